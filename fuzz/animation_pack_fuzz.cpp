@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "fuzz_engine_allocator.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "character/character_model_info.h"
+#include "character/model/character_model_info.h"
 
 namespace {
 

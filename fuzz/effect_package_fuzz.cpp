@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "fuzz_engine_allocator.h"
 #include "fuzz_gpu_rig.h"
 #include "qmgl/effect/effect_handle.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_engine_allocator.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/event_code_source.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "layout/msg_file_view.h"
+#include "layout/message/msg_file_view.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "fuzz_game_arenas.h"
 #include "item/item_object.h"
-#include "item/item_script.h"
+#include "item/script/item_script.h"
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
 #include "script_heap_allocator.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "effect/stage_effect_data.h"
+#include "effect/data/stage_effect_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 
 namespace {
 

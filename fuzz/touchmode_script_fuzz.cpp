@@ -7,7 +7,7 @@
 
 #include "fuzz_engine_allocator.h"
 #include "fuzz_game_arenas.h"
-#include "game/touch/touchmode_script_resource.h"
+#include "game/touch/script/touchmode_script_resource.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 

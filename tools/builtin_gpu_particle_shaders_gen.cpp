@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/shader_container_writer.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "qmsl/stream/stream_core.h"
 #include "qmsl/stream/stream_feeder.h"
 #include "qmsl/stream/stream_source_slot.h"
-#include "support/vorbis_writer.h"
+#include "support/sound/vorbis_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "qmsl/stream/vorbis_source.h"
 #include "qmsl/stream/wave_source.h"
 #include "support/byte_writer.h"
-#include "support/vorbis_writer.h"
+#include "support/sound/vorbis_writer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "act/ghost_tree_helpers.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::GhostMove {
 namespace {

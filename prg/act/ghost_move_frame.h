@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Act {

@@ -1,7 +1,7 @@
 #include "act/sensing_geometry.h"
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 
 namespace Act {
 namespace {

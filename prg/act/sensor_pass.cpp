@@ -13,7 +13,7 @@
 #include "character/character_manager.h"
 #include "character/collision/collision_body.h"
 #include "character/collision/collision_probe.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/battle/fragment_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"

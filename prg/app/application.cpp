@@ -5,11 +5,12 @@
 #include <new>
 
 #include "app/game_sound_hookup.h"
+#include "app/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
 #include "act/behavior_factories.h"
 #include "character/character_manager.h"
@@ -24,7 +25,7 @@
 #include "system/save/save_data_manager.h"
 #include "game/stage/stage_registry.h"
 #include "game/stage/content_stage.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "game/environment/weather_state.h"
@@ -36,7 +37,7 @@
 #include "graphics/renderer.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
-#include "layout/map_string.h"
+#include "layout/map/map_string.h"
 #include "movie/movie_manager.h"
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_system.h"
@@ -164,6 +165,8 @@ const Application::Step Application::kConstructionSteps[] = {
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         InstallGameLoadSetServices();
+         InstallGameBankServices();
          return true;
      }},
     {"load-set id maps", [](Application&) { System::InitializeLoadSetIdHelper(); return true; }},

@@ -9,7 +9,7 @@
 #include "app/frame_limiter.h"
 #include "app/pause_manager.h"
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"

@@ -4,7 +4,7 @@
 
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
-#include "layout/layout_common_fade.h"
+#include "layout/common/layout_common_fade.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
 #include "sound/game_sound_services.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Game {
 

@@ -1,5 +1,5 @@
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/cloth/cloth_set.h"
 
 namespace Character {

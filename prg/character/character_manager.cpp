@@ -1,5 +1,5 @@
 #include "character/character_manager.h"
-#include "character/character_model_setup.h"
+#include "character/model/character_model_setup.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,8 +9,8 @@
 
 #include "character/act/act_behavior.h"
 #include "character/character_types.h"
-#include "character/motion/ik_rig.h"
-#include "character/typed_event_handler.h"
+#include "character/motion/pose/ik_rig.h"
+#include "system/typed_event_handler.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "qmgl/core/math/basis.h"
-#include "character/act_service_hooks.h"
+#include "character/act/act_service_hooks.h"
 
 namespace Character {
 namespace {

@@ -5,7 +5,7 @@
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "character/motion/animation_object.h"
+#include "character/motion/animation/animation_object.h"
 
 namespace Character {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/player/player_object.h"
 #include "qmx/math/random.h"
 

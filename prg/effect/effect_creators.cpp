@@ -3,8 +3,8 @@
 // (it never reads its attach record, whose meaning belongs to the kind).
 #include <utility>
 
-#include "effect/default_attach_control_object.h"
-#include "effect/default_control_object.h"
+#include "effect/control/default_attach_control_object.h"
+#include "effect/control/default_control_object.h"
 #include "effect/kinds/dust_effects.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
@@ -19,8 +19,8 @@
 #include "effect/kinds/player_damage_effects.h"
 #include "effect/kinds/recall_and_mark_effects.h"
 #include "effect/kinds/spirit_stone_effects.h"
-#include "effect/tool_attach_effect_control_object.h"
-#include "effect/tool_effect_control_object.h"
+#include "effect/control/tool_attach_effect_control_object.h"
+#include "effect/control/tool_effect_control_object.h"
 #include "effect/kinds/torch_control_objects.h"
 #include "effect/kinds/toriko_effects.h"
 #include "effect/kinds/warp_effects.h"

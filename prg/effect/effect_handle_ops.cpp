@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_system.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_handle.h"

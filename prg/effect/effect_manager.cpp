@@ -1,7 +1,7 @@
 #include "effect/effect_manager.h"
 
-#include "app/singleton_ptr.h"
-#include "effect/effect_data_resource.h"
+#include "system/singleton_ptr.h"
+#include "effect/data/effect_data_resource.h"
 
 namespace Effect {
 namespace {

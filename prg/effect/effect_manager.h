@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "effect/control_object.h"
-#include "effect/effect_character_manager.h"
+#include "effect/character/effect_character_manager.h"
 
 namespace Character {
 class CharacterObject;

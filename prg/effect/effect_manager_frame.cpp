@@ -1,6 +1,6 @@
 #include "effect/effect_manager.h"
 
-#include "effect/stage_effect_data.h"
+#include "effect/data/stage_effect_data.h"
 #include "qmgl/core/engine_context.h"
 #include "qmx/file/file_scheduler.h"
 #include "system/memory/arenas.h"

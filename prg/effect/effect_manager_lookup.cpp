@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "qmx/math/murmur_hash.h"

@@ -1,11 +1,11 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "effect/default_control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/control/default_control_object.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
-#include "effect/stage_effect_data.h"
+#include "effect/data/stage_effect_data.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
 

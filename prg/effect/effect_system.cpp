@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "app/singleton_ptr.h"
-#include "effect/effect_frame_recorder.h"
+#include "system/singleton_ptr.h"
+#include "effect/frame/effect_frame_recorder.h"
 #include "graphics/renderer.h"
 #include "qmgl/effect/effect_system.h"
 #include "system/memory/arenas.h"

@@ -3,13 +3,13 @@
 #include <new>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/filament.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
-#include "layout/filament_layout.h"
+#include "layout/finder/filament_layout.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 #include "system/memory/game_arena_objects.h"

@@ -1,7 +1,7 @@
 // The listener registry of the display resolution's one instance.
 #include <algorithm>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "graphics/display_resolution.h"
 
 namespace Graphics {

@@ -9,7 +9,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 

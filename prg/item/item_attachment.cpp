@@ -1,8 +1,8 @@
 #include "item/item_attachment.h"
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_joints.h"
+#include "character/model/model_reference.h"
 #include "item/item_object.h"
 
 namespace Item {

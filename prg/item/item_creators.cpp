@@ -1,8 +1,8 @@
 #include "item/item_creators.h"
 
-#include "item/dummy_item.h"
-#include "item/player_items.h"
-#include "item/put_item.h"
+#include "item/put/dummy_item.h"
+#include "item/equipment/player_items.h"
+#include "item/put/put_item.h"
 
 namespace Item {
 

@@ -1,7 +1,7 @@
 #include "item/item_load_set.h"
 
-#include "app/singleton_ptr.h"
-#include "character/motion/factory_model_operations.h"
+#include "system/singleton_ptr.h"
+#include "character/model/factory_model_operations.h"
 #include "graphics/model/game_model_object.h"
 #include "item/item_object.h"
 #include "qmgl/core/allocation_tag.h"

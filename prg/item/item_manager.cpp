@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "character/character_events.h"
-#include "character/motion/model_reference.h"
-#include "character/typed_event_handler.h"
+#include "character/model/model_reference.h"
+#include "system/typed_event_handler.h"
 #include "item/item_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"

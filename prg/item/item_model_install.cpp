@@ -1,6 +1,6 @@
 #include "item/item_model_install.h"
 
-#include "character/motion/factory_model_operations.h"
+#include "character/model/factory_model_operations.h"
 #include "graphics/model/game_model_object.h"
 #include "item/item_object.h"
 #include "qmgl/core/memory_allocator.h"

@@ -2,7 +2,7 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_attachment.h"
 #include "item/item_manager.h"

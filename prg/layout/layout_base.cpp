@@ -1,6 +1,6 @@
 #include "layout/layout_base.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "qmgl/scl/pane/pane.h"
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_system.h"
 #include "qmgl/scl/layout.h"
 

@@ -1,5 +1,5 @@
 #include "layout/layout_manager.h"
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 
 #include <algorithm>
 #include <iterator>

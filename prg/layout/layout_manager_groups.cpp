@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/platform/platform.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
-#include "layout/layout_paths.h"
-#include "layout/texture_data_resource.h"
+#include "layout/resource/layout_paths.h"
+#include "layout/resource/texture_data_resource.h"
 #include "layout/layout_system.h"
 #include "menu/option_manager.h"
 #include "system/memory/arenas.h"

@@ -2,15 +2,15 @@
 // the menu background and the resets of the screen and of the message
 // layouts.
 #include "game/event2d/layout_handle.h"
-#include "layout/filament_layout.h"
-#include "layout/layout_common_fade.h"
-#include "layout/layout_common_loading.h"
-#include "layout/layout_common_loading_simple.h"
-#include "layout/layout_common_text.h"
-#include "layout/layout_common_window.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/finder/filament_layout.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/common/layout_common_loading.h"
+#include "layout/common/layout_common_loading_simple.h"
+#include "layout/common/layout_common_text.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
-#include "layout/layout_popup_tv.h"
+#include "layout/ingame_window/layout_popup_tv.h"
 #include "layout/survey/layout_survey_camera_tv.h"
 
 namespace Layout {

@@ -1,19 +1,19 @@
 #include "layout/layout_system.h"
-#include "layout/text_tags.h"
+#include "layout/text/text_tags.h"
 
 #include <atomic>
 #include <new>
 
 #include "host/os/debug_output.h"
-#include "layout/font_system.h"
+#include "layout/text/font_system.h"
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_contexts.h"
 #include "layout/layout_draw_item.h"
-#include "layout/layout_font_context.h"
+#include "layout/text/layout_font_context.h"
 #include "layout/layout_kinds.h"
-#include "layout/layout_shader_package.h"
-#include "layout/texture_data_resource.h"
+#include "layout/resource/layout_shader_package.h"
+#include "layout/resource/texture_data_resource.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Menu {
 namespace {

@@ -1,8 +1,8 @@
 #include "menu/state_gameover_menu.h"
 
 #include "game/story/story_player_values.h"
-#include "layout/layout_common_window.h"
-#include "layout/layout_gameover.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/result/layout_gameover.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
 

@@ -1,7 +1,7 @@
 #include "menu/state_pause_menu.h"
 
-#include "layout/layout_common_fade.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/pause/layout_pause.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"

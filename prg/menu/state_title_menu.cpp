@@ -1,8 +1,8 @@
 #include "menu/state_title_menu.h"
 
-#include "layout/layout_common_fade.h"
-#include "layout/layout_common_loading_simple.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/common/layout_common_loading_simple.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/title/layout_title.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_inside.h"

@@ -1,6 +1,6 @@
 #include "rtm/rtm_effect_slots.h"
 
-#include "effect/effect_character_slots.h"
+#include "effect/character/effect_character_slots.h"
 
 namespace Rtm {
 

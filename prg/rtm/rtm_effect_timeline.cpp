@@ -5,7 +5,7 @@
 
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
-#include "effect/tool_effect_control_object.h"
+#include "effect/control/tool_effect_control_object.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/quaternion_ops.h"

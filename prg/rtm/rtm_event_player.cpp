@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"

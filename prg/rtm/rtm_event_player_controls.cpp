@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/light/light_area_data.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"

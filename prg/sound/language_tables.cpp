@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "menu/option_manager.h"
 #include "system/memory/byte_allocator.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/environment/weather_state.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/sound/sound_device_resource.h"

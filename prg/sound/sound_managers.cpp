@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/se_manager.h"
 #include "sound/sound_system.h"

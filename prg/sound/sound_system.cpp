@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/core/memory_allocator.h"

@@ -16,7 +16,7 @@
 #include <map>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "singleton_ptr.h"
 #include "system/memory/arenas.h"
 #include "system/memory/byte_allocator.h"
 

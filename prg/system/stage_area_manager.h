@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <set>
 
-#include "app/singleton_ptr.h"
+#include "singleton_ptr.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/memory/arenas.h"
 #include "system/memory/byte_allocator.h"

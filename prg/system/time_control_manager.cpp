@@ -1,6 +1,6 @@
 #include "system/time_control_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "singleton_ptr.h"
 
 TimeControlManager* TimeControlManager::GetInstance()
 {

@@ -9,7 +9,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/engine_context_scope.h"
 #include "system/memory/arenas.h"
 

@@ -43,7 +43,7 @@
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/engine_context.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "system/game_stage_manager.h"
 #include "system/memory/arenas.h"
 

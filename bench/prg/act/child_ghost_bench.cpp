@@ -20,7 +20,7 @@
 #include <string>
 
 #include "act/group_d/child_ghost/child_ghost_kind.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "ghost_bench_scene.h"
 

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "act/group_f/group_f_names.h"
-#include "character/act_service_hooks.h"
+#include "character/act/act_service_hooks.h"
 #include "character/collision/stage_collision_world.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "prg/act/ghost_bench_scene.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace benchsupport {

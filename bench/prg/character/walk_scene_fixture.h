@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 #include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"

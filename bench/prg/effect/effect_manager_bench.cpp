@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effect/control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "system/memory/arenas.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/environment/light/light_area_data.h"
 #include "prg/heap_count.h"
 #include "qmgl/core/engine_context.h"
@@ -25,9 +25,9 @@
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/rtm_resources.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/rtm_event_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"
 

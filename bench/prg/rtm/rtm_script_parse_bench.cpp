@@ -15,7 +15,7 @@
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "rtm/script/rtm_app_script_resource.h"
-#include "support/rtm_script_writer.h"
+#include "support/rtm/rtm_script_writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "qmgl/effect/decal_path.h"
 #include "qmx/math/lcg.h"
-#include "support/dense_spline_solve.h"
+#include "support/effect/dense_spline_solve.h"
 #include "../script/counting_allocator.h"
 
 namespace {

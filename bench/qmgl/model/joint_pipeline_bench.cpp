@@ -20,8 +20,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
-#include "support/g1a_writer.h"
-#include "support/skeleton_builder.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/skeleton_builder.h"
 
 namespace {
 

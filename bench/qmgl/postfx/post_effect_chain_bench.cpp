@@ -20,8 +20,8 @@
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
-#include "support/qps_writer.h"
-#include "support/shader_container_writer.h"
+#include "support/postfx/qps_writer.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace {
 

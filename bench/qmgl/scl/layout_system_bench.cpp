@@ -15,8 +15,8 @@
 #include "qmgl/scl/package/tga_texture.h"
 #include "qmgl/scl/text/font_metrics.h"
 #include "qmgl/scl/text/n1g_font.h"
-#include "support/n1g_writer.h"
-#include "support/tga_writer.h"
+#include "support/scl/n1g_writer.h"
+#include "support/scl/tga_writer.h"
 
 namespace {
 

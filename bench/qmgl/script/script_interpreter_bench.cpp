@@ -24,7 +24,7 @@
 #include "qmgl/script/module/script_segment.h"
 #include "qmgl/script/module/script_text_view.h"
 #include "qmgl/script/script_value.h"
-#include "support/mudd_writer.h"
+#include "support/script/mudd_writer.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
-#include "support/shader_container_writer.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_container_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "qmgl/sound/sound_scene_output.h"
 #include "qmgl/sound/sound_shape_geometry.h"
 #include "qmsl/engine/engine_types.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shader_tags.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
-#include "support/shader_container_writer.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_container_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace {
 

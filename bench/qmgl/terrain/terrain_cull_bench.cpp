@@ -23,7 +23,7 @@
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 #include "qmgl/terrain/terrain_records.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 
 namespace {
 

@@ -26,18 +26,17 @@ float ClampTime(const CLightAnimation* evaluator, float t)
 
 }  // namespace
 
-void SetSpotLightCone(S_SPOT_LIGHT_CONE* record, float outerAngle, float innerAngle)
+void SetSpotLightCone(S_SPOT_LIGHT_CONE* record, float innerAngle, float outerAngle)
 {
-    record->outerAngle = outerAngle;
     record->innerAngle = innerAngle;
-    const float cb = FastCos(innerAngle * 0.5f);
-    const float ca = FastCos(outerAngle * 0.5f);
-    float gap = cb - ca;
+    record->outerAngle = outerAngle;
+    const float cosOuter = FastCos(outerAngle * 0.5f);
+    float gap = cosOuter - FastCos(innerAngle * 0.5f);
     // Equal angles would divide by zero and put infinities in the light constants.
     if (gap == 0.0f)
-        gap = kMinimumConeCosineGap;
+        gap = -kMinimumConeCosineGap;
     record->scale = 1.0f / gap;
-    record->offset = record->scale * cb;
+    record->offset = record->scale * cosOuter;
 }
 
 void SetLightAttenuation(S_LIGHT_ATTENUATION* record, float range, float valueAtRange)

@@ -8,12 +8,16 @@ namespace qmgl {
 
 class CLightAnimation;
 
-// The cone fields of a spot-light record, in record order.
+// The cone fields of a spot-light record (row 5 of the 96-byte record), in
+// record order. Every spot record the light lists carry follows this one
+// layout: the light cull reads the outer angle from the third lane to bound
+// the lit cone, and the light shaders take offset - cos(angle) x scale, which
+// is 1 on the inner cone and 0 on the outer one. The scale is negative.
 struct S_SPOT_LIGHT_CONE {
-    float offset;      // scale x cos(inner / 2)
-    float outerAngle;  // radians, full cone
+    float offset;      // scale x cos(outer / 2)
     float innerAngle;  // radians, full cone
-    float scale;       // 1 / (cos(inner / 2) - cos(outer / 2))
+    float outerAngle;  // radians, full cone
+    float scale;       // 1 / (cos(outer / 2) - cos(inner / 2))
 };
 static_assert(sizeof(S_SPOT_LIGHT_CONE) == 16);
 
@@ -31,7 +35,7 @@ static_assert(sizeof(S_LIGHT_ATTENUATION) == 16);
 
 // Callers pass an inner angle smaller than the outer one. Equal angles (no
 // soft edge) give a finite, very steep edge instead of a division by zero.
-void SetSpotLightCone(S_SPOT_LIGHT_CONE* record, float outerAngle, float innerAngle);
+void SetSpotLightCone(S_SPOT_LIGHT_CONE* record, float innerAngle, float outerAngle);
 
 // r > 0 and 0 < v <= 1. A zero range or value gives a finite, very large k
 // (the light falls off almost at once) instead of a division by zero.

@@ -9,6 +9,16 @@
 // handler table. The inline forms take a shortcut only for the common case
 // (the own space, a scalar variable, room on the stack) and otherwise do
 // what the general operation does.
+//
+// The run loop keeps what nearly every instruction touches in registers: the
+// program counter, the value and mark stacks' tops, the current space and
+// the own segment's cells. Whatever else reads the context (its own
+// operations, a native, the host, the handler table) finds them written
+// back first. It checks at the opcode, once, what the inline forms would
+// check at each operand read and at each use of the current space: that the
+// longest inline operands fit before the end of the code and that there is
+// a frame; an instruction where either does not hold runs through the
+// handler table, which checks every read.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -27,6 +37,15 @@ namespace {
 #define QM_SCRIPT_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
 #define QM_SCRIPT_ALWAYS_INLINE inline
+#endif
+
+// Each inline instruction of the run loop ends in a dispatch jump of its own:
+// merged into one by the compiler, the jumps of several instructions share
+// one prediction and a counting loop runs a quarter slower.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QM_SCRIPT_OWN_DISPATCH __attribute__((optimize("no-crossjumping")))
+#else
+#define QM_SCRIPT_OWN_DISPATCH
 #endif
 
 // Opcodes are 1 to 82; the table holds one entry per number.
@@ -62,8 +81,9 @@ int32_t FloatToInt(float value)
     return static_cast<int32_t>(value);
 }
 
-// The run loop's labels: the instructions it runs inline, then one for the
-// handler table. kInlineOf maps an opcode's table slot to its label.
+// The run loop's labels: the instructions it runs inline, one for the
+// handler table and one for an opcode that fails. kInlineOf maps an opcode
+// (0 to 82) to its label.
 enum EInlineOpcode : uint8_t {
     kViaTable,
     kInlineAssign1,
@@ -93,11 +113,13 @@ enum EInlineOpcode : uint8_t {
     kInlinePushAddrScoped,
     kInlineLoadScoped,
     kInlinePushSlot,
+    kInlineStop,
     kInlineCount,
 };
 
-constexpr std::array<uint8_t, kOpcodeCount> kInlineOf = [] {
-    std::array<uint8_t, kOpcodeCount> of{};
+constexpr std::array<uint8_t, kOpcodeCount + 1> kInlineOf = [] {
+    std::array<uint8_t, kOpcodeCount + 1> of{};
+    of[0] = kInlineStop;
     const struct {
         uint16_t opcode;
         EInlineOpcode label;
@@ -110,9 +132,12 @@ constexpr std::array<uint8_t, kOpcodeCount> kInlineOf = [] {
         {61, kInlinePushAddrScoped}, {62, kInlineLoadScoped}, {80, kInlinePushSlot},
     };
     for (const auto& entry : inlined)
-        of[entry.opcode - 1] = entry.label;
+        of[entry.opcode] = entry.label;
     return of;
 }();
+
+// The current space of a context without a frame.
+constexpr uint32_t kNoSpace = 0x10000;
 
 enum class EArithmetic { kAdd, kSub, kMul, kDiv };
 enum class EBitwise { kAnd, kOr, kXor, kMod };
@@ -120,7 +145,6 @@ enum class EOrder { kGt, kGe, kLt, kLe };
 enum class ERounding { kCeil, kFloor, kRound };
 
 }  // namespace
-
 class CScriptInterpreter {
 public:
     using Handler = bool (*)(CScriptExecutionContext& c);
@@ -130,214 +154,400 @@ public:
     // true on a yield or at the end of the code. Without a budget (kBudgeted
     // false) it counts no steps.
     template <bool kBudgeted>
-    static bool Execute(CScriptExecutionContext& c, uint64_t budget);
+    QM_SCRIPT_OWN_DISPATCH static bool Execute(CScriptExecutionContext& c, uint64_t budget);
 
 private:
     using C = CScriptExecutionContext;
 
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
-    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(C& c) { return c.m_state->stacks[kScriptValueStack].size; }
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Cells(C& c) { return c.Values(); }
+    // A copy of the code view, held in registers while instructions run.
+    // Its operand reads and jumps check what the context's ReadOperand and
+    // SetProgramCounter check. The run loop's (kChecked false) takes two
+    // checks on trust, seen at the opcode: that the longest operands of its
+    // inline instructions fit (the position is at most lastInline) and that
+    // there is a frame, hence a current space (lastInline is below every
+    // position without one); every instruction that does not pass goes
+    // through the handler table, which checks everything.
+    template <bool kCheckedCursor>
+    struct CodeCursor {
+        static constexpr bool kChecked = kCheckedCursor;
+        // The longest operands an inline instruction reads in place: one
+        // 32-bit operand (ENTER checks its records itself).
+        static constexpr int64_t kInlineOperandBytes = 4;
 
-    // Fast paths of the context's operations for the common case of the hot
-    // instructions (own space, room on the stack); the rest goes the general way.
-    QM_SCRIPT_ALWAYS_INLINE static bool Resolve(C& c, uint32_t address, S_SCRIPT_CELL* cell)
+        const uint8_t* data;
+        uint64_t current;  // a 32-bit position, kept wide for the address arithmetic
+        // The last positions a unit, and an opcode with the longest inline
+        // operands, can be read at: signed, so that a short view has none.
+        int64_t lastUnit;
+        int64_t lastInline;
+        uint32_t first;
+        uint32_t end;
+
+        // `space` the current one, kNoSpace without a frame.
+        QM_SCRIPT_ALWAYS_INLINE void Load(const CScriptCodeView& code, uint32_t space)
+        {
+            data = code.data;
+            first = code.first;
+            end = code.end;
+            current = code.current;
+            lastUnit = int64_t{end} - 2;
+            lastInline = space != kNoSpace ? lastUnit - kInlineOperandBytes : -1;
+        }
+        QM_SCRIPT_ALWAYS_INLINE void Store(CScriptCodeView& code) const
+        {
+            code.current = static_cast<uint32_t>(current);
+        }
+        QM_SCRIPT_ALWAYS_INLINE uint32_t Position() const { return static_cast<uint32_t>(current); }
+        // Room for a unit at the position.
+        QM_SCRIPT_ALWAYS_INLINE bool HasUnit() const { return static_cast<int64_t>(current) <= lastUnit; }
+        QM_SCRIPT_ALWAYS_INLINE bool HasInlineInstruction() const
+        {
+            return static_cast<int64_t>(current) <= lastInline;
+        }
+        QM_SCRIPT_ALWAYS_INLINE bool U16(uint16_t* value)
+        {
+            if (kChecked && !HasUnit())
+                return false;
+            std::memcpy(value, data + current, 2);
+            current += 2;
+            return true;
+        }
+        QM_SCRIPT_ALWAYS_INLINE bool U32(uint32_t* value)
+        {
+            if (kChecked && static_cast<int64_t>(current) + 2 > lastUnit)
+                return false;
+            uint16_t low = 0;
+            uint16_t high = 0;
+            std::memcpy(&low, data + current, 2);
+            std::memcpy(&high, data + current + 2, 2);
+            *value = uint32_t{low} | (uint32_t{high} << 16);
+            current += 4;
+            return true;
+        }
+        // Position + offset, 32-bit wrapping.
+        QM_SCRIPT_ALWAYS_INLINE bool JumpTo(uint32_t target)
+        {
+            if (target < first || target > end)
+                return false;
+            current = target;
+            return true;
+        }
+    };
+    using Cursor = CodeCursor<true>;
+    using RunCursor = CodeCursor<false>;
+    // The opcode of the instruction the cursor stands just after.
+    template <typename CursorT>
+    QM_SCRIPT_ALWAYS_INLINE static uint32_t ReadBackOpcode(const CursorT& code)
     {
-        if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
-            return c.ResolveReference(address, cell);
-        const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
-        if (ScriptAddressIndex(address) >= data.cellCount)
-            return false;
-        *cell = data.cells[ScriptAddressIndex(address)];
-        return true;
+        uint16_t opcode = 0;
+        std::memcpy(&opcode, code.data + code.current - 2, sizeof(opcode));
+        return opcode;
     }
-    // The own segment's cell an address names when it resolves the fast
-    // way, else null.
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* OwnCell(C& c, uint32_t address)
-    {
-        if (ScriptAddressSpace(address) != 0 || c.m_segment == nullptr || c.m_segment->GetData() == nullptr)
-            return nullptr;
-        const S_SCRIPT_SEGMENT_DATA& data = *c.m_segment->GetData();
-        return ScriptAddressIndex(address) < data.cellCount ? data.cells + ScriptAddressIndex(address) : nullptr;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool TopMark(C& c, uint16_t* mark)
-    {
-        const uint64_t marks = State(c).stacks[kScriptMarkStack].size;
-        if (marks == 0)
-            return false;
-        *mark = static_cast<const uint16_t*>(c.m_stacks[kScriptMarkStack].elements)[marks - 1];
-        return true;
-    }
-    // True when one more element fits without growing the stack.
-    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(C& c, EScriptStack stack)
-    {
-        const S_SCRIPT_STACK_PAIR& pair = State(c).stacks[stack];
-        return pair.size < pair.capacity && pair.size < kScriptMaximumDepth;
-    }
+
+    // The run loop's copies of what nearly every instruction reads and
+    // writes: the value and mark stacks (storage, depth, and the depth below
+    // which a push needs no growth), the top frame's space and the own
+    // segment's cells. Kept in registers, one instruction's push reaches the
+    // next one without a store and a load through the state block on the
+    // way. Whoever else may read the stacks (the context's own operations, a
+    // native, the host) gets them written back first (StoreRegisters), and
+    // whatever may have changed them is read again after (LoadRegisters).
+    struct Registers {
+        S_SCRIPT_CONTEXT_STATE* state;  // the context's, for the run
+        S_SCRIPT_CELL* cells;
+        uint64_t depth;
+        uint64_t valueRoom;
+        uint16_t* marks;
+        uint64_t markDepth;
+        uint64_t markRoom;
+        S_SCRIPT_CELL* own;  // null without the own segment's cells
+        uint32_t ownCount;
+        uint32_t space;  // kNoSpace without a frame
+    };
+
+    using Op = bool (*)(C& c, Registers& r, Cursor& code);
+
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CONTEXT_STATE& State(C& c) { return *c.m_state; }
     template <typename T>
     QM_SCRIPT_ALWAYS_INLINE static T* Elements(C& c, EScriptStack stack)
     {
         return static_cast<T*>(c.m_stacks[stack].elements);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, const S_SCRIPT_CELL& cell)
+    // A stack's depth, read in the state block.
+    QM_SCRIPT_ALWAYS_INLINE static uint64_t& Depth(const Registers& r, EScriptStack stack)
     {
-        return Push(c, cell.value, cell.type);
+        return r.state->stacks[stack].size;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, uint32_t value, uint16_t tag)
+    // Pushes that fit a stack without growing it.
+    QM_SCRIPT_ALWAYS_INLINE static uint64_t Room(const S_SCRIPT_STACK_PAIR& pair)
     {
-        S_SCRIPT_STACK_PAIR& pair = c.m_state->stacks[kScriptValueStack];
+        return pair.capacity < kScriptMaximumDepth ? pair.capacity : kScriptMaximumDepth;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void LoadValues(C& c, Registers& r)
+    {
+        const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[kScriptValueStack];
+        r.cells = c.Values();
+        r.depth = pair.size;
+        r.valueRoom = Room(pair);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void LoadMarks(C& c, Registers& r)
+    {
+        const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[kScriptMarkStack];
+        r.marks = Elements<uint16_t>(c, kScriptMarkStack);
+        r.markDepth = pair.size;
+        r.markRoom = Room(pair);
+    }
+    // Everything but the state block, which stays where it is for the run.
+    QM_SCRIPT_ALWAYS_INLINE static void LoadRegisters(C& c, Registers& r)
+    {
+        LoadValues(c, r);
+        LoadMarks(c, r);
+        const S_SCRIPT_SEGMENT_DATA* data = c.m_segment != nullptr ? c.m_segment->GetData() : nullptr;
+        r.own = data != nullptr ? data->cells : nullptr;
+        r.ownCount = data != nullptr ? data->cellCount : 0;
+        const uint64_t frames = r.state->stacks[kScriptFrameStack].size;
+        r.space = frames != 0 ? Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[frames - 1].space : kNoSpace;
+    }
+    // The registers change the depths only: the rest is written where it lives.
+    QM_SCRIPT_ALWAYS_INLINE static void StoreRegisters(const Registers& r)
+    {
+        r.state->stacks[kScriptValueStack].size = r.depth;
+        r.state->stacks[kScriptMarkStack].size = r.markDepth;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static void StartRegisters(C& c, Registers& r)
+    {
+        r.state = c.m_state;
+        LoadRegisters(c, r);
+    }
+    // Runs `operation`, an operation of the context, on the context's state
+    // brought up to date, then takes up whatever it changed. The operation
+    // must not capture the registers.
+    template <typename Operation, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool OnContext(C& c, Registers& r, CursorT& code, Operation operation)
+    {
+        code.Store(r.state->code);
+        StoreRegisters(r);
+        const bool done = operation();
+        LoadRegisters(c, r);
+        code.Load(r.state->code, r.space);
+        return done;
+    }
+    // An instruction as a table entry: on registers and a cursor taken from
+    // the context's state, written back whatever the outcome.
+    template <Op kOp>
+    static bool OnRegisters(C& c)
+    {
+        Registers r{};
+        StartRegisters(c, r);
+        Cursor code{};
+        code.Load(State(c).code, r.space);
+        const bool done = kOp(c, r, code);
+        code.Store(State(c).code);
+        StoreRegisters(r);
+        return done;
+    }
+
+    // Fast paths of the context's operations for the common case of the hot
+    // instructions (own space, room on the stack); the rest goes the general way.
+    // True when an address names a cell of the own segment.
+    QM_SCRIPT_ALWAYS_INLINE static bool IsOwn(const Registers& r, uint32_t address)
+    {
+        return ScriptAddressSpace(address) == 0 && ScriptAddressIndex(address) < r.ownCount;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Resolve(C& c, const Registers& r, uint32_t address, S_SCRIPT_CELL* cell)
+    {
+        if (IsOwn(r, address)) {
+            *cell = r.own[ScriptAddressIndex(address)];
+            return true;
+        }
+        if (ScriptAddressSpace(address) == 0 && r.own != nullptr)
+            return false;
+        // Into a cell of its own, so that the caller's can stay in registers.
+        S_SCRIPT_CELL resolved{};
+        if (!c.ResolveReference(address, &resolved))
+            return false;
+        *cell = resolved;
+        return true;
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool TopMark(const Registers& r, uint16_t* mark)
+    {
+        if (r.markDepth == 0)
+            return false;
+        *mark = r.marks[r.markDepth - 1];
+        return true;
+    }
+    // True when one more element fits without growing the stack.
+    QM_SCRIPT_ALWAYS_INLINE static bool HasRoom(const Registers& r, EScriptStack stack)
+    {
+        const S_SCRIPT_STACK_PAIR& pair = r.state->stacks[stack];
+        return pair.size < Room(pair);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, const S_SCRIPT_CELL& cell)
+    {
+        return Push(c, r, cell.value, cell.type);
+    }
+    QM_SCRIPT_ALWAYS_INLINE static bool Push(C& c, Registers& r, uint32_t value, uint16_t tag)
+    {
         // The cell is built in memory on the growing path only, so that the
         // common one keeps it in registers.
-        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
-            return c.PushCell(S_SCRIPT_CELL{value, tag, 0});
-        S_SCRIPT_CELL& top = Cells(c)[pair.size++];
+        if (r.depth >= r.valueRoom) {
+            r.state->stacks[kScriptValueStack].size = r.depth;
+            const bool pushed = c.PushCell(S_SCRIPT_CELL{value, tag, 0});
+            LoadValues(c, r);
+            return pushed;
+        }
+        S_SCRIPT_CELL& top = r.cells[r.depth++];
         top.value = value;
         top.type = tag;
         top.auxiliary = 0;
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool CurrentSpace(C& c, uint16_t* space)
+    // kChecked false: on the run loop's trust that there is a frame.
+    template <bool kChecked = true>
+    QM_SCRIPT_ALWAYS_INLINE static bool CurrentSpace(const Registers& r, uint16_t* space)
     {
-        const uint64_t frames = c.m_state->stacks[kScriptFrameStack].size;
-        if (frames == 0)
+        if (kChecked && r.space == kNoSpace)
             return false;
-        *space = static_cast<const S_SCRIPT_FRAME*>(c.m_stacks[kScriptFrameStack].elements)[frames - 1].space;
+        *space = static_cast<uint16_t>(r.space);
         return true;
     }
     static bool Unassigned(C&) { return false; }
 
-    static bool U16(C& c, uint16_t* value)
+    QM_SCRIPT_ALWAYS_INLINE static bool PopBool(Registers& r, bool* value)
     {
-        CScriptCodeView& code = State(c).code;
-        if (uint64_t{code.current} + 2 > code.end)
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagBoolean)
             return false;
-        std::memcpy(value, code.data + code.current, 2);
-        code.current += 2;
-        return true;
-    }
-    static bool U32(C& c, uint32_t* value)
-    {
-        CScriptCodeView& code = State(c).code;
-        if (uint64_t{code.current} + 4 > code.end)
-            return false;
-        uint16_t low = 0;
-        uint16_t high = 0;
-        std::memcpy(&low, code.data + code.current, 2);
-        std::memcpy(&high, code.data + code.current + 2, 2);
-        *value = uint32_t{low} | (uint32_t{high} << 16);
-        code.current += 4;
-        return true;
-    }
-    static bool JumpTo(C& c, uint32_t target) { return c.SetProgramCounter(target); }
-    QM_SCRIPT_ALWAYS_INLINE static bool PopBool(C& c, bool* value)
-    {
-        uint64_t& depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
-            return false;
-        *value = (Cells(c)[depth - 1].value & 0xFF) != 0;
-        --depth;
+        *value = (r.cells[r.depth - 1].value & 0xFF) != 0;
+        --r.depth;
         return true;
     }
     // Pops an address cell once it has resolved.
-    static bool PopAddress(C& c, uint32_t* address, S_SCRIPT_CELL* variable)
+    QM_SCRIPT_ALWAYS_INLINE static bool PopAddress(C& c, Registers& r, uint32_t* address, S_SCRIPT_CELL* variable)
     {
-        uint64_t& depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagAddress ||
-            !Resolve(c, Cells(c)[depth - 1].value, variable))
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagAddress ||
+            !Resolve(c, r, r.cells[r.depth - 1].value, variable))
             return false;
-        *address = Cells(c)[depth - 1].value;
-        --depth;
+        *address = r.cells[r.depth - 1].value;
+        --r.depth;
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushAddress(C& c, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushAddress(C& c, Registers& r, uint32_t address)
     {
-        return Push(c, S_SCRIPT_CELL{address, kScriptTagAddress, 0});
+        return Push(c, r, address, kScriptTagAddress);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushLoaded(C& c, const S_SCRIPT_CELL& variable, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static bool PushLoaded(C& c, Registers& r, const S_SCRIPT_CELL& variable, uint32_t address)
     {
-        // The scalar loads of CScriptVariableCell::Load, inline.
-        switch (variable.type) {
-        case kScriptCellInteger:
-            return Push(c, S_SCRIPT_CELL{variable.value, kScriptTagInteger, 0});
-        case kScriptCellFloat:
-            return Push(c, S_SCRIPT_CELL{variable.value, kScriptTagFloat, 0});
-        case kScriptCellBoolean:
-            return Push(c, S_SCRIPT_CELL{variable.value & 0xFF, kScriptTagBoolean, 0});
-        default:
-            break;
-        }
+        // The scalar loads of CScriptVariableCell::Load, inline, integers first.
+        if (variable.type == kScriptCellInteger)
+            return Push(c, r, variable.value, kScriptTagInteger);
+        if (variable.type == kScriptCellFloat)
+            return Push(c, r, variable.value, kScriptTagFloat);
+        if (variable.type == kScriptCellBoolean)
+            return Push(c, r, variable.value & 0xFF, kScriptTagBoolean);
+        // Copies, so that the variable stays in registers on the way here.
+        const S_SCRIPT_CELL loaded = variable;
         S_SCRIPT_CELL cell{};
-        return CScriptVariableCell::Load(variable, address, &cell) && Push(c, cell);
+        if (!CScriptVariableCell::Load(loaded, address, &cell))
+            return false;
+        const S_SCRIPT_CELL pushed = cell;
+        return Push(c, r, pushed);
     }
     // Cell `index` of the current frame's space.
-    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddressOf(C& c, uint16_t index, uint32_t* address)
+    template <bool kChecked = true>
+    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddressOf(const Registers& r, uint16_t index, uint32_t* address)
     {
         uint16_t space = 0;
-        if (!CurrentSpace(c, &space))
+        if (!CurrentSpace<kChecked>(r, &space))
             return false;
         *address = MakeScriptAddress(space, index);
         return true;
     }
-    static bool GlobalAddress(C& c, uint32_t* address)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool GlobalAddress(const Registers& r, CursorT& code, uint32_t* address)
     {
         uint16_t index = 0;
-        return U16(c, &index) && GlobalAddressOf(c, index, address);
+        return code.U16(&index) && GlobalAddressOf<CursorT::kChecked>(r, index, address);
     }
-    static bool ScopedAddress(C& c, uint32_t* address)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddress(C& c, const Registers& r, CursorT& code, uint32_t* address)
     {
         uint32_t operand = 0;
-        return U32(c, &operand) && ScopedAddressOf(c, operand, address);
+        return code.U32(&operand) && ScopedAddressOf(c, r, operand, address);
     }
     // Operand {low unit d, high unit s}: cell s of the d-th innermost scope.
-    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, uint32_t operand, uint32_t* address)
+    QM_SCRIPT_ALWAYS_INLINE static bool ScopedAddressOf(C& c, const Registers& r, uint32_t operand, uint32_t* address)
     {
         const uint32_t d = operand & 0xFFFF;
         const uint32_t s = operand >> 16;
-        const uint64_t depth = c.GetDepth(kScriptScopeStack);
+        const uint64_t depth = Depth(r, kScriptScopeStack);
         if (d < 1 || d > depth)
             return false;
-        const auto* scopes = static_cast<const S_SCRIPT_SCOPE_RECORD*>(c.m_stacks[kScriptScopeStack].elements);
-        const S_SCRIPT_SCOPE_RECORD& scope = scopes[depth - d];
+        const S_SCRIPT_SCOPE_RECORD& scope = Elements<const S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[depth - d];
         if (s >= scope.cellCount)
             return false;
         *address = MakeScriptAddress(0, static_cast<uint16_t>(scope.firstCell + s));
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, uint16_t n)
+    QM_SCRIPT_ALWAYS_INLINE static S_SCRIPT_CELL* Slot(C& c, const Registers& r, uint16_t n)
     {
-        const uint64_t index = uint64_t{State(c).slotBase} + n;
-        if (index >= c.GetDepth(kScriptSlotStack))
+        const uint64_t index = uint64_t{r.state->slotBase} + n;
+        if (index >= Depth(r, kScriptSlotStack))
             return nullptr;
-        return static_cast<S_SCRIPT_CELL*>(c.m_stacks[kScriptSlotStack].elements) + index;
+        return Elements<S_SCRIPT_CELL>(c, kScriptSlotStack) + index;
     }
-    static bool ResolveAndFollow(C& c, uint32_t address, S_SCRIPT_CELL* variable, uint32_t* finalAddress)
+    static bool ResolveAndFollow(C& c, const Registers& r, uint32_t address, S_SCRIPT_CELL* variable,
+                                 uint32_t* finalAddress)
     {
         S_SCRIPT_CELL cell{};
-        return Resolve(c, address, &cell) &&
+        return Resolve(c, r, address, &cell) &&
                CScriptVariableCell::Follow(&c, cell, address, variable, finalAddress);
     }
-    static bool Reserve(C& c, EScriptStack stack, uint64_t more)
+    // Room for `more` cells on the value stack.
+    static bool ReserveValues(C& c, Registers& r, uint64_t more)
     {
-        const uint64_t wanted = c.GetDepth(stack) + more;
+        const uint64_t wanted = r.depth + more;
         if (wanted > kScriptMaximumDepth)
             return false;
-        return wanted <= c.m_state->stacks[stack].capacity || c.ReserveCells(stack, wanted);
+        if (wanted <= r.state->stacks[kScriptValueStack].capacity)
+            return true;
+        r.state->stacks[kScriptValueStack].size = r.depth;
+        const bool reserved = c.ReserveCells(kScriptValueStack, wanted);
+        LoadValues(c, r);
+        return reserved;
     }
-    static bool PopLoop(C& c, S_SCRIPT_LOOP_RECORD* record)
+    static bool ReserveSlotCells(C& c, const Registers& r, uint64_t more)
+    {
+        const uint64_t wanted = Depth(r, kScriptSlotStack) + more;
+        if (wanted > kScriptMaximumDepth)
+            return false;
+        return wanted <= r.state->stacks[kScriptSlotStack].capacity || c.ReserveCells(kScriptSlotStack, wanted);
+    }
+    // CScriptExecutionContext::LeaveScopes on the state block in hand.
+    QM_SCRIPT_ALWAYS_INLINE static bool LeaveScopes(C& c, const Registers& r, uint64_t count)
+    {
+        S_SCRIPT_STACK_PAIR& scopes = r.state->stacks[kScriptScopeStack];
+        if (count == 0 || scopes.size < count)
+            return false;
+        // Cells of the left scopes keep their values; the next ENTER overwrites them.
+        r.state->scopeBase = Elements<const S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[scopes.size - count].firstCell;
+        scopes.size -= count;
+        return true;
+    }
+    static bool PopLoop(C& c, const Registers& r, S_SCRIPT_LOOP_RECORD* record)
     {
         const void* top = c.TopElement(kScriptLoopStack);
         if (top == nullptr)
             return false;
         std::memcpy(record, top, sizeof(*record));
-        --State(c).stacks[kScriptLoopStack].size;
+        --r.state->stacks[kScriptLoopStack].size;
         return true;
     }
 
     // Stores.
-    static bool Assign(C& c)
+    static bool Assign(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
-        return U16(c, &n) && c.Assign(n);
+        return code.U16(&n) && OnContext(c, r, code, [&c, n] { return c.Assign(n); });
     }
     // A store of a scalar into a variable of its own type changes the value
     // only (CScriptVariableCell::Store's rule for those types).
@@ -347,53 +557,58 @@ private:
                (variableType == kScriptCellFloat && tag == kScriptTagFloat) ||
                (variableType == kScriptCellBoolean && tag == kScriptTagBoolean);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Assign1(C& c, Registers& r, CursorT&)
     {
         uint16_t mark = 0;
-        uint64_t& depth = Depth(c);
-        if (!TopMark(c, &mark) || depth < uint64_t{mark} + 1)
+        if (!TopMark(r, &mark) || r.depth < uint64_t{mark} + 1)
             return false;
-        --State(c).stacks[kScriptMarkStack].size;
-        if (depth - mark - 1 > 0) {
-            // AssignOne, with the fast resolution.
-            const S_SCRIPT_CELL& address = Cells(c)[depth - 1];
-            const S_SCRIPT_CELL& value = Cells(c)[mark];
-            uint16_t space = 0;
+        --r.markDepth;
+        if (r.depth - mark - 1 > 0) {
+            // AssignOne, with the fast resolution; the cells read field by
+            // field, the value as the store needs it.
+            const S_SCRIPT_CELL& address = r.cells[r.depth - 1];
             if (address.type != kScriptTagAddress)
                 return false;
-            S_SCRIPT_CELL* own = OwnCell(c, address.value);
-            if (own != nullptr && IsScalarStore(own->type, value.type)) {
-                if (!CurrentSpace(c, &space))
+            const uint32_t target = address.value;
+            const uint16_t tag = r.cells[mark].type;
+            uint16_t space = 0;
+            if (IsOwn(r, target) && IsScalarStore(r.own[ScriptAddressIndex(target)].type, tag)) {
+                if (!CurrentSpace<CursorT::kChecked>(r, &space))
                     return false;
-                own->value = value.value;
+                r.own[ScriptAddressIndex(target)].value = r.cells[mark].value;
             } else {
+                // The store reaches other cells through the context, never its stacks.
                 S_SCRIPT_CELL variable{};
-                if (!Resolve(c, address.value, &variable) || !CurrentSpace(c, &space) ||
-                    !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{value, &c, address.value, space}))
+                if (!Resolve(c, r, target, &variable) || !CurrentSpace(r, &space) ||
+                    !CScriptVariableCell::Store(&variable, S_SCRIPT_STORE_RECORD{r.cells[mark], &c, target, space}))
                     return false;
             }
         }
-        depth = mark;
+        r.depth = mark;
         return true;
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Mark(C& c, Registers& r, CursorT&)
     {
-        S_SCRIPT_STACK_PAIR& pair = State(c).stacks[kScriptMarkStack];
-        if (pair.size >= pair.capacity || pair.size >= kScriptMaximumDepth)
-            return c.PushMark(static_cast<uint16_t>(Depth(c)));
-        static_cast<uint16_t*>(c.m_stacks[kScriptMarkStack].elements)[pair.size++] = static_cast<uint16_t>(Depth(c));
+        if (r.markDepth >= r.markRoom) {
+            r.state->stacks[kScriptMarkStack].size = r.markDepth;
+            const bool pushed = c.PushMark(static_cast<uint16_t>(r.depth));
+            LoadMarks(c, r);
+            return pushed;
+        }
+        r.marks[r.markDepth++] = static_cast<uint16_t>(r.depth);
         return true;
     }
 
     // Arithmetic and logic, written over the left operand.
-    template <EArithmetic kOp>
-    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C& c)
+    template <EArithmetic kOp, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Arithmetic(C&, Registers& r, CursorT&)
     {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
+        if (r.depth < 2)
             return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
         if (left.type == kScriptTagInteger) {
             if (right.type != kScriptTagInteger)
                 return false;
@@ -433,17 +648,16 @@ private:
         } else {
             return false;
         }
-        --depth;
+        --r.depth;
         return true;
     }
     template <EBitwise kOp>
-    static bool Bitwise(C& c)
+    static bool Bitwise(C&, Registers& r, Cursor&)
     {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
+        if (r.depth < 2)
             return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
         if (left.type != kScriptTagInteger || right.type != kScriptTagInteger)
             return false;
         switch (kOp) {
@@ -461,17 +675,16 @@ private:
                                                    static_cast<int32_t>(right.value));
             break;
         }
-        --depth;
+        --r.depth;
         return true;
     }
-    template <bool kEqual>
-    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C& c)
+    template <bool kEqual, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Equality(C&, Registers& r, CursorT&)
     {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
+        if (r.depth < 2)
             return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
         bool equal = false;
         if (right.type != left.type)
             return false;
@@ -484,17 +697,16 @@ private:
         else
             return false;
         left = BoolCell(equal == kEqual);
-        --depth;
+        --r.depth;
         return true;
     }
-    template <EOrder kOp>
-    QM_SCRIPT_ALWAYS_INLINE static bool Order(C& c)
+    template <EOrder kOp, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Order(C&, Registers& r, CursorT&)
     {
-        uint64_t& depth = Depth(c);
-        if (depth < 2)
+        if (r.depth < 2)
             return false;
-        S_SCRIPT_CELL& left = Cells(c)[depth - 2];
-        const S_SCRIPT_CELL& right = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& left = r.cells[r.depth - 2];
+        const S_SCRIPT_CELL& right = r.cells[r.depth - 1];
         if (right.type != left.type)
             return false;
         bool result = false;
@@ -510,16 +722,15 @@ private:
             return false;
         }
         left = BoolCell(result);
-        --depth;
+        --r.depth;
         return true;
     }
     template <ERounding kOp>
-    static bool Rounding(C& c)
+    static bool Rounding(C&, Registers& r, Cursor&)
     {
-        const uint64_t depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagFloat)
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagFloat)
             return false;
-        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& top = r.cells[r.depth - 1];
         const float value = AsFloat(top.value);
         const float rounded = kOp == ERounding::kCeil    ? std::ceil(value)
                               : kOp == ERounding::kFloor ? std::floor(value)
@@ -528,12 +739,11 @@ private:
         top.type = kScriptTagInteger;
         return true;
     }
-    static bool Neg(C& c)
+    static bool Neg(C&, Registers& r, Cursor&)
     {
-        const uint64_t depth = Depth(c);
-        if (depth == 0)
+        if (r.depth == 0)
             return false;
-        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& top = r.cells[r.depth - 1];
         if (top.type == kScriptTagInteger)
             top.value = 0u - top.value;
         else if (top.type == kScriptTagFloat)
@@ -542,20 +752,18 @@ private:
             return false;
         return true;
     }
-    static bool Not(C& c)
+    static bool Not(C&, Registers& r, Cursor&)
     {
-        const uint64_t depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagBoolean)
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagBoolean)
             return false;
-        Cells(c)[depth - 1] = BoolCell((Cells(c)[depth - 1].value & 0xFF) == 0);
+        r.cells[r.depth - 1] = BoolCell((r.cells[r.depth - 1].value & 0xFF) == 0);
         return true;
     }
-    static bool IntToFloat(C& c)
+    static bool IntToFloat(C&, Registers& r, Cursor&)
     {
-        const uint64_t depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagInteger)
             return false;
-        S_SCRIPT_CELL& top = Cells(c)[depth - 1];
+        S_SCRIPT_CELL& top = r.cells[r.depth - 1];
         top.value = ScriptFloatBits(static_cast<float>(static_cast<int32_t>(top.value)));
         top.type = kScriptTagFloat;
         return true;
@@ -563,553 +771,542 @@ private:
 
     // Jumps.
     template <bool kJumpOn>
-    static bool ShortCircuit(C& c)
+    static bool ShortCircuit(C& c, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
         bool value = false;
-        if (!U32(c, &offset) || !PopBool(c, &value))
+        if (!code.U32(&offset) || !PopBool(r, &value))
             return false;
         if (value != kJumpOn)
             return true;
-        return JumpTo(c, State(c).code.current + offset) && Push(c, BoolCell(kJumpOn));
+        return code.JumpTo(code.Position() + offset) && Push(c, r, BoolCell(kJumpOn));
     }
-    // The run loop's copy of the code view, held in registers while the
-    // inline instructions run: the context's own is brought up to date
-    // before anything else reads it, and read back after. Its operand reads
-    // and jumps check what U16, U32 and JumpTo check.
-    struct Cursor {
-        const uint8_t* data;
-        uint32_t first;
-        uint32_t end;
-        uint32_t current;
-
-        void Load(const CScriptCodeView& code)
-        {
-            data = code.data;
-            first = code.first;
-            end = code.end;
-            current = code.current;
-        }
-        void Store(CScriptCodeView& code) const { code.current = current; }
-        bool U16(uint16_t* value)
-        {
-            if (uint64_t{current} + 2 > end)
-                return false;
-            std::memcpy(value, data + current, 2);
-            current += 2;
-            return true;
-        }
-        bool U32(uint32_t* value)
-        {
-            if (uint64_t{current} + 4 > end)
-                return false;
-            uint16_t low = 0;
-            uint16_t high = 0;
-            std::memcpy(&low, data + current, 2);
-            std::memcpy(&high, data + current + 2, 2);
-            *value = uint32_t{low} | (uint32_t{high} << 16);
-            current += 4;
-            return true;
-        }
-        bool JumpTo(uint32_t target)
-        {
-            if (target < first || target > end)
-                return false;
-            current = target;
-            return true;
-        }
-    };
-    // A handler on the cursor as a table entry: on a cursor over the
-    // context's code view, written back whatever the outcome.
-    template <bool (*kHandler)(C&, Cursor&)>
-    static bool OnCursor(C& c)
-    {
-        Cursor code{};
-        code.Load(State(c).code);
-        const bool done = kHandler(c, code);
-        code.Store(State(c).code);
-        return done;
-    }
-    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Jump(C&, Registers&, CursorT& code)
     {
         uint32_t offset = 0;
-        return code.U32(&offset) && code.JumpTo(code.current + offset);
+        return code.U32(&offset) && code.JumpTo(code.Position() + offset);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpBack(C&, Registers&, CursorT& code)
     {
         uint32_t offset = 0;
-        return code.U32(&offset) && code.JumpTo(code.current - offset);
+        return code.U32(&offset) && code.JumpTo(code.Position() - offset);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C& c, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool JumpFalse(C&, Registers& r, CursorT& code)
     {
         uint32_t offset = 0;
         bool value = false;
-        if (!code.U32(&offset) || !PopBool(c, &value))
+        if (!code.U32(&offset) || !PopBool(r, &value))
             return false;
-        return value || code.JumpTo(code.current + offset);
+        return value || code.JumpTo(code.Position() + offset);
     }
     // LOAD, PUSHADDR and their scoped forms: a global (one unit) or scoped
     // (two units) address operand, then the cell loaded or the address pushed.
-    template <bool kScoped, bool kLoad>
-    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Cursor& code)
+    template <bool kScoped, bool kLoad, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Addressed(C& c, Registers& r, CursorT& code)
     {
-        uint32_t address = 0;
-        if constexpr (kScoped) {
-            uint32_t operand = 0;
-            if (!code.U32(&operand) || !ScopedAddressOf(c, operand, &address))
-                return false;
-        } else {
+        if constexpr (!kScoped && kLoad) {
+            // A cell of the own segment from code of the own space, its
+            // address built only when the load needs it.
             uint16_t index = 0;
-            if (!code.U16(&index) || !GlobalAddressOf(c, index, &address))
+            if (!code.U16(&index))
                 return false;
+            if (r.space == 0 && index < r.ownCount)
+                return PushLoaded(c, r, r.own[index], MakeScriptAddress(0, index));
+            uint32_t address = 0;
+            return GlobalAddressOf<CursorT::kChecked>(r, index, &address) && LoadAt(c, r, address);
         }
-        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+        uint32_t address = 0;
+        if (!(kScoped ? ScopedAddress(c, r, code, &address) : GlobalAddress(r, code, &address)))
+            return false;
+        return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
-    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool PushSlot(C& c, Registers& r, CursorT& code)
     {
         uint16_t n = 0;
-        const S_SCRIPT_CELL* slot = code.U16(&n) ? Slot(c, n) : nullptr;
-        return slot != nullptr && Push(c, *slot);
+        const S_SCRIPT_CELL* slot = code.U16(&n) ? Slot(c, r, n) : nullptr;
+        return slot != nullptr && Push(c, r, *slot);
     }
-    template <uint16_t kTag>
-    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Cursor& code)
+    template <uint16_t kTag, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool PushWord(C& c, Registers& r, CursorT& code)
     {
         uint32_t value = 0;
-        return code.U32(&value) && Push(c, S_SCRIPT_CELL{value, kTag, 0});
+        return code.U32(&value) && Push(c, r, value, kTag);
     }
-    static bool Loop(C& c)
+    static bool Loop(C& c, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
-        if (!U32(c, &offset))
+        if (!code.U32(&offset))
             return false;
-        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(c.GetDepth(kScriptScopeStack)),
-                                          State(c).code.current + offset};
+        const S_SCRIPT_LOOP_RECORD record{static_cast<uint16_t>(Depth(r, kScriptScopeStack)), code.Position() + offset};
         return c.PushElement(kScriptLoopStack, &record);
     }
-    static bool LoopTest(C& c)
+    static bool LoopTest(C&, Registers& r, Cursor& code)
     {
         uint32_t offset = 0;
         bool value = false;
-        if (!U32(c, &offset) || !PopBool(c, &value))
+        if (!code.U32(&offset) || !PopBool(r, &value))
             return false;
         if (value)
             return true;
-        uint64_t& loops = State(c).stacks[kScriptLoopStack].size;
+        uint64_t& loops = r.state->stacks[kScriptLoopStack].size;
         if (loops > 0)
             --loops;
-        return JumpTo(c, State(c).code.current + offset);
+        return code.JumpTo(code.Position() + offset);
     }
-    static bool Break(C& c)
+    static bool Break(C& c, Registers& r, Cursor& code)
     {
         S_SCRIPT_LOOP_RECORD record{};
-        return PopLoop(c, &record) && JumpTo(c, record.targetPosition);
+        return PopLoop(c, r, &record) && code.JumpTo(record.targetPosition);
     }
-    static bool BreakUnwind(C& c)
+    static bool BreakUnwind(C& c, Registers& r, Cursor& code)
     {
         S_SCRIPT_LOOP_RECORD record{};
-        if (!PopLoop(c, &record))
+        if (!PopLoop(c, r, &record))
             return false;
-        const uint64_t scopes = c.GetDepth(kScriptScopeStack);
+        const uint64_t scopes = Depth(r, kScriptScopeStack);
         return scopes > record.scopeDepth && c.LeaveScopes(scopes - record.scopeDepth) &&
-               JumpTo(c, record.targetPosition);
+               code.JumpTo(record.targetPosition);
     }
 
-    // Calls and returns.
-    static bool CallAny(C& c)
+    // Calls and returns. A native or a call the context sets up itself
+    // works on the context's state, brought up to date first.
+    static bool CallAny(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
         uint32_t finalAddress = 0;
-        if (!GlobalAddress(c, &address) || !ResolveAndFollow(c, address, &variable, &finalAddress))
+        if (!GlobalAddress(r, code, &address) || !ResolveAndFollow(c, r, address, &variable, &finalAddress))
             return false;
-        if (variable.type == kScriptCellNativeFunction)
-            return c.CallNative(ScriptAddressSpace(finalAddress), static_cast<uint16_t>(variable.value >> 16));
-        return c.CallScript(variable, finalAddress);
+        if (variable.type == kScriptCellNativeFunction) {
+            const uint16_t space = ScriptAddressSpace(finalAddress);
+            const uint16_t nativeIndex = static_cast<uint16_t>(variable.value >> 16);
+            return OnContext(c, r, code, [&c, space, nativeIndex] { return c.CallNative(space, nativeIndex); });
+        }
+        return OnContext(c, r, code, [&c, &variable, finalAddress] { return c.CallScript(variable, finalAddress); });
     }
-    static bool CallNativeAt(C& c, uint32_t address, uint16_t* nativeIndex)
+    QM_SCRIPT_ALWAYS_INLINE static bool CallNativeAt(C& c, const Registers& r, uint32_t address,
+                                                     uint16_t* nativeIndex)
     {
         S_SCRIPT_CELL variable{};
-        if (!Resolve(c, address, &variable) || variable.type != kScriptCellNativeFunction)
+        if (!Resolve(c, r, address, &variable) || variable.type != kScriptCellNativeFunction)
             return false;
         *nativeIndex = static_cast<uint16_t>(variable.value >> 16);
         return true;
     }
-    static bool CallNative(C& c)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool CallNative(C& c, Registers& r, CursorT& code)
     {
         uint32_t address = 0;
         uint16_t nativeIndex = 0;
-        return GlobalAddress(c, &address) && CallNativeAt(c, address, &nativeIndex) &&
-               c.CallNative(ScriptAddressSpace(address), nativeIndex);
+        if (!GlobalAddress(r, code, &address) || !CallNativeAt(c, r, address, &nativeIndex))
+            return false;
+        const uint16_t space = ScriptAddressSpace(address);
+        return OnContext(c, r, code, [&c, space, nativeIndex] { return c.CallNative(space, nativeIndex); });
     }
-    static bool CallNativeSlot(C& c)
+    static bool CallNativeSlot(C& c, Registers& r, Cursor& code)
     {
         uint32_t operand = 0;
         uint16_t space = 0;
         uint16_t nativeIndex = 0;
-        if (!U32(c, &operand) || !CurrentSpace(c, &space))
+        if (!code.U32(&operand) || !CurrentSpace(r, &space))
             return false;
         const uint32_t address = MakeScriptAddress(space, static_cast<uint16_t>(operand));
-        if (!CallNativeAt(c, address, &nativeIndex))
+        if (!CallNativeAt(c, r, address, &nativeIndex))
             return false;
-        S_SCRIPT_CELL* slot = Slot(c, static_cast<uint16_t>(operand >> 16));
+        S_SCRIPT_CELL* slot = Slot(c, r, static_cast<uint16_t>(operand >> 16));
         if (slot == nullptr)
             return false;
         *slot = S_SCRIPT_CELL{MakeScriptAddress(space, nativeIndex), kScriptTagNative, 0};
-        return c.CallNative(space, nativeIndex);
+        return OnContext(c, r, code, [&c, space, nativeIndex] { return c.CallNative(space, nativeIndex); });
     }
-    static bool CallSlot(C& c)
+    static bool CallSlot(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
-        if (!U16(c, &n))
+        if (!code.U16(&n))
             return false;
-        const S_SCRIPT_CELL* slot = Slot(c, n);
+        const S_SCRIPT_CELL* slot = Slot(c, r, n);
         if (slot == nullptr || slot->type != kScriptTagNative)
             return false;
-        return c.CallNative(ScriptAddressSpace(slot->value), ScriptAddressIndex(slot->value));
+        const uint32_t native = slot->value;
+        return OnContext(c, r, code, [&c, native] {
+            return c.CallNative(ScriptAddressSpace(native), ScriptAddressIndex(native));
+        });
     }
-    static bool CallScript(C& c, Cursor& code)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool CallScript(C& c, Registers& r, CursorT& code)
     {
         uint16_t index = 0;
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
-        return code.U16(&index) && GlobalAddressOf(c, index, &address) && Resolve(c, address, &variable) &&
-               EnterScript(c, code, variable, address);
+        return code.U16(&index) && GlobalAddressOf<CursorT::kChecked>(r, index, &address) &&
+               Resolve(c, r, address, &variable) &&
+               EnterScript(c, r, code, variable, address);
     }
     // CScriptExecutionContext::CallScript, writing the records in place when
     // each stack has room for them.
-    static bool EnterScript(C& c, Cursor& code, const S_SCRIPT_CELL& function, uint32_t reference)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool EnterScript(C& c, Registers& r, CursorT& code, const S_SCRIPT_CELL& function,
+                                                    uint32_t reference)
     {
-        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        S_SCRIPT_CONTEXT_STATE& state = *r.state;
         uint16_t mark = 0;
-        if (function.type != kScriptCellFunction || !HasRoom(c, kScriptCallStack) || !HasRoom(c, kScriptMarkStack) ||
-            !HasRoom(c, kScriptFrameStack) || !TopMark(c, &mark)) {
-            code.Store(state.code);
-            const bool entered = c.CallScript(function, reference);
-            code.Load(state.code);
-            return entered;
+        if (function.type != kScriptCellFunction || !HasRoom(r, kScriptCallStack) || r.markDepth >= r.markRoom ||
+            !HasRoom(r, kScriptFrameStack) || !TopMark(r, &mark)) {
+            // A copy, so that the cell stays in registers on the way here.
+            const S_SCRIPT_CELL cell = function;
+            return OnContext(c, r, code, [&c, cell, reference] { return c.CallScript(cell, reference); });
         }
+        // Field by field, as ENTER writes its record.
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
-        Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++] =
-            S_SCRIPT_CALL_RECORD{code.current, static_cast<uint16_t>(stacks[kScriptScopeStack].size),
-                                 static_cast<uint16_t>(stacks[kScriptLoopStack].size), 0};
-        Elements<uint16_t>(c, kScriptMarkStack)[stacks[kScriptMarkStack].size++] = mark;
+        S_SCRIPT_CALL_RECORD& call =
+            Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[stacks[kScriptCallStack].size++];
+        call.returnPosition = code.Position();
+        call.scopeDepth = static_cast<uint16_t>(stacks[kScriptScopeStack].size);
+        call.loopDepth = static_cast<uint16_t>(stacks[kScriptLoopStack].size);
+        call.returnToHost = 0;
+        r.marks[r.markDepth++] = mark;
         const uint16_t slots = static_cast<uint16_t>(stacks[kScriptSlotStack].size);
+        const uint16_t space = ScriptAddressSpace(reference);
+        S_SCRIPT_FRAME& frame = Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size++];
+        frame.space = space;
+        frame.functionIndex = ScriptAddressIndex(reference);
+        frame.scopeBase = state.scopeBase;
+        frame.valueDepth = static_cast<uint16_t>(r.depth);
+        frame.slotBase = slots;
         state.slotBase = slots;
-        const S_SCRIPT_FRAME frame{ScriptAddressSpace(reference), ScriptAddressIndex(reference), state.scopeBase,
-                                   static_cast<uint16_t>(Depth(c)), slots};
-        uint16_t callerSpace = 0;
-        const bool sameSpace = CurrentSpace(c, &callerSpace) && callerSpace == frame.space;
-        Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack)[stacks[kScriptFrameStack].size++] = frame;
+        const bool sameSpace = r.space == space;
+        r.space = space;
         // The code view always is the top frame's space's: a call within the
         // space keeps it.
-        if (!sameSpace && !SelectCode(c, code, frame.space))
+        if (!sameSpace && !SelectCode(c, r, code, space))
             return false;
         return code.JumpTo(function.value);
     }
     // The view of a space's code replaces the cursor's.
-    static bool SelectCode(C& c, Cursor& code, uint16_t space)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool SelectCode(C& c, const Registers& r, CursorT& code, uint16_t space)
     {
         if (!c.SelectCode(space))
             return false;
-        code.Load(State(c).code);
+        code.Load(r.state->code, r.space);
         return true;
     }
-    template <bool kUnwind>
-    static bool Return(C& c, Cursor& code)
+    template <bool kUnwind, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Return(C& c, Registers& r, CursorT& code)
     {
         uint16_t mark = 0;
-        const uint64_t calls = State(c).stacks[kScriptCallStack].size;
-        if (!TopMark(c, &mark) || mark > Depth(c) || calls == 0)
+        uint64_t& calls = Depth(r, kScriptCallStack);
+        if (!TopMark(r, &mark) || mark > r.depth || calls == 0)
             return false;
-        const S_SCRIPT_CALL_RECORD record = Elements<S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[calls - 1];
-        --State(c).stacks[kScriptMarkStack].size;
-        --State(c).stacks[kScriptCallStack].size;
+        const S_SCRIPT_CALL_RECORD& top = Elements<const S_SCRIPT_CALL_RECORD>(c, kScriptCallStack)[calls - 1];
+        const uint32_t returnPosition = top.returnPosition;
+        const uint16_t scopeDepth = top.scopeDepth;
+        const uint16_t loopDepth = top.loopDepth;
+        const bool toHost = top.returnToHost != 0;
+        --r.markDepth;
+        --calls;
         if (kUnwind) {
-            const uint64_t scopes = c.GetDepth(kScriptScopeStack);
-            if (scopes <= record.scopeDepth || !c.LeaveScopes(scopes - record.scopeDepth))
+            const uint64_t scopes = Depth(r, kScriptScopeStack);
+            if (scopes <= scopeDepth || !LeaveScopes(c, r, scopes - scopeDepth))
                 return false;
         }
-        return LeaveCall(c, code, record);
+        return LeaveCall(c, r, code, returnPosition, loopDepth, toHost);
     }
     // Back to the caller's frame, loops, slots and code.
-    static bool LeaveCall(C& c, Cursor& code, const S_SCRIPT_CALL_RECORD& record)
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool LeaveCall(C& c, Registers& r, CursorT& code, uint32_t returnPosition,
+                                                  uint16_t loopDepth, bool toHost)
     {
-        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        S_SCRIPT_CONTEXT_STATE& state = *r.state;
         S_SCRIPT_STACK_PAIR* stacks = state.stacks;
-        if (stacks[kScriptLoopStack].size < record.loopDepth || stacks[kScriptFrameStack].size < 2)
+        if (stacks[kScriptLoopStack].size < loopDepth || stacks[kScriptFrameStack].size < 2)
             return false;
-        stacks[kScriptLoopStack].size = record.loopDepth;
-        const S_SCRIPT_FRAME* frames = Elements<S_SCRIPT_FRAME>(c, kScriptFrameStack);
-        const uint16_t leftSpace = frames[--stacks[kScriptFrameStack].size].space;
-        const S_SCRIPT_FRAME frame = frames[stacks[kScriptFrameStack].size - 1];
+        stacks[kScriptLoopStack].size = loopDepth;
+        const uint32_t leftSpace = r.space;
+        const uint64_t frames = --stacks[kScriptFrameStack].size;
+        const S_SCRIPT_FRAME& frame = Elements<const S_SCRIPT_FRAME>(c, kScriptFrameStack)[frames - 1];
+        const uint16_t space = frame.space;
+        const uint16_t slotBase = frame.slotBase;
+        r.space = space;
         // A return within the space keeps the code view (see EnterScript).
-        if ((frame.space != leftSpace && !SelectCode(c, code, frame.space)) ||
-            stacks[kScriptSlotStack].size < state.slotBase)
+        if ((space != leftSpace && !SelectCode(c, r, code, space)) || stacks[kScriptSlotStack].size < state.slotBase)
             return false;
         stacks[kScriptSlotStack].size = state.slotBase;
-        state.slotBase = frame.slotBase;
-        if (!code.JumpTo(record.returnPosition))
+        state.slotBase = slotBase;
+        if (!code.JumpTo(returnPosition))
             return false;
-        if (record.returnToHost != 0)
+        if (toHost)
             state.runFlags |= kScriptFlagYield;
         return true;
     }
 
     // Pushes.
-    static bool PushFalse(C& c) { return Push(c, BoolCell(false)); }
-    static bool PushTrue(C& c) { return Push(c, BoolCell(true)); }
-    template <uint32_t kValue>
-    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c) { return Push(c, S_SCRIPT_CELL{kValue, kScriptTagInteger, 0}); }
+    static bool PushFalse(C& c, Registers& r, Cursor&) { return Push(c, r, BoolCell(false)); }
+    static bool PushTrue(C& c, Registers& r, Cursor&) { return Push(c, r, BoolCell(true)); }
+    template <uint32_t kValue, typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool PushConstant(C& c, Registers& r, CursorT&)
+    {
+        return Push(c, r, kValue, kScriptTagInteger);
+    }
     template <uint16_t kTag>
-    static bool PushWords(C& c)
-    {
-        uint16_t n = 0;
-        if (!U16(c, &n))
-            return false;
-        CScriptCodeView& code = State(c).code;
-        if (uint64_t{code.current} + 4ull * n > code.end || !Reserve(c, kScriptValueStack, n))
-            return false;
-        for (uint32_t i = 0; i < n; ++i) {
-            uint32_t value = 0;
-            U32(c, &value);
-            Cells(c)[Depth(c)++] = S_SCRIPT_CELL{value, kTag, 0};
-        }
-        return true;
-    }
-    static bool PushString(C& c)
-    {
-        uint16_t index = 0;
-        uint16_t space = 0;
-        if (!U16(c, &index) || !CurrentSpace(c, &space) || space == 0xFFFF)
-            return false;
-        return Push(c, S_SCRIPT_CELL{MakeScriptAddress(space, index), kScriptTagString, 0});
-    }
-
-    // Scopes and slots.
-    static bool Leave(C& c) { return c.LeaveScopes(1); }
-    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Cursor& code)
+    static bool PushWords(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
         if (!code.U16(&n))
             return false;
-        S_SCRIPT_CONTEXT_STATE& state = State(c);
+        if (uint64_t{code.current} + 4ull * n > code.end || !ReserveValues(c, r, n))
+            return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t value = 0;
+            code.U32(&value);
+            r.cells[r.depth++] = S_SCRIPT_CELL{value, kTag, 0};
+        }
+        return true;
+    }
+    static bool PushString(C& c, Registers& r, Cursor& code)
+    {
+        uint16_t index = 0;
+        uint16_t space = 0;
+        if (!code.U16(&index) || !CurrentSpace(r, &space) || space == 0xFFFF)
+            return false;
+        return Push(c, r, MakeScriptAddress(space, index), kScriptTagString);
+    }
+
+    // Scopes and slots.
+    static bool Leave(C& c, Registers&, Cursor&) { return c.LeaveScopes(1); }
+    template <typename CursorT = Cursor>
+    QM_SCRIPT_ALWAYS_INLINE static bool Enter(C& c, Registers& r, CursorT& code)
+    {
+        uint16_t n = 0;
+        if (!code.U16(&n))
+            return false;
+        S_SCRIPT_CONTEXT_STATE& state = *r.state;
         const uint64_t bytes = uint64_t{n} * sizeof(S_SCRIPT_CELL);
         // The segment's GetCellRange, inline.
-        const S_SCRIPT_SEGMENT_DATA* data = c.m_segment != nullptr ? c.m_segment->GetData() : nullptr;
-        S_SCRIPT_CELL* cells =
-            data != nullptr && uint64_t{state.scopeBase} + n <= data->cellCount ? data->cells + state.scopeBase : nullptr;
-        if (cells == nullptr || uint64_t{code.current} + bytes > code.end)
+        if (r.own == nullptr || uint64_t{state.scopeBase} + n > r.ownCount || uint64_t{code.current} + bytes > code.end)
             return false;
-        // Cell by cell: scopes hold a few.
-        for (uint32_t i = 0; i < n; ++i)
-            std::memcpy(cells + i, code.data + code.current + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
+        S_SCRIPT_CELL* cells = r.own + state.scopeBase;
+        // Cell by cell, the first one apart: scopes hold a few, often one.
+        const uint8_t* records = code.data + code.current;
+        if (n > 0) {
+            std::memcpy(cells, records, sizeof(S_SCRIPT_CELL));
+            for (uint32_t i = 1; i < n; ++i)
+                std::memcpy(cells + i, records + i * sizeof(S_SCRIPT_CELL), sizeof(S_SCRIPT_CELL));
+        }
         code.current += static_cast<uint32_t>(bytes);
         // Written in place field by field: a record built aside and copied
         // whole is read back before its narrow writes have landed.
-        if (HasRoom(c, kScriptScopeStack)) {
+        if (HasRoom(r, kScriptScopeStack)) {
             S_SCRIPT_SCOPE_RECORD& scope =
                 Elements<S_SCRIPT_SCOPE_RECORD>(c, kScriptScopeStack)[state.stacks[kScriptScopeStack].size++];
             scope.firstCell = state.scopeBase;
             scope.cellCount = n;
-            scope.codePosition = code.current;
-        } else if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.current})) {
+            scope.codePosition = code.Position();
+        } else if (!c.PushScope(S_SCRIPT_SCOPE_RECORD{state.scopeBase, n, code.Position()})) {
             return false;
         }
         state.scopeBase = static_cast<uint16_t>(state.scopeBase + n);
         return true;
     }
-    static bool ReserveSlots(C& c)
+    static bool ReserveSlots(C& c, Registers& r, Cursor& code)
     {
         uint16_t n = 0;
-        if (!U16(c, &n) || c.GetDepth(kScriptFrameStack) == 0 || !Reserve(c, kScriptSlotStack, n))
+        if (!code.U16(&n) || Depth(r, kScriptFrameStack) == 0 || !ReserveSlotCells(c, r, n))
             return false;
         // New slots start zeroed, so a script that reads one early sees no
         // stale cell of an earlier frame.
-        uint64_t& slots = State(c).stacks[kScriptSlotStack].size;
+        uint64_t& slots = r.state->stacks[kScriptSlotStack].size;
         if (n > 0)
-            std::memset(static_cast<S_SCRIPT_CELL*>(c.m_stacks[kScriptSlotStack].elements) + slots, 0,
-                    n * sizeof(S_SCRIPT_CELL));
+            std::memset(Elements<S_SCRIPT_CELL>(c, kScriptSlotStack) + slots, 0, n * sizeof(S_SCRIPT_CELL));
         slots += n;
         return true;
     }
-    static bool Yield(C& c)
+    static bool Yield(C&, Registers& r, Cursor&)
     {
-        State(c).runFlags |= kScriptFlagYield;
+        r.state->runFlags |= kScriptFlagYield;
         return true;
     }
 
     // Addresses and loads.
-    QM_SCRIPT_ALWAYS_INLINE static bool LoadAt(C& c, uint32_t address)
+    QM_SCRIPT_ALWAYS_INLINE static bool LoadAt(C& c, Registers& r, uint32_t address)
     {
-        // Resolve's fast way, read in place.
-        if (const S_SCRIPT_CELL* own = OwnCell(c, address))
-            return PushLoaded(c, *own, address);
+        // Resolve's fast way, read in place field by field: a copy of the
+        // whole cell would be read back across the store that ASSIGN made
+        // to its value a few instructions before, which stalls the load.
+        if (IsOwn(r, address))
+            return PushLoaded(c, r, r.own[ScriptAddressIndex(address)], address);
         S_SCRIPT_CELL variable{};
-        return Resolve(c, address, &variable) && PushLoaded(c, variable, address);
+        return Resolve(c, r, address, &variable) && PushLoaded(c, r, variable, address);
     }
-    static bool CopyTopToSlot(C& c, uint16_t n)
+    static bool CopyTopToSlot(C& c, const Registers& r, uint16_t n)
     {
-        S_SCRIPT_CELL* slot = Slot(c, n);
+        S_SCRIPT_CELL* slot = Slot(c, r, n);
         if (slot == nullptr)
             return false;
-        *slot = Cells(c)[Depth(c) - 1];
+        *slot = r.cells[r.depth - 1];
         return true;
     }
-    static bool LoadSlot(C& c)
+    static bool LoadSlot(C& c, Registers& r, Cursor& code)
     {
         uint32_t operand = 0;
         uint16_t space = 0;
-        if (!U32(c, &operand) || !CurrentSpace(c, &space))
+        if (!code.U32(&operand) || !CurrentSpace(r, &space))
             return false;
-        return LoadAt(c, MakeScriptAddress(space, static_cast<uint16_t>(operand))) &&
-               CopyTopToSlot(c, static_cast<uint16_t>(operand >> 16));
+        return LoadAt(c, r, MakeScriptAddress(space, static_cast<uint16_t>(operand))) &&
+               CopyTopToSlot(c, r, static_cast<uint16_t>(operand >> 16));
     }
-    static bool LoadScopedSlot(C& c)
+    static bool LoadScopedSlot(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         uint16_t n = 0;
-        return ScopedAddress(c, &address) && U16(c, &n) && LoadAt(c, address) && CopyTopToSlot(c, n);
+        return ScopedAddress(c, r, code, &address) && code.U16(&n) && LoadAt(c, r, address) && CopyTopToSlot(c, r, n);
     }
     template <bool kScoped, bool kLoad>
-    static bool Followed(C& c)
+    static bool Followed(C& c, Registers& r, Cursor& code)
     {
         uint32_t address = 0;
         S_SCRIPT_CELL variable{};
         uint32_t finalAddress = 0;
-        if (!(kScoped ? ScopedAddress(c, &address) : GlobalAddress(c, &address)) ||
-            !ResolveAndFollow(c, address, &variable, &finalAddress))
+        if (!(kScoped ? ScopedAddress(c, r, code, &address) : GlobalAddress(r, code, &address)) ||
+            !ResolveAndFollow(c, r, address, &variable, &finalAddress))
             return false;
-        return kLoad ? PushLoaded(c, variable, finalAddress) : PushAddress(c, finalAddress);
+        return kLoad ? PushLoaded(c, r, variable, finalAddress) : PushAddress(c, r, finalAddress);
     }
     template <bool kLoad>
-    static bool ElementOp(C& c)
+    static bool ElementOp(C& c, Registers& r, Cursor&)
     {
-        uint64_t& depth = Depth(c);
-        if (depth == 0 || Cells(c)[depth - 1].type != kScriptTagInteger)
+        if (r.depth == 0 || r.cells[r.depth - 1].type != kScriptTagInteger)
             return false;
-        const uint16_t index = static_cast<uint16_t>(Cells(c)[depth - 1].value);
-        --depth;
+        const uint16_t index = static_cast<uint16_t>(r.cells[r.depth - 1].value);
+        --r.depth;
         uint32_t arrayAddress = 0;
         S_SCRIPT_CELL array{};
         uint32_t address = 0;
-        if (!PopAddress(c, &arrayAddress, &array) ||
+        if (!PopAddress(c, r, &arrayAddress, &array) ||
             !CScriptVariableCell::ElementAddress(array, arrayAddress, index, &address))
             return false;
-        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+        return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
     template <bool kLoad>
-    static bool MemberOp(C& c)
+    static bool MemberOp(C& c, Registers& r, Cursor& code)
     {
         uint16_t offset = 0;
         uint32_t structAddress = 0;
         S_SCRIPT_CELL structure{};
         uint32_t address = 0;
-        if (!U16(c, &offset) || !PopAddress(c, &structAddress, &structure) ||
+        if (!code.U16(&offset) || !PopAddress(c, r, &structAddress, &structure) ||
             !CScriptVariableCell::MemberAddress(structure, structAddress, offset, &address))
             return false;
-        return kLoad ? LoadAt(c, address) : PushAddress(c, address);
+        return kLoad ? LoadAt(c, r, address) : PushAddress(c, r, address);
     }
-    static bool Spread(C& c)
+    static bool Spread(C& c, Registers& r, Cursor&)
     {
         uint32_t address = 0;
         S_SCRIPT_CELL array{};
         uint16_t count = 0;
-        if (!PopAddress(c, &address, &array) || !CScriptVariableCell::GetArrayCount(array, &count) ||
-            !Reserve(c, kScriptValueStack, count))
+        if (!PopAddress(c, r, &address, &array) || !CScriptVariableCell::GetArrayCount(array, &count) ||
+            !ReserveValues(c, r, count))
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t index = static_cast<uint16_t>(ScriptAddressIndex(address) + 1 + i);
-            Cells(c)[Depth(c)++] = S_SCRIPT_CELL{MakeScriptAddress(ScriptAddressSpace(address), index),
-                                                 kScriptTagAddress, 0};
+            r.cells[r.depth++] = S_SCRIPT_CELL{MakeScriptAddress(ScriptAddressSpace(address), index),
+                                               kScriptTagAddress, 0};
         }
         return true;
     }
 };
 
+// Every instruction's table entry runs it on the context's state.
+#define QM_SCRIPT_ENTRY(...) &CScriptInterpreter::OnRegisters<&CScriptInterpreter::__VA_ARGS__>
 const CScriptInterpreter::Handler CScriptInterpreter::kTable[kOpcodeCount] = {
-    &Assign,                          // 1
-    &Assign1,                         // 2
-    &Mark,                            // 3
-    &Arithmetic<EArithmetic::kAdd>,   // 4
-    &ShortCircuit<false>,             // 5 ANDJUMP
-    &Bitwise<EBitwise::kAnd>,         // 6
-    &Bitwise<EBitwise::kOr>,          // 7
-    &Bitwise<EBitwise::kXor>,         // 8
-    &Arithmetic<EArithmetic::kDiv>,   // 9
-    &Equality<true>,                  // 10 EQ
-    &Order<EOrder::kGt>,              // 11
-    &Order<EOrder::kGe>,              // 12
-    &Order<EOrder::kLt>,              // 13
-    &Order<EOrder::kLe>,              // 14
-    &Arithmetic<EArithmetic::kMul>,   // 15
-    &Equality<false>,                 // 16 NE
-    &ShortCircuit<true>,              // 17 ORJUMP
-    &Arithmetic<EArithmetic::kSub>,   // 18
-    &Bitwise<EBitwise::kMod>,         // 19
-    &Unassigned,                     // 20
-    &PushFalse,                       // 21
-    &PushTrue,                        // 22
-    &Unassigned,                     // 23
-    &Unassigned,                     // 24
-    &CallAny,                         // 25 CALL
-    &Unassigned,                     // 26
-    &CallNative,                      // 27
-    &CallNativeSlot,                  // 28
-    &CallSlot,                        // 29
-    &Unassigned,                     // 30
-    &OnCursor<&CallScript>,           // 31
-    &Unassigned,                     // 32
-    &Unassigned,                     // 33
-    &OnCursor<&Jump>,                 // 34
-    &OnCursor<&JumpBack>,             // 35
-    &OnCursor<&JumpFalse>,            // 36
-    &Break,                           // 37
-    &BreakUnwind,                     // 38
-    &OnCursor<&Return<false>>,        // 39
-    &OnCursor<&Return<true>>,         // 40
-    &OnCursor<&PushWord<kScriptTagInteger>>,  // 41 PUSHINT
-    &PushConstant<0>,                 // 42
-    &PushConstant<1>,                 // 43
-    &PushWords<kScriptTagInteger>,    // 44 PUSHINTS
-    &OnCursor<&PushWord<kScriptTagFloat>>,    // 45 PUSHFLOAT
-    &PushWords<kScriptTagFloat>,      // 46 PUSHFLOATS
-    &PushString,                      // 47
-    &Loop,                            // 48
-    &LoopTest,                        // 49
-    &Neg,                             // 50
-    &Not,                             // 51
-    &Leave,                           // 52
-    &OnCursor<&Enter>,                // 53
-    &IntToFloat,                      // 54 ITOF
-    &Rounding<ERounding::kCeil>,      // 55
-    &Rounding<ERounding::kFloor>,     // 56
-    &Rounding<ERounding::kRound>,     // 57
-    &OnCursor<&Addressed<false, false>>,  // 58 PUSHADDR
-    &OnCursor<&Addressed<false, true>>,   // 59 LOAD
-    &LoadSlot,                        // 60
-    &OnCursor<&Addressed<true, false>>,   // 61 PUSHADDR_SCOPED
-    &OnCursor<&Addressed<true, true>>,    // 62 LOAD_SCOPED
-    &LoadScopedSlot,                  // 63
-    &Followed<false, false>,          // 64 PUSHADDR_FOLLOW
-    &Followed<false, true>,           // 65 LOAD_FOLLOW
-    &Unassigned,                     // 66
-    &Followed<true, false>,           // 67 PUSHADDR_SCOPED_FOLLOW
-    &Followed<true, true>,            // 68 LOAD_SCOPED_FOLLOW
-    &Unassigned,                     // 69
-    &Unassigned,                     // 70
-    &Unassigned,                     // 71
-    &Unassigned,                     // 72
-    &ElementOp<false>,                // 73 PUSHADDR_ELEMENT
-    &ElementOp<true>,                 // 74 LOAD_ELEMENT
-    &Unassigned,                     // 75
-    &Spread,                          // 76
-    &MemberOp<false>,                 // 77 PUSHADDR_MEMBER
-    &MemberOp<true>,                  // 78 LOAD_MEMBER
-    &Unassigned,                     // 79
-    &OnCursor<&PushSlot>,             // 80
-    &ReserveSlots,                    // 81
-    &Yield,                           // 82
+    QM_SCRIPT_ENTRY(Assign),                          // 1
+    QM_SCRIPT_ENTRY(Assign1),                         // 2
+    QM_SCRIPT_ENTRY(Mark),                            // 3
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kAdd>),   // 4
+    QM_SCRIPT_ENTRY(ShortCircuit<false>),             // 5 ANDJUMP
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kAnd>),         // 6
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kOr>),          // 7
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kXor>),         // 8
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kDiv>),   // 9
+    QM_SCRIPT_ENTRY(Equality<true>),                  // 10 EQ
+    QM_SCRIPT_ENTRY(Order<EOrder::kGt>),              // 11
+    QM_SCRIPT_ENTRY(Order<EOrder::kGe>),              // 12
+    QM_SCRIPT_ENTRY(Order<EOrder::kLt>),              // 13
+    QM_SCRIPT_ENTRY(Order<EOrder::kLe>),              // 14
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kMul>),   // 15
+    QM_SCRIPT_ENTRY(Equality<false>),                 // 16 NE
+    QM_SCRIPT_ENTRY(ShortCircuit<true>),              // 17 ORJUMP
+    QM_SCRIPT_ENTRY(Arithmetic<EArithmetic::kSub>),   // 18
+    QM_SCRIPT_ENTRY(Bitwise<EBitwise::kMod>),         // 19
+    &CScriptInterpreter::Unassigned,                  // 20
+    QM_SCRIPT_ENTRY(PushFalse),                       // 21
+    QM_SCRIPT_ENTRY(PushTrue),                        // 22
+    &CScriptInterpreter::Unassigned,                  // 23
+    &CScriptInterpreter::Unassigned,                  // 24
+    QM_SCRIPT_ENTRY(CallAny),                         // 25 CALL
+    &CScriptInterpreter::Unassigned,                  // 26
+    QM_SCRIPT_ENTRY(CallNative),                      // 27
+    QM_SCRIPT_ENTRY(CallNativeSlot),                  // 28
+    QM_SCRIPT_ENTRY(CallSlot),                        // 29
+    &CScriptInterpreter::Unassigned,                  // 30
+    QM_SCRIPT_ENTRY(CallScript),                      // 31
+    &CScriptInterpreter::Unassigned,                  // 32
+    &CScriptInterpreter::Unassigned,                  // 33
+    QM_SCRIPT_ENTRY(Jump),                            // 34
+    QM_SCRIPT_ENTRY(JumpBack),                        // 35
+    QM_SCRIPT_ENTRY(JumpFalse),                       // 36
+    QM_SCRIPT_ENTRY(Break),                           // 37
+    QM_SCRIPT_ENTRY(BreakUnwind),                     // 38
+    QM_SCRIPT_ENTRY(Return<false>),                   // 39
+    QM_SCRIPT_ENTRY(Return<true>),                    // 40
+    QM_SCRIPT_ENTRY(PushWord<kScriptTagInteger>),     // 41 PUSHINT
+    QM_SCRIPT_ENTRY(PushConstant<0>),                 // 42
+    QM_SCRIPT_ENTRY(PushConstant<1>),                 // 43
+    QM_SCRIPT_ENTRY(PushWords<kScriptTagInteger>),    // 44 PUSHINTS
+    QM_SCRIPT_ENTRY(PushWord<kScriptTagFloat>),       // 45 PUSHFLOAT
+    QM_SCRIPT_ENTRY(PushWords<kScriptTagFloat>),      // 46 PUSHFLOATS
+    QM_SCRIPT_ENTRY(PushString),                      // 47
+    QM_SCRIPT_ENTRY(Loop),                            // 48
+    QM_SCRIPT_ENTRY(LoopTest),                        // 49
+    QM_SCRIPT_ENTRY(Neg),                             // 50
+    QM_SCRIPT_ENTRY(Not),                             // 51
+    QM_SCRIPT_ENTRY(Leave),                           // 52
+    QM_SCRIPT_ENTRY(Enter),                           // 53
+    QM_SCRIPT_ENTRY(IntToFloat),                      // 54 ITOF
+    QM_SCRIPT_ENTRY(Rounding<ERounding::kCeil>),      // 55
+    QM_SCRIPT_ENTRY(Rounding<ERounding::kFloor>),     // 56
+    QM_SCRIPT_ENTRY(Rounding<ERounding::kRound>),     // 57
+    QM_SCRIPT_ENTRY(Addressed<false, false>),         // 58 PUSHADDR
+    QM_SCRIPT_ENTRY(Addressed<false, true>),          // 59 LOAD
+    QM_SCRIPT_ENTRY(LoadSlot),                        // 60
+    QM_SCRIPT_ENTRY(Addressed<true, false>),          // 61 PUSHADDR_SCOPED
+    QM_SCRIPT_ENTRY(Addressed<true, true>),           // 62 LOAD_SCOPED
+    QM_SCRIPT_ENTRY(LoadScopedSlot),                  // 63
+    QM_SCRIPT_ENTRY(Followed<false, false>),          // 64 PUSHADDR_FOLLOW
+    QM_SCRIPT_ENTRY(Followed<false, true>),           // 65 LOAD_FOLLOW
+    &CScriptInterpreter::Unassigned,                  // 66
+    QM_SCRIPT_ENTRY(Followed<true, false>),           // 67 PUSHADDR_SCOPED_FOLLOW
+    QM_SCRIPT_ENTRY(Followed<true, true>),            // 68 LOAD_SCOPED_FOLLOW
+    &CScriptInterpreter::Unassigned,                  // 69
+    &CScriptInterpreter::Unassigned,                  // 70
+    &CScriptInterpreter::Unassigned,                  // 71
+    &CScriptInterpreter::Unassigned,                  // 72
+    QM_SCRIPT_ENTRY(ElementOp<false>),                // 73 PUSHADDR_ELEMENT
+    QM_SCRIPT_ENTRY(ElementOp<true>),                 // 74 LOAD_ELEMENT
+    &CScriptInterpreter::Unassigned,                  // 75
+    QM_SCRIPT_ENTRY(Spread),                          // 76
+    QM_SCRIPT_ENTRY(MemberOp<false>),                 // 77 PUSHADDR_MEMBER
+    QM_SCRIPT_ENTRY(MemberOp<true>),                  // 78 LOAD_MEMBER
+    &CScriptInterpreter::Unassigned,                  // 79
+    QM_SCRIPT_ENTRY(PushSlot),                        // 80
+    QM_SCRIPT_ENTRY(ReserveSlots),                    // 81
+    QM_SCRIPT_ENTRY(Yield),                           // 82
 };
+#undef QM_SCRIPT_ENTRY
 
 bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 {
@@ -1124,7 +1321,8 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 }
 
 // Threaded dispatch where the compiler takes label addresses: each inline
-// instruction ends in a jump of its own to the next one's label. Defining
+// instruction ends in a jump of its own through a table that holds, for
+// every opcode, its label or the handler table's. Defining
 // QM_SCRIPT_THREADED as 0 builds the portable switch instead.
 #if !defined(QM_SCRIPT_THREADED)
 #if defined(__GNUC__)
@@ -1134,76 +1332,89 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
 #endif
 #endif
 
-// Reads the next opcode into `slot`; leaves for `stop` at the end of the
-// code, when the budget is spent (a script that loops without yielding
-// stops as a failure) or on an opcode past the table.
-#define QM_SCRIPT_FETCH()                                                           \
-    do {                                                                            \
-        if (uint64_t{code.current} + 2 > code.end || (kBudgeted && steps == budget))\
-            goto stop;                                                              \
-        if (kBudgeted)                                                              \
-            ++steps;                                                                \
-        uint16_t opcode_ = 0;                                                       \
-        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_));           \
-        code.current += 2;                                                          \
-        slot = uint32_t{opcode_} - 1;                                               \
-        if (slot >= kOpcodeCount)                                                   \
-            goto stop;                                                              \
+// Reads the next opcode; leaves for `stop` when the budget is spent (a
+// script that loops without yielding stops as a failure) or on an opcode
+// past the table (0 goes there through the table), and for `nearEnd` when
+// the longest inline instruction would not fit before the end of the code.
+#define QM_SCRIPT_FETCH()                                                 \
+    do {                                                                  \
+        if (kBudgeted) {                                                  \
+            if (steps == budget)                                          \
+                goto stop;                                                \
+            ++steps;                                                      \
+        }                                                                 \
+        if (!code.HasInlineInstruction())                                 \
+            goto nearEnd;                                                 \
+        uint16_t opcode_ = 0;                                             \
+        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_)); \
+        code.current += 2;                                                \
+        opcode = opcode_;                                                 \
+        if (opcode > kOpcodeCount)                                        \
+            goto stop;                                                    \
     } while (false)
 
 #if QM_SCRIPT_THREADED
-#define QM_SCRIPT_NEXT()                \
-    do {                                \
-        QM_SCRIPT_FETCH();              \
-        goto* kLabels[kInlineOf[slot]]; \
+#define QM_SCRIPT_NEXT()          \
+    do {                          \
+        QM_SCRIPT_FETCH();        \
+        goto* kDispatch[opcode];  \
     } while (false)
 #else
 #define QM_SCRIPT_NEXT() goto dispatch
 #endif
 
-// An inline instruction that works on the cursor.
+// An inline instruction.
 #define QM_SCRIPT_INLINE(label, call) \
     label:                            \
     if (!(call))                      \
         goto stop;                    \
     QM_SCRIPT_NEXT()
-// One on the cursor that can ask for a yield (the return to the host).
+// One that can ask for a yield (the return to the host, a native's request).
 #define QM_SCRIPT_INLINE_YIELDING(label, call) \
     label:                                     \
     if (!(call))                               \
         goto stop;                             \
-    code.Store(state.code);                    \
     goto yieldCheck
-// One that reads the context's code view, or can ask for a yield (a
-// native's request).
+// One through the handler table, on the context's state.
 #define QM_SCRIPT_SYNCED(label, call) \
     label:                            \
     code.Store(state.code);           \
+    StoreRegisters(r);             \
     if (!(call))                      \
         return false;                 \
-    code.Load(state.code);            \
+    LoadRegisters(c, r);              \
+    code.Load(state.code, r.space);   \
     goto yieldCheck
 
 template <bool kBudgeted>
 bool CScriptInterpreter::Execute(C& c, uint64_t budget)
 {
-    S_SCRIPT_CONTEXT_STATE& state = State(c);
+    Registers r{};
+    StartRegisters(c, r);
+    S_SCRIPT_CONTEXT_STATE& state = *r.state;
     uint64_t steps = 0;
-    uint32_t slot = 0;
-    Cursor code{};
-    code.Load(state.code);
+    uint32_t opcode = 0;
+    RunCursor code{};
+    code.Load(state.code, r.space);
 #if QM_SCRIPT_THREADED
     // In the order of EInlineOpcode.
     static const void* const kLabels[kInlineCount] = {
         &&viaTable, &&assign1, &&mark, &&add, &&sub, &&mul, &&eq, &&ne, &&gt, &&ge, &&lt, &&le, &&callNative,
         &&callScript, &&jump, &&jumpBack, &&jumpFalse, &&returnPlain, &&returnUnwind, &&pushInt, &&push0,
-        &&push1, &&enter, &&pushAddr, &&load, &&pushAddrScoped, &&loadScoped, &&pushSlot,
+        &&push1, &&enter, &&pushAddr, &&load, &&pushAddrScoped, &&loadScoped, &&pushSlot, &&stop,
     };
+    // Indexed by opcode, one load from the opcode to its label.
+    static const std::array<const void*, kOpcodeCount + 1> kDispatch = [] {
+        std::array<const void*, kOpcodeCount + 1> labels{};
+        for (uint32_t i = 0; i <= kOpcodeCount; ++i)
+            labels[i] = kLabels[kInlineOf[i]];
+        return labels;
+    }();
     QM_SCRIPT_NEXT();
 #else
 dispatch:
     QM_SCRIPT_FETCH();
-    switch (kInlineOf[slot]) {
+    switch (kInlineOf[opcode]) {
     case kInlineAssign1: goto assign1;
     case kInlineMark: goto mark;
     case kInlineAdd: goto add;
@@ -1231,46 +1442,63 @@ dispatch:
     case kInlinePushAddrScoped: goto pushAddrScoped;
     case kInlineLoadScoped: goto loadScoped;
     case kInlinePushSlot: goto pushSlot;
+    case kInlineStop: goto stop;
     default: goto viaTable;
     }
 #endif
-    // Stack and arithmetic instructions take no operand: the cursor stays valid.
-    QM_SCRIPT_INLINE(assign1, Assign1(c));
-    QM_SCRIPT_INLINE(mark, Mark(c));
-    QM_SCRIPT_INLINE(add, Arithmetic<EArithmetic::kAdd>(c));
-    QM_SCRIPT_INLINE(sub, Arithmetic<EArithmetic::kSub>(c));
-    QM_SCRIPT_INLINE(mul, Arithmetic<EArithmetic::kMul>(c));
-    QM_SCRIPT_INLINE(eq, Equality<true>(c));
-    QM_SCRIPT_INLINE(ne, Equality<false>(c));
-    QM_SCRIPT_INLINE(gt, Order<EOrder::kGt>(c));
-    QM_SCRIPT_INLINE(ge, Order<EOrder::kGe>(c));
-    QM_SCRIPT_INLINE(lt, Order<EOrder::kLt>(c));
-    QM_SCRIPT_INLINE(le, Order<EOrder::kLe>(c));
-    QM_SCRIPT_INLINE(push0, PushConstant<0>(c));
-    QM_SCRIPT_INLINE(push1, PushConstant<1>(c));
-    QM_SCRIPT_INLINE(jump, Jump(c, code));
-    QM_SCRIPT_INLINE(jumpBack, JumpBack(c, code));
-    QM_SCRIPT_INLINE(jumpFalse, JumpFalse(c, code));
-    QM_SCRIPT_INLINE(pushInt, PushWord<kScriptTagInteger>(c, code));
-    QM_SCRIPT_INLINE(pushAddr, (Addressed<false, false>(c, code)));
-    QM_SCRIPT_INLINE(load, (Addressed<false, true>(c, code)));
-    QM_SCRIPT_INLINE(pushAddrScoped, (Addressed<true, false>(c, code)));
-    QM_SCRIPT_INLINE(loadScoped, (Addressed<true, true>(c, code)));
-    QM_SCRIPT_INLINE(pushSlot, PushSlot(c, code));
-    QM_SCRIPT_INLINE(enter, Enter(c, code));
-    QM_SCRIPT_SYNCED(callNative, CallNative(c));
-    QM_SCRIPT_INLINE(callScript, CallScript(c, code));
-    QM_SCRIPT_INLINE_YIELDING(returnPlain, Return<false>(c, code));
-    QM_SCRIPT_INLINE_YIELDING(returnUnwind, Return<true>(c, code));
-    QM_SCRIPT_SYNCED(viaTable, kTable[slot](c));
+    QM_SCRIPT_INLINE(assign1, Assign1(c, r, code));
+    QM_SCRIPT_INLINE(mark, Mark(c, r, code));
+    QM_SCRIPT_INLINE(add, Arithmetic<EArithmetic::kAdd>(c, r, code));
+    QM_SCRIPT_INLINE(sub, Arithmetic<EArithmetic::kSub>(c, r, code));
+    QM_SCRIPT_INLINE(mul, Arithmetic<EArithmetic::kMul>(c, r, code));
+    QM_SCRIPT_INLINE(eq, Equality<true>(c, r, code));
+    QM_SCRIPT_INLINE(ne, Equality<false>(c, r, code));
+    QM_SCRIPT_INLINE(gt, Order<EOrder::kGt>(c, r, code));
+    QM_SCRIPT_INLINE(ge, Order<EOrder::kGe>(c, r, code));
+    QM_SCRIPT_INLINE(lt, Order<EOrder::kLt>(c, r, code));
+    QM_SCRIPT_INLINE(le, Order<EOrder::kLe>(c, r, code));
+    QM_SCRIPT_INLINE(push0, PushConstant<0>(c, r, code));
+    QM_SCRIPT_INLINE(push1, PushConstant<1>(c, r, code));
+    QM_SCRIPT_INLINE(jump, Jump(c, r, code));
+    QM_SCRIPT_INLINE(jumpBack, JumpBack(c, r, code));
+    QM_SCRIPT_INLINE(jumpFalse, JumpFalse(c, r, code));
+    QM_SCRIPT_INLINE(pushInt, PushWord<kScriptTagInteger>(c, r, code));
+    QM_SCRIPT_INLINE(pushAddr, (Addressed<false, false>(c, r, code)));
+    QM_SCRIPT_INLINE(load, (Addressed<false, true>(c, r, code)));
+    QM_SCRIPT_INLINE(pushAddrScoped, (Addressed<true, false>(c, r, code)));
+    QM_SCRIPT_INLINE(loadScoped, (Addressed<true, true>(c, r, code)));
+    QM_SCRIPT_INLINE(pushSlot, PushSlot(c, r, code));
+    QM_SCRIPT_INLINE(enter, Enter(c, r, code));
+    QM_SCRIPT_INLINE(callScript, CallScript(c, r, code));
+    QM_SCRIPT_INLINE_YIELDING(callNative, CallNative(c, r, code));
+    QM_SCRIPT_INLINE_YIELDING(returnPlain, Return<false>(c, r, code));
+    QM_SCRIPT_INLINE_YIELDING(returnUnwind, Return<true>(c, r, code));
+    // The opcode read back, so that it need not be kept from the fetch.
+    QM_SCRIPT_SYNCED(viaTable, kTable[ReadBackOpcode(code) - 1](c));
+nearEnd:
+    // Near the end of the code every instruction goes through the table,
+    // whose handlers check each operand read.
+    if (!code.HasUnit())
+        goto stop;
+    {
+        uint16_t opcode_ = 0;
+        std::memcpy(&opcode_, code.data + code.current, sizeof(opcode_));
+        code.current += 2;
+        if (opcode_ == 0 || opcode_ > kOpcodeCount)
+            goto stop;
+    }
+    goto viaTable;
 yieldCheck:
     if ((state.runFlags & kScriptFlagYield) != 0) {
         state.runFlags &= static_cast<uint8_t>(~kScriptFlagYield);
+        code.Store(state.code);
+        StoreRegisters(r);
         return true;
     }
     QM_SCRIPT_NEXT();
 stop:
     code.Store(state.code);
+    StoreRegisters(r);
     return false;
 }
 
@@ -1281,6 +1509,7 @@ stop:
 #undef QM_SCRIPT_FETCH
 #undef QM_SCRIPT_THREADED
 #undef QM_SCRIPT_ALWAYS_INLINE
+#undef QM_SCRIPT_OWN_DISPATCH
 
 bool CScriptExecutionContext::Run()
 {

@@ -5,10 +5,10 @@
 #include "act/ante_mortem/ante_mortem_names.h"
 #include "act/ante_mortem/ante_mortem_nodes.h"
 #include "act/blackboard.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::ANTE_MORTEM_MoveBehavior {
 namespace {

@@ -9,7 +9,7 @@
 #include "act/buddy/buddy_names.h"
 #include "act/sensor_pass.h"
 #include "act/tree_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "game/player/player_object.h"
 #include "qmx/math/random.h"
 

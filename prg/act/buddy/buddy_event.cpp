@@ -7,7 +7,7 @@
 #include "act/buddy/buddy_decision_steps.h"
 #include "act/buddy/buddy_names.h"
 #include "act/tree_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 
 namespace CharacterAct::BUDDY_ComBehavior {

@@ -7,9 +7,9 @@
 #include "act/buddy/buddy_move_steps.h"
 #include "act/buddy/buddy_names.h"
 #include "character/character_manager.h"
-#include "character/character_searches.h"
+#include "character/guidance/character_searches.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::BUDDY_MoveBehavior {

@@ -11,7 +11,7 @@
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "game/buddy/buddy_work.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"

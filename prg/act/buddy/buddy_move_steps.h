@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 
 namespace Act {
 class Blackboard;

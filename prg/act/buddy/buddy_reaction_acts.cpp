@@ -9,7 +9,7 @@
 #include "act/buddy/buddy_names.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "game/buddy/buddy_work.h"
 
 namespace CharacterAct::BUDDY_MoveBehavior {

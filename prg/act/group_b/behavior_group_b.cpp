@@ -3,7 +3,7 @@
 #include <new>
 
 #include "act/group_b/group_b_builders.h"
-#include "act/group_b/toriko_behavior.h"
+#include "act/group_b/toriko/toriko_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 
 namespace CharacterAct {

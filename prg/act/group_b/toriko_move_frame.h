@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/math_types.h"
 

@@ -2,14 +2,14 @@
 // (toriko_move_frame.h).
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
-#include "act/group_b/toriko_behavior.h"
+#include "act/group_b/toriko/toriko_behavior.h"
 #include "act/group_b/toriko_move_frame.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_height.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::TorikoMove {

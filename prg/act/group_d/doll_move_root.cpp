@@ -12,7 +12,7 @@
 #include "act/group_d/group_d_move_frame.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::DOLL_MoveBehavior {
 namespace {

@@ -6,7 +6,7 @@
 #include "act/group_e/crash_man_move_acts.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::CRASH_MAN_MoveBehavior {

@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 #include "act/ghost_move_frame.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Act {

@@ -4,7 +4,7 @@
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::HAKOME_G_MoveBehavior {

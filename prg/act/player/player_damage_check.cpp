@@ -10,7 +10,7 @@
 #include "act/player/player_decision.h"
 #include "act/player/player_names.h"
 #include "character/character_manager.h"
-#include "game/camera/camera_shake.h"
+#include "game/camera/shake/camera_shake.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/postfx/post_effect_manager.h"

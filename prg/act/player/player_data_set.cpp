@@ -12,7 +12,7 @@
 #include "act/player/player_decision.h"
 #include "act/player/player_grapple_drain.h"
 #include "act/player/player_names.h"
-#include "character/camera_directions.h"
+#include "character/guidance/camera_directions.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/basis.h"

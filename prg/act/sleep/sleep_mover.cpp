@@ -3,9 +3,9 @@
 #include "act/blackboard.h"
 #include "act/sleep/sleep_names.h"
 #include "act/sleep/sleep_nodes.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::SLEEP_MoveBehavior {
 namespace {

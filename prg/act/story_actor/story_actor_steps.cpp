@@ -2,7 +2,7 @@
 
 #include "act/blackboard.h"
 #include "act/player/player_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/collision/move_state.h"
 #include "qmx/math/random.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/debug/debug_menu_input.h"
 #include "app/debug/debug_menu_item.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 
 namespace Debug {
 

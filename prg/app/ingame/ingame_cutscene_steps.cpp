@@ -5,7 +5,7 @@
 #include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/ingame/ingame_side_services.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "effect/effect_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/environment/light/light_area_manager.h"

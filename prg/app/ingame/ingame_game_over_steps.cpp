@@ -6,7 +6,7 @@
 #include "app/scene/scene_flow.h"
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
-#include "layout/layout_gameover.h"
+#include "layout/result/layout_gameover.h"
 #include "layout/layout_manager.h"
 #include "sound/game_sound_manager.h"
 

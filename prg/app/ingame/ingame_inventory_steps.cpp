@@ -6,10 +6,10 @@
 #include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/scene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/story_manager.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "sound/game_sound_manager.h"
 
 namespace Game {

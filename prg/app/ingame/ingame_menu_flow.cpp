@@ -7,7 +7,7 @@
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/script_variables.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "system/memory/arenas.h"
 

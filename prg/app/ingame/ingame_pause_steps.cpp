@@ -4,7 +4,7 @@
 #include "app/ingame/ingame_menu_sounds.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 
 namespace Game {
 namespace {

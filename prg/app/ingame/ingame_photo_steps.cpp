@@ -19,10 +19,10 @@
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "item/item_manager.h"
-#include "layout/layout_common_fade.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "layout/photo/photo_mode_setting_layout.h"
 #include "system/bank/bank_set.h"
 

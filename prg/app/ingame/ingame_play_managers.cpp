@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/ingame/ingame_menu_flow.h"
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"

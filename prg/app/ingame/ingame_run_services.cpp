@@ -1,8 +1,8 @@
 #include "app/ingame/ingame_run_services.h"
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "game/story/start_point.h"
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "effect/effect_manager.h"
 #include "sound/sound_system.h"
 #include "sound/voice/voice_system.h"

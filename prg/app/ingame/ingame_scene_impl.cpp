@@ -2,7 +2,7 @@
 
 #include "app/ingame/ingame_run_sequence.h"
 #include "character/character_manager.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/memory/arenas.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/ingame/ingame_scene.h"
 #include "character/character_events.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "game/photo_mode/photo_mode_controller.h"
 #include "game/scene_utility/resource_deliver.h"
 #include "menu/album/state_photo_list.h"

@@ -2,7 +2,7 @@
 
 #include "app/ingame/ingame_menu_flow.h"
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "movie/movie_manager.h"
 #include "system/input/input.h"

@@ -6,8 +6,8 @@
 
 #include "app/ingame/ingame_submit_parts.h"
 #include "app/pause_manager.h"
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/environment/environment_scene.h"

@@ -13,8 +13,8 @@
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "item/item_manager.h"
-#include "item/projector_textures.h"
-#include "layout/layout_ingame_window.h"
+#include "item/equipment/projector_textures.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 
 namespace Game {

@@ -2,7 +2,7 @@
 
 #include "app/scene/outgame_load_scene.h"
 #include "app/scene/scene_flow.h"
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "menu/art_book/state_art_book_top.h"
 #include "menu/art_book/state_art_work.h"
 #include "menu/art_book/state_sound_track.h"

@@ -4,7 +4,7 @@
 #include "app/scene/outgame_services.h"
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
-#include "layout/layout_common_loading.h"
+#include "layout/common/layout_common_loading.h"
 #include "layout/title/layout_company_logo.h"
 #include "system/memory/arenas.h"
 

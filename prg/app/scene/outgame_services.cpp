@@ -1,9 +1,9 @@
 #include "app/scene/outgame_services.h"
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "game/story/secret_release_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "layout/map/map_state.h"
 #include "layout/title/layout_company_logo.h"

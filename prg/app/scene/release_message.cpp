@@ -1,8 +1,8 @@
 #include "app/scene/release_message.h"
 
-#include "game/story/secret_release_manager.h"
-#include "layout/layout_common_window.h"
-#include "layout/msg_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/message/msg_manager.h"
 
 namespace Game {
 namespace {

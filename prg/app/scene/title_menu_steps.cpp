@@ -11,8 +11,8 @@
 #include "app/scene/title_menu_scene_impl.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_common_fade.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/common/layout_common_window.h"
 #include "qmgl/core/engine_context.h"
 #include "system/memory/arenas.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "character/character_events.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

@@ -10,7 +10,7 @@
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "game/environment/zone/zone_manager.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/trig.h"

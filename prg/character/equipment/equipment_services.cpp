@@ -2,10 +2,10 @@
 // fade and locate them.
 #include "act/blackboard.h"
 #include "character/act/act_behavior.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
-#include "item/character_equipment.h"
+#include "item/equipment/character_equipment.h"
 #include "item/item_object.h"
 
 namespace Character {

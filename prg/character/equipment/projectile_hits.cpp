@@ -2,15 +2,15 @@
 // player or the companion.
 #include "act/blackboard.h"
 #include "act/blackboard_keys.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
 #include "game/battle/attack_hits.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
 #include "item/item_object.h"
-#include "item/projectile.h"
-#include "character/act_service_hooks.h"
+#include "item/battle/projectile.h"
+#include "character/act/act_service_hooks.h"
 
 namespace Character {
 namespace {

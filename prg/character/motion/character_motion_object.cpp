@@ -14,7 +14,7 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/pose_buffer.h"
 #include "qmgl/core/math/trig.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace Character {

@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 
 namespace Character {
 // Named rather than anonymous: the short table names must not meet those of

@@ -1,6 +1,6 @@
 // The attribute bits of a character's current motion.
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 
 namespace Character {
 

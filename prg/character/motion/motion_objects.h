@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "character/motion/animation_object.h"
-#include "character/motion/model_reference.h"
+#include "character/motion/animation/animation_object.h"
+#include "character/model/model_reference.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {

@@ -5,8 +5,8 @@
 #include <new>
 #include <optional>
 
-#include "app/singleton_ptr.h"
-#include "character/motion/model_reference.h"
+#include "system/singleton_ptr.h"
+#include "character/model/model_reference.h"
 #include "qmgl/core/debug_check.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/file/file_scheduler.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace Character {

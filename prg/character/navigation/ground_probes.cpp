@@ -5,14 +5,14 @@
 #include "character/character_manager.h"
 #include "character/collision/collision_probe.h"
 #include "character/collision/stage_collision_world.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/game_stage_manager.h"
-#include "character/act_service_hooks.h"
+#include "character/act/act_service_hooks.h"
 
 namespace Character {
 namespace {

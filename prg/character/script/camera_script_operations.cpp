@@ -1,35 +1,18 @@
 #include "character/script/camera_script_operations.h"
 
-#include <new>
-
 #include "act/model_motion_lookup.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "qmgl/core/math/basis.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_element.h"
-#include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
 
 namespace Animation {
 namespace {
 
-constexpr float kScriptFramesToSeconds = 1.0f / 30.0f;
 constexpr Math::Matrix44 kCameraScriptIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-
-template <class T>
-ScriptOperateBase* CloneCameraOperation(const T& operation)
-{
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    void* memory = arena != nullptr ? arena->Allocate(sizeof(T), &qmgl::kDefaultTag) : nullptr;
-    if (memory == nullptr) {
-        System::OnAllocationFailure();
-        return nullptr;
-    }
-    return new (memory) T(operation);
-}
 
 Math::Vector4 AnchorOf(const Character::CharacterObject& character)
 {
@@ -53,23 +36,13 @@ bool PlayerFrame(Math::Matrix44* out, Math::Vector4* anchor)
     return true;
 }
 
-// The camera-dependent defaults, when a camera runs while a script is read.
-struct CameraDefaults {
-    bool running = false;
-    Game::Camera::CameraOrbit orbit;
-    CameraDefaults() { running = Game::Camera::CameraManager::GetCurrentOrbit(&orbit); }
-};
-
-void PostCutMove(Character::CharacterObject* character, int32_t fixType, int32_t baseKind,
-                 int32_t inConnect, int32_t returnType, int32_t interpType, float interpFrame,
-                 int32_t cutIndex, const Math::Vector4& value)
+// A move's cut point, posted on the base its kinds choose.
+template <class Move>
+void PostCutMove(Character::CharacterObject* character, int32_t fixType, int32_t baseKind, const Move& move)
 {
     Game::Camera::CameraCutPoint cut;
-    cut.value = value;
-    cut.duration = interpFrame * kScriptFramesToSeconds;
-    cut.channel = cutIndex;
-    cut.curve = interpType;
-    PostCameraCutPoint(character, fixType, baseKind, inConnect, returnType, cutIndex, cut);
+    move.FillCutPoint(&cut);
+    PostCameraCutPoint(character, fixType, baseKind, move.inConnect, move.returnType, cut.channel, cut);
 }
 
 }  // namespace
@@ -78,26 +51,17 @@ void PostCameraCutPoint(Character::CharacterObject* character, int32_t fixType, 
                         int32_t connect, int32_t returnType, int32_t cutIndex,
                         const Game::Camera::CameraCutPoint& cutPoint)
 {
-    if (character == nullptr || cutIndex < 0 || cutIndex >= Game::Camera::kCameraCutPointCount)
+    if (character == nullptr || (fixType != 0 && fixType != 1))
         return;
     Game::Camera::CameraRequest request;
-    request.InitCutMove(false);
-    if (fixType == 0) {
-        if (baseKind == 1)
-            request.matrix = character->GetWorldMatrix();
-        else if (baseKind == 2 && !PlayerFrame(&request.matrix, nullptr))
-            request.matrix = kCameraScriptIdentity;
-    } else if (fixType == 1) {
-        request.attachCharacter = baseKind == 1 ? character : nullptr;
-    } else {
+    if (!InitScriptCutMove(&request, connect, returnType, cutIndex, cutPoint))
         return;
-    }
-    request.blendFromPrevious = connect != 0;
-    request.cutPoints[cutIndex] = cutPoint;
-    request.cutPoints[cutIndex].channel = cutIndex;
-    request.cutPointValid[cutIndex] = true;
-    request.postEffectFlag = true;
-    request.onFinish = returnType;
+    if (fixType == 1)
+        request.attachCharacter = baseKind == 1 ? character : nullptr;
+    else if (baseKind == 1)
+        request.matrix = character->GetWorldMatrix();
+    else if (baseKind == 2 && !PlayerFrame(&request.matrix, nullptr))
+        request.matrix = kCameraScriptIdentity;
     request.collisionCheck = true;
     request.probeOrigin = AnchorOf(*character);
     Game::Camera::CameraManager::PostRequest(request);
@@ -109,71 +73,49 @@ using SR = ScriptResource;
 SR::ScriptCameraDefaultOperate::ScriptCameraDefaultOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    ReadScriptInt(element, "Initialize", &initialize);
-    ReadScriptInt(element, "InConnect", &inConnect);
+    ReadDefault(element);
     ReadScriptInt(element, "MustRequest", &mustRequest);
 }
 ScriptOperateBase* SR::ScriptCameraDefaultOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraDefaultOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
-    if (character == nullptr || !Fires(frame, delta))
-        return;
-    Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
-    request.blendFromPrevious = inConnect != 0;
-    request.restart = initialize != 0;
-    Game::Camera::CameraManager::PostRequest(request);
+    if (character != nullptr && Fires(frame, delta))
+        PostDefault();
 }
 void SR::ScriptCameraDefaultOperate::OnEnd(Character::CharacterObject* character)
 {
-    if (character == nullptr || mustRequest == 0 ||
-        Game::Camera::CameraManager::GetCurrentMode() == Game::Camera::CameraManager::GetDefaultMode())
-        return;
-    Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
-    request.blendFromPrevious = inConnect != 0;
-    request.restart = initialize != 0;
-    Game::Camera::CameraManager::PostRequest(request);
+    if (character != nullptr && mustRequest != 0 &&
+        Game::Camera::CameraManager::GetCurrentMode() != Game::Camera::CameraManager::GetDefaultMode())
+        PostDefault();
 }
 void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "Initialize", initialize);
-    WriteScriptInt(element, "InConnect", inConnect);
+    WriteDefault(BeginXml(parent));
 }
 
 // "CameraFixed".
 SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element)
+    : ScriptOperateBase(element), ScriptCameraViewFields(kDefaultScriptFovDegrees)
 {
-    const CameraDefaults camera;
-    if (camera.running) {
-        eyePosition = camera.orbit.eye;
-        atPosition = camera.orbit.target;
-        fov = camera.orbit.fov * kScriptRadiansToDegrees;
-        zrot = camera.orbit.roll;
-    }
+    ReadView(element);
     ReadScriptInt(element, "BaseCharacter", &baseCharacter);
     ReadScriptInt(element, "FixType", &fixType);
     ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptVector(element, "EyePosition", &eyePosition);
-    ReadScriptVector(element, "AtPosition", &atPosition);
-    ReadScriptFloat(element, "Fov", &fov);
-    ReadScriptFloat(element, "Zrot", &zrot);
     ReadScriptInt(element, "IsCollision", &isCollision);
 }
 ScriptOperateBase* SR::ScriptCameraFixedOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraFixedOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
     if (character == nullptr || !Fires(frame, delta))
         return;
     Game::Camera::CameraRequest request;
-    int32_t id = Game::Camera::kAutomaticRequestId;
-    request.InitFixed(id);
+    InitFixedRequest(&request, inConnect, true);
     if (fixType == 0) {
         request.probeOrigin = atPosition;
         if (baseCharacter == 1) {
@@ -188,12 +130,6 @@ void SR::ScriptCameraFixedOperate::Apply(Character::CharacterObject* character, 
         request.attachCharacter = baseCharacter == 1 ? character : nullptr;
         request.probeOrigin = AnchorOf(*character);
     }
-    request.orbit.eye = eyePosition;
-    request.orbit.target = atPosition;
-    request.orbit.fov = fov * kScriptDegreesToRadians;
-    request.orbit.roll = zrot * kScriptDegreesToRadians;
-    request.blendFromPrevious = inConnect != 0;
-    request.postEffectFlag = true;
     request.collisionCheck = isCollision != 0;
     Game::Camera::CameraManager::PostRequest(request);
 }
@@ -203,10 +139,7 @@ void SR::ScriptCameraFixedOperate::WriteXml(qmx::xml::CElement parent) const
     WriteScriptInt(element, "BaseCharacter", baseCharacter);
     WriteScriptInt(element, "FixType", fixType);
     WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptVector(element, "EyePosition", eyePosition);
-    WriteScriptVector(element, "AtPosition", atPosition);
-    WriteScriptFloat(element, "Fov", fov);
-    WriteScriptFloat(element, "Zrot", zrot);
+    WriteView(element);
 }
 
 // "CameraMotion".
@@ -215,12 +148,11 @@ SR::ScriptCameraMotionOperate::ScriptCameraMotionOperate(const qmx::xml::CElemen
 {
     ReadScriptString(element, "MotionName", &motionName);
     ReadScriptInt(element, "BaseMatrix", &baseMatrix);
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
+    ReadLink(element);
 }
 ScriptOperateBase* SR::ScriptCameraMotionOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraMotionOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
@@ -230,10 +162,7 @@ void SR::ScriptCameraMotionOperate::Apply(Character::CharacterObject* character,
     const qmgl::ICameraAnimation* motion =
         Act::FindCharacterCameraMotion(character, motionName.c_str(), motionName.size());
     Game::Camera::CameraRequest request;
-    request.InitMotion(motion, Game::Camera::kDefaultCameraMotionFrames);
-    request.matrix = baseMatrix != 0 ? character->GetWorldMatrix() : kCameraScriptIdentity;
-    request.blendFromPrevious = inConnect != 0;
-    request.onFinish = returnType;
+    InitMotionRequest(&request, motion, baseMatrix != 0 ? character->GetWorldMatrix() : kCameraScriptIdentity);
     request.collisionCheck = true;
     request.probeOrigin = AnchorOf(*character);
     Game::Camera::CameraManager::PostRequest(request);
@@ -243,144 +172,88 @@ void SR::ScriptCameraMotionOperate::WriteXml(qmx::xml::CElement parent) const
     qmx::xml::CElement element = BeginXml(parent);
     WriteScriptString(element, "MotionName", motionName.c_str());
     WriteScriptInt(element, "BaseMatrix", baseMatrix);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
+    WriteLink(element);
 }
 
-// "CameraMoveEye".
+// "CameraMoveEye" and "CameraMoveAt": on the base of their fix type and
+// base kind.
 SR::ScriptCameraMoveEyeOperate::ScriptCameraMoveEyeOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    const CameraDefaults camera;
-    if (camera.running)
-        eyePosition = camera.orbit.eye;
-    ReadScriptInt(element, "BaseCharacter", &baseCharacter);
+    ReadEye(element);
     ReadScriptInt(element, "FixType", &fixType);
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptVector(element, "EyePosition", &eyePosition);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
 }
 ScriptOperateBase* SR::ScriptCameraMoveEyeOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraMoveEyeOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
-    if (character != nullptr && Fires(frame, delta))
-        PostCutMove(character, fixType, baseCharacter, inConnect, returnType, interpType, interpFrame, 0,
-                    eyePosition);
+    if (Fires(frame, delta))
+        PostCutMove(character, fixType, baseCharacter, *this);
 }
 void SR::ScriptCameraMoveEyeOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "BaseCharacter", baseCharacter);
-    WriteScriptInt(element, "FixType", fixType);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptVector(element, "EyePosition", eyePosition);
+    WriteEye(BeginXml(parent), &fixType);
 }
 
-// "CameraMoveAt".
 SR::ScriptCameraMoveAtOperate::ScriptCameraMoveAtOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    const CameraDefaults camera;
-    if (camera.running)
-        atPosition = camera.orbit.target;
-    ReadScriptInt(element, "BaseCharacter", &baseCharacter);
+    ReadAt(element);
     ReadScriptInt(element, "FixType", &fixType);
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptVector(element, "AtPosition", &atPosition);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
 }
 ScriptOperateBase* SR::ScriptCameraMoveAtOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraMoveAtOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
-    if (character != nullptr && Fires(frame, delta))
-        PostCutMove(character, fixType, baseCharacter, inConnect, returnType, interpType, interpFrame, 1,
-                    atPosition);
+    if (Fires(frame, delta))
+        PostCutMove(character, fixType, baseCharacter, *this);
 }
 void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "BaseCharacter", baseCharacter);
-    WriteScriptInt(element, "FixType", fixType);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptVector(element, "AtPosition", atPosition);
+    WriteAt(BeginXml(parent), &fixType);
 }
 
-// "CameraMoveFov".
+// "CameraMoveFov" and "CameraMoveZrot": on the world.
 SR::ScriptCameraMoveFovOperate::ScriptCameraMoveFovOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element)
+    : ScriptOperateBase(element), ScriptCameraMoveFovFields(kDefaultScriptFovDegrees)
 {
-    const CameraDefaults camera;
-    if (camera.running)
-        fov = camera.orbit.fov * kScriptRadiansToDegrees;
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptFloat(element, "Fov", &fov);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
+    ReadFov(element);
 }
 ScriptOperateBase* SR::ScriptCameraMoveFovOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraMoveFovOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
-    if (character == nullptr || !Fires(frame, delta))
-        return;
-    const float radians = fov * kScriptDegreesToRadians;
-    PostCutMove(character, 0, 0, inConnect, returnType, interpType, interpFrame, 2,
-                Math::Vector4{radians, radians, radians, radians});
+    if (Fires(frame, delta))
+        PostCutMove(character, 0, 0, *this);
 }
 void SR::ScriptCameraMoveFovOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptFloat(element, "Fov", fov);
+    WriteFov(BeginXml(parent));
 }
 
-// "CameraMoveZrot".
 SR::ScriptCameraMoveZrotOperate::ScriptCameraMoveZrotOperate(const qmx::xml::CElement& element)
     : ScriptOperateBase(element)
 {
-    const CameraDefaults camera;
-    if (camera.running)
-        zrot = camera.orbit.roll;
-    ReadScriptInt(element, "InConnect", &inConnect);
-    ReadScriptInt(element, "ReturnType", &returnType);
-    ReadScriptFloat(element, "Zrot", &zrot);
-    ReadScriptInt(element, "InterpType", &interpType);
-    ReadScriptFloat(element, "InterpFrame", &interpFrame);
+    ReadZrot(element);
 }
 ScriptOperateBase* SR::ScriptCameraMoveZrotOperate::Clone() const
 {
-    return CloneCameraOperation(*this);
+    return CloneInto(*this, System::get_game_allocator());
 }
 void SR::ScriptCameraMoveZrotOperate::Apply(Character::CharacterObject* character, float frame, float delta)
 {
-    if (character == nullptr || !Fires(frame, delta))
-        return;
-    const float radians = zrot * kScriptDegreesToRadians;
-    PostCutMove(character, 0, 0, inConnect, returnType, interpType, interpFrame, 3,
-                Math::Vector4{radians, radians, radians, radians});
+    if (Fires(frame, delta))
+        PostCutMove(character, 0, 0, *this);
 }
 void SR::ScriptCameraMoveZrotOperate::WriteXml(qmx::xml::CElement parent) const
 {
-    qmx::xml::CElement element = BeginXml(parent);
-    WriteScriptInt(element, "InConnect", inConnect);
-    WriteScriptInt(element, "ReturnType", returnType);
-    WriteScriptFloat(element, "Zrot", zrot);
+    WriteZrot(BeginXml(parent));
 }
 
 }  // namespace Animation

@@ -1,17 +1,17 @@
 // The animation script operations that drive the game camera. Each builds
 // one camera request and posts it to the camera manager when it fires (the
-// point rule of ScriptOperateBase). Angles in the file are degrees, sent as
-// radians; interpolation lengths are frames, sent as seconds. Read while a
-// camera runs, the camera attributes a script leaves out default to that
-// camera's view.
+// point rule of ScriptOperateBase). Their fields, attributes and the
+// requests' common parts are those of camera_script_fields.h, which the
+// touch-mode script shares; here is what the animation script adds: the
+// base kinds, the fix types, the anchor and the collision probe.
 //
 // Thread rules: update thread.
 #pragma once
 #include <cstdint>
 
 #include "character/script/animation_script_resource.h"
+#include "character/script/camera_script_fields.h"
 #include "character/script/script_operate_base.h"
-#include "qmgl/core/math/math_types.h"
 
 namespace Game::Camera {
 struct CameraCutPoint;
@@ -21,8 +21,6 @@ namespace Animation {
 
 // Field of view of a script camera without a running camera, degrees.
 constexpr float kDefaultScriptFovDegrees = 42.0f;
-constexpr float kScriptDegreesToRadians = 3.1415927f / 180.0f;
-constexpr float kScriptRadiansToDegrees = 57.295776f;
 // The anchor of a character's camera is its position raised by this.
 constexpr float kCameraAnchorHeight = 100.0f;
 
@@ -33,7 +31,8 @@ void PostCameraCutPoint(Character::CharacterObject* character, int32_t fixType, 
                         int32_t connect, int32_t returnType, int32_t cutIndex,
                         const Game::Camera::CameraCutPoint& cutPoint);
 
-class ScriptResource::ScriptCameraDefaultOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraDefaultOperate final : public ScriptOperateBase,
+                                                       public ScriptCameraDefaultFields {
 public:
     ScriptCameraDefaultOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
     explicit ScriptCameraDefaultOperate(const qmx::xml::CElement& element);
@@ -44,14 +43,15 @@ public:
     void WriteXml(qmx::xml::CElement parent) const override;
     const char* TypeName() const override { return "CameraDefault"; }
 
-    int32_t initialize = 0;
-    int32_t inConnect = 0;
-    int32_t mustRequest = 0;
+    int32_t mustRequest = 0;  // read, not written
 };
 
-class ScriptResource::ScriptCameraFixedOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraFixedOperate final : public ScriptOperateBase, public ScriptCameraViewFields {
 public:
-    ScriptCameraFixedOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
+    ScriptCameraFixedOperate(const char* target, float targetFrame)
+        : ScriptOperateBase(target, targetFrame), ScriptCameraViewFields(kDefaultScriptFovDegrees)
+    {
+    }
     explicit ScriptCameraFixedOperate(const qmx::xml::CElement& element);
 
     ScriptOperateBase* Clone() const override;
@@ -62,14 +62,10 @@ public:
     int32_t baseCharacter = 0;
     int32_t fixType = 0;
     int32_t inConnect = 0;
-    int32_t isCollision = 1;
-    Math::Vector4 eyePosition = {0.0f, 0.0f, 0.0f, 0.0f};
-    Math::Vector4 atPosition = {0.0f, 0.0f, 0.0f, 0.0f};
-    float fov = kDefaultScriptFovDegrees;
-    float zrot = 0.0f;
+    int32_t isCollision = 1;  // read, not written
 };
 
-class ScriptResource::ScriptCameraMotionOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraMotionOperate final : public ScriptOperateBase, public ScriptCameraLinkFields {
 public:
     ScriptCameraMotionOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
     explicit ScriptCameraMotionOperate(const qmx::xml::CElement& element);
@@ -80,12 +76,10 @@ public:
     const char* TypeName() const override { return "CameraMotion"; }
 
     ScriptString motionName;
-    int32_t baseMatrix = 0;
-    int32_t inConnect = 0;
-    int32_t returnType = 3;
+    int32_t baseMatrix = 0;  // non-zero: on the character's world matrix
 };
 
-class ScriptResource::ScriptCameraMoveEyeOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraMoveEyeOperate final : public ScriptOperateBase, public ScriptCameraMoveEyeFields {
 public:
     ScriptCameraMoveEyeOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
     explicit ScriptCameraMoveEyeOperate(const qmx::xml::CElement& element);
@@ -95,16 +89,10 @@ public:
     void WriteXml(qmx::xml::CElement parent) const override;
     const char* TypeName() const override { return "CameraMoveEye"; }
 
-    int32_t baseCharacter = 0;
     int32_t fixType = 0;
-    int32_t inConnect = 0;
-    int32_t returnType = 3;
-    Math::Vector4 eyePosition = {0.0f, 0.0f, 0.0f, 0.0f};
-    float interpFrame = 1.0f;
-    int32_t interpType = 1;
 };
 
-class ScriptResource::ScriptCameraMoveAtOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraMoveAtOperate final : public ScriptOperateBase, public ScriptCameraMoveAtFields {
 public:
     ScriptCameraMoveAtOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
     explicit ScriptCameraMoveAtOperate(const qmx::xml::CElement& element);
@@ -114,33 +102,25 @@ public:
     void WriteXml(qmx::xml::CElement parent) const override;
     const char* TypeName() const override { return "CameraMoveAt"; }
 
-    int32_t baseCharacter = 0;
     int32_t fixType = 0;
-    int32_t inConnect = 0;
-    int32_t returnType = 3;
-    Math::Vector4 atPosition = {0.0f, 0.0f, 0.0f, 0.0f};
-    float interpFrame = 1.0f;
-    int32_t interpType = 1;
 };
 
-class ScriptResource::ScriptCameraMoveFovOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraMoveFovOperate final : public ScriptOperateBase, public ScriptCameraMoveFovFields {
 public:
-    ScriptCameraMoveFovOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
+    ScriptCameraMoveFovOperate(const char* target, float targetFrame)
+        : ScriptOperateBase(target, targetFrame), ScriptCameraMoveFovFields(kDefaultScriptFovDegrees)
+    {
+    }
     explicit ScriptCameraMoveFovOperate(const qmx::xml::CElement& element);
 
     ScriptOperateBase* Clone() const override;
     void Apply(Character::CharacterObject* character, float frame, float delta) override;
     void WriteXml(qmx::xml::CElement parent) const override;
     const char* TypeName() const override { return "CameraMoveFov"; }
-
-    int32_t inConnect = 0;
-    int32_t returnType = 3;
-    float fov = kDefaultScriptFovDegrees;
-    float interpFrame = 1.0f;
-    int32_t interpType = 1;
 };
 
-class ScriptResource::ScriptCameraMoveZrotOperate final : public ScriptOperateBase {
+class ScriptResource::ScriptCameraMoveZrotOperate final : public ScriptOperateBase,
+                                                        public ScriptCameraMoveZrotFields {
 public:
     ScriptCameraMoveZrotOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}
     explicit ScriptCameraMoveZrotOperate(const qmx::xml::CElement& element);
@@ -149,12 +129,6 @@ public:
     void Apply(Character::CharacterObject* character, float frame, float delta) override;
     void WriteXml(qmx::xml::CElement parent) const override;
     const char* TypeName() const override { return "CameraMoveZrot"; }
-
-    int32_t inConnect = 0;
-    int32_t returnType = 3;
-    float zrot = 0.0f;
-    float interpFrame = 1.0f;
-    int32_t interpType = 1;
 };
 
 }  // namespace Animation

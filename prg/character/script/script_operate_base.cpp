@@ -6,6 +6,7 @@
 #include "character/script/script_services.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_element.h"
+#include "system/memory/allocation_failure.h"
 
 namespace Animation {
 namespace {
@@ -62,6 +63,14 @@ qmx::xml::CElement ScriptOperateBase::BeginXml(qmx::xml::CElement parent) const
     if (element)
         WriteScriptFloat(element, "TargetFrame", m_targetFrame);
     return element;
+}
+
+void* ScriptOperateBase::AllocateClone(uint64_t bytes, qmgl::IMemoryAllocator* arena)
+{
+    void* memory = arena != nullptr ? arena->Allocate(bytes, &qmgl::kDefaultTag) : nullptr;
+    if (memory == nullptr)
+        System::OnAllocationFailure();
+    return memory;
 }
 
 void DestroyScriptOperation(ScriptOperateBase* operation, qmgl::IMemoryAllocator* arena)

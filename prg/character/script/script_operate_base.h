@@ -8,6 +8,7 @@
 // Frames are 1/30 s from the motion's start. Thread rules: update thread.
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "qmgl/core/math/math_types.h"
@@ -76,10 +77,22 @@ public:
 protected:
     // The element with "TargetFrame" written; for WriteXml.
     qmx::xml::CElement BeginXml(qmx::xml::CElement parent) const;
+    // A copy of `operation` from `arena`, for Clone; null (after the
+    // allocation-failure hook) without memory.
+    template <class T>
+    static ScriptOperateBase* CloneInto(const T& operation, qmgl::IMemoryAllocator* arena);
+    static void* AllocateClone(uint64_t bytes, qmgl::IMemoryAllocator* arena);
 
     ScriptString m_target;
     float m_targetFrame = 0.0f;
 };
+
+template <class T>
+ScriptOperateBase* ScriptOperateBase::CloneInto(const T& operation, qmgl::IMemoryAllocator* arena)
+{
+    void* memory = AllocateClone(sizeof(T), arena);
+    return memory != nullptr ? new (memory) T(operation) : nullptr;
+}
 
 // Destroys an operation and gives its memory back to `arena`.
 void DestroyScriptOperation(ScriptOperateBase* operation, qmgl::IMemoryAllocator* arena);

@@ -1,15 +1,12 @@
 #include "character/script/script_operations.h"
 
 #include <cmath>
-#include <new>
 
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "character/script/script_services.h"
 #include "qmgl/core/math/math_types.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_element.h"
-#include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
 
 namespace Animation {
@@ -21,17 +18,6 @@ constexpr float kScriptEpsilon = 1.1920929e-05f;
 constexpr int32_t kAlertJoint = 2;
 // A fade timer at rest.
 constexpr System::FadeTimer kStoppedFade{-1.0f, -1.0f, 0.0f, 0.0f};
-
-template <class T>
-ScriptOperateBase* CloneInto(const T& operation, qmgl::IMemoryAllocator* arena)
-{
-    void* memory = arena != nullptr ? arena->Allocate(sizeof(T), &qmgl::kDefaultTag) : nullptr;
-    if (memory == nullptr) {
-        System::OnAllocationFailure();
-        return nullptr;
-    }
-    return new (memory) T(operation);
-}
 
 // Row 3 of a model's joint matrix; false without the model or the joint.
 bool ModelJointTranslation(const Character::CharacterObject& character, Math::Vector4* out)

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
-#include "effect/effect_data_resource.h"
+#include "character/model/model_joints.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_manager.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"

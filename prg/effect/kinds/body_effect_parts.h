@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <span>
 
-#include "effect/default_attach_control_object.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/control/default_attach_control_object.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
-#include "effect/fade_controller.h"
+#include "effect/control/fade_controller.h"
 
 namespace Character {
 class CharacterObject;

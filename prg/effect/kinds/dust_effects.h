@@ -6,7 +6,7 @@
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
-#include "effect/default_control_object.h"
+#include "effect/control/default_control_object.h"
 
 namespace Effect {
 

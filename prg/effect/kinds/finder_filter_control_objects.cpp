@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
-#include "game/finder/target_entry.h"
-#include "game/finder/target_set.h"
+#include "game/finder/target_set/target_entry.h"
+#include "game/finder/target_set/target_set.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/math_constants.h"
 

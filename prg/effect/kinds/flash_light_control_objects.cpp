@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/camera/camera_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "item/item_object.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "graphics/model/game_model_object.h"

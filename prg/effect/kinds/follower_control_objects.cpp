@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/battle/fragment_manager.h"
 #include "game/player/player_object.h"
-#include "item/ghost_hit_particle.h"
+#include "item/battle/ghost_hit_particle.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {

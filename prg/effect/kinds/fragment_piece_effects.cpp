@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
-#include "effect/particle_hooks.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/particle/particle_hooks.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "effect/kinds/torch_control_objects.h"
 #include "game/battle/fragment_manager.h"
 #include "item/item_manager.h"

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "effect/default_attach_control_object.h"
+#include "effect/control/default_attach_control_object.h"
 #include "item/item_object.h"
 
 namespace Character {

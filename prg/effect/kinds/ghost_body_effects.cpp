@@ -7,7 +7,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera.h"

@@ -5,7 +5,7 @@
 
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/camera/camera_manager.h"

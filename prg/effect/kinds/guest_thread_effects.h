@@ -7,7 +7,7 @@
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
-#include "effect/default_attach_control_object.h"
+#include "effect/control/default_attach_control_object.h"
 
 namespace Effect {
 

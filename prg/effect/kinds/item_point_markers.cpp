@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"
 #include "character/collision/collision_probe.h"
 #include "effect/effect_handle_ops.h"

@@ -8,7 +8,7 @@
 // Thread rules: as Effect::ControlObject. The marker creates its pulse
 // through the manager from inside its own Update.
 #pragma once
-#include "effect/default_control_object.h"
+#include "effect/control/default_control_object.h"
 
 namespace Effect {
 

@@ -8,7 +8,7 @@
 // Thread rules: as Effect::ControlObject.
 #pragma once
 #include "effect/kinds/body_effect_parts.h"
-#include "effect/particle_hooks_state.h"
+#include "effect/particle/particle_hooks_state.h"
 
 namespace Effect {
 

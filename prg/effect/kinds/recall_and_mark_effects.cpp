@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "item/item_manager.h"

@@ -1,13 +1,13 @@
 #include "effect/kinds/spirit_stone_effects.h"
 
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
-#include "effect/default_attach_control_object.h"
-#include "effect/effect_frame_queues.h"
+#include "character/model/model_reference.h"
+#include "effect/control/default_attach_control_object.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/player/player_object.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {

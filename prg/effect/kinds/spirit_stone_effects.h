@@ -7,7 +7,7 @@
 // step: the spiritual light destroys the effects it made, by handle,
 // before its item goes.
 #pragma once
-#include "effect/default_control_object.h"
+#include "effect/control/default_control_object.h"
 
 namespace Item {
 class ItemObject;

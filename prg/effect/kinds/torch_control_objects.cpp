@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_sound.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "item/item_manager.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmx/math/random.h"

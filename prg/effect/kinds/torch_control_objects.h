@@ -6,9 +6,9 @@
 //
 // Thread rules: as Effect::ControlObject.
 #pragma once
-#include "effect/default_attach_control_object.h"
-#include "effect/effect_point_light.h"
-#include "effect/fade_controller.h"
+#include "effect/control/default_attach_control_object.h"
+#include "effect/frame/effect_point_light.h"
+#include "effect/control/fade_controller.h"
 #include "item/item_object.h"
 
 namespace Character {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/environment/weather_state.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/buddy/buddy_work.h"
 #include "game/player/player_object.h"
 

@@ -11,8 +11,8 @@
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/player/player_object.h"
-#include "item/fragment.h"
-#include "item/put_item.h"
+#include "item/battle/fragment.h"
+#include "item/put/put_item.h"
 #include "qmx/math/random.h"
 
 namespace Game::Battle {

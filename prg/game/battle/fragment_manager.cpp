@@ -6,13 +6,13 @@
 #include <new>
 
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/battle/fragment_rules.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
-#include "item/fragment.h"
+#include "item/battle/fragment.h"
 #include "item/item_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"

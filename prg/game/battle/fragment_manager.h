@@ -16,7 +16,7 @@
 
 #include "character/character_events.h"
 #include "character/character_handle.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "game/battle/fragment_spawners.h"
 
 namespace Item {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"

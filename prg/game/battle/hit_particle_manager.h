@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <list>
 
-#include "item/ghost_hit_particle.h"
+#include "item/battle/ghost_hit_particle.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/memory/byte_allocator.h"
 #include "system/memory/arenas.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "character/character_work_slot.h"
+#include "character/work/character_work_slot.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"

@@ -15,7 +15,7 @@
 #include "character/character_manager.h"
 #include "character/collision/collision_body.h"
 #include "character/script/script_services.h"
-#include "character/work_type_descriptor.h"
+#include "character/work/work_type_descriptor.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/math/math_types.h"
 

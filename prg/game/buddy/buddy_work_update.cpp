@@ -2,7 +2,7 @@
 // and the auxiliary model. The wetness step is buddy_wetness.cpp.
 #include <cmath>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "game/buddy/buddy_work.h"
 #include "game/camera/camera_gaze.h"
 #include "game/camera/camera_manager.h"

@@ -2,7 +2,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/camera/camera_shake.h"
+#include "game/camera/shake/camera_shake.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "game/camera/camera_follow.h"
+#include "game/camera/follow/camera_follow.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"

@@ -3,12 +3,12 @@
 #include "game/direction/direction_io.h"
 #include "game/direction/photo_event_data_manager.h"
 #include "game/event2d/layout_handle.h"
-#include "item/item_state.h"
-#include "layout/ghost_data_manager.h"
-#include "layout/layout_hint_picture.h"
-#include "layout/layout_ingame_window.h"
-#include "layout/layout_photo_rating.h"
-#include "layout/layout_popup_tv.h"
+#include "item/inventory/item_state.h"
+#include "layout/screen_data/ghost_data_manager.h"
+#include "layout/common/layout_hint_picture.h"
+#include "layout/ingame_window/layout_ingame_window.h"
+#include "layout/finder/layout_photo_rating.h"
+#include "layout/ingame_window/layout_popup_tv.h"
 
 namespace Game::Direction {
 namespace {

@@ -1,9 +1,9 @@
 #include "game/direction/monitoring_camera_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/direction/direction_io.h"
 #include "game/event2d/layout_handle.h"
-#include "layout/layout_common_fade.h"
+#include "layout/common/layout_common_fade.h"
 #include "layout/layout_manager.h"
 #include "system/input/input_actions.h"
 

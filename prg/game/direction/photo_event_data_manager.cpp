@@ -1,6 +1,6 @@
 #include "game/direction/photo_event_data_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Game::Direction {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/direction/after_photo.h"
 #include "game/direction/photo_event_data_manager.h"
 #include "qmgl/core/memory_allocator.h"

@@ -25,7 +25,7 @@
 
 #include "character/character_events.h"
 #include "character/character_manager.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
 #include "system/memory/arenas.h"

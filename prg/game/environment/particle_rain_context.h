@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effect/particle_task_manager.h"
+#include "effect/particle/particle_task_manager.h"
 #include "game/environment/particle_rain_sim.h"
 #include "game/environment/rain_renderer.h"
 #include "qmx/task/task.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <set>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/environment/rain_area_data.h"

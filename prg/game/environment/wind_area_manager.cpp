@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/environment/area_manager_base.h"
 #include "game/environment/wind_area_blend.h"
 #include "game/environment/wind_area_data.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "layout/finder/hp_gauge_ctrl.h"
+#include "layout/finder/gauge/hp_gauge_ctrl.h"
 #include "layout/layout_base.h"
 
 namespace Game::Event2D {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/system_layout.h"
 #include "game/player/player_object.h"

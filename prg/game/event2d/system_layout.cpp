@@ -2,10 +2,10 @@
 
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_ctrl.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_system.h"
-#include "layout/texture_data_resource.h"
+#include "layout/resource/texture_data_resource.h"
 #include "system/input/input.h"
 #include "system/memory/game_arena_objects.h"
 #include "system/resource/resource_loader.h"

@@ -1,8 +1,8 @@
 #include "game/finder/finder_hud_feed.h"
 
-#include "layout/layout_photo_rating.h"
+#include "layout/finder/layout_photo_rating.h"
 #include "layout/layout_system.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 
 namespace Game::Player {
 

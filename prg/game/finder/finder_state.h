@@ -21,7 +21,7 @@
 
 #include "game/finder/finder_burst.h"
 #include "game/finder/finder_frame_area.h"
-#include "game/finder/finder_photograph.h"
+#include "game/finder/shot/finder_photograph.h"
 #include "game/finder/finder_target_entry.h"
 #include "game/player/alt_finder_state.h"
 

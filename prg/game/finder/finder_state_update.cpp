@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "game/filament_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/finder/finder_factors.h"
 #include "game/finder/finder_io.h"
 #include "game/finder/finder_state.h"

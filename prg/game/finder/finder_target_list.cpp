@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "game/finder/character_target_circle.h"
-#include "game/finder/finder_circle_gather.h"
+#include "game/finder/target_circle/character_target_circle.h"
+#include "game/finder/target_circle/finder_circle_gather.h"
 #include "game/finder/finder_factors.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/finder_tuning.h"
-#include "game/finder/fragment_target_circle.h"
-#include "game/finder/solid_target_circle.h"
+#include "game/finder/target_circle/fragment_target_circle.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/player/player_object.h"
 #include "qmgl/model/camera.h"
 

@@ -1,6 +1,6 @@
 #include "game/ghost/ghost_guide_point.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 
 namespace Game::Ghost {

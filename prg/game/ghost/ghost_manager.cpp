@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"

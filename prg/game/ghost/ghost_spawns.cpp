@@ -5,7 +5,7 @@
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/route_search/route_node.h"
-#include "item/spawned_objects.h"
+#include "item/put/spawned_objects.h"
 
 namespace Game::Ghost {
 namespace {

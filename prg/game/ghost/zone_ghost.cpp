@@ -5,7 +5,7 @@
 #include "game/ghost/ghost_bank.h"
 #include "game/ghost/ghost_encounter_tables.h"
 #include "game/ghost/ghost_spawns.h"
-#include "item/put_item.h"
+#include "item/put/put_item.h"
 
 namespace Game::Ghost {
 namespace {

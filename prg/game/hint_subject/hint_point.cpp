@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/finder/solid_target_circle.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "game/hint_subject/hint_point_io.h"
 

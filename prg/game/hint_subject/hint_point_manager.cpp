@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/singleton_ptr.h"
-#include "game/finder/solid_target_circle.h"
+#include "system/singleton_ptr.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/hint_subject/hint_point_io.h"
 
 namespace Game::HintSubject {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace Game::PhotoMode {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 
 namespace Game::PhotoMode {
 namespace {

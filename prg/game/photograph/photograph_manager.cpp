@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_textures.h"
 #include "qmgl/device/texture/texture.h"
 #include "system/memory/arenas.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/finder/finder_frame_area.h"
-#include "game/finder/finder_photograph.h"
+#include "game/finder/shot/finder_photograph.h"
 
 namespace Character {
 class CharacterObject;

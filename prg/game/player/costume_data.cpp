@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/player/player_object.h"
 #include "system/loadset/load_set_id_helper.h"
 

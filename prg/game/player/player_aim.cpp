@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "character/character_manager.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "system/input/input.h"
 
 namespace Game::Player {

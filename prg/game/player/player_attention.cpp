@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/player_guidance.h"
+#include "character/guidance/player_guidance.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_gaze.h"
 #include "game/camera/camera_input.h"

@@ -1,7 +1,7 @@
 // The player's collision capsule: made when the player joins a collision
 // world, moved every frame, and the push-out the world writes through its
 // user pointer applied to the character after the collision step.
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "game/player/player_object.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

@@ -6,7 +6,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
 #include "graphics/model/game_model_object.h"

@@ -19,7 +19,7 @@
 #include "character/character_handle.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
-#include "character/work_type_descriptor.h"
+#include "character/work/work_type_descriptor.h"
 #include "game/finder/finder_state.h"
 #include "game/player/player_act_work.h"
 #include "game/player/player_aim.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "character/forward_yaw.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 

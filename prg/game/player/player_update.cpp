@@ -2,15 +2,15 @@
 // character's own update, the capsule, attention and the attached model, in
 // the order the rest of the frame relies on.
 #include "game/camera/camera_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/character_types.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "game/player/player_object.h"
 
 #include "game/environment/zone/zone_record.h"
 #include "game/story/search/search_object.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "game/environment/weather_state.h"
 #include "graphics/model/follow_model_joints.h"

@@ -1,6 +1,6 @@
 #include "game/representation/representation_dying.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 

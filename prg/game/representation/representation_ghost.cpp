@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/representation/representation_manager.h"

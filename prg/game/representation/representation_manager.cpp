@@ -1,6 +1,6 @@
 #include "game/representation/representation_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/representation/representation_dying.h"
 #include "game/representation/representation_ghost.h"
 

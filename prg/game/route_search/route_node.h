@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/route_search/route_lists.h"
-#include "game/story/area_box.h"
+#include "game/story/area/area_box.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Game::RouteSearch {

@@ -1,6 +1,7 @@
 #include "game/stage/stage_class_effects.h"
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_load_set.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "game/stage/stage_table.h"
@@ -37,7 +38,7 @@ void StartStageClassEffects(const StageTableRow& row)
         auto* data = static_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData));
         if (data == nullptr) {
             const LoadSet* parent = set->FindParent();
-            data = parent != nullptr ? parent->FindEffectData() : nullptr;
+            data = parent != nullptr ? Effect::FindEffectData(*parent) : nullptr;
         }
         Effect::Manager* manager = Effect::Manager::GetInstance();
         manager->RegisterEffectData(row.effectDataSlot, data, kStageEffectSet);

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "character/collision/collision_data.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/memory_allocator.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/core/memory_allocator.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_object_table.h"

@@ -1,10 +1,10 @@
 #include "game/story/load_waiter.h"
 
 #include "app/pause_manager.h"
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/story/story_bank_queries.h"
-#include "layout/layout_common_loading_simple.h"
+#include "layout/common/layout_common_loading_simple.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/bank_set.h"
 #include "system/bank/character_bank_manager.h"

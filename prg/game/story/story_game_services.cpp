@@ -13,7 +13,7 @@
 #include "game/route_search/route_node.h"
 #include "game/story/story_bytes.h"
 #include "game/story/story_manager.h"
-#include "item/spawned_objects.h"
+#include "item/put/spawned_objects.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/bank_save_records.h"
 #include "system/bank/bank_set.h"

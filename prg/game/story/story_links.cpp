@@ -1,6 +1,6 @@
 #include "game/story/story_links.h"
 
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/start_point.h"

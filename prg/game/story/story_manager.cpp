@@ -1,6 +1,6 @@
 #include "game/story/story_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_types.h"
 #include "game/ghost/ghost_manager.h"
@@ -10,8 +10,8 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/story_links.h"
 #include "game/story/story_setup_services.h"
-#include "game/touch/touchmode_script_resource.h"
-#include "layout/ghost_data_manager.h"
+#include "game/touch/script/touchmode_script_resource.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/resource_loader.h"
 

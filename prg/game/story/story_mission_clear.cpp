@@ -1,6 +1,6 @@
 #include "app/platform/platform.h"
 #include "app/scene/scene_selection.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"
 #include "system/save/save_data_manager.h"

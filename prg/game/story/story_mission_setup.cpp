@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "game/environment/zone/zone_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_game_data.h"
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/map/map_state.h"
 #include "system/save/save_data_manager.h"
 

@@ -6,7 +6,7 @@
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/touch/touch_control.h"
+#include "game/touch/control/touch_control.h"
 #include "game/touch/touchmode_manager.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"

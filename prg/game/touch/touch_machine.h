@@ -12,9 +12,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game/touch/flow_control.h"
+#include "game/touch/control/flow_control.h"
 #include "game/touch/touch_extensions.h"
-#include "game/touch/touch_flow_helpers.h"
+#include "game/touch/control/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
 
 namespace Game::Touchmode {

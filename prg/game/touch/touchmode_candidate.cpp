@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
-#include "character/motion/model_joints.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/model/model_joints.h"
 #include "game/camera/camera_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
-#include "game/story/area_cylinder.h"
+#include "game/story/area/area_cylinder.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/matrix_ops.h"

@@ -1,9 +1,9 @@
 #include "character/character_manager.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
-#include "game/touch/touch_object_motions.h"
+#include "game/touch/control/touch_object_motions.h"
 #include "game/touch/touchmode_manager.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "qmgl/model/animation/g1a_animation.h"
 
 namespace Game::Touchmode {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/script/script_services.h"
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/zone/zone_manager.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_handle.h"
 #include "game/touch/touch_tables.h"
 #include "qmgl/core/math/math_types.h"

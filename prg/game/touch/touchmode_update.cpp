@@ -8,7 +8,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
-#include "game/touch/flow_control.h"
+#include "game/touch/control/flow_control.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "game/touch/touchmode_manager.h"

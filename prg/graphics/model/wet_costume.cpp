@@ -3,8 +3,8 @@
 #include <string>
 
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
-#include "character/motion/model_reference.h"
+#include "character/model/character_model_data.h"
+#include "character/model/model_reference.h"
 #include "graphics/model/cloth_parameter_set_file.h"
 #include "qmgl/cloth/part/cloth_parameters.h"
 #include "qmgl/core/math/math_types.h"

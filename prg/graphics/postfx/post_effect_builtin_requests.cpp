@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/character_queries.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_builtin_objects.h"
 #include "qmgl/core/memory_allocator.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_types.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"

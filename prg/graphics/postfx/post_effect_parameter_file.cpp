@@ -1,6 +1,6 @@
 #include "graphics/postfx/post_effect_parameter_file.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "system/memory/arenas.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/post_effect_resources.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/shader/light_map_holder.h"

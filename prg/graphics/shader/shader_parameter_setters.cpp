@@ -1,6 +1,6 @@
 #include "graphics/shader/shader_parameter_setters.h"
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 
 namespace Graphics {
 namespace {

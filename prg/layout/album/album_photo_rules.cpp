@@ -1,6 +1,6 @@
 #include "layout/album/album_photo_rules.h"
 
-#include "layout/format_text.h"
+#include "layout/text/format_text.h"
 
 namespace Layout {
 namespace {

@@ -1,6 +1,6 @@
 #include "layout/album/album_texture_entry.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/resource/resource_value.h"
 

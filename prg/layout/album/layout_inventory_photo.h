@@ -20,7 +20,7 @@
 #include "layout/album/album_photo_rules.h"
 #include "layout/album/photo_thumbnail.h"
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Game::Photograph {
 class TextureContext;

@@ -8,7 +8,7 @@
 #include "layout/album/album_photo_rules.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/album_texture_entry.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "qmgl/device/texture/texture.h"
 #include "system/save/photo_save_data_manager.h"
 

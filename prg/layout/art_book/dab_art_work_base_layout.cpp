@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 
 namespace Layout {
 namespace {

@@ -25,7 +25,7 @@
 
 #include "layout/art_book/dab_layout_lookup.h"
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 

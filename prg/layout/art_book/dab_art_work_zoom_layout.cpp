@@ -2,8 +2,8 @@
 
 #include "layout/art_book/dab_art_work_window_layouts.h"
 #include "layout/art_book/dab_window_pattern.h"
-#include "layout/digital_art_book_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/art_book/digital_art_book_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"

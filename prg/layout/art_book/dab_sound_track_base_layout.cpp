@@ -7,7 +7,7 @@
 #include "layout/art_book/dab_sound_track_names.h"
 #include "layout/art_book/dab_sound_track_notice_layout.h"
 #include "layout/art_book/dab_caption_layout.h"
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "sound/bgm/bgm_channel.h"

@@ -13,7 +13,7 @@
 
 #include "layout/art_book/dab_layout_lookup.h"
 #include "layout/art_book/dab_window_pattern.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 

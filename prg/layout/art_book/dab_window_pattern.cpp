@@ -1,6 +1,6 @@
 #include "layout/art_book/dab_window_pattern.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 

@@ -1,7 +1,7 @@
 #include "layout/cutscene/layout_prologue_logo.h"
 
 #include "app/pause_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/pause_manager.h"
 #include "layout/cutscene/staff_credit_table.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "qmgl/core/math/saturate_int.h"

@@ -1,7 +1,7 @@
 #include "layout/finder/finder_capture_frame.h"
 
-#include "layout/layout_data_resource.h"
-#include "layout/layout_panes.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/object/layout_panes.h"
 #include "qmgl/scl/layout.h"
 
 namespace Layout {

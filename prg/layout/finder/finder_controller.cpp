@@ -1,7 +1,7 @@
 #include "layout/finder/finder_controller.h"
 
 #include "game/player/player_aim.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
 #include "qmgl/scl/layout.h"

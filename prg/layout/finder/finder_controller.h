@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "layout/finder/finder_parts.h"
-#include "layout/finder_hud_record.h"
+#include "layout/finder/finder_hud_record.h"
 
 namespace qmgl::scl {
 class CLayout;

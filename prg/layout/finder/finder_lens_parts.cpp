@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/finder/finder_customize_manager.h"
-#include "layout/layout_data_resource.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"

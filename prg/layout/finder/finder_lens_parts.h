@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "layout/finder/finder_parts.h"
-#include "layout/finder_hud_record.h"
+#include "layout/finder/finder_hud_record.h"
 
 namespace Layout {
 

@@ -1,6 +1,6 @@
 #include "layout/finder/finder_lens_selecter.h"
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/finder/finder_lens_parts.h"
 #include "layout/finder/pane_search.h"
 #include "qmgl/scl/pane/pane.h"

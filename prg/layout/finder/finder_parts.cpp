@@ -1,6 +1,6 @@
 #include "layout/finder/finder_parts.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "qmgl/scl/layout.h"
 

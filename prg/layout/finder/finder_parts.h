@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
-#include "layout/layout_panes.h"
+#include "layout/object/layout_object.h"
+#include "layout/object/layout_panes.h"
 #include "qmgl/core/allocation_tag.h"
 
 namespace Layout {

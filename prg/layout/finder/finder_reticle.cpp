@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "layout/layout_data_resource.h"
-#include "layout/layout_panes.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/object/layout_panes.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "system/memory/game_arena_objects.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "layout/finder/pane_search.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
-#include "layout/layout_panes.h"
+#include "layout/object/layout_panes.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"
 

@@ -1,6 +1,6 @@
 #include "layout/inventory/caption_text.h"
 
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 
 namespace Layout {
 namespace {

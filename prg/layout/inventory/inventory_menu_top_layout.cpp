@@ -5,7 +5,7 @@
 #include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/mission_panel.h"
+#include "layout/pause/mission_panel.h"
 
 namespace Layout {
 namespace {

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "layout/panel/layout_status_panel.h"
 
 namespace Layout {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

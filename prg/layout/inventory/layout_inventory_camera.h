@@ -13,7 +13,7 @@
 
 #include "layout/inventory/camera_tables.h"
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "layout/panel/layout_scroll_bar.h"
 
 namespace Game::Player {

@@ -2,7 +2,7 @@
 // the equip and level-up animations, the per-frame step and the help line.
 #include <algorithm>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "layout/inventory/list_window.h"
 #include "layout/layout_manager.h"

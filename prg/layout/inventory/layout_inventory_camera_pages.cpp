@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
-#include "layout/format_text.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "item/inventory/item_state.h"
+#include "layout/text/format_text.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "layout/inventory/list_window.h"
 #include "layout/inventory/part_texture.h"

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/format_text.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/text/format_text.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/inventory/caption_text.h"
 #include "layout/inventory/part_texture.h"
 #include "layout/inventory/ghost_info_text.h"
 #include "layout/inventory/list_window.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
-#include "layout/msg_text_ids.h"
+#include "layout/message/msg_manager.h"
+#include "layout/message/msg_text_ids.h"
 #include "menu/menu_services.h"
 
 namespace Layout {

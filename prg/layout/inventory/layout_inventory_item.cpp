@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "item/item_state.h"
-#include "layout/format_text.h"
-#include "layout/hint_photo_data_manager.h"
+#include "item/inventory/item_state.h"
+#include "layout/text/format_text.h"
+#include "layout/screen_data/hint_photo_data_manager.h"
 #include "layout/inventory/caption_text.h"
 #include "layout/inventory/part_texture.h"
 #include "layout/inventory/list_window.h"

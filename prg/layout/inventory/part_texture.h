@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 

@@ -1,8 +1,8 @@
 #include "layout/map/guide_map_ctrl.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_manager.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 
 namespace Layout {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/map_all_data_manager.h"
+#include "layout/screen_data/map_all_data_manager.h"
 #include "menu/menu_services.h"
 
 namespace Layout {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_manager.h"
 #include "layout/map/layout_inventory_map_all.h"
 #include "layout/map/map_all_tables.h"
 #include "layout/map/map_state.h"
-#include "layout/map_all_data_manager.h"
+#include "layout/screen_data/map_all_data_manager.h"
 #include "menu/menu_services.h"
 #include "qmgl/scl/pane/pane.h"
 #include "system/input/input.h"

@@ -6,7 +6,7 @@
 #include "layout/layout_frame_context.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "menu/mission_select/costume_catalogue.h"
 #include "menu/mission_select/costume_work_record.h"
 #include "system/input/input.h"

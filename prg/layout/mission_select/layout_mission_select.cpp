@@ -4,14 +4,14 @@
 #include <iterator>
 
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "layout/format_text.h"
-#include "layout/ghost_data_manager.h"
+#include "item/inventory/item_state.h"
+#include "layout/text/format_text.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "layout/mission_select/mission_select_texts.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "item/item_state.h"
-#include "layout/format_text.h"
+#include "item/inventory/item_state.h"
+#include "layout/text/format_text.h"
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/mission_select/mission_select_texts.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 
 namespace Layout {
 namespace {

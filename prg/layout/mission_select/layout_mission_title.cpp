@@ -4,8 +4,8 @@
 #include "layout/layout_frame_context.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
-#include "layout/mission_data_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
+#include "layout/message/msg_manager.h"
 #include "menu/menu_services.h"
 #include "system/input/input.h"
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
-#include "layout/text_window_base.h"
+#include "layout/object/layout_object.h"
+#include "layout/text/text_window_base.h"
 
 namespace Layout {
 

@@ -1,9 +1,9 @@
 #include "layout/mission_select/mission_select_texts.h"
 
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/start_point.h"
-#include "layout/format_text.h"
-#include "layout/mission_data_manager.h"
+#include "layout/text/format_text.h"
+#include "layout/screen_data/mission_data_manager.h"
 
 namespace Layout {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "layout/layout_object.h"
-#include "layout/msg_manager.h"
+#include "layout/object/layout_object.h"
+#include "layout/message/msg_manager.h"
 #include "layout/option/option_top_layout.h"
 #include "layout/option/option_top_tables.h"
 #include "menu/option_manager.h"

@@ -1,7 +1,7 @@
 #include "layout/panel/layout_scroll_bar.h"
 
-#include "layout/layout_data_resource.h"
-#include "layout/layout_panes.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/object/layout_panes.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"

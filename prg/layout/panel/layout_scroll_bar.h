@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace qmgl::scl {
 class CPane;

@@ -3,7 +3,7 @@
 #include "layout/panel/layout_status_panel.h"
 
 #include "game/player/player_object.h"
-#include "layout/finder/hp_gauge_parts.h"
+#include "layout/finder/gauge/hp_gauge_parts.h"
 #include "layout/layout_manager.h"
 #include "layout/panel/status_panel_names.h"
 #include "qmgl/scl/pane/pane.h"

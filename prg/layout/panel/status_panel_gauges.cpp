@@ -1,9 +1,9 @@
 // The status panel's refresh of points, film, life, wetness and the hide
 // gauges.
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
-#include "item/item_state.h"
-#include "layout/finder/hp_gauge_parts.h"
+#include "item/inventory/item_state.h"
+#include "layout/finder/gauge/hp_gauge_parts.h"
 #include "layout/layout_manager.h"
 #include "layout/panel/layout_status_panel.h"
 #include "layout/panel/status_panel_names.h"

@@ -1,6 +1,6 @@
 // The status panel's lens slots (three-lens and two-lens displays), the
 // psycho gauge with the lens cost marker, and the lens level-up.
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "layout/panel/layout_status_panel.h"
 #include "layout/panel/status_panel_names.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "host/os/local_time.h"
-#include "layout/last_saved_text.h"
-#include "layout/layout_data_resource.h"
+#include "layout/pause/last_saved_text.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/mission_panel.h"
-#include "layout/msg_manager.h"
+#include "layout/pause/mission_panel.h"
+#include "layout/message/msg_manager.h"
 #include "menu/menu_services.h"
 #include "qmgl/scl/pane/pane.h"
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
-#include "layout/mission_panel.h"
+#include "layout/object/layout_object.h"
+#include "layout/pause/mission_panel.h"
 #include "layout/panel/layout_status_panel.h"
 
 namespace Layout {

@@ -1,6 +1,6 @@
 #include "layout/photo/photo_mode_camera_effect_layout.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

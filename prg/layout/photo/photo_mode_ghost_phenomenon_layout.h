@@ -16,7 +16,7 @@
 #include <string>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 

@@ -1,6 +1,6 @@
 #include "layout/photo/photo_mode_layout_common.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 
 namespace Layout {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "layout/photo/photo_mode_layout_common.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_system.h"
-#include "layout/texture_data_resource.h"
+#include "layout/resource/texture_data_resource.h"
 #include "system/resource/file_data.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_loader.h"

@@ -1,13 +1,13 @@
 #include "layout/survey/layout_survey_camera_sub.h"
 
-#include "layout/format_text.h"
-#include "layout/layout_data_resource.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/text/format_text.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "layout/survey/layout_survey_camera_tv.h"
-#include "layout/survey_camera_data_manager.h"
+#include "layout/screen_data/survey_camera_data_manager.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace Layout {

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "game/story/story_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "layout/survey_camera_data_manager.h"
+#include "layout/screen_data/survey_camera_data_manager.h"
 
 namespace Layout {
 namespace {

@@ -1,7 +1,7 @@
 #include "layout/title/layout_company_logo.h"
 
 #include "app/platform/platform.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"

@@ -1,6 +1,6 @@
 #include "layout/title/layout_title.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"

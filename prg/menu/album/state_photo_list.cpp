@@ -7,7 +7,7 @@
 #include "layout/album/layout_inventory_photo.h"
 #include "layout/inventory/caption_text.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "menu/menu_services.h"
 #include "system/save/photo_save_data_manager.h"
 

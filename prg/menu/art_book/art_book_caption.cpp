@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "layout/art_book/dab_layout_aliases.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 
 namespace Menu {
 namespace {

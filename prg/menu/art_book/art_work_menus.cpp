@@ -1,6 +1,6 @@
 // The art work page's two menus: the grid of a page's entries and the
 // chapter top's buttons.
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "menu/art_book/state_art_work.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_inside.h"

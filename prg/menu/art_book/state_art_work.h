@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "menu/menu_base.h"
 #include "menu/menu_state_base.h"
 

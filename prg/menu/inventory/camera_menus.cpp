@@ -1,6 +1,6 @@
 #include "menu/inventory/camera_menus.h"
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/layout_manager.h"
 #include "menu/menu_inside.h"
 

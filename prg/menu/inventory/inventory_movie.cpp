@@ -1,7 +1,7 @@
 #include "menu/inventory/inventory_movie.h"
 
-#include "layout/layout_common_fade.h"
-#include "layout/layout_common_loading_simple.h"
+#include "layout/common/layout_common_fade.h"
+#include "layout/common/layout_common_loading_simple.h"
 #include "layout/layout_manager.h"
 #include "menu/menu_services.h"
 

@@ -1,6 +1,6 @@
 #include "menu/inventory/item_list_menus.h"
 
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "menu/menu_inside.h"
 
 namespace Menu {

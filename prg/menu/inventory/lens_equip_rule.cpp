@@ -1,6 +1,6 @@
 #include "menu/inventory/lens_equip_rule.h"
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "layout/inventory/camera_tables.h"
 
 namespace Menu {

@@ -1,13 +1,13 @@
 #include "menu/inventory/state_camera_list.h"
 
 #include "app/platform/platform.h"
-#include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "item/inventory/item_state.h"
 #include "layout/inventory/camera_tables.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory/layout_inventory_camera.h"
-#include "layout/layout_common_window.h"
-#include "layout/msg_manager.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/message/msg_manager.h"
 #include "menu/inventory/lens_equip_rule.h"
 #include "menu/menu_services.h"
 

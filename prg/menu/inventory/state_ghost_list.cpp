@@ -1,7 +1,7 @@
 #include "menu/inventory/state_ghost_list.h"
 
-#include "item/ghost_group_table.h"
-#include "layout/ghost_data_manager.h"
+#include "item/inventory/ghost_group_table.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
 #include "menu/inventory/inventory_movie.h"

@@ -1,6 +1,6 @@
 #include "menu/inventory/state_inventory_top.h"
 
-#include "layout/common_background.h"
+#include "layout/common/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
 #include "layout/layout_kinds.h"
 #include "menu/inventory_map/map_location_reset.h"

@@ -2,7 +2,7 @@
 
 #include "layout/inventory/caption_text.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "menu/menu_services.h"
 
 namespace Menu {

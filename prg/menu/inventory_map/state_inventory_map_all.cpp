@@ -1,8 +1,8 @@
 #include "menu/inventory_map/state_inventory_map_all.h"
 
-#include "layout/common_background.h"
+#include "layout/common/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/layout_inventory_map_all.h"
 #include "menu/inventory_map/map_location_reset.h"
 #include "menu/menu_services.h"

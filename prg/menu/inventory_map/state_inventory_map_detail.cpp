@@ -1,10 +1,10 @@
 #include "menu/inventory_map/state_inventory_map_detail.h"
 
 #include "game/route_search/route_search_resource.h"
-#include "item/item_state.h"
-#include "layout/common_background.h"
+#include "item/inventory/item_state.h"
+#include "layout/common/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_manager.h"
 #include "layout/map/detail/layout_inventory_map_detail.h"
 #include "layout/map/detail/layout_inventory_map_detail_frames.h"

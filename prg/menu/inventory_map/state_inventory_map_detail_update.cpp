@@ -2,9 +2,9 @@
 // route data are there, the page's commands, the timed presentation, and
 // the reload of another area.
 #include "game/route_search/route_search_resource.h"
-#include "layout/common_background.h"
+#include "layout/common/common_background.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/detail/layout_inventory_map_detail.h"
 #include "layout/map/detail/layout_inventory_map_detail_frames.h"
 #include "layout/map/detail/layout_inventory_map_detail_icon.h"

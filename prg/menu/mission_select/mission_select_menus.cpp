@@ -2,9 +2,9 @@
 
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "layout/layout_common_window.h"
-#include "layout/mission_data_manager.h"
+#include "item/inventory/item_state.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "layout/mission_select/mission_select_texts.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_ids.h"

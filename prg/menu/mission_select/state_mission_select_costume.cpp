@@ -2,12 +2,12 @@
 // leaving it, equipping and buying catalogue rows, and the answers of its
 // purchase and leave questions.
 #include "game/player/costume_data.h"
-#include "item/item_state.h"
-#include "layout/layout_common_window.h"
+#include "item/inventory/item_state.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_select/layout_costume_select.h"
 #include "layout/mission_select/layout_mission_select.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "menu/menu_services.h"
 #include "menu/mission_select/costume_catalogue.h"
 #include "menu/mission_select/state_mission_select_top.h"

@@ -2,10 +2,10 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "layout/common_background.h"
+#include "item/inventory/item_state.h"
+#include "layout/common/common_background.h"
 #include "layout/layout_manager.h"
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "layout/mission_select/layout_costume_select.h"
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/mission_select/mission_select_texts.h"

@@ -1,6 +1,6 @@
 #include "menu/option/option_page.h"
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"

@@ -1,6 +1,6 @@
 #include "menu/option/state_new_game.h"
 
-#include "layout/common_background.h"
+#include "layout/common/common_background.h"
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/option_manager.h"

@@ -1,6 +1,6 @@
 #include "menu/option/state_option_graphic.h"
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"

@@ -1,6 +1,6 @@
 #include "menu/option/state_option_key_config.h"
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/option/option_top_layout.h"
 #include "layout/option/option_top_tables.h"
 #include "menu/menu_inside.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"

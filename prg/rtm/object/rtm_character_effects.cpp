@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "effect/effect_character_slots.h"
+#include "effect/character/effect_character_slots.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
-#include "effect/tool_effect_control_object.h"
+#include "effect/control/tool_effect_control_object.h"
 #include "game/game_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 

@@ -96,8 +96,8 @@ void RtmFlashLightWork::SetupLight()
     const Math::Vector4* d = kRtmFlashLightDefaults;
     const float i = intensity;
     m_spotLight[2] = Scaled(d[0], i);
-    qmgl::SetSpotLightCone(reinterpret_cast<qmgl::S_SPOT_LIGHT_CONE*>(&m_spotLight[5]),
-                           (d[1].x + kOuterConeExtra) * kFlashLightDegrees, d[1].x * kFlashLightDegrees);
+    qmgl::SetSpotLightCone(reinterpret_cast<qmgl::S_SPOT_LIGHT_CONE*>(&m_spotLight[5]), d[1].x * kFlashLightDegrees,
+                           (d[1].x + kOuterConeExtra) * kFlashLightDegrees);
     m_spotLight[4] = Attenuation(d[1].y, d[1].z, d[1].w);
     const qmgl::S_TEXTURE* texture = m_textures != nullptr ? m_textures->GetTexture(static_cast<uint32_t>(m_textureIndex))
                                                            : nullptr;

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "character/character_queries.h"
-#include "character/motion/factory_model_operations.h"
-#include "character/motion/model_reference.h"
+#include "character/model/factory_model_operations.h"
+#include "character/model/model_reference.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/cloth/cloth_set.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "game/player/costume_data.h"
 #include "qmgl/core/memory_allocator.h"

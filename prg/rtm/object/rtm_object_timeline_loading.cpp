@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "character/character_load_set_resources.h"
 #include "character/character_queries.h"
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_character_slots.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/character/effect_character_slots.h"
+#include "effect/data/effect_data_load_set.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/player/costume_data.h"
@@ -110,8 +112,8 @@ int32_t RtmObjectTimeline::IsReady(float frame, float step)
     if (m_characterLoadSet == kRtmNoLoadSet || set == nullptr || !set->IsReady() || m_package != nullptr)
         return 0;
     HoldRtmResource(m_package, set->FindModelInChain());
-    HoldRtmResource(m_effectData, set->FindEffectData());
-    HoldRtmResource(m_animationPack, set->FindAnimationPackData());
+    HoldRtmResource(m_effectData, Effect::FindEffectData(*set));
+    HoldRtmResource(m_animationPack, Animation::FindAnimationPackData(*set));
     SetupModel();
     return 1;
 }

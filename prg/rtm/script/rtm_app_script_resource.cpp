@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/singleton_ptr.h"
-#include "layout/layout_ingame_window.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "system/singleton_ptr.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmgl/core/math/math_constants.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/player/costume_data.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_document.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "layout/layout_common_fade.h"
+#include "layout/common/layout_common_fade.h"
 #include "qmgl/core/math/trig.h"
 
 namespace Rtm {

@@ -1,6 +1,6 @@
 #include "rtm/script/rtm_script_filter_operations.h"
 
-#include "layout/layout_common_fade.h"
+#include "layout/common/layout_common_fade.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "rtm/object/rtm_character_work.h"

@@ -3,7 +3,7 @@
 #include "graphics/model/game_model_object.h"
 #include "layout/cutscene/layout_prologue_logo.h"
 #include "layout/cutscene/layout_staff_credit.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"

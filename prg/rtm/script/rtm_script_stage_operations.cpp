@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_manager.h"
 #include "game/environment/weather_state.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"

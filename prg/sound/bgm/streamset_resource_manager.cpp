@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/logger.h"
 #include "qmgl/core/native_event.h"

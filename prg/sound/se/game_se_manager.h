@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "character/character_events.h"
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 #include "sound/se/se_slot.h"
 
 namespace Character {

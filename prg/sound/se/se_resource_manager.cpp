@@ -1,8 +1,9 @@
 #include "sound/se/se_resource_manager.h"
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "menu/option_manager.h"
 #include "sound/language_tables.h"
+#include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/sound_aliases.h"
 #include "system/loadset/load_set.h"
@@ -259,7 +260,7 @@ void SeResourceManager::UpdateZone()
     const int32_t bank = GetZoneBank(key);
     if (bank < 0)
         return;
-    SeBankResource* resource = set->FindSeBankInChain();
+    SeBankResource* resource = FindSeBankInChain(*set);
     UnregisterAt(kZoneBankRow, 0);
     Take(kZoneBankRow, 0, bank, resource);
     m_zoneArea = zone.area;

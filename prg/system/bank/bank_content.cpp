@@ -5,8 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "game/player/costume_data.h"
-#include "game/ghost/ghost_manager.h"
+#include "system/bank/bank_game_services.h"
 #include "system/bank/load_groups.h"
 #include "system/loadset/load_set_id_helper.h"
 
@@ -102,7 +101,7 @@ bool BuildBankContent(const BankSetDescription& description, CharacterBankConten
                 BankEntry entry;
                 System::AppendLoadsetGroup(item.value, entry.ids);
                 System::LoadSetIdHelper::GetInstance()->AddDependentItemSets(entry.ids);
-                CostumeData::GetInstance()->RemapIdList(entry.ids);
+                RemapCostumeSets(entry.ids);
                 entry.firstSlot = item.firstSlot;
                 entry.slotCount = static_cast<uint32_t>(item.lastSlot - item.firstSlot + 1);
                 built.entries.push_back(std::move(entry));
@@ -217,7 +216,7 @@ uint32_t ApplyBankContent(CharacterBankManager& bank, const CharacterBankContent
         int32_t ghostSet = 0;
         for (int32_t slot = CharacterBankContent::kSlotCount - 1; slot >= 0 && ghostSet == 0; --slot)
             ghostSet = content.slots[slot].ghostSet;
-        Ghost::GhostManager::GetInstance()->SetEncounterTable(ghostSet);
+        SetGhostEncounterTable(ghostSet);
     }
     return last;
 }

@@ -1,6 +1,6 @@
 #include "system/bank/bank_kinds.h"
 
-#include "character/character_types.h"
+#include "system/bank/bank_game_services.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_manager.h"
@@ -51,7 +51,7 @@ void CommonBankManager::PublishCommonTables()
     const auto* characters =
         static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotFirstCommonData));
     if (characters != nullptr && characters->GetData() != nullptr)
-        Character::BindCharacterParamTable(characters->GetData(), characters->GetDataSize());
+        BindCommonCharacterTable(characters->GetData(), characters->GetDataSize());
 }
 
 void CommonEffectBankManager::LoadCommonEffectSet()

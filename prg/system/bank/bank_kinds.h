@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "system/bank/bank_manager.h"
 
 class LoadSet;

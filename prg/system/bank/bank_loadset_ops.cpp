@@ -1,5 +1,5 @@
 // What a bank does to the load-set manager for a list of ids.
-#include "character/character_manager.h"
+#include "system/bank/bank_game_services.h"
 #include "system/bank/bank_manager.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
@@ -21,12 +21,8 @@ void ReleaseLoadsetList::operator()(const System::LoadsetList& list) const
         // Characters made from the set go first: they use its resources. A
         // set that is no character's (type 0) takes no characters with it.
         const int32_t type = ids->GetCharacterId(id);
-        const int32_t wanted = static_cast<int32_t>(instance);
-        if (type != 0) {
-            Character::ReleaseCharactersIf([type, wanted](const Character::CharacterObject& c) {
-                return c.GetType() == type && c.GetResourceInstance() == wanted;
-            });
-        }
+        if (type != 0)
+            ReleaseBankCharacters(type, static_cast<int32_t>(instance));
         sets->Release(id, instance);
     }
 }

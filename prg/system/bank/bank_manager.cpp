@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "game/player/costume_data.h"
+#include "system/bank/bank_game_services.h"
 #include "system/loadset/load_set_id_helper.h"
 
 namespace Game {
@@ -103,7 +103,7 @@ bool BankManager::Expand(const System::LoadsetList& list, System::LoadsetList& o
     try {
         System::LoadsetList copy(list);
         System::LoadSetIdHelper::GetInstance()->AddDependentItemSets(copy);
-        CostumeData::GetInstance()->RemapIdList(copy);
+        RemapCostumeSets(copy);
         out.swap(copy);
         return true;
     } catch (const std::bad_alloc&) {

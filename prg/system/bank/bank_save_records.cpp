@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
 #include "system/bank/bank_content.h"
+#include "system/bank/bank_game_services.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/bank_set.h"
 #include "system/stage_area_manager.h"
@@ -63,10 +62,9 @@ uint32_t Reconcile(BankManager& bank, const EntryList& present, const EntryList&
 void WriteStageSlots(StageBankRecord& out)
 {
     const BankManager* bank = StageBankManager::GetInstance();
-    const IngameRtmManager* events = IngameRtmManager::GetInstance();
     const int32_t slots = std::min(StageBankRecord::kSlotRecords, bank->GetSlotCount());
     for (int32_t i = 0; i < slots; ++i)
-        if (!events->HasStageSlot(i))
+        if (!EventHoldsStageSlot(i))
             bank->WriteSlotRecord(i, out.slots[i]);
 }
 
@@ -114,7 +112,7 @@ void StageBankRecord::MakeNew()
         slot.MakeNew();
     activeArea = -1;
     reservedStageSlots = 0;
-    movieId = IngameRtmManager::kNoEvent;
+    movieId = kNoBankEvent;
 }
 
 void CharacterBankRecord::MakeNew()
@@ -133,7 +131,7 @@ void WriteStageRecord(StageBankRecord& out)
     const StageAreaManager* areas = StageAreaManager::GetInstance();
     out.activeArea = areas->GetActiveAreaIndex();
     out.reservedStageSlots = areas->GetReservedStageSlots();
-    out.movieId = IngameRtmManager::GetInstance()->GetEventId();
+    out.movieId = CurrentBankEventId();
 }
 
 void WriteCharacterRecord(CharacterBankRecord& out)
@@ -179,14 +177,9 @@ void RestoreStageValues(const StageBankRecord& record)
 {
     StageAreaManager::GetInstance()->SelectArea(record.activeArea);
     // A saved count outside 0-3 would let "3 - reserved" exceed 3.
-    IngameRtmManager::GetInstance()->SetStageSlotCount(
-        std::clamp(record.reservedStageSlots, 0, StageAreaManager::kMaxReservedStageSlots));
-    if (record.movieId == IngameRtmManager::kNoEvent)
-        return;
-    if (IngamePrerenderManager::GetMovieFlag(record.movieId) != 0)
-        IngameRtmManager::GetInstance()->RequestEvent(record.movieId);
-    else
-        IngamePrerenderManager::GetInstance()->PushRequest(record.movieId);
+    SetEventStageSlotCount(std::clamp(record.reservedStageSlots, 0, StageAreaManager::kMaxReservedStageSlots));
+    if (record.movieId != kNoBankEvent)
+        RequestBankEvent(record.movieId);
 }
 
 uint32_t RestoreCharacterBank(const CharacterBankRecord& record)

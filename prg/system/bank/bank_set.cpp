@@ -1,7 +1,7 @@
 #include "system/bank/bank_set.h"
 
-#include "character/character_manager.h"
 #include "system/bank/bank_content.h"
+#include "system/bank/bank_game_services.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/loadset/load_set_id_helper.h"
 
@@ -201,12 +201,7 @@ bool HasLiveCharactersOutsideBankSet(uint16_t id)
             const int32_t type = ids->GetCharacterId(set);
             if (type == 0)
                 continue;
-            Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-            bool found = false;
-            for (Character::CharacterObject* c = walk.Next(); c != nullptr && !found; c = walk.Next())
-                found = c->GetType() == type && c->GetResourceInstance() == 0;
-            walk.End();
-            if (found)
+            if (HasBankCharacter(type, 0))
                 return true;
         }
     }

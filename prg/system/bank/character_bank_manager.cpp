@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/ghost/ghost_manager.h"
+#include "system/bank/bank_game_services.h"
 #include "system/bank/load_groups.h"
 #include "system/loadset/load_set_id_helper.h"
 
@@ -158,7 +158,7 @@ uint32_t CharacterBankManager::ReleaseMarkedSlots(bool (*test)(const CharacterBa
 
 uint32_t CharacterBankManager::ReleaseGhostSlots()
 {
-    Ghost::GhostManager::GetInstance()->ResetZoneGhost();
+    ResetZoneGhost();
     m_ghostLoadCommand = 0;
     return ReleaseMarkedSlots(
         [](const CharacterBankManager& bank, int32_t slot) { return bank.IsGhostSlot(slot); });
@@ -166,9 +166,7 @@ uint32_t CharacterBankManager::ReleaseGhostSlots()
 
 uint32_t CharacterBankManager::ReleaseGhostSetSlots()
 {
-    Ghost::GhostManager* ghosts = Ghost::GhostManager::GetInstance();
-    ghosts->RemoveAllGhosts();
-    ghosts->CancelEncounter(0);
+    RemoveEncounterGhosts();
     m_ghostSetLoadCommand = 0;
     return ReleaseMarkedSlots(
         [](const CharacterBankManager& bank, int32_t slot) { return bank.HasGhostSet(slot); });

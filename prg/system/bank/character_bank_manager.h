@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "system/bank/bank_manager.h"
 
 namespace Game {

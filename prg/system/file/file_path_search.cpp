@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"

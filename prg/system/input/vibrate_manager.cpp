@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 

@@ -1,13 +1,9 @@
 #include "system/loadset/character_load_set.h"
 
-#include "character/motion/animation_pack_data.h"
-#include "character/script/animation_script_resource.h"
-#include "effect/effect_data_resource.h"
-#include "sound/se/se_bank_resource.h"
-#include "sound/se/se_resource_manager.h"
-#include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 
@@ -61,21 +57,19 @@ void CharacterLoadSet::Load(qmgl::IMemoryAllocator* allocator)
             CreateLoadSetFile<MotionPackageResource>(file, path, allocator, false);
             break;
         case kAnimationPackData:
-            CreateLoadSetFile<FileDataResource<Animation::AnimationPackData>>(file, path, allocator,
-                                                                             true);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kAnimationPack, file, allocator);
             break;
         case kAnimationScript:
-            CreateLoadSetFile<Animation::ScriptResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kAnimationScript, file, allocator);
             break;
         case kEffectData:
-            CreateLoadSetFile<Effect::EffectDataResource>(file, path, graphics, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kEffectData, file, graphics);
             break;
         case kDataPack:
             CreateLoadSetFile<FileDataResource<DataPack*>>(file, path, allocator, true);
             break;
         default:  // the sound-effect banks: the index is a bank number
-            CreateLoadSetFile<Sound::SeBankResource>(
-                file, LoadSetFilePath(Sound::GetSeBankFileIndex(file->fileIndex)), allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kCharacterSeBank, file, allocator);
             break;
         }
     });
@@ -83,12 +77,8 @@ void CharacterLoadSet::Load(qmgl::IMemoryAllocator* allocator)
 
 void CharacterLoadSet::OnPublished()
 {
-    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
-    for (int32_t position : {kSeBank, kSecondSeBank}) {
-        const LoadSetFile& file = m_files[position];
-        if (file.resource != nullptr)
-            banks->RegisterBank(file.fileIndex, static_cast<Sound::SeBankResource*>(file.jobObject));
-    }
+    for (int32_t position : {kSeBank, kSecondSeBank})
+        NotifyLoadSetFilePublished(LoadSetResourceKind::kCharacterSeBank, m_files[position]);
     m_banksRegistered = true;
 }
 
@@ -97,11 +87,6 @@ void CharacterLoadSet::OnRelease()
     if (!m_banksRegistered)
         return;
     m_banksRegistered = false;
-    Sound::SeResourceManager* banks = Sound::SeResourceManager::GetInstance();
-    for (int32_t position : {kSeBank, kSecondSeBank}) {
-        const LoadSetFile& file = m_files[position];
-        if (file.resource != nullptr)
-            banks->UnregisterBank(file.fileIndex,
-                                  static_cast<Sound::SeBankResource*>(file.jobObject));
-    }
+    for (int32_t position : {kSeBank, kSecondSeBank})
+        NotifyLoadSetFileReleased(LoadSetResourceKind::kCharacterSeBank, m_files[position]);
 }

@@ -1,8 +1,8 @@
 // CharacterLoadSet: everything one character needs: model package, motion
 // packages, animation pack and script, effect data, data pack and two
-// sound-effect banks. Its two bank files are sound-bank numbers: the file
-// is the one Sound::GetSeBankFileIndex gives, and the number is the key the
-// bank is registered under with Sound::SeResourceManager once published.
+// sound-effect banks. Its two bank files are sound-bank numbers
+// (LoadSetResourceKind::kCharacterSeBank): the sound side names their files
+// and registers the banks under their numbers while the set publishes them.
 #pragma once
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "system/loadset/common_load_set.h"
 
-#include "effect/effect_data_resource.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/resource/texture_data_resource.h"
@@ -40,7 +40,7 @@ void CommonLoadSet::Load(qmgl::IMemoryAllocator* allocator)
             CreateLoadSetFile<MotionPackageResource>(file, path, allocator, false);
             break;
         case kEffectData:
-            CreateLoadSetFile<Effect::EffectDataResource>(file, path, graphics, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kEffectData, file, graphics);
             break;
         case kTexture:
             CreateLoadSetFile<TextureDataResource>(file, path, graphics, false);

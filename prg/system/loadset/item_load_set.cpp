@@ -1,8 +1,8 @@
 #include "system/loadset/item_load_set.h"
 
-#include "effect/effect_data_resource.h"
 #include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/model_package_resource.h"
 
@@ -36,7 +36,7 @@ void ItemLoadSet::Load(qmgl::IMemoryAllocator* allocator)
             CreateLoadSetFile<ModelPackageResource>(file, path, graphics, false);
             break;
         case kEffectData:
-            CreateLoadSetFile<Effect::EffectDataResource>(file, path, graphics, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kEffectData, file, graphics);
             break;
         default:  // the raw item data file
             CreateLoadSetFile<FileDataResource<void>>(file, path, allocator, true);

@@ -39,23 +39,9 @@ class LoadSetManager;
 class ModelPackageResource;
 class TextureDataResource;
 class MotionPackageResource;
-class TextureDataResource;
 template <class T>
 class FileDataResource;
 }  // namespace System
-namespace Animation {
-class AnimationPackData;
-class ScriptResource;
-}  // namespace Animation
-namespace Effect {
-class EffectDataResource;
-}
-namespace Sound {
-class SeBankResource;
-}
-namespace Message {
-class MsgDataResource;
-}
 
 class LoadSet : public qmgl::CResource {
 public:
@@ -86,29 +72,24 @@ public:
     // The first non-null value of a slot in this set, its parent, the
     // parent's parent and so on; null when no set of the chain has it.
     qmgl::CSafeResource* FindPublishedInChain(int32_t slot) const;
-    // The chain lookups of the slots that readers ask for by kind
-    // (system/load_set_lookups.cpp).
+    // The chain lookups of the slots that hold the system's own resource
+    // classes (system/load_set_lookups.cpp). The modules that register
+    // resource kinds (system/loadset/load_set_resource_kinds.h) have the
+    // lookups of their slots beside their registration.
     System::ModelPackageResource* FindModelInChain() const;
     // The model data of the chain's model package's first entry (a set of
     // one model, such as a character type's extra model); null without one.
     qmgl::CG1MModel* FindModelData() const;
     System::MotionPackageResource* FindMotionPackage() const;
-    System::FileDataResource<Animation::AnimationPackData>* FindAnimationPackData() const;
-    Animation::ScriptResource* FindScriptInChain() const;
     System::MotionPackageResource* FindSecondMotionInChain() const;
     System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
-    Effect::EffectDataResource* FindEffectData() const;
     // The texture file of the chain (the flashlight data of the common set
     // that publishes it).
     System::TextureDataResource* FindFlashLightData() const;
-    Sound::SeBankResource* FindSeBankInChain() const;
     // An item's compiled behaviour script: the raw file of its item slot.
     System::FileDataResource<void>* FindScriptData() const;
     // The texture file of the texture slot (the common set's G1T).
     System::TextureDataResource* FindTextureData() const;
-    // The message file of one of the four message slots (kSlotFirstMessage
-    // ... kSlotFourthMessage); null for any other slot.
-    Message::MsgDataResource* FindMessageFileInChain(int32_t slot) const;
 
 protected:
     // For the kinds' Update: fill a slot, then mark the set ready.

@@ -1,5 +1,6 @@
 // The creation of a load-set file for a resource class T (system/load_set_files.h);
-// included by the kinds' sources.
+// included by the kinds' sources and by the modules that register resource
+// kinds (system/loadset/load_set_resource_kinds.h).
 #pragma once
 #include "system/resource/file_load_job.h"
 #include "system/loadset/load_set_files.h"
@@ -28,6 +29,15 @@ void CreateLoadSetFile(LoadSetFile* file, const char* path, qmgl::IMemoryAllocat
     file->jobObject = resource;
     file->operations = ResourceLoader::OperationsOf<T>();
     file->isSetUp = [](const void* object) { return static_cast<const T*>(object)->IsSetUp(); };
+}
+
+// A resource kind's creator for a class T made from the file's own path
+// (LoadSetResourceKindOps::create), with `kOwnAllocator` as its
+// ownAllocator flag.
+template <class T, bool kOwnAllocator>
+void CreateLoadSetFileFromPath(LoadSetFile* file, qmgl::IMemoryAllocator* allocator, LoadSetFile* /*partner*/)
+{
+    CreateLoadSetFile<T>(file, LoadSetFilePath(file->fileIndex), allocator, kOwnAllocator);
 }
 
 }  // namespace System

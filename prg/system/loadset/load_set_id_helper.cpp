@@ -4,7 +4,7 @@
 #include <new>
 #include <type_traits>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/string_less.h"

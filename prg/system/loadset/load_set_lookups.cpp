@@ -1,12 +1,7 @@
 // The typed chain lookups of LoadSet: each slot holds resources of one class.
-#include "character/motion/animation_pack_data.h"
-#include "character/script/animation_script_resource.h"
-#include "effect/effect_data_resource.h"
-#include "layout/msg_data_resource.h"
-#include "sound/se/se_bank_resource.h"
-#include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/resource/texture_data_resource.h"
@@ -43,17 +38,6 @@ System::MotionPackageResource* LoadSet::FindMotionPackage() const
     return Find<System::MotionPackageResource>(this, System::kSlotMotionPackage);
 }
 
-System::FileDataResource<Animation::AnimationPackData>* LoadSet::FindAnimationPackData() const
-{
-    return Find<System::FileDataResource<Animation::AnimationPackData>>(
-        this, System::kSlotAnimationPackData);
-}
-
-Animation::ScriptResource* LoadSet::FindScriptInChain() const
-{
-    return Find<Animation::ScriptResource>(this, System::kSlotAnimationScript);
-}
-
 System::MotionPackageResource* LoadSet::FindSecondMotionInChain() const
 {
     return Find<System::MotionPackageResource>(this, System::kSlotCameraMotionPackage);
@@ -62,29 +46,6 @@ System::MotionPackageResource* LoadSet::FindSecondMotionInChain() const
 System::FileDataResource<System::DataPack*>* LoadSet::FindDataPackInChain() const
 {
     return Find<System::FileDataResource<System::DataPack*>>(this, System::kSlotClothPack);
-}
-
-Effect::EffectDataResource* LoadSet::FindEffectData() const
-{
-    return Find<Effect::EffectDataResource>(this, System::kSlotEffectData);
-}
-
-Sound::SeBankResource* LoadSet::FindSeBankInChain() const
-{
-    return Find<Sound::SeBankResource>(this, System::kSlotSeBank);
-}
-
-Message::MsgDataResource* LoadSet::FindMessageFileInChain(int32_t slot) const
-{
-    switch (slot) {
-    case System::kSlotFirstMessage:
-    case System::kSlotSecondMessage:
-    case System::kSlotThirdMessage:
-    case System::kSlotFourthMessage:
-        return Find<Message::MsgDataResource>(this, slot);
-    default:
-        return nullptr;
-    }
 }
 
 System::FileDataResource<void>* LoadSet::FindScriptData() const

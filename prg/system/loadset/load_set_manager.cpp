@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/resource/resource_bases.h"

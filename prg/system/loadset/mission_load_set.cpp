@@ -1,12 +1,10 @@
 #include "system/loadset/mission_load_set.h"
 
-#include "layout/msg_data_resource.h"
-#include "layout/msg_manager.h"
-#include "sound/se/se_bank_resource.h"
-#include "sound/se/se_resource_manager.h"
-#include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_game_services.h"
+#include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/resource/file_data_resource.h"
 
 namespace {
 
@@ -17,7 +15,7 @@ const int32_t kMissionSlots[6] = {kSlotStoryData,  kSlotFirstMessage,  kSlotSeco
 
 int32_t InTextLanguage(int32_t fileIndex)
 {
-    return Message::MsgManager::GetLocalizedFileIndex(fileIndex);
+    return LocalizedMessageFile(fileIndex);
 }
 
 }  // namespace
@@ -45,10 +43,10 @@ void MissionLoadSet::Load(qmgl::IMemoryAllocator* allocator)
             CreateLoadSetFile<FileDataResource<void>>(file, path, allocator, true);
             break;
         case kSeBank:
-            CreateLoadSetFile<Sound::SeBankResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kMissionSeBank, file, allocator);
             break;
         default:
-            CreateLoadSetFile<Message::MsgDataResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kMessageData, file, allocator);
             break;
         }
     });
@@ -56,15 +54,11 @@ void MissionLoadSet::Load(qmgl::IMemoryAllocator* allocator)
 
 void MissionLoadSet::OnPublished()
 {
-    const LoadSetFile& bank = m_files[kSeBank];
-    if (bank.resource != nullptr)
-        Sound::SeResourceManager::GetInstance()->RegisterBank(kMissionBankCategory, kMissionBankSlot, bank.fileIndex,
-                                                              static_cast<Sound::SeBankResource*>(bank.jobObject));
+    NotifyLoadSetFilePublished(LoadSetResourceKind::kMissionSeBank, m_files[kSeBank]);
 }
 
 void MissionLoadSet::OnRelease()
 {
-    // Also before ready: the pair is cleared whenever a bank was held.
-    if (m_files[kSeBank].resource != nullptr)
-        Sound::SeResourceManager::GetInstance()->UnregisterBank(kMissionBankCategory, kMissionBankSlot);
+    // Also before ready: the mission bank is cleared whenever a bank was held.
+    NotifyLoadSetFileReleased(LoadSetResourceKind::kMissionSeBank, m_files[kSeBank]);
 }

@@ -1,8 +1,8 @@
 // MissionLoadSet: the story data of one mission (sets 890 to 943), up to four
 // message files in the text language current at construction, and an
-// optional sound-effect bank registered with the sound-effect manager under
-// (category 6, slot 0) from the moment the set is ready until it releases
-// its resources.
+// optional sound-effect bank (LoadSetResourceKind::kMissionSeBank), which
+// the sound side holds as the mission bank from the moment the set is ready
+// until it releases its resources.
 #pragma once
 #include <cstdint>
 
@@ -11,10 +11,6 @@
 namespace qmgl {
 class IMemoryAllocator;
 }
-
-// The sound-effect manager's pair that mission banks take.
-constexpr int32_t kMissionBankCategory = 6;
-constexpr int32_t kMissionBankSlot = 0;
 
 class MissionLoadSet final : public System::FileListLoadSet<6> {
 public:

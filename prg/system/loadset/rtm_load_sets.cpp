@@ -1,12 +1,9 @@
 #include "system/loadset/rtm_load_sets.h"
 
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
-#include "game/environment/area_data_resources.h"
-#include "rtm/rtm_resources.h"
-#include "system/resource/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 
 namespace {
@@ -41,16 +38,16 @@ void RtmBaseLoadSet::Load(qmgl::IMemoryAllocator* allocator)
             break;
         case kScript:
         case kCollisionScript:
-            CreateLoadSetFile<Rtm::RtmAppScriptResource>(file, path, allocator, false, Rtm::kRtmScriptText);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kCutsceneScript, file, allocator);
             break;
         case kProgram:
-            CreateLoadSetFile<Rtm::RtmAppScriptResource>(file, path, allocator, false, Rtm::kRtmScriptCompiled);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kCutsceneProgram, file, allocator);
             break;
         case kLightArea:
-            CreateLoadSetFile<Game::LightArea::LightAreaDataResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kLightAreaData, file, allocator);
             break;
         default:
-            CreateLoadSetFile<Rtm::RtmLoadListResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kCutsceneLoadList, file, allocator);
             break;
         }
     });
@@ -65,8 +62,8 @@ RtmEffpackLoadSet::RtmEffpackLoadSet(int32_t index, int32_t instance) : RtmEffpa
 
 void RtmEffpackLoadSet::Load(qmgl::IMemoryAllocator*)
 {
-    ForEachPresentFile([](int32_t, LoadSetFile* file, const char* path) {
-        CreateLoadSetFile<Effect::EffectDataResource>(file, path, get_graphics_allocator(), false);
+    ForEachPresentFile([](int32_t, LoadSetFile* file, const char*) {
+        CreateLoadSetFileOfKind(LoadSetResourceKind::kEffectData, file, get_graphics_allocator());
     });
 }
 
@@ -79,8 +76,8 @@ RtmMotpackLoadSet::RtmMotpackLoadSet(int32_t index, int32_t instance) : RtmMotpa
 
 void RtmMotpackLoadSet::Load(qmgl::IMemoryAllocator* allocator)
 {
-    ForEachPresentFile([allocator](int32_t, LoadSetFile* file, const char* path) {
-        CreateLoadSetFile<Rtm::RtmMotionPackResource>(file, path, allocator, false);
+    ForEachPresentFile([allocator](int32_t, LoadSetFile* file, const char*) {
+        CreateLoadSetFileOfKind(LoadSetResourceKind::kCutsceneMotionPack, file, allocator);
     });
 }
 
@@ -104,10 +101,10 @@ void RtmObjectLoadSet::Load(qmgl::IMemoryAllocator* allocator)
             CreateLoadSetFile<ModelPackageResource>(file, path, graphics, false);
             break;
         case kEffectPack:
-            CreateLoadSetFile<Effect::EffectDataResource>(file, path, graphics, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kEffectData, file, graphics);
             break;
         default:
-            CreateLoadSetFile<FileDataResource<Animation::AnimationPackData>>(file, path, allocator, true);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kAnimationPack, file, allocator);
             break;
         }
     });

@@ -1,8 +1,9 @@
 // StageLoadSet: the content files of one stage (sets 711 to 861): model
 // package, motion package, stage object data, collision data, light, wind
 // and rain areas, terrain data, camera motion package and effect pack. At
-// the moment it becomes ready it also hands the texture option's value to
-// the stage's models and terrain, once.
+// the moment it becomes ready the game's stagePublished service
+// (system/loadset/load_set_game_services.h) sees it, once: the texture
+// option goes onto the stage's models and terrain.
 #pragma once
 #include <cstdint>
 

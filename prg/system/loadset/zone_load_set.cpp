@@ -1,12 +1,10 @@
 #include "system/loadset/zone_load_set.h"
 
-#include "game/environment/zone/zone_data_resources.h"
-#include "sound/se/se_bank_resource.h"
-#include "sound/se/se_resource_manager.h"
-#include "sound/sound_layout_resource.h"
 #include "system/loadset/load_set_file_create.h"
+#include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/motion_package_resource.h"
+#include "system/stage_area_data.h"
 
 namespace {
 
@@ -32,18 +30,16 @@ void ZoneLoadSet::Load(qmgl::IMemoryAllocator* allocator)
     ForEachPresentFile([&](int32_t position, LoadSetFile* file, const char* path) {
         switch (position) {
         case kRouteSearch:
-            CreateLoadSetFile<Game::RouteSearch::RouteSearchResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kRouteSearchData, file, allocator);
             break;
         case kStageArea:
             CreateLoadSetFile<Game::StageAreaDataResource>(file, path, allocator, false);
             break;
         case kSoundLayout:
-            CreateLoadSetFile<Sound::SoundLayoutResource>(file, path, allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kSoundLayout, file, allocator);
             break;
         case kSeBank:
-            // The substitution comes first: the path is the substituted bank's.
-            file->fileIndex = Sound::SubstituteVoiceBank(file->fileIndex);
-            CreateLoadSetFile<Sound::SeBankResource>(file, LoadSetFilePath(file->fileIndex), allocator, false);
+            CreateLoadSetFileOfKind(LoadSetResourceKind::kZoneSeBank, file, allocator);
             break;
         default:
             CreateLoadSetFile<MotionPackageResource>(file, path, allocator, false);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "character/character_types.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 
 namespace System {
 namespace {

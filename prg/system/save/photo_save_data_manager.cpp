@@ -4,8 +4,8 @@
 #include <new>
 
 #include "game/photograph/photograph_manager.h"
-#include "app/singleton_ptr.h"
-#include "layout/layout_common_window.h"
+#include "system/singleton_ptr.h"
+#include "layout/common/layout_common_window.h"
 #include "system/memory/arenas.h"
 #include "system/save/save_data_manager.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "game/player/costume_data.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "host/os/file/directory.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "host/os/file/file_error.h"
-#include "layout/layout_common_loading_simple.h"
+#include "layout/common/layout_common_loading_simple.h"
 #include "menu/option_manager.h"
 #include "qmgl/core/thread_object.h"
 #include "system/save/save_file_path.h"

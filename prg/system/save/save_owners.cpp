@@ -1,11 +1,11 @@
 #include "system/save/save_owners.h"
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/ghost/ghost_manager.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "layout/ghost_data_manager.h"
+#include "item/inventory/item_state.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/map/map_snapshot.h"
 #include "system/save/save_image.h"
 

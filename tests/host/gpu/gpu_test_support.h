@@ -11,7 +11,7 @@
 #include "host/gpu/display/display_setup.h"
 #include "host/gpu/resource/resource.h"
 #include "host/gpu/shader/shader.h"
-#include "support/shader_container_writer.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace gputest {
 

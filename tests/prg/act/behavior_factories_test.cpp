@@ -12,7 +12,7 @@
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_exhaustion.h"
-#include "support/character_manager_test.h"
+#include "support/character/character_manager_test.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The behaviour rig itself: what its characters, camera and arenas give the
 // code under test.
-#include "support/behavior_rig.h"
+#include "support/act/behavior_rig.h"
 
 #include <gtest/gtest.h>
 
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 #include <gtest/gtest.h>
 
 #include "act/tree_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/navigation/ground_probes.h"
 #include "game/environment/zone/zone_record.h"
 #include "game/player/player_object.h"

@@ -10,7 +10,7 @@
 #include "act/sensing_geometry.h"
 #include "act/sensor_pass.h"
 #include "qmgl/core/math/facing_angles.h"
-#include "support/behavior_rig.h"
+#include "support/act/behavior_rig.h"
 
 namespace {
 

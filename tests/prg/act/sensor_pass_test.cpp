@@ -10,7 +10,7 @@
 #include "act/blackboard_keys.h"
 #include "game/environment/zone/zone_record.h"
 #include "game/story/event_script/script_variables.h"
-#include "support/behavior_rig.h"
+#include "support/act/behavior_rig.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/scene/boot_scene.h"
 #include "app/platform/platform.h"
 #include "app/program_entry.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
@@ -41,7 +41,7 @@
 #include "host/os/message_queue.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
-#include "layout/map_string.h"
+#include "layout/map/map_string.h"
 #include "menu/option_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/collision/collision_system.h"
@@ -50,6 +50,7 @@
 #include "qmx/xml/xml_memory.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
+#include "support/loadset/game_services_scope.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
@@ -423,6 +424,26 @@ TEST_F(ApplicationTest, AFailedStartUpStepUndoesTheStepsDoneAndEndsTheProgram)
     // Nothing of the failed runs holds the next one back.
     m_observed.quitAtUpdate = 1;
     EXPECT_EQ(Run(), 0);
+}
+
+// The system floor makes the game's resources and reaches its managers only
+// through what the start-up installs.
+TEST_F(ApplicationTest, TheStartUpInstallsTheGamesPartInTheSystemFloor)
+{
+    const testsupport::NoLoadSetResourceKindsScope noKinds;
+    const testsupport::NoBankGameServicesScope noBankServices;
+    m_observed.quitAtUpdate = 1;
+    ASSERT_EQ(Run(), 0);
+    for (int32_t kind = 0; kind < System::kLoadSetResourceKindCount; ++kind)
+        EXPECT_NE(System::GetLoadSetResourceKind(static_cast<System::LoadSetResourceKind>(kind)).create, nullptr)
+            << "kind " << kind;
+    EXPECT_NE(System::GetLoadSetGameServices().localizedMessageFile, nullptr);
+    EXPECT_NE(System::GetLoadSetGameServices().stagePublished, nullptr);
+    const Game::BankGameServices& banks = Game::GetBankGameServices();
+    EXPECT_NE(banks.remapCostumeSets, nullptr);
+    EXPECT_NE(banks.removeEncounterGhosts, nullptr);
+    EXPECT_NE(banks.releaseCharacters, nullptr);
+    EXPECT_NE(banks.requestEvent, nullptr);
 }
 
 TEST_F(ApplicationTest, TheLocalLightDataIsReleasedAtShutdown)

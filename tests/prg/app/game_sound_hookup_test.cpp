@@ -4,7 +4,7 @@
 
 #include "sound/game_sound_services.h"
 #include "support/arena_scope.h"
-#include "support/common_fade_scope.h"
+#include "support/layout/common_fade_scope.h"
 
 namespace {
 

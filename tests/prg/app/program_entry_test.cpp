@@ -11,7 +11,7 @@
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
 #include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"

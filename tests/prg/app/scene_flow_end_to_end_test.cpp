@@ -15,7 +15,7 @@
 #include "game/environment/light/local_light_loading.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
-#include "support/scene_flow_rig.h"
+#include "support/app/scene_flow_rig.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "../../qmgl/cloth/cloth_fake_parts.h"
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

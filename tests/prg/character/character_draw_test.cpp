@@ -7,7 +7,7 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "game/environment/light/light_area_object.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
@@ -16,7 +16,7 @@
 #include "qmgl/model/light_set.h"
 #include "qmgl/model/light_view.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
+#include "support/effect/effect_manager_rig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/typed_event_handler.h"
+#include "system/typed_event_handler.h"
 
 #include "support/arena_scope.h"
 

@@ -13,9 +13,9 @@
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 #include "character/character_types.h"
-#include "game/finder/target_set.h"
+#include "game/finder/target_set/target_set.h"
 #include "support/arena_scope.h"
-#include "support/character_param_writer.h"
+#include "support/character/character_param_writer.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/character_step_services.h"
+#include "character/control/character_step_services.h"
 #include "prg/character/recording_model.h"
 #include "qmgl/model/model_object.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "character/motion/animation_object.h"
+#include "character/motion/animation/animation_object.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/character_param_writer.h"
+#include "support/character/character_param_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

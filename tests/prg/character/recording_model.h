@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/animation/g1a_animation.h"
 

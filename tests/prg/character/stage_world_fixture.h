@@ -4,7 +4,7 @@
 // manager and the story manager (whose route graph tests fill) go with the
 // test.
 #pragma once
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/collision/collision_probe.h"
 #include "character_world_fixture.h"
 #include "game/story/story_manager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect_test_fixture.h"
 #include "support/engine_context_scope.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
@@ -35,11 +35,18 @@ TEST(EffectManagerThreadTest, UpdateCallsAndTheJobsShareTheListSafely)
 
         std::atomic<bool> done{false};
         std::atomic<uint64_t> reads{0};
+        // Reads made so far; the update side waits on it once, so that the
+        // two sides overlap however the machine schedules them.
+        std::atomic<uint64_t> passes{0};
         std::thread render([&] {
             while (!done.load(std::memory_order_acquire)) {
-                std::lock_guard<std::mutex> lock(Effect::GetEffectMutex());
-                uint32_t instances = prototype->GetInstanceCount();
-                reads.fetch_add(instances, std::memory_order_relaxed);
+                {
+                    std::lock_guard<std::mutex> lock(Effect::GetEffectMutex());
+                    uint32_t instances = prototype->GetInstanceCount();
+                    reads.fetch_add(instances, std::memory_order_relaxed);
+                }
+                passes.fetch_add(1, std::memory_order_release);
+                passes.notify_all();
             }
         });
 
@@ -58,6 +65,11 @@ TEST(EffectManagerThreadTest, UpdateCallsAndTheJobsShareTheListSafely)
             manager.IsEffectFinished(handles.back());
             manager.FindEffect(handles.front());
             manager.EndFrame();
+            if (frame == 500) {
+                // Effects are live: the render side makes one more read.
+                const uint64_t seen = passes.load(std::memory_order_acquire);
+                passes.wait(seen, std::memory_order_acquire);
+            }
         }
         done.store(true, std::memory_order_release);
         render.join();

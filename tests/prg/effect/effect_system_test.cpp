@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/effect/effect_system.h"
-#include "support/counting_model_device.h"
+#include "support/device/counting_model_device.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "effect/control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
 

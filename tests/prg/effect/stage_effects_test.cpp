@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/default_control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/control/default_control_object.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
-#include "effect/stage_effect_data.h"
+#include "effect/data/stage_effect_data.h"
 #include "effect_test_fixture.h"
 #include "support/arena_scope.h"
-#include "support/effect_stage_data_writer.h"
+#include "support/effect/effect_stage_data_writer.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
 

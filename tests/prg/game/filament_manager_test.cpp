@@ -11,13 +11,13 @@
 #include "character/character_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/filament.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/event2d/layout_handle.h"
-#include "layout/filament_layout.h"
+#include "layout/finder/filament_layout.h"
 #include "menu/option_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/model/camera.h"
-#include "support/search_target_rig.h"
+#include "support/item/search_target_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "graphics/renderer.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/builtin_texture_image.h"
-#include "support/device_creation_rig.h"
+#include "support/graphics/builtin_texture_image.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

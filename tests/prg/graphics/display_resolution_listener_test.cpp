@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "graphics/display_resolution.h"
 
 namespace {

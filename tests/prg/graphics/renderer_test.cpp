@@ -28,7 +28,7 @@
 #include "qmgl/shader/accessory/light_map_accessory.h"
 #include "qmgl/shader/accessory/shader_accessory_creator.h"
 #include "qmgl/shader/render_context.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

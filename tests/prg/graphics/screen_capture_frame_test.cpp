@@ -28,8 +28,8 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/mounted_context_scope.h"
+#include "support/device/device_creation_rig.h"
+#include "support/file/mounted_context_scope.h"
 
 namespace {
 

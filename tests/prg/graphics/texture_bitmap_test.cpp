@@ -10,7 +10,7 @@
 
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/mounted_context_scope.h"
+#include "support/file/mounted_context_scope.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
-#include "support/touch_rig.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
+#include "support/game/touch_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

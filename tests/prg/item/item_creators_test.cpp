@@ -5,15 +5,15 @@
 #include <string>
 
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
-#include "item/dummy_item.h"
+#include "character/model/model_reference.h"
+#include "item/put/dummy_item.h"
 #include "item/item_attachment.h"
 #include "item/item_creators.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
-#include "item/put_item.h"
+#include "item/equipment/player_items.h"
+#include "item/put/put_item.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 

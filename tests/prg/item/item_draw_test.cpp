@@ -7,15 +7,15 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
-#include "support/item_manager_scope.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

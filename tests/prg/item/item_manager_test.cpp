@@ -10,11 +10,11 @@
 #include <string>
 
 #include "character/character_events.h"
-#include "character/motion/model_reference.h"
-#include "character/typed_event_handler.h"
+#include "character/model/model_reference.h"
+#include "system/typed_event_handler.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
 
 namespace {

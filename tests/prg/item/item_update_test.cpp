@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "qmgl/scl/layout.h"
 #include "support/arena_scope.h"

@@ -25,8 +25,8 @@
 #include "qmgl/scl/pane_test_kind.h"
 #include "qmgl/scl/resource/resource_value.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

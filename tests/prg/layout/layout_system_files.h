@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "qmgl/shader/accessory/accessory_test_rig.h"
-#include "support/n1g_writer.h"
-#include "support/shader_file_writer.h"
+#include "support/scl/n1g_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace layouttest {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
-#include "layout/font_system.h"
-#include "layout/layout_data_resource.h"
+#include "layout/text/font_system.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
-#include "layout/layout_shader_package.h"
+#include "layout/resource/layout_shader_package.h"
 #include "menu/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_system_files.h"
@@ -31,12 +31,12 @@
 #include "qmgl/scl/resource/resource_value.h"
 #include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
-#include "layout/texture_data_resource.h"
-#include "support/n1g_writer.h"
-#include "support/qscl_writer.h"
-#include "support/qslt_writer.h"
-#include "support/shader_file_writer.h"
-#include "support/shader_package_writer.h"
+#include "layout/resource/texture_data_resource.h"
+#include "support/scl/n1g_writer.h"
+#include "support/scl/qscl_writer.h"
+#include "support/scl/qslt_writer.h"
+#include "support/shader/shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 
 #include "graphics/frame/frame_items.h"
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/pane_tree_builder.h"
+#include "support/layout/pane_tree_builder.h"
 #include "support/recording_allocator.h"
 
 namespace layouttest {

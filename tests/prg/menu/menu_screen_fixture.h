@@ -13,7 +13,7 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_screen.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 #include "system/memory/arenas.h"
 
 namespace menutest {

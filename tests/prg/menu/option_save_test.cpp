@@ -13,9 +13,9 @@
 #include "menu/option_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_system.h"
-#include "support/save_folder_scope.h"
-#include "support/save_head_builder.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_folder_scope.h"
+#include "support/save/save_head_builder.h"
+#include "support/save/save_image_builder.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

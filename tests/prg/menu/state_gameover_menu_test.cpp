@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/story/story_player_values.h"
-#include "layout/layout_gameover.h"
+#include "layout/result/layout_gameover.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/mission_end_layout_builder.h"
+#include "support/layout/mission_end_layout_builder.h"
 
 namespace {
 

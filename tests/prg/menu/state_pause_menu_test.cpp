@@ -12,7 +12,7 @@
 #include "layout/pause/layout_pause.h"
 #include "prg/menu/menu_state_rig.h"
 #include "qmgl/scl/animation/animation.h"
-#include "support/menu_screen_layout_builder.h"
+#include "support/layout/menu_screen_layout_builder.h"
 
 namespace {
 

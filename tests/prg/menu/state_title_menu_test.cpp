@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/title/layout_title.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"
 #include "menu/option_manager.h"
 #include "host/pad/pad_types.h"
 #include "prg/layout/screen_layout_rig.h"
-#include "support/common_fade_scope.h"
-#include "support/game_input_rig.h"
-#include "support/menu_screen_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/input/game_input_rig.h"
+#include "support/layout/menu_screen_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 #include "system/memory/arenas.h"
 
 namespace {

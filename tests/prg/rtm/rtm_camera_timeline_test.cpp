@@ -7,15 +7,15 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 #include "qmgl/core/math/math_constants.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_motion_pack_resource.h"
 #include "support/arena_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/recording_camera.h"
-#include "support/rtm_event_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
+#include "support/game/recording_camera.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "effect/effect_kinds.h"
-#include "effect/tool_effect_control_object.h"
+#include "effect/control/tool_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_player.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
-#include "support/rtm_event_writer.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/rtm_event_writer.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../sound/bgm_test_rig.h"
 #include "../sound/game_sound_rig.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm_event_rig.h"
 #include "support/recording_allocator.h"

@@ -9,13 +9,13 @@
 
 #include <memory>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_manager.h"
 #include "rtm/rtm_event_player.h"
 #include "sound/game_sound_manager.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 #include "support/recording_allocator.h"
-#include "support/stage_bank_rig.h"
+#include "support/loadset/stage_bank_rig.h"
 #include "rtm_event_rig.h"
 
 namespace rtmtest {

@@ -6,10 +6,10 @@
 
 #include "qmgl/model/animation/g1a_animation.h"
 #include "support/engine_context_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
 #include "support/recording_allocator.h"
-#include "support/rtm_event_writer.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

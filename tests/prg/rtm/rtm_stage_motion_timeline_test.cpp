@@ -14,12 +14,12 @@
 #include "game/stage/stage_object_table.h"
 #include "rtm/rtm_motion_pack_resource.h"
 #include "support/arena_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
 #include "support/recording_allocator.h"
-#include "support/rtm_event_writer.h"
-#include "support/sod_writer.h"
-#include "support/tree_stage_objects.h"
+#include "support/rtm/rtm_event_writer.h"
+#include "support/game/sod_writer.h"
+#include "support/game/tree_stage_objects.h"
 
 namespace {
 

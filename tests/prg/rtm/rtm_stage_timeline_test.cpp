@@ -6,8 +6,8 @@
 
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_registry.h"
-#include "support/stage_bank_rig.h"
-#include "support/rtm_event_writer.h"
+#include "support/loadset/stage_bank_rig.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/game_stage_manager.h"
 
 namespace {

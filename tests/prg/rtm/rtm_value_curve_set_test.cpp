@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/recording_allocator.h"
-#include "support/rtm_event_writer.h"
+#include "support/rtm/rtm_event_writer.h"
 
 namespace {
 

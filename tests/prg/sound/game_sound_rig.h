@@ -5,7 +5,7 @@
 #pragma once
 #include <map>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "sound/game_sound_manager.h"
 #include "game/player/player_object.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "menu/option_manager.h"
 #include "sound_rig.h"
 

@@ -13,7 +13,7 @@
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_layout_resource.h"
 #include "sound/bgm/streamset_data_resource.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 #include "system/memory/arenas.h"
 
 namespace soundtest {

@@ -15,7 +15,7 @@
 #include "sound/sound_layout_resource.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace Sound {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../system/loader_fixture.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "host/audio/device_system.h"
 #include "host/audio/engine.h"
 #include "qmgl/sound/sound_device_resource.h"
@@ -21,7 +21,7 @@
 #include "sound/se/se_play_param.h"
 #include "sound/se/se_resource_manager.h"
 #include "sound/sound_system.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 
 namespace soundtest {
 

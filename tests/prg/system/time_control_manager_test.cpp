@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 

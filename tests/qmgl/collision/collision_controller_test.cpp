@@ -18,7 +18,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/math_constants.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

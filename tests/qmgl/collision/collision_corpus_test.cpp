@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

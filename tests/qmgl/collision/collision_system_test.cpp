@@ -16,7 +16,7 @@
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/shape/collision_triangle.h"
 #include "qmgl/core/engine_context.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/expect_debug_checks.h"
 #include "support/recording_allocator.h"

@@ -13,7 +13,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
-#include "support/shader_container_writer.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace devicetest {
 

@@ -9,7 +9,7 @@
 #include "host/gpu/call_log.h"
 #include "host/gpu/context/context.h"
 #include "qmgl/device/graphics_device.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace devicetest {
 

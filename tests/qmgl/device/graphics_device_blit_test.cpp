@@ -19,7 +19,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

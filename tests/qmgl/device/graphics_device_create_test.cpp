@@ -13,7 +13,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "device_test_rig.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

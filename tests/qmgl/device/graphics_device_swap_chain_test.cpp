@@ -10,7 +10,7 @@
 #include "host/gpu/display/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/device/graphics_device.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qmx/math/lcg.h"
-#include "support/dense_spline_solve.h"
+#include "support/effect/dense_spline_solve.h"
 #include "support/recording_allocator.h"
 
 namespace {

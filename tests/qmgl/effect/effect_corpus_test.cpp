@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/seed_corpus.h"
 
 namespace effectcorpus {

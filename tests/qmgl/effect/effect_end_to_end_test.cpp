@@ -24,10 +24,10 @@
 #include "qmgl/effect/draw/effect_vertex_writers.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/emitter/particle_generator.h"
-#include "support/effect_data_writer.h"
-#include "support/effect_system_stand_ins.h"
-#include "support/emitter_set_fixture.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/emitter_set_fixture.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {

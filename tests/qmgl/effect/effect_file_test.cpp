@@ -8,9 +8,9 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_tags.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_handle.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_handle.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
 
 namespace {

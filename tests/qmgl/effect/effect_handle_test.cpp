@@ -16,9 +16,9 @@
 #include "qmgl/effect/draw/effect_vertex_writers.h"
 #include "qmgl/effect/draw/particle_draw_kinds.h"
 #include "qmgl/effect/particle/particle_type_table.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_object.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/value_source.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_handle.h"
-#include "support/fake_effect_object.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_handle.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/shader/accessory/cluster_records.h"
-#include "support/fake_cluster_light_list.h"
+#include "support/effect/fake_cluster_light_list.h"
 #include "support/recording_allocator.h"
 
 namespace {

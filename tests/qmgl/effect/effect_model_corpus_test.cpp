@@ -3,7 +3,7 @@
 // writer makes, and rewrites it when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/seed_corpus.h"
 
 namespace effectmodelcorpus {

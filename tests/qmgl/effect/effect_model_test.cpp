@@ -9,8 +9,8 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/buffer/buffers.h"
 #include "qmgl/device/buffer/vertex_format.h"
-#include "support/counting_model_device.h"
-#include "support/effect_data_writer.h"
+#include "support/device/counting_model_device.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

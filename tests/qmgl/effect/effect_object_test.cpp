@@ -11,8 +11,8 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/value_source.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
 
 namespace {

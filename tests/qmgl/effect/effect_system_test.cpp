@@ -16,11 +16,11 @@
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/particle/models/particle_model_service.h"
-#include "support/effect_data_writer.h"
-#include "support/effect_system_stand_ins.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
-#include "support/counting_collision_provider.h"
+#include "support/effect/counting_collision_provider.h"
 #include "qmgl/effect/physics/particle_collider.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "support/byte_writer.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/recording_allocator.h"
 #include "support/seed_corpus.h"
 

@@ -15,7 +15,7 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/animation/frame_animation.h"
 #include "qmgl/model/animation/g1a_animation.h"
-#include "support/g1a_writer.h"
+#include "support/model/g1a_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/byte_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 
 namespace g1mtest {
 

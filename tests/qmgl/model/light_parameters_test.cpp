@@ -7,19 +7,30 @@
 
 #include "qmgl/core/math/fast_trig.h"
 #include "qmgl/model/light_animation.h"
+#include "support/model/spot_cone_expectations.h"
 
 namespace {
 
-TEST(LightParameters, SpotLightConeFields)
+// The row every spot record carries: angles in record order, the scale
+// negative, the shaders' factor 1 at the inner edge and 0 at the outer one.
+TEST(LightParameters, SpotLightConeFollowsTheSpotRecordLayout)
 {
-    qmgl::S_SPOT_LIGHT_CONE cone{};
-    qmgl::SetSpotLightCone(&cone, 1.0f, 0.5f);
-    EXPECT_EQ(cone.outerAngle, 1.0f);
-    EXPECT_EQ(cone.innerAngle, 0.5f);
-    const float cb = qmgl::FastCos(0.25f);
-    const float ca = qmgl::FastCos(0.5f);
-    EXPECT_FLOAT_EQ(cone.scale, 1.0f / (cb - ca));
-    EXPECT_FLOAT_EQ(cone.offset, cone.scale * cb);
+    struct Case {
+        const char* name;
+        float inner;
+        float outer;
+    };
+    const float degree = 3.14159265358979f / 180.0f;
+    const Case cases[] = {{"wide soft cone", 0.5f, 1.0f},
+                          {"cutscene flashlight, one degree", 55.0f * degree, 56.0f * degree},
+                          {"narrow beam", 10.0f * degree, 12.0f * degree}};
+    for (const Case& c : cases) {
+        qmgl::S_SPOT_LIGHT_CONE cone{};
+        qmgl::SetSpotLightCone(&cone, c.inner, c.outer);
+        const float* lanes = &cone.offset;
+        const Math::Vector4 row{lanes[0], lanes[1], lanes[2], lanes[3]};
+        testsupport::ExpectSpotConeRow(row, c.inner, c.outer, 1e-3, c.name);
+    }
 }
 
 TEST(LightParameters, SpotLightConeWithEqualAnglesStaysFinite)
@@ -28,7 +39,7 @@ TEST(LightParameters, SpotLightConeWithEqualAnglesStaysFinite)
     qmgl::SetSpotLightCone(&cone, 0.8f, 0.8f);
     EXPECT_TRUE(std::isfinite(cone.scale));
     EXPECT_TRUE(std::isfinite(cone.offset));
-    EXPECT_GT(cone.scale, 0.0f);
+    EXPECT_LT(cone.scale, 0.0f) << "the sign of every other cone";
 }
 
 TEST(LightParameters, AttenuationFallsToTheValueAtTheRange)

@@ -13,8 +13,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_auxiliary.h"
 #include "qmgl/model/model_object.h"
-#include "support/g1a_writer.h"
-#include "support/g2a_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g2a_writer.h"
 #include "support/recording_allocator.h"
 
 namespace modelauxiliarytest {

@@ -15,7 +15,7 @@
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
-#include "support/skeleton_builder.h"
+#include "support/model/skeleton_builder.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/pose_buffer.h"
 #include "qmgl/model/animation/g2a_animation.h"
-#include "support/g1a_writer.h"
-#include "support/g2a_writer.h"
-#include "support/g3a_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g2a_writer.h"
+#include "support/model/g3a_writer.h"
 #include "support/recording_allocator.h"
-#include "support/skeleton_builder.h"
+#include "support/model/skeleton_builder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/recording_allocator.h"
 
 namespace modelobjecttest {

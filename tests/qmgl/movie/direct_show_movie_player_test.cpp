@@ -5,7 +5,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/movie/direct_show_movie_player.h"
 #include "qmgl/movie/movie_stream.h"
-#include "support/movie_header_writer.h"
+#include "support/movie/movie_header_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

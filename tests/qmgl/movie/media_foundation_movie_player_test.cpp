@@ -9,7 +9,7 @@
 #include "qmgl/movie/media_foundation_movie_player.h"
 #include "qmgl/movie/movie_clock.h"
 #include "qmgl/movie/movie_stream.h"
-#include "support/movie_header_writer.h"
+#include "support/movie/movie_header_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

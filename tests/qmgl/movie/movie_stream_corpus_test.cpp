@@ -3,7 +3,7 @@
 // writer makes, and rewrites the files when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include "support/movie_header_writer.h"
+#include "support/movie/movie_header_writer.h"
 #include "support/seed_corpus.h"
 
 namespace moviestreamcorpus {

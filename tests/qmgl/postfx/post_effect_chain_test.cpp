@@ -10,7 +10,7 @@
 
 #include "postfx_instance_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace {
 

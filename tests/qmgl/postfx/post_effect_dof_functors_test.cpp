@@ -13,7 +13,7 @@
 #include "qmgl/postfx/post_effect_dof_functors.h"
 #include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_functor_support.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_vertex_program.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_mgf_functor.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace {
 

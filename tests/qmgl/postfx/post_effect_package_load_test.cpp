@@ -13,7 +13,7 @@
 
 #include "postfx_test_rig.h"
 #include "qmgl/postfx/post_effect_package.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "postfx_instance_rig.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/postfx/post_effect_star_functors.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace {
 

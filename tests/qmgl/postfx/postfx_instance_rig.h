@@ -17,7 +17,7 @@
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
-#include "support/qps_writer.h"
+#include "support/postfx/qps_writer.h"
 
 namespace postfxtest {
 

@@ -19,8 +19,8 @@
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
-#include "support/display_list_decoder.h"
-#include "support/shader_container_writer.h"
+#include "support/device/display_list_decoder.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace postfxtest {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "support/byte_writer.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 #include "support/seed_corpus.h"
-#include "support/tga_writer.h"
+#include "support/scl/tga_writer.h"
 
 namespace {
 

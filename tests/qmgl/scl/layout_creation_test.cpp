@@ -10,8 +10,8 @@
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/screen_filter_pane.h"
-#include "support/device_creation_rig.h"
-#include "support/qscl_writer.h"
+#include "support/device/device_creation_rig.h"
+#include "support/scl/qscl_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane_group.h"
 #include "qmgl/scl/animation/pane_set_animation.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "qmgl/scl/render/layout_draw_list.h"
 #include "qmgl/scl/shader/layout_draw_shader.h"
 #include "qmgl/scl/render/layout_list_renderer.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
 namespace scltest {

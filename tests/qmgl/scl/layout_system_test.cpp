@@ -13,7 +13,7 @@
 #include "qmgl/scl/render/layout_view.h"
 #include "qmgl/scl/render/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 #include "layout_renderer_rig.h"

@@ -6,8 +6,8 @@
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/module/script_global_segment.h"
 #include "qmgl/script/script_value.h"
-#include "support/mudd_writer.h"
-#include "support/script_rig.h"
+#include "support/script/mudd_writer.h"
+#include "support/script/script_rig.h"
 
 namespace {
 

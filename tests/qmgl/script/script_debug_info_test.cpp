@@ -10,9 +10,9 @@
 #include "qmgl/script/script_debug.h"
 #include "qmgl/script/script_debug_info.h"
 #include "qmgl/script/module/script_input_stream.h"
-#include "support/debug_stream_writer.h"
+#include "support/script/debug_stream_writer.h"
 #include "support/recording_allocator.h"
-#include "support/script_rig.h"
+#include "support/script/script_rig.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_value.h"
-#include "support/mudd_writer.h"
-#include "support/script_rig.h"
+#include "support/script/mudd_writer.h"
+#include "support/script/script_rig.h"
 
 namespace {
 
@@ -223,13 +223,23 @@ TEST(ScriptInterpreter, CodeEndsBoundJumpsOperandsAndRuns)
         const char* name;
         std::function<void(MuddWriter&)> code;  // the last code of the program
         bool finished;                          // the program counter at the end of the code
+        const char* values;                     // the value stack after the run
     };
     const Case cases[] = {
         // The jump itself succeeds; the next step finds no instruction.
-        {"jump to the end", [](MuddWriter& w) { auto l = w.NewLabel(); w.Jump(kOpJump, l).Op(kOpPush1).Bind(l); }, true},
-        {"jump one byte past the end", [](MuddWriter& w) { w.Op32(kOpJump, 3).Op(kOpPush1); }, false},
-        {"falling off the end", [](MuddWriter& w) { w.Op(kOpPush1); }, true},
-        {"an operand cut by the end", [](MuddWriter& w) { w.Code(kOpPushInt).Code(1); }, false},
+        {"jump to the end", [](MuddWriter& w) { auto l = w.NewLabel(); w.Jump(kOpJump, l).Op(kOpPush1).Bind(l); }, true, ""},
+        {"jump one byte past the end", [](MuddWriter& w) { w.Op32(kOpJump, 3).Op(kOpPush1); }, false, ""},
+        {"falling off the end", [](MuddWriter& w) { w.Op(kOpPush1); }, true, "i1"},
+        {"an operand cut by the end", [](MuddWriter& w) { w.Code(kOpPushInt).Code(1); }, false, ""},
+        // Instructions in the last bytes run as anywhere else.
+        {"operands that end the code",
+         [](MuddWriter& w) { w.Op32(kOpPushInt, 6).Op32(kOpPushInt, 7).Op(kOpPush1).Op(kOpAdd); }, true, "i6 i8"},
+        {"a jump back in the last bytes",
+         [](MuddWriter& w) {
+             auto top = w.NewLabel();
+             auto out = w.NewLabel();
+             w.Op(kOpPushTrue).Bind(top).Jump(kOpJumpFalse, out).Op(kOpPushFalse).Jump(kOpJumpBack, top).Bind(out);
+         }, true, ""},
     };
     for (const Case& c : cases) {
         MuddWriter writer;
@@ -240,6 +250,7 @@ TEST(ScriptInterpreter, CodeEndsBoundJumpsOperandsAndRuns)
         EXPECT_FALSE(rig.Run("main")) << c.name;
         EXPECT_TRUE(rig.context->IsStopped()) << c.name;
         EXPECT_EQ(rig.context->IsFinished(), c.finished) << c.name;
+        EXPECT_EQ(DescribeValues(rig.Body()), c.values) << c.name;
         // A stopped context runs nothing, finished or not.
         EXPECT_FALSE(rig.context->Resume()) << c.name;
     }
@@ -373,6 +384,151 @@ TEST(ScriptInterpreter, ScriptCallsStopAtAFixedContextsStackLimits)
         }
     }
     qmgl::CScriptContext::Destroy(fixed);
+}
+
+// sum(n): n + sum(n - 1) down to 0, which `base` handles (pushing 0, or
+// failing), the argument in a scope of its own.
+MuddWriter ScriptInterpreterSum(const std::function<void(MuddWriter&)>& base)
+{
+    MuddWriter writer;
+    const uint16_t sum = writer.BeginFunction("sum");
+    const MuddLabel recurse = writer.NewLabel();
+    writer.Enter({{0, 1}}).Scoped(kOpPushAddrScoped, 1, 0).Op(kOpAssign1);
+    writer.Scoped(kOpLoadScoped, 1, 0).Op(kOpPush0).Op(kOpEq).Jump(kOpJumpFalse, recurse);
+    base(writer);
+    writer.Op(kOpReturnUnwind);
+    writer.Bind(recurse).Scoped(kOpLoadScoped, 1, 0).Op(kOpMark);
+    writer.Scoped(kOpLoadScoped, 1, 0).Op(kOpPush1).Op(kOpSub).Op(kOpCallScript, sum);
+    writer.Op(kOpAdd).Op(kOpReturnUnwind);
+    return writer;
+}
+
+// Calls sum(n) from the host; true when it returned `expected`.
+bool ScriptInterpreterCallSum(ScriptRig& rig, int32_t n, int32_t expected)
+{
+    qmgl::CScriptSymbol sum;
+    qmgl::CScriptValue result;
+    int32_t value = 0;
+    return rig.program->FindFunction(&sum, "sum") && rig.context->PushInt(n) && rig.context->Call(sum, 1) &&
+           rig.context->GetResultCount() == 1 && rig.context->GetResults(&result) && result.GetInt(&value) &&
+           value == expected;
+}
+
+TEST(ScriptInterpreter, DeepCallChainsGrowEveryStackMidCallAndReturnTheirValues)
+{
+    constexpr int32_t kDepth = 3000;
+    // One scope cell per level; the context's stacks start empty and grow
+    // while the calls are under way.
+    ScriptRig rig(ScriptInterpreterSum([](MuddWriter& w) { w.Op(kOpPush0); }), kDepth + 16);
+    ASSERT_TRUE(rig.built);
+    for (uint64_t budget : {kTestStepBudget, uint64_t{0}}) {
+        rig.Body().SetStepBudget(budget);
+        // The second round finds the stacks as large as the first left them.
+        for (int round = 0; round < 2; ++round) {
+            for (int32_t n : {0, 1, 10, kDepth}) {
+                EXPECT_TRUE(ScriptInterpreterCallSum(rig, n, n * (n + 1) / 2)) << budget << " " << round << " " << n;
+                EXPECT_TRUE(rig.context->IsFinished()) << budget << " " << round << " " << n;
+                EXPECT_EQ(DescribeValues(rig.Body()), "") << budget << " " << round << " " << n;
+                EXPECT_EQ(DescribeMarks(rig.Body()), "") << budget << " " << round << " " << n;
+                EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptCallStack), 0u) << budget << " " << round << " " << n;
+                EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptFrameStack), 1u) << budget << " " << round << " " << n;
+                EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptScopeStack), 1u) << budget << " " << round << " " << n;
+            }
+        }
+    }
+}
+
+TEST(ScriptInterpreter, AFailureDeepInACallChainStopsWithTheChainInPlace)
+{
+    // The base adds a float to an integer.
+    MuddWriter failing = ScriptInterpreterSum([](MuddWriter& w) { w.Op(kOpPush1).PushFloat(1.0f).Op(kOpAdd); });
+    failing.BeginFunction("seven");
+    failing.Op32(kOpPushInt, 7).Op(kOpReturn);
+    for (uint64_t budget : {kTestStepBudget, uint64_t{0}}) {
+        ScriptRig rig(failing);
+        ASSERT_TRUE(rig.built) << budget;
+        rig.Body().SetStepBudget(budget);
+        EXPECT_FALSE(ScriptInterpreterCallSum(rig, 5, 15)) << budget;
+        EXPECT_TRUE(rig.context->IsStopped()) << budget;
+        // The host's call record and five nested ones; each level's own
+        // operand under the failed addition's two.
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptCallStack), 6u) << budget;
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptFrameStack), 7u) << budget;
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptScopeStack), 7u) << budget;
+        EXPECT_EQ(DescribeValues(rig.Body()), "i5 i4 i3 i2 i1 i1 f1") << budget;
+        // The program counter stays after the failed instruction.
+        const qmgl::CScriptCodeView& code = rig.Body().GetState()->code;
+        uint16_t opcode = 0;
+        std::memcpy(&opcode, code.data + code.current - 2, sizeof(opcode));
+        EXPECT_EQ(opcode, kOpAdd) << budget;
+        EXPECT_FALSE(rig.context->Resume()) << budget;
+        // Bound anew, the context runs calls again.
+        ASSERT_TRUE(qmgl::CScriptContext::Bind(rig.context, rig.program, &rig.segment)) << budget;
+        rig.Body().SetStepBudget(budget);
+        EXPECT_FALSE(rig.context->IsStopped()) << budget;
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptCallStack), 0u) << budget;
+        qmgl::CScriptSymbol seven;
+        ASSERT_TRUE(rig.program->FindFunction(&seven, "seven")) << budget;
+        ASSERT_TRUE(rig.context->Call(seven, 0)) << budget;
+        EXPECT_TRUE(rig.context->IsFinished()) << budget;
+        EXPECT_EQ(DescribeValues(rig.Body()), "i7") << budget;
+    }
+}
+
+TEST(ScriptInterpreter, AYieldInANestedCallResumesInThatCall)
+{
+    MuddWriter writer;
+    const uint16_t helper = writer.BeginFunction("helper");
+    writer.Op(kOpYield).Op32(kOpPushInt, 41).Op(kOpYield).Op(kOpReturn);
+    writer.BeginFunction("main");
+    writer.Op(kOpMark).Op(kOpCallScript, helper).Op(kOpPush1).Op(kOpAdd).Op(kOpReturn);
+    for (uint64_t budget : {kTestStepBudget, uint64_t{0}}) {
+        ScriptRig rig(writer);
+        ASSERT_TRUE(rig.built) << budget;
+        rig.Body().SetStepBudget(budget);
+        ASSERT_TRUE(rig.Run("main")) << budget;
+        // In the helper: the host's call and main's.
+        EXPECT_FALSE(rig.context->IsFinished()) << budget;
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptCallStack), 2u) << budget;
+        EXPECT_EQ(DescribeValues(rig.Body()), "") << budget;
+        ASSERT_TRUE(rig.context->Resume()) << budget;
+        EXPECT_EQ(DescribeValues(rig.Body()), "i41") << budget;
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptCallStack), 2u) << budget;
+        ASSERT_TRUE(rig.context->Resume()) << budget;
+        EXPECT_TRUE(rig.context->IsFinished()) << budget;
+        EXPECT_EQ(DescribeValues(rig.Body()), "i42") << budget;
+        EXPECT_EQ(rig.Body().GetDepth(qmgl::kScriptCallStack), 0u) << budget;
+    }
+}
+
+// Drops its argument and returns the integers 0 to 39.
+uint16_t ScriptInterpreterPushForty(qmgl::CScriptContext* context)
+{
+    if (!context->DropArguments())
+        return qmgl::kScriptNoNative;
+    for (int32_t i = 0; i < 40; ++i) {
+        if (!context->PushInt(i))
+            return qmgl::kScriptNoNative;
+    }
+    return 40;
+}
+
+TEST(ScriptInterpreter, ANativeThatGrowsTheValueStackLeavesTheRunItsCells)
+{
+    MuddWriter writer;
+    writer.BeginFunction("main");
+    const uint16_t native = writer.Cell(MuddCell{0, qmgl::kScriptCellNativeFunction});
+    writer.Symbol(writer.Name("forty"), native, 0);
+    writer.Op(kOpPush1).Op(kOpMark).Op(kOpPush1).Op(kOpCallNative, native).Op(kOpPush1).Op(kOpAdd).Op(kOpYield);
+    ScriptRig rig(writer);
+    ASSERT_TRUE(rig.built);
+    ASSERT_TRUE(rig.context->RegisterNativeFunction("forty", &ScriptInterpreterPushForty));
+    ASSERT_TRUE(rig.Run("main"));
+    std::string expected = "i1";
+    for (int32_t i = 0; i < 39; ++i)
+        expected += " i" + std::to_string(i);
+    EXPECT_EQ(DescribeValues(rig.Body()), expected + " i40");
+    EXPECT_EQ(DescribeMarks(rig.Body()), "0 0 0");
 }
 
 TEST(ScriptInterpreter, AYieldResumesAtTheNextInstructionWithTheSameStacks)

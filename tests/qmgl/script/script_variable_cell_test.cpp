@@ -7,8 +7,8 @@
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_value.h"
 #include "qmgl/script/script_variable.h"
-#include "support/mudd_writer.h"
-#include "support/script_rig.h"
+#include "support/script/mudd_writer.h"
+#include "support/script/script_rig.h"
 
 namespace {
 

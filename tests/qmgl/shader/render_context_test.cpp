@@ -16,7 +16,7 @@
 #include "qmgl/device/shader_program.h"
 #include "shader_parameter_test_rig.h"
 #include "support/recording_allocator.h"
-#include "support/shader_container_writer.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "qmgl/shader/classes/wind_shader.h"
 #include "shader_test_rig.h"
 #include "support/seed_corpus.h"
-#include "support/shader_collection_writer.h"
+#include "support/shader/shader_collection_writer.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/shader_program.h"
 #include "support/recording_allocator.h"
-#include "support/shader_container_writer.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_container_writer.h"
+#include "support/shader/shader_file_writer.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "qmgl/device/display_list/display_list_test_rig.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace shadertest {
 

@@ -23,8 +23,8 @@
 #include "qmgl/shader/shader_tags.h"
 #include "shader_parameter_test_rig.h"
 #include "support/recording_allocator.h"
-#include "support/shader_container_writer.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_container_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace shadertest {
 

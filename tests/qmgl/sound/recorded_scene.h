@@ -10,11 +10,11 @@
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_scene.h"
 #include "qmgl/sound/sound_stream_resource.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
-#include "support/recording_sound_output.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/recording_sound_output.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace qmgl::scenetest {
 

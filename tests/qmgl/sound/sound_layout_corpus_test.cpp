@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "support/seed_corpus.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace soundlayoutcorpus {
 

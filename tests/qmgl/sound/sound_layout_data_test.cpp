@@ -9,7 +9,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "support/recording_allocator.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace {
 

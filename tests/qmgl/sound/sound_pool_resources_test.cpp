@@ -11,10 +11,10 @@
 #include "qmsl/stream/str_file.h"
 #include "qmsl/streampool/stream_voice_pool.h"
 #include "qmsl/voicepool/voice_pool.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
-#include "support/stream_writer.h"
+#include "support/sound/stream_writer.h"
 
 namespace qmgl {
 namespace {

@@ -2,7 +2,7 @@
 // the first byte choosing it.
 #include <gtest/gtest.h>
 
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 #include "support/byte_writer.h"
 #include "support/seed_corpus.h"
 

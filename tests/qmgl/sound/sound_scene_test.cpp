@@ -15,10 +15,10 @@
 #include "qmsl/stream/stream_command.h"
 #include "qmsl/stream/stream_player.h"
 #include "qmsl/voicepool/voice_pool.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace qmgl {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "qmsl/engine/engine.h"
 #include "qmsl/stream/stream_player.h"
-#include "support/audio_writer.h"
-#include "support/voice_pack_writer.h"
+#include "support/sound/audio_writer.h"
+#include "support/sound/voice_pack_writer.h"
 
 namespace qmgl {
 namespace {

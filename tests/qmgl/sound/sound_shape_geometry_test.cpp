@@ -10,7 +10,7 @@
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_shape_geometry.h"
 #include "support/recording_allocator.h"
-#include "support/sound_layout_writer.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_file_calls.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 

@@ -2,10 +2,10 @@
 // buffer creator's way, the rest is a terrain file of each layout.
 #include <gtest/gtest.h>
 
-#include "support/collision_writer.h"
-#include "support/g1t_writer.h"
+#include "support/collision/collision_writer.h"
+#include "support/device/g1t_writer.h"
 #include "support/seed_corpus.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 #include "../device/device_test_rig.h"
 
 namespace qmgl {

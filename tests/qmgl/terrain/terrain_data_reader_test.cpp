@@ -14,9 +14,9 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/terrain/terrain_buffer_creator.h"
 #include "qmgl/terrain/terrain_data.h"
-#include "support/collision_writer.h"
-#include "support/g1t_writer.h"
-#include "support/terrain_writer.h"
+#include "support/collision/collision_writer.h"
+#include "support/device/g1t_writer.h"
+#include "support/collision/terrain_writer.h"
 #include "../device/device_test_rig.h"
 
 namespace qmgl {

@@ -11,7 +11,7 @@
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_records.h"
 #include "support/recording_allocator.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 #include "../device/device_test_rig.h"
 
 namespace qmgl {

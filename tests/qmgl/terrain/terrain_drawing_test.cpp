@@ -17,8 +17,8 @@
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 #include "qmgl/terrain/terrain_records.h"
-#include "support/g1t_writer.h"
-#include "support/terrain_writer.h"
+#include "support/device/g1t_writer.h"
+#include "support/collision/terrain_writer.h"
 #include "../shader/shader_test_rig.h"
 
 namespace qmgl {

@@ -7,7 +7,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/terrain/terrain_data_reader.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 #include "../device/device_test_rig.h"
 
 namespace qmgl {

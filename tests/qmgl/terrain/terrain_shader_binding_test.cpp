@@ -9,7 +9,7 @@
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_data_reader.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 #include "../shader/shader_test_rig.h"
 
 namespace qmgl {

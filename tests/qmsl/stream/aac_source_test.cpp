@@ -8,7 +8,7 @@
 
 #include "qmsl/stream/aac_decoder.h"
 #include "stream_file_rig.h"
-#include "support/stream_writer.h"
+#include "support/sound/stream_writer.h"
 
 namespace qmsl {
 namespace {

@@ -12,8 +12,8 @@
 #include "qmsl/stream/wave_source.h"
 #include "qmsl/stream/xwma_source.h"
 #include "support/seed_corpus.h"
-#include "support/stream_writer.h"
-#include "support/vorbis_writer.h"
+#include "support/sound/stream_writer.h"
+#include "support/sound/vorbis_writer.h"
 
 namespace qmsl {
 namespace {

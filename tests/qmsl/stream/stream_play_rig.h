@@ -12,7 +12,7 @@
 #include "qmgl/core/native_event.h"
 #include "qmsl/stream/str_file.h"
 #include "qmsl/stream/stream_feeder.h"
-#include "support/stream_writer.h"
+#include "support/sound/stream_writer.h"
 #include "stream_file_rig.h"
 
 namespace qmsltest {

@@ -10,7 +10,7 @@
 
 #include "qmsl/stream/qovs_format.h"
 #include "stream_file_rig.h"
-#include "support/vorbis_writer.h"
+#include "support/sound/vorbis_writer.h"
 
 namespace qmsl {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "stream_file_rig.h"
-#include "support/stream_writer.h"
+#include "support/sound/stream_writer.h"
 
 namespace qmsl {
 namespace {

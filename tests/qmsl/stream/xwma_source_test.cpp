@@ -6,7 +6,7 @@
 
 #include "host/audio/voice.h"
 #include "stream_file_rig.h"
-#include "support/stream_writer.h"
+#include "support/sound/stream_writer.h"
 
 namespace qmsl {
 namespace {

@@ -6,7 +6,7 @@
 #include "qmsl/voicepool/fade_ramp.h"
 #include "qmsl/voicepool/mixer_random.h"
 #include "qmsl/voicepool/wave_format_builders.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 
 namespace qmsl {
 namespace {

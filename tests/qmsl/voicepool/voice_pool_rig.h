@@ -10,7 +10,7 @@
 
 #include "../engine/engine_rig.h"
 #include "qmsl/voicepool/voice_pool.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 
 namespace qmsltest {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "qmsl/engine/engine_types.h"
-#include "support/audio_writer.h"
+#include "support/sound/audio_writer.h"
 #include "support/byte_writer.h"
 
 namespace qmsl {

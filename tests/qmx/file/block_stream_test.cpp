@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/block_file_writer.h"
+#include "support/file/block_file_writer.h"
 
 namespace {
 

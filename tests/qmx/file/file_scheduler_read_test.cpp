@@ -11,7 +11,7 @@
 #include "qmgl/core/file/file_types.h"
 #include "qmx/file/block_stream.h"
 #include "scheduler_fixture.h"
-#include "support/block_file_writer.h"
+#include "support/file/block_file_writer.h"
 
 namespace {
 

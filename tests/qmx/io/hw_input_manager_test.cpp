@@ -10,7 +10,7 @@
 #include "qmgl/core/thread_object.h"
 #include "qmx/io/hw_pad.h"
 #include "qmx/io/key_bindings.h"
-#include "support/pad_rig.h"
+#include "support/input/pad_rig.h"
 
 namespace {
 

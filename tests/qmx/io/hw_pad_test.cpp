@@ -6,7 +6,7 @@
 #include "qmgl/core/input/joystick_device.h"
 #include "qmx/io/controller_model_mapping.h"
 #include "qmx/io/key_bindings.h"
-#include "support/pad_rig.h"
+#include "support/input/pad_rig.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/bench_context.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "qmgl/core/engine_context.h"
 #include "system/memory/arenas.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "game/finder/character_target_circle.h"
+#include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/finder_state.h"
 #include "game/player/player_object.h"
 #include "prg/character/recording_model.h"

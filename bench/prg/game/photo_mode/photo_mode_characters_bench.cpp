@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "game/photo_mode/characters/photo_mode_character_fade.h"
 #include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/characters/photo_mode_loader.h"

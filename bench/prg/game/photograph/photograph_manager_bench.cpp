@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"

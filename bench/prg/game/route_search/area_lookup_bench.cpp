@@ -19,8 +19,8 @@
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
 #include "prg/game_arenas.h"
-#include "support/room_box_oracle.h"
-#include "support/route_image_writer.h"
+#include "support/game/room_box_oracle.h"
+#include "support/game/route_image_writer.h"
 
 namespace {
 

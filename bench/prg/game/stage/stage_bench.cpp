@@ -21,7 +21,7 @@
 #include "game/stage/stage_build.h"
 #include "game/stage/stage_model_node.h"
 #include "../../../qmgl/script/counting_allocator.h"
-#include "support/sod_writer.h"
+#include "support/game/sod_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "prg/heap_count.h"
 #include "qmgl/core/engine_context.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "system/memory/arenas.h"
 
 namespace {

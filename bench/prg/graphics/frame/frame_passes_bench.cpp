@@ -26,8 +26,8 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shader_collection.h"
-#include "support/frame_pass_fixtures.h"
-#include "support/g1m_model_fixture.h"
+#include "support/graphics/frame_pass_fixtures.h"
+#include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
 
 namespace {

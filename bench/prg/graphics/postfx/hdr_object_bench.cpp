@@ -19,9 +19,9 @@
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/post_effect_target_pool.h"
-#include "support/file_image.h"
-#include "support/qps_writer.h"
-#include "support/shader_container_writer.h"
+#include "support/file/file_image.h"
+#include "support/postfx/qps_writer.h"
+#include "support/shader/shader_container_writer.h"
 #include "system/resource/post_effect_resources.h"
 
 namespace {

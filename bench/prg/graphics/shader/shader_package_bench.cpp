@@ -22,9 +22,9 @@
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
 #include "qmgl/shader/shader_tags.h"
-#include "support/shader_container_writer.h"
-#include "support/shader_file_writer.h"
-#include "support/shader_package_writer.h"
+#include "support/shader/shader_container_writer.h"
+#include "support/shader/shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

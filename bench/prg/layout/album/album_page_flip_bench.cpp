@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/path_roots.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "host/gpu/context/context.h"
@@ -26,9 +26,9 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/device/graphics_device.h"
-#include "support/album_layout_builder.h"
-#include "support/album_writer.h"
-#include "support/finder_part_panes.h"
+#include "support/layout/album_layout_builder.h"
+#include "support/save/album_writer.h"
+#include "support/layout/finder_part_panes.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 #include "system/resource/resource_setup_queue.h"

@@ -14,7 +14,7 @@
 #include <new>
 
 #include "character/character_manager.h"
-#include "character/motion/factory_model_operations.h"
+#include "character/model/factory_model_operations.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/scene_passes.h"
@@ -27,8 +27,8 @@
 #include "prg/graphics/bench_renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/frame_pass_fixtures.h"
-#include "support/g1m_model_fixture.h"
+#include "support/graphics/frame_pass_fixtures.h"
+#include "support/model/g1m_model_fixture.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"

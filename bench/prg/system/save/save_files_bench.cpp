@@ -13,7 +13,7 @@
 #include "app/path_roots.h"
 #include "prg/game_arenas.h"
 #include "host/os/file/user_folder.h"
-#include "support/album_writer.h"
+#include "support/save/album_writer.h"
 #include "support/temp_directory.h"
 #include "system/save/photo_save_data_manager.h"
 #include "system/save/save_data_manager.h"

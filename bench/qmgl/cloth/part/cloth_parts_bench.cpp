@@ -37,7 +37,7 @@
 #include "qmgl/model/model_attachment.h"
 #include "../../script/counting_allocator.h"
 #include "qmgl/core/engine_context.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 #include "../cloth_bench_rig.h"
 
 namespace {

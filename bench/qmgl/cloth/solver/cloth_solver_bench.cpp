@@ -36,8 +36,8 @@
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "support/cloth_collision_reference.h"
-#include "support/g1m_writer.h"
+#include "support/collision/cloth_collision_reference.h"
+#include "support/model/g1m_writer.h"
 
 namespace {
 

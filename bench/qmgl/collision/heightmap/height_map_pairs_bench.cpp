@@ -20,7 +20,7 @@
 #include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/collision/heightmap/height_map_pairs.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "qmgl/collision/pair/triangle_pair_tests.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/particle_trail_draw.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
-#include "support/trail_particle_rig.h"
+#include "support/effect/trail_particle_rig.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/expression/expression_rotation.h"
 #include "qmx/math/lcg.h"
-#include "support/expression_assembler.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 

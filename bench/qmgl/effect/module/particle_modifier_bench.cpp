@@ -16,7 +16,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/physics/particle_mover.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/draw/mesh_draw_state.h"
-#include "support/g1m_draw_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_draw_writer.h"
+#include "support/model/g1m_writer.h"
 
 namespace {
 

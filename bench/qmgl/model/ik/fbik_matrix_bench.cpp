@@ -14,7 +14,7 @@
 
 #include "../../script/counting_allocator.h"
 #include "qmgl/model/ik/fbik_matrix.h"
-#include "support/dense_reference.h"
+#include "support/model/dense_reference.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "../../../core/bench_context.h"
 #include "qmgl/model/ik/fbik_link_tree.h"
 #include "qmgl/model/pose/pose.h"
-#include "support/dense_reference.h"
-#include "support/ik_pose_writer.h"
+#include "support/model/dense_reference.h"
+#include "support/model/ik_pose_writer.h"
 
 namespace {
 

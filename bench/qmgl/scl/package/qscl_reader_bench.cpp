@@ -14,7 +14,7 @@
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qscl_file_reader.h"
-#include "support/qscl_writer.h"
+#include "support/scl/qscl_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_draw_list.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

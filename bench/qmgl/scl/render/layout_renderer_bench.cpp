@@ -15,7 +15,7 @@
 #include "qmgl/scl/render/layout_draw_list.h"
 #include "qmgl/scl/shader/layout_draw_shader.h"
 #include "qmgl/scl/render/layout_list_renderer.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

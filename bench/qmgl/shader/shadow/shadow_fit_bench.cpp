@@ -13,7 +13,7 @@
 #include "../../script/counting_allocator.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
-#include "support/volume_oracle.h"
+#include "support/shader/volume_oracle.h"
 
 namespace {
 

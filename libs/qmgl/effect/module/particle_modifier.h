@@ -133,8 +133,11 @@ bool ParticleModifierReadsPosition(const void* modifier);
 bool ParticleModifierLinksUnset(const void* modifier);
 // True when neither a record that ValidateParticleModifier accepted nor a
 // record it wraps that runs on the same record writes any of its bytes
-// [from, to).
-bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to);
+// [from, to). With the template image (`imageBytes` of it) given, the
+// inner of a sub-record wrapper counts too, at the sub-record the image's
+// link names; without it that inner is taken to run elsewhere.
+bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to, const void* image = nullptr,
+                                 uint32_t imageBytes = 0);
 // True when every sub-record link and record pointer that a record
 // ValidateParticleModifier accepted (of `available` bytes), or a record it
 // wraps, follows in the particle is safe as the template image

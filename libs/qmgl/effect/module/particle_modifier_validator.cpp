@@ -234,25 +234,39 @@ bool IsWrapper(int32_t kind)
     }
 }
 
-// Whether a record writes any byte of [from, to) of the record it runs on:
-// its own destination, and that of an inner record running on the same
-// record (the sub-record kinds' inners run on another record, Multiply's on
-// its scratch).
 // The pool's part of every particle record: size, kind, flags and links.
 constexpr int64_t kRecordHeaderBytes = 24;
 
-bool WritesAvoid(const uint8_t* record, int64_t from, int64_t to)
+// Whether a record writes any byte of [from, to) of the record it runs on:
+// its own destination, and that of an inner record running on the same
+// record (Multiply's inner runs on its scratch, the pointed-record kind's
+// on another record). A sub-record's inner runs on the sub-record its link
+// names: with the template image given, that link is followed as the image
+// holds it (a new particle's copy) and the inner's writes are counted from
+// there; without it the inner is taken to write elsewhere.
+bool WritesAvoid(const uint8_t* record, int64_t from, int64_t to, const uint8_t* image, uint32_t imageBytes)
 {
+    int64_t base = 0;  // where the current record runs, from the particle's start
     for (uint32_t depth = 0; depth < kModifierMaxNesting; ++depth) {
         const auto kind = LoadField<int32_t>(record, 4);
-        const int64_t at = LoadField<int32_t>(record, 8);
+        const int64_t at = base + LoadField<int32_t>(record, 8);
         const uint32_t bytes = DestinationBytes(kind, LoadField<uint8_t>(record, 12));
-        if (kind == kModifierSubRecord || kind == kModifierSubRecordNotify || kind == kModifierPointedRecord)
+        if (kind == kModifierPointedRecord)
             return true;
-        if (bytes != 0 && at < to && from < at + bytes)
-            return false;
-        if (!IsWrapper(kind) || kind == kModifierMultiply)
-            return true;
+        if (kind == kModifierSubRecord || kind == kModifierSubRecordNotify) {
+            // A link the image does not hold is refused by FollowsOnlyRecordLinks.
+            if (image == nullptr || at < 0 || uint64_t(at) + 4 > imageBytes)
+                return true;
+            const int32_t link = LoadField<int32_t>(image, static_cast<uint32_t>(at));
+            if (link == 0)
+                return true;  // the inner runs on nothing
+            base = at + link;
+        } else {
+            if (bytes != 0 && at < to && from < at + bytes)
+                return false;
+            if (!IsWrapper(kind) || kind == kModifierMultiply)
+                return true;
+        }
         record += kModifierBodyAt;
     }
     return true;
@@ -348,9 +362,11 @@ bool ParticleModifierFollowsOnlyRecordLinks(const void* modifier, uint64_t avail
                                                    static_cast<const uint8_t*>(image), imageBytes, stride);
 }
 
-bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to)
+bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to, const void* image,
+                                 uint32_t imageBytes)
 {
-    return modifier_checks::WritesAvoid(static_cast<const uint8_t*>(modifier), from, to);
+    return modifier_checks::WritesAvoid(static_cast<const uint8_t*>(modifier), from, to,
+                                        static_cast<const uint8_t*>(image), imageBytes);
 }
 
 }  // namespace qmgl

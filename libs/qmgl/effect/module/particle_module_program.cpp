@@ -1,7 +1,5 @@
 #include "qmgl/effect/module/particle_module_program.h"
 
-#include <initializer_list>
-
 #include "qmgl/effect/particle/particle_attribute_bytes.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -57,14 +55,8 @@ bool FixedResetAllowed(const ParticleEmitter* emitter, const S_PARTICLE_OP& op, 
             return true;
         for (const FixedResetField& field : kFixedResetFields[entry - kFixedResetFirstEntry]) {
             const uint64_t end = uint64_t{field.at} + field.bytes;
-            if (end > stride)
+            if (end > stride || !ParticleSpanMissesPointerSlots(emitter, field.at, field.bytes))
                 return false;
-            for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
-                const int32_t at = emitter->attributeOffsets[slot];
-                if (at >= 0 && uint64_t{static_cast<uint32_t>(at)} < end &&
-                    field.at < uint64_t{static_cast<uint32_t>(at)} + ParticleAttributeBytes(slot))
-                    return false;
-            }
         }
         return true;
     }

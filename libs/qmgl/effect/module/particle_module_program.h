@@ -19,7 +19,10 @@
 // a variant outside its table, a partner copy without a partner or wider
 // than either slot, a slot whose attribute (ParticleAttributeBytes) does
 // not fit the particle record, a gap outside the template, and fixed fields
-// past the record or over its pointer slots. Only validated programs run.
+// (op 0's among them) past the record or over its pointer slots. Only
+// validated programs run, and the emitter's validator keeps what changes
+// after binding (the record, the template image, modules, the mover tree,
+// the spawn-on-particle block) off the program's bytes.
 //
 // Thread rules: both passes run on the thread that updates the emitter and
 // touch only the one particle, the emitter's data and the attach target's

@@ -6,6 +6,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/draw/effect_refusals.h"
+#include "qmgl/effect/particle/particle_attribute_bytes.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
@@ -46,6 +47,34 @@ constexpr uint32_t kCoreRecordEnds[kParticleCoreVariantCount] = {112, 160, 332, 
                                                                  380, 224, 0,   0,   192, 208, 192};
 constexpr uint32_t kCoreTemplateEnds[kParticleCoreVariantCount] = {64,  52,  332, 88, 88, 136, 156,
                                                                    372, 196, 0,   0,  172, 188, 172};
+
+// The fixed fields each variant writes, spawn and re-derive together (the
+// 16-byte command head, colours, cell rectangles, animation states, the
+// HDR and pick words, the model draw states and their inverses); the
+// material records of variant 2 and the tracks of variant 13 follow the
+// template's counts and are checked apart. A field over a pointer slot
+// would leave template bytes or state bits there for a kill to follow.
+struct CoreField {
+    uint16_t at;
+    uint16_t bytes;
+};
+constexpr uint32_t kCoreFieldMax = 5;
+constexpr CoreField kCoreWrites[kParticleCoreVariantCount][kCoreFieldMax] = {
+    {{32, 16}, {48, 4}, {60, 4}, {64, 16}, {96, 16}},
+    {{32, 16}, {48, 4}, {64, 16}, {144, 16}},
+    {{96, 224}, {320, 4}, {328, 4}},
+    {{32, 32}, {80, 8}, {96, 16}, {160, 4}},
+    {{32, 32}, {80, 2}, {84, 4}, {108, 4}, {160, 4}},
+    {{32, 32}, {128, 8}, {160, 16}, {272, 4}},
+    {{32, 20}, {64, 16}, {152, 24}},
+    {{32, 20}, {56, 8}, {128, 252}},
+    {{32, 36}, {192, 4}, {220, 4}},
+    {},
+    {},
+    {{32, 6}, {40, 24}, {76, 20}, {160, 12}, {176, 16}},
+    {{32, 6}, {40, 38}, {92, 20}, {176, 12}, {192, 16}},
+    {{32, 20}, {64, 16}, {152, 20}, {176, 16}},
+};
 
 const uint8_t* CoreBlock(const ParticleEmitter* e, uint32_t at)
 {
@@ -537,7 +566,9 @@ bool TracksValid(const ParticleEmitter* e, uint32_t templateBytes, const uint8_t
     uint32_t start = 0;
     uint32_t units = 0;
     const uint32_t limit = e->Stride() < templateBytes ? e->Stride() : templateBytes;
-    if (!TrackBlock(image, limit, &start, &units))
+    // The track block is copied from the template and armed in place.
+    if (!TrackBlock(image, limit, &start, &units) ||
+        !ParticleSpanMissesPointerSlots(e, start, uint64_t{units} * kTrackUnitBytes))
         return false;
     for (uint32_t i = 0; i < units;) {
         const uint8_t* q = image + start + i * kTrackUnitBytes;
@@ -628,10 +659,15 @@ bool ValidateParticleCoreOp(const ParticleEmitter* e, int32_t variant, uint32_t 
         return false;
     if (variant == 7 && !ControllerInside(record + kCorePickTableAt, begin, end, false))
         return false;
+    for (const CoreField& field : kCoreWrites[variant]) {
+        if (!ParticleSpanMissesPointerSlots(e, field.at, field.bytes))
+            return false;
+    }
     if (variant == 2) {
         const uint32_t n = LoadField<uint32_t>(Tpl(e), kMaterialRecordCountAt);
         const uint64_t needed = kMaterialRecordsAt + uint64_t{n} * kMaterialRecordBytes;
-        if (needed > stride || needed > templateBytes)
+        if (needed > stride || needed > templateBytes ||
+            !ParticleSpanMissesPointerSlots(e, kMaterialRecordsAt, needed - kMaterialRecordsAt))
             return false;
     }
     if (variant == 6 || variant == 13) {

@@ -5,8 +5,10 @@
 // reads the template at the particle's own offsets (no gap rule).
 //
 // Every variant writes a fixed extent of the record and reads one of the
-// template; ValidateParticleCoreOp checks them, and the controllers, pick
-// tables and tracks a variant follows, before a program is bound. The
+// template; ValidateParticleCoreOp checks them (the fields written, the
+// material records and tracks included, miss the pointer slots), and the
+// controllers, pick tables and tracks a variant follows, before a program
+// is bound. The
 // material track list (variant 13) is walked inside the record only and
 // stops at a track kind of unknown length (EffectRefusal::UnknownTrackKind).
 //
@@ -42,7 +44,8 @@ void ResetModelDrawState(uint8_t* state);
 // program's ParticleCoreSpawnTable and ParticleCoreRederiveTable.
 
 // True when op 0 `variant` may run on the emitter's particles: its fixed
-// fields fit the stride and its template reads the template's
+// fields fit the stride and miss the resource and model-handle slots, and
+// its template reads the template's
 // `templateBytes`; the controllers, pick table, texture list and tracks it
 // follows lie inside [begin, end).
 bool ValidateParticleCoreOp(const ParticleEmitter* emitter, int32_t variant, uint32_t templateBytes,

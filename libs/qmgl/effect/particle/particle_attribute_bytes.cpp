@@ -1,5 +1,7 @@
 #include "qmgl/effect/particle/particle_attribute_bytes.h"
 
+#include <initializer_list>
+
 #include "qmgl/effect/particle/particle_emitter.h"
 
 namespace qmgl {
@@ -41,6 +43,21 @@ uint32_t ParticleAttributeBytes(int32_t slot)
             return wide.bytes;
     }
     return kSlotScalarBytes;
+}
+
+bool ParticleSpanMissesPointerSlots(const ParticleEmitter* emitter, uint64_t at, uint64_t bytes)
+{
+    if (bytes == 0)
+        return true;
+    for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t offset = emitter->attributeOffsets[slot];
+        if (offset < 0)
+            continue;
+        const uint64_t begin = static_cast<uint32_t>(offset);
+        if (at < begin + ParticleAttributeBytes(slot) && begin < at + bytes)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace qmgl

@@ -11,8 +11,15 @@
 
 namespace qmgl {
 
+struct ParticleEmitter;
+
 // Width of attribute slot 0-75 in bytes; 0 for a slot outside that range
 // (76-79 are not attributes).
 uint32_t ParticleAttributeBytes(int32_t slot);
+
+// True when particle bytes [at, at + bytes) share none with the emitter's
+// pointer slots (the resource and the model handle, present ones only):
+// a kill follows those, so nothing else may write them.
+bool ParticleSpanMissesPointerSlots(const ParticleEmitter* emitter, uint64_t at, uint64_t bytes);
 
 }  // namespace qmgl

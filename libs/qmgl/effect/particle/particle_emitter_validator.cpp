@@ -94,10 +94,11 @@ struct DataSpan {
 
 // What an emitter's modules and mover tree lie in and beside: the bytes
 // that change after binding (the record's run-time words, the template
-// image the notifications rewrite) and the module tables, which are
-// followed on every update.
+// image the notifications rewrite), the module program, whose op codes
+// index the op tables on every new particle, and the module tables, which
+// are followed on every update.
 struct ModuleNeighbours {
-    static constexpr uint32_t kFixedMax = 5;  // record, template, two tables, spawn block
+    static constexpr uint32_t kFixedMax = 6;  // record, template, program, two tables, spawn block
     DataSpan fixed[kFixedMax];
     uint32_t fixedCount = 0;
     DataSpan modules[2 * kModuleListMax];
@@ -128,6 +129,17 @@ bool HoldsDepthPosition(const ParticleEmitter* emitter)
 {
     const int32_t at = emitter->attributeOffsets[kAttributePosition];
     return at == -1 || uint64_t{static_cast<uint32_t>(at)} + kModifierDepthPositionBytes <= emitter->Stride();
+}
+
+bool ModuleMissesPointerSlots(const ParticleEmitter* emitter, const uint8_t* module)
+{
+    for (int32_t slot : {kAttributeResource, kAttributeModelHandle}) {
+        const int32_t at = emitter->attributeOffsets[slot];
+        if (at != -1 && !ParticleModifierWritesAvoid(module, at, int64_t{at} + ParticleAttributeBytes(slot),
+                                                     emitter->Params(), ParticleTemplateImageBytes(emitter)))
+            return false;
+    }
+    return true;
 }
 
 bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t countAt, ModuleNeighbours* spans)
@@ -164,6 +176,9 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
         if (!ParticleModifierFollowsOnlyRecordLinks(module, static_cast<uint64_t>(data.end - module), emitter->Params(),
                                                     ParticleTemplateImageBytes(emitter), emitter->Stride()))
             return false;
+        // A kill follows the pointer slots: no module writes them, through a sub-record either.
+        if (!ModuleMissesPointerSlots(emitter, module))
+            return false;
         spans->modules[spans->moduleCount++] = DataSpan{module, bytes};
     }
     return true;
@@ -171,11 +186,12 @@ bool CheckModuleList(const ParticleEmitter* emitter, const Data& data, uint32_t 
 
 // A module is checked once but changed and read on every update: it may
 // not share bytes with what else changes (the record, the template image,
-// another module's begun flags and links) or with the tables that lead to
-// it. A module listed twice is the same record and may.
+// another module's begun flags and links) or with the program and the
+// tables that lead to it. A module listed twice is the same record and may.
 bool ModulesStandAlone(const ModuleNeighbours& spans)
 {
-    // The record and the template come first; the tables may not lie in them.
+    // The record and the template come first; the program and the tables
+    // may not lie in them.
     for (uint32_t t = 2; t < spans.fixedCount; ++t) {
         if (spans.fixed[t].Overlaps(spans.fixed[0]) || spans.fixed[t].Overlaps(spans.fixed[1]))
             return false;
@@ -577,6 +593,12 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
         ModuleNeighbours spans;
         spans.fixed[spans.fixedCount++] = DataSpan{reinterpret_cast<const uint8_t*>(emitter), kRecordBytes[type]};
         spans.fixed[spans.fixedCount++] = DataSpan{params, ParticleTemplateImageBytes(emitter)};
+        // Checked once, run on every particle: nothing that is written
+        // later (a mover's row word, a module, the spawn block) may reach
+        // its count or op codes.
+        if (const ParticleModuleProgram* program = GetParticleModuleProgram(emitter))
+            spans.fixed[spans.fixedCount++] =
+                DataSpan{reinterpret_cast<const uint8_t*>(program), 4 + uint64_t{program->count} * 4};
         if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans) || !MoverTreeStandsAlone(spans))
             return false;
     }

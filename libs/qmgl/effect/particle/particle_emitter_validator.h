@@ -19,16 +19,20 @@
 // module that writes the pool's links of the particle record, holds an
 // emitter link (the restart writes it) or wraps a record that it reaches
 // through a pointer the template image holds or a link that leads into the
-// pool's bytes or past the stride;
-// a module that shares bytes with the record, the template image, a module
-// table or another module (those change after binding or lead to the module,
-// which is checked only here), or a module table inside the record or the
-// template image; a mover tree whose records (the mover and every record it
-// links to) share bytes with one another, the record, the template image,
-// a module table or a module (binding writes a row word into each); a
+// pool's bytes or past the stride; a module that writes a resource or
+// model-handle slot (itself, through a record it wraps, or through the
+// inner of a sub-record at the template's link);
+// a module that shares bytes with the record, the template image, the
+// module program, a module table or another module (those change after
+// binding or lead to the module, which is checked only here), or a module
+// program or table inside the record or the template image; a mover tree
+// whose records (the mover and every record it links to) share bytes with
+// one another, the record, the template image, the module program, a
+// module table or a module (binding writes a row word into each); a
 // spawn-on-particle block outside the data, off 16 bytes, sharing bytes
-// with the record, the template image or a module table, or whose spawner
-// is refused (its loads must stay inside the particle record); a linked
+// with the record, the template image, the module program or a module
+// table, or whose spawner is refused (its loads must stay inside the
+// particle record); a linked
 // emitter (the attribute table's last word) that is the record itself or
 // does not pass this check; a type-10 or type-11 record whose parameter
 // block is shorter than its messages reach (76 and 100 bytes), whose parent

@@ -59,14 +59,14 @@ float EvaluateCurve(const uint8_t* trackRecord, uint32_t curve, float time)
     return ((c[0] * u + c[1]) * u + c[2]) * u + c[3];
 }
 
-void SetSpotCone(float* record96, float outerAngle, float innerAngle)
+void SetSpotCone(float* record96, float innerAngle, float outerAngle)
 {
-    record96[21] = outerAngle;
-    record96[22] = innerAngle;
-    const float cosInner = std::cos(innerAngle * 0.5f);
-    const float scale = 1.0f / (cosInner - std::cos(outerAngle * 0.5f));
+    record96[21] = innerAngle;
+    record96[22] = outerAngle;
+    const float cosOuter = std::cos(outerAngle * 0.5f);
+    const float scale = 1.0f / (cosOuter - std::cos(innerAngle * 0.5f));
     record96[23] = scale;
-    record96[20] = scale * cosInner;
+    record96[20] = scale * cosOuter;
 }
 
 }  // namespace qmgl

@@ -20,7 +20,9 @@ float EvaluateCurve(const uint8_t* trackRecord, uint32_t curve, float time);
 // The key index EvaluateCurve uses: bisection over the n key times.
 uint32_t FindCurveKey(const float* keyTimes, uint32_t keyCount, float time);
 
-// Floats 21, 22 := a, b; 23 := g = 1 / (cos(b/2) - cos(a/2)); 20 := g cos(b/2).
-void SetSpotCone(float* record96, float outerAngle, float innerAngle);
+// The cone row of a spot record in the one layout every spot record follows
+// (S_SPOT_LIGHT_CONE): floats 21, 22 := inner, outer; 23 := k =
+// 1 / (cos(outer/2) - cos(inner/2)); 20 := k cos(outer/2).
+void SetSpotCone(float* record96, float innerAngle, float outerAngle);
 
 }  // namespace qmgl

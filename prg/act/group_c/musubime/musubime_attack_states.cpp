@@ -8,7 +8,7 @@
 #include "act/group_c/musubime/musubime_move_frame.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::MUSUBIME_MoveBehavior {
 namespace {

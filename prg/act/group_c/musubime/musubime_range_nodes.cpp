@@ -9,7 +9,7 @@
 #include "act/group_c/musubime/musubime_names.h"
 #include "act/group_c/musubime/musubime_selectors.h"
 #include "act/group_c/pair/pair_tree_steps.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"

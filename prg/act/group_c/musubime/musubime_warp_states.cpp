@@ -7,7 +7,7 @@
 #include "act/group_c/musubime/musubime_move_frame.h"
 #include "act/group_c/pair/pair_frame_steps.h"
 #include "act/group_c/pair/pair_tree_steps.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 

@@ -6,7 +6,7 @@
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 

@@ -4,7 +4,7 @@
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_ops.h"

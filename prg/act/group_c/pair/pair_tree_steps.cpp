@@ -4,7 +4,7 @@
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_command_queue.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "qmx/math/random.h"
 

@@ -7,7 +7,7 @@
 #include "act/group_c/tadasume/tadasume_move_frame.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::TADASUME_MoveBehavior {
 namespace {

@@ -11,7 +11,7 @@
 #include "act/group_c/tadasume/tadasume_leaves.h"
 #include "act/group_c/tadasume/tadasume_names.h"
 #include "act/group_c/tadasume/tadasume_selectors.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::TADASUME_ComBehavior {

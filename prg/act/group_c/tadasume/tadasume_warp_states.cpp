@@ -8,10 +8,10 @@
 #include "act/group_c/pair/pair_tree_steps.h"
 #include "act/group_c/tadasume/tadasume_attack_steps.h"
 #include "act/group_c/tadasume/tadasume_move_frame.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
 

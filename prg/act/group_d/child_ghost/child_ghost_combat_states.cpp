@@ -10,7 +10,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmx/math/random.h"

@@ -13,7 +13,7 @@
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "qmx/math/random.h"
 

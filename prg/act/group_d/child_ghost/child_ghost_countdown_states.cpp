@@ -5,7 +5,7 @@
 #include "act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_move_steps.h"
 #include "act/group_d/group_d_keys.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 

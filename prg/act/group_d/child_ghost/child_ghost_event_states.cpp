@@ -7,7 +7,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
 namespace CharacterAct::ChildGhost {

@@ -6,7 +6,7 @@
 #include "act/group_d/event_figures/shadow_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"

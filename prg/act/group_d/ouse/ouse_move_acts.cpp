@@ -9,8 +9,8 @@
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_height.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmx/math/random.h"
 

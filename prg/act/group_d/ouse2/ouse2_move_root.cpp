@@ -15,7 +15,7 @@
 #include "act/group_d/ouse2/ouse2_move_steps.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"

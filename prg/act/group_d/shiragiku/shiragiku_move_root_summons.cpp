@@ -7,10 +7,10 @@
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "act/group_d/shiragiku/shiragiku_move_steps.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/random_index.h"
 
 namespace CharacterAct::SHIRAGIKU_MoveBehavior {

@@ -6,7 +6,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -3,7 +3,7 @@
 #include "act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 

@@ -8,7 +8,7 @@
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "act/group_d/shiragiku/shiragiku_node_steps.h"
 #include "act/tree_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::SHIRAGIKU_ComBehavior {

@@ -6,10 +6,10 @@
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_move_acts.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/random_index.h"
 
 namespace CharacterAct::HAKAMORI_MoveBehavior {

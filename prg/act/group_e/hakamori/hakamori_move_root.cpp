@@ -8,10 +8,10 @@
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_move_acts.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
-#include "character/motion/model_joints.h"
+#include "character/navigation/ground_height.h"
+#include "character/model/model_joints.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::HAKAMORI_MoveBehavior {

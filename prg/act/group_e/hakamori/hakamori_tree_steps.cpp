@@ -5,7 +5,7 @@
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_names.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 
 namespace CharacterAct::HAKAMORI_ComBehavior {
 namespace {

@@ -7,7 +7,7 @@
 #include "act/group_e/isame/isame_move_acts.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmx/math/random.h"
 

@@ -6,8 +6,8 @@
 #include "act/group_e/isame/isame_move_acts.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_height.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
 

@@ -6,10 +6,10 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_move_acts.h"
 #include "character/act/act_command_queue.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace CharacterAct::ISAME_MoveBehavior {

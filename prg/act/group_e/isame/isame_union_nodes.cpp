@@ -7,7 +7,7 @@
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 
 namespace CharacterAct::ISAME_ComBehavior {

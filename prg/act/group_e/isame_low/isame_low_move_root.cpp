@@ -9,10 +9,10 @@
 #include "act/group_e/group_e_move_terms.h"
 #include "act/group_e/isame_low/isame_low_names.h"
 #include "character/act/act_command_queue.h"
-#include "character/camera_directions.h"
+#include "character/guidance/camera_directions.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::ISAME_LOW_MoveBehavior {

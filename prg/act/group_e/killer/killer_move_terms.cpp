@@ -5,7 +5,7 @@
 #include "act/group_e/killer/killer_move_acts.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::KILLER_MoveBehavior {
 namespace {

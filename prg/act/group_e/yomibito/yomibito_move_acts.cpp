@@ -5,10 +5,10 @@
 
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmx/math/random.h"
 

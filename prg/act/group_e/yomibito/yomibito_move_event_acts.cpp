@@ -3,7 +3,7 @@
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_move_acts.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/random_index.h"

@@ -6,8 +6,8 @@
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
 #include "act/group_f/shared/jishou_move_steps.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_height.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::HAKOME_K_MoveBehavior {

@@ -10,7 +10,7 @@
 #include "act/group_f/shared/jishou_move_steps.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::HAKOME_K_MoveBehavior {

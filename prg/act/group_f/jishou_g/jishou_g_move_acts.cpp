@@ -6,7 +6,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_g/jishou_g_move_frame.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::JISHOU_G_MoveBehavior {

@@ -10,9 +10,9 @@
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "act/group_f/shared/grasp_step.h"
 #include "act/group_f/shared/node_steps.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::JISHOU_G_MoveBehavior {

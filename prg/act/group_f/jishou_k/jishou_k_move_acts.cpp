@@ -7,7 +7,7 @@
 #include "act/group_f/jishou_k/jishou_k_move_frame.h"
 #include "act/group_f/shared/node_steps.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::JISHOU_K_MoveBehavior {

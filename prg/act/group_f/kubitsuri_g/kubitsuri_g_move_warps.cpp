@@ -7,7 +7,7 @@
 #include "act/group_f/shared/height_above_ground.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmx/math/random.h"

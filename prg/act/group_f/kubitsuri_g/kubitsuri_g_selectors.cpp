@@ -6,7 +6,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_nodes.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KUBITSURI_G_ComBehavior {

@@ -8,7 +8,7 @@
 #include "act/group_f/kubitsuri_k/kubitsuri_k_move.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -8,7 +8,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_nodes.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KUBITSURI_K_ComBehavior {

@@ -4,10 +4,10 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/act/act_link.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::GroupF {
 namespace {

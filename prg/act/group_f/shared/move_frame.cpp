@@ -7,8 +7,8 @@
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
-#include "character/motion/character_animation_object.h"
+#include "character/navigation/ground_height.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::GroupF {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "act/group_f/shared/move_helpers.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Act {

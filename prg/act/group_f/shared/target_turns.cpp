@@ -6,7 +6,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/grasp_step.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/saturate_int.h"
 

@@ -6,7 +6,7 @@
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::TOBIORI_G_MoveBehavior {

@@ -5,7 +5,7 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/yaw_angles.h"
 #include "qmx/math/random.h"

@@ -7,7 +7,7 @@
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::TOBIORI_G_MoveBehavior {

@@ -6,7 +6,7 @@
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 
 namespace CharacterAct::TOBIORI_K_MoveBehavior {

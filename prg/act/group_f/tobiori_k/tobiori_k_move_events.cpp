@@ -7,7 +7,7 @@
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
+#include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
 

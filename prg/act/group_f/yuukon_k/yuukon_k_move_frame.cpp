@@ -6,7 +6,7 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/trig.h"
 
 namespace CharacterAct::YUUKON_K_MoveBehavior {

@@ -8,7 +8,7 @@
 #include "act/group_f/yuukon_k/yuukon_k_move_frame.h"
 #include "act/sensor_pass.h"
 #include "character/character_manager.h"
-#include "character/motion/character_animation_object.h"
+#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::YUUKON_K_MoveBehavior {

@@ -5,7 +5,7 @@
 #include "act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_context.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"

@@ -10,7 +10,7 @@
 #include "act/player/player_act_params.h"
 #include "act/player/player_decision.h"
 #include "character/character_manager.h"
-#include "character/look_at_control.h"
+#include "character/control/look_at_control.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/yaw_angles.h"

@@ -9,7 +9,7 @@
 #include "act/player/player_decision.h"
 #include "act/player/player_move_nodes.h"
 #include "character/character_manager.h"
-#include "character/motion/animation_pack_data.h"
+#include "character/motion/animation/animation_pack_data.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/yaw_angles.h"
 

@@ -1,7 +1,7 @@
 #include "game/environment/light/accentuate_light_manager.h"
 
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "item/accentuate_light.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/environment/light/local_light_data.h"
 #include "system/resource/resource_loader.h"
 

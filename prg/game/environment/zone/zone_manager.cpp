@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_spin_lock.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/photo_mode/characters/photo_mode_character_rules.h"
 #include "game/photo_mode/characters/photo_mode_character_slot.h"
-#include "item/costume_items.h"
+#include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace Game::PhotoMode {

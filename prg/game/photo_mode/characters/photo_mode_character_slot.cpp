@@ -14,7 +14,7 @@
 #include "game/photo_mode/characters/photo_mode_loader.h"
 #include "game/photo_mode/characters/photo_mode_visibility_table.h"
 #include "game/photo_mode/pose_table.h"
-#include "item/costume_items.h"
+#include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 
 namespace Game::PhotoMode {

@@ -16,7 +16,7 @@
 #include "game/photo_mode/characters/photo_mode_visibility_table.h"
 #include "game/photo_mode/pose_table.h"
 #include "game/player/player_object.h"
-#include "item/costume_items.h"
+#include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "menu/option_record.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/photo_mode/characters/photo_mode_character_fade.h"
 #include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/photo_mode_io.h"

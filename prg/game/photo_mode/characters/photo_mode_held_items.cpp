@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/photo_mode/characters/photo_mode_character_slot.h"
-#include "item/costume_items.h"
+#include "item/equipment/costume_items.h"
 
 namespace Game::PhotoMode {
 

@@ -2,7 +2,7 @@
 
 #include "character/character_manager.h"
 #include "item/item_manager.h"
-#include "item/spawn_setup.h"
+#include "item/put/spawn_setup.h"
 #include "system/bank/bank_kinds.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"

@@ -5,7 +5,7 @@
 
 #include "game/photo_mode/menu/photo_mode_character_page.h"
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "layout/photo/photo_mode_key_layout.h"
 
 namespace Game::PhotoMode {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 class PhotoModeKeyLayout;

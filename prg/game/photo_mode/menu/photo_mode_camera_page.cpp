@@ -6,7 +6,7 @@
 #include "game/photo_mode/photo_mode_filter.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/photo/photo_mode_setting_layout.h"
 
 namespace Game::PhotoMode {

@@ -11,7 +11,7 @@
 #include "game/photo_mode/menu/photo_mode_menu.h"
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
 #include "game/photo_mode/menu/photo_mode_npc_choices.h"
-#include "layout/layout_common_loading_simple.h"
+#include "layout/common/layout_common_loading_simple.h"
 #include "layout/photo/photo_mode_setting_layout.h"
 
 namespace Game::PhotoMode {

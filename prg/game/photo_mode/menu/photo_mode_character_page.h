@@ -23,7 +23,7 @@
 
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
 #include "game/photo_mode/menu/photo_mode_npc_table.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 class PhotoModeSettingLayout;

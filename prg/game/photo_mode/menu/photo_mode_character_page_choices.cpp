@@ -9,8 +9,8 @@
 #include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/menu/photo_mode_menu.h"
 #include "game/photo_mode/menu/photo_mode_npc_choices.h"
-#include "layout/layout_common_loading_simple.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_loading_simple.h"
+#include "layout/common/layout_common_window.h"
 #include "layout/photo/photo_mode_setting_layout.h"
 
 namespace Game::PhotoMode {

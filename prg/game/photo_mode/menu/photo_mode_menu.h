@@ -14,7 +14,7 @@
 #include "game/photo_mode/menu/photo_mode_camera_page.h"
 #include "game/photo_mode/menu/photo_mode_character_page.h"
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 class PhotoModeKeyLayout;

@@ -5,7 +5,7 @@
 #include "game/photo_mode/photo_mode_io.h"
 #include "layout/layout_base.h"
 #include "layout/layout_frame_context.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Game::PhotoMode {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "character/character_manager.h"
-#include "item/put_item.h"
+#include "item/put/put_item.h"
 
 namespace Game::Story {
 namespace {

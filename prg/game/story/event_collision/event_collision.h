@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/story/event_shapes.h"
+#include "game/story/area/event_shapes.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {

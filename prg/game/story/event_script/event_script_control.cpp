@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/story/event_collision/event_collision.h"
 #include "game/story/event_script/event_code_source.h"

@@ -1,15 +1,15 @@
 #include "game/story/event_script/handler_table.h"
 
 #include "game/story/event_script/conditions/condition_install.h"
-#include "game/story/event_script/core_opcodes.h"
-#include "game/story/event_script/opcodes_hint.h"
-#include "game/story/event_script/opcodes_player.h"
-#include "game/story/event_script/opcodes_selection.h"
-#include "game/story/event_script/opcodes_sound.h"
-#include "game/story/event_script/opcodes_systems.h"
-#include "game/story/event_script/opcodes_world.h"
+#include "game/story/event_script/core_opcodes/core_opcodes.h"
+#include "game/story/event_script/world_opcodes/opcodes_hint.h"
+#include "game/story/event_script/world_opcodes/opcodes_player.h"
+#include "game/story/event_script/world_opcodes/opcodes_selection.h"
+#include "game/story/event_script/world_opcodes/opcodes_sound.h"
+#include "game/story/event_script/world_opcodes/opcodes_systems.h"
+#include "game/story/event_script/world_opcodes/opcodes_world.h"
 #include "game/story/event_script/script_opcodes.h"
-#include "game/story/event_script/world_opcodes.h"
+#include "game/story/event_script/world_opcodes/world_opcodes.h"
 
 namespace Game::Story::EventScript {
 namespace {

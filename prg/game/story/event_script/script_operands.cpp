@@ -5,7 +5,7 @@
 
 #include "character/act/act_name_tables.h"
 #include "character/character_manager.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/story/story_bytes.h"
 #include "qmgl/core/math/trig.h"

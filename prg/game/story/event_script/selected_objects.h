@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
-#include "item/spawned_objects.h"
+#include "item/put/spawned_objects.h"
 
 namespace Game::Story::EventScript {
 

@@ -1,6 +1,6 @@
 #include "game/story/event_script/story_event_code.h"
 
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 
 namespace Game::Story::EventScript {
 

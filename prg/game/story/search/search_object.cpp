@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
@@ -14,7 +14,7 @@
 #include "game/player/player_object.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
-#include "item/projectile.h"
+#include "item/battle/projectile.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/matrix_translation.h"

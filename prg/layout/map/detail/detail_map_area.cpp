@@ -1,6 +1,6 @@
 #include "layout/map/detail/detail_map_area.h"
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 
 namespace Layout {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
-#include "layout/inventory_map_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/map/inventory_map_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

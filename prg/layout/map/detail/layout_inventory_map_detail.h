@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "layout/map/detail_map_geometry.h"
 #include "qmgl/core/math/math_types.h"
 

@@ -1,6 +1,6 @@
 #include "layout/map/detail/layout_inventory_map_detail_frames.h"
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 
 namespace Layout {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/motion/model_joints.h"
+#include "character/model/model_joints.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/route_search/route_node.h"
-#include "layout/inventory_map_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/map/inventory_map_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

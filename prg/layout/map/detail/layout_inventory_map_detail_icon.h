@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "layout/layout_base.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Layout {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

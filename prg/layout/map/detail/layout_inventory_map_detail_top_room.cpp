@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "game/route_search/area_lookup.h"
-#include "layout/inventory_map_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/map/inventory_map_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "layout/map/detail/detail_map_area.h"
 #include "layout/map/detail/layout_inventory_map_detail_top.h"
-#include "layout/msg_text_ids.h"
-#include "layout/room_picture_kinds.h"
+#include "layout/message/msg_text_ids.h"
+#include "layout/map/detail/room_picture_kinds.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/scl/layout.h"
 

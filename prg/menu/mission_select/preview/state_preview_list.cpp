@@ -6,12 +6,13 @@
 #include <new>
 
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
-#include "character/character_model_setup.h"
-#include "character/character_work_slot.h"
+#include "character/character_load_set_resources.h"
+#include "character/model/character_model_data.h"
+#include "character/model/character_model_setup.h"
+#include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
 #include "game/player/costume_data.h"
-#include "item/costume_items.h"
+#include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 #include "menu/mission_select/costume_catalogue.h"
 #include "menu/mission_select/preview/costume_texture_resource.h"
@@ -283,7 +284,7 @@ bool StateMissionSelectTop::LoadPreviewCharacter(PreviewEntry& preview)
             user->SetPackage(motions);
         character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, kPreviewMotionSpeed, false);
     }
-    const Animation::AnimationPackResource* pack = set != nullptr ? set->FindAnimationPackData() : nullptr;
+    const Animation::AnimationPackResource* pack = set != nullptr ? Animation::FindAnimationPackData(*set) : nullptr;
     if (pack != nullptr) {
         character->animation.Bind(pack, nullptr);
         character->animation1.Bind(pack, nullptr);

@@ -9,7 +9,7 @@
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/ref.h"
 #include "host/gpu/shader/shader_container.h"
-#include "support/shader_container_writer.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "act/sleep/sleep_names.h"
 #include "act/sleep/sleep_nodes.h"
 #include "qmx/math/random.h"
-#include "support/story_actor_rig.h"
+#include "support/act/story_actor_rig.h"
 
 namespace {
 

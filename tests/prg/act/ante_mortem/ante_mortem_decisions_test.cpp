@@ -5,8 +5,8 @@
 
 #include "act/ante_mortem/ante_mortem_names.h"
 #include "act/ante_mortem/ante_mortem_nodes.h"
-#include "support/story_actor_rig.h"
-#include "support/virtual_button_feed.h"
+#include "support/act/story_actor_rig.h"
+#include "support/input/virtual_button_feed.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "act/ante_mortem/ante_mortem_names.h"
 #include "character/character_handle.h"
-#include "support/story_actor_rig.h"
+#include "support/act/story_actor_rig.h"
 
 namespace {
 

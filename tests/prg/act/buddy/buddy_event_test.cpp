@@ -4,7 +4,7 @@
 
 #include "act/buddy/buddy_com_nodes.h"
 #include "prg/act/buddy/buddy_rig.h"
-#include "support/virtual_button_feed.h"
+#include "support/input/virtual_button_feed.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_name_list.h"
-#include "character/motion/motion_keys.h"
-#include "support/behavior_rig.h"
-#include "support/motion_table_pack.h"
+#include "character/motion/animation/motion_keys.h"
+#include "support/act/behavior_rig.h"
+#include "support/character/motion_table_pack.h"
 
 namespace buddytest {
 

@@ -11,7 +11,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

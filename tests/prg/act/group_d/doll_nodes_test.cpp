@@ -11,7 +11,7 @@
 #include "act/act_time.h"
 #include "act/group_d/group_d_keys.h"
 #include "system/input/input.h"
-#include "support/group_d_decision_rig.h"
+#include "support/act/group_d_decision_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/allocation_tag.h"
-#include "support/behavior_tree_dump.h"
-#include "support/fake_character_world.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "act/ghost_tree_helpers.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "support/behavior_tree_dump.h"
-#include "support/fake_character_world.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/fake_character_world.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "act/group_d/group_d_keys.h"
-#include "support/group_d_decision_rig.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/group_d_decision_rig.h"
+#include "support/act/kagome_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {

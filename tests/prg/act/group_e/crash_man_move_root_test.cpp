@@ -13,7 +13,7 @@
 #include "act/group_e/crash_man_names.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/navigation/ground_probes.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "support/random_script.h"
 
 namespace {

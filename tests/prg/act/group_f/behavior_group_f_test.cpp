@@ -14,7 +14,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "system/memory/arena_failure_countdown.h"
 #include "system/memory/arenas.h"
 

@@ -8,7 +8,7 @@
 #include "act/blackboard.h"
 #include "act/player/player_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/behavior_rig.h"
+#include "support/act/behavior_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "act/player/player_com_nodes.h"
 #include "character/character_manager.h"
-#include "game/camera/camera_shake.h"
+#include "game/camera/shake/camera_shake.h"
 #include "prg/act/player/player_decision_rig.h"
 
 namespace decisiontest {

@@ -16,7 +16,7 @@
 #include "act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "character/act/act_behavior.h"
-#include "character/motion/motion_keys.h"
+#include "character/motion/animation/motion_keys.h"
 #include "game/player/player_object.h"
 #include "prg/game/player/player_world_rig.h"
 

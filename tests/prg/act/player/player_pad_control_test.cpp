@@ -11,8 +11,8 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
-#include "support/game_input_rig.h"
-#include "support/virtual_button_feed.h"
+#include "support/input/game_input_rig.h"
+#include "support/input/virtual_button_feed.h"
 #include "system/input/input_actions.h"
 
 namespace {

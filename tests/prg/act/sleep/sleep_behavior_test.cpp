@@ -7,8 +7,8 @@
 
 #include "act/sleep/sleep_names.h"
 #include "act/sleep/sleep_nodes.h"
-#include "support/story_actor_rig.h"
-#include "support/virtual_button_feed.h"
+#include "support/act/story_actor_rig.h"
+#include "support/input/virtual_button_feed.h"
 
 namespace {
 

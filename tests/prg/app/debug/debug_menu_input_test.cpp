@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/debug/debug_menu_view.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "prg/app/ingame/ingame_menu_rig.h"
 #include "app/scene/outgame_load_scene.h"
-#include "layout/layout_gameover.h"
+#include "layout/result/layout_gameover.h"
 #include "menu/state_gameover_menu.h"
 
 namespace {

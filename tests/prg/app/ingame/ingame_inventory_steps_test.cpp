@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "prg/app/ingame/ingame_menu_rig.h"
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/prerender_services.h"
-#include "layout/inventory_map_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/prerender_services.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_kinds.h"
 
 namespace {

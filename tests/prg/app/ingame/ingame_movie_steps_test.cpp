@@ -5,8 +5,8 @@
 // restart, or leave for the out-game load scene.
 #include <gtest/gtest.h>
 
-#include "app/scene/prerender_services.h"
-#include "layout/layout_ingame_window.h"
+#include "app/scene/cutscene/prerender_services.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "app/scene/outgame_load_scene.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 #include "sound/voice/voice_control.h"

@@ -6,7 +6,7 @@
 
 #include "prg/app/ingame/ingame_menu_rig.h"
 #include "app/scene/outgame_load_scene.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "menu/state_pause_menu.h"
 
 namespace {

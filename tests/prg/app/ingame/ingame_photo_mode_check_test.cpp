@@ -7,8 +7,8 @@
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/touch/touchmode_manager.h"
 #include "ingame_play_rig.h"
-#include "layout/layout_common_fade.h"
-#include "support/common_fade_scope.h"
+#include "layout/common/layout_common_fade.h"
+#include "support/layout/common_fade_scope.h"
 #include "system/input/input_actions.h"
 
 namespace ingameplaytest {

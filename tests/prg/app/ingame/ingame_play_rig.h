@@ -23,10 +23,10 @@
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "ingame_scene_rig.h"
-#include "support/game_input_rig.h"
-#include "support/recording_camera.h"
+#include "support/input/game_input_rig.h"
+#include "support/game/recording_camera.h"
 
 namespace ingameplaytest {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ingame_play_rig.h"
-#include "app/scene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/outgame_load_scene.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/start_point.h"
-#include "item/item_state.h"
-#include "support/start_point_scope.h"
+#include "item/inventory/item_state.h"
+#include "support/game/start_point_scope.h"
 #include "system/time_control_manager.h"
 
 namespace ingameplaytest {

@@ -8,7 +8,7 @@
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/loop_logo_scene.h"
 #include "app/scene/outgame_load_scene.h"
-#include "layout/layout_result.h"
+#include "layout/result/layout_result.h"
 #include "menu/mission_select/mission_select_menus.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "app/scene/scene_flow.h"
 #include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
-#include "support/bank_rig.h"
-#include "support/common_fade_scope.h"
+#include "support/loadset/bank_rig.h"
+#include "support/layout/common_fade_scope.h"
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 

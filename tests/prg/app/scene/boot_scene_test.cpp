@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/environment/light/local_light_loading.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
 #include "host/audio/device_system.h"
 #include "graphics/shader/shader_manager.h"
-#include "layout/font_system.h"
+#include "layout/text/font_system.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "menu/option_manager.h"
@@ -22,7 +22,7 @@
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
 #include "sound/voice/voice_system.h"
-#include "support/save_folder_scope.h"
+#include "support/save/save_folder_scope.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_data_manager.h"
 

@@ -11,15 +11,15 @@
 
 #include "app/scene/outgame_load_scene.h"
 #include "app/scene/scene_flow.h"
-#include "app/singleton_ptr.h"
-#include "layout/digital_art_book_manager.h"
+#include "system/singleton_ptr.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "menu/art_book/state_art_book_top.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_state_manager.h"
 #include "prg/app/scene/scene_holder_rig.h"
 #include "qmgl/core/memory_allocator.h"
-#include "prg/layout/digital_art_book_fixture.h"
-#include "support/menu_services_recorder.h"
+#include "prg/layout/art_book/digital_art_book_fixture.h"
+#include "support/layout/menu_services_recorder.h"
 #include "system/memory/arena_failure_countdown.h"
 
 namespace {

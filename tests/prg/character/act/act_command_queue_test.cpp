@@ -10,8 +10,8 @@
 #include "character/character_manager.h"
 #include "game/story/put_scene_context.h"
 #include "support/arena_scope.h"
-#include "support/bank_rig.h"
-#include "support/test_load_set.h"
+#include "support/loadset/bank_rig.h"
+#include "support/loadset/test_load_set.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
@@ -21,7 +21,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "../character_world_fixture.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/pose/joint_record.h"
 #include "qmgl/model/model_object.h"
-#include "support/g1a_writer.h"
+#include "support/model/g1a_writer.h"
 #include "support/recording_allocator.h"
-#include "support/skeleton_builder.h"
+#include "support/model/skeleton_builder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "qmgl/core/memory_allocator.h"
 #include "../recording_model.h"
 #include "support/arena_scope.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
-#include "character/motion/model_reference.h"
+#include "character/model/character_model_data.h"
+#include "character/model/model_reference.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "support/arena_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/motion_package_resource.h"

@@ -6,7 +6,7 @@
 
 #include "act/blackboard.h"
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"

@@ -9,7 +9,7 @@
 #include "character/script/script_operations.h"
 #include "support/arena_scope.h"
 #include "support/seed_corpus.h"
-#include "support/working_folder_context.h"
+#include "support/file/working_folder_context.h"
 
 namespace {
 

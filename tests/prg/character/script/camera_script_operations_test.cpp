@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "support/arena_scope.h"
+#include "support/written_xml.h"
 
 namespace {
 
@@ -153,6 +156,58 @@ TEST_F(CameraScriptTest, OmittedCameraAttributesDefaultToTheRunningCamera)
     EXPECT_FLOAT_EQ(fixed.eyePosition.x, 1.0f);
     EXPECT_FLOAT_EQ(fixed.eyePosition.z, 9.0f) << "the camera's eye fills what the file leaves out";
     EXPECT_FLOAT_EQ(fixed.atPosition.x, 4.0f);
+}
+
+TEST_F(CameraScriptTest, EveryCameraOperationWritesItsAttributesInItsOrder)
+{
+    ScriptResource::ScriptCameraDefaultOperate back("", 1.0f);
+    back.initialize = 1;
+    back.mustRequest = 1;
+    ScriptResource::ScriptCameraFixedOperate fixed("", 1.0f);
+    fixed.baseCharacter = 2;
+    fixed.fixType = 1;
+    fixed.inConnect = 1;
+    fixed.eyePosition = Math::Vector4{1.0f, 2.0f, 3.0f, 9.0f};
+    fixed.atPosition = Math::Vector4{4.0f, 5.0f, 6.0f, 9.0f};
+    fixed.fov = 30.0f;
+    fixed.zrot = 5.0f;
+    ScriptResource::ScriptCameraMotionOperate motion("", 1.0f);
+    motion.motionName = "CAM";
+    motion.baseMatrix = 1;
+    motion.returnType = 2;
+    ScriptResource::ScriptCameraMoveEyeOperate eye("", 1.0f);
+    eye.baseCharacter = 1;
+    eye.fixType = 1;
+    eye.eyePosition = Math::Vector4{1.0f, 2.0f, 3.0f, 9.0f};
+    ScriptResource::ScriptCameraMoveAtOperate at("", 1.0f);
+    at.inConnect = 1;
+    at.atPosition = Math::Vector4{4.0f, 5.0f, 6.0f, 9.0f};
+    ScriptResource::ScriptCameraMoveFovOperate fov("", 1.0f);
+    fov.returnType = 1;
+    ScriptResource::ScriptCameraMoveZrotOperate roll("", 1.0f);
+    roll.zrot = 90.0f;
+    roll.interpFrame = 15.0f;  // never written
+    const struct Case {
+        const Animation::ScriptOperateBase* operation;
+        const char* written;
+    } cases[] = {
+        {&back, "<CameraDefault TargetFrame=\"1.000000\" Initialize=\"1\" InConnect=\"0\" />"},
+        {&fixed, "<CameraFixed TargetFrame=\"1.000000\" BaseCharacter=\"2\" FixType=\"1\" InConnect=\"1\" "
+                 "EyePosition=\"1.000000 2.000000 3.000000\" AtPosition=\"4.000000 5.000000 6.000000\" "
+                 "Fov=\"30.000000\" Zrot=\"5.000000\" />"},
+        {&motion, "<CameraMotion TargetFrame=\"1.000000\" MotionName=\"CAM\" BaseMatrix=\"1\" InConnect=\"0\" "
+                  "ReturnType=\"2\" />"},
+        {&eye, "<CameraMoveEye TargetFrame=\"1.000000\" BaseCharacter=\"1\" FixType=\"1\" InConnect=\"0\" "
+               "ReturnType=\"3\" EyePosition=\"1.000000 2.000000 3.000000\" />"},
+        {&at, "<CameraMoveAt TargetFrame=\"1.000000\" BaseCharacter=\"0\" FixType=\"0\" InConnect=\"1\" "
+              "ReturnType=\"3\" AtPosition=\"4.000000 5.000000 6.000000\" />"},
+        {&fov, "<CameraMoveFov TargetFrame=\"1.000000\" InConnect=\"0\" ReturnType=\"1\" Fov=\"42.000000\" />"},
+        {&roll, "<CameraMoveZrot TargetFrame=\"1.000000\" InConnect=\"0\" ReturnType=\"3\" Zrot=\"90.000000\" />"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = testsupport::WrittenXml(*c.operation, "Animation");
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.operation->TypeName() << ": " << text;
+    }
 }
 
 }  // namespace

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "effect/control_object.h"
-#include "effect/default_attach_control_object.h"
-#include "effect/effect_data_resource.h"
+#include "effect/control/default_attach_control_object.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/model/camera.h"
 #include "../effect_test_fixture.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace bodyfx {
 

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
-#include "game/finder/target_entry.h"
-#include "game/finder/target_set.h"
+#include "game/finder/target_set/target_entry.h"
+#include "game/finder/target_set/target_set.h"
 #include "graphics/frame/render_frame.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
 #include "graphics/frame/render_frame.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -25,8 +25,8 @@
 #include "rtm/object/rtm_object.h"
 #include "../../rtm/object/rtm_object_rig.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
 #include "game/battle/fragment_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "item/ghost_hit_particle.h"
+#include "item/battle/ghost_hit_particle.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/math_constants.h"
@@ -24,8 +24,8 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
-#include "effect/particle_hooks.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/particle/particle_hooks.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "effect/kinds/torch_control_objects.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "body_effect_fixture.h"
-#include "support/fake_particle_emitter.h"
-#include "support/item_manager_scope.h"
-#include "support/spirit_fragment_stand_in.h"
+#include "support/effect/fake_particle_emitter.h"
+#include "support/item/item_manager_scope.h"
+#include "support/effect/spirit_fragment_stand_in.h"
 #include "system/memory/arenas.h"
 
 namespace {

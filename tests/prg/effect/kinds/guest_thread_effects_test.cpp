@@ -10,7 +10,7 @@
 #include "../../game/player/player_rig.h"
 #include "act/blackboard_keys.h"
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
 #include "../effect_test_fixture.h"
 #include "game/camera/camera_manager.h"
@@ -19,8 +19,8 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/fake_effect_object.h"
-#include "support/one_motion_pack.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/character/one_motion_pack.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../../game/player/player_rig.h"
-#include "app/scene/ingame_rtm_manager.h"
-#include "app/singleton_ptr.h"
-#include "effect/effect_frame_queues.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "system/singleton_ptr.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
@@ -22,11 +22,11 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
-#include "support/effect_manager_rig.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
-#include "support/search_target_rig.h"
-#include "support/touch_rig.h"
+#include "support/item/search_target_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

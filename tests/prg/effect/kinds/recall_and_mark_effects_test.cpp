@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "../effect_test_fixture.h"
@@ -17,8 +17,8 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "effect/effect_data_resource.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/data/effect_data_resource.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_sound.h"
-#include "effect/tool_attach_effect_control_object.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "../effect_test_fixture.h"
 #include "graphics/frame/render_frame.h"
 #include "item/item_manager.h"
@@ -23,8 +23,8 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
-#include "support/fake_effect_object.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

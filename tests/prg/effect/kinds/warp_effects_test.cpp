@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "graphics/frame/render_frame.h"

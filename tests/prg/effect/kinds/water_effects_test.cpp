@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "character/collision/move_state.h"
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/player/player_object.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_frame_queues.h"
+#include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "game/environment/weather_state.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "item/fragment.h"
+#include "item/battle/fragment.h"
 #include "qmx/math/random.h"
-#include "support/ghost_rig.h"
+#include "support/game/ghost_rig.h"
 
 namespace {
 

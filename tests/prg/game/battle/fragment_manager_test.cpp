@@ -7,10 +7,10 @@
 
 #include "character/character_manager.h"
 #include "game/battle/fragment_rules.h"
-#include "item/fragment.h"
+#include "item/battle/fragment.h"
 #include "prg/game/player/player_rig.h"
 #include "qmx/math/random.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/story_player_values.h"
 #include "item/item_manager.h"
 #include "sound/game_sound_manager.h"
@@ -18,7 +18,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/camera.h"
 #include "qmx/math/random.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 
 namespace {
 

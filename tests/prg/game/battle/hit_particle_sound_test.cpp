@@ -8,7 +8,7 @@
 #include "game/battle/hit_particle_manager.h"
 #include "item/item_manager.h"
 #include "sound/se/game_se_manager.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 
 namespace soundtest {
 namespace {

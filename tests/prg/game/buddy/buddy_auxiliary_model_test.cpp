@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/buddy/buddy_work.h"
 #include "graphics/frame/render_frame.h"
-#include "support/bank_rig.h"
-#include "support/companion_rig.h"
-#include "support/file_image.h"
-#include "support/g1m_model_fixture.h"
+#include "support/loadset/bank_rig.h"
+#include "support/game/companion_rig.h"
+#include "support/file/file_image.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/package_writer.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_factory.h"

@@ -13,7 +13,7 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
-#include "support/companion_rig.h"
+#include "support/game/companion_rig.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // player only in motions of kind 0 or 10.
 #include <gtest/gtest.h>
 
-#include "../../character/motion/motion_pack_rig.h"
+#include "prg/character/motion/animation/motion_pack_rig.h"
 #include "../../character/recording_model.h"
 #include "game/buddy/buddy_character.h"
 

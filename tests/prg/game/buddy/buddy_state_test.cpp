@@ -12,8 +12,8 @@
 
 #include "character/forward_yaw.h"
 #include "game/buddy/buddy_character.h"
-#include "support/companion_rig.h"
-#include "support/save_image_builder.h"
+#include "support/game/companion_rig.h"
+#include "support/save/save_image_builder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/buddy/buddy_character.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

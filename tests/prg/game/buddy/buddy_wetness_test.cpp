@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "game/buddy/buddy_work.h"
-#include "support/cloth_parameter_file_writer.h"
-#include "support/companion_rig.h"
+#include "support/character/cloth_parameter_file_writer.h"
+#include "support/game/companion_rig.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_request.h"
 #include "support/arena_exhaustion.h"
-#include "support/companion_rig.h"
-#include "support/one_motion_pack.h"
-#include "support/recording_camera.h"
+#include "support/game/companion_rig.h"
+#include "support/character/one_motion_pack.h"
+#include "support/game/recording_camera.h"
 #include "system/input/input_actions.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
 #include "game/camera/camera_request.h"
-#include "game/camera/camera_shake.h"
+#include "game/camera/shake/camera_shake.h"
 #include "game/player/player_object.h"
 #include "support/arena_scope.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 #include "qmx/io/virtual_pad.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace cameratest {
 

@@ -5,10 +5,10 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/camera/camera_shake.h"
+#include "game/camera/shake/camera_shake.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace cameratest {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qmx/io/virtual_pad.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 #include "system/input/input.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/event2d/layout_handle.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/common_fade_scope.h"
+#include "support/layout/common_fade_scope.h"
 #include "system/input/input_actions.h"
 
 namespace {

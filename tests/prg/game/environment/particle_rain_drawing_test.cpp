@@ -23,9 +23,9 @@
 #include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/arena_scope.h"
-#include "support/builtin_texture_image.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
+#include "support/graphics/builtin_texture_image.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
 #include "../../../qmgl/device/dispatcher_test_rig.h"
 

@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "character/character_update.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "game/environment/wind_area_data.h"
 #include "game/environment/wind_area_manager.h"
 #include "game/environment/wind_area_blend.h"

@@ -10,16 +10,16 @@
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/system_layout.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_ctrl.h"
 #include "menu/option_manager.h"
-#include "layout/texture_data_resource.h"
+#include "layout/resource/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/qslt_writer.h"
-#include "support/touch_rig.h"
+#include "support/scl/qslt_writer.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

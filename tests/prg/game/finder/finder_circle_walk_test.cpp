@@ -9,17 +9,17 @@
 #include <thread>
 
 #include "finder_rig.h"
-#include "game/finder/character_target_circle.h"
-#include "game/finder/finder_circle_upkeep.h"
+#include "game/finder/target_circle/character_target_circle.h"
+#include "game/finder/target_circle/finder_circle_upkeep.h"
 #include "game/finder/finder_state.h"
-#include "game/finder/solid_target_circle.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/hint_subject/hint_point.h"
 #include "layout/finder/finder_target.h"
-#include "support/finder_layout_builder.h"
+#include "support/layout/finder_layout_builder.h"
 #include "layout/layout_system.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
-#include "target_circle_rig.h"
+#include "prg/game/finder/target_circle/target_circle_rig.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // mode it sets, and the managers that live for the whole run.
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/battle/hit_particle_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/player/player_aim.h"
 #include "graphics/postfx/post_effect_param_container.h"
-#include "layout/main_finder_layout.h"
+#include "layout/finder/main_finder_layout.h"
 #include "support/arena_scope.h"
 #include "system/input/input.h"
 

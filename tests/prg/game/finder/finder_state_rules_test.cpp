@@ -7,7 +7,7 @@
 
 #include "game/finder/finder_burst.h"
 #include "game/finder/finder_factors.h"
-#include "game/finder/finder_photograph.h"
+#include "game/finder/shot/finder_photograph.h"
 #include "game/finder/finder_tuning.h"
 #include "game/finder/finder_vibration.h"
 #include "game/finder/finder_state.h"

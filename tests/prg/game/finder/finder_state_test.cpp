@@ -10,12 +10,12 @@
 
 #include "finder_rig.h"
 #include "game/direction/photo_phase_manager.h"
-#include "game/finder/finder_customize_manager.h"
-#include "game/finder/finder_photograph.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "game/finder/shot/finder_photograph.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
-#include "support/post_effect_store.h"
-#include "layout/main_finder_layout.h"
-#include "support/finder_layout_builder.h"
+#include "support/postfx/post_effect_store.h"
+#include "layout/finder/main_finder_layout.h"
+#include "support/layout/finder_layout_builder.h"
 #include "prg/game/player/player_rig.h"
 #include "system/time_control_manager.h"
 

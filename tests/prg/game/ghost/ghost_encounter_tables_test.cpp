@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "support/ghost_encounter_fixture.h"
+#include "support/game/ghost_encounter_fixture.h"
 
 namespace {
 

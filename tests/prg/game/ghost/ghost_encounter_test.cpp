@@ -13,8 +13,8 @@
 #include "game/player/player_state_record.h"
 #include "game/story/event_script/script_variables.h"
 #include "qmx/math/random.h"
-#include "support/ghost_encounter_fixture.h"
-#include "support/ghost_rig.h"
+#include "support/game/ghost_encounter_fixture.h"
+#include "support/game/ghost_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "act/blackboard_keys.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"
@@ -13,8 +13,8 @@
 #include "game/ghost/zone_ghost.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
-#include "support/ghost_rig.h"
-#include "support/save_image_builder.h"
+#include "support/game/ghost_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/memory/arenas.h"
 
 namespace {

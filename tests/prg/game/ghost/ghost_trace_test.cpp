@@ -10,14 +10,14 @@
 #include <cstring>
 
 #include "character/character_manager.h"
-#include "character/ghost_trace_work.h"
+#include "character/work/ghost_trace_work.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/char_path.h"
 #include "game/route_search/route_node.h"
 #include "game/story/story_manager.h"
 #include "support/arena_exhaustion.h"
-#include "support/ghost_rig.h"
+#include "support/game/ghost_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/direction/photo_event_data_manager.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/ghost/ghost_spawns.h"
-#include "support/ghost_rig.h"
+#include "support/game/ghost_rig.h"
 
 namespace {
 

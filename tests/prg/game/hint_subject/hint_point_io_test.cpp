@@ -8,18 +8,18 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/story_manager.h"
 #include "item/item_object.h"
 #include "prg/game/player/player_rig.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
-#include "support/spd_writer.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
+#include "support/game/spd_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "game/finder/solid_target_circle.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/hint_subject/hint_point_io.h"
 #include "support/arena_scope.h"
 

@@ -16,7 +16,7 @@
 #include "layout/photo/photo_mode_ghost_phenomenon_layout.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
 #include "qmgl/core/math/math_types.h"
-#include "support/qslt_writer.h"
+#include "support/scl/qslt_writer.h"
 
 namespace phototest {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/ghost_data_manager.h"
-#include "support/ghost_catalogue_scope.h"
+#include "layout/screen_data/ghost_data_manager.h"
+#include "support/layout/ghost_catalogue_scope.h"
 
 namespace phototest {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "game/photo_mode/photo_mode_io.h"
-#include "app/singleton_ptr.h"
-#include "layout/layout_common_window.h"
-#include "layout/msg_manager.h"
+#include "system/singleton_ptr.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/message/msg_manager.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
 #include "prg/game/photo_mode/photo_mode_scripted_io.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace phototest {
 

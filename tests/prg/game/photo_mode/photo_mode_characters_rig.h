@@ -23,7 +23,7 @@
 #include "game/photo_mode/characters/photo_mode_loader.h"
 #include "prg/character/recording_model.h"
 #include "support/arena_scope.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace phototest {
 

@@ -15,12 +15,12 @@
 #include "game/camera/camera_request.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "game/story/story_manager.h"
-#include "layout/layout_common_window.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "prg/game/photo_mode/photo_mode_menu_rig.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace {
 

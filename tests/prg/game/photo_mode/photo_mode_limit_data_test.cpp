@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photo_mode/photo_mode_io.h"
-#include "layout/layout_data_resource.h"
-#include "layout/msg_manager.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/message/msg_manager.h"
 #include "layout/photo/photo_mode_layout_common.h"
 #include "prg/game/photo_mode/photo_mode_rig.h"
 #include "prg/game/photo_mode/photo_mode_scripted_io.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace phototest {
 

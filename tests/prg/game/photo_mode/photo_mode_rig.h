@@ -12,7 +12,7 @@
 
 #include "game/photo_mode/photo_mode_filter.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "layout/photo/photo_mode_camera_effect_layout.h"
 #include "layout/photo/photo_mode_key_layout.h"
@@ -21,11 +21,11 @@
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/pane_tree_builder.h"
-#include "support/post_effect_store.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/pane_tree_builder.h"
+#include "support/postfx/post_effect_store.h"
 #include "support/recording_allocator.h"
-#include "support/recording_update_object.h"
+#include "support/postfx/recording_update_object.h"
 
 namespace phototest {
 

@@ -5,14 +5,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 #include "system/resource/resource_setup_queue.h"
 
 namespace testsupport {

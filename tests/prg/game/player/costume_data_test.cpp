@@ -6,10 +6,10 @@
 #include <iterator>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
-#include "support/bank_rig.h"
-#include "support/save_image_builder.h"
+#include "support/loadset/bank_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/loadset/load_set_id_helper.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "game/camera/camera_request.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
-#include "character/motion/model_reference.h"
+#include "character/model/model_reference.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/frame/render_frame.h"
 #include "player_rig.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
-#include "support/g1m_model_fixture.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/model/g1m_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "player_rig.h"
 
 namespace {

@@ -4,19 +4,19 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/battle/hit_particle_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/arena_scope.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 namespace testsupport {
 

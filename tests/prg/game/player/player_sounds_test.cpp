@@ -10,8 +10,8 @@
 #include "prg/sound/game_sound_rig.h"
 #include "qmx/io/hw_input_manager.h"
 #include "sound/se/se_slot.h"
-#include "support/input_environment.h"
-#include "support/pad_action_probe.h"
+#include "support/input/input_environment.h"
+#include "support/input/pad_action_probe.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 

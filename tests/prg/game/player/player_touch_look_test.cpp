@@ -6,7 +6,7 @@
 #include "game/player/player_object.h"
 #include "game/touch/touch_tables.h"
 #include "game/touch/touchmode_manager.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/player/costume_data.h"
 #include "game/story/story_player_values.h"
 #include "player_world_rig.h"
-#include "support/cloth_parameter_file_writer.h"
+#include "support/character/cloth_parameter_file_writer.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "character/act/act_behavior.h"
-#include "character/motion/motion_keys.h"
+#include "character/motion/animation/motion_keys.h"
 #include "game/environment/weather_state.h"
 #include "game/player/player_object.h"
 #include "prg/game/player/player_rig.h"
-#include "support/companion_rig.h"
-#include "support/effect_manager_rig.h"
-#include "support/game_input_rig.h"
-#include "support/one_motion_pack.h"
-#include "support/pad_action_probe.h"
-#include "support/post_effect_store.h"
-#include "support/recording_camera.h"
+#include "support/game/companion_rig.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/input/game_input_rig.h"
+#include "support/character/one_motion_pack.h"
+#include "support/input/pad_action_probe.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/game/recording_camera.h"
 #include "system/input/input_actions.h"
 
 namespace testsupport {

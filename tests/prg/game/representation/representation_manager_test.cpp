@@ -8,7 +8,7 @@
 #include "game/representation/representation_ghost.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/se/se_slot.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 #include "system/input/input_actions.h"
 #include "system/input/vibrate_manager.h"
 

@@ -12,7 +12,7 @@
 
 #include "game/route_search/area_lookup.h"
 #include "route_graph_rig.h"
-#include "support/room_box_oracle.h"
+#include "support/game/room_box_oracle.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/route_search/route_search_binary.h"
 #include "game/route_search/route_search_resource.h"
 #include "route_graph_rig.h"
-#include "support/route_image_writer.h"
+#include "support/game/route_image_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

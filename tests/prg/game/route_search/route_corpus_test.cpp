@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/route_image_writer.h"
+#include "support/game/route_image_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "game/route_search/route_search_binary.h"
 #include "route_graph_rig.h"
-#include "support/mounted_context_scope.h"
-#include "support/route_image_writer.h"
+#include "support/file/mounted_context_scope.h"
+#include "support/game/route_image_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

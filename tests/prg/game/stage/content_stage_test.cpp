@@ -11,10 +11,10 @@
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
 #include "support/arena_scope.h"
-#include "support/file_image.h"
+#include "support/file/file_image.h"
 #include "support/recording_allocator.h"
-#include "support/sod_writer.h"
-#include "support/tree_stage_objects.h"
+#include "support/game/sod_writer.h"
+#include "support/game/tree_stage_objects.h"
 
 namespace {
 

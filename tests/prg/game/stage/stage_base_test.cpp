@@ -10,9 +10,9 @@
 #include "game/stage/stage_file_data.h"
 #include "support/arena_scope.h"
 #include "stage_collision_fixture.h"
-#include "support/file_image.h"
+#include "support/file/file_image.h"
 #include "support/recording_allocator.h"
-#include "support/sod_writer.h"
+#include "support/game/sod_writer.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "game/stage/stage_model_node.h"
 #include "stage_collision_fixture.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/engine_context_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/sod_writer.h"
+#include "support/game/sod_writer.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace {

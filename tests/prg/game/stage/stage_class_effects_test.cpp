@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_data_resource.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
-#include "support/effect_manager_rig.h"
+#include "support/effect/effect_manager_rig.h"
 #include "sound/sound_layout_manager.h"
 #include "game/stage/stage_table.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 #include "system/loadset/load_set_slots.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Collision files for the stage tests: one sphere node, to which a test
 // adds its flag sets, names and entries (names in sorted order).
 #pragma once
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace stagetest {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/file_image.h"
+#include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/sod_writer.h"
+#include "support/game/sod_writer.h"
 #include "system/loadset/load_set_files.h"
 
 namespace {

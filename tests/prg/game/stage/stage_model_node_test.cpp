@@ -7,7 +7,7 @@
 
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/sod_writer.h"
+#include "support/game/sod_writer.h"
 
 namespace {
 

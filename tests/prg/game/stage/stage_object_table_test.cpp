@@ -17,7 +17,7 @@
 #include "game/stage/stage_model_entry.h"
 #include "game/stage/stage_model_node.h"
 #include "stage_collision_fixture.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

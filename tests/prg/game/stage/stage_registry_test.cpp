@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/stage/stage_factory_table.h"
 #include "support/arena_scope.h"
 #include "system/memory/arenas.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/pause_manager.h"
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
-#include "support/bank_rig.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_game_data.h"
 #include "game/story/story_manager.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_image_builder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "character/character_types.h"
 #include "game/story/story_manager.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/scene/scene_selection.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
-#include "support/achievement_platform_scope.h"
-#include "support/save_folder_scope.h"
+#include "support/app/achievement_platform_scope.h"
+#include "support/save/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
 

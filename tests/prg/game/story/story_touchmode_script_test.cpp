@@ -1,9 +1,9 @@
 // The story manager's hold on the touch-mode script.
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/story_manager.h"
-#include "game/touch/touchmode_script_resource.h"
+#include "game/touch/script/touchmode_script_resource.h"
 #include "prg/system/loader_fixture.h"
 
 namespace {

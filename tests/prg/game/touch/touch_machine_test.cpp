@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
-#include "game/touch/touch_control.h"
+#include "game/touch/control/touch_control.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/recording_allocator.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

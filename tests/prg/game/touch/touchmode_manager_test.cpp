@@ -12,9 +12,9 @@
 #include "item/item_object.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

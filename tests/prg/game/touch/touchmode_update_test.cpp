@@ -17,16 +17,16 @@
 #include "game/stage/stage_factory_table.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
-#include "character/motion/animation_object.h"
-#include "character/motion/animation_pack_data.h"
-#include "support/file_image.h"
-#include "support/ghost_rig.h"
+#include "character/motion/animation/animation_object.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "support/file/file_image.h"
+#include "support/game/ghost_rig.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "support/search_target_rig.h"
+#include "support/item/search_target_rig.h"
 #include "system/resource/file_data_resource.h"
-#include "support/one_motion_pack.h"
-#include "support/touch_rig.h"
+#include "support/character/one_motion_pack.h"
+#include "support/game/touch_rig.h"
 
 namespace {
 

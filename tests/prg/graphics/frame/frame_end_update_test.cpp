@@ -15,7 +15,7 @@
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "support/arena_scope.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 

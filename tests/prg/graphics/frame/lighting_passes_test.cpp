@@ -25,7 +25,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/light_set.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

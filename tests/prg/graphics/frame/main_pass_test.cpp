@@ -27,10 +27,10 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
-#include "support/frame_pass_fixtures.h"
-#include "support/g1m_model_fixture.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
+#include "support/graphics/frame_pass_fixtures.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

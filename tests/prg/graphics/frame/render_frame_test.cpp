@@ -13,7 +13,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
-#include "support/effect_system_stand_ins.h"
+#include "support/effect/effect_system_stand_ins.h"
 #include "support/recording_allocator.h"
 #include "support/arena_scope.h"
 #include "system/memory/arenas.h"

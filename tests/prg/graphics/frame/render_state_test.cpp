@@ -12,7 +12,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qmgl/cloth/part/cloth_parameters.h"
-#include "support/cloth_parameter_file_writer.h"
+#include "support/character/cloth_parameter_file_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/model_object.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
 namespace {

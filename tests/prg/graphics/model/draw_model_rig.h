@@ -24,9 +24,9 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
-#include "support/display_list_decoder.h"
-#include "support/g1m_draw_writer.h"
-#include "support/g1m_model_fixture.h"
+#include "support/device/display_list_decoder.h"
+#include "support/model/g1m_draw_writer.h"
+#include "support/model/g1m_model_fixture.h"
 
 namespace submissiontest {
 

@@ -18,8 +18,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_cloth_model_fixture.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_cloth_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

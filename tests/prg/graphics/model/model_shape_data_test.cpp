@@ -19,8 +19,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/animation/g2a_animation.h"
 #include "support/arena_scope.h"
-#include "support/g1h_writer.h"
-#include "support/g2a_writer.h"
+#include "support/model/g1h_writer.h"
+#include "support/model/g2a_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/resource_setup_queue.h"
 

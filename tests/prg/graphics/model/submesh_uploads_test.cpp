@@ -13,8 +13,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/shader/shader.h"
-#include "support/g1m_draw_writer.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_draw_writer.h"
+#include "support/model/g1m_model_fixture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shader_test_rig.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace {
 

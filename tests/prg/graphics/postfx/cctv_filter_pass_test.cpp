@@ -15,8 +15,8 @@
 #include "qmx/math/lcg.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

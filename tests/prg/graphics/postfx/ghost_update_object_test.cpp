@@ -19,8 +19,8 @@
 #include "prg/rtm/object/rtm_object_rig.h"
 #include "rtm/object/rtm_object.h"
 #include "support/arena_scope.h"
-#include "support/post_effect_store.h"
-#include "support/psf_writer.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/postfx/psf_writer.h"
 #include "system/memory/arenas.h"
 
 namespace {

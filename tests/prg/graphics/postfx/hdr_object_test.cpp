@@ -18,9 +18,9 @@
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
-#include "support/file_image.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
+#include "support/file/file_image.h"
 #include "support/recording_allocator.h"
 #include "system/resource/post_effect_resources.h"
 

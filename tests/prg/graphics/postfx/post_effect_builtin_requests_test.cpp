@@ -14,8 +14,8 @@
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
 #include "prg/game/player/player_rig.h"
-#include "support/post_effect_store.h"
-#include "support/recording_update_object.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/postfx/recording_update_object.h"
 
 namespace {
 

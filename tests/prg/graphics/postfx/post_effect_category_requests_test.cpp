@@ -7,7 +7,7 @@
 
 #include "graphics/postfx/post_effect_param_sets.h"
 #include "support/arena_scope.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 
 namespace {
 

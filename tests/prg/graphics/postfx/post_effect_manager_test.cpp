@@ -15,8 +15,8 @@
 #include "support/allocation_failure_counter.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
-#include "support/post_effect_store.h"
-#include "support/recording_update_object.h"
+#include "support/postfx/post_effect_store.h"
+#include "support/postfx/recording_update_object.h"
 
 namespace {
 

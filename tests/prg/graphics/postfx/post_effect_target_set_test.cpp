@@ -16,8 +16,8 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "support/arena_scope.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "qmx/math/random.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 
 namespace {
 

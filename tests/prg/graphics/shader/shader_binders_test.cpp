@@ -21,7 +21,7 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shadow/shadow_map_shader.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "graphics/model/model_submission.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_test_rig.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 
 namespace {
 

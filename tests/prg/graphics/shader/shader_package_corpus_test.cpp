@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/seed_corpus.h"
-#include "support/shader_package_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace shaderpackagecorpus {
 

@@ -25,8 +25,8 @@
 #include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shadow/shadow_map_shader.h"
 #include "qmgl/shader/classes/small_shader_classes.h"
-#include "support/shader_file_writer.h"
-#include "support/shader_package_writer.h"
+#include "support/shader/shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "qmgl/shader/classes/water_shader.h"
 #include "qmgl/shader/shader_file.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/g1m_model_fixture.h"
+#include "support/device/device_creation_rig.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace {
 

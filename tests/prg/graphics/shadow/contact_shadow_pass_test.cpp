@@ -11,7 +11,7 @@
 #include "graphics/shader/game_shader_creation.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/shader/shader_file.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_file_writer.h"
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/frame/render_frame.h"
@@ -22,9 +22,9 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
-#include "support/frame_scene_builder.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
+#include "support/graphics/frame_scene_builder.h"
 
 namespace {
 

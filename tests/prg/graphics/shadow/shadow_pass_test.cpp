@@ -21,10 +21,10 @@
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shader_collection.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
-#include "support/display_list_decoder.h"
-#include "support/frame_pass_fixtures.h"
-#include "support/frame_scene_builder.h"
+#include "support/device/device_creation_rig.h"
+#include "support/device/display_list_decoder.h"
+#include "support/graphics/frame_pass_fixtures.h"
+#include "support/graphics/frame_scene_builder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/photograph/photograph_manager.h"
 #include "game/photograph/photograph_textures.h"
 #include "layout/album/layout_inventory_photo.h"
@@ -21,10 +21,10 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/resource/resource_value.h"
-#include "support/album_layout_builder.h"
-#include "support/album_writer.h"
-#include "support/finder_part_panes.h"
-#include "support/save_folder_scope.h"
+#include "support/layout/album_layout_builder.h"
+#include "support/save/album_writer.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/save/save_folder_scope.h"
 #include "system/resource/resource_setup_queue.h"
 #include "system/save/photo_save_data_manager.h"
 #include "system/save/save_data_manager.h"

@@ -15,7 +15,7 @@
 #include "prg/layout/album/album_page_rig.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/menu_services_recorder.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "app/platform/platform.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/animation/animation.h"
-#include "support/art_book_layout_builder.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace artbooklayouttest {
 

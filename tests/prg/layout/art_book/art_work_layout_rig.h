@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
-#include "layout/digital_art_book_manager.h"
+#include "system/singleton_ptr.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_system.h"
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/layout/layout_loader_fixture.h"
-#include "support/art_book_texture_lists.h"
+#include "support/layout/art_book_texture_lists.h"
 
 namespace artworktest {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "layout/art_book/dab_art_work_layouts.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/art_book_work_layout_builder.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/art_book_work_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace artworktest {
 

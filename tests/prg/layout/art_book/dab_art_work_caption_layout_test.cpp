@@ -6,7 +6,7 @@
 
 #include "prg/layout/art_book/art_book_layout_rig.h"
 #include "prg/layout/art_book/art_work_layout_rig.h"
-#include "support/art_book_work_layout_builder.h"
+#include "support/layout/art_book_work_layout_builder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "prg/layout/art_book/art_work_layout_rig.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "support/arena_scope.h"
-#include "support/art_book_layout_builder.h"
-#include "support/art_book_sound_players.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
 
 namespace {
 

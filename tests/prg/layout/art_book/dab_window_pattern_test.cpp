@@ -8,7 +8,7 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "support/arena_scope.h"
-#include "support/art_book_layout_builder.h"
+#include "support/layout/art_book_layout_builder.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_sound_track_notice_layout.h"
 #include "layout/art_book/dab_caption_layout.h"
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "prg/layout/loader_pad_rig.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/bgm_test_rig.h"
@@ -26,10 +26,10 @@
 #include "qmgl/scl/pane/text/text_scroller.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_slot.h"
-#include "support/art_book_layout_builder.h"
-#include "support/art_book_sound_layout_builder.h"
-#include "support/art_book_sound_players.h"
-#include "support/fmsg_writer.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/art_book_sound_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
+#include "support/layout/fmsg_writer.h"
 
 namespace soundtracktest {
 

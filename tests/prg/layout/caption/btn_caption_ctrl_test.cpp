@@ -10,7 +10,7 @@
 #include "app/pause_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/caption/caption_rig.h"
-#include "support/pad_action_probe.h"
+#include "support/input/pad_action_probe.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "character/character_manager.h"
 #include "host/os/keyboard_layout.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/scl/fake_texture.h"
-#include "support/game_input_rig.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/input/game_input_rig.h"
+#include "support/layout/hud_extras_layout_builder.h"
 #include "support/recording_allocator.h"
 
 namespace captiontest {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "support/arena_scope.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/cutscene/staff_credit_table.h"
-#include "layout/layout_object.h"
-#include "layout/msg_manager.h"
+#include "layout/object/layout_object.h"
+#include "layout/message/msg_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "layout/finder/finder_controller.h"
 
 #include "game/player/player_aim.h"
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "prg/layout/finder/finder_parts_fixture.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "character/character_manager.h"
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
-#include "item/item_state.h"
-#include "layout/finder_hud_record.h"
+#include "item/inventory/item_state.h"
+#include "layout/finder/finder_hud_record.h"
 #include "layout/layout_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
-#include "support/finder_part_panes.h"
+#include "support/layout/finder_part_panes.h"
 
 namespace finderparts {
 

@@ -13,8 +13,8 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_bindings.h"
-#include "support/finder_marker_panes.h"
-#include "support/start_point_scope.h"
+#include "support/layout/finder_marker_panes.h"
+#include "support/game/start_point_scope.h"
 
 namespace {
 

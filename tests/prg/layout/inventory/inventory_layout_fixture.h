@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
-#include "layout/layout_object.h"
-#include "layout/msg_manager.h"
-#include "layout/msg_text_ids.h"
+#include "system/singleton_ptr.h"
+#include "layout/object/layout_object.h"
+#include "layout/message/msg_manager.h"
+#include "layout/message/msg_text_ids.h"
 #include "prg/layout/finder/finder_parts_fixture.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
-#include "support/finder_part_panes.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace inventorytest {
 

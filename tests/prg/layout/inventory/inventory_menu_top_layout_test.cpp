@@ -13,7 +13,7 @@
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
-#include "support/inventory_layout_builder.h"
+#include "support/layout/inventory_layout_builder.h"
 
 namespace {
 

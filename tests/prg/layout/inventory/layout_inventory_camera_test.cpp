@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "item/inventory/item_state.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/inventory_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/inventory_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/texture_map.h"
-#include "support/ghost_catalogue_scope.h"
-#include "support/inventory_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/ghost_catalogue_scope.h"
+#include "support/layout/inventory_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "item/item_state.h"
-#include "item/item_tables.h"
-#include "layout/hint_photo_data_manager.h"
+#include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
+#include "layout/screen_data/hint_photo_data_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/texture_map.h"
-#include "support/inventory_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/inventory_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 
 namespace {
 

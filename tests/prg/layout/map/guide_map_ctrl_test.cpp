@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/map/map_tables.h"
 #include "prg/layout/map/map_test_rig.h"
 #include "support/arena_scope.h"

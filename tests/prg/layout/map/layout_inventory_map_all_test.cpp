@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/map_overview_layout_builder.h"
+#include "support/layout/map_overview_layout_builder.h"
 #include "system/input/input_actions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "prg/layout/map/map_test_rig.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "prg/layout/map/map_test_rig.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The map's place names: one per room and door of every map, keyed by the
 // position and door ids of the first stage row that lists the map.
-#include "layout/map_string.h"
+#include "layout/map/map_string.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "layout/layout_manager.h"
 #include "layout/map/map_snapshot.h"
-#include "layout/sub_screen_map_manager.h"
-#include "support/map_save_fixture.h"
+#include "layout/map/sub_screen_map_manager.h"
+#include "support/save/map_save_fixture.h"
 
 namespace maptest {
 

@@ -13,7 +13,7 @@
 #include "game/player/costume_data.h"
 #include "menu/mission_select/costume_work_record.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
-#include "support/mission_select_layout_builder.h"
+#include "support/layout/mission_select_layout_builder.h"
 
 namespace {
 

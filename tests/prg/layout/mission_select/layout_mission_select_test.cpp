@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "layout/mission_data_manager.h"
+#include "item/inventory/item_state.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "menu/option_manager.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
-#include "support/mission_select_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/game/start_point_scope.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "layout/mission_data_manager.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
-#include "support/menu_services_recorder.h"
-#include "support/mission_select_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/menu_services_recorder.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/game/start_point_scope.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "menu/option_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmx/io/hw_input_manager.h"
-#include "support/input_environment.h"
-#include "support/pad_action_probe.h"
+#include "support/input/input_environment.h"
+#include "support/input/pad_action_probe.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 

@@ -19,8 +19,8 @@
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/option_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/option_layout_builder.h"
 
 namespace {
 

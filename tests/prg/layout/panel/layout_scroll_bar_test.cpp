@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "layout/layout_data_resource.h"
+#include "layout/resource/layout_data_resource.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/arena_scope.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

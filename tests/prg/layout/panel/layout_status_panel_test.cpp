@@ -13,8 +13,8 @@
 
 #include "prg/layout/finder/finder_parts_fixture.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/finder_part_panes.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
-#include "layout/msg_manager.h"
-#include "layout/msg_text_ids.h"
+#include "layout/message/msg_manager.h"
+#include "layout/message/msg_text_ids.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/fmsg_writer.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/menu_screen_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/fmsg_writer.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/menu_screen_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
 

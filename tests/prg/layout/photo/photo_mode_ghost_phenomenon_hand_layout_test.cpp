@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

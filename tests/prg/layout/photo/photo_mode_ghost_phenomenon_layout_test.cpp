@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <string>
 
-#include "layout/texture_data_resource.h"
+#include "layout/resource/texture_data_resource.h"
 #include "prg/layout/photo/photo_mode_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmx/math/random.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "support/arena_scope.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

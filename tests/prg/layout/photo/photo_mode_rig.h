@@ -10,7 +10,7 @@
 #include "layout/layout_system.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
-#include "support/qslt_writer.h"
+#include "support/scl/qslt_writer.h"
 
 namespace phototest {
 

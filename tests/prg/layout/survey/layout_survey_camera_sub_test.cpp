@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "prg/layout/survey/survey_camera_rig.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // a Show applies and the screen reset sets, and that a hidden TV is
 // neither stepped nor queued.
 #include "layout/survey/layout_survey_camera_tv.h"
-#include "layout/survey_camera_layouts.h"
+#include "layout/survey/survey_camera_layouts.h"
 
 #include <gtest/gtest.h>
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_manager.h"
+#include "layout/message/msg_manager.h"
 #include "layout/survey/layout_survey_camera_tv.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/fake_texture.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/map_save_fixture.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/save/map_save_fixture.h"
 
 namespace surveytest {
 

@@ -12,8 +12,8 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
-#include "support/game_input_rig.h"
-#include "support/menu_screen_layout_builder.h"
+#include "support/input/game_input_rig.h"
+#include "support/layout/menu_screen_layout_builder.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/arena_scope.h"
-#include "support/menu_screen_layout_builder.h"
+#include "support/layout/menu_screen_layout_builder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "prg/layout/album/album_page_rig.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
-#include "support/pad_action_probe.h"
+#include "support/input/pad_action_probe.h"
 
 namespace {
 

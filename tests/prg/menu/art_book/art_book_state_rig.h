@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/art_book/dab_chapter_cover_names.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
-#include "layout/digital_art_book_entry.h"
-#include "layout/digital_art_book_manager.h"
-#include "layout/layout_common_window.h"
+#include "layout/art_book/digital_art_book_entry.h"
+#include "layout/art_book/digital_art_book_manager.h"
+#include "layout/common/layout_common_window.h"
 #include "prg/layout/art_book/art_work_layout_set.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/art_book_layout_builder.h"
-#include "support/art_book_sound_players.h"
+#include "support/layout/art_book_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
 
 namespace artbooktest {
 

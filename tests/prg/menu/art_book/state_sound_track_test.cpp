@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/art_book/dab_sound_track_base_layout.h"
-#include "layout/digital_art_book_manager.h"
+#include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/art_book_sound_layout_builder.h"
-#include "support/art_book_sound_players.h"
+#include "support/layout/art_book_sound_layout_builder.h"
+#include "support/layout/art_book_sound_players.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/finder/finder_customize_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "prg/menu/inventory/inventory_menu_rig.h"
 
 namespace {

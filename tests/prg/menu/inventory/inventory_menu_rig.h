@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/singleton_ptr.h"
-#include "game/finder/finder_customize_manager.h"
+#include "system/singleton_ptr.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "host/pad/pad_types.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/layout_manager.h"
 #include "menu/menu_base.h"
 #include "menu/menu_cursor_memory.h"
-#include "support/finder_part_panes.h"
-#include "support/game_input_rig.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/input/game_input_rig.h"
 #include "system/memory/arenas.h"
 
 namespace menutest {

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "prg/menu/menu_state_rig.h"
 #include "qmx/io/hw_input_manager.h"
 #include "menu/option_manager.h"
-#include "support/input_environment.h"
+#include "support/input/input_environment.h"
 #include "system/input/input.h"
-#include "support/inventory_layout_builder.h"
-#include "support/menu_services_recorder.h"
+#include "support/layout/inventory_layout_builder.h"
+#include "support/layout/menu_services_recorder.h"
 
 namespace menutest {
 

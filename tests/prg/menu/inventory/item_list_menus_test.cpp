@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "item/item_state.h"
-#include "item/item_tables.h"
+#include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
 #include "prg/menu/inventory/inventory_menu_rig.h"
 
 namespace {

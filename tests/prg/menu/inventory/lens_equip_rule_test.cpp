@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
-#include "game/finder/finder_customize_manager.h"
+#include "system/singleton_ptr.h"
+#include "game/finder/customize/finder_customize_manager.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "game/finder/finder_customize_manager.h"
-#include "item/item_state.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "item/inventory/item_state.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
-#include "support/achievement_platform_scope.h"
+#include "support/app/achievement_platform_scope.h"
 
 namespace {
 

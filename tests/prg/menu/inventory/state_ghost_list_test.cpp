@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "item/ghost_group_table.h"
-#include "layout/ghost_data_manager.h"
+#include "item/inventory/ghost_group_table.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/ghost_catalogue_scope.h"
-#include "support/hud_extras_layout_builder.h"
-#include "support/inventory_layout_builder.h"
+#include "support/layout/ghost_catalogue_scope.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/inventory_layout_builder.h"
 
 namespace {
 

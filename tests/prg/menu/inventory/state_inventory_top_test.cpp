@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "layout/inventory/inventory_menu_top_layout.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/layout_manager.h"
 #include "menu/album/state_photo_list.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/finder_part_panes.h"
-#include "support/inventory_layout_builder.h"
+#include "support/layout/finder_part_panes.h"
+#include "support/layout/inventory_layout_builder.h"
 #include "system/save/photo_save_data_manager.h"
 
 namespace {

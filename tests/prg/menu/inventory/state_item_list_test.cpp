@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/inventory/layout_inventory_item.h"
-#include "layout/inventory_subtitle_data_manager.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/screen_data/inventory_subtitle_data_manager.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
-#include "support/inventory_rows.h"
+#include "support/layout/inventory_rows.h"
 
 namespace {
 

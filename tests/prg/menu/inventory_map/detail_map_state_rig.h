@@ -19,8 +19,8 @@
 #include "layout/map/detail/layout_inventory_map_detail_top.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/map_save_fixture.h"
-#include "support/pad_action_probe.h"
+#include "support/save/map_save_fixture.h"
+#include "support/input/pad_action_probe.h"
 
 namespace detailstatetest {
 

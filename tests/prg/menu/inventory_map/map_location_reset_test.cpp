@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "prg/menu/menu_state_rig.h"
 
 namespace {

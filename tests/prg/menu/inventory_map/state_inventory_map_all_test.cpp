@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "layout/common_background.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/common/common_background.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/layout_inventory_map_all.h"
 #include "layout/map/map_state.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
-#include "support/map_overview_layout_builder.h"
+#include "support/layout/map_overview_layout_builder.h"
 
 namespace {
 

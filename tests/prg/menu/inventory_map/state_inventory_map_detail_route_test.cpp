@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/route_search/route_search_resource.h"
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "menu/inventory_map/state_inventory_map_detail.h"
 #include "prg/system/loader_fixture.h"
-#include "support/content_table_scope.h"
-#include "support/load_set_tables_builder.h"
-#include "support/map_save_fixture.h"
-#include "support/menu_services_recorder.h"
-#include "support/route_image_writer.h"
+#include "support/file/content_table_scope.h"
+#include "support/loadset/load_set_tables_builder.h"
+#include "support/save/map_save_fixture.h"
+#include "support/layout/menu_services_recorder.h"
+#include "support/game/route_image_writer.h"
 #include "system/loadset/load_set_id_helper.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "prg/menu/inventory_map/detail_map_state_rig.h"
 

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "game/player/costume_data.h"
-#include "game/story/secret_release_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "layout/mission_select/layout_costume_select.h"
 #include "layout/mission_select/layout_mission_select.h"
 #include "menu/menu_inside.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/mission_select_layout_builder.h"
-#include "support/start_point_scope.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/game/start_point_scope.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

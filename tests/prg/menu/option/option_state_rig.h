@@ -17,7 +17,7 @@
 #include "menu/option/state_option_top.h"
 #include "menu/option_manager.h"
 #include "prg/menu/menu_state_rig.h"
-#include "support/recording_option_layout.h"
+#include "support/layout/recording_option_layout.h"
 
 namespace menutest {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "prg/menu/option/option_state_rig.h"
-#include "support/save_folder_scope.h"
-#include "support/save_head_builder.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_folder_scope.h"
+#include "support/save/save_head_builder.h"
+#include "support/save/save_image_builder.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/layout_common_window.h"
+#include "layout/common/layout_common_window.h"
 #include "prg/menu/option/option_state_rig.h"
 
 namespace {

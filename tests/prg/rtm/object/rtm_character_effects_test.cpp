@@ -9,7 +9,7 @@
 #include "game/game_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
+#include "support/effect/effect_manager_rig.h"
 
 namespace {
 

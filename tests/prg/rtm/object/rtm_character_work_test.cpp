@@ -8,7 +8,7 @@
 
 #include "game/environment/light/local_light.h"
 #include "graphics/model/game_model_object.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"

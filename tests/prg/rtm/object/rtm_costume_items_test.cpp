@@ -11,8 +11,8 @@
 #include "rtm/object/rtm_character_work.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm_object_rig.h"
-#include "support/bank_rig.h"
-#include "support/test_load_set.h"
+#include "support/loadset/bank_rig.h"
+#include "support/loadset/test_load_set.h"
 #include "system/loadset/load_set_slots.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "rtm/object/rtm_flashlight_projection.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm_object_rig.h"
+#include "support/model/spot_cone_expectations.h"
 
 namespace {
 
@@ -54,11 +55,10 @@ TEST_F(RtmFlashLightWorkTest, IntensityScalesBothColoursAndTheRowsAreFixed)
     ExpectRow(fill[1], 0.65f, 0.6f, 0.45f, 0.5f, "fill colour");
     ExpectRow(spot[4], 1.0f / 150.0f, 700.0f, 2.0f, 490000.0f, "spot attenuation");
     ExpectRow(fill[3], 1.0f / 45.0f, 80.0f, 2.0f, 6400.0f, "fill attenuation");
-    // The cone is the engine's: outer 56 degrees, inner 55.
-    qmgl::S_SPOT_LIGHT_CONE cone;
-    const float degree = 3.14159265358979f / 180.0f;
-    qmgl::SetSpotLightCone(&cone, 56.0f * degree, 55.0f * degree);
-    ExpectRow(spot[5], cone.offset, cone.outerAngle, cone.innerAngle, cone.scale, "cone");
+    // Inner 55 degrees, outer 56, in the layout of every spot record.
+    const double degree = 3.14159265358979 / 180.0;
+    testsupport::ExpectSpotConeRow(spot[5], 55.0 * degree, 56.0 * degree, 1e-3, "flashlight cone");
+    EXPECT_NEAR(spot[5].w, -246.1f, 0.5f);
     ExpectRow(m_work->fillOffset, -13.0f, -12.0f, 20.0f, 0.0f, "fill offset");
 }
 

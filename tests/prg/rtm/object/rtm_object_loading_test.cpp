@@ -6,9 +6,9 @@
 #include "prg/system/loader_fixture.h"
 #include "rtm/object/rtm_object_timeline.h"
 #include "rtm_object_rig.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/package_writer.h"
-#include "support/rtm_event_writer.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/resource_setup_queue.h"
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_motion_pack_resource.h"
 #include "support/arena_scope.h"
-#include "support/file_image.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_model_fixture.h"
+#include "support/file/file_image.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/package_writer.h"
-#include "support/rtm_event_writer.h"
+#include "support/rtm/rtm_event_writer.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/memory/arenas.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "rtm/object/rtm_character_effects.h"
 #include "rtm/object/rtm_character_work.h"
-#include "support/file_image.h"
-#include "support/model_effect_record_writer.h"
+#include "support/file/file_image.h"
+#include "support/effect/model_effect_record_writer.h"
 #include "support/package_writer.h"
 #include "system/resource/file_data_resource.h"
 #include "support/seed_corpus.h"

@@ -10,9 +10,9 @@
 #include "rtm/script/rtm_script_presentation_operations.h"
 #include "rtm/script/rtm_script_stage_operations.h"
 #include "support/arena_scope.h"
-#include "support/mounted_context_scope.h"
+#include "support/file/mounted_context_scope.h"
 #include "system/memory/arenas.h"
-#include "support/rtm_script_writer.h"
+#include "support/rtm/rtm_script_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

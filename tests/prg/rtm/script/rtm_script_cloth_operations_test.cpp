@@ -8,7 +8,7 @@
 
 #include "rtm/script/rtm_app_script_timeline.h"
 #include "rtm/script/rtm_script_cut_info.h"
-#include "support/rtm_operation_rig.h"
+#include "support/rtm/rtm_operation_rig.h"
 
 namespace {
 

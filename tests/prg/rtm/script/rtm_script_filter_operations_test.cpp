@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/common_fade_scope.h"
-#include "support/rtm_operation_rig.h"
-#include "support/rtm_script_writer.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/rtm/rtm_operation_rig.h"
+#include "support/rtm/rtm_script_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_object.h"
-#include "support/rtm_operation_rig.h"
+#include "support/rtm/rtm_operation_rig.h"
 
 namespace {
 

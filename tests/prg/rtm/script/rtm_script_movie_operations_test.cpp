@@ -7,9 +7,9 @@
 
 #include "movie/movie_manager.h"
 #include "rtm/object/rtm_object_timeline.h"
-#include "support/common_fade_scope.h"
-#include "support/rtm_operation_rig.h"
-#include "support/scripted_movie_player.h"
+#include "support/layout/common_fade_scope.h"
+#include "support/rtm/rtm_operation_rig.h"
+#include "support/movie/scripted_movie_player.h"
 #include "system/resource/model_package_resource.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "rtm/script/rtm_app_script_resource.h"
 #include "rtm/script/rtm_script_operations.h"
 #include "support/arena_scope.h"
-#include "support/rtm_script_writer.h"
+#include "support/rtm/rtm_script_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "graphics/model/game_model_object.h"
-#include "layout/layout_data_resource.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/resource/layout_data_resource.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "menu/option_manager.h"
-#include "support/rtm_operation_rig.h"
+#include "support/rtm/rtm_operation_rig.h"
 #include "system/input/vibrate_manager.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "effect/effect_manager.h"
 #include "game/environment/weather_state.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
-#include "support/effect_stage_data_writer.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/effect/effect_stage_data_writer.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
-#include "support/rtm_operation_rig.h"
+#include "support/rtm/rtm_operation_rig.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The zone part of the bank registry, against the real load-set manager.
 #include "../../system/loadset/load_set_kinds_fixture.h"
+#include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_resource_manager.h"
 #include "system/loadset/zone_load_set.h"
 
@@ -67,8 +68,8 @@ TEST_F(SeZoneBankTest, TheZoneBankFollowsTheZoneOnceItsSetIsLive)
     ASSERT_TRUE(set->IsReady());
     banks->Update();
     EXPECT_EQ(ZoneBank(), 156) << "variant 1 uses key 2, whatever the area";
-    EXPECT_EQ(banks->FindBank(Sound::kZoneBankRow, 0), set->FindSeBankInChain());
-    EXPECT_NE(set->FindSeBankInChain(), nullptr);
+    EXPECT_EQ(banks->FindBank(Sound::kZoneBankRow, 0), Sound::FindSeBankInChain(*set));
+    EXPECT_NE(Sound::FindSeBankInChain(*set), nullptr);
     EXPECT_TRUE(banks->IsZoneBankCurrent());
     g_zone.busy = true;
     EXPECT_FALSE(banks->IsZoneBankCurrent());

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/scene/boot_scene.h"
-#include "character/character_model_info.h"
+#include "character/model/character_model_info.h"
 #include "game/story/story_manager.h"
 #include "graphics/shader/shader_manager.h"
-#include "layout/font_system.h"
-#include "layout/msg_manager.h"
+#include "layout/text/font_system.h"
+#include "layout/message/msg_manager.h"
 #include "system/bank/bank_kinds.h"
 #include "game/environment/light/local_light_loading.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
@@ -29,7 +29,7 @@
 #include "../game_sound_rig.h"
 #include "../sound_rig.h"
 #include "support/seed_corpus.h"
-#include "support/voice_pack_writer.h"
+#include "support/sound/voice_pack_writer.h"
 
 namespace soundtest {
 namespace {

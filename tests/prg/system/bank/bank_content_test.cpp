@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 

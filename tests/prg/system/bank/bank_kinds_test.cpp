@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 
@@ -336,6 +336,22 @@ TEST_F(BankManagerTest, ReleasingASetTakesItsCharactersWithIt)
     EXPECT_NE(Character::CharacterManager::Find(8, 1), nullptr);
     EXPECT_EQ(m_manager->FindLoadSet(10, 0), nullptr);
     EXPECT_EQ(m_manager->FindLoadSet(20, 0), nullptr);
+}
+
+TEST_F(BankManagerTest, WithoutTheGameListsKeepTheirCostumesAndCharactersStay)
+{
+    const testsupport::NoBankGameServicesScope noGame;
+    CostumeData::GetInstance()->BuildSubstitutionMap();
+    CostumeData::GetInstance()->SetCharacterCostume(3, 1);
+    g_readyIndices = {10, 20, 506};
+    const uint32_t load = m_bank.LoadLoadsetListToSlot(List({10, 506}), -1, 1, 0);
+    // The item sets are the system's own: they are still added.
+    EXPECT_EQ(Ids(m_bank.GetRequestedSlot(0)), (std::vector<int32_t>{10, 506, testsupport::kRigItemSet}));
+    ASSERT_TRUE(StepUntil(m_bank, [&] { return m_bank.IsCommandDone(load); }));
+    Character::CharacterManager::CreateCharacter(7, 1, 0);
+    m_bank.ReleaseAllNow();
+    EXPECT_EQ(m_manager->FindLoadSet(10, 0), nullptr);
+    EXPECT_NE(Character::CharacterManager::Find(7, 1), nullptr) << "no character manager to tell";
 }
 
 }  // namespace

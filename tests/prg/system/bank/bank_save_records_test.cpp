@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "app/scene/ingame_prerender_manager.h"
-#include "app/scene/ingame_rtm_manager.h"
+#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/pause_manager.h"
-#include "app/scene/prerender_movie_table.h"
-#include "support/bank_rig.h"
-#include "support/save_image_builder.h"
+#include "app/scene/cutscene/prerender_movie_table.h"
+#include "support/loadset/bank_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/game_stage_manager.h"
 #include "system/stage_area_manager.h"
 
@@ -212,6 +212,31 @@ TEST_F(BankSaveRecordsTest, StageValuesSelectTheAreaClampTheSlotsAndQueueTheMovi
     stage.movieId = 1;  // flag 1: an event
     Game::RestoreStageValues(stage);
     EXPECT_EQ(Game::IngameRtmManager::GetInstance()->GetEventId(), 1);
+}
+
+TEST_F(BankSaveRecordsTest, WithoutTheGameNoEventHoldsASlotAndNoneIsRestored)
+{
+    const testsupport::NoBankGameServicesScope noGame;
+    m_stage.LoadLoadsetToSlot(4, 0, 1, 0);
+    Game::IngameRtmManager* events = Game::IngameRtmManager::GetInstance();
+    events->SetStageSlotCount(1);
+    ASSERT_TRUE(events->HasStageSlot(1));
+    ASSERT_NE(events->LoadToStageBank(System::LoadsetList{9}, 0), 0u);
+    ASSERT_TRUE(StepUntil(m_stage, [&] { return Idle(m_stage); }));
+
+    StageBankRecord stage;
+    Game::WriteStageRecord(stage);
+    EXPECT_EQ(stage.slots[0].ids[0], 4);
+    EXPECT_EQ(stage.slots[1].ids[0], 9) << "no event manager claims the slot";
+    EXPECT_EQ(stage.movieId, Game::kNoBankEvent);
+
+    stage.reservedStageSlots = 2;
+    stage.movieId = 1;
+    Game::RestoreStageValues(stage);
+    // The reserved slots are the event manager's to set: they stay as it left them.
+    EXPECT_EQ(Game::StageAreaManager::GetInstance()->GetReservedStageSlots(), 1);
+    EXPECT_EQ(events->GetStageBankEntryCount(), 1);
+    EXPECT_EQ(events->GetEventId(), Game::IngameRtmManager::kNoEvent);
 }
 
 TEST_F(BankSaveRecordsTest, TheCharacterRecordComesBackWithItsMarksCleared)

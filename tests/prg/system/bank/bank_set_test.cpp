@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/ghost/ghost_encounter.h"
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 
@@ -173,6 +173,18 @@ TEST_F(BankSetTest, ANewGhostSetNumberReleasesOnlyTheGhostSetSlots)
     EXPECT_EQ(Created(12, 0), 1);
     EXPECT_EQ(m_bank->GetGhostSet(8), 5);
     EXPECT_EQ(Game::Ghost::GhostManager::GetInstance()->GetEncounter()->tableIndex, 5);
+}
+
+TEST_F(BankSetTest, WithoutTheGameTheMarksAreKeptButNoEncounterTableIsSet)
+{
+    const testsupport::NoBankGameServicesScope noGame;
+    ASSERT_GE(SwitchTo(kA), 0);
+    EXPECT_EQ(m_bank->GetGhostSet(8), 3);
+    EXPECT_TRUE(m_bank->IsGhostSlot(6));
+    EXPECT_EQ(Game::Ghost::GhostManager::GetInstance()->GetEncounter()->tableIndex, 0);
+    // A live character is nobody's to report.
+    Character::CharacterManager::CreateCharacter(8, 1, 0);
+    EXPECT_FALSE(Game::HasLiveCharactersOutsideBankSet(kB));
 }
 
 TEST_F(BankSetTest, ASetWithoutDescriptionStillRunsThroughTheSwitch)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/bank_rig.h"
+#include "support/loadset/bank_rig.h"
 
 namespace {
 
@@ -145,6 +145,29 @@ TEST_F(CharacterBankTest, ReleasingGhostSlotsRemovesTheirGhostsFirst)
     Character::CharacterManager::CreateCharacter(kOneSlotType, 4, 1);
     EXPECT_EQ(m_bank->ReleaseGhostSlots(), 0u);
     EXPECT_EQ(Character::CharacterManager::Find(kOneSlotType, 4), nullptr);
+}
+
+TEST_F(CharacterBankTest, WithoutTheGameGhostSlotsAreReleasedAndTheGhostsLeftToTheirOwners)
+{
+    const testsupport::NoBankGameServicesScope noGame;
+    g_readyIndices = {kOneSlotSet};
+    MarkGhostSlots({6});
+    m_bank->SetGhostSet(9, 2);
+    m_bank->LoadGhostCharacter(kOneSlotType);
+    m_bank->LoadGhostSetCharacter(kOneSlotType);
+    ASSERT_TRUE(StepUntil(*m_bank, [&] { return !m_bank->HasQueuedCommands(); }));
+    Character::CharacterManager::CreateCharacter(kOneSlotType, 2, 1);
+    Character::CharacterManager::CreateCharacter(kOneSlotType, 3, 2);
+
+    EXPECT_NE(m_bank->ReleaseGhostSlots(), 0u);
+    EXPECT_NE(m_bank->ReleaseGhostSetSlots(), 0u);
+    EXPECT_TRUE(m_bank->GetRequestedSlot(6)->IsFree());
+    EXPECT_TRUE(m_bank->GetRequestedSlot(9)->IsFree());
+    ASSERT_TRUE(StepUntil(*m_bank, [&] { return !m_bank->HasQueuedCommands(); }));
+    EXPECT_TRUE(m_manager->IsReleased(kOneSlotSet, 1));
+    EXPECT_TRUE(m_manager->IsReleased(kOneSlotSet, 2));
+    EXPECT_NE(Character::CharacterManager::Find(kOneSlotType, 2), nullptr);
+    EXPECT_NE(Character::CharacterManager::Find(kOneSlotType, 3), nullptr);
 }
 
 TEST_F(CharacterBankTest, GhostGroupsUseTheGroupsSlotCount)

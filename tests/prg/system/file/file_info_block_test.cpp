@@ -6,7 +6,7 @@
 
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
-#include "support/content_table_scope.h"
+#include "support/file/content_table_scope.h"
 #include "system/file/file_search_buffer.h"
 
 namespace {

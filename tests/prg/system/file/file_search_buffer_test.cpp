@@ -9,7 +9,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_system.h"
 #include "support/arena_scope.h"
-#include "support/content_table_scope.h"
+#include "support/file/content_table_scope.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "qmx/io/hw_pad.h"
 #include "qmx/io/key_bindings.h"
 #include "qmx/io/virtual_pad.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 #include "system/input/input_actions.h"
 #include "system/input/key_name_table.h"
 

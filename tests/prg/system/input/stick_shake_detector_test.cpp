@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/pad/pad_types.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "qmx/io/hw_pad.h"
-#include "support/game_input_rig.h"
+#include "support/input/game_input_rig.h"
 
 namespace {
 

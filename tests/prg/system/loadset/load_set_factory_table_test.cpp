@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "load_set_kinds_fixture.h"
-#include "support/load_set_catalogue.h"
+#include "support/loadset/load_set_catalogue.h"
 #include "system/loadset/load_set_factory_table.h"
 #include "system/loadset/mission_load_set.h"
 #include "system/loadset/rtm_load_sets.h"

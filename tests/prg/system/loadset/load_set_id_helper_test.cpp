@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/allocation_failure_counter.h"
 #include "support/arena_scope.h"
-#include "support/content_table_scope.h"
-#include "support/load_set_tables_builder.h"
+#include "support/file/content_table_scope.h"
+#include "support/loadset/load_set_tables_builder.h"
 #include "system/loadset/load_set_factory.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton_ptr.h"
-#include "character/motion/animation_pack_data.h"
-#include "effect/effect_data_resource.h"
+#include "system/singleton_ptr.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "effect/data/effect_data_resource.h"
 #include "../loader_fixture.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
-#include "support/content_table_scope.h"
+#include "support/file/content_table_scope.h"
+#include "support/loadset/game_services_scope.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "system/loadset/character_load_set.h"
@@ -304,6 +305,8 @@ protected:
         }
     }
 
+    // The resource kinds the sets make, as the application registers them.
+    testsupport::GameLoadSetServicesScope gameKinds;
     testsupport::ContentTableScope table{ContentRows()};
     System::LoadSetFactory factories[System::kLoadSetCount] = {};
     System::LoadSetManager* manager = nullptr;

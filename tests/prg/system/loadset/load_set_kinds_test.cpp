@@ -2,6 +2,9 @@
 // queue and load-set manager, reading a temporary "RES:" tree through the
 // content file table.
 #include "load_set_kinds_fixture.h"
+#include "character/character_load_set_resources.h"
+#include "effect/data/effect_data_load_set.h"
+#include "sound/se/se_bank_load_set.h"
 #include "system/resource/texture_data_resource.h"
 
 namespace {
@@ -33,7 +36,7 @@ TEST_F(LoadSetKindsTest, ExampleCharacterSetIsReadyOnlyWithEveryResourceAndFills
     EXPECT_NE(dynamic_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData)),
               nullptr);
     // The animation pack is built over its image, which lives in the set's allocator.
-    auto* pack = set->FindAnimationPackData();
+    auto* pack = Animation::FindAnimationPackData(*set);
     ASSERT_NE(pack, nullptr);
     ASSERT_NE(pack->GetProduct(), nullptr);
     EXPECT_EQ(pack->GetProduct()->GetData(), pack->GetData());
@@ -155,8 +158,8 @@ TEST_F(LoadSetKindsTest, ChainLookupsFindTheNearestPublishedResource)
     EXPECT_EQ(resource(child->FindModelInChain()), child->GetPublished(System::kSlotModelPackage));
     EXPECT_NE(child->FindModelInChain(), nullptr);
     // Slots the child leaves empty come from the parent.
-    EXPECT_EQ(resource(child->FindEffectData()), parent->GetPublished(System::kSlotEffectData));
-    EXPECT_NE(child->FindEffectData(), nullptr);
+    EXPECT_EQ(resource(Effect::FindEffectData(*child)), parent->GetPublished(System::kSlotEffectData));
+    EXPECT_NE(Effect::FindEffectData(*child), nullptr);
     EXPECT_EQ(resource(child->FindScriptData()), child->GetPublished(System::kSlotItemData));
     EXPECT_NE(child->FindScriptData(), nullptr) << "the item's own script file";
     EXPECT_EQ(parent->FindScriptData(), nullptr);
@@ -165,8 +168,8 @@ TEST_F(LoadSetKindsTest, ChainLookupsFindTheNearestPublishedResource)
               parent->GetPublished(System::kSlotMotionPackage));
     EXPECT_FALSE(child->FindMotionPackage()->IsFailed());
     // Slots neither fills stay null.
-    EXPECT_EQ(child->FindScriptInChain(), nullptr);
-    EXPECT_EQ(child->FindSeBankInChain(), nullptr);
+    EXPECT_EQ(Animation::FindScriptInChain(*child), nullptr);
+    EXPECT_EQ(Sound::FindSeBankInChain(*child), nullptr);
     EXPECT_EQ(parent->FindModelInChain(), nullptr);
     manager->Release(g_childIndex, 0);
 }

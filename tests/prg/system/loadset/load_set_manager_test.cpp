@@ -8,7 +8,7 @@
 
 #include "support/allocation_failure_counter.h"
 #include "support/arena_exhaustion.h"
-#include "support/test_load_set.h"
+#include "support/loadset/test_load_set.h"
 #include "system/memory/arenas.h"
 
 namespace {

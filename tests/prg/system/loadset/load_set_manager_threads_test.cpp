@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "support/test_load_set.h"
+#include "support/loadset/test_load_set.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_load_set.h"
+#include "support/loadset/test_load_set.h"
 
 namespace {
 

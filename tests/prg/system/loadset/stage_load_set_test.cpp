@@ -8,6 +8,7 @@
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
 #include "qmgl/device/texture/texture.h"
+#include "system/loadset/load_set_game_services.h"
 #include "system/loadset/stage_load_set.h"
 
 namespace {
@@ -158,6 +159,26 @@ TEST_F(StageLoadSetTest, ASetReleasedBeforeReadyNeverAppliesTheTextureValue)
     for (int i = 0; i < 16; ++i)
         Frame();
     EXPECT_EQ(FakeTexture(3).mipBias, kUntouchedBias);
+}
+
+TEST_F(StageLoadSetTest, WithoutTheGamesStageServiceAReadyStageIsLeftAsItIs)
+{
+    const testsupport::SavedLoadSetServices restore;
+    System::LoadSetGameServices services = System::GetLoadSetGameServices();
+    services.stagePublished = nullptr;
+    System::SetLoadSetGameServices(services);
+    auto* set = static_cast<StageLoadSet*>(manager->Load(711, &setAllocator, 0));
+    ASSERT_NE(set, nullptr);
+    static Stage::StageModelResourcePair pair = {reinterpret_cast<qmgl::CG1MModel*>(FakeList(7)), FakeList(5)};
+    static_cast<Stage::StageObjectFileData*>(set->GetFile(StageLoadSet::kStageObjectData).jobObject)
+        ->GetNode()
+        .SetModelArray(&pair, 1, nullptr, nullptr);
+    options->SetTextureQuality(1);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(set, &sawPartial));
+    EXPECT_NE(set->GetPublished(System::kSlotStageObjectData), nullptr);
+    EXPECT_EQ(FakeTexture(5).mipBias, kUntouchedBias);
+    options->SetTextureQuality(0);
 }
 
 // The application's teardown: loaders gone and the setup queue flushed

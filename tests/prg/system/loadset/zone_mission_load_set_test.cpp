@@ -4,6 +4,7 @@
 
 #include "load_set_kinds_fixture.h"
 #include "menu/option_manager.h"
+#include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
 #include "system/file/file_search_buffer.h"
@@ -113,7 +114,7 @@ TEST_F(ZoneMissionLoadSetTest, AStoryOnlyMissionPublishesItsStoryAndRegistersNoB
     const auto* story = static_cast<const qmtest::RawResource*>(set->GetFile(MissionLoadSet::kStory).jobObject);
     EXPECT_EQ(story->imageAllocator, &setAllocator) << "the story image lives in the caller's memory";
     EXPECT_NE(story->GetData(), nullptr);
-    EXPECT_EQ(Sound::SeResourceManager::GetInstance()->FindBank(kMissionBankCategory, kMissionBankSlot), nullptr);
+    EXPECT_EQ(Sound::SeResourceManager::GetInstance()->FindBank(Sound::kMissionBankRow, Sound::kMissionBankSlot), nullptr);
 }
 
 TEST_F(ZoneMissionLoadSetTest, AMissionBankIsRegisteredFromReadyUntilRelease)
@@ -123,21 +124,21 @@ TEST_F(ZoneMissionLoadSetTest, AMissionBankIsRegisteredFromReadyUntilRelease)
         SCOPED_TRACE(untilReady ? "released when ready" : "released before ready");
         auto* set = static_cast<MissionLoadSet*>(manager->Load(900, &setAllocator, 0));
         ASSERT_NE(set, nullptr);
-        EXPECT_EQ(banks->FindBank(kMissionBankCategory, kMissionBankSlot), nullptr);
+        EXPECT_EQ(banks->FindBank(Sound::kMissionBankRow, Sound::kMissionBankSlot), nullptr);
         if (untilReady) {
             bool sawPartial = false;
             ASSERT_TRUE(RunUntilReady(set, &sawPartial));
-            EXPECT_EQ(banks->FindBank(kMissionBankCategory, kMissionBankSlot),
+            EXPECT_EQ(banks->FindBank(Sound::kMissionBankRow, Sound::kMissionBankSlot),
                       set->GetFile(MissionLoadSet::kSeBank).jobObject);
-            EXPECT_EQ(banks->FindBankFileIndex(kMissionBankCategory, kMissionBankSlot), 3044);
+            EXPECT_EQ(banks->FindBankFileIndex(Sound::kMissionBankRow, Sound::kMissionBankSlot), 3044);
             ExpectOnly(set, {System::kSlotStoryData, System::kSlotSeBank});
         } else {
             // A registration of the pair made meanwhile by the bank's owner goes too.
-            banks->RegisterBank(kMissionBankCategory, kMissionBankSlot, 3044,
+            banks->RegisterBank(Sound::kMissionBankRow, Sound::kMissionBankSlot, 3044,
                                 static_cast<Sound::SeBankResource*>(set->GetFile(MissionLoadSet::kSeBank).jobObject));
         }
         manager->Release(900, 0);
-        EXPECT_EQ(banks->FindBank(kMissionBankCategory, kMissionBankSlot), nullptr);
+        EXPECT_EQ(banks->FindBank(Sound::kMissionBankRow, Sound::kMissionBankSlot), nullptr);
         for (int i = 0; i < 16; ++i)
             Frame();
     }
@@ -156,6 +157,28 @@ TEST_F(ZoneMissionLoadSetTest, MessageFilesFollowTheTextLanguageAtConstruction)
     EXPECT_EQ(set->GetFile(MissionLoadSet::kNarration).fileIndex, 3112) << "a later change does not move it";
     ExpectOnly(set, {System::kSlotStoryData, System::kSlotFirstMessage, System::kSlotSecondMessage,
                      System::kSlotThirdMessage, System::kSlotFourthMessage});
+}
+
+// With no game above the system: message files stay in the folder they are
+// named in, the zone's bank is not substituted, and only the system's own
+// resources are made.
+TEST_F(ZoneMissionLoadSetTest, WithoutTheGameOnlyTheSystemsOwnFilesAreMadeAsNamed)
+{
+    const testsupport::NoLoadSetResourceKindsScope noGame;
+    options->SetTextLanguage(2);
+    options->SetVoiceLanguage(1);
+    auto* mission = static_cast<MissionLoadSet*>(manager->Load(890, &setAllocator, 0));
+    auto* zone = static_cast<ZoneLoadSet*>(manager->Load(862, &setAllocator, 0));
+    ASSERT_NE(mission, nullptr);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(mission->GetFile(MissionLoadSet::kNarration).fileIndex, 3111);
+    EXPECT_EQ(zone->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3103);
+    bool sawPartial = false;
+    ASSERT_TRUE(RunUntilReady(mission, &sawPartial));
+    ASSERT_TRUE(RunUntilReady(zone, &sawPartial));
+    ExpectOnly(mission, {System::kSlotStoryData});
+    ExpectOnly(zone, {System::kSlotStageAreaData});
+    EXPECT_EQ(Sound::SeResourceManager::GetInstance()->GetRegisteredCount(), 0);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
-#include "support/g1t_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
+#include "support/device/g1t_writer.h"
 #include "support/package_writer.h"
 #include "support/seed_corpus.h"
-#include "support/terrain_writer.h"
+#include "support/collision/terrain_writer.h"
 
 namespace {
 

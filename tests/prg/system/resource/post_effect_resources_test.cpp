@@ -10,8 +10,8 @@
 #include "qmgl/postfx/postfx_instance_rig.h"
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
-#include "support/file_image.h"
-#include "support/psf_writer.h"
+#include "support/file/file_image.h"
+#include "support/postfx/psf_writer.h"
 #include "support/recording_allocator.h"
 #include "system/resource/post_effect_resources.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/album_writer.h"
+#include "support/save/album_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "game/photograph/photograph_manager.h"
 #include "host/os/file/file.h"
-#include "support/album_writer.h"
+#include "support/save/album_writer.h"
 #include "support/arena_scope.h"
-#include "support/save_folder_scope.h"
+#include "support/save/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
 
 namespace {

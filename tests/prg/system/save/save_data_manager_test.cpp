@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/player/costume_data.h"
-#include "support/save_folder_scope.h"
-#include "support/save_image_builder.h"
+#include "support/save/save_folder_scope.h"
+#include "support/save/save_image_builder.h"
 #include "system/save/save_owners.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "qmgl/core/thread_object.h"
 #include "support/engine_context_scope.h"
-#include "support/save_folder_scope.h"
+#include "support/save/save_folder_scope.h"
 #include "system/save/save_file_path.h"
 
 namespace {

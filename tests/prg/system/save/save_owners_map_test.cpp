@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "layout/sub_screen_map_manager.h"
-#include "support/map_save_fixture.h"
+#include "layout/map/sub_screen_map_manager.h"
+#include "support/save/map_save_fixture.h"
 #include "system/save/save_owners.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "game/story/story_setup_services.h"
-#include "support/bank_rig.h"
-#include "support/save_image_builder.h"
+#include "support/loadset/bank_rig.h"
+#include "support/save/save_image_builder.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_image.h"
 

@@ -17,7 +17,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/dispatcher_test_rig.h"
 #include "qmgl/device/shader_program.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
 namespace {

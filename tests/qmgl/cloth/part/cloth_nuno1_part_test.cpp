@@ -11,7 +11,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../cloth_grid_rig.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 
 namespace clothtest {
 

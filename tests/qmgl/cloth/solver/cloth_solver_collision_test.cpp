@@ -9,7 +9,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "support/cloth_collision_reference.h"
+#include "support/collision/cloth_collision_reference.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "qmgl/collision/collision_rig.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/recording_allocator.h"
 
 namespace strandtest {

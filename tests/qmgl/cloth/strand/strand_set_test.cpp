@@ -16,7 +16,7 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "strand_section.h"
 #include "support/engine_context_scope.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "qmgl/collision/shape/collision_triangle.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/pair/triangle_pair_tests.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "qmgl/collision/shape/collision_query_records.h"
 #include "qmgl/collision/heightmap/height_map_local_space.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "qmgl/collision/heightmap/height_map_query.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 

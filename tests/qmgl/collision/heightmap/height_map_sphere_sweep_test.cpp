@@ -9,7 +9,7 @@
 #include "qmgl/collision/shape/collision_lines.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/pair/sphere_sweeps.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "../collision_test_util.h"
 #include "../mesh_test_holder.h"
 #include "qmgl/collision/mesh/mesh_capsule_sweep.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "../mesh_test_holder.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/collision/shape/collision_box.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

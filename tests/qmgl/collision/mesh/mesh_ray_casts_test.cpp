@@ -15,9 +15,9 @@
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

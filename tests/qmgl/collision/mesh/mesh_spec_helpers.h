@@ -11,7 +11,7 @@
 #include "qmgl/collision/mesh/shape_block_view.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/math_constants.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace collisiontest {

@@ -12,7 +12,7 @@
 #include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/shape/contact_features.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

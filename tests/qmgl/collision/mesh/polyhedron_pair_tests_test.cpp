@@ -17,7 +17,7 @@
 #include "qmgl/collision/shape/contact_features.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/math_constants.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

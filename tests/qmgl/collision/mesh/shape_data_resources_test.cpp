@@ -10,7 +10,7 @@
 #include "qmgl/collision/shape/collision_lines.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

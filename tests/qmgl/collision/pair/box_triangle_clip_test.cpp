@@ -5,7 +5,7 @@
 #include "../collision_test_util.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/shape/collision_triangle.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

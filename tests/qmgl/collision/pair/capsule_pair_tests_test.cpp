@@ -11,7 +11,7 @@
 
 #include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/collision/shape/collision_lines.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

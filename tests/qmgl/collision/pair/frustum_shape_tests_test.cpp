@@ -22,7 +22,7 @@
 #include "qmgl/collision/pair/support_adaptors.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "qmgl/collision/shape/collision_capsule.h"
 #include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/collision/pair/convex_support_adaptors.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

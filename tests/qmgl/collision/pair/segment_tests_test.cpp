@@ -11,7 +11,7 @@
 #include "qmgl/collision/shape/collision_triangle.h"
 #include "qmgl/collision/pair/segment_tests.h"
 #include "qmgl/core/math/vector_arithmetic.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/shape/collision_sphere.h"
 #include "qmgl/collision/shape/collision_triangle.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "qmgl/collision/shape/collision_triangle.h"
 #include "qmgl/collision/pair/shape_pair_dispatch.h"
 #include "qmgl/collision/pair/triangle_overlap.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

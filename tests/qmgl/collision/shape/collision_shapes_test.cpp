@@ -12,7 +12,7 @@
 #include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/shape/collision_query_records.h"
 #include "qmgl/collision/shape/collision_tolerances.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

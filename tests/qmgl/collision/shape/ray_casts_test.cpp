@@ -8,7 +8,7 @@
 #include "../collision_test_util.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/collision/shape/collision_query_records.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 
 namespace {
 

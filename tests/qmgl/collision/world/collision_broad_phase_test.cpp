@@ -21,7 +21,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/world/collision_task.h"
 #include "qmgl/collision/world/collision_world.h"
-#include "support/shape_oracles.h"
+#include "support/collision/shape_oracles.h"
 #include "thread_pool_executor.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "qmgl/collision/world/collision_world_queries.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/pair/sphere_sweeps.h"
-#include "support/collision_writer.h"
+#include "support/collision/collision_writer.h"
 
 namespace {
 

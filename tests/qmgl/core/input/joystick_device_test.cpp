@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/input_environment.h"
+#include "support/input/input_environment.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/input_environment.h"
+#include "support/input/input_environment.h"
 
 namespace {
 

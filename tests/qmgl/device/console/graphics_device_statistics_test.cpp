@@ -18,7 +18,7 @@
 #include "qmgl/device/console/hud_registry.h"
 #include "qmgl/device/console/statistics_text.h"
 #include "qmgl/device/console/text_console.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

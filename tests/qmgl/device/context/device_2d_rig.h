@@ -13,7 +13,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/target_stack_entry.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace devicetest {
 

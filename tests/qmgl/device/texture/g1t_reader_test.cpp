@@ -12,7 +12,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/device/texture/texture_levels.h"
-#include "support/g1t_writer.h"
+#include "support/device/g1t_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/g1t_reader.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/g1t_writer.h"
+#include "support/device/g1t_writer.h"
 
 namespace {
 

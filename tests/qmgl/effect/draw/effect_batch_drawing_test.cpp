@@ -13,7 +13,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

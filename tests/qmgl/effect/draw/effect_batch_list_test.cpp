@@ -19,8 +19,8 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_system.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/buffer/vertex_format.h"
 #include "qmgl/effect/draw/effect_vertex_writers.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/effect/effect_system.h"
-#include "support/effect_data_writer.h"
-#include "support/effect_system_stand_ins.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
 
 namespace {

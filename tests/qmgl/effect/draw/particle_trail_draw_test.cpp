@@ -10,7 +10,7 @@
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/effect_vertex_writers.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
-#include "support/trail_particle_rig.h"
+#include "support/effect/trail_particle_rig.h"
 
 namespace {
 

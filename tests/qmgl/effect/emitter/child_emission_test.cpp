@@ -19,11 +19,11 @@
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
-#include "support/effect_image.h"
-#include "support/effect_random_steps.h"
-#include "support/expression_assembler.h"
-#include "support/fake_particle_types.h"
-#include "support/particle_emitter_image.h"
+#include "support/effect/effect_image.h"
+#include "support/effect/effect_random_steps.h"
+#include "support/effect/expression_assembler.h"
+#include "support/effect/fake_particle_types.h"
+#include "support/effect/particle_emitter_image.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/model/camera.h"
-#include "support/fake_particle_types.h"
-#include "support/effect_data_writer.h"
-#include "support/emitter_set_fixture.h"
+#include "support/effect/fake_particle_types.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/emitter_set_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

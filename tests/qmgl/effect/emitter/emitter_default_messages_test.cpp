@@ -9,7 +9,7 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/value_source.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "qmgl/effect/particle/particle_emitter.h"
 
-#include "support/counting_gpu_emission_sink.h"
+#include "support/effect/counting_gpu_emission_sink.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "qmgl/effect/value_source.h"
-#include "support/counting_gpu_emission_sink.h"
-#include "support/effect_data_writer.h"
-#include "support/effect_image.h"
-#include "support/expression_assembler.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/counting_gpu_emission_sink.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/effect_image.h"
+#include "support/effect/expression_assembler.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "qmgl/effect/effect_instance.h"
-#include "support/fake_model_attachment.h"
+#include "support/effect/fake_model_attachment.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qmgl/effect/expression/expression_program.h"
-#include "support/expression_assembler.h"
+#include "support/effect/expression_assembler.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmx/math/lcg.h"
-#include "support/expression_assembler.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 

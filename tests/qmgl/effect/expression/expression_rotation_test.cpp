@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "qmgl/effect/expression/expression_program.h"
-#include "support/expression_assembler.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
-#include "support/display_list_decoder.h"
-#include "support/effect_data_writer.h"
+#include "support/device/display_list_decoder.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

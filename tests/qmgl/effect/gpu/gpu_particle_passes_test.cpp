@@ -14,7 +14,7 @@
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_emitter.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

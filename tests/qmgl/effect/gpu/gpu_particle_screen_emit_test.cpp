@@ -17,7 +17,7 @@
 #include "qmgl/effect/gpu/gpu_particle_passes.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/model/camera_parameters.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

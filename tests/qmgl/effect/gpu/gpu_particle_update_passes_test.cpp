@@ -20,8 +20,8 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/model/camera.h"
-#include "support/display_list_decoder.h"
-#include "support/fake_effect_object.h"
+#include "support/device/display_list_decoder.h"
+#include "support/effect/fake_effect_object.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace gpupasstest {
 

@@ -25,9 +25,9 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/gpu/gpu_pass_test_rig.h"
-#include "support/display_list_decoder.h"
-#include "support/gpu_emitter_set_fixture.h"
-#include "support/gpu_emitter_set_rig.h"
+#include "support/device/display_list_decoder.h"
+#include "support/effect/gpu_emitter_set_fixture.h"
+#include "support/effect/gpu_emitter_set_rig.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/expression/expression_program.h"
 #include "support/byte_writer.h"
-#include "support/expression_assembler.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 

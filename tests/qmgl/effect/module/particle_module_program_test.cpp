@@ -17,8 +17,8 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
-#include "support/effect_image.h"
-#include "support/expression_assembler.h"
+#include "support/effect/effect_image.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 
@@ -350,6 +350,53 @@ TEST_F(ModuleProgramTest, FixedResetsFitTheStrideAndMissThePointerSlots)
             slots[c.pointerSlot] = c.pointerAt;
         Build({c.op}, slots);
         *m_image.At<uint32_t>(m_templateAt) = c.stride;
+        EXPECT_EQ(Valid(), c.valid) << c.name;
+    }
+}
+
+// Op 0 copies template bytes and writes animation and model states into
+// fixed draw-command fields; a pointer slot under any of them would hold
+// those bytes when a kill follows it. The fields between them stay open
+// (variant 0 leaves 52-59, variant 1 80-143; type 0's own update writes
+// 64-79 and 96-111, kept clear here), as do the bytes past the
+// material records of variant 2 and past the tracks of variant 13, whose
+// extents follow the template's counts.
+TEST_F(ModuleProgramTest, PrimitiveCoresMissThePointerSlots)
+{
+    constexpr uint32_t kTrackCountAt = 164, kTrackOffsetAt = 168, kMaterialCountAt = 328;
+    struct Case {
+        const char* name;
+        int16_t variant;
+        int32_t pointerSlot;
+        int32_t pointerAt;
+        bool valid;
+    } cases[] = {
+        {"variant 0's command head over the resource", 0, 27, 40, false},
+        {"variant 0's extra value over the model handle", 0, 58, 56, false},
+        {"variant 0 between its colour and its extra value", 0, 27, 52, true},
+        {"variant 0 past its fields", 0, 58, 112, true},
+        {"variant 1's animation state over the resource", 1, 27, 148, false},
+        {"variant 1 between its cell and its state", 1, 27, 80, true},
+        {"variant 2's model draw state over the model handle", 2, 58, 200, false},
+        {"variant 2's material records over the resource", 2, 27, 360, false},
+        {"variant 2 past its material records", 2, 27, 384, true},
+        {"variant 5's second state over the resource", 5, 27, 164, false},
+        {"variant 7's model draw state over the model handle", 7, 58, 296, false},
+        {"variant 7's second frame over the resource", 7, 27, 372, false},
+        {"variant 7 between its colour and its matrix flag copy", 7, 27, 120, true},
+        {"variant 8's draw word over the model handle", 8, 58, 188, false},
+        {"variant 12's cell state over the resource", 12, 27, 200, false},
+        {"variant 13's tracks over the resource", 13, 27, 232, false},
+        {"variant 13 past its tracks", 13, 27, 240, true},
+        {"variant 9 writes nothing", 9, 27, 40, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> slots(80, -1);
+        slots[c.pointerSlot] = c.pointerAt;
+        Build({{0, c.variant}}, slots);
+        *m_image.At<uint32_t>(m_templateAt + kMaterialCountAt) = 4;  // variant 2: records 332-379
+        *m_image.At<uint32_t>(m_templateAt + kTrackCountAt) = 1;     // variant 13: one track at 224-239
+        *m_image.At<int32_t>(m_templateAt + kTrackOffsetAt) = 192;
         EXPECT_EQ(Valid(), c.valid) << c.name;
     }
 }

@@ -11,9 +11,9 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
-#include "support/effect_data_writer.h"
-#include "support/effect_image.h"
-#include "support/expression_assembler.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/effect_image.h"
+#include "support/effect/expression_assembler.h"
 
 namespace {
 

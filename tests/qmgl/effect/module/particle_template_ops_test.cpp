@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "qmgl/effect/draw/effect_refusals.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "support/effect_data_writer.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/expression/expression_program.h"
-#include "support/effect_data_writer.h"
-#include "support/expression_assembler.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/expression_assembler.h"
 #include "support/seed_corpus.h"
 
 namespace particleemittercorpus {

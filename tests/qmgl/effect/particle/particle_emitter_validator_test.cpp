@@ -16,10 +16,10 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/byte_writer.h"
-#include "support/effect_data_writer.h"
-#include "support/expression_assembler.h"
-#include "support/fake_effect_object.h"
-#include "support/fake_model_attachment.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/expression_assembler.h"
+#include "support/effect/fake_effect_object.h"
+#include "support/effect/fake_model_attachment.h"
 
 namespace {
 
@@ -563,6 +563,59 @@ TEST(EmitterValidatorTest, AMoverTreeMayNotShareBytesWithWhatItsBindWrites)
     }
 }
 
+// The module program is checked once and run on every new particle, its
+// op codes indexing the op tables: nothing written after the check may lie
+// over it. A mover's bind writes an 8-byte row word into each record of
+// its tree; one lying just before the program puts a pointer's high half
+// into the op count (and the ops past the data after it).
+TEST(EmitterValidatorTest, TheModuleProgramMayNotShareBytesWithWhatChangesAfterTheCheck)
+{
+    constexpr uint32_t kMoverAt = 2560;
+    constexpr uint32_t kApartAt = 2800;
+    struct Case {
+        const char* name;
+        uint32_t programAt;
+        uint32_t contributorAt;  // a constant-force contributor of the mover (0: no mover)
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a program apart", kApartAt, 0, true},
+        {"a program apart from the mover's tree", kApartAt, 2624, true},
+        {"a contributor whose row word is the program's count", kApartAt, kApartAt - 8, false},
+        {"a contributor whose row word is the program's op", kApartAt, kApartAt - 4, false},
+        {"a program inside the template image", EmitterData::kParamsAt + 64, 0, false},
+        {"a program over the record's run-time words", 400, 0, false},
+        {"a program inside the module", EmitterData::kModuleAt + 40, 0, false},
+        {"a program just past the template image", EmitterData::kParamsAt + 192, 0, true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<uint32_t>(c.programAt, 1);  // one op: op 0, variant 9 (a core that writes nothing)
+        data.Put<int16_t>(c.programAt + 4, 0);
+        data.Put<int16_t>(c.programAt + 6, 9);
+        data.Relative(28, c.programAt);
+        if (c.contributorAt != 0) {
+            data.Put<int32_t>(32 + 4 * 9, 32);   // position
+            data.Put<int32_t>(32 + 4 * 10, 48);  // velocity
+            data.Put<int32_t>(32 + 4 * 28, 64);  // mass
+            data.Relative(516, kMoverAt);
+            data.Put<uint32_t>(kMoverAt + 16, 1);
+            data.Put<int32_t>(c.contributorAt + 4, 1);
+            data.Relative(kMoverAt + 20, c.contributorAt);
+        }
+        const bool valid = data.Valid();
+        EXPECT_EQ(valid, c.valid) << c.name;
+        if (!valid || c.contributorAt == 0)
+            continue;
+        // What the check accepted keeps its program through the bind.
+        qmgl::BindMover(data.bytes.data() + kMoverAt);
+        const qmgl::ParticleModuleProgram* program = qmgl::GetParticleModuleProgram(data.Record());
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->count, 1u) << c.name;
+        EXPECT_EQ(program->Ops()[0].variant, 9) << c.name;
+    }
+}
+
 TEST(EmitterValidatorTest, DepthModulesNeedTheWholePositionVectorInTheRecord)
 {
     // Stride 192: a position at 176 ends the record, one at 180 leaves it
@@ -803,6 +856,54 @@ TEST(EmitterValidatorTest, AModuleMayNotWriteTheRecordLinksNorHoldAnEmitterLink)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModuleEmitter(0, c.module).Valid(), c.valid) << c.name;
+}
+
+// A kill follows the resource and model-handle pointers: no module may
+// write them, neither by its own destination, nor by an inner record on the
+// same particle, nor by a sub-record's inner at the sub-record the template
+// links to. (A Multiply's inner writes its scratch.)
+TEST(EmitterValidatorTest, AModuleMayNotWriteThePointerSlots)
+{
+    const testsupport::ModifierCurveSpec flat{};
+    auto curve = [&](int32_t destination) {
+        return testsupport::BuildCurveModifier(0, destination, 100, 104, 0, 1.0f, flat);
+    };
+    const auto inner = testsupport::BuildCurveModifier(0, 16, 20, 24, 0, 1.0f, flat);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> module;
+        int32_t slot;
+        int32_t at;
+        int32_t link;  // the template's sub-record link at particle byte 64 (0: none)
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a curve into the resource", curve(200), qmgl::kAttributeResource, 200, 0, false},
+        {"a curve into the model handle's high half", curve(200), qmgl::kAttributeModelHandle, 196, 0, false},
+        {"a curve just past the resource", curve(208), qmgl::kAttributeResource, 200, 0, true},
+        {"a curve just before the model handle", curve(196), qmgl::kAttributeModelHandle, 200, 0, true},
+        {"a colour channel whose inner writes the resource", testsupport::BuildWrapperModifier(7, 64, curve(200)),
+         qmgl::kAttributeResource, 200, 0, false},
+        {"a colour channel's byte in the model handle", testsupport::BuildWrapperModifier(7, 203, curve(64)),
+         qmgl::kAttributeModelHandle, 200, 0, false},
+        {"Multiply's inner runs on its scratch", testsupport::BuildWrapperModifier(33, 64, curve(200)),
+         qmgl::kAttributeResource, 200, 0, true},
+        // The sub-record at 64 + 112 = 176: its inner writes 176 + 16.
+        {"a sub-record's inner into the resource", testsupport::BuildWrapperModifier(24, 64, inner),
+         qmgl::kAttributeResource, 192, 112, false},
+        {"a notifying sub-record's inner into the model handle", testsupport::BuildWrapperModifier(25, 64, inner),
+         qmgl::kAttributeModelHandle, 188, 112, false},
+        {"a sub-record's inner beside the resource", testsupport::BuildWrapperModifier(24, 64, inner),
+         qmgl::kAttributeResource, 200, 112, true},
+        {"a sub-record without a link", testsupport::BuildWrapperModifier(24, 64, inner), qmgl::kAttributeResource,
+         80, 0, true},
+    };
+    for (const Case& c : cases) {
+        ModuleEmitter emitter(0, c.module);
+        emitter.image.Put<int32_t>(32 + 4 * c.slot, c.at);
+        emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 64, c.link);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
 }
 
 // The resource and model-handle pointers are followed when a particle

@@ -13,7 +13,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/fake_particle_types.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/physics/force_field.h"
-#include "support/physics_rig.h"
+#include "support/effect/physics_rig.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "qmgl/effect/module/particle_field.h"
 #include "qmgl/effect/value_source.h"
-#include "support/effect_data_writer.h"
-#include "support/physics_rig.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/physics_rig.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "qmgl/core/math/quaternion_ops.h"
-#include "support/counting_collision_provider.h"
-#include "support/effect_data_writer.h"
+#include "support/effect/counting_collision_provider.h"
+#include "support/effect/effect_data_writer.h"
 
 namespace {
 

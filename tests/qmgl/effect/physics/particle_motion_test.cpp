@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "qmgl/effect/physics/particle_torque.h"
-#include "support/physics_rig.h"
+#include "support/effect/physics_rig.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/physics/particle_motion.h"
-#include "support/physics_rig.h"
+#include "support/effect/physics_rig.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "qmgl/effect/particle/particle_type_table.h"
-#include "support/fake_particle_types.h"
-#include "support/physics_rig.h"
+#include "support/effect/fake_particle_types.h"
+#include "support/effect/physics_rig.h"
 
 namespace {
 

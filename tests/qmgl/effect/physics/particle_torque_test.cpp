@@ -4,7 +4,7 @@
 
 #include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/particle_motion.h"
-#include "support/physics_rig.h"
+#include "support/effect/physics_rig.h"
 
 namespace {
 

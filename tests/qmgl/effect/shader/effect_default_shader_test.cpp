@@ -15,7 +15,7 @@
 #include "qmgl/effect/draw/effect_draw_context.h"
 #include "qmgl/effect/shader/effect_draw_routines.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

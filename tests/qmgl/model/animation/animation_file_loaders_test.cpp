@@ -15,9 +15,9 @@
 #include "qmgl/model/animation/g3a_animation.h"
 #include "qmgl/model/animation/g3a_blocks.h"
 #include "qmgl/model/animation/pac0_animation.h"
-#include "support/g2a_writer.h"
-#include "support/g3a_writer.h"
-#include "support/pac0_writer.h"
+#include "support/model/g2a_writer.h"
+#include "support/model/g3a_writer.h"
+#include "support/model/pac0_writer.h"
 #include "support/temp_directory.h"
 
 namespace {

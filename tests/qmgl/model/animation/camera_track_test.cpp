@@ -4,7 +4,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/animation/g1a_animation.h"
-#include "support/g1a_writer.h"
+#include "support/model/g1a_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include "qmgl/model/animation/g1a_curve.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1a_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
+#include "support/model/spot_cone_expectations.h"
 #include "support/recording_allocator.h"
 
 namespace g1atest {
@@ -294,8 +295,9 @@ TEST(G1AAnimation, SampleJointClampsTimeAndTakesTheFirstEntry)
 TEST(G1AAnimation, LightTracksFillTheirRecords)
 {
     Loader loader;
-    const float a = 1.2f;
-    const float b = 0.6f;
+    // Curve 16 the inner cone, curve 17 the outer.
+    const float a = 0.6f;
+    const float b = 1.2f;
     std::vector<G1ACurveSpec> spot;
     const float spotValues[18] = {1, 2, 3, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, a, b};
     for (float v : spotValues)
@@ -316,6 +318,8 @@ TEST(G1AAnimation, LightTracksFillTheirRecords)
     EXPECT_FLOAT_EQ(record96[20], g * std::cos(b / 2));
     EXPECT_FLOAT_EQ(record96[21], a);
     EXPECT_FLOAT_EQ(record96[22], b);
+    testsupport::ExpectSpotConeRow(Math::Vector4{record96[20], record96[21], record96[22], record96[23]}, a, b, 1e-5,
+                                   "animated spot");
     EXPECT_FLOAT_EQ(record96[4], 0.0f);
     EXPECT_FLOAT_EQ(record96[5], 0.6f);
     EXPECT_FLOAT_EQ(record96[6], 0.8f);

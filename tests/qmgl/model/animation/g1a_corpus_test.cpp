@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/g1a_writer.h"
+#include "support/model/g1a_writer.h"
 #include "support/seed_corpus.h"
 
 namespace g1acorpus {

@@ -9,7 +9,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/pose/rotation_vector.h"
-#include "support/g2a_writer.h"
+#include "support/model/g2a_writer.h"
 #include "support/recording_allocator.h"
 
 namespace g2atest {

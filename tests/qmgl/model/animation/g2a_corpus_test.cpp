@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "qmgl/model/animation/g2a_animation.h"
-#include "support/g2a_writer.h"
+#include "support/model/g2a_writer.h"
 #include "support/seed_corpus.h"
 
 namespace g2acorpus {

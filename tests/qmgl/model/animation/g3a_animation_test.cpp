@@ -8,7 +8,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/animation/g3a_blocks.h"
-#include "support/g3a_writer.h"
+#include "support/model/g3a_writer.h"
 #include "support/recording_allocator.h"
 
 namespace g3atest {

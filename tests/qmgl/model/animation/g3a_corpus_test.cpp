@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "qmgl/model/animation/g3a_blocks.h"
-#include "support/g3a_writer.h"
+#include "support/model/g3a_writer.h"
 #include "support/seed_corpus.h"
 
 namespace g3acorpus {

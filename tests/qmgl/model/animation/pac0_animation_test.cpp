@@ -9,7 +9,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_object.h"
-#include "support/pac0_writer.h"
+#include "support/model/pac0_writer.h"
 #include "support/recording_allocator.h"
 
 namespace pac0test {

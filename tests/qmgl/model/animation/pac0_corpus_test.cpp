@@ -3,7 +3,7 @@
 // rewrites them when QM_WRITE_CORPUS is set.
 #include <gtest/gtest.h>
 
-#include "support/pac0_writer.h"
+#include "support/model/pac0_writer.h"
 #include "support/seed_corpus.h"
 
 namespace pac0corpus {

@@ -19,7 +19,7 @@
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_test_rig.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

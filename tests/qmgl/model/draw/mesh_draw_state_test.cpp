@@ -20,8 +20,8 @@
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/draw/mesh_cloth_reference.h"
 #include "qmgl/shader/shader_test_rig.h"
-#include "support/g1m_draw_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_draw_writer.h"
+#include "support/model/g1m_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "qmgl/model/ik/fbik_joint.h"
 #include "qmgl/model/pose/pose.h"
 #include "support/engine_context_scope.h"
-#include "support/ik_pose_writer.h"
+#include "support/model/ik_pose_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "qmgl/model/ik/fbik_lu.h"
 #include "qmgl/model/ik/fbik_matrix.h"
 #include "qmgl/model/ik/fbik_svd.h"
-#include "support/dense_reference.h"
+#include "support/model/dense_reference.h"
 #include "support/recording_allocator.h"
 
 namespace {

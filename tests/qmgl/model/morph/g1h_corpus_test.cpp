@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "qmgl/model/g1m_fixture.h"
-#include "support/g1h_writer.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1h_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/seed_corpus.h"
 
 namespace g1hcorpus {

@@ -19,9 +19,9 @@
 #include "qmgl/model/morph/morph_compute.h"
 #include "qmgl/model/morph/morph_instance.h"
 #include "qmgl/model/morph/morph_set.h"
-#include "support/g1a_writer.h"
-#include "support/g1h_writer.h"
-#include "support/g2a_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1h_writer.h"
+#include "support/model/g2a_writer.h"
 
 namespace morphtest {
 

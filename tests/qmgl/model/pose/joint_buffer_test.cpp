@@ -11,7 +11,7 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/pose.h"
-#include "support/g1m_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/recording_allocator.h"
 
 namespace jointbuffertest {

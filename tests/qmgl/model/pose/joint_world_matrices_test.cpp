@@ -16,7 +16,7 @@
 #include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/model_object.h"
 #include "support/recording_allocator.h"
-#include "support/skeleton_builder.h"
+#include "support/model/skeleton_builder.h"
 
 namespace {
 

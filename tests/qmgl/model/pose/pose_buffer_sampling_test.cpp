@@ -13,10 +13,10 @@
 #include "qmgl/model/pose/joint_record.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/pose_buffer.h"
-#include "support/g1a_writer.h"
-#include "support/g2a_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g2a_writer.h"
 #include "support/recording_allocator.h"
-#include "support/skeleton_builder.h"
+#include "support/model/skeleton_builder.h"
 
 namespace {
 

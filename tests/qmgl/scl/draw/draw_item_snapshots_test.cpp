@@ -18,7 +18,7 @@
 #include "qmgl/scl/container/scl_array.h"
 #include "qmgl/scl/draw/texture_draw_item.h"
 #include "../recording_renderer.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "qmgl/scl/render/layout_renderer.h"
 #include "support/aligned_buffer.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 #include "support/recording_allocator.h"
 
 namespace {

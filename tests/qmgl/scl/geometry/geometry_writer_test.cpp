@@ -10,7 +10,7 @@
 #include "qmgl/core/math/fast_trig.h"
 #include "qmgl/scl/geometry/geometry_writer.h"
 #include "qmgl/scl/geometry/layout_render_settings.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 
 namespace {
 

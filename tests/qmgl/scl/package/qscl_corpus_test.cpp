@@ -1,8 +1,8 @@
 // The seeds of the layout package fuzz target.
 #include <gtest/gtest.h>
 
-#include "support/qscl_body_writer.h"
-#include "support/qscl_writer.h"
+#include "support/scl/qscl_body_writer.h"
+#include "support/scl/qscl_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

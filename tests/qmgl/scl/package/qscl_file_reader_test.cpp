@@ -13,7 +13,7 @@
 #include "qmgl/scl/package/qscl_format.h"
 #include "qscl_reader_rig.h"
 #include "support/byte_writer.h"
-#include "support/qscl_writer.h"
+#include "support/scl/qscl_writer.h"
 
 namespace {
 

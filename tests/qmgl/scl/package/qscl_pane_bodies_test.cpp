@@ -27,9 +27,9 @@
 #include "qmgl/scl/pane/window_pane.h"
 #include "qscl_reader_rig.h"
 #include "support/byte_writer.h"
-#include "support/device_creation_rig.h"
-#include "support/qscl_body_writer.h"
-#include "support/qscl_writer.h"
+#include "support/device/device_creation_rig.h"
+#include "support/scl/qscl_body_writer.h"
+#include "support/scl/qscl_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "qmgl/scl/package/qscl_file_reader.h"
-#include "support/qscl_writer.h"
+#include "support/scl/qscl_writer.h"
 
 namespace {
 

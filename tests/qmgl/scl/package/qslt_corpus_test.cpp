@@ -1,7 +1,7 @@
 // The seeds of the texture-list fuzz target.
 #include <gtest/gtest.h>
 
-#include "support/qslt_writer.h"
+#include "support/scl/qslt_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/qslt_writer.h"
+#include "support/scl/qslt_writer.h"
 
 namespace {
 

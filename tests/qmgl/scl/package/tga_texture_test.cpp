@@ -9,7 +9,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/package/tga_texture.h"
 #include "support/recording_allocator.h"
-#include "support/tga_writer.h"
+#include "support/scl/tga_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "qmgl/scl/pane/mesh_pane.h"
 #include "qmgl/scl/pane/pane_factory.h"
 #include "../recording_renderer.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "qmgl/scl/pane/pane_factory.h"
 #include "qmgl/scl/pane/picture_pane.h"
 #include "../recording_renderer.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qmgl/scl/resource/resource_value.h"
 #include "qmgl/scl/pane/texture_map.h"
 #include "../recording_renderer.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "qmgl/scl/geometry/layout_render_settings.h"
 #include "qmgl/scl/pane/pane_kind_sizes.h"
 #include "../recording_renderer.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 
 namespace {
 

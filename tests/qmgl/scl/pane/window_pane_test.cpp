@@ -11,7 +11,7 @@
 #include "qmgl/scl/pane/pane_factory.h"
 #include "qmgl/scl/pane/window_pane.h"
 #include "../recording_renderer.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 
 namespace {
 

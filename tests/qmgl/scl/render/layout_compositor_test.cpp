@@ -22,7 +22,7 @@
 #include "qmgl/scl/render/layout_list_renderer.h"
 #include "qmgl/scl/layout_system.h"
 #include "../layout_renderer_rig.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
 
 namespace {

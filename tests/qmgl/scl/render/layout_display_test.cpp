@@ -5,7 +5,7 @@
 
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/render/layout_draw_list.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "qmgl/scl/render/layout_view.h"
 #include "../pane_test_kind.h"
 #include "qmgl/device/device_test_rig.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 #include "support/recording_allocator.h"
 
 namespace {

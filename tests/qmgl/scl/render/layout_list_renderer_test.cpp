@@ -11,7 +11,7 @@
 #include "qmgl/scl/geometry/geometry_writer.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system_parts.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/scl/draw/view_draw_items.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

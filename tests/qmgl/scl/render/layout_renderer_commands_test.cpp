@@ -18,7 +18,7 @@
 #include "qmgl/scl/resource/resource_value.h"
 #include "qmgl/scl/resource/texture_part.h"
 #include "qmgl/scl/container/scl_stack_queue.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

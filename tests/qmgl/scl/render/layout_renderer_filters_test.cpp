@@ -12,7 +12,7 @@
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/draw/filter_draw_item.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

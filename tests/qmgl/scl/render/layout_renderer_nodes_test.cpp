@@ -13,7 +13,7 @@
 #include "../layout_renderer_rig.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/draw/blur_draw_items.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/scl/container/container_interfaces.h"
 #include "qmgl/scl/draw/draw_item_proxy.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 
 namespace {
 

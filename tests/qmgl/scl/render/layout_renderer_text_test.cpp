@@ -20,7 +20,7 @@
 #include "qmgl/scl/draw/text_draw_item.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "../recording_renderer.h"
-#include "support/fake_draw_items.h"
+#include "support/scl/fake_draw_items.h"
 #include "../text_box_test_rig.h"
 
 namespace {

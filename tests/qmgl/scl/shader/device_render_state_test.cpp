@@ -13,7 +13,7 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/context/state_keys.h"
 #include "qmgl/scl/shader/device_render_state.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "qmgl/scl/shader/layout_shader.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_file.h"
-#include "support/shader_file_writer.h"
+#include "support/shader/shader_file_writer.h"
 
 namespace {
 

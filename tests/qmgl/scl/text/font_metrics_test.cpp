@@ -5,7 +5,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/font_metrics.h"
 #include "qmgl/scl/text/n1g_font.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 #include "support/recording_allocator.h"
 #include "text_font_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/n1g_font.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 #include "support/seed_corpus.h"
 
 namespace {

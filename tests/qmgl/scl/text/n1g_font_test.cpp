@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

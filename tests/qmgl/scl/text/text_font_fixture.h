@@ -10,7 +10,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/n1g_font.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 
 namespace texttest {
 

@@ -17,7 +17,7 @@
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/render/layout_text_drawer_adapter.h"
 #include "qmgl/scl/pane/text/text_pane.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
 #include "text_renderer_rig.h"
 

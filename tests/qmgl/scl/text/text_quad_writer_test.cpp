@@ -20,8 +20,8 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/n1g_font.h"
-#include "support/display_list_decoder.h"
-#include "support/n1g_writer.h"
+#include "support/device/display_list_decoder.h"
+#include "support/scl/n1g_writer.h"
 
 namespace {
 

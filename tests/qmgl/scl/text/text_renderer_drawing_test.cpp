@@ -22,7 +22,7 @@
 #include "qmgl/scl/render/layout_text_drawer_adapter.h"
 #include "qmgl/scl/draw/text_draw_item.h"
 #include "support/recording_allocator.h"
-#include "support/display_list_decoder.h"
+#include "support/device/display_list_decoder.h"
 #include "text_renderer_rig.h"
 
 namespace {

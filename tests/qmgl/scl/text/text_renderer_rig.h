@@ -18,7 +18,7 @@
 #include "qmgl/scl/text/text_quad_writer.h"
 #include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/text/text_style.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 
 namespace texttest {
 

@@ -16,7 +16,7 @@
 #include "qmgl/scl/container/scl_list.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
-#include "support/n1g_writer.h"
+#include "support/scl/n1g_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/module/script_module.h"
-#include "support/mudd_writer.h"
+#include "support/script/mudd_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/module/script_program.h"
-#include "support/mudd_writer.h"
+#include "support/script/mudd_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
 #include "../shader_test_rig.h"
-#include "support/bcls_writer.h"
+#include "support/shader/bcls_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
-#include "support/bcls_writer.h"
+#include "support/shader/bcls_writer.h"
 #include "support/recording_allocator.h"
 #include "support/seed_corpus.h"
 

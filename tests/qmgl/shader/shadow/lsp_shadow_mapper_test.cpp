@@ -9,7 +9,7 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/recording_allocator.h"
-#include "support/volume_oracle.h"
+#include "support/shader/volume_oracle.h"
 
 namespace qmgl {
 namespace {

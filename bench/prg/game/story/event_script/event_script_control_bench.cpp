@@ -15,8 +15,8 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/script_variables.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "qmgl/shader/shadow/fit/cube_shadow_volume.h"
-#include "support/cube_face_oracle.h"
+#include "support/shader/cube_face_oracle.h"
 
 namespace {
 

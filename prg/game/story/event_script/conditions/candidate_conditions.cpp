@@ -8,7 +8,7 @@
 #include "game/buddy/buddy_character.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/screen_rect.h"

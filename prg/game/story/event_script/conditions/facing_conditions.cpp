@@ -5,7 +5,7 @@
 
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/script_operands.h"

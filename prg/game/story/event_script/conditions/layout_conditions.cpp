@@ -3,11 +3,11 @@
 // and text (72-74). A layout that is not there makes them false.
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
-#include "layout/layout_common_text.h"
-#include "layout/layout_common_window.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/common/layout_common_text.h"
+#include "layout/common/layout_common_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
-#include "layout/layout_popup_tv.h"
+#include "layout/ingame_window/layout_popup_tv.h"
 
 namespace Game::Story::EventScript {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/camera/camera_game_camera.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/screen_rect.h"

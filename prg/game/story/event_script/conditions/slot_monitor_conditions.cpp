@@ -1,6 +1,6 @@
 // Conditions on the persistent character slots (62-64) and the
 // monitoring-camera view (87-90).
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/direction/monitoring_camera_manager.h"
 #include "game/story/character_slot/character_slots.h"

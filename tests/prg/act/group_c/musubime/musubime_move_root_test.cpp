@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "act/group_c/musubime/musubime_names.h"
-#include "support/pair_move_rig.h"
+#include "support/act/pair_move_rig.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "act/group_c/tadasume/tadasume_selectors.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/fake_character_world.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/kagome_tree_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "act/group_c/tadasume/tadasume_names.h"
-#include "support/pair_move_rig.h"
+#include "support/act/pair_move_rig.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "act/group_d/child_ghost/child_ghost_kind.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/act/act_command_queue.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

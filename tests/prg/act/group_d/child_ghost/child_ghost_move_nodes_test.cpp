@@ -7,8 +7,8 @@
 #include "act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"
-#include "support/child_ghost_kinds.h"
-#include "support/fake_character_world.h"
+#include "support/act/child_ghost_kinds.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "character/act/act_command_queue.h"
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
-#include "support/child_ghost_kinds.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/child_ghost_kinds.h"
+#include "support/act/group_d_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "act/group_d/child_ghost/girl_g_behavior.h"
 #include "act/group_d/child_ghost/girl_k_behavior.h"
 #include "act/group_d/group_d_keys.h"
-#include "support/child_ghost_decision_rig.h"
-#include "support/child_ghost_kinds.h"
+#include "support/act/child_ghost_decision_rig.h"
+#include "support/act/child_ghost_kinds.h"
 #include "support/random_script.h"
 
 namespace {

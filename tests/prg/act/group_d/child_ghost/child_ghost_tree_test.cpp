@@ -16,10 +16,10 @@
 #include "act/group_d/group_d_lists.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "support/behavior_tree_dump.h"
-#include "support/child_ghost_kinds.h"
-#include "support/fake_character_world.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/child_ghost_kinds.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/kagome_tree_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

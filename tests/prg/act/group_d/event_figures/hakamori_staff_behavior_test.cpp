@@ -12,9 +12,9 @@
 #include "act/blackboard.h"
 #include "act/group_d/event_figures/hakamori_staff_move_root.h"
 #include "act/group_d/group_d_keys.h"
-#include "support/behavior_tree_dump.h"
-#include "support/group_d_decision_rig.h"
-#include "support/tree_shape.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/group_d_decision_rig.h"
+#include "support/act/tree_shape.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "act/group_d/event_figures/hakamori_staff_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/character_manager.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

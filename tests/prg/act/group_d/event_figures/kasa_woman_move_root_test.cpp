@@ -10,7 +10,7 @@
 #include "act/group_d/event_figures/kasa_woman_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/character_manager.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

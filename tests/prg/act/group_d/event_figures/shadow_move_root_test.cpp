@@ -14,7 +14,7 @@
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/char_path.h"
 #include "game/story/story_manager.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/ouse/ouse_behavior.h"
-#include "support/ouse_decision_rig.h"
+#include "support/act/ouse_decision_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "act/group_d/ouse/ouse_move_root.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/behavior_tree_dump.h"
-#include "support/fake_character_world.h"
-#include "support/kagome_tree_rig.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/kagome_tree_rig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
-#include "support/ouse2_decision_rig.h"
+#include "support/act/ouse2_decision_rig.h"
 #include "support/random_script.h"
 
 namespace {

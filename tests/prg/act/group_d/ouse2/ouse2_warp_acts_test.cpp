@@ -10,7 +10,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"
 #include "character/character_manager.h"
-#include "support/ouse2_move_rig.h"
+#include "support/act/ouse2_move_rig.h"
 
 namespace {
 

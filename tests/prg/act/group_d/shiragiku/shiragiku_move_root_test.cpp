@@ -13,7 +13,7 @@
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
 #include "item/item_object.h"
-#include "support/group_d_move_rig.h"
+#include "support/act/group_d_move_rig.h"
 
 namespace {
 

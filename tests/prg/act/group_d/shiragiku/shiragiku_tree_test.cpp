@@ -15,8 +15,8 @@
 
 #include "act/ghost_tree_helpers.h"
 #include "act/group_d/group_d_builders.h"
-#include "support/behavior_tree_dump.h"
-#include "support/fake_character_world.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

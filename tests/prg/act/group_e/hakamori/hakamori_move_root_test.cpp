@@ -12,10 +12,10 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "act/group_e/hakamori/hakamori_names.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "item/item_count.h"
-#include "support/fake_character_world.h"
-#include "support/tree_shape.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/tree_shape.h"
 
 namespace {
 

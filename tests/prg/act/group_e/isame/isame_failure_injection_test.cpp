@@ -9,8 +9,8 @@
 #include "act/group_e/isame_low/isame_low_names.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
-#include "support/behavior_tree_dump.h"
-#include "support/fake_character_world.h"
+#include "support/act/behavior_tree_dump.h"
+#include "support/act/fake_character_world.h"
 #include "system/memory/arenas.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_names.h"
 #include "character/character_manager.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "act/group_e/isame/isame_names.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_probes.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {
@@ -261,9 +261,33 @@ TEST_F(IsameMoveRootTest, WithAnOuse2TheBrokenHandFadesOutAndDropsOutOfTheCounts
     EXPECT_NE(ghost->flags & Character::kCharacterFlagVanished, 0u);
 }
 
-TEST_F(IsameWithoutTargetTest, EveryActRunsTwoHundredSteps)
+// Without a target the approach stands (motion 0) and never ends on a
+// distance, every act runs on for 200 steps without placing the character
+// beside a target, and acts outside the list do nothing.
+TEST_F(IsameWithoutTargetTest, TheApproachStandsAndNoActPlacesTheCharacter)
 {
-    for (int32_t act = -1; act <= 52; ++act) {
+    struct Case {
+        int32_t act;
+        const char* name;
+    };
+    const Case approach[] = {{IsameAct::MOVE_TO_TARGET, "MOVE_TO_TARGET"},
+                             {IsameAct::MOVE_LEFT, "MOVE_LEFT"},
+                             {IsameAct::MOVE_RIGHT, "MOVE_RIGHT"}};
+    // Close enough that the approach would end with a target.
+    bb().GetFloat(KeysE::kTargetDistance) = 0.0f;
+    for (const Case& c : approach) {
+        SCOPED_TRACE(c.name);
+        PlayNow(3);
+        Enter(c.act);
+        for (int32_t step = 0; step < 20; ++step) {
+            StartPending();
+            Continue();
+        }
+        StartPending();
+        EXPECT_EQ(ghost->animation.GetMotionId(), 0) << "stands";
+        EXPECT_FALSE(Finished());
+    }
+    for (int32_t act = 0; act <= 51; ++act) {
         SCOPED_TRACE(act);
         Enter(act);
         for (int32_t step = 0; step < 200; ++step) {
@@ -271,6 +295,19 @@ TEST_F(IsameWithoutTargetTest, EveryActRunsTwoHundredSteps)
             Continue();
         }
         bb().GetBool(CharacterAct::KeysBC::MoveStateFinished) = false;
+    }
+    EXPECT_TRUE(CallsOf(ghost, ServiceCall::kPlaceFacing).empty()) << "every placement needs a target";
+
+    for (const int32_t outside : {-1, 52}) {
+        SCOPED_TRACE(outside);
+        PlayNow(3);
+        const Math::Vector4 before = Position();
+        Enter(outside);
+        Continue();
+        StartPending();
+        EXPECT_EQ(ghost->animation.GetMotionId(), 3) << "no motion";
+        EXPECT_EQ(Position().z, before.z);
+        EXPECT_FALSE(Finished());
     }
 }
 

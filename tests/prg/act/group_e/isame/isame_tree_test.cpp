@@ -14,7 +14,7 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "system/input/input.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame_low/isame_low_names.h"
 #include "character/act/act_command_queue.h"
-#include "character/camera_directions.h"
-#include "support/ghost_move_root_rig.h"
+#include "character/guidance/camera_directions.h"
+#include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
 
 namespace {

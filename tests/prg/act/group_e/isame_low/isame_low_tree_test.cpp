@@ -13,7 +13,7 @@
 #include "act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "act/group_e/killer/killer_names.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "support/ghost_move_root_rig.h"
+#include "support/act/ghost_move_root_rig.h"
 
 namespace {
 
@@ -370,9 +370,39 @@ TEST_F(KillerMoveRootTest, TheEventWarpAppearancePlacesOnEntryAndFinishesOnceFul
     EXPECT_EQ(CallsOf(ghost, ServiceCall::kPlaceFacing).size(), 1u) << "placed on entry only";
 }
 
-TEST_F(KillerMoveRootTest, EveryActWithoutATargetRunsWithoutFailing)
+// Without a target the acts that need one stand in place of their motion and
+// never finish on a distance; no act places the character; every act runs on
+// for 200 steps, motions ending now and then, and an act past the list does
+// nothing.
+TEST_F(KillerMoveRootTest, WithoutATargetTheTargetActsStandAndNothingIsPlaced)
 {
     MakeScene(false);
+    struct Case {
+        int32_t act;
+        const char* name;
+    };
+    const Case standing[] = {
+        {KillerAct::MOVE_TO_TARGET, "MOVE_TO_TARGET"},
+        {KillerAct::RUN_TO_TARGET, "RUN_TO_TARGET"},
+        {KillerAct::HIDE_MOVE, "HIDE_MOVE"},
+        {KillerAct::JIDOU_M03A_OIRAN_YAMAM_RUN, "JIDOU_M03A_OIRAN_YAMAM_RUN"},
+        {KillerAct::RUN_AWAY, "RUN_AWAY"},
+        {KillerAct::BURN, "BURN"},
+        {KillerAct::KILL_GRAPPLE, "KILL_GRAPPLE"},
+    };
+    for (const Case& c : standing) {
+        SCOPED_TRACE(c.name);
+        // A walk plays, which the moving acts would keep with a target.
+        PlayNow(3);
+        Enter(c.act, KillerAct::STAND);
+        StartPending();
+        for (int32_t step = 0; step < 20; ++step) {
+            Continue();
+            StartPending();
+        }
+        EXPECT_EQ(ghost->animation.GetMotionId(), 0) << "stands";
+        EXPECT_FALSE(Finished());
+    }
     for (int32_t act = 0; act < CharacterAct::KILLER_ComBehavior::kKillerActCount; ++act) {
         SCOPED_TRACE(act);
         Enter(act, act == 0 ? 1 : act - 1);
@@ -381,7 +411,17 @@ TEST_F(KillerMoveRootTest, EveryActWithoutATargetRunsWithoutFailing)
                 EndMotion();
             Continue();
         }
+        bb().GetBool(CharacterAct::KeysBC::MoveStateFinished) = false;
     }
+    EXPECT_TRUE(CallsOf(ghost, ServiceCall::kPlaceFacing).empty()) << "every placement needs a target";
+
+    PlayNow(3);
+    const size_t rows = RowCount();
+    Enter(CharacterAct::KILLER_ComBehavior::kKillerActCount, KillerAct::STAND);
+    Continue();
+    EXPECT_EQ(Pending(), 3) << "an act past the list plays nothing";
+    EXPECT_EQ(RowCount(), rows);
+    EXPECT_FALSE(Finished());
 }
 
 }  // namespace

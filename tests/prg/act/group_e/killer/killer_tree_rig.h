@@ -15,7 +15,7 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "support/random_script.h"
 
 namespace killertest {

@@ -12,13 +12,13 @@
 
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_names.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/equipment/character_equipment.h"
-#include "item/character_equipment.h"
+#include "item/equipment/character_equipment.h"
 #include "item/item_object.h"
-#include "support/fake_character_world.h"
-#include "support/motion_table_pack.h"
+#include "support/act/fake_character_world.h"
+#include "support/character/motion_table_pack.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "support/fake_character_world.h"
-#include "support/tree_shape.h"
+#include "support/act/fake_character_world.h"
+#include "support/act/tree_shape.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "act/group_f/group_f_numbers.h"
-#include "support/group_f_move_rig.h"
+#include "support/act/group_f_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "act/group_f/group_f_numbers.h"
 #include "character/act/act_link.h"
-#include "support/group_f_move_rig.h"
+#include "support/act/group_f_move_rig.h"
 
 namespace {
 

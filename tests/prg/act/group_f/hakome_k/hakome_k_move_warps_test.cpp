@@ -8,7 +8,7 @@
 
 #include "act/group_f/group_f_numbers.h"
 #include "character/navigation/ground_probes.h"
-#include "support/group_f_move_rig.h"
+#include "support/act/group_f_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

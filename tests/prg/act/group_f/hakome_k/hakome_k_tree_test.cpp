@@ -11,7 +11,7 @@
 #include "act/group_f/hakome_k/hakome_k_leaves.h"
 #include "act/group_f/hakome_k/hakome_k_selectors.h"
 #include "act/group_f/hakome_k_shared_nodes.h"
-#include "support/group_f_tree_rig.h"
+#include "support/act/group_f_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "act/group_f/group_f_numbers.h"
 #include "character/equipment/character_equipment.h"
-#include "item/character_equipment.h"
+#include "item/equipment/character_equipment.h"
 #include "item/item_object.h"
-#include "support/group_f_move_rig.h"
+#include "support/act/group_f_move_rig.h"
 #include "support/random_script.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_nodes.h"
 #include "act/group_f/kubitsuri_g_shared_nodes.h"
-#include "support/group_f_tree_rig.h"
+#include "support/act/group_f_tree_rig.h"
 #include "support/random_script.h"
-#include "support/tree_shape.h"
+#include "support/act/tree_shape.h"
 
 namespace kubitsuri_g_tree_test {
 

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "act/group_f/group_f_keys.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 
 namespace kubitsuri_k_behavior_test {
 

@@ -7,7 +7,7 @@
 
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/kubitsuri_move_rig.h"
+#include "support/act/kubitsuri_move_rig.h"
 
 namespace kubitsuri_k_move_root_test {
 

@@ -8,9 +8,9 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "support/group_f_ghost_rig.h"
+#include "support/act/group_f_ghost_rig.h"
 
 namespace {
 

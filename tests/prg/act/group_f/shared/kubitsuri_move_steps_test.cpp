@@ -10,7 +10,7 @@
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/shared/height_above_ground.h"
-#include "support/kubitsuri_move_rig.h"
+#include "support/act/kubitsuri_move_rig.h"
 
 namespace kubitsuri_move_steps_test {
 

@@ -9,10 +9,10 @@
 
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
-#include "character/act_context.h"
+#include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "character/ground_height.h"
-#include "support/group_f_ghost_rig.h"
+#include "character/navigation/ground_height.h"
+#include "support/act/group_f_ghost_rig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "support/arena_scope.h"
-#include "support/group_f_node_rig.h"
+#include "support/act/group_f_node_rig.h"
 #include "support/random_script.h"
 
 namespace {

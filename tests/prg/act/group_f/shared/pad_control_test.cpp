@@ -12,8 +12,8 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "support/arena_scope.h"
-#include "support/game_input_rig.h"
-#include "support/group_f_node_rig.h"
+#include "support/input/game_input_rig.h"
+#include "support/act/group_f_node_rig.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 

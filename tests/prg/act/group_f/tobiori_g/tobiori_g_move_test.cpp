@@ -8,7 +8,7 @@
 
 #include "character/navigation/ground_probes.h"
 #include "support/random_script.h"
-#include "support/tobiori_g_move_rig.h"
+#include "support/act/tobiori_g_move_rig.h"
 
 namespace {
 

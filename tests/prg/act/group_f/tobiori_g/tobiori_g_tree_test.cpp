@@ -10,7 +10,7 @@
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/tobiori_g/tobiori_g_tree_nodes.h"
 #include "act/group_f/tobiori_g_shared_nodes.h"
-#include "support/group_f_tree_rig.h"
+#include "support/act/group_f_tree_rig.h"
 #include "support/random_script.h"
 
 namespace {

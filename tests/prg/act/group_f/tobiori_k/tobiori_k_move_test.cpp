@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "support/random_script.h"
-#include "support/tobiori_k_move_rig.h"
+#include "support/act/tobiori_k_move_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "character/character_manager.h"
-#include "support/yuukon_k_move_rig.h"
+#include "support/act/yuukon_k_move_rig.h"
 
 namespace {
 

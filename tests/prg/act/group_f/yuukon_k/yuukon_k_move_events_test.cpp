@@ -9,7 +9,7 @@
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "support/random_script.h"
-#include "support/yuukon_k_move_rig.h"
+#include "support/act/yuukon_k_move_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "character/character_manager.h"
-#include "support/yuukon_k_move_rig.h"
+#include "support/act/yuukon_k_move_rig.h"
 
 namespace {
 

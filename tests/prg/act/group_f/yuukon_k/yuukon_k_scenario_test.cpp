@@ -12,7 +12,7 @@
 
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
-#include "support/fake_character_world.h"
+#include "support/act/fake_character_world.h"
 #include "support/random_script.h"
 
 namespace yuukon_k_scenario_test {

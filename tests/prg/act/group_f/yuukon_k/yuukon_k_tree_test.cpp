@@ -10,9 +10,9 @@
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/yuukon_k/yuukon_k_tree_nodes.h"
 #include "act/group_f/yuukon_k_shared_nodes.h"
-#include "support/group_f_tree_rig.h"
+#include "support/act/group_f_tree_rig.h"
 #include "support/random_script.h"
-#include "support/tree_shape.h"
+#include "support/act/tree_shape.h"
 
 namespace yuukon_k_tree_test {
 

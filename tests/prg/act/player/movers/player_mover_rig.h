@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "character/character_manager.h"
-#include "character/motion/animation_object.h"
+#include "character/motion/animation/animation_object.h"
 #include "prg/act/player/player_decision_rig.h"
-#include "support/one_motion_pack.h"
+#include "support/character/one_motion_pack.h"
 
 namespace movertest {
 

@@ -15,7 +15,7 @@
 #include "prg/act/player/movers/player_mover_rig.h"
 #include "qmgl/core/math/random_index.h"
 #include "support/random_script.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 

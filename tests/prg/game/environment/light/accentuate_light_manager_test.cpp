@@ -9,10 +9,10 @@
 #include "game/touch/touchmode_manager.h"
 #include "item/accentuate_light.h"
 #include "item/item_manager.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
-#include "support/touch_rig.h"
+#include "support/game/touch_rig.h"
 #include "system/memory/arenas.h"
 
 namespace {

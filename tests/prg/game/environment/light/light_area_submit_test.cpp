@@ -12,7 +12,7 @@
 #include "game/environment/light/light_area_submit.h"
 #include "graphics/frame/render_frame.h"
 #include "game/environment/light/light_area_blend.h"
-#include "support/post_effect_store.h"
+#include "support/postfx/post_effect_store.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader_collection.h"

@@ -11,7 +11,7 @@
 #include "prg/system/loader_fixture.h"
 #include "qmgl/model/light_set.h"
 #include "support/arena_scope.h"
-#include "support/mounted_context_scope.h"
+#include "support/file/mounted_context_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {

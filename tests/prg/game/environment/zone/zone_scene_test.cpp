@@ -6,7 +6,7 @@
 #include "app/pause_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/zone/zone_scene.h"
-#include "layout/layout_common_loading.h"
+#include "layout/common/layout_common_loading.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"

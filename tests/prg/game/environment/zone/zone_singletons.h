@@ -4,12 +4,12 @@
 #pragma once
 
 #include "app/pause_manager.h"
-#include "app/singleton_ptr.h"
-#include "layout/inventory_map_manager.h"
-#include "layout/sub_screen_map_manager.h"
+#include "system/singleton_ptr.h"
+#include "layout/map/inventory_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "game/environment/zone/zone_manager.h"
-#include "layout/layout_common_loading.h"
-#include "layout/layout_ingame_window.h"
+#include "layout/common/layout_common_loading.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "system/bank/bank_kinds.h"
 #include "system/game_stage_manager.h"
 #include "system/stage_area_manager.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "character/character_model_data.h"
-#include "item/character_equipment.h"
+#include "character/model/character_model_data.h"
+#include "item/equipment/character_equipment.h"
 #include "item/item_manager.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "support/arena_scope.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
 #include "support/name_table_writer.h"
 #include "system/memory/arenas.h"
 

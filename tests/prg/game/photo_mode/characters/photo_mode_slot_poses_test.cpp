@@ -13,10 +13,10 @@
 #include "game/photo_mode/pose_table.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
-#include "item/player_items.h"
+#include "item/equipment/player_items.h"
 #include "prg/game/photo_mode/photo_mode_characters_rig.h"
-#include "support/effect_manager_rig.h"
-#include "support/item_manager_scope.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/item/item_manager_scope.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "character/character_manager.h"
 #include "game/player/costume_data.h"
 #include "support/arena_scope.h"
-#include "support/companion_rig.h"
-#include "support/effect_manager_rig.h"
+#include "support/game/companion_rig.h"
+#include "support/effect/effect_manager_rig.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_sets.h"
-#include "item/item_state.h"
+#include "item/inventory/item_state.h"
 #include "prg/game/photo_mode/photo_mode_menu_rig.h"
 
 namespace {

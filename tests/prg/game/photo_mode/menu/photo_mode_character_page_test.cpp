@@ -21,7 +21,7 @@
 #include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/characters/photo_mode_loader.h"
 #include "prg/game/photo_mode/photo_mode_characters_rig.h"
-#include "support/recording_camera.h"
+#include "support/game/recording_camera.h"
 
 #include "game/photo_mode/menu/photo_mode_menu.h"
 #include "game/photo_mode/menu/photo_mode_menu_common.h"

@@ -12,7 +12,7 @@
 
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
-#include "layout/ghost_data_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "prg/game/photo_mode/photo_mode_catalogue_scope.h"
 
 namespace {

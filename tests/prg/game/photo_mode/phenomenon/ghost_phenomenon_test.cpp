@@ -18,12 +18,12 @@
 #include "game/photo_mode/phenomenon/ghost_phenomenon_rows.h"
 #include "graphics/postfx/post_effect_param_sets.h"
 #include "layout/photo/photo_mode_random.h"
-#include "layout/sub_screen_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "prg/game/photo_mode/ghost_phenomenon_rig.h"
 #include "qmx/math/random.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
-#include "support/common_fade_scope.h"
+#include "support/layout/common_fade_scope.h"
 
 namespace {
 

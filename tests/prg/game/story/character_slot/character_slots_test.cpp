@@ -6,7 +6,7 @@
 
 #include "character/character_manager.h"
 #include "item/item_object.h"
-#include "item/put_item.h"
+#include "item/put/put_item.h"
 #include "support/arena_scope.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "game/story/event_script/script_opcodes.h"
 #include "game/story/event_script/script_thread.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_probes.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_probes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "game/story/event_script/event_code_scan.h"
-#include "support/event_script_assembler.h"
+#include "support/game/event_script_assembler.h"
 
 namespace {
 

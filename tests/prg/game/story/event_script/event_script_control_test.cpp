@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "game/story/event_script/event_script_control.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_probes.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_probes.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 

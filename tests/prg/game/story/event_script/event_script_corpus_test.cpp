@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "support/event_script_assembler.h"
+#include "support/game/event_script_assembler.h"
 #include "support/seed_corpus.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "character/character_manager.h"
 #include "game/story/event_script/place_object.h"
 #include "item/item_object.h"
-#include "item/put_item.h"
+#include "item/put/put_item.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/event_script/script_variables.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_probes.h"
-#include "support/event_script_rig.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_probes.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 

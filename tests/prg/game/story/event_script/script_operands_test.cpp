@@ -10,13 +10,13 @@
 
 #include "character/act/act_name_tables.h"
 #include "character/character_manager.h"
-#include "game/story/data_manage.h"
+#include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
 #include "qmgl/core/math/trig.h"
 #include "support/arena_scope.h"
-#include "support/event_script_assembler.h"
-#include "support/spd_writer.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

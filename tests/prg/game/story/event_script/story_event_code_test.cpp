@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "game/story/data_manage.h"
-#include "support/event_script_assembler.h"
-#include "support/event_script_probes.h"
-#include "support/event_script_rig.h"
-#include "support/spd_writer.h"
+#include "game/story/story_data/data_manage.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_probes.h"
+#include "support/game/event_script_rig.h"
+#include "support/game/spd_writer.h"
 
 namespace {
 

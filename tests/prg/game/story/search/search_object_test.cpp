@@ -12,8 +12,8 @@
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/camera.h"
-#include "support/recording_camera.h"
-#include "support/search_target_rig.h"
+#include "support/game/recording_camera.h"
+#include "support/item/search_target_rig.h"
 #include "system/input/input_actions.h"
 #include "system/memory/arenas.h"
 

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "layout/inventory_map_manager.h"
+#include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_floor_info.h"
 #include "layout/map/map_tables.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "support/arena_scope.h"
-#include "support/map_save_fixture.h"
+#include "support/save/map_save_fixture.h"
 
 namespace detailmaptest {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "layout/layout_object.h"
+#include "layout/object/layout_object.h"
 #include "layout/map/map_state.h"
 #include "prg/layout/map/detail/detail_map_rig.h"
 #include "qmgl/scl/pane/pane.h"
-#include "support/hud_extras_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 

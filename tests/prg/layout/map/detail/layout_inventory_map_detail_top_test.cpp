@@ -12,8 +12,8 @@
 
 #include "game/route_search/area_lookup.h"
 #include "layout/layout_manager.h"
-#include "layout/msg_text_ids.h"
-#include "layout/room_picture_kinds.h"
+#include "layout/message/msg_text_ids.h"
+#include "layout/map/detail/room_picture_kinds.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "prg/layout/map/detail/detail_map_rig.h"
 

@@ -10,7 +10,7 @@
 #include "host/gpu/resource/resource.h"
 #include "qmgl/device/texture/texture.h"
 #include "support/arena_scope.h"
-#include "support/device_creation_rig.h"
+#include "support/device/device_creation_rig.h"
 #include "system/resource/resource_setup_queue.h"
 
 namespace {

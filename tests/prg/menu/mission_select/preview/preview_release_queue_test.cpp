@@ -10,7 +10,7 @@
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "support/arena_scope.h"
-#include "support/item_manager_scope.h"
+#include "support/item/item_manager_scope.h"
 
 namespace {
 

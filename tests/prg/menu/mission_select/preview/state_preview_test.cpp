@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "character/character_manager.h"
-#include "character/motion/factory_model_operations.h"
+#include "character/model/factory_model_operations.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"
@@ -30,12 +30,12 @@
 #include "menu/mission_select/state_mission_select_top.h"
 #include "prg/menu/menu_state_rig.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/device_creation_rig.h"
-#include "support/frame_pass_fixtures.h"
-#include "support/g1m_model_fixture.h"
-#include "support/mission_select_layout_builder.h"
+#include "support/device/device_creation_rig.h"
+#include "support/graphics/frame_pass_fixtures.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/layout/mission_select_layout_builder.h"
 #include "support/recording_allocator.h"
-#include "support/test_load_set.h"
+#include "support/loadset/test_load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/resource/resource_setup_queue.h"
 

@@ -8,7 +8,7 @@
 
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
-#include "support/chunked_stream_writer.h"
+#include "support/file/chunked_stream_writer.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 

@@ -18,8 +18,8 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "qmgl/effect/value_source.h"
-#include "support/effect_data_writer.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -201,17 +201,31 @@ TEST(ViewMatrixTest, AxesAndPositionGiveTheWorldToViewMatrix)
         EXPECT_EQ(out[i], expected[i]) << i;
 }
 
+// A child emission record and the emitter it names, in one object: the
+// record reaches its owner by a 32-bit relative offset, which leads only
+// inside the object that holds both (between two separate locals the
+// compiler may take the owner's bytes for untouched and fold its reads).
+struct EmissionRig {
+    MessageRig owner;
+    alignas(8) uint8_t record[32] = {};
+
+    explicit EmissionRig(int32_t type) : owner(type)
+    {
+        const int32_t ownerOffset = Relative(record + 28, &owner.record);
+        std::memcpy(record + 28, &ownerOffset, 4);
+    }
+};
+
 TEST(RateMessageTest, SetAndGetTheRateOfAChildEmissionRecord)
 {
-    MessageRig owner(3);
+    EmissionRig rig(3);
+    MessageRig& owner = rig.owner;
+    uint8_t* record = rig.record;
     const uint32_t stride = 384;  // slot 2's entry (356-367) inside the particle
     std::memcpy(owner.params, &stride, sizeof(stride));
-    alignas(8) uint8_t record[32] = {};
     const uint32_t flags = 0xF0, slot = 2;
     std::memcpy(record + 4, &flags, 4);
     std::memcpy(record + 12, &slot, 4);
-    const int32_t ownerOffset = Relative(record + 28, &owner.record);
-    std::memcpy(record + 28, &ownerOffset, 4);
     qmgl::S_RATE_MESSAGE_VALUE value{0x0D, 2.5f};
     qmgl::S_PARTICLE_MESSAGE_PAYLOAD typed{0, &value};
     void* payload = &typed;
@@ -246,13 +260,12 @@ TEST(RateMessageTest, TheRateEntryFollowsTheOwnersLayoutAndStaysInside)
         {"a huge slot", 3, 0x20000000u, 0},
     };
     for (const Case& c : cases) {
-        MessageRig owner(c.type);
+        EmissionRig rig(c.type);
+        MessageRig& owner = rig.owner;
+        uint8_t* record = rig.record;
         const uint32_t stride = 380;
         std::memcpy(owner.params, &stride, sizeof(stride));
-        alignas(8) uint8_t record[32] = {};
         std::memcpy(record + 12, &c.slot, 4);
-        const int32_t ownerOffset = Relative(record + 28, &owner.record);
-        std::memcpy(record + 28, &ownerOffset, 4);
         qmgl::S_RATE_MESSAGE_VALUE value{1, 7.0f};
         qmgl::S_PARTICLE_MESSAGE_PAYLOAD typed{0, &value};
         void* payload = &typed;
@@ -296,17 +309,31 @@ TEST(RecordMessageTest, ChildMessagesAndChildTypes)
         << "a record that is not composite has no children";
 }
 
+// A composite record (type 3) with one spawn target: the record, its
+// spawn-target table and the spawner in one object, as effect data holds
+// them, so that the relative offsets lead inside it.
+struct SpawnTargetRig {
+    MessageRig parent{3};
+    int32_t table[1] = {};
+    alignas(16) qmgl::CParticleSpawner spawner{};
+
+    SpawnTargetRig()
+    {
+        spawner.recordSize = sizeof(spawner);
+        table[0] = Relative(&table[0], &spawner);
+        parent.record.SetTypeField<int32_t>(540, 1);
+        auto* field = reinterpret_cast<uint8_t*>(&parent.record) + 556;
+        parent.record.SetTypeField<int32_t>(556, Relative(field, table));
+    }
+};
+
 // Spawn-target records (family 0x92) get their messages: 14 writes the mode
 // code, 15 reads it back.
 TEST(RecordMessageTest, SpawnTargetMessagesReachTheSpawner)
 {
-    MessageRig parent(3);
-    alignas(16) qmgl::CParticleSpawner spawner{};
-    spawner.recordSize = sizeof(spawner);
-    int32_t table[1] = {Relative(&table[0], &spawner)};
-    parent.record.SetTypeField<int32_t>(540, 1);
-    auto* field = reinterpret_cast<uint8_t*>(&parent.record) + 556;
-    parent.record.SetTypeField<int32_t>(556, Relative(field, table));
+    SpawnTargetRig rig;
+    MessageRig& parent = rig.parent;
+    const qmgl::CParticleSpawner& spawner = rig.spawner;
     qmgl::S_SPAWNER_PARAMETERS values{};
     values.modeCode = 5;
     EXPECT_EQ(qmgl::SetChildSpawnTarget(&parent.record, 0, &values), 0u);

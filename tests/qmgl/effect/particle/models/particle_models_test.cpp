@@ -15,9 +15,9 @@
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
-#include "support/fake_particle_types.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/recording_allocator.h"
-#include "support/recording_particle_models.h"
+#include "support/effect/recording_particle_models.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "support/dense_spline_solve.h"
-#include "support/trail_particle_rig.h"
+#include "support/effect/dense_spline_solve.h"
+#include "support/effect/trail_particle_rig.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "qmgl/effect/value_source.h"
 #include "support/recording_allocator.h"
-#include "support/trail_particle_rig.h"
+#include "support/effect/trail_particle_rig.h"
 
 namespace {
 

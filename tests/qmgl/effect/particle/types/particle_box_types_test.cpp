@@ -16,7 +16,7 @@
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "qmgl/model/camera.h"
-#include "support/fake_effect_object.h"
+#include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
 
 namespace {

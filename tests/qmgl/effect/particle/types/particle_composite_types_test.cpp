@@ -23,9 +23,9 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
-#include "support/effect_image.h"
-#include "support/expression_assembler.h"
-#include "support/particle_emitter_image.h"
+#include "support/effect/effect_image.h"
+#include "support/effect/expression_assembler.h"
+#include "support/effect/particle_emitter_image.h"
 #include "support/recording_allocator.h"
 
 namespace {

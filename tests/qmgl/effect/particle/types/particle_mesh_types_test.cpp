@@ -14,8 +14,8 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
-#include "support/counting_model_device.h"
-#include "support/effect_data_writer.h"
+#include "support/device/counting_model_device.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "qmgl/scl/pane/text/text_pane.h"
 #include "../../layout_renderer_rig.h"
 #include "support/aligned_buffer.h"
-#include "support/layout_geometry_sink.h"
+#include "support/scl/layout_geometry_sink.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/shadow/fit/shadow_view.h"
-#include "support/cube_face_oracle.h"
+#include "support/shader/cube_face_oracle.h"
 
 namespace qmgl {
 namespace {

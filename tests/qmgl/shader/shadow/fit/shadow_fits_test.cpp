@@ -8,7 +8,7 @@
 
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/shader/shadow/fit/shadow_view.h"
-#include "support/volume_oracle.h"
+#include "support/shader/volume_oracle.h"
 
 namespace qmgl {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "qmgl/core/math/vector_ops.h"
-#include "support/volume_oracle.h"
+#include "support/shader/volume_oracle.h"
 
 namespace qmgl {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "game/story/event_script/handler_table.h"
 #include "item/item_object.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

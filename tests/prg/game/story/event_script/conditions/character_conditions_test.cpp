@@ -6,7 +6,7 @@
 
 #include "act/blackboard_keys.h"
 #include "character/act/act_name_tables.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "graphics/model/game_model_object.h"
 #include "game/story/event_script/handler_table.h"
 #include "qmgl/model/g1m/g1m_model.h"
-#include "support/g1m_model_fixture.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/player/player_object.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/hint_subject/hint_point_manager.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // there.
 #include <gtest/gtest.h>
 
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

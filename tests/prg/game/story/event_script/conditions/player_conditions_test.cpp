@@ -3,7 +3,7 @@
 
 #include "act/blackboard_keys.h"
 #include "game/player/player_object.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

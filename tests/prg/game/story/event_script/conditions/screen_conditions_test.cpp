@@ -6,7 +6,7 @@
 
 #include "game/camera/camera_request.h"
 #include "game/story/event_script/screen_rect.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

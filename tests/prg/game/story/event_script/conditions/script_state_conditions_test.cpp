@@ -7,9 +7,9 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "support/event_script_probes.h"
-#include "support/story_rig.h"
+#include "item/inventory/item_state.h"
+#include "support/game/event_script_probes.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

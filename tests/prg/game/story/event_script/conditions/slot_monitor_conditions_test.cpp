@@ -1,11 +1,11 @@
 // Conditions on the persistent character slots and the monitoring-camera view.
 #include <gtest/gtest.h>
 
-#include "app/singleton_ptr.h"
+#include "system/singleton_ptr.h"
 #include "game/direction/monitoring_camera_manager.h"
 #include "game/story/character_slot/character_slots.h"
-#include "item/put_item.h"
-#include "support/story_rig.h"
+#include "item/put/put_item.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/touch/touchmode_manager.h"
-#include "support/story_rig.h"
+#include "support/game/story_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {

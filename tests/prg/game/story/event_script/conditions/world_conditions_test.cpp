@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "game/story/story_manager.h"
-#include "item/item_state.h"
-#include "support/story_rig.h"
+#include "item/inventory/item_state.h"
+#include "support/game/story_rig.h"
 
 namespace {
 

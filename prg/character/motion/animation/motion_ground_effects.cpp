@@ -1,0 +1,32 @@
+#include "character/motion/animation/motion_ground_effects.h"
+
+#include "effect/effect_manager.h"
+
+namespace Character {
+namespace {
+
+std::vector<GroundEffectCall>& GroundEffectLog()
+{
+    static std::vector<GroundEffectCall> calls;
+    return calls;
+}
+
+}  // namespace
+
+void StartGroundContactEffect(CharacterObject* character, int32_t which)
+{
+    GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFootstep, character, which});
+    Effect::StartFootstepEffect(character, which != 0);
+}
+
+void StartLandingEffect(CharacterObject* character)
+{
+    GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFall, character, 0});
+    Effect::StartFallEffect(character);
+}
+
+const std::vector<GroundEffectCall>& GetGroundEffectCalls() { return GroundEffectLog(); }
+
+void ClearGroundEffectCalls() { GroundEffectLog().clear(); }
+
+}  // namespace Character

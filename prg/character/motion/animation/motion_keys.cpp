@@ -1,0 +1,249 @@
+#include "character/motion/animation/motion_keys.h"
+
+#include <algorithm>
+
+#include "character/character_manager.h"
+#include "character/script/script_services.h"
+
+namespace Character {
+namespace {
+
+// Which table a type uses.
+enum TableIndex { kPlayableTable, kGuestTable, kCastTable, kTableCount };
+
+const int32_t kType1Key0[MotionKeyRecord::kColumnCount] = {1, 249, 274, 222, 344, -1};
+const int32_t kType1Key27Row0[MotionKeyRecord::kColumnCount] = {23, 267, 295, 243, 360, -1};
+const int32_t kType1Key27Row2[MotionKeyRecord::kColumnCount] = {29, -1, 295, -1, 366, -1};
+const int32_t kCastKey241[MotionKeyRecord::kColumnCount] = {1, 53, 88, -1, -1, -1};
+
+const MotionKeyRecord kPlayableRecords[] = {
+    {0, {kType1Key0, nullptr, nullptr}},
+    {27, {kType1Key27Row0, nullptr, kType1Key27Row2}},
+};
+const MotionKeyRecord kCastRecords[] = {
+    {241, {kCastKey241, nullptr, nullptr}},
+};
+
+struct TableRange {
+    const MotionKeyRecord* begin;
+    const MotionKeyRecord* end;
+};
+
+TableRange g_tables[kTableCount] = {
+    {std::begin(kPlayableRecords), std::end(kPlayableRecords)},
+    {nullptr, nullptr},
+    {std::begin(kCastRecords), std::end(kCastRecords)},
+};
+
+const TableRange kBuiltIn[kTableCount] = {
+    {std::begin(kPlayableRecords), std::end(kPlayableRecords)},
+    {nullptr, nullptr},
+    {std::begin(kCastRecords), std::end(kCastRecords)},
+};
+
+int32_t TableOf(int32_t type)
+{
+    switch (type) {
+    case 1:
+    case 3:
+    case 4: return kPlayableTable;
+    case 5: return kGuestTable;
+    case 2:
+    case 10:
+    case 7:
+    case 8:
+    case 17:
+    case 18:
+    case 9:
+    case 6:
+    case 27:
+    case 14: return kCastTable;
+    default: return -1;
+    }
+}
+
+// Hold states that pick their own column.
+bool IsStateColumn(int32_t s)
+{
+    return s == 1 || s == 2 || s == 3 || s == 5;
+}
+
+int32_t ColumnOrZero(const int32_t* row, int32_t column)
+{
+    return row[column] != -1 ? column : 0;
+}
+
+bool IsPlayer(const CharacterObject* character)
+{
+    const Animation::ScriptServices& services = Animation::GetScriptServices();
+    return services.player != nullptr && services.playerWorkTag != nullptr &&
+           character->workRef.tag == services.playerWorkTag;
+}
+
+bool IsCompanion(const CharacterObject* character)
+{
+    const Animation::ScriptServices& services = Animation::GetScriptServices();
+    return services.companion != nullptr && services.companionWorkTag != nullptr &&
+           character->workRef.tag == services.companionWorkTag;
+}
+
+// The companion's state: her posture, or the forced column unless injured.
+int32_t CompanionStateColumn()
+{
+    const Animation::CompanionMotionState& companion = *Animation::GetScriptServices().companion;
+    if (companion.second != -1 && companion.first != 2)
+        return companion.second;
+    return companion.first;
+}
+
+int32_t PlayerColumn(const CharacterObject* character, const int32_t* row)
+{
+    const Animation::PlayerScriptState& player = *Animation::GetScriptServices().player;
+    const int32_t s = player.holdState;
+    if (IsStateColumn(s))
+        return ColumnOrZero(row, s);
+    const bool weak = player.statusFlag != 0 ||
+                      static_cast<float>(character->hitPoints) <= 0.1f * static_cast<float>(character->maxHitPoints);
+    if (character->GetType() == 5) {
+        if (weak && row[2] != -1)
+            return 2;
+        if (player.searchBlocked == 0 && (player.action45Flag == 0 || player.actionCode > 34)) {
+            if (player.searchHasBlockingTarget != 0 && row[3] != -1)
+                return 3;
+        } else if (row[5] != -1) {
+            return 5;
+        }
+    }
+    if (weak)
+        return ColumnOrZero(row, 2);
+    if (player.column4Flag == 0)
+        return ColumnOrZero(row, 4);
+    return 0;
+}
+
+}  // namespace
+
+const int32_t kMotionKeyTypes[kMotionKeyTypeCount] = {1, 3, 4, 5, 2, 10, 7, 8, 17, 18, 9, 6, 27, 14};
+
+void InstallMotionKeyTable(int32_t type, const MotionKeyRecord* begin, const MotionKeyRecord* end)
+{
+    const int32_t table = TableOf(type);
+    if (table < 0)
+        return;
+    g_tables[table] = begin != nullptr && end >= begin ? TableRange{begin, end} : kBuiltIn[table];
+}
+
+const MotionKeyRecord* FindMotionKey(int32_t type, uint32_t key)
+{
+    const int32_t table = TableOf(type);
+    if (table < 0 || g_tables[table].begin == nullptr)
+        return nullptr;
+    const TableRange& range = g_tables[table];
+    const MotionKeyRecord* found = std::lower_bound(
+        range.begin, range.end, key, [](const MotionKeyRecord& record, uint32_t k) { return record.key < k; });
+    return found != range.end && found->key == key ? found : nullptr;
+}
+
+int32_t CharacterObject::SelectMotionRow(const CharacterObject* character, const int32_t* const* rows)
+{
+    if (character == nullptr || rows == nullptr)
+        return 0;
+    if (rows[1] != nullptr && character->moveState.HasGroundFlag80() && character->moveState.HasGroundFlag80Ahead())
+        return 1;
+    if (rows[2] != nullptr && IsPlayer(character) && Animation::GetScriptServices().player->row2Flag != 0)
+        return 2;
+    return 0;
+}
+
+int32_t CharacterObject::SelectMotionColumn(const CharacterObject* character, const int32_t* row)
+{
+    if (character == nullptr || row == nullptr)
+        return 0;
+    if (IsPlayer(character))
+        return PlayerColumn(character, row);
+    if (IsCompanion(character)) {
+        const int32_t s = CompanionStateColumn();
+        return IsStateColumn(s) ? ColumnOrZero(row, s) : 0;
+    }
+    return 0;
+}
+
+int32_t CharacterObject::GetMotionVariantColumn(const CharacterObject* character)
+{
+    if (character == nullptr || character->animation.GetMotionId() == -1 || !IsCompanion(character))
+        return 0;
+    const int32_t s = CompanionStateColumn();
+    return IsStateColumn(s) ? s : 0;
+}
+
+namespace {
+
+// The row the character's state selects for the key, null when missing.
+const int32_t* SelectedRow(const CharacterObject* character, int32_t key)
+{
+    if (character == nullptr || key < 0)
+        return nullptr;
+    const MotionKeyRecord* record = FindMotionKey(character->GetType(), static_cast<uint32_t>(key));
+    return record != nullptr ? record->rows[CharacterObject::SelectMotionRow(character, record->rows)] : nullptr;
+}
+
+}  // namespace
+
+int32_t CharacterObject::ResolveMotionColumn(const CharacterObject* character, int32_t key)
+{
+    const int32_t* row = SelectedRow(character, key);
+    return row != nullptr ? SelectMotionColumn(character, row) : 0;
+}
+
+int32_t CharacterObject::ResolveMotion(const CharacterObject* character, int32_t key)
+{
+    const int32_t* row = SelectedRow(character, key);
+    return row != nullptr ? row[SelectMotionColumn(character, row)] : 0;
+}
+
+int32_t CharacterObject::ResolveMotionInRow(const CharacterObject* character, int32_t key, int32_t row)
+{
+    if (character == nullptr || key < 0 || row < 0 || row >= MotionKeyRecord::kRowCount)
+        return 0;
+    const MotionKeyRecord* record = FindMotionKey(character->GetType(), static_cast<uint32_t>(key));
+    if (record == nullptr || record->rows[row] == nullptr)
+        return 0;
+    return record->rows[row][SelectMotionColumn(character, record->rows[row])];
+}
+
+int32_t CharacterObject::GetMotionForKey(const CharacterObject* character, int32_t key, int32_t row, int32_t column)
+{
+    if (character == nullptr || key < 0 || row < 0 || row >= MotionKeyRecord::kRowCount || column < 0 ||
+        column >= MotionKeyRecord::kColumnCount)
+        return 0;
+    const MotionKeyRecord* record = FindMotionKey(character->GetType(), static_cast<uint32_t>(key));
+    if (record == nullptr || record->rows[row] == nullptr)
+        return 0;
+    return record->rows[row][column];
+}
+
+bool CharacterObject::FindMotionVariant(const CharacterObject* character, int32_t motion, int32_t key,
+                                        bool selectedColumnOnly)
+{
+    if (character == nullptr || key < 0)
+        return false;
+    const MotionKeyRecord* record = FindMotionKey(character->GetType(), static_cast<uint32_t>(key));
+    if (record == nullptr)
+        return false;
+    for (const int32_t* row : record->rows) {
+        if (row == nullptr)
+            continue;
+        if (selectedColumnOnly) {
+            if (row[SelectMotionColumn(character, row)] == motion)
+                return true;
+            continue;
+        }
+        for (int32_t c = 0; c < MotionKeyRecord::kColumnCount; ++c) {
+            if (row[c] == motion)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Character

@@ -1,7 +1,0 @@
-#include "item/dummy_item.h"
-
-namespace Item {
-
-const WorkTypeTag DummyItem::kTypeTag{"DummyItem"};
-
-}  // namespace Item

@@ -1,0 +1,135 @@
+// Using items on the player, and the item counts a mission starts with.
+#include "app/platform/platform.h"
+#include "character/character_manager.h"
+#include "game/finder/customize/finder_customize_manager.h"
+#include "game/player/player_object.h"
+#include "game/story/start_point.h"
+#include "game/story/story_manager.h"
+#include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
+#include "item/inventory/life_gauge_recovery.h"
+#include "layout/screen_data/mission_data_manager.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "sound/se/se_play_param.h"
+
+namespace Game::Baggage {
+namespace {
+
+// Slots with a use of their own.
+constexpr int32_t kSlotHeal = 0;
+constexpr int32_t kSlotFullHeal = 1;
+constexpr int32_t kSlotDry = 2;
+constexpr int32_t kSlotRevive = 3;
+constexpr int32_t kSlotGauge = 9;
+// The key item whose count a mission's item list never overrides.
+constexpr int32_t kSlotKeptKeyItem = 26;
+// The healing item gives back this share of the maximum life.
+constexpr float kHealShare = 0.3f;
+// The healing-use count that unlocks its achievement (and where it stops).
+constexpr int32_t kHealingUsesForAchievement = 20;
+constexpr int32_t kHealingAchievement = 35;
+constexpr int32_t kReviveSound = 149;
+
+int32_t FullLife(const Character::CharacterObject& character)
+{
+    return character.maxHitPoints < 0 ? 0 : character.maxHitPoints;
+}
+
+void CountHealingUse()
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    const int32_t uses = story->GetHealingUseCount() + 1;
+    if (uses == kHealingUsesForAchievement || uses > kHealingUsesForAchievement)
+        System::UnlockAchievement(kHealingAchievement);
+    if (uses <= kHealingUsesForAchievement)
+        story->SetHealingUseCount(uses);
+}
+
+}  // namespace
+
+bool BaggageManager::UseItem(int32_t slot)
+{
+    if (!IsValidItemSlot(slot) || GetItemCategory(slot) != Item::kItemCategoryConsumable || GetItemCount(slot) <= 0)
+        return false;
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
+    if (player == nullptr || character == nullptr)
+        return false;
+    switch (slot) {
+    case kSlotHeal: {
+        const int32_t maxLife = character->maxHitPoints;
+        const float healed = static_cast<float>(character->hitPoints) + kHealShare * static_cast<float>(maxLife);
+        const int32_t life = static_cast<int32_t>(healed);
+        character->hitPoints = life < 0 ? 0 : (life > maxLife ? maxLife : life);
+        CountHealingUse();
+        break;
+    }
+    case kSlotFullHeal:
+        character->hitPoints = FullLife(*character);
+        break;
+    case kSlotDry:
+        player->SetWetness(0.0f);
+        player->ChangeWetState(false);
+        break;
+    case kSlotGauge:
+        player->SetHudGauge2(Game::Player::PlayerObject::GetGaugeScale());
+        break;
+    default:
+        return false;
+    }
+    const int32_t left = GetItemCount(slot) - 1;
+    SetItemCount(slot, left);
+    if (left <= 0)
+        SetItemSeen(slot, 1);
+    return true;
+}
+
+bool BaggageManager::UseReviveItem()
+{
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
+    if (GetItemCount(kSlotRevive) <= 0 || player == nullptr || character == nullptr)
+        return false;
+    character->hitPoints = FullLife(*character);
+    player->ChangeWetState(false);
+    AddItemCount(kSlotRevive, -1);
+    if (GetItemCount(kSlotRevive) <= 0)
+        SetItemSeen(kSlotRevive, 1);
+    Item::PlayLifeGaugeRecover(player->IsFinderRaised() ? Item::LifeGaugeDisplay::kFinderHud
+                                                        : Item::LifeGaugeDisplay::kEventLayout);
+    Sound::SePlayParam param;
+    param.Init();
+    Sound::GameSoundManager::GetSeManager().PlaySe(kReviveSound, param, 0, 0);
+    return true;
+}
+
+void BaggageManager::PrepareMissionItems(int32_t startPoint, int32_t difficulty)
+{
+    const int32_t keptKeyItemCount = Item::ItemSlotTable()[kSlotKeptKeyItem].count;
+    for (int32_t slot = 0; slot < kItemSlotCount; ++slot) {
+        Item::ItemSlotRecord& r = Item::ItemSlotTable()[slot];
+        if (r.category != Item::kItemCategoryKey) {
+            r.count = 0;
+            r.boughtCount = 0;
+        }
+    }
+    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    if (point == nullptr)
+        return;
+    const Layout::MissionRecord& mission = Layout::MissionDataManager::GetMission(point->missionRecordIndex);
+    for (int32_t i = 0; i < mission.itemCount; ++i) {
+        const Layout::MissionItem& entry = mission.items[i];
+        if (!IsValidItemSlot(entry.item))
+            continue;
+        int32_t value = static_cast<uint32_t>(difficulty) < 3 ? entry.counts[difficulty] : 0;
+        if (entry.item == kSlotKeptKeyItem)
+            value = keptKeyItemCount;
+        Item::ItemSlotRecord& r = Item::ItemSlotTable()[entry.item];
+        r.count = value < 0 ? 0 : (value > r.maxCount ? r.maxCount : value);
+        if (value > 0 && r.category == Item::kItemCategoryFilm)
+            Game::Player::FinderCustomizeManager::GetInstance()->SetFilmAvailable(GetFilmOfItemSlot(entry.item), true);
+    }
+}
+
+}  // namespace Game::Baggage

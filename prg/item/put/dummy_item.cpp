@@ -1,0 +1,7 @@
+#include "item/put/dummy_item.h"
+
+namespace Item {
+
+const WorkTypeTag DummyItem::kTypeTag{"DummyItem"};
+
+}  // namespace Item

@@ -1,0 +1,284 @@
+// Item::PutItem::Put and the services of placed objects.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "effect/effect_manager.h"
+#include "character/work/character_work_slot.h"
+#include "character/simple_character_work.h"
+#include "game/buddy/buddy_character.h"
+#include "game/player/costume_data.h"
+#include "game/player/player_object.h"
+#include "game/story/put_scene_context.h"
+#include "item/equipment/costume_items.h"
+#include "item/put/dummy_item.h"
+#include "item/item_creators.h"
+#include "item/item_manager.h"
+#include "item/put/put_item.h"
+#include "item/put/spawn_setup.h"
+#include "item/put/spawned_objects.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/loadset_list.h"
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/memory/arenas.h"
+
+namespace Item {
+namespace {
+
+// Vertical scales of the character types drawn shorter than their models.
+constexpr int32_t kShortTypeA = 18;
+constexpr float kShortScaleA = 0.925f;
+constexpr int32_t kShortTypeB = 14;
+constexpr float kShortScaleB = 0.885f;
+constexpr int16_t kCharacterCategory = 1;
+// Types that run the reduced character step.
+constexpr int32_t kFirstSimpleType = 74;
+constexpr int32_t kLastSimpleType = 76;
+// Player kind 2 is drawn shorter.
+constexpr int32_t kShortPlayerKind = 2;
+constexpr uint32_t kEnemyFlag = 0x10;
+// The companion's key id and instance.
+constexpr uint16_t kCompanionId = 1;
+// A blend time below 0 takes the motion's own.
+constexpr float kOwnBlendTime = -1.0f;
+// Below this squared length the player's forward has no ground direction.
+constexpr float kForwardEpsilon = 1.1920929e-5f;
+
+// Gives the character the reduced step; it keeps its work without memory.
+void InstallSimpleWork(Character::CharacterObject* character)
+{
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(Character::SimpleCharacterWork),
+                                                             alignof(Character::SimpleCharacterWork), &qmgl::kDefaultTag)
+                                    : nullptr;
+    if (memory == nullptr)
+        return;
+    Character::ReplaceWork(character, ::new (memory) Character::SimpleCharacterWork(), arena, nullptr);
+}
+
+Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPlacement& placement, int32_t instance)
+{
+    const float s = type == kShortTypeA ? kShortScaleA : type == kShortTypeB ? kShortScaleB : 1.0f;
+    const int32_t index = FindSpawnLoadSet(type);
+    const LoadSet* set = FindReadySpawnSet(index, instance);
+    if (set == nullptr || !AreDependentLoadSetsReady(index, instance))
+        return nullptr;
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(type, id, instance);
+    if (character == nullptr)
+        return nullptr;
+    SetUpFromLoadSet(character, *set, Math::Vector4{1.0f, s, 1.0f, 1.0f});
+    const float yaw = placement.rotation.y;
+    const float c = std::cos(yaw);
+    const float sn = std::sin(yaw);
+    const Math::Vector4& p = placement.position;
+    character->SetWorldMatrix(Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {p.x, p.y, p.z, 1}}});
+    if (type >= kFirstSimpleType && type <= kLastSimpleType)
+        InstallSimpleWork(character);
+    Character::CharacterObject::CreateBehavior(character);
+    if (CostumeData::HasCostume(type)) {
+        std::vector<::CostumePart> parts;
+        CostumeData::GetInstance()->CollectCostumeParts(type, parts);
+        for (const ::CostumePart& part : parts)
+            AttachCostumeItem(part, character, System::get_game_allocator());
+    }
+    return character;
+}
+
+ItemObject* PutPlacedItem(int32_t type, uint16_t id, const PutPlacement& placement)
+{
+    Character::CharacterObject* owner = Game::Story::GetPutOwner();
+    WorkHolder holder;
+    ItemObject* item = nullptr;
+    if (type == kItemKindDummyItem) {
+        MakeWork<DummyItem>(&holder, System::get_game_allocator());
+        item = CreateDummyItemObject(&holder, type, static_cast<int16_t>(id), owner);
+    } else {
+        MakeWork<PutItem>(&holder, System::get_game_allocator());
+        item = CreatePutItemObject(&holder, type, static_cast<int16_t>(id), owner);
+    }
+    if (item == nullptr)
+        return nullptr;
+    const float yaw = placement.rotation.y;
+    const float c = std::cos(yaw);
+    const float s = std::sin(yaw);
+    const Math::Vector4& p = placement.position;
+    item->world = Math::Matrix44{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {p.x, p.y, p.z, 1}}};
+    if (type != kItemKindPutHozuki) {
+        // The effect takes its placement when it is made.
+        const Math::Vector4 at[2] = {placement.position, Math::Vector4{1.0f, 1.0f, 1.0f, 1.0f}};
+        item->effect = Effect::Manager::GetInstance()->CreateEffect(0, at, kPutItemEffect, 0, 0);
+    }
+    item->shadow = 0;
+    return item;
+}
+
+}  // namespace
+
+PutObject PutItem::Put(int32_t kind, int32_t type, uint16_t id, const PutPlacement& placement,
+                       int32_t resourceInstance)
+{
+    PutObject out;
+    if (Game::Story::GetPutSceneContext() == nullptr)
+        return out;
+    if (kind == kPutKindCharacter)
+        out.character = PutCharacter(type, id, placement, resourceInstance);
+    else if (kind == kPutKindItem)
+        out.item = PutPlacedItem(type, id, placement);
+    return out;
+}
+
+void PutItem::SetSpawnContext(const void* context, Character::CharacterObject* owner)
+{
+    Game::Story::SetPutSceneContext(context, owner);
+}
+
+PutObject PutItem::PutAtPosition(int32_t kind, int32_t type, uint16_t id, const Math::Vector4& position, float yaw,
+                                 int32_t resourceInstance)
+{
+    PutPlacement placement;
+    placement.position = position;
+    placement.rotation = Math::Vector4{0.0f, yaw, 0.0f, 0.0f};
+    return Put(kind, type, id, placement, resourceInstance);
+}
+
+bool AreDependentLoadSetsReady(int32_t index, int32_t instance)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    if (ids == nullptr)
+        return false;
+    System::LoadsetList list;
+    list.push_back(index);
+    ids->AddDependentItemSets(list);
+    for (const int32_t listed : list)
+        if (listed != index && FindReadySpawnSet(listed, instance) == nullptr)
+            return false;
+    return true;
+}
+
+PutObject FindSpawnedObject(const ItemKey& key)
+{
+    PutObject out;
+    if (key.category == kCharacterCategory) {
+        Character::CharacterKey characterKey;
+        characterKey.type = key.kind;
+        characterKey.category = key.category;
+        characterKey.id = static_cast<uint16_t>(key.id);
+        out.character = Character::CharacterManager::FindByKey(characterKey);
+    } else if (key.category == kItemKeyCategory) {
+        Character::CharacterObject* owner = Game::Story::GetPutOwner();
+        const ItemRange items = CollectItemsOfOwner(owner);
+        for (auto it = items.first; it != items.end && owner != nullptr; ++it) {
+            if (it->second->key.Packed() == key.Packed()) {
+                out.item = it->second;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void ReleaseSpawnedObject(const PutObject& object)
+{
+    if (object.character != nullptr) {
+        Character::CharacterManager::ReleaseCharacter(object.character);
+        return;
+    }
+    if (object.item == nullptr)
+        return;
+    if (object.item->effect != -1)
+        Effect::Manager::GetInstance()->DestroyEffect(object.item->effect);
+    object.item->effect = -1;
+    RemoveItem(Game::Story::GetPutOwner(), object.item);
+}
+
+Character::CharacterObject* SpawnCompanion(int32_t type)
+{
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    if (player == nullptr)
+        return nullptr;
+    const Math::Matrix44& world = player->GetWorldMatrix();
+    Character::CharacterObject* companion =
+        PutItem::PutAtPosition(kPutKindCharacter, type, kCompanionId, world.r[3], CompanionYawFor(world.r[2]), 0)
+            .character;
+    if (companion != nullptr)
+        ConnectCompanion(Game::Buddy::SetBuddyCharacter(companion), FindReadySpawnSet(FindSpawnLoadSet(type), 0));
+    return companion;
+}
+
+void ReleaseCompanion()
+{
+    const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
+    if (companion == nullptr)
+        return;
+    const Character::CharacterKey key = companion->GetKey();
+    ItemKey spawned;
+    spawned.kind = key.type;
+    spawned.category = key.category;
+    spawned.id = static_cast<int16_t>(key.id);
+    const PutObject found = FindSpawnedObject(spawned);
+    Game::Buddy::ClearBuddyCharacter();
+    ReleaseSpawnedObject(found);
+}
+
+bool SpawnPlayer(int32_t playerKind, const Math::Vector4& position, float yaw)
+{
+    static constexpr int32_t kPlayerTypes[] = {1, 4, 3, 5};
+    const int32_t type = playerKind >= 0 && playerKind < 4 ? kPlayerTypes[playerKind] : 0;
+    const float s = playerKind == kShortPlayerKind ? kShortScaleA : 1.0f;
+    const LoadSet* set = FindReadySpawnSet(FindSpawnLoadSet(type), 0);
+    if (set == nullptr)
+        return false;
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(type, 0, 0);
+    if (character == nullptr)
+        return false;
+    SetUpFromLoadSet(character, *set, Math::Vector4{1.0f, s, 1.0f, 1.0f});
+    const float c = std::cos(yaw);
+    const float sn = std::sin(yaw);
+    character->SetWorldMatrix(
+        Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {position.x, position.y, position.z, 1}}});
+    character->flags &= ~kEnemyFlag;
+    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(playerKind, character);
+    if (player == nullptr)
+        return false;
+    GiveSecondModel(player);
+    GivePlayerCloth(player, set);
+    Character::CharacterObject::CreateBehavior(character);
+    std::vector<::CostumePart> parts;
+    CostumeData::CollectFixedParts(type, parts);
+    if (CostumeData::HasCostume(type))
+        CostumeData::GetInstance()->CollectCostumeParts(type, parts);
+    for (const ::CostumePart& part : parts)
+        AttachCostumeItem(part, character, System::get_game_allocator());
+    // Whatever the behaviour asked for, the player starts from motion 0.
+    character->animation.PlayMotion(0, 0, 0.0f, 1.0f, kOwnBlendTime);
+    return true;
+}
+
+void ReleasePlayer()
+{
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    Game::Player::ClearPlayerCharacter();
+    if (player != nullptr)
+        Character::CharacterManager::ReleaseCharacter(player);
+}
+
+float CompanionYawFor(const Math::Vector4& forward)
+{
+    float x = forward.x;
+    float z = forward.z;
+    const float squared = x * x + z * z;
+    if (!(squared < kForwardEpsilon)) {
+        const float length = std::sqrt(squared);
+        x /= length;
+        z /= length;
+    }
+    const float angle = std::acos(std::clamp(z, -1.0f, 1.0f));
+    return x < 0.0f ? -angle : angle;
+}
+
+}  // namespace Item

@@ -1,0 +1,163 @@
+#include "layout/common/layout_common_fade.h"
+
+#include "layout/resource/layout_data_resource.h"
+#include "layout/layout_frame_context.h"
+#include "layout/layout_manager.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/pane/pane.h"
+
+namespace Layout {
+namespace {
+
+constexpr float kFullAlpha = 255.0f;
+
+LayoutCommonFade* g_installedFade = nullptr;
+
+}  // namespace
+
+void LayoutCommonFade::HidePane(qmgl::scl::CPane* pane)
+{
+    if (pane == nullptr)
+        return;
+    pane->SetVisible(false);
+    qmgl::scl::SetPaneAlpha(pane, 0);
+}
+
+void LayoutCommonFade::ShowActive(bool full)
+{
+    if (m_activePane == nullptr)
+        return;
+    m_activePane->SetVisible(true);
+    if (full)
+        qmgl::scl::SetPaneAlpha(m_activePane, 255);
+}
+
+void LayoutCommonFade::SetActiveAlpha(int32_t alpha)
+{
+    if (m_activePane != nullptr)
+        qmgl::scl::SetPaneAlpha(m_activePane, static_cast<uint8_t>(alpha));
+}
+
+void LayoutCommonFade::StartFadeOutBlack(int32_t frames, int32_t priority)
+{
+    m_activePane = m_blackPane;
+    m_colour = kBlack;
+    HidePane(m_whitePane);
+    drawPriority = priority;
+    StartFadeOut(frames);
+}
+
+void LayoutCommonFade::StartFadeOutWhite(int32_t frames, int32_t priority)
+{
+    m_activePane = m_whitePane;
+    m_colour = kWhite;
+    HidePane(m_blackPane);
+    drawPriority = priority;
+    StartFadeOut(frames);
+}
+
+void LayoutCommonFade::StartFadeOut(int32_t frames)
+{
+    m_counter = 0;
+    if (frames == 0 && m_delay == 0) {
+        ShowActive(true);
+        m_alpha = kFullAlpha;
+        m_state = kCovered;
+        return;
+    }
+    // The alpha stays: a cover that is partly up ramps on from there.
+    m_duration = frames;
+    ShowActive(false);
+    m_state = kCovering;
+}
+
+void LayoutCommonFade::StartFadeIn(int32_t frames, int32_t priority)
+{
+    drawPriority = priority;
+    m_duration = frames;
+    m_counter = 0;
+    ShowActive(false);
+    m_state = kUncovering;
+}
+
+void LayoutCommonFade::Reset()
+{
+    m_state = kIdle;
+    m_alpha = 0.0f;
+    m_duration = 0;
+    m_counter = 0;
+    m_delay = 0;
+    HidePane(m_blackPane);
+    HidePane(m_whitePane);
+    m_activePane = nullptr;
+}
+
+void LayoutCommonFade::Setup()
+{
+    m_state = kIdle;
+    m_alpha = 0.0f;
+    m_duration = 0;
+    m_counter = 0;
+    m_delay = 0;
+    qmgl::scl::CLayout* layout = GetLayoutInstance() != nullptr ? GetLayoutInstance()->GetLayout() : nullptr;
+    m_blackPane = layout != nullptr ? layout->FindPane("black_fade") : nullptr;
+    m_whitePane = layout != nullptr ? layout->FindPane("white_fade") : nullptr;
+    HidePane(m_blackPane);
+    HidePane(m_whitePane);
+}
+
+void LayoutCommonFade::Cleanup()
+{
+    m_state = kIdle;
+    m_blackPane = nullptr;
+    m_whitePane = nullptr;
+    m_activePane = nullptr;
+}
+
+void LayoutCommonFade::Update()
+{
+    if (m_state == kIdle)
+        return;
+    if (m_state == kCovering || m_state == kUncovering) {
+        if (m_delay > 0) {
+            --m_delay;
+        } else {
+            const bool covering = m_state == kCovering;
+            if (m_counter < m_duration) {
+                const float remaining = static_cast<float>(m_duration - m_counter);
+                m_alpha = covering ? m_alpha + (kFullAlpha - m_alpha) / remaining : m_alpha - m_alpha / remaining;
+                SetActiveAlpha(static_cast<int32_t>(m_alpha));
+            } else if (covering) {
+                SetActiveAlpha(255);
+                m_alpha = kFullAlpha;
+                m_state = kCovered;
+            } else {
+                HidePane(m_activePane);
+                m_alpha = 0.0f;
+                m_state = kIdle;
+            }
+            ++m_counter;
+        }
+    }
+    // Also on the step that ends the uncovering.
+    if (GetLayoutInstance() != nullptr)
+        GetLayoutInstance()->AdvanceFrame();
+}
+
+void LayoutCommonFade::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/)
+{
+    if (m_state != kIdle && GetLayoutInstance() != nullptr)
+        QueueInstance(frame, GetLayoutInstance());
+}
+
+LayoutCommonFade* GetCommonFade()
+{
+    if (g_installedFade != nullptr)
+        return g_installedFade;
+    LayoutManager* manager = LayoutManager::GetInstance();
+    return manager != nullptr ? manager->GetLayout<LayoutCommonFade>(LayoutCommonFade::kKind) : nullptr;
+}
+
+void SetCommonFade(LayoutCommonFade* fade) { g_installedFade = fade; }
+
+}  // namespace Layout

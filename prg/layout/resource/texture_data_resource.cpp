@@ -1,0 +1,127 @@
+#include "layout/resource/texture_data_resource.h"
+
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/package/qslt_file_reader.h"
+#include "system/memory/arenas.h"
+
+namespace Layout {
+namespace {
+
+// A reader opened over a resource's whole image, closed when it goes.
+class ListReader {
+public:
+    ListReader(const System::FileData& file, bool loaded, qmgl::CGraphicsDevice* device,
+               qmgl::IMemoryAllocator* allocator)
+        : m_reader(device, allocator)
+    {
+        m_open = loaded && file.image != nullptr && device != nullptr && m_stream.Open(file.image, 0, file.size) &&
+                 m_reader.Open(&m_stream, 0, device, nullptr, false);
+    }
+    ~ListReader() { m_reader.Close(); }
+    ListReader(const ListReader&) = delete;
+    ListReader& operator=(const ListReader&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    qmgl::scl::CQSLTFileReader& Get() { return m_reader; }
+
+private:
+    qmgl::CByteArrayInputStream m_stream;
+    qmgl::scl::CQSLTFileReader m_reader;
+    bool m_open = false;
+};
+
+// Reads entry `property` and binds it under `name`. 1 bound, 0 another
+// kind, -1 unreadable.
+int32_t BindEntry(qmgl::scl::CQSLTFileReader& reader, const qmgl::scl::S_TEXTURE_READ_PROPERTY* property,
+                  qmgl::scl::CLayout* layout, const char* name, bool replace)
+{
+    if (property == nullptr || property->kind != qmgl::scl::kQsltTexture)
+        return 0;
+    qmgl::CTexture* texture = reader.ReadTexture(property);
+    if (texture == nullptr)
+        return -1;
+    const bool bound = layout->BindTexture(name, texture, replace) != nullptr;
+    texture->ReleaseReference();
+    return bound ? 1 : -1;
+}
+
+}  // namespace
+
+CommonTextureDataResource::CommonTextureDataResource(const char* path)
+    : System::FileBackedResource<System::GraphicsResource>(path, System::get_layout_allocator())
+{
+    ownAllocator = true;
+}
+
+void CommonTextureDataResource::Parse(Graphics::Renderer* /*renderer*/)
+{
+    TakeImage();
+}
+
+bool CommonTextureDataResource::BindTexture(const char* name, qmgl::CGraphicsDevice* device,
+                                            qmgl::scl::CLayout* layout)
+{
+    if (layout == nullptr || !IsSetUp())
+        return false;
+    ListReader reader(*this, IsLoaded(), device, System::get_layout_allocator());
+    if (!reader.IsOpen())
+        return false;
+    return BindEntry(reader.Get(), reader.Get().FindProperty(name), layout, name, false) == 1;
+}
+
+bool CommonTextureDataResource::HasEntry(const char* name, qmgl::CGraphicsDevice* device)
+{
+    if (!IsSetUp())
+        return false;
+    ListReader reader(*this, IsLoaded(), device, System::get_layout_allocator());
+    return reader.IsOpen() && reader.Get().FindProperty(name) != nullptr;
+}
+
+ExternalTextureDataResource::ExternalTextureDataResource(const char* path, bool useTextureArena)
+    : System::FileBackedResource<System::GraphicsResource>(
+          path, useTextureArena ? System::get_texture_allocator() : System::get_texture_alt_allocator()),
+      m_useTextureArena(useTextureArena)
+{
+    ownAllocator = true;
+}
+
+void ExternalTextureDataResource::Parse(Graphics::Renderer* /*renderer*/)
+{
+    TakeImage();
+}
+
+bool ExternalTextureDataResource::BindAll(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout, const char* as)
+{
+    if (layout == nullptr || !IsSetUp())
+        return false;
+    qmgl::IMemoryAllocator* arena =
+        m_useTextureArena ? System::get_texture_allocator() : System::get_layout_allocator();
+    ListReader reader(*this, IsLoaded(), device, arena);
+    if (!reader.IsOpen())
+        return false;
+    bool result = false;
+    for (uint32_t i = 0; i < reader.Get().GetPropertyCount(); ++i) {
+        // Looked up by name: of two entries with one name the first is read.
+        const char* own = reader.Get().GetProperty(i)->name;
+        const int32_t bound =
+            BindEntry(reader.Get(), reader.Get().FindProperty(own), layout, as != nullptr ? as : own, as != nullptr);
+        if (bound >= 0)
+            result = bound == 1;
+    }
+    return result;
+}
+
+bool ExternalTextureDataResource::BindAllTextures(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout)
+{
+    return BindAll(device, layout, nullptr);
+}
+
+bool ExternalTextureDataResource::BindAllTexturesAs(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout,
+                                                    const char* name)
+{
+    return name != nullptr && BindAll(device, layout, name);
+}
+
+}  // namespace Layout

@@ -1,0 +1,245 @@
+#include "character/model/character_model_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "character/character_manager.h"
+#include "character/model/character_model_data.h"
+#include "character/model/factory_model_operations.h"
+#include "character/model/model_joints.h"
+#include "menu/option_manager.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "support/model/g1m_model_fixture.h"
+#include "system/memory/arenas.h"
+#include "prg/character/recording_model.h"
+#include "support/arena_scope.h"
+
+namespace {
+
+using Character::CharacterManager;
+using Character::CharacterModelData;
+using Character::CharacterModelEntry;
+using Character::CharacterObject;
+using testsupport::ModelCall;
+using testsupport::ModelCallLog;
+
+// Models made by the test's creation function: a recording skeleton per
+// (resource, parameters), answered again while the slot holds it.
+struct MadeModel {
+    testsupport::RecordingSkeleton skeleton;
+    const void* resource = nullptr;
+    const void* parameters = nullptr;
+    qmgl::CModelObject* skeletonOf = nullptr;  // the main model it was made over
+};
+std::deque<MadeModel> g_setupModels;
+
+Graphics::ModelReference CreateRecordingModel(const Character::ModelSource& source,
+                                              const Graphics::ModelReference& current)
+{
+    for (MadeModel& made : g_setupModels) {
+        if (made.skeleton.Model() == current.model && made.resource == source.resource &&
+            made.parameters == source.creationParameters)
+            return current;
+    }
+    MadeModel& made = g_setupModels.emplace_back();
+    made.resource = source.resource;
+    made.parameters = source.creationParameters;
+    made.skeletonOf = source.skeleton != nullptr ? source.skeleton->model : nullptr;
+    made.skeleton.SetJoints({0, 2, 5});
+    made.skeleton.joints[0].r[3] = Math::Vector4{-1, 0, 2, 1};
+    made.skeleton.joints[2].r[3] = Math::Vector4{3, 7, -4, 1};
+    made.skeleton.joints[5].r[3] = Math::Vector4{0, 9, 0, 1};
+    return testsupport::RecordingSkeletonModel(&made.skeleton);
+}
+
+class CharacterModelSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharacterManager::Initialize();
+        Character::SetModelCreateFunction(&CreateRecordingModel);
+        character = CharacterManager::CreateCharacter(12, 1, 0);
+        ASSERT_NE(character, nullptr);
+        for (size_t i = 0; i < 4; ++i)
+            resources[i] = &m_resourceTags[i];
+        ModelCallLog::Get().Take();
+    }
+    void TearDown() override
+    {
+        Character::ReleaseCharacterModels(character);  // the test owns the models
+        Character::SetModelCreateFunction(nullptr);
+        CharacterManager::Shutdown();
+        g_setupModels.clear();
+    }
+    // Entry i: `counts[i]` attachments, resource i, the shared list.
+    void Build(std::initializer_list<int32_t> counts)
+    {
+        entries.clear();
+        for (int32_t count : counts) {
+            CharacterModelEntry entry;
+            entry.attachmentCount = count;
+            entry.resource = resources[entries.size()];
+            entry.parameterList = &list;
+            entries.push_back(entry);
+        }
+        data.entries = entries.data();
+        data.entryCount = static_cast<int32_t>(entries.size());
+    }
+    size_t Releases()
+    {
+        size_t n = 0;
+        for (const ModelCall& call : ModelCallLog::Get().Take())
+            n += call.kind == ModelCall::kRelease ? 1 : 0;
+        return n;
+    }
+
+    testsupport::ArenaScope m_arenas;
+    CharacterObject* character = nullptr;
+    char m_resourceTags[4] = {};  // distinct addresses stand for resources
+    const void* resources[4] = {};
+    Character::CharacterModelParameter parameters[2];
+    Character::CharacterModelParameterList list{parameters, 2};
+    std::vector<CharacterModelEntry> entries;
+    CharacterModelData data;
+};
+
+TEST_F(CharacterModelSetupTest, TheEntryGivesTheModelsAndASecondSetupKeepsThem)
+{
+    Build({2, 0, 0});
+    Character::SetupModel(character, &data, 0);
+    ASSERT_NE(character->model, nullptr);
+    ASSERT_EQ(character->attachedModels.size(), 2u);
+    EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{1, 1}));
+    ASSERT_EQ(g_setupModels.size(), 3u);
+    EXPECT_EQ(g_setupModels[1].resource, resources[1]) << "attachment i comes from entry variant + 1 + i";
+    EXPECT_EQ(g_setupModels[2].resource, resources[2]);
+    EXPECT_EQ(g_setupModels[1].skeletonOf, character->model) << "attachments follow the main skeleton";
+    EXPECT_EQ(g_setupModels[0].skeletonOf, nullptr);
+
+    // The box of the joints, maximum first, w 0.
+    EXPECT_EQ(character->boundsMax.x, 3.0f);
+    EXPECT_EQ(character->boundsMax.y, 9.0f);
+    EXPECT_EQ(character->boundsMax.z, 2.0f);
+    EXPECT_EQ(character->boundsMin.x, -1.0f);
+    EXPECT_EQ(character->boundsMin.y, 0.0f);
+    EXPECT_EQ(character->boundsMin.z, -4.0f);
+    EXPECT_EQ(character->boundsMax.w, 0.0f);
+
+    void* main = character->model;
+    void* first = character->attachedModels[0].model;
+    character->partVisible[1] = 0;
+    Releases();
+    Character::SetupModel(character, &data, 0);
+    EXPECT_EQ(character->model, main);
+    EXPECT_EQ(character->attachedModels[0].model, first);
+    EXPECT_EQ(g_setupModels.size(), 3u) << "nothing new was made";
+    EXPECT_EQ(Releases(), 0u) << "the same objects are not released";
+    EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{1, 1})) << "the parts show again";
+
+    // Another entry: the main model is replaced, the held one released.
+    Character::SetupModel(character, &data, 1);
+    EXPECT_NE(character->model, main);
+    EXPECT_TRUE(character->attachedModels.empty());
+    EXPECT_EQ(Releases(), 3u);
+}
+
+TEST_F(CharacterModelSetupTest, CountsAndVariantsOutsideTheTableAreRefusedOrAbsent)
+{
+    // A variant outside the table leaves everything as it was.
+    Build({1, 0});
+    Character::SetupModel(character, &data, 0);
+    void* main = character->model;
+    for (int64_t variant : {int64_t{2}, int64_t{-1}, int64_t{1000}}) {
+        Character::SetupModel(character, &data, variant);
+        EXPECT_EQ(character->model, main) << variant;
+        EXPECT_EQ(character->modelVariant, 0) << variant;
+        EXPECT_EQ(character->attachedModels.size(), 1u) << variant;
+    }
+
+    // A negative count counts as none.
+    Build({-3});
+    Character::SetupModel(character, &data, 0);
+    EXPECT_TRUE(character->attachedModels.empty());
+    EXPECT_TRUE(character->partVisible.empty());
+
+    // Attachments past the table are absent (their slot stays empty).
+    Build({3, 0});
+    Character::SetupModel(character, &data, 0);
+    ASSERT_EQ(character->attachedModels.size(), 3u);
+    EXPECT_NE(character->attachedModels[0].model, nullptr);
+    EXPECT_EQ(character->attachedModels[1].model, nullptr);
+    EXPECT_EQ(character->attachedModels[2].model, nullptr);
+}
+
+TEST_F(CharacterModelSetupTest, TheTextureOptionGoesIntoEveryParameter)
+{
+    Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+    ASSERT_NE(options, nullptr);
+    const uint8_t quality = options->GetRecord().textureQuality;
+    options->SetTextureQuality(2);
+    const float startup = options->GetTextureValue();
+    options->SetStartupTextureValue(0.625f);
+    struct Case {
+        uint8_t quality;
+        float expected;
+    };
+    const Case cases[] = {{0, 2.0f}, {1, 1.0f}, {2, 0.625f}, {7, 0.0f}};
+    Build({0});
+    for (const Case& k : cases) {
+        options->SetTextureQuality(k.quality);
+        parameters[0] = parameters[1] = Character::CharacterModelParameter{-5.0f, false};
+        Character::SetupModel(character, &data, 0);
+        for (const Character::CharacterModelParameter& p : parameters) {
+            EXPECT_EQ(p.value, k.expected) << int(k.quality);
+            EXPECT_TRUE(p.apply) << int(k.quality);
+        }
+    }
+    options->SetTextureQuality(quality);
+    options->SetStartupTextureValue(startup);
+}
+
+
+// The default creation makes factory models whose operations come from
+// their kind's control table.
+TEST(CharacterFactoryModelSetup, FactoryModelsAreMadeOnceAndReachedThroughTheirKindsOperations)
+{
+    testsupport::ArenaScope arenas;
+    CharacterManager::Initialize();
+    Character::SetModelCreateFunction(nullptr);
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(4), System::get_character_allocator());
+    ASSERT_NE(data, nullptr);
+    CharacterModelEntry entries[2];
+    entries[0].attachmentCount = 1;
+    entries[0].resource = data;
+    entries[1].resource = data;
+    CharacterModelData table;
+    table.entries = entries;
+    table.entryCount = 2;
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+
+    Character::SetupModel(c, &table, 0);
+    ASSERT_NE(c->model, nullptr);
+    ASSERT_EQ(c->attachedModels.size(), 1u);
+    ASSERT_NE(c->attachedModels[0].model, nullptr);
+    const Graphics::ModelReference model = Character::ModelOf(*c);
+    ASSERT_NE(model.operations, nullptr);
+    EXPECT_EQ(model.operations, Graphics::GetFactoryModelOperations(model.operations->getModelKind(model.model)));
+    EXPECT_EQ(Character::FindModelJoint(model, 3), 3) << "the skeleton's id table is the joint map";
+    EXPECT_EQ(Character::FindModelJoint(model, 4), -1);
+
+    void* main = c->model;
+    Character::SetupModel(c, &table, 0);
+    EXPECT_EQ(c->model, main);
+
+    // A step and a release go through the same operations.
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+    CharacterObject::DefaultUpdate(c, context);
+    CharacterManager::ReleaseCharacter(c);  // frees the models through their arena
+    CharacterManager::Shutdown();
+    data->ReleaseReference();
+}
+
+}  // namespace

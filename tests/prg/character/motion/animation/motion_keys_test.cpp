@@ -1,0 +1,171 @@
+#include "character/motion/animation/motion_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "character/character_manager.h"
+#include "character/script/script_services.h"
+#include "support/arena_scope.h"
+
+namespace {
+
+using Character::CharacterManager;
+using Character::CharacterObject;
+using Character::MotionKeyRecord;
+
+const int kMotionKeysPlayerTag = 0;
+const int kCompanionTag = 0;
+
+class MotionKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharacterManager::Initialize();
+        Animation::ScriptServices services;
+        services.player = &m_player;
+        services.playerWorkTag = &kMotionKeysPlayerTag;
+        services.companion = &m_companion;
+        services.companionWorkTag = &kCompanionTag;
+        Animation::SetScriptServices(services);
+    }
+    void TearDown() override
+    {
+        Animation::SetScriptServices(Animation::ScriptServices{});
+        Character::InstallMotionKeyTable(1, nullptr, nullptr);
+        Character::InstallMotionKeyTable(5, nullptr, nullptr);
+        CharacterManager::Shutdown();
+    }
+    CharacterObject* Player(int32_t type = 1)
+    {
+        CharacterObject* c = CharacterManager::CreateCharacter(type, m_nextId++, 0);
+        c->workRef.tag = &kMotionKeysPlayerTag;
+        return c;
+    }
+
+    testsupport::ArenaScope m_arenas;
+    Animation::PlayerScriptState m_player;
+    Animation::CompanionMotionState m_companion;
+    uint16_t m_nextId = 1;
+};
+
+TEST_F(MotionKeysTest, PlayerHoldStatesPickTheirColumns)
+{
+    CharacterObject* player = Player();
+    m_player.column4Flag = 1;
+    struct Case {
+        int32_t holdState;
+        int32_t motion;
+    } cases[] = {{1, 249}, {2, 274}, {3, 222}, {5, 1} /* column 5 holds -1 */};
+    for (const Case& c : cases) {
+        m_player.holdState = c.holdState;
+        EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), c.motion) << c.holdState;
+    }
+    // State 0, not weak, column-4 flag clear: column 4.
+    m_player.holdState = 0;
+    m_player.column4Flag = 0;
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), 344);
+    EXPECT_EQ(CharacterObject::ResolveMotionColumn(player, 0), 4);
+    // Weak by hit points: column 2.
+    player->hitPoints = player->maxHitPoints / 10;
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), 274);
+    player->hitPoints = player->maxHitPoints;
+    m_player.statusFlag = 1;
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), 274);
+    m_player.statusFlag = 0;
+
+    // Row 2 with the player's row-2 flag; its column 1 holds -1: column 0.
+    m_player.holdState = 1;
+    m_player.row2Flag = 1;
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, 27), 29);
+    EXPECT_EQ(CharacterObject::ResolveMotionInRow(player, 27, 0), 267);
+    EXPECT_EQ(CharacterObject::GetMotionForKey(player, 27, 2, 4), 366);
+    EXPECT_EQ(CharacterObject::GetMotionForKey(player, 27, 1, 0), 0) << "a missing row";
+    m_player.row2Flag = 0;
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, 27), 267);
+
+    // Another character with the player's type uses column 0.
+    CharacterObject* other = CharacterManager::CreateCharacter(1, 90, 0);
+    EXPECT_EQ(CharacterObject::ResolveMotion(other, 0), 1);
+}
+
+TEST_F(MotionKeysTest, MissingTypesKeysAndRowsGiveZero)
+{
+    CharacterObject* enemy = CharacterManager::CreateCharacter(33, 1, 0);
+    EXPECT_EQ(CharacterObject::ResolveMotion(enemy, 0), 0);
+    CharacterObject* player = Player();
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, 13), 0) << "between keys 0 and 27";
+    EXPECT_EQ(CharacterObject::ResolveMotion(player, -1), 0);
+    EXPECT_FALSE(CharacterObject::FindMotionVariant(player, 1, 13, false));
+
+    // The cast share one table.
+    for (int32_t type : {2, 10, 14}) {
+        CharacterObject* cast = CharacterManager::CreateCharacter(type, 7, 0);
+        EXPECT_EQ(CharacterObject::ResolveMotion(cast, 241), 1) << type;
+        EXPECT_EQ(CharacterObject::GetMotionForKey(cast, 241, 0, 2), 88) << type;
+    }
+}
+
+TEST_F(MotionKeysTest, FindMotionVariantWithAndWithoutTheColumnTest)
+{
+    CharacterObject* player = Player();
+    m_player.holdState = 1;
+    EXPECT_TRUE(CharacterObject::FindMotionVariant(player, 249, 0, true));
+    EXPECT_FALSE(CharacterObject::FindMotionVariant(player, 222, 0, true));
+    EXPECT_TRUE(CharacterObject::FindMotionVariant(player, 222, 0, false)) << "any column";
+    EXPECT_TRUE(CharacterObject::FindMotionVariant(player, 366, 27, false)) << "any row";
+    EXPECT_FALSE(CharacterObject::FindMotionVariant(player, 999, 27, false));
+}
+
+TEST_F(MotionKeysTest, GuestTypeAndCompanionColumns)
+{
+    const int32_t row[6] = {10, 11, 12, 13, 14, 15};
+    const int32_t noWeak[6] = {10, 11, -1, 13, 14, 15};
+    const MotionKeyRecord records[] = {{3, {row, nullptr, nullptr}}, {4, {noWeak, nullptr, nullptr}}};
+    Character::InstallMotionKeyTable(5, std::begin(records), std::end(records));
+    CharacterObject* guest = Player(5);
+    m_player.holdState = 0;
+    m_player.column4Flag = 1;
+    struct Case {
+        const char* name;
+        int32_t key;
+        bool weak;
+        bool blocked;
+        bool blockingTarget;
+        uint8_t action45;
+        int32_t actionCode;
+        int32_t motion;
+    } cases[] = {
+        {"weak", 3, true, false, false, 0, 0, 12},
+        {"blocking target", 3, false, false, true, 0, 0, 13},
+        {"search blocked", 3, false, true, false, 0, 0, 15},
+        {"action 45 at code 34", 3, false, false, true, 1, 34, 15},
+        {"action 45 past code 34", 3, false, false, true, 1, 35, 13},
+        {"nothing applies", 3, false, false, false, 0, 0, 10},
+        {"weak without column 2", 4, true, false, false, 0, 0, 10},
+    };
+    for (const Case& c : cases) {
+        m_player.statusFlag = c.weak ? 1 : 0;
+        m_player.searchBlocked = c.blocked ? 1 : 0;
+        m_player.searchHasBlockingTarget = c.blockingTarget ? 1 : 0;
+        m_player.action45Flag = c.action45;
+        m_player.actionCode = c.actionCode;
+        EXPECT_EQ(CharacterObject::ResolveMotion(guest, c.key), c.motion) << c.name;
+    }
+
+    CharacterObject* companion = CharacterManager::CreateCharacter(2, 50, 0);
+    companion->workRef.tag = &kCompanionTag;
+    const int32_t cast[6] = {20, 21, 22, 23, 24, 25};
+    const MotionKeyRecord castRecords[] = {{250, {cast, nullptr, nullptr}}};
+    Character::InstallMotionKeyTable(2, std::begin(castRecords), std::end(castRecords));
+    struct CompanionCase {
+        int32_t first;
+        int32_t second;
+        int32_t motion;
+    } companionCases[] = {{3, -1, 23}, {2, 5, 22}, {1, 5, 25}, {4, -1, 20}};
+    for (const CompanionCase& c : companionCases) {
+        m_companion = Animation::CompanionMotionState{c.first, c.second};
+        EXPECT_EQ(CharacterObject::ResolveMotion(companion, 250), c.motion) << c.first << " " << c.second;
+    }
+    Character::InstallMotionKeyTable(2, nullptr, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "support/app/scene_flow_rig.h"
+
+#include <filesystem>
+
+#include "app/path_roots.h"
+#include "app/platform/main_window.h"
+#include "app/platform/platform.h"
+#include "app/scene/scene_state.h"
+#include "host/os/file/user_folder.h"
+#include "host/os/foreground_window.h"
+#include "prg/app/launch_environment.h"
+#include "support/app/synthetic_content.h"
+#include "system/memory/arenas.h"
+#include "system/memory/engine_memory.h"
+
+namespace testsupport {
+namespace {
+
+// The saved game the default content continues: the first mission, at a
+// check point.
+constexpr int32_t kSavedStartPoint = 9;
+
+}  // namespace
+
+// The launch comes first, before the input rig's scripted world: that world
+// then shares the launch's engine context (one per process) and its file
+// system.
+SceneFlowBase::SceneFlowBase() : m_environment(std::make_unique<LaunchEnvironment>())
+{
+    m_environment->Enter();
+    // "RES:" is the executable folder's "binary" sub-folder.
+    m_executable = m_root.At("qrvn");
+    std::filesystem::create_directories(ResourceFolder());
+    m_platform = System::InitializePlatform();
+    m_launch.executablePath = m_executable.c_str();
+    m_launched = m_platform && m_launch.Initialize();
+}
+
+SceneFlowBase::~SceneFlowBase()
+{
+    m_launch.Release();
+    Game::DestroyMainWindow();
+    System::ReleaseEngineMemory();
+    if (m_platform)
+        System::ShutdownPlatform();
+    m_environment->Leave();
+}
+
+std::string SceneFlowBase::ResourceFolder() const
+{
+    return m_root.At("binary");
+}
+
+void SceneFlowBase::WriteContent(SyntheticContent& content)
+{
+    content.WriteAll();
+    std::string userFolder;
+    ASSERT_TRUE(host::os::GetUserFolder(&userFolder));
+    SyntheticContent::WriteSaveFile(userFolder, kSavedStartPoint, true);
+}
+
+void SceneFlowBase::SetUp()
+{
+    ASSERT_TRUE(m_platform) << "the platform layer did not start";
+    ASSERT_TRUE(m_launched) << "the launch record could not be made";
+    m_content = std::make_unique<SyntheticContent>(ResourceFolder());
+    WriteContent(*m_content);
+    System::ClaimUnguardedArenas();
+    Game::ApplicationOptions options;
+    options.firstScene = firstScene;
+    options.pacePresent = false;
+    options.sceneObserver = &SceneFlowBase::ObserveScene;
+    options.sceneObserverContext = this;
+    m_application = std::make_unique<Game::Application>(options);
+    ASSERT_TRUE(m_application->Construct(m_launch));
+    m_started = true;
+}
+
+void SceneFlowBase::ObserveScene(void* context, const Game::SceneState& scene)
+{
+    static_cast<SceneFlowBase*>(context)->m_scenes.push_back(scene.GetName());
+}
+
+void SceneFlowBase::TearDown()
+{
+    if (m_started) {
+        m_application->EndInlinePasses();
+        m_application->Destroy();
+    }
+    m_started = false;
+    m_application.reset();
+}
+
+void SceneFlowRig::SetUp()
+{
+    GameInputRigOver<SceneFlowBase>::SetUp();
+    ASSERT_TRUE(Started());
+    // The pads read input only while their window is in front; the main
+    // window the start-up made may have taken its place.
+    host::os::SetForegroundWindow(env.window);
+    env.backend.ConnectGamepad(0);
+}
+
+bool SceneFlowRig::Pass()
+{
+    System::Input::GetHardwareInputManager()->PollOnce();
+    const bool running = App()->RunInlinePass();
+    ++m_passCount;
+    return running;
+}
+
+void SceneFlowRig::Passes(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Pass())
+            return;
+    }
+}
+
+bool SceneFlowRig::PassUntilScene(const char* name, int32_t limit)
+{
+    for (int32_t i = 0; i < limit; ++i) {
+        if (SceneName() == name)
+            return true;
+        if (!Pass())
+            break;
+    }
+    return SceneName() == name;
+}
+
+void SceneFlowRig::Hold(std::initializer_list<int32_t> actions)
+{
+    const host::pad::GamepadState state =
+        ActionListPadState(std::span<const int32_t>(actions.begin(), actions.size()));
+    env.backend.SetGamepadInput(0, state);
+}
+
+void SceneFlowRig::Press(int32_t action)
+{
+    Hold({action});
+    Pass();
+    Hold({});
+    Pass();
+}
+
+std::string SceneFlowRig::SceneName() const
+{
+    const Game::SceneState* scene = App()->GetScene();
+    return scene != nullptr ? scene->GetName() : "";
+}
+
+}  // namespace testsupport

@@ -1,0 +1,104 @@
+// The whole game on the test thread: the program's start-up (launch record
+// and application, with the content roots on a temporary folder that
+// SyntheticContent fills), then update passes that each poll the scripted
+// pads once, run the application's update pass and draw the record it
+// filled (setup queue, movie render step, draw callbacks) before the next
+// pass, and at the end the program's shutdown. Every scene the program
+// builds is recorded by name (through the application's scene observer), so
+// a test compares the walk with the list it expects.
+//
+// The first scene is the boot scene unless the fixture sets `firstScene`
+// before SetUp. Content is written by WriteContent (override it to leave
+// pieces out) before the start-up reads anything.
+//
+// Thread rules: test thread only; the update thread is never started.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/launch_state.h"
+#include "support/input/game_input_rig.h"
+#include "support/temp_directory.h"
+
+namespace testsupport {
+
+class LaunchEnvironment;
+class SyntheticContent;
+
+// The launch and the application, under the input rig (whose pads replace
+// the application's threaded input once it has started). The launch record
+// is made by the constructor and released by the destructor; the
+// application is built by SetUp and destroyed by TearDown.
+class SceneFlowBase : public ::testing::Test {
+public:
+    SceneFlowBase();
+    ~SceneFlowBase() override;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the content the start-up and the scenes read: by default all of
+    // SyntheticContent's pieces and the save file.
+    virtual void WriteContent(SyntheticContent& content);
+
+    // The folder mounted as "RES:".
+    std::string ResourceFolder() const;
+
+    Game::Application* App() { return m_application.get(); }
+    const Game::Application* App() const { return m_application.get(); }
+    bool Started() const { return m_started; }
+
+    // The first scene; null: the boot scene.
+    Game::SceneState* (*firstScene)(qmgl::IMemoryAllocator* arena) = nullptr;
+    // The name of every scene built so far, in order.
+    std::vector<std::string> m_scenes;
+
+private:
+    static void ObserveScene(void* context, const Game::SceneState& scene);
+
+    TempDirectory m_root;
+    std::unique_ptr<LaunchEnvironment> m_environment;
+    std::unique_ptr<SyntheticContent> m_content;
+    std::string m_executable;
+    Game::LaunchState m_launch;
+    std::unique_ptr<Game::Application> m_application;
+    bool m_platform = false;
+    bool m_launched = false;
+    bool m_started = false;
+};
+
+class SceneFlowRig : public GameInputRigOver<SceneFlowBase> {
+protected:
+    void SetUp() override;
+
+    // One update pass and its draw, with the pads held as they are. False
+    // once the scene is gone (the flow has ended).
+    bool Pass();
+    // `count` passes, or fewer when the flow ends.
+    void Passes(int32_t count);
+    // Passes until `name` is the current scene, at most `limit`; true when
+    // it came.
+    bool PassUntilScene(const char* name, int32_t limit);
+
+    // Holds exactly these actions for the following passes (none: releases
+    // every button); the next pass reads a newly held action as pressed.
+    void Hold(std::initializer_list<int32_t> actions);
+    // Holds `action` for one pass, then releases it for one.
+    void Press(int32_t action);
+
+    // The current scene's name ("" when there is none).
+    std::string SceneName() const;
+    // The name of every scene the program has built, in order.
+    const std::vector<std::string>& Scenes() const { return m_scenes; }
+    int32_t PassCount() const { return m_passCount; }
+
+private:
+    int32_t m_passCount = 0;
+};
+
+}  // namespace testsupport
