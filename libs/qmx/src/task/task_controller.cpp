@@ -253,7 +253,7 @@ S_BATCH_RUN& CController::TakeBatchRun()
     return run;
 }
 
-void CController::HandOutBatch(S_BATCH_RUN& run)
+void CController::HandOutBatch(S_BATCH_RUN& run, bool announce)
 {
     // One entry per worker, or per task when there are fewer: the workers
     // woken claim the tasks in order, and the queue's link publishes the
@@ -266,16 +266,17 @@ void CController::HandOutBatch(S_BATCH_RUN& run)
     run.entries.store(entries, std::memory_order_relaxed);
     for (uint32_t e = 0; e < entries; ++e)
         QueueForWorkers(&run.marker);
-    AnnounceQueued();
+    if (announce)
+        AnnounceQueued();
 }
 
-void CController::HandOutGathered()
+void CController::HandOutGathered(bool announce)
 {
     if (m_gathering == nullptr)
         return;
     S_BATCH_RUN& run = *m_gathering;
     m_gathering = nullptr;
-    HandOutBatch(run);
+    HandOutBatch(run, announce);
 }
 
 void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
@@ -328,7 +329,9 @@ void CController::ExecuteBarrier()
     if (m_workerCount == 0) {
         DispatchTask(&m_notifyTask);
     } else {
-        HandOutGathered();
+        // The tasks gathered before and the notify task are announced in
+        // one release: the workers polling the semaphore take the line once.
+        HandOutGathered(false);
         PrepareTask(&m_notifyTask);
         QueueForWorkers(&m_notifyTask);
         AnnounceQueued();

@@ -196,12 +196,14 @@ private:
     // "qmx::task::Event", auto-reset: set when the worker ends a run of tasks
     // while the controller sleeps on it (its busy word says so).
     system::CEvent* m_event = nullptr;
-    CBusyWord m_busyWord;  // the worker's runs of tasks, for the barrier
     CSpinTokens* m_spinTokens = nullptr;  // the controller's
     int64_t m_spinNanoseconds = 0;
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
-    bool m_busy = false;       // the worker thread's own: the event is reset
+    bool m_busy = false;       // the worker thread's own: the busy word says busy
+    // The worker's runs of tasks, for the barrier: last, on a line of its
+    // own, which the controller polls.
+    alignas(64) CBusyWord m_busyWord;
 };
 
 struct S_CONTROLLER_PARAM {
@@ -256,10 +258,10 @@ private:
     // The next batch record in turn, once its last batch is done with.
     S_BATCH_RUN& TakeBatchRun();
     // Queues one entry of the record's batch per worker (up to one per
-    // task) and announces them.
-    void HandOutBatch(S_BATCH_RUN& run);
+    // task) and announces them, unless the caller announces them later.
+    void HandOutBatch(S_BATCH_RUN& run, bool announce = true);
     // Hands out the single tasks gathered so far, if any.
-    void HandOutGathered();
+    void HandOutGathered(bool announce = true);
     // Queues a task or batch entry for the workers (sleeping while the
     // queue is full); the entry is announced with the next AnnounceQueued.
     void QueueForWorkers(S_TASK* entry);
@@ -279,10 +281,12 @@ private:
     // their waiter sleeps (the words in front of them say so).
     system::CEvent* m_syncNotify = nullptr;
     system::CEvent* m_waitNotify = nullptr;
-    CSignalWord m_syncWord;  // the wait-all command to the submitter
-    CSignalWord m_waitWord;  // the notify task to the controller
+    // Each on a line of its own: the submitter polls the first, the
+    // controller the second, while the other threads read the words around.
+    alignas(64) CSignalWord m_syncWord;  // the wait-all command to the submitter
+    alignas(64) CSignalWord m_waitWord;  // the notify task to the controller
     // Shared by the controller, its workers and a submitter in WaitAll.
-    CSpinTokens m_spinTokens;
+    alignas(64) CSpinTokens m_spinTokens;
     // How long the controller, its workers and a submitter in WaitAll poll
     // before they sleep.
     int64_t m_spinNanoseconds = 0;
