@@ -253,12 +253,14 @@ S_BATCH_RUN& CController::TakeBatchRun()
     return run;
 }
 
-void CController::HandOutBatch(S_BATCH_RUN& run, bool announce)
+void CController::HandOutBatch(S_BATCH_RUN& run, uint32_t sharedTasks, bool announce)
 {
     // One entry per worker, or per task when there are fewer: the workers
     // woken claim the tasks in order, and the queue's link publishes the
     // record to them.
-    const uint32_t entries = run.count < m_workerCount ? run.count : m_workerCount;
+    uint32_t entries = sharedTasks < m_workerCount ? sharedTasks : m_workerCount;
+    if (entries == 0)
+        entries = 1;
     run.share = entries;
     run.completionCounter = &m_completed;
     run.label = m_name;
@@ -276,7 +278,7 @@ void CController::HandOutGathered(bool announce)
         return;
     S_BATCH_RUN& run = *m_gathering;
     m_gathering = nullptr;
-    HandOutBatch(run, announce);
+    HandOutBatch(run, run.count, announce);
 }
 
 void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
@@ -293,7 +295,7 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     S_BATCH_RUN& run = TakeBatchRun();
     run.tasks = tasks;
     run.count = count;
-    HandOutBatch(run);
+    HandOutBatch(run, count);
 }
 
 void CController::DispatchTask(S_TASK* task)
@@ -328,6 +330,15 @@ void CController::ExecuteBarrier()
     // worker to be idle then waits for the tasks still running.
     if (m_workerCount == 0) {
         DispatchTask(&m_notifyTask);
+    } else if (m_gathering != nullptr && m_gathering->count < kGatheredTasks) {
+        // Behind single tasks, the notify task ends their gathered batch: it
+        // is claimed after all of them, by a worker that has just run some
+        // (it asks for no worker of its own), without an entry of its own.
+        PrepareTask(&m_notifyTask);
+        S_BATCH_RUN& run = *m_gathering;
+        m_gathering = nullptr;
+        run.gathered[run.count++] = &m_notifyTask;
+        HandOutBatch(run, run.count - 1, true);
     } else {
         // The tasks gathered before and the notify task are announced in
         // one release: the workers polling the semaphore take the line once.

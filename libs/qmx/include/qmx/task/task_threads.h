@@ -70,8 +70,10 @@ constexpr uint32_t kGatheredTasks = 128;
 
 // A batch being handed to the workers: a client's batch (its array of task
 // records), or single tasks the controller gathered from a run of run-one
-// commands (their addresses, in submission order). The controller queues one
-// entry (the marker's address) for each worker it wakes, up to one per task;
+// commands (their addresses, in submission order; a barrier behind them adds
+// its notify task last, which asks for no worker of its own). The controller
+// queues one entry (the marker's address) for each worker it wakes, up to one
+// per task;
 // a worker that takes an entry claims the batch's tasks in order until none
 // is left, so that a batch costs a few hand-offs rather than one per task.
 // A worker claims a run of consecutive tasks at once (half of what is left
@@ -257,9 +259,10 @@ private:
     void DispatchTask(S_TASK* task);
     // The next batch record in turn, once its last batch is done with.
     S_BATCH_RUN& TakeBatchRun();
-    // Queues one entry of the record's batch per worker (up to one per
-    // task) and announces them, unless the caller announces them later.
-    void HandOutBatch(S_BATCH_RUN& run, bool announce = true);
+    // Queues one entry of the record's batch per worker, up to one per task
+    // of the first `sharedTasks` (at least one entry), and announces them,
+    // unless the caller announces them later.
+    void HandOutBatch(S_BATCH_RUN& run, uint32_t sharedTasks, bool announce = true);
     // Hands out the single tasks gathered so far, if any.
     void HandOutGathered(bool announce = true);
     // Queues a task or batch entry for the workers (sleeping while the
