@@ -578,6 +578,59 @@ TEST(TaskManager, BarriersAndWaitAllHoldOverAMixOfQuickAndLongWork)
     EXPECT_EQ(manager->GetFailedTaskCount(), 0u);
 }
 
+int32_t WaitForGate(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<qmgl::NativeEvent*>(task->GetScalar(0))->Wait(qmgl::kInfiniteWait);
+    return 0;
+}
+
+TEST(TaskManager, ABarrierBehindARunOfSingleTasksWaitsForAllOfThem)
+{
+    // While a task held at a gate keeps the controller in a barrier, single
+    // tasks, a barrier and a checking task pile up as commands; once the
+    // gate opens the controller gathers the single tasks into one batch and
+    // the barrier's notify task goes last in it. The checking task must see
+    // every single task finished, however the workers share the batch.
+    struct Case {
+        uint32_t workers;
+        uint32_t singles;
+    };
+    const Case cases[] = {{1, 1}, {1, 120}, {4, 1}, {4, 3}, {4, 120}, {8, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.singles << " single tasks");
+        ManagerRig rig(c.workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        qmgl::NativeEvent gate(true, false);
+        S_TASK held;
+        held.Prepare(0, 0, 0, 25, &WaitForGate);
+        held.SetScalar(0, reinterpret_cast<uint64_t>(&gate));
+        StressRound round;
+        round.before = c.singles;
+        std::vector<S_TASK> singles(c.singles);
+        for (S_TASK& task : singles) {
+            task.Prepare(0, 0, 0, 2, &StressWork);
+            task.SetScalar(0, reinterpret_cast<uint64_t>(&round));
+        }
+        S_TASK check;
+        check.Prepare(0, 0, 0, 2, &StressCheck);
+        check.SetScalar(0, reinterpret_cast<uint64_t>(&round));
+        // Fewer commands than the queue holds: the submitter never waits.
+        manager->Submit(&held);
+        manager->Barrier();
+        for (S_TASK& task : singles)
+            manager->Submit(&task);
+        manager->Barrier();
+        manager->Submit(&check);
+        gate.Set();
+        EXPECT_TRUE(manager->WaitAll());
+        EXPECT_EQ(round.finished.load(), c.singles);
+        EXPECT_EQ(round.checked.load(), 1u);
+        EXPECT_EQ(round.violations.load(), 0u);
+        EXPECT_TRUE(manager->IsIdle());
+    }
+}
+
 int32_t SetEventTask(void* /*context*/, S_TASK* task)
 {
     reinterpret_cast<qmgl::NativeEvent*>(task->GetScalar(0))->Set();
