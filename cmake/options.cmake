@@ -5,9 +5,13 @@
 add_compile_options(-ffp-contract=off -fno-strict-aliasing)
 
 if(QM_SANITIZE STREQUAL "asan")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+  # GCC's `undefined` group leaves out float-cast-overflow (a NaN or
+  # out-of-range float converted to an integer), which the fuzz build's
+  # clang checks: named here so that the replays see what fuzzing finds.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+                      -fno-sanitize-recover=undefined,float-cast-overflow
                       -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   add_compile_definitions(QM_CHECKED=1)
 elseif(QM_SANITIZE STREQUAL "tsan")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -1,9 +1,12 @@
 // Checks that no source file includes a header of a layer above its own:
 // host (libs/host) -> engine core (libs/qmgl/core with libs/qmx) -> the rest
-// of the engine (libs/qmgl, libs/qmsl) -> the game (prg). Every quoted
-// include of every file under those folders is placed by its first path
-// components; an include that climbs is reported with its file and line,
-// and the program exits 1. Run by CTest as "layers".
+// of the engine (libs/qmgl, libs/qmsl) -> the game (prg). Inside the game
+// the bottom floors are held too: system stands on nothing of the game,
+// graphics and sound each on system alone, movie on those three; the game's
+// other modules may include any of the game. Every quoted include of every
+// file under those folders is placed by its first path components; an
+// include that climbs is reported with its file and line, and the program
+// exits 1. Run by CTest as "layers".
 //   layer_check SOURCE_ROOT
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +38,33 @@ int LayerOfFile(const std::string& relative)
     if (StartsWith(relative, "prg/"))
         return kGame;
     return -1;
+}
+
+// The game's floors, bottom up; kAbove is every module above them.
+enum Floor { kSystem = 0, kGraphics, kSound, kMovie, kAbove, kFloorCount };
+const char* const kFloorNames[] = {"system", "graphics", "sound", "movie", "upper game"};
+// Which floors each floor may include (a bit per floor).
+constexpr unsigned Bit(int floor) { return 1u << floor; }
+constexpr unsigned kFloorMayInclude[kFloorCount] = {
+    Bit(kSystem),
+    Bit(kSystem) | Bit(kGraphics),
+    Bit(kSystem) | Bit(kSound),
+    Bit(kSystem) | Bit(kGraphics) | Bit(kSound) | Bit(kMovie),
+    ~0u,
+};
+
+// The floor of a path below prg/ (a file's or an include's).
+int FloorOf(const std::string& path)
+{
+    if (StartsWith(path, "system/"))
+        return kSystem;
+    if (StartsWith(path, "graphics/"))
+        return kGraphics;
+    if (StartsWith(path, "sound/"))
+        return kSound;
+    if (StartsWith(path, "movie/"))
+        return kMovie;
+    return kAbove;
 }
 
 // The layer of a quoted include path as the include roots resolve it; a
@@ -108,6 +138,17 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "%s:%d: the %s layer includes \"%s\" of the %s layer above it\n",
                                  relative.c_str(), number, kLayerNames[own], included.c_str(),
                                  kLayerNames[layer]);
+                    ++faults;
+                    continue;
+                }
+                if (own != kGame || layer != kGame || included.find('/') == std::string::npos)
+                    continue;
+                const int floor = FloorOf(relative.substr(4));
+                const int target = FloorOf(included);
+                if ((kFloorMayInclude[floor] & Bit(target)) == 0) {
+                    std::fprintf(stderr, "%s:%d: the game's %s floor includes \"%s\" of the %s floor\n",
+                                 relative.c_str(), number, kFloorNames[floor], included.c_str(),
+                                 kFloorNames[target]);
                     ++faults;
                 }
             }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/game_graphics_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
@@ -50,7 +51,6 @@
 #include "qmx/system/cpu_information.h"
 #include "qmx/system/event.h"
 #include "qmx/xml/xml_memory.h"
-#include "sound/game_sound_services.h"
 #include "sound/language_tables.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
@@ -148,6 +148,8 @@ void ShutDownResourceLoaders()
 
 // In the order of the start-up; the names are what a step observer sees.
 const Application::Step Application::kConstructionSteps[] = {
+    // The bottom floor's services come first: the managers made below use them.
+    {"system services", [](Application&) { InstallGameSystemServices(); return true; }},
     {"scene", [](Application& a) { a.BuildScene(); return true; }},
     {"height-map hook",
      [](Application&) { qmgl::SetHeightMapHook(&LoadHeightMapSection); return true; }},
@@ -181,6 +183,7 @@ const Application::Step Application::kConstructionSteps[] = {
      [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); return true; }},
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
+    {"game graphics services", [](Application&) { InstallGameGraphicsServices(); return true; }},
     {"sound scene", [](Application&) { Sound::InitializeSoundScene(); return true; }},
     {"language tables", [](Application&) { Sound::BuildLanguageTables(); return true; }},
     {"stream-set manager",
@@ -281,12 +284,13 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
-    {"game sound services", [](Application&) { Sound::SetGameSoundServices(Sound::GameSoundServices{}); }},
+    {"game sound services", [](Application&) { RemoveGameSoundServices(); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
+    {"game graphics services", [](Application&) { RemoveGameGraphicsServices(); }},
     {"post-effect manager",
      [](Application&) {
          // The boot scene's parameter file: its image is in the texture arena.
@@ -329,6 +333,8 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (collision != nullptr)
              collision->ReleaseReference();
      }},
+    // Once the scene and every manager and resource that reads them are gone.
+    {"system services", [](Application&) { RemoveGameSystemServices(); }},
     {"renderer", [](Application& a) { a.DestroyRenderer(); }},
     {"engine context", [](Application& a) {
          ReleaseField(&a.m_context);

@@ -5,6 +5,7 @@
 
 #include "graphics/frame/render_frame.h"
 #include "qmgl/core/engine_context.h"
+#include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
 
 namespace Game {

@@ -55,6 +55,11 @@ void Application::JoinUpdateThread()
 void Application::RenderLoopPass()
 {
     ApplyWindowChanges(*this);
+    // The passes of a quit (the movie winding down, the scene torn down)
+    // are not held to the display rate: pacing them would only make the
+    // exit wait one refresh per pass.
+    if (GetQuitFlag() != 0 && m_renderer != nullptr)
+        m_renderer->SetPresentInterval(0);
     if (GetQuitFlag() != 0 && GetQuitState() == kQuitSceneTornDown) {
         // Nothing is drawn once the scene is gone; the update thread still
         // waits for its frame to be drawn.

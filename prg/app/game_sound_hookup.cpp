@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
-#include "game/buddy/buddy_character.h"
+#include "app/character_sound_hookup.h"
+#include "app/pause_manager.h"
 #include "game/camera/camera_manager.h"
+#include "game/environment/weather_state.h"
 #include "layout/common/layout_common_fade.h"
+#include "menu/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
 #include "sound/game_sound_services.h"
@@ -33,11 +36,6 @@ bool ScreenCoveredForSound()
     return fade != nullptr && fade->IsCovered();
 }
 
-Character::CharacterObject* BuddyForSound()
-{
-    return Buddy::GetBuddyCharacter();
-}
-
 // The sound effects hand their fades as float milliseconds; a negative or
 // non-number fade is no fade, and a huge or infinite one is held at the
 // longest fade instead of an undefined conversion.
@@ -61,18 +59,49 @@ void SetLayoutStreamFactorForSound(float value, uint32_t fadeMs, int32_t index)
     Sound::SoundLayoutManager::GetInstance()->SetStreamFactor(value, fadeMs, index);
 }
 
+int32_t PauseLevelForSound()
+{
+    return PauseManager::GetInstance()->GetPauseLevel();
+}
+
+int32_t VoiceLanguageForSound()
+{
+    return Menu::OptionManager::GetInstance()->GetVoiceLanguage();
+}
+
+bool RainFallingForSound()
+{
+    const Environment::WeatherState* weather = Environment::GetWeatherState();
+    return weather != nullptr && weather->IsRainEnabled() && weather->GetRainCount() != 0;
+}
+
 }  // namespace
+
+void FillGameStateSoundServices(Sound::GameSoundServices* services)
+{
+    services->pauseLevel = &PauseLevelForSound;
+    services->voiceLanguage = &VoiceLanguageForSound;
+    services->rainFalling = &RainFallingForSound;
+}
 
 void InstallGameSoundServices()
 {
     Sound::GameSoundServices services = Sound::GetGameSoundServices();
     services.activeView = &ActiveViewForSound;
     services.screenCovered = &ScreenCoveredForSound;
-    services.buddyCharacter = &BuddyForSound;
     services.setLayoutSourceFactor = &SetLayoutSourceFactorForSound;
     services.setLayoutPitchOffset = &SetLayoutPitchOffsetForSound;
     services.setLayoutStreamFactor = &SetLayoutStreamFactorForSound;
+    FillGameStateSoundServices(&services);
+    FillCharacterSoundServices(&services);
     Sound::SetGameSoundServices(services);
+    LinkCharacterSoundEvents();
+}
+
+void RemoveGameSoundServices()
+{
+    UnlinkCharacterSoundEvents();
+    Sound::SetGameSoundServices(Sound::GameSoundServices{});
 }
 
 }  // namespace Game

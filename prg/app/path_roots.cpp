@@ -7,6 +7,7 @@
 #include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
+#include "system/save/save_file_path.h"
 
 namespace Game {
 namespace {
@@ -64,6 +65,8 @@ const char* GetUserFolder()
 
 void FillUserFolder()
 {
+    // The save paths read the folder in place.
+    System::SaveLoadDX11::SetUserFolder(g_userFolder);
     g_userFolder[0] = '\0';
     std::string folder;
     if (!host::os::GetUserFolder(&folder) || folder.size() >= kUserFolderCapacity)

@@ -45,7 +45,8 @@ bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry);
 // known (a path that would not fit is never cut short: it stays "").
 const char* GetUserFolder();
 
-// Fills the user folder from the host's Documents folder.
+// Fills the user folder from the host's Documents folder and hands it to
+// the save paths (System::SaveLoadDX11::SetUserFolder).
 void FillUserFolder();
 
 }  // namespace Game

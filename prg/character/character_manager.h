@@ -40,6 +40,7 @@
 #include "system/fade_timer.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/pose/joint_buffer.h"
+#include "sound/sound_character.h"
 
 namespace qmgl {
 class CCollisionObject;
@@ -145,7 +146,9 @@ int32_t GetPlayerCharacterKind();
 void SetPlayerCharacter(CharacterObject* character);
 CharacterObject* GetPlayerCharacter();
 
-class CharacterObject {
+// A character is a sound source: the game sound follows it through its
+// Sound::SoundCharacter base (which holds nothing).
+class CharacterObject : public Sound::SoundCharacter {
     // The key and the bucket link come first: a bucket walk reads nothing
     // else, so each character it passes costs one cache line.
     CharacterKey m_key;

@@ -1,5 +1,6 @@
 #include "effect/effect_sound.h"
 
+#include "character/character_manager.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 

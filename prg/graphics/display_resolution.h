@@ -5,7 +5,9 @@
 // and resizes.
 //
 // The one instance (held by System::SingletonPtr) keeps the listeners that
-// rebuild size-dependent data around a change of the output size.
+// rebuild size-dependent data around a change of the output size; the
+// listener base is the resources' own (System::ResolutionListener), whose
+// registration Create installs.
 //
 // Thread rules: requests come from the update thread, the changes are taken
 // on the render thread; every value is an atomic word, read and written whole.
@@ -17,10 +19,14 @@
 #include <list>
 
 #include "qmgl/core/spin_lock.h"
+#include "system/resource/resolution_listener.h"
 
 namespace Graphics {
 
-class DisplayResolutionListener;
+// A graphics resource that rebuilds size-dependent data when the output size
+// changes. Construction registers it with the instance (when there is one),
+// destruction unregisters it (when the instance still exists).
+using DisplayResolutionListener = System::ResolutionListener;
 
 struct ResolutionSize {
     int32_t width;
@@ -39,7 +45,8 @@ public:
     DisplayResolution& operator=(const DisplayResolution&) = delete;
 
     // Main thread, at launch: builds the instance with an empty listener
-    // list, destroying an existing one first.
+    // list, destroying an existing one first, and makes listeners register
+    // with the instance from now on.
     static void Create();
     // The instance, or null before Create and after the invalidate event.
     static DisplayResolution* GetInstance();
@@ -95,21 +102,6 @@ public:
 private:
     std::list<DisplayResolutionListener*> m_listeners;  // under m_lock
     qmgl::CSpinLock m_lock;
-};
-
-// A graphics resource that rebuilds size-dependent data when the output size
-// changes. Construction registers it with the instance (when there is one),
-// destruction unregisters it (when the instance still exists).
-class DisplayResolutionListener {
-public:
-    DisplayResolutionListener();
-    virtual ~DisplayResolutionListener();
-    DisplayResolutionListener(const DisplayResolutionListener&) = delete;
-    DisplayResolutionListener& operator=(const DisplayResolutionListener&) = delete;
-
-    // Before the renderer's targets are rebuilt, and after.
-    virtual void OnResolutionChanging() {}
-    virtual void OnResolutionChanged() {}
 };
 
 }  // namespace Graphics

@@ -24,6 +24,18 @@ private:
     qmgl::CSpinLock& m_lock;
 };
 
+void RegisterWithInstance(DisplayResolutionListener* listener)
+{
+    if (DisplayResolution* registry = DisplayResolution::GetInstance())
+        registry->AddListener(listener);
+}
+
+void UnregisterFromInstance(DisplayResolutionListener* listener)
+{
+    if (DisplayResolution* registry = DisplayResolution::GetInstance())
+        registry->RemoveListener(listener);
+}
+
 }  // namespace
 
 DisplayResolution::DisplayResolution()
@@ -39,6 +51,10 @@ void DisplayResolution::Create()
     if (holder.Peek() != nullptr)
         holder.Handle(System::SingletonInvalidateEvent{});
     holder.Get();
+    System::ResolutionListenerHooks hooks;
+    hooks.add = &RegisterWithInstance;
+    hooks.remove = &UnregisterFromInstance;
+    System::SetResolutionListenerHooks(hooks);
 }
 
 DisplayResolution* DisplayResolution::GetInstance()
@@ -78,18 +94,6 @@ int32_t DisplayResolution::GetListenerCount()
 {
     RegistryLock hold(m_lock);
     return static_cast<int32_t>(m_listeners.size());
-}
-
-DisplayResolutionListener::DisplayResolutionListener()
-{
-    if (DisplayResolution* registry = DisplayResolution::GetInstance())
-        registry->AddListener(this);
-}
-
-DisplayResolutionListener::~DisplayResolutionListener()
-{
-    if (DisplayResolution* registry = DisplayResolution::GetInstance())
-        registry->RemoveListener(this);
 }
 
 }  // namespace Graphics

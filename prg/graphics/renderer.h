@@ -21,6 +21,7 @@
 #include "graphics/renderer_device_params.h"
 #include "graphics/frame/screen_targets.h"
 #include "host/os/foreground_window.h"
+#include "system/resource/graphics_setup_context.h"
 
 namespace host::gpu {
 class Output;
@@ -44,13 +45,10 @@ class CTextureSet;
 class IMemoryAllocator;
 }  // namespace qmgl
 
-namespace Game {
-class RainRenderer;
-}
-
 namespace Graphics {
 
 class CCTVFilterPass;
+class RainRenderer;
 class ScreenTileGrid;
 
 // Entries of the post-effect texture table the renderer shares with the
@@ -82,7 +80,8 @@ struct FrameTimeConstant {
 // taken off and the wrap count goes up (once per frame only).
 void AdvanceFrameTime(FrameTimeConstant* constant, float dt);
 
-class Renderer {
+// It is the context graphics resources are set up in.
+class Renderer final : public System::GraphicsSetupContext {
 public:
     // `deviceArena` gives the device its memory (it must be thread-safe);
     // null takes the graphics arena.
@@ -93,7 +92,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // False while there is no usable device: nothing can be drawn.
-    bool CanDraw() const;
+    bool CanDraw() const override;
 
     // --- the frame's drawing steps; each answers false, doing nothing, when
     // the renderer cannot draw or the target is missing, and the step that
@@ -153,7 +152,10 @@ public:
     qmgl::CEngineContext* GetEngineContext() const { return m_context; }
     host::os::WindowHandle GetWindow() const { return m_window; }
     // The engine draw contexts 0 and 1 (null while the renderer has none).
-    qmgl::CDrawContext* GetDrawContext(int32_t i) const { return i >= 0 && i < 2 ? m_drawContexts[i] : nullptr; }
+    qmgl::CDrawContext* GetDrawContext(int32_t i) const override
+    {
+        return i >= 0 && i < 2 ? m_drawContexts[i] : nullptr;
+    }
     // The shader render context of the device (null without a device).
     qmgl::CRenderContext* GetRenderContext() const { return m_renderContext; }
     // The post-effect functor host with the game's creators, and the table
@@ -168,7 +170,7 @@ public:
     // "LightMap" accessory uploads), published engine-wide while the renderer
     // lives; null when they could not be made.
     qmgl::CLightMapSettings* GetDefaultAccessoryParameters() const { return m_accessoryParameters; }
-    qmgl::CGraphicsDevice* GetDevice() const { return m_device; }
+    qmgl::CGraphicsDevice* GetDevice() const override { return m_device; }
     const DisplayModeRecord& GetMode() const { return m_mode; }
 
     // --- screen targets (null when missing) ---
@@ -227,12 +229,12 @@ public:
 
     // The draw context that binds loaded models to the registered shaders
     // (null until the scene's shaders are set up; not owned).
-    qmgl::CDrawContext* GetModelDrawContext() const { return m_modelDrawContext; }
+    qmgl::CDrawContext* GetModelDrawContext() const override { return m_modelDrawContext; }
     void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
     // The environment's rain renderer: the rain resource's particle rain
     // while it lives (not owned; null until attached).
-    Game::RainRenderer* GetRainRenderer() const { return m_rain; }
-    void SetRainRenderer(Game::RainRenderer* rain) { m_rain = rain; }
+    RainRenderer* GetRainRenderer() const { return m_rain; }
+    void SetRainRenderer(RainRenderer* rain) { m_rain = rain; }
 
 private:
     qmgl::CTexture* GetIndexed(ScreenTargetId first, int32_t count, int32_t i) const;
@@ -274,7 +276,7 @@ private:
     ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
     qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
     qmgl::CLightMapSettings* m_accessoryParameters = nullptr;       // one reference
-    Game::RainRenderer* m_rain = nullptr;
+    RainRenderer* m_rain = nullptr;
     CCTVFilterPass* m_cctvFilter = nullptr;  // from m_targetsOwner
     bool m_holdsTargetSet = false;           // built entry 0 of the post-effect target set
 };

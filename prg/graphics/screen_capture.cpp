@@ -149,7 +149,7 @@ public:
         if (m_target != nullptr)
             m_target->ReleaseReference();
     }
-    void Parse(Renderer*) override {}
+    void Parse(System::GraphicsSetupContext*) override {}
 
 private:
     qmgl::CTexture* m_target;

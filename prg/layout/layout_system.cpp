@@ -562,10 +562,14 @@ void InitializeLayoutSystem(Graphics::Renderer* renderer)
 {
     LayoutSystem::Create(renderer != nullptr ? renderer->GetDevice() : nullptr);
     Graphics::LayoutDrawContext::SetLayoutDrawer(&DrawFrameLayouts);
+    Graphics::LayoutDrawContext::SetLayoutLock(&LockLayoutSystem, &UnlockLayoutSystem);
+    Graphics::LayoutDrawContext::SetTextureBinder(&BindLayoutTexture);
 }
 
 void ReleaseLayoutSystem()
 {
+    Graphics::LayoutDrawContext::SetTextureBinder(nullptr);
+    Graphics::LayoutDrawContext::SetLayoutLock(nullptr, nullptr);
     Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr);
     LayoutSystem::DestroyInstance();
 }

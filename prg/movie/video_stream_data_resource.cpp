@@ -36,7 +36,7 @@ VideoStreamDataResource::~VideoStreamDataResource()
         m_stream->ReleaseReference();
 }
 
-void VideoStreamDataResource::Parse(Graphics::Renderer* /*renderer*/)
+void VideoStreamDataResource::Parse(System::GraphicsSetupContext* /*renderer*/)
 {
     Setup();
 }

@@ -24,7 +24,7 @@ public:
     VideoStreamDataResource(qmgl::IMemoryAllocator* owner, const char* path);
     ~VideoStreamDataResource() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // The set-up itself; true when the stream was made.
     bool Setup();
 

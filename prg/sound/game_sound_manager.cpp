@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "system/singleton_ptr.h"
-#include "character/character_manager.h"
-#include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/game_sound_services.h"
 #include "sound/sound_system.h"
@@ -50,14 +48,14 @@ void GameSoundManager::Update(float dt)
 
 void GameSoundManager::UpdateListener(float dt)
 {
-    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    const SoundCharacter* player = QueryPlayerCharacter();
     SoundViewFacts view;
     if (player == nullptr || !QueryActiveView(&view))
         return;
     const CharacterSoundFacts facts = QueryCharacterFacts(player);
     const Math::Matrix44& head = facts.bones != nullptr && facts.boneCount > kListenerBone
                                      ? facts.bones[kListenerBone]
-                                     : player->GetWorldMatrix();
+                                     : facts.record.world;
     Math::Vector4 front, top;
     if (m_listenerMode == kListenerModePlayerHead) {
         Math::Vector3NormalizeSafe(&front, Math::Vector4{head.r[2].x, head.r[2].y, head.r[2].z, 0.0f});

@@ -1,8 +1,5 @@
 #include "sound/game_sound_services.h"
 
-#include "character/character_manager.h"
-#include "game/player/player_object.h"
-
 namespace Sound {
 namespace {
 
@@ -27,16 +24,17 @@ bool QueryActiveView(SoundViewFacts* out)
 
 bool QueryPlayerObject(PlayerSoundFacts* out)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    if (player == nullptr)
+    PlayerSoundFacts facts;
+    if (g_services.playerFacts == nullptr || !g_services.playerFacts(&facts))
         return false;
-    if (out != nullptr) {
-        out->slowSound = player->GetSlowSoundState();
-        out->wetness = player->GetWetness();
-        out->finderRaised = player->IsFinderRaised();
-        out->wetLevel = player->GetWetLevel() ? 1 : 0;
-    }
+    if (out != nullptr)
+        *out = facts;
     return true;
+}
+
+SoundCharacter* QueryPlayerCharacter()
+{
+    return g_services.playerCharacter != nullptr ? g_services.playerCharacter() : nullptr;
 }
 
 bool IsScreenCovered()
@@ -44,23 +42,46 @@ bool IsScreenCovered()
     return g_services.screenCovered != nullptr && g_services.screenCovered();
 }
 
-CharacterSoundFacts QueryCharacterFacts(const Character::CharacterObject* character)
+bool QueryCharacterRecord(const SoundCharacter* character, CharacterSoundRecord* out)
+{
+    *out = CharacterSoundRecord{};
+    if (character == nullptr || g_services.characterRecord == nullptr)
+        return false;
+    if (g_services.characterRecord(character, out))
+        return true;
+    *out = CharacterSoundRecord{};
+    return false;
+}
+
+CharacterSoundFacts QueryCharacterFacts(const SoundCharacter* character)
 {
     CharacterSoundFacts facts;
     if (character == nullptr)
         return facts;
     if (g_services.characterFacts != nullptr)
         g_services.characterFacts(character, &facts);
-    facts.kindWord = character == Game::Player::GetPlayerCharacter() ? 1 : 0;
+    QueryCharacterRecord(character, &facts.record);
+    facts.kindWord = character == QueryPlayerCharacter() ? 1 : 0;
     return facts;
 }
 
-Character::CharacterObject* QueryBuddyCharacter()
+SoundCharacter* FindCharacter(uint64_t key)
+{
+    return g_services.findCharacter != nullptr ? g_services.findCharacter(key) : nullptr;
+}
+
+void VisitCharacters(CharacterVisitor visit, void* context)
+{
+    if (g_services.visitCharacters != nullptr)
+        g_services.visitCharacters(visit, context);
+}
+
+SoundCharacter* QueryBuddyCharacter()
 {
     return g_services.buddyCharacter != nullptr ? g_services.buddyCharacter() : nullptr;
 }
 
-void EndCharacterSpecialState(Character::CharacterObject* character)
+void EndCharacterSpecialState(SoundCharacter* character)
 {
     if (character != nullptr && g_services.endSpecialState != nullptr)
         g_services.endSpecialState(character);
@@ -70,6 +91,21 @@ void SetLayoutStreamFactor(float value, uint32_t fadeMs, int32_t index)
 {
     if (g_services.setLayoutStreamFactor != nullptr)
         g_services.setLayoutStreamFactor(value, fadeMs, index);
+}
+
+int32_t QueryPauseLevel()
+{
+    return g_services.pauseLevel != nullptr ? g_services.pauseLevel() : 0;
+}
+
+int32_t QueryVoiceLanguage()
+{
+    return g_services.voiceLanguage != nullptr ? g_services.voiceLanguage() : 0;
+}
+
+bool IsRainFalling()
+{
+    return g_services.rainFalling != nullptr && g_services.rainFalling();
 }
 
 }  // namespace Sound

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "system/singleton_ptr.h"
-#include "menu/option_manager.h"
+#include "sound/game_sound_services.h"
 #include "system/memory/byte_allocator.h"
 
 namespace Sound {
@@ -133,7 +133,7 @@ int32_t CountKeys()
 template <class Table>
 int32_t Remap(int32_t id)
 {
-    if (Menu::OptionManager::GetInstance()->GetVoiceLanguage() == 0)
+    if (QueryVoiceLanguage() == 0)
         return id;
     const Table* table = System::SingletonPtr<Table>::Holder().Peek();
     if (table == nullptr)

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "system/singleton_ptr.h"
-#include "game/environment/weather_state.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_layout_data.h"
 #include "qmgl/sound/sound_scene.h"
 #include "sound/bgm/bgm_stream_control.h"
+#include "sound/game_sound_services.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_resource_manager.h"
 #include "sound/sound_layout_resource.h"
@@ -428,8 +428,7 @@ void SoundLayoutManager::Update(float stepSeconds)
         }
         m_restartPending = false;
     }
-    const Game::Environment::WeatherState* weather = Game::Environment::GetWeatherState();
-    const bool rain = weather != nullptr && weather->IsRainEnabled() && weather->GetRainCount() != 0;
+    const bool rain = IsRainFalling();
     if (rain != m_rainFlag) {
         m_rainFlag = rain;
         ApplyConditions();

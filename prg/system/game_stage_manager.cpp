@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "game/stage/stage_registry.h"
-#include "game/environment/zone/zone_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/contact_push.h"
 #include "qmgl/collision/world/scoped_event_handler.h"
@@ -12,7 +10,6 @@
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
-#include "system/loadset/load_set_slots.h"
 
 namespace Game {
 namespace GameStage {
@@ -33,7 +30,41 @@ int32_t IndexOf(uint32_t stageId)
     return System::LoadSetIdHelper::GetInstance()->FindStageLoadSet(stageId);
 }
 
+StageRegistryServices g_registry;
+
+bool StageExists(uint32_t stageId)
+{
+    return g_registry.exists != nullptr && g_registry.exists(stageId);
+}
+
+bool StageIsActive(uint32_t stageId)
+{
+    return g_registry.isActive != nullptr && g_registry.isActive(stageId);
+}
+
+void ActivateLiveStage(uint32_t stageId)
+{
+    if (g_registry.activate != nullptr)
+        g_registry.activate(stageId);
+}
+
+void DeactivateLiveStage(uint32_t stageId)
+{
+    if (g_registry.deactivate != nullptr)
+        g_registry.deactivate(stageId);
+}
+
 }  // namespace
+
+void SetStageRegistryServices(const StageRegistryServices& services)
+{
+    g_registry = services;
+}
+
+const StageRegistryServices& GetStageRegistryServices()
+{
+    return g_registry;
+}
 
 GameStageManager* GameStageManager::GetInstance()
 {
@@ -152,22 +183,22 @@ void GameStageManager::SaveStages(StageSaveRecord records[kStageSaveRecordCount]
     }
 }
 
-bool GameStageManager::ActivateStage(Stage::StageBase* stage)
+bool GameStageManager::ActivateStage(uint32_t stageId)
 {
-    if (stage == nullptr || stage->IsActive())
+    if (!StageExists(stageId) || StageIsActive(stageId))
         return false;
     RemovePushCategories();
-    Stage::ActivateStage(stage);
+    ActivateLiveStage(stageId);
     AddPushCategories();
     return true;
 }
 
-bool GameStageManager::DeactivateStage(Stage::StageBase* stage)
+bool GameStageManager::DeactivateStage(uint32_t stageId)
 {
-    if (stage == nullptr || !stage->IsActive())
+    if (!StageExists(stageId) || !StageIsActive(stageId))
         return false;
     RemovePushCategories();
-    Stage::DeactivateStage(stage);
+    DeactivateLiveStage(stageId);
     AddPushCategories();
     StepWorld();
     return true;
@@ -179,7 +210,7 @@ void GameStageManager::DisableStage(int32_t index)
     if (found == m_stages.end())
         return;
     found->second.enabled = 0;
-    DeactivateStage(Stage::GetStage(StageIdOf(index)));
+    DeactivateStage(StageIdOf(index));
 }
 
 void GameStageManager::DisableAllStages()
@@ -194,11 +225,11 @@ void GameStageManager::SetStageEnabled(int32_t index, bool enable)
     if (found == m_stages.end())
         return;
     found->second.enabled = enable ? 1 : 0;
-    if (Stage::StageBase* stage = Stage::GetStage(StageIdOf(index))) {
+    if (const uint32_t stageId = StageIdOf(index); StageExists(stageId)) {
         if (enable)
-            ActivateStage(stage);
+            ActivateStage(stageId);
         else
-            DeactivateStage(stage);
+            DeactivateStage(stageId);
         return;
     }
     if (enable)
@@ -220,7 +251,7 @@ bool GameStageManager::TryCreatePending(int32_t index, RegisteredStage& entry)
 void GameStageManager::UpdatePendingStages()
 {
     for (auto& [index, entry] : m_stages) {
-        if (entry.enabled != 0 && Stage::GetStage(StageIdOf(index)) == nullptr)
+        if (entry.enabled != 0 && !StageExists(StageIdOf(index)))
             TryCreatePending(index, entry);
     }
 }
@@ -231,37 +262,29 @@ bool GameStageManager::CreateStage(int32_t index)
     if (set == nullptr || !set->IsReady())
         return false;
     RemovePushCategories();
-    Stage::StageCreateParams record;
-    record.objectData = set->FindPublishedInChain(System::kSlotStageObjectData);
-    record.motionPackage = set->FindMotionPackage();
-    record.terrainData = set->FindPublishedInChain(System::kSlotTerrainData);
-    record.collisionData = set->FindPublishedInChain(System::kSlotCollisionData);
-    record.world = m_world;
-    record.allocator = System::get_stage_allocator();
-    Stage::StageBase* stage = Stage::CreateStage(StageIdOf(index), record);
-    record.world = nullptr;
-    if (stage == nullptr) {
+    const uint32_t stageId = StageIdOf(index);
+    if (g_registry.create == nullptr || !g_registry.create(stageId, *set, m_world)) {
         AddPushCategories();
         return false;
     }
-    Stage::ActivateStage(stage);
+    ActivateLiveStage(stageId);
     // A stage's areas go on at creation when it belongs to the zone group
     // in place or being moved to (sub-zones and zones 6-9 share groups).
     const int32_t group = System::LoadSetIdHelper::GetInstance()->GetStageGroup(index);
-    if (group >= 0 && ZoneManager::GetInstance()->GetZoneGroup() == static_cast<uint32_t>(group) &&
+    if (group >= 0 && g_registry.isZoneGroup != nullptr && g_registry.isZoneGroup(group) &&
         m_areaSwitch != nullptr)
-        m_areaSwitch->SwitchOn(*set, *stage);
+        m_areaSwitch->SwitchOn(*set, stageId);
     return true;
 }
 
 void GameStageManager::SwitchAreas(int32_t index, bool on)
 {
     LoadSet* set = System::FindLiveLoadSet(index);
-    Stage::StageBase* stage = Stage::GetStage(StageIdOf(index));
+    const uint32_t stageId = StageIdOf(index);
     if (set == nullptr || m_areaSwitch == nullptr)
         return;
-    if (on && stage != nullptr)
-        m_areaSwitch->SwitchOn(*set, *stage);
+    if (on && StageExists(stageId))
+        m_areaSwitch->SwitchOn(*set, stageId);
     else if (!on)
         m_areaSwitch->SwitchOff(*set);
 }
@@ -269,7 +292,7 @@ void GameStageManager::SwitchAreas(int32_t index, bool on)
 void GameStageManager::ApplyAreaData()
 {
     for (const auto& [index, entry] : m_stages) {
-        if (System::FindLiveLoadSet(index) != nullptr && Stage::GetStage(StageIdOf(index)) != nullptr)
+        if (System::FindLiveLoadSet(index) != nullptr && StageExists(StageIdOf(index)))
             SwitchAreas(index, entry.enabled != 0);
     }
 }
@@ -358,13 +381,14 @@ int32_t GameStageManager::GetStageZoneOf(uint32_t stageId) const
 
 void GameStageManager::RemoveStage(int32_t index)
 {
-    Stage::StageBase* stage = Stage::GetStage(StageIdOf(index));
-    if (stage == nullptr)
+    const uint32_t stageId = StageIdOf(index);
+    if (!StageExists(stageId))
         return;
     RemovePushCategories();
-    Stage::DeactivateStage(stage);
+    DeactivateLiveStage(stageId);
     AddPushCategories();
-    Stage::DestroyStage(stage);
+    if (g_registry.destroy != nullptr)
+        g_registry.destroy(stageId);
     if (LoadSet* set = System::FindLiveLoadSet(index); set != nullptr && m_areaSwitch != nullptr)
         m_areaSwitch->SwitchOff(*set);
     StepWorld();

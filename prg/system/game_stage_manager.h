@@ -10,6 +10,10 @@
 // every change of a stage's collision objects they are taken out and put
 // back, so that new objects join the group.
 //
+// The live stages themselves are the stage registry's, a floor above: the
+// manager reaches them by stage id through the services the stage code
+// installs at start-up (SetStageRegistryServices).
+//
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
@@ -23,9 +27,6 @@
 class LoadSet;
 namespace qmgl {
 class CCollisionWorld;
-}
-namespace Stage {
-class StageBase;
 }
 namespace Collision {
 struct PushNormal;
@@ -57,9 +58,30 @@ constexpr int32_t kStageBank = 1;
 class StageAreaSwitch {
 public:
     virtual ~StageAreaSwitch() = default;
-    virtual void SwitchOn(LoadSet& set, Stage::StageBase& stage) = 0;
+    // `stageId`: the live stage the set made.
+    virtual void SwitchOn(LoadSet& set, uint32_t stageId) = 0;
     virtual void SwitchOff(LoadSet& set) = 0;
 };
+
+// What the manager needs of the live stages, by stage id, and of the zones.
+// Installed by the stage code at start-up; without them no stage ever
+// exists (none is created, activated or destroyed) and no zone group is in
+// place.
+struct StageRegistryServices {
+    bool (*exists)(uint32_t stageId) = nullptr;
+    bool (*isActive)(uint32_t stageId) = nullptr;
+    void (*activate)(uint32_t stageId) = nullptr;
+    void (*deactivate)(uint32_t stageId) = nullptr;
+    // Makes the stage from its ready load set, its objects in `world` (not
+    // activated); false when it cannot be made.
+    bool (*create)(uint32_t stageId, LoadSet& set, qmgl::CCollisionWorld* world) = nullptr;
+    void (*destroy)(uint32_t stageId) = nullptr;
+    // The zone group in place, or being moved to, is `group`.
+    bool (*isZoneGroup)(int32_t group) = nullptr;
+};
+
+void SetStageRegistryServices(const StageRegistryServices& services);
+const StageRegistryServices& GetStageRegistryServices();
 
 class GameStageManager : public stxx::singleton<GameStageManager, System::SingletonPolicy>,
                          public System::SingletonPolicy::context<GameStageManager> {
@@ -129,8 +151,10 @@ public:
     static BankManager* BankOf(int32_t bank);
 
 private:
-    bool ActivateStage(Stage::StageBase* stage);
-    bool DeactivateStage(Stage::StageBase* stage);
+    // False, doing nothing, for a stage that does not exist or is already
+    // in that state.
+    bool ActivateStage(uint32_t stageId);
+    bool DeactivateStage(uint32_t stageId);
     bool CreateStage(int32_t index);
     // Creates the stage once its command is done; false while it is not.
     bool TryCreatePending(int32_t index, RegisteredStage& entry);

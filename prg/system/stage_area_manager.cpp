@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "app/pause_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -24,6 +23,14 @@ namespace {
 constexpr int32_t kAreaEventFilter = 7;
 // The pause counter of areas, story and zones.
 constexpr int32_t kAreaPauseKind = 1;
+
+StageAreaPauseHook g_pauseCounter = nullptr;
+
+void ChangeAreaPause(bool raise)
+{
+    if (g_pauseCounter != nullptr)
+        g_pauseCounter(kAreaPauseKind, raise);
+}
 constexpr uint32_t kBoxSide = 1;
 constexpr uint32_t kProbeSide = 0;
 constexpr uint64_t kAreaCategoryBits = 1;   // category 0
@@ -79,6 +86,11 @@ Math::Vector4 AboveBy(const Math::Vector4& p, float up)
 }
 
 }  // namespace
+
+void SetStageAreaPauseHook(StageAreaPauseHook hook)
+{
+    g_pauseCounter = hook;
+}
 
 void StageAreaManager::ActivateStageArea::MarkTouched(qmgl::CCollisionObject* a, qmgl::CCollisionObject* b)
 {
@@ -322,7 +334,7 @@ void StageAreaManager::Resume()
 {
     if (m_surroundings != nullptr)
         m_surroundings->HideLoading();
-    PauseManager::GetInstance()->ChangePauseCount(kAreaPauseKind, false);
+    ChangeAreaPause(false);
     m_paused = 0;
 }
 
@@ -334,7 +346,7 @@ void StageAreaManager::UpdateLoadingPause()
     if (m_paused == 0 && !ready) {
         if (m_surroundings != nullptr)
             m_surroundings->ShowLoading();
-        PauseManager::GetInstance()->ChangePauseCount(kAreaPauseKind, true);
+        ChangeAreaPause(true);
         m_paused = 1;
     } else if (m_paused != 0 && ready) {
         Resume();

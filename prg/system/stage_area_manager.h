@@ -4,8 +4,9 @@
 // collision world of the manager's own, together with a probe cylinder
 // (half length 70) that follows the player; a pair-event group marks the
 // areas the probe touches. While the visible loads of the governing area are
-// missing, the game is paused (pause counter 1) and the loading indicator
-// shows. Story events can switch to an event area whose loads they write.
+// missing, the game is paused (pause counter 1, through the hook the game
+// installs: SetStageAreaPauseHook) and the loading indicator shows. Story
+// events can switch to an event area whose loads they write.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -46,6 +47,12 @@ public:
     virtual void ShowLoading() = 0;
     virtual void HideLoading() = 0;
 };
+
+// Raises (or lowers) the game's pause counter of `kind`. Installed by the
+// game at start-up; without it the manager keeps its own paused flag and
+// nothing else is paused.
+using StageAreaPauseHook = void (*)(int32_t kind, bool raise);
+void SetStageAreaPauseHook(StageAreaPauseHook hook);
 
 class StageAreaManager : public stxx::singleton<StageAreaManager, System::SingletonPolicy>,
                          public System::SingletonPolicy::context<StageAreaManager> {

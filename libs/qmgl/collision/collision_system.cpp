@@ -327,8 +327,9 @@ CCollisionWorld* CCollisionSystem::CreateWorld(uint64_t minimumCount, const S_CO
         const uint64_t wanted = m_worldCount * 2 > 1 ? m_worldCount * 2 : 1;
         if (m_worldCount < m_worldCapacity ||
             GrowPointerArray(reinterpret_cast<void***>(&m_worlds), &m_worldCapacity, wanted)) {
+            // The list does not own the world: its owners' releases destroy
+            // it, and it takes itself out of the list as it goes.
             m_worlds[m_worldCount++] = world;
-            world->AddReference();
             appended = true;
         }
     }

@@ -1,6 +1,7 @@
 // qmgl::CCollisionSystem: the engine's collision system, one per process,
 // shared by reference count. It owns the pool of collision objects, makes
-// them with the per-type creators, and keeps the list of collision worlds.
+// them with the per-type creators, and keeps the list of live collision
+// worlds (without owning them).
 //
 // Thread rules: created and released on one thread (the render thread in the
 // game) inside the engine context's reference-count lock. Objects are
@@ -120,7 +121,10 @@ public:
 
     // A kinematic capsule controller; the caller's reference.
     CCollisionController* CreateController(const CCollisionCapsule& capsule);
-    // A new world appended to the list; the caller's reference.
+    // A new world appended to the list; the caller's reference is its only
+    // one. The list holds no reference: the world lives while its owners
+    // hold theirs and leaves the list when destroyed. Worlds still listed
+    // when the system goes are destroyed with it.
     CCollisionWorld* CreateWorld(uint64_t minimumCount, const S_COLLISION_WORLD_DESC* desc);
     // Takes the world out of the list (order kept); true also when absent.
     bool RemoveWorld(CCollisionWorld* world);

@@ -104,8 +104,19 @@ bool PlayStopMotion(const MoveFrame& f, const StopRow (&rows)[N], int32_t left)
     return PlayStopMotion(f, rows, N, left);
 }
 
+// While a stop motion plays, a state that has not been entered yet waits
+// for it: false while it still plays; once it has ended the move stops and
+// the state counts as entered now. True at once for anything else.
+bool StopMotionOver(MoveFrame& f);
+
 // Fills the frame; false without an acting character.
 bool BeginFrame(MoveFrame* f, Act::Blackboard& blackboard);
+// A movement root's Run: the frame filled and, with an acting character,
+// `step` run on it; always success.
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*step)(MoveFrame& f));
+// A shot hit: the plain post effect, the hit flag cleared, and the hit
+// sound unless stunned.
+void AnswerShotHit(const MoveFrame& f);
 
 // reset(m, f): move mode, facing rule, speeds 0 to 500, no acceleration;
 // ResetKeepFacing leaves the facing rule; StopMove sets the speeds alone.
@@ -187,6 +198,12 @@ constexpr StrikeRow kAttack2Row{28, 139531, 3.1666667f, 3.2f};
 constexpr StrikeRow kStandGrappleRow{29, 139532, 0.33333334f, kNoFaceStop};
 constexpr StrikeRow kDownGrappleRow{59, 139532, 3.3333335f, kNoFaceStop};
 void RunAttack(const MoveFrame& f, const StrikeRow& row);
+// The ordinary states both kinds play alike: the start-up, the turns, the
+// side and back steps, the approach and the rush (its motion at
+// `rushSpeed`), the reset stand, the squeal reaction, the appearance and
+// the two attacks. False for another state.
+constexpr float kOwnSpeed = 1.0f;
+bool RunSharedPlayState(const MoveFrame& f, float rushSpeed);
 // EV_JIDOU_STAND: stands facing the player, counted between 50 and 500
 // from it, and posts the act-macro ids 0 (going on) or 1 (time up, then
 // no longer counted) on every frame with a target.

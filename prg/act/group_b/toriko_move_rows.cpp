@@ -2,14 +2,22 @@
 // (toriko_move_frame.h).
 #include "act/blackboard.h"
 #include "act/group_b/toriko_move_frame.h"
+#include "act/group_b/toriko_shared_names.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
+#include "character/motion/animation/character_animation_object.h"
 
 namespace CharacterAct::TorikoMove {
 namespace {
 
 // The start-up's own time once its appearing motion ends.
 constexpr float kAppearTime = 10.0f;
+// The ordinary states' motions and the approach's and the rush's ends.
+constexpr int32_t kTurnLeftMotion = 16;
+constexpr int32_t kTurnRightMotion = 17;
+constexpr int32_t kSquealReactMotion = 3;
+constexpr float kApproachNear = 120.0f;
+constexpr float kRushNear = 200.0f;
 
 }  // namespace
 
@@ -123,6 +131,58 @@ void RunJidouStand(const MoveFrame& f)
     if (ending)
         c.flags |= Character::kCharacterFlagVanished;
     SetTargetPoint(f, TargetPosition(f));
+}
+
+bool StopMotionOver(MoveFrame& f)
+{
+    if (f.entered || !Contains(kStopMotions, f.Motion()))
+        return true;
+    if (!f.ended)
+        return false;
+    StopMove(f);
+    f.entered = true;
+    return true;
+}
+
+bool RunSharedPlayState(const MoveFrame& f, float rushSpeed)
+{
+    namespace Acts = TorikoNames::SharedAct;
+    switch (f.state) {
+    case Acts::INIT: RunInit(f); return true;
+    case Acts::TURN_LEFT: RunMotionOnce(f, kTurnLeftMotion); return true;
+    case Acts::TURN_RIGHT: RunMotionOnce(f, kTurnRightMotion); return true;
+    case Acts::MOVE_LEFT: RunStep(f, 10, 11); return true;
+    case Acts::MOVE_RIGHT: RunStep(f, 13, 14); return true;
+    case Acts::MOVE_BACK: RunStep(f, 7, 8); return true;
+    case Acts::MOVE_TO_TARGET:
+        if (f.entered)
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
+        RunApproach(f, kApproachNear, 4, 5);
+        return true;
+    case Acts::FAST_MOVE_TO_TARGET:
+        if (f.entered) {
+            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
+            if (rushSpeed != kOwnSpeed)
+                f.context.animation->SetSpeed(rushSpeed);
+        }
+        RunApproach(f, kRushNear, 18, 19);
+        return true;
+    case Acts::RESET_ACTION:
+        if (f.entered)
+            ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
+        Stand(f);
+        return true;
+    case Acts::SQUEAL_REACT: RunMotionOnce(f, kSquealReactMotion); return true;
+    case Acts::GROUND_APPEAR:
+        if (f.entered)
+            ResetKeepFacing(f, kGroundMoveMode);
+        if (!f.PlaysUnfinished(kAppearMotionA, kAppearMotionB))
+            PlayForced(f, kAppearMotionA);
+        return true;
+    case Acts::ATTACK: RunAttack(f, kAttackRow); return true;
+    case Acts::ATTACK2: RunAttack(f, kAttack2Row); return true;
+    default: return false;
+    }
 }
 
 }  // namespace CharacterAct::TorikoMove

@@ -1,5 +1,6 @@
 // The shorthands of TORIKO's and TORIKO_EX's movement roots
 // (toriko_move_frame.h).
+#include "act/behavior_node.h"
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko/toriko_behavior.h"
@@ -36,6 +37,22 @@ bool BeginFrame(MoveFrame* f, Act::Blackboard& blackboard)
     f->entered = f->decided;
     f->ended = f->context.animation->IsMotionEnded();
     return true;
+}
+
+int32_t RunMoveRoot(Act::Blackboard& blackboard, void (*step)(MoveFrame& f))
+{
+    MoveFrame f;
+    if (BeginFrame(&f, blackboard))
+        step(f);
+    return Act::kBehaviorSuccess;
+}
+
+void AnswerShotHit(const MoveFrame& f)
+{
+    SetPostEffect(f, kPostEffectPlain);
+    Character::CharacterObject::SetFlagBit5(&f.Self(), false);
+    if (!f.blackboard->FindBool(KeysBC::Stunned))
+        PlaySe(f, kSeShotHit);
 }
 
 void StopMove(const MoveFrame& f)

@@ -2,8 +2,7 @@
 
 #include "act/behavior_node.h"
 #include "act/blackboard.h"
-#include "act/group_b/toriko_ex/toriko_ex_names.h"
-#include "act/group_b/toriko/toriko_names.h"
+#include "act/group_b/toriko_shared_names.h"
 #include "act/group_bc_keys.h"
 #include "act/tree_context.h"
 #include "character/act/act_context.h"
@@ -14,26 +13,11 @@
 namespace CharacterAct::TorikoNodes {
 namespace {
 
-namespace State = TORIKO_ComBehavior::TorikoState;
-namespace ExState = TORIKO_EX_ComBehavior::TorikoExState;
-
-// The helpers write TORIKO's numbers for the states both kinds share.
-constexpr bool Same(int32_t a, int32_t b) { return a == b; }
-static_assert(Same(State::INIT, ExState::INIT) && Same(State::STAND, ExState::STAND));
-static_assert(Same(State::MOVE_TO_TARGET, ExState::MOVE_TO_TARGET) && Same(State::WARP_RANDOM, ExState::WARP_RANDOM));
-static_assert(Same(State::ATTACK2, ExState::ATTACK2) && Same(State::DAMAGE_REACTION_L2, ExState::DAMAGE_REACTION_L2));
-static_assert(Same(State::RESET_ACTION, ExState::RESET_ACTION) && Same(State::MOVE_BACK, ExState::MOVE_BACK));
-static_assert(Same(State::LOOK_AROUND, ExState::LOOK_AROUND) && Same(State::SQUEAL_REACT, ExState::SQUEAL_REACT));
-static_assert(Same(State::FAST_MOVE_TO_TARGET, ExState::FAST_MOVE_TO_TARGET));
-static_assert(Same(State::STAND_GRAPPLE, ExState::STAND_GRAPPLE) && Same(State::DOWN_GRAPPLE, ExState::DOWN_GRAPPLE));
-static_assert(Same(State::WATER_GRAPPLE_WARP, ExState::WATER_GRAPPLE_WARP) && Same(State::GRASP, ExState::GRASP));
-// Modes both kinds number alike.
-constexpr int32_t kCombatMode = TORIKO_ComBehavior::TorikoMode::TORIKO_COMBAT_MODE;
-constexpr int32_t kProwlMode = TORIKO_ComBehavior::TorikoMode::TORIKO_PROWL_MODE;
-constexpr int32_t kSquealMode = TORIKO_ComBehavior::TorikoMode::TORIKO_SQUEAL_MODE;
-static_assert(Same(kCombatMode, TORIKO_EX_ComBehavior::TorikoExMode::TORIKO_COMBAT_MODE));
-static_assert(Same(kProwlMode, TORIKO_EX_ComBehavior::TorikoExMode::TORIKO_PROWL_MODE));
-static_assert(Same(kSquealMode, TORIKO_EX_ComBehavior::TorikoExMode::TORIKO_SQUEAL_MODE));
+// The helpers write the states and modes both kinds number alike.
+namespace State = TorikoNames::SharedState;
+constexpr int32_t kCombatMode = TorikoNames::SharedMode::TORIKO_COMBAT_MODE;
+constexpr int32_t kProwlMode = TorikoNames::SharedMode::TORIKO_PROWL_MODE;
+constexpr int32_t kSquealMode = TorikoNames::SharedMode::TORIKO_SQUEAL_MODE;
 
 // Distances of the checks.
 constexpr float kWaterGrappleRange = 450.0f;

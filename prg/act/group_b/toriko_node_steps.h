@@ -1,8 +1,7 @@
 // The bodies TORIKO's and TORIKO_EX's decision nodes have in common. The
 // two kinds keep separate node classes; where a Check or a Run reads the
-// same keys and writes the same request, both call the helper here. Both
-// kinds number their first 25 move states alike (INIT to GRASP), so the
-// helpers write those numbers; TORIKO_EX's names assert the match.
+// same keys and writes the same request, both call the helper here. The
+// helpers write the states both kinds number alike (toriko_shared_names.h).
 //
 // Checks read keys without creating them; Runs write through the creating
 // accessors. Every draw is one qmx::math::RandomFloat, in the order given.
@@ -113,6 +112,16 @@ struct RangeCounters {
     int32_t mode;
 };
 RangeCounters StepRangeCounters(Act::Blackboard& blackboard, int32_t actionStep);
+// The counter steps of the middle and the short range, and the fixed parts
+// of the weights both kinds give alike.
+constexpr int32_t kMiddleActionStep = 16;
+constexpr int32_t kShortActionStep = 18;
+constexpr int32_t kMiddleSideStep = 12;
+constexpr int32_t kMiddleApproach = 2;
+constexpr int32_t kSquealWeight = -8;
+constexpr int32_t kShortSideStep = 8;
+constexpr int32_t kShortApproach = 5;
+constexpr int32_t kShortReset = -30;
 
 // Pad control: the modifier actions asked in this order (8, 6, 15).
 constexpr int32_t kPadActionA = 8;

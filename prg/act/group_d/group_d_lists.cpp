@@ -48,12 +48,6 @@ constexpr Names<N + M> Join(const Name (&a)[N], const Names<M>& b)
     return out;
 }
 
-template <size_t N>
-constexpr StoryActor::NameList ListOf(const Names<N>& names)
-{
-    return StoryActor::NameList{names.data(), names.data() + N};
-}
-
 
 constexpr StoryActor::NameList kNoNames{nullptr, nullptr};
 

@@ -8,6 +8,7 @@
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "act/group_f/group_f_numbers.h"
@@ -105,6 +106,43 @@ void RestorePosture(const MoveFrame& f);
 // The target point 130 above the ground below the target (fourth
 // component 0); nothing without a target.
 void AimAboveTargetGround(const MoveFrame& f);
+
+// The helpers of both kinds' movement roots (HAKOME_K's take these in):
+// whether a motion is one of the kind's stop motions (`rows` with a `stop`
+// motion each); a ghost that a left act moved or hid shown again; the two
+// event stands in `moveMode` playing `motion` (EVENT_CMN_STAND facing
+// nothing, EVENT_CMN_STAND_TURN the player: `turns`); the step of a Run.
+template <class Row, size_t N>
+bool IsStopMotionOf(const Row (&rows)[N], int32_t motion)
+{
+    for (const Row& row : rows)
+        if (row.stop == motion)
+            return true;
+    return false;
+}
+void ShowIfRelocated(const MoveFrame& f);
+void RunEventStand(const MoveFrame& f, bool turns, int32_t moveMode, int32_t motion);
+int32_t RunMoveStep(Act::Blackboard& blackboard, void (*step)(MoveFrame& f));
+
+// Act pieces both kinds play alike. The special-shot reaction: false once
+// the shot has let go (the act then ends with its motion), else the ghost
+// held in flight facing the target's body. The rise out of crawling: false
+// on the entry (the rise motion starts) and once the rise has ended (the
+// act ends 0.5 s into the next motion), true while it rises. The box: the
+// descent onto the ground below (at the target's height without ground,
+// at its own without a target too); the stay in it (`inBox`) until 3 s are
+// left, then out (`outOfBox`) in `flyingMode`, fading at 2 s and re-placed
+// through `replace`.
+bool HeldByMorrowShot(const MoveFrame& f);
+bool RisesFromCrawl(const MoveFrame& f, int32_t riseMotion);
+void DescendToGroundBelow(const MoveFrame& f);
+struct BoxStay {
+    int32_t inBox;
+    int32_t outOfBox;
+    int32_t flyingMode;
+    void (*replace)(const MoveFrame& f);
+};
+void RunBoxStay(const MoveFrame& f, const BoxStay& box);
 
 // One step of an act of the family; false for an act of another.
 bool RunReactionAct(const MoveFrame& f);

@@ -12,7 +12,9 @@
 // either Event, CheckStatus, Stand and Pad or, for a character with trees
 // of its own, the hooks `static void BuildCom(ComRoot*)` and
 // `static void BuildPad(PadRoot*)` that fill the two roots (given null
-// when the root could not be had).
+// when the root could not be had). OwnTrees gives those classes and hooks
+// for a kind whose decision tree one function builds and whose pad control
+// root holds a fixed row of leaves.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -86,5 +88,33 @@ Character::ActMacroDataBehavior* BuildStoryActor(void* memory, const StoryActorL
     AssignStoryActorLists(host, lists);
     return host;
 }
+
+// The classes of a kind with trees of its own: `BuildTree` fills the deciding
+// root, the pad control root gets `PadLeaves` in order (its pad leaf last,
+// the reactions it answers even under pad control before). With
+// `kCountPadDrops` a pad leaf that cannot be had counts as a dropped node.
+template <class Com, class Move, class Init, class Pad, void (*BuildTree)(Com*), bool kCountPadDrops,
+          class... PadLeaves>
+struct OwnTreeNodes {
+    using ComRoot = Com;
+    using MoveRoot = Move;
+    using Initialize = Init;
+    using PadRoot = Pad;
+
+    static void BuildCom(Com* root) { BuildTree(root); }
+    static void BuildPad(Pad* pad)
+    {
+        if constexpr (kCountPadDrops) {
+            if (pad != nullptr)
+                (AddRoleChild<PadLeaves>(pad), ...);
+        } else {
+            (Act::AddBehaviorChild<PadLeaves>(pad), ...);
+        }
+    }
+};
+template <class Com, class Move, class Init, class Pad, void (*BuildTree)(Com*), class... PadLeaves>
+using OwnTrees = OwnTreeNodes<Com, Move, Init, Pad, BuildTree, false, PadLeaves...>;
+template <class Com, class Move, class Init, class Pad, void (*BuildTree)(Com*), class... PadLeaves>
+using OwnTreesCountingPadDrops = OwnTreeNodes<Com, Move, Init, Pad, BuildTree, true, PadLeaves...>;
 
 }  // namespace CharacterAct::StoryActor

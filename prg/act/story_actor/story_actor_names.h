@@ -5,6 +5,7 @@
 //
 // Immutable data; any thread may read.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "character/act/act_name_tables.h"
@@ -27,6 +28,25 @@ template <uint64_t N>
 constexpr NameList ListOf(const Character::ActNameView (&names)[N])
 {
     return NameList{names, names + N};
+}
+template <uint64_t N>
+constexpr NameList ListOf(const std::array<Character::ActNameView, N>& names)
+{
+    return NameList{names.data(), names.data() + N};
+}
+
+// Lists that begin alike: the parts one after the other, as one list.
+template <uint64_t... N>
+constexpr std::array<Character::ActNameView, (N + ...)> JoinNames(const Character::ActNameView (&... parts)[N])
+{
+    std::array<Character::ActNameView, (N + ...)> joined{};
+    uint64_t at = 0;
+    auto append = [&](const auto& part) {
+        for (const Character::ActNameView& name : part)
+            joined[at++] = name;
+    };
+    (append(parts), ...);
+    return joined;
 }
 
 }  // namespace CharacterAct::StoryActor

@@ -35,7 +35,7 @@ bool HasTraits(const CharacterObject& character)
 
 bool IsSpeaking(const CharacterObject& character)
 {
-    return Sound::GameSoundManager::GetVoiceControl().IsCharacterSpeaking(character.GetKey());
+    return Sound::GameSoundManager::GetVoiceControl().IsCharacterSpeaking(&character);
 }
 
 ParamRequest::SpeakingQuery g_speakingQuery = &IsSpeaking;

@@ -4,15 +4,15 @@
 
 #include "effect/data/effect_bytes.h"
 #include "effect/effect_system.h"
-#include "graphics/renderer.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
-#include "qmgl/effect/effect_model.h"
-#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
+#include "qmgl/effect/effect_model.h"
 #include "qmgl/effect/effect_system.h"
 #include "system/memory/arenas.h"
+#include "system/resource/graphics_setup_context.h"
 
 namespace Effect {
 namespace {
@@ -59,7 +59,7 @@ void EffectDataResource::ClearParsed()
     m_nameIndex = {};
 }
 
-void EffectDataResource::Parse(Graphics::Renderer* renderer)
+void EffectDataResource::Parse(System::GraphicsSetupContext* renderer)
 {
     if (TakeImage())
         ParseImage(image, size, renderer != nullptr ? renderer->GetDevice() : nullptr);

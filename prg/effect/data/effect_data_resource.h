@@ -46,7 +46,7 @@ public:
     using System::FileBackedResource<System::GraphicsResource>::FileBackedResource;
     ~EffectDataResource() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     System::GraphicsResource* AsDerived() override { return this; }
 
     // Cuts a package image into its entries and copies its name index; with

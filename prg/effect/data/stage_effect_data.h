@@ -50,7 +50,7 @@ public:
 
     explicit StageEffectDataResource(qmgl::IMemoryAllocator* allocator);
     // The image stays for the records.
-    void Parse(Graphics::Renderer*) override {}
+    void Parse(System::GraphicsSetupContext*) override {}
 
     // The loaded image, or null and 0 until the whole file arrived.
     const uint8_t* GetImage() const { return IsLoaded() ? image : nullptr; }

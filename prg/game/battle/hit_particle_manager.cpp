@@ -50,12 +50,16 @@ float GetHitParticleGainFactor(int32_t difficulty)
     }
 }
 
-Item::ItemObject* MakeHitParticleItem(const HitParticleDesc& desc)
+Item::ItemObject* MakeHitParticleItem(const HitParticleDesc& desc, Character::CharacterObject* owner)
 {
+    // The item manager is what destroys a particle (with its owner, or with
+    // the manager itself); one it could not file would live for ever.
+    if (owner == nullptr || !Item::IsItemManagerCreated())
+        return nullptr;
     Item::WorkHolder holder;
     Item::MakeWork<Item::GhostHitParticle>(&holder, System::get_game_allocator(), desc);
     return Item::CreateItemObject(&holder, Item::GhostHitParticle::kTypeTag, HitParticleManager::kItemKind, 0,
-                                  nullptr);
+                                  owner);
 }
 
 HitParticleManager::~HitParticleManager()
@@ -142,10 +146,9 @@ void HitParticleManager::Burst(Character::CharacterObject* ghost, int32_t joint,
         desc.azimuth = angle;
         desc.speed = radius;
         desc.source = ghost;
-        if (Item::GhostHitParticle::GetLiveCount() > kParticleLiveLimit || m_owner == nullptr)
+        if (Item::GhostHitParticle::GetLiveCount() > kParticleLiveLimit)
             continue;
-        if (Item::ItemObject* item = MakeHitParticleItem(desc); item != nullptr)
-            Item::SetItemOwner(item, m_owner);
+        MakeHitParticleItem(desc, m_owner);
     }
     const float factor = GetHitParticleGainFactor(Story::GetDifficulty());
     m_gains.push_back(PendingGaugeGain{kGainDelay, static_cast<int32_t>(factor * kGainPerParticle * static_cast<float>(count))});

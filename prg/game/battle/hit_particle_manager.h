@@ -3,6 +3,7 @@
 // private owner character of kind 78), places each burst on a ring about
 // the camera's view axis, pays the player's psycho-gauge gain of each burst
 // after a fixed delay, and retires finished particles with a short sound.
+// Particles are made only while the item manager exists to file them.
 //
 // Every random number is one draw of qmx::math::RandomFloat.
 //
@@ -42,9 +43,10 @@ struct PendingGaugeGain {
 // The gain factor of the difficulty (3 counts as 0).
 float GetHitParticleGainFactor(int32_t difficulty);
 
-// A particle record wrapped as an item of the particle kind; null when it
-// cannot be allocated.
-Item::ItemObject* MakeHitParticleItem(const HitParticleDesc& desc);
+// A particle record wrapped as an item of the particle kind and filed
+// under `owner`, so that the item manager destroys it with the owner; null
+// without an owner or an item manager, or when it cannot be allocated.
+Item::ItemObject* MakeHitParticleItem(const HitParticleDesc& desc, Character::CharacterObject* owner);
 
 class HitParticleManager {
 public:

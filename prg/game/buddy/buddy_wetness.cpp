@@ -2,6 +2,7 @@
 // weather dries her; the result drives the wetness blocks of her models,
 // the drip effect, the dry/wet costume parts and the cloth blend.
 #include "character/character_manager.h"
+#include "character/model/character_wet_look.h"
 #include "game/buddy/buddy_work.h"
 #include "game/environment/weather_state.h"
 #include "graphics/model/wet_costume.h"
@@ -55,8 +56,8 @@ void BuddyWork::UpdateWetness(float dt, Character::CharacterObject* c)
         c->effects.Stop(kWetnessDripEffect);
     previousWetness = w;
     // She has no drenched state: the block shows her wetness alone.
-    Graphics::WriteCharacterWetLook(*c, Graphics::WetLook{w, false});
-    Graphics::UpdateWetCostumeParts(*c, soaked != 0, Graphics::WetClothSource{clothParameters, clothParameterSize},
+    Character::WriteCharacterWetLook(*c, Graphics::WetLook{w, false});
+    Character::UpdateWetCostumeParts(*c, soaked != 0, Graphics::WetClothSource{clothParameters, clothParameterSize},
                                     w);
 }
 

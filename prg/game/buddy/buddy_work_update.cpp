@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "character/model/model_reference.h"
+#include "character/model/character_wet_look.h"
 #include "game/buddy/buddy_work.h"
 #include "game/camera/camera_gaze.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/model/follow_model_joints.h"
-#include "graphics/model/wet_costume.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
 
@@ -47,7 +47,7 @@ void BuddyWork::Update(const Character::CharacterUpdateContext& context, Charact
 
 void BuddyWork::UpdateFootwear(Character::CharacterObject& c)
 {
-    Graphics::ChooseFootwearParts(c, c.moveState.QueryZone());
+    Character::ChooseFootwearParts(c, c.moveState.QueryZone());
 }
 
 void BuddyWork::UpdateLookAt(Character::CharacterObject& c)

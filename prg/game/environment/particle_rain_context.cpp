@@ -189,7 +189,7 @@ bool ParticleRainContext::SetDropCount(uint32_t count, float frames)
 
 void ParticleRainContext::SetParameters(const RainParameters& params) { std::memcpy(m_params, params, sizeof m_params); }
 
-void ParticleRainContext::SetCameraRecord(const Game::RainCameraRecord& record)
+void ParticleRainContext::SetCameraRecord(const Graphics::RainCameraRecord& record)
 {
     m_camera = record;
     m_hasCamera = true;

@@ -8,7 +8,7 @@
 // read buffer (index + 2) mod 3 and write buffer index.
 //
 // The context is the renderer's rain renderer; its render resource makes
-// it. Without a task manager (or when asked) the jobs run inline on the
+// it (through the hooks the application installs). Without a task manager (or when asked) the jobs run inline on the
 // calling thread, in slice order, with the same results.
 //
 // Thread rules: render thread for every operation; the jobs on the task
@@ -19,8 +19,9 @@
 
 #include "effect/particle/particle_task_manager.h"
 #include "game/environment/particle_rain_sim.h"
-#include "game/environment/rain_renderer.h"
+#include "graphics/frame/rain_renderer.h"
 #include "qmx/task/task.h"
+#include "system/resource/particle_rain_simulation_base.h"
 
 namespace qmgl {
 class CEngineContext;
@@ -37,7 +38,7 @@ namespace Game::Environment {
 struct WeatherPacket;
 struct RainGpuObjects;
 
-class ParticleRainContext final : public Game::RainRenderer {
+class ParticleRainContext final : public Graphics::RainRenderer, public System::ParticleRainSimulationBase {
 public:
     // Slice random states from one seed, parameters from the default table.
     ParticleRainContext();
@@ -71,7 +72,7 @@ public:
     void SetSplashFlag(bool enabled) { m_splashFlag = enabled ? 1 : 0; }
     void SetExclusiveRecords(const void* records, uint32_t count);
 
-    // Game::RainRenderer.
+    // Graphics::RainRenderer.
     void SetShader(qmgl::CShader* shader) override;
     void ApplyState(const void* state) override { ApplyPacket(static_cast<const WeatherPacket*>(state)); }
     void WaitSimulation() override;
@@ -83,7 +84,7 @@ public:
     void SpawnRipples() override;
     void DrawDrops() override;
     void DrawRipples() override;
-    void SetCameraRecord(const Game::RainCameraRecord& record) override;
+    void SetCameraRecord(const Graphics::RainCameraRecord& record) override;
     void Dispatch(Graphics::RenderFrame* frame) override;
     qmgl::CTexture* GetSplashTarget(int32_t i) const override;
     qmgl::CTexture* GetRippleTarget(int32_t i) const override;
@@ -112,7 +113,7 @@ public:
     bool HasNoPacket() const { return m_noPacket != 0; }
     bool GetSplashFlag() const { return m_splashFlag != 0; }
     qmgl::CTextureSet* GetTextureSet() const { return m_textureSet; }
-    const Game::RainCameraRecord* GetCameraRecord() const { return m_hasCamera ? &m_camera : nullptr; }
+    const Graphics::RainCameraRecord* GetCameraRecord() const { return m_hasCamera ? &m_camera : nullptr; }
 
     // The drop pass's copy of the current drops into the instance buffer;
     // false without one.
@@ -146,7 +147,7 @@ private:
     Graphics::CTarq5RainShader* m_shader = nullptr;
     TransitionValue m_count;
     RainParameters m_params{};
-    Game::RainCameraRecord m_camera;
+    Graphics::RainCameraRecord m_camera;
     qmgl::CTextureSet* m_textureSet = nullptr;
     qmx::math::Lcg m_random{};
     uint32_t m_bufferIndex = 0;

@@ -83,7 +83,7 @@ const qmgl::S_TEXTURE* ParticleTexture(const qmgl::CTextureSet* set, uint32_t in
     return renderer != nullptr ? SetEntry(renderer->GetBuiltinTexture(), 0) : nullptr;
 }
 
-float CameraValue(const Game::RainCameraRecord& record)
+float CameraValue(const Graphics::RainCameraRecord& record)
 {
     return record.values != nullptr && record.index < record.valueCount ? record.values[record.index] : 0.0f;
 }

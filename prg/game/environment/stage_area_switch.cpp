@@ -60,7 +60,7 @@ void SwitchStageRainAreas(RainArea::RainAreaDataResource* rain, bool on)
         RainArea::RemoveRainAreas(rain);
 }
 
-void EnvironmentAreaSwitch::SwitchOn(LoadSet& set, Stage::StageBase&)
+void EnvironmentAreaSwitch::SwitchOn(LoadSet& set, uint32_t)
 {
     SwitchStageAreasOn(StageLightAreas(set), StageWindAreas(set));
     SwitchStageRainAreas(StageRainAreas(set), true);

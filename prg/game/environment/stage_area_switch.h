@@ -21,7 +21,7 @@ class RainAreaDataResource;
 
 class EnvironmentAreaSwitch final : public GameStage::StageAreaSwitch {
 public:
-    void SwitchOn(LoadSet& set, Stage::StageBase& stage) override;
+    void SwitchOn(LoadSet& set, uint32_t stageId) override;
     void SwitchOff(LoadSet& set) override;
 };
 

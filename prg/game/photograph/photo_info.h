@@ -1,5 +1,7 @@
 // Game::Photograph::PhotoInfo, the facts kept with every photograph, and
-// Game::Photograph::ImageBuffer, the descriptor of one pixel buffer.
+// Game::Photograph::ImageBuffer, the descriptor of one pixel buffer. Both
+// are the album's own records (system/save/album_photo_record.h): a photo
+// is saved into the album as it is kept here.
 //
 // PhotoInfo is also the per-photo record of the album header file, so its
 // 80 bytes are a file layout: little-endian, every reserved byte written 0.
@@ -7,85 +9,33 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "system/save/album_photo_record.h"
+
 namespace Game::Photograph {
 
-struct PhotoInfo {
-    uint32_t albumNumber = 0;  // 0 while only in memory, else the album slot 0-159
-    uint8_t reserved0[4] = {};
-    uint64_t captureTime = 0;  // microseconds since 1970-01-01 00:00 UTC
-    int32_t score = 0;
-    int32_t damage = 0;
-    int32_t targetCount = 0;
-    int32_t photoKind = 0;
-    int32_t film = 0;
-    int32_t lens = -1;
-    int32_t characterKind = 0;
-    int32_t photoEventId = -1;
-    int32_t subjectType = 80;  // 80: no subject
-    int32_t mission = 0;
-    int32_t placeId = -1;
-    uint8_t locked = 0;
-    uint8_t reserved1[3] = {};
-    float rollAngle = 0.0f;  // radians
-    int32_t seriesKind = -1;  // -1 single shot, 0 series of 4, 1 series of 8
-    int32_t seriesNumber = 0;  // 1-based within a burst, 0 for single shots
-    uint8_t reserved2[4] = {};  // never copied between records
-};
-
-static_assert(sizeof(PhotoInfo) == 80);
-static_assert(offsetof(PhotoInfo, captureTime) == 8);
-static_assert(offsetof(PhotoInfo, score) == 16);
-static_assert(offsetof(PhotoInfo, photoEventId) == 44);
-static_assert(offsetof(PhotoInfo, placeId) == 56);
-static_assert(offsetof(PhotoInfo, locked) == 60);
-static_assert(offsetof(PhotoInfo, rollAngle) == 64);
-static_assert(offsetof(PhotoInfo, seriesNumber) == 72);
+using PhotoInfo = System::AlbumPhotoRecord;
 
 // The album's name for the same record.
 using PhotoRecord = PhotoInfo;
 
 // Bytes of a record as copied between records: the last reserved word stays behind.
-constexpr uint64_t kPhotoInfoCopyBytes = offsetof(PhotoInfo, reserved2);
+constexpr uint64_t kPhotoInfoCopyBytes = System::kAlbumRecordCopyBytes;
 
 // Copies a record without its trailing reserved word (the target's stays 0).
 void CopyPhotoInfo(const PhotoInfo& from, PhotoInfo* to);
 
 // The state word of a descriptor.
-constexpr int32_t kImageHeld = 0;
-constexpr int32_t kImageFree = 0xFFFF;
+constexpr int32_t kImageHeld = System::kPhotoImageHeld;
+constexpr int32_t kImageFree = System::kPhotoImageFree;
 
-class ImageBuffer {
-public:
-    void Set(uint8_t* data, int32_t size)
-    {
-        m_state = kImageHeld;
-        m_data = data;
-        m_size = size;
-    }
-    uint8_t* GetData() const { return m_data; }
-    int32_t GetSize() const { return m_size; }
-    int32_t GetState() const { return m_state; }
-    bool IsValid() const { return m_state == kImageHeld; }
-    // Marks the descriptor (state, bytes, size) without touching the bytes.
-    void Reset(int32_t state, uint8_t* data, int32_t size)
-    {
-        m_state = state;
-        m_data = data;
-        m_size = size;
-    }
-    void SetState(int32_t state) { m_state = state; }
-
-private:
-    int32_t m_state = kImageFree;
-    uint8_t* m_data = nullptr;
-    int32_t m_size = 0;
-};
+using ImageBuffer = System::PhotoImageBuffer;
 
 // A photo image: 576 x 400 texels of four 8-bit channels, rows top first, no gap.
 constexpr int32_t kPhotoWidth = 576;
 constexpr int32_t kPhotoHeight = 400;
 constexpr int32_t kPhotoRowBytes = kPhotoWidth * 4;
 constexpr int32_t kPhotoImageBytes = kPhotoRowBytes * kPhotoHeight;  // 921,600
+static_assert(kPhotoImageBytes == System::kAlbumPhotoBytes, "a photo is one album photo item");
 // The thumbnail buffer travels with each photo; nothing fills it.
 constexpr int32_t kPhotoThumbnailBytes = 14400;
 // The engine texture format of photo images (four 8-bit channels).

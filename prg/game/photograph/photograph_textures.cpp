@@ -2,9 +2,9 @@
 
 #include "game/photograph/photo_info.h"
 #include "game/photograph/photograph_manager.h"
-#include "graphics/renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
+#include "system/resource/graphics_setup_context.h"
 
 namespace Game::Photograph {
 namespace {
@@ -43,7 +43,7 @@ PhotographTextureResource::~PhotographTextureResource()
         ReleaseTexture(texture);
 }
 
-void PhotographTextureResource::Parse(Graphics::Renderer* renderer)
+void PhotographTextureResource::Parse(System::GraphicsSetupContext* renderer)
 {
     CreateTextures(renderer != nullptr ? renderer->GetDevice() : nullptr);
 }
@@ -105,7 +105,7 @@ DecodeTextureResource::~DecodeTextureResource()
     m_texture = nullptr;
 }
 
-void DecodeTextureResource::Parse(Graphics::Renderer*)
+void DecodeTextureResource::Parse(System::GraphicsSetupContext*)
 {
     if (m_owner != nullptr)
         m_texture = m_owner->FillDisplayTexture(m_image, m_kind);

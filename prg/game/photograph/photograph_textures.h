@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/photograph/photo_info.h"
 #include "system/resource/resource_bases.h"
 
 namespace qmgl {
@@ -21,7 +22,6 @@ class CTexture;
 
 namespace Game::Photograph {
 
-class ImageBuffer;
 class PhotographManager;
 
 constexpr int32_t kCaptureTargetCount = 4;
@@ -57,7 +57,7 @@ class PhotographTextureResource final : public System::GraphicsResource {
 public:
     explicit PhotographTextureResource(PhotographManager* owner);
     ~PhotographTextureResource() override;
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // Makes every target and texture on `device` (null: none), filling the
     // free stacks. Always 0: the resource counts as set up afterwards.
     int32_t CreateTextures(qmgl::CGraphicsDevice* device);
@@ -89,7 +89,7 @@ public:
     // Gives the texture back to its stack.
     ~DecodeTextureResource() override;
     // Takes a texture of its kind and copies the image into it.
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // Null until set up, and for good when no texture or image could be had.
     qmgl::CTexture* GetTexture() const { return IsSetUp() ? m_texture : nullptr; }
     uint8_t GetKind() const { return m_kind; }

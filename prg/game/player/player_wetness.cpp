@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
+#include "character/model/character_wet_look.h"
 #include "game/environment/weather_state.h"
 #include "game/player/costume_data.h"
 #include "game/player/player_object.h"
@@ -193,14 +194,14 @@ void PlayerObject::UpdateWetMaterials()
     const CostumeData* costumes = CostumeData::GetInstance();
     const bool dryLook = m_kind == kDryLookKind && costumes != nullptr &&
                          costumes->GetCharacterCostume(kDryLookKind) == kDryLookCostume;
-    Graphics::WriteCharacterWetLook(c, Graphics::WetLook{dryLook ? 0.0f : m_smoothedWetness, m_wetLevel != 0});
+    Character::WriteCharacterWetLook(c, Graphics::WetLook{dryLook ? 0.0f : m_smoothedWetness, m_wetLevel != 0});
     if (c.modelData == nullptr)
         return;
-    Graphics::UpdateWetCostumeParts(c, m_saturated, Graphics::WetClothSource{m_clothParameters, m_clothParameterSize},
+    Character::UpdateWetCostumeParts(c, m_saturated, Graphics::WetClothSource{m_clothParameters, m_clothParameterSize},
                                     m_wetness);
-    Graphics::WriteCostumeMark(c, m_markStrength);
+    Character::WriteCostumeMark(c, m_markStrength);
 }
 
-void PlayerObject::UpdateFootwear() { Graphics::ChooseFootwearParts(*m_character, m_character->moveState.QueryZone()); }
+void PlayerObject::UpdateFootwear() { Character::ChooseFootwearParts(*m_character, m_character->moveState.QueryZone()); }
 
 }  // namespace Game::Player

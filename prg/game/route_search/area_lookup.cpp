@@ -78,7 +78,12 @@ int32_t DistanceCost(const RouteNode* a, const RouteNode* b)
     const float dx = a->position.x - b->position.x;
     const float dy = a->position.y - b->position.y;
     const float dz = a->position.z - b->position.z;
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Positions far apart overflow the sum (and a node added with a NaN has no
+    // distance): such a link costs the most a cost holds.
+    if (!(distance < static_cast<float>(INT32_MAX)))
+        return INT32_MAX;
+    return static_cast<int32_t>(distance);
 }
 
 }  // namespace

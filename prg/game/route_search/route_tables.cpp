@@ -1,5 +1,7 @@
 #include "game/route_search/route_tables.h"
 
+#include <cmath>
+
 namespace Game::RouteSearch {
 namespace {
 
@@ -89,6 +91,11 @@ void InitBinaryHeader(uint8_t* header)
         WriteU64(header + kRouteTableFieldOffset + table * 16, kRouteHeaderSize);
 }
 
+bool RouteNodeIsFinite(const RouteNodeRecord& node)
+{
+    return std::isfinite(node.x) && std::isfinite(node.y) && std::isfinite(node.z);
+}
+
 int64_t ReadRoutePathCount(const uint8_t* bytes, uint64_t byteCount)
 {
     uint64_t size = 0;
@@ -111,6 +118,9 @@ bool ReadRouteImage(const uint8_t* bytes, uint64_t byteCount, RouteTables* table
         !ReadTable(bytes, size, 32, &view.links, &view.linkCount) ||
         !ReadTable(bytes, size, 48, &view.areas, &view.areaCount))
         return false;
+    for (uint64_t i = 0; i < view.nodeCount; ++i)
+        if (!RouteNodeIsFinite(view.nodes[i]))
+            return false;
     const uint64_t directory = ReadU64(bytes + 64);
     const uint64_t pathCount = ReadU64(bytes + 72);
     if (!RangeFits(directory, pathCount, kRouteDirectoryEntrySize, size) || pathCount > pathCapacity)

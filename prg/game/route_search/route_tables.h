@@ -86,9 +86,13 @@ void InitBinaryHeader(uint8_t* header);
 // go to `paths`, which must hold the image's path count (ask
 // ReadRoutePathCount first). False, with `tables` untouched, for any
 // inconsistency: magic, flag, size field, a table, directory entry or id
-// array outside the image, a negative entry count, a misaligned table.
+// array outside the image, a negative entry count, a misaligned table, a
+// node whose position is not finite.
 bool ReadRouteImage(const uint8_t* bytes, uint64_t byteCount, RouteTables* tables, RoutePathView* paths,
                     uint64_t pathCapacity);
+// Whether the node's position is finite (a graph measures distances
+// between positions, which a NaN or an infinity would make meaningless).
+bool RouteNodeIsFinite(const RouteNodeRecord& node);
 // The path count of a header that passes the first checks, else -1.
 int64_t ReadRoutePathCount(const uint8_t* bytes, uint64_t byteCount);
 

@@ -9,6 +9,7 @@
 #include "game/route_search/character_routes.h"
 #include "game/route_search/route_records.h"
 #include "game/route_search/route_search_resource.h"
+#include "game/route_search/route_tables.h"
 #include "qmgl/core/file/stream/file_input_stream.h"
 #include "qmgl/core/file/stream/file_output_stream.h"
 #include "qmx/xml/xml_declaration.h"
@@ -87,6 +88,9 @@ bool RouteSearchResource::ReadXmlText(AreaLookup* graph, const char* text)
             XmlFloat3(e, "position", p);
             records.nodes.push_back({p[0], p[1], p[2], XmlInt(e, "floor"), XmlInt(e, "room"), XmlInt(e, "door"),
                                      XmlInt(e, "attibute"), XmlInt(e, "id")});
+            // "%f" reads "nan" and "inf" too: refused as the image reader does.
+            if (!RouteNodeIsFinite(records.nodes.back()))
+                return false;
         } else if (name == "LinkPair") {
             records.links.push_back({XmlInt(e, "node1"), XmlInt(e, "node2"), XmlInt(e, "cost")});
         } else if (name == "AreaData") {

@@ -1,12 +1,12 @@
 #include "game/stage/stage_file_data.h"
 
-#include "graphics/renderer.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "system/loadset/load_set_files.h"
+#include "system/resource/graphics_setup_context.h"
 
 namespace Stage {
 
@@ -36,7 +36,7 @@ void StageObjectFileData::DropEarlier()
     qmgl::CSafeResource::Release(earlier);
 }
 
-void StageObjectFileData::Parse(Graphics::Renderer*)
+void StageObjectFileData::Parse(System::GraphicsSetupContext*)
 {
     // The node points into the image: it stays until the destructor.
     if (!TakeImage())
@@ -65,7 +65,7 @@ ModelPackageFileData::~ModelPackageFileData()
         qmgl::CSafeResource::Release(m_builtInto);
 }
 
-void ModelPackageFileData::Parse(Graphics::Renderer* renderer)
+void ModelPackageFileData::Parse(System::GraphicsSetupContext* renderer)
 {
     graphics_data_builder builder(renderer != nullptr ? renderer->GetDevice() : nullptr,
                                   renderer != nullptr ? renderer->GetModelDrawContext() : nullptr, m_allocator);

@@ -35,7 +35,7 @@ public:
     StageObjectFileData(const char* path, qmgl::IMemoryAllocator* allocator, StageObjectFileData* earlier = nullptr);
     ~StageObjectFileData() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
 
     StageModelNode& GetNode() { return m_node; }
     const StageModelNode& GetNode() const { return m_node; }
@@ -73,7 +73,7 @@ public:
     ModelPackageFileData(const char* path, qmgl::IMemoryAllocator* allocator, System::LoadSetFile* stageObjects);
     ~ModelPackageFileData() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // The parse step with a given builder: nothing while the object file is
     // not set up; otherwise the models are built into its node and this
     // resource takes the array over.

@@ -5,7 +5,7 @@
 // effect system's lock, held for that one call.
 #include <cmath>
 
-#include "game/environment/rain_renderer.h"
+#include "graphics/frame/rain_renderer.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/frame_effect_recorder.h"
 #include "graphics/frame/late_pass_support.h"
@@ -293,7 +293,7 @@ void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRe
 {
     qmgl::CGraphicsDevice* device = LateDrawingDevice(renderer);
     qmgl::CShader* rainShader = shaders[kRainShader];
-    Game::RainRenderer* rain = renderer != nullptr ? renderer->GetRainRenderer() : nullptr;
+    RainRenderer* rain = renderer != nullptr ? renderer->GetRainRenderer() : nullptr;
     if (device == nullptr || switches[kSwitchEffects] == 0 || rainShader == nullptr || rain == nullptr)
         return;
     RenderStateSnapshot state(device);
@@ -302,7 +302,7 @@ void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRe
     qmgl::CDrawContext* context = renderer->GetDrawContext(0);
 
     struct RainStep {
-        void (Game::RainRenderer::*draw)();
+        void (RainRenderer::*draw)();
         qmgl::CTexture* targets[2];
         uint32_t count;
         bool clear;
@@ -312,12 +312,12 @@ void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRe
     // Targets by the rain renderer's numbering: 9-11 splash 2, 1, 0; 13
     // and 14 ripple 1 and 0.
     const RainStep steps[] = {
-        {&Game::RainRenderer::ResetRipples, {rain->GetRippleTarget(1)}, 1, false, false, kResolveTarget0},
-        {&Game::RainRenderer::WriteSplashState, {rain->GetSplashTarget(1)}, 1, true, true, kResolveTarget0},
-        {&Game::RainRenderer::SpreadSplashState, {rain->GetSplashTarget(2)}, 1, true, true, kResolveTarget0},
-        {&Game::RainRenderer::ResolveSplashState, {rain->GetSplashTarget(0)}, 1, false, true, kResolveTarget0},
-        {&Game::RainRenderer::AgeRipples, {rain->GetRippleTarget(1)}, 1, false, false, kResolveTarget0},
-        {&Game::RainRenderer::SpawnRipples, {rain->GetRippleTarget(0), rain->GetRippleTarget(1)}, 2, false, false,
+        {&RainRenderer::ResetRipples, {rain->GetRippleTarget(1)}, 1, false, false, kResolveTarget0},
+        {&RainRenderer::WriteSplashState, {rain->GetSplashTarget(1)}, 1, true, true, kResolveTarget0},
+        {&RainRenderer::SpreadSplashState, {rain->GetSplashTarget(2)}, 1, true, true, kResolveTarget0},
+        {&RainRenderer::ResolveSplashState, {rain->GetSplashTarget(0)}, 1, false, true, kResolveTarget0},
+        {&RainRenderer::AgeRipples, {rain->GetRippleTarget(1)}, 1, false, false, kResolveTarget0},
+        {&RainRenderer::SpawnRipples, {rain->GetRippleTarget(0), rain->GetRippleTarget(1)}, 2, false, false,
          kResolveTargets01},
     };
     for (const RainStep& step : steps) {
@@ -341,7 +341,7 @@ void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRe
     if (depth != nullptr && PushTextureTargets(device, &colour, 1, depth, false, 0)) {
         if (flashlightValid != 0) {
             ChooseRainVariation(rainShader, kRainFlashlightVariation);
-            Game::RainCameraRecord record;
+            RainCameraRecord record;
             record.matrix = flashlightShadowMatrix;
             rain->SetCameraRecord(record);
             if (lightSet != nullptr)

@@ -11,12 +11,10 @@
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/render_state.h"
-#include "game/environment/rain_renderer.h"
+#include "graphics/frame/rain_renderer.h"
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/renderer.h"
 #include "graphics/shader/shader_extension_state.h"
-#include "layout/layout_draw_contexts.h"
-#include "layout/layout_system.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/device/graphics_device.h"
@@ -131,7 +129,7 @@ void RenderFrame::BeginFrame(Renderer* renderer)
     Math::Vector4 determinant;
     Tarq5EffectShader::SetProjectionToWorld(Math::MatrixInverse(&determinant, mainCamera.viewProjection));
     if (renderer != nullptr && renderer->GetRainRenderer() != nullptr) {
-        Game::RainRenderer* rain = renderer->GetRainRenderer();
+        RainRenderer* rain = renderer->GetRainRenderer();
         rain->SetShader(shaders[kRainShader]);
         rain->ApplyState(rainState);
     }
@@ -231,7 +229,7 @@ void RenderFrame::Draw2D(Renderer* renderer)
         const bool layouts = !layoutQueue.empty() && switches[kSwitchLayouts] != 0;
         if (layouts && layoutContext != nullptr) {
             // The update thread edits layouts concurrently.
-            const Layout::LayoutSystemLock hold;
+            const LayoutLockScope hold;
             RenderStateSnapshot state(device);
             renderer->BeginMarker("Layout");
             layoutContext->Draw(renderer, this);
@@ -335,8 +333,8 @@ void RenderFrame::CopyForPhotoMode(Renderer* renderer)
         }
         renderer->EndMarker();
         state.Restore();
-        Layout::BindLayoutTexture(static_cast<qmgl::scl::CLayout*>(entry->layout), target, kPhotoImageResource,
-                                  kPhotoImagePane);
+        LayoutDrawContext::BindTexture(static_cast<qmgl::scl::CLayout*>(entry->layout), target,
+                                       kPhotoImageResource, kPhotoImagePane);
     }
 }
 

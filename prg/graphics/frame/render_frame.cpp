@@ -12,6 +12,7 @@
 #include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "system/memory/arenas.h"
 
 namespace Graphics {
@@ -93,6 +94,7 @@ RenderFrame::RenderFrame()
 
 RenderFrame::~RenderFrame()
 {
+    ReleaseFlashlightMapper();
     ReleaseEffectBuffers();
     ReleaseLightSet(effectLightSet);
     ReleaseLightSet(lightSet);
@@ -124,10 +126,20 @@ void RenderFrame::ReleaseEffectBuffers()
     }
 }
 
+void RenderFrame::ReleaseFlashlightMapper()
+{
+    // The flashlight's mapper is made for one step in this record's
+    // allocator and nobody else keeps it: the record lets it go.
+    if (flashlight.shadowMapper != nullptr)
+        flashlight.shadowMapper->ReleaseReference();
+    flashlight.shadowMapper = nullptr;
+}
+
 void RenderFrame::Reset()
 {
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnDiscard();
+    ReleaseFlashlightMapper();
     EmptyQueue(parallelLights);
     EmptyQueue(pointLights);
     EmptyQueue(spotLights);
@@ -135,7 +147,6 @@ void RenderFrame::Reset()
     EmptyQueue(ghostTraceQueue);
     EmptyQueue(auxiliaryModelQueue);
     flashlightValid = 0;
-    flashlight.shadowMapper = nullptr;
     flashlightTextures = nullptr;
     EmptyQueue(terrainQueue);
     for (auto& list : effectLists)

@@ -72,7 +72,8 @@ enum FrameSwitch : int32_t {
 };
 
 // The frame's lights, copied by value: the record as the light set stores
-// it, the light's shadow mapper (null: no shadow) and one further word.
+// it, the light's shadow mapper (null: no shadow; the flashlight's is the
+// frame's, released at Reset) and one further word.
 struct ParallelLightEntry {
     Math::Vector4 record[2];
     qmgl::CShadowMapper* shadowMapper = nullptr;
@@ -199,6 +200,8 @@ public:
     // per-step fields and empties both allocators. The caller stores dt
     // right after it. `ready` is not touched.
     void Reset();
+    // Gives back the flashlight's shadow mapper (Reset and the destructor).
+    void ReleaseFlashlightMapper();
     // Update side, once after the update steps: the pending point lights
     // join the frame's, the nearest visible mirror model and the camera
     // reflected in its plane are chosen, and the effect lists are recorded

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/environment/rain_renderer.h"
+#include "graphics/frame/rain_renderer.h"
 #include "graphics/frame/late_pass_support.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/render_state.h"
@@ -290,7 +290,7 @@ void RenderFrame::DrawRipple(Renderer* renderer)
                 if (rainShader->HasOption(qmgl::kOptionVariation) &&
                     rainShader->GetOptionIndex(qmgl::kOptionVariation) != kRipplePlainVariation)
                     rainShader->SelectVariation(kRipplePlainVariation);
-                if (Game::RainRenderer* rain = renderer->GetRainRenderer())
+                if (RainRenderer* rain = renderer->GetRainRenderer())
                     rain->DrawRipples();
                 context->EndDraw();
                 if (lightSet != nullptr)

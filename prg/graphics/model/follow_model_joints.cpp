@@ -1,6 +1,6 @@
 #include "graphics/model/follow_model_joints.h"
 
-#include "character/model/model_reference.h"
+#include "graphics/model/model_operation_table.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/model/g1m/g1m_model.h"

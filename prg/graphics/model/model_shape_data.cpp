@@ -47,7 +47,7 @@ public:
     }
     // A set-up dropped (no queue, a cancelled entry) still gives all back.
     ~ShapeDataFinalizer() override { Finish(); }
-    void Parse(Renderer*) override { Finish(); }
+    void Parse(System::GraphicsSetupContext*) override { Finish(); }
 
 private:
     void Finish()

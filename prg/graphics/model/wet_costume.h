@@ -1,26 +1,18 @@
-// What a character's wetness and floor drive in its models, shared by the
-// player and the companion: the wetness block each model object carries for
-// the character shaders, the skin-mark block, the swap of a costume's dry
-// and wet parts, the blend of its cloth parameters between a dry and a wet
-// set of its cloth parameter file (graphics/model/cloth_parameter_set_file.h),
-// and the choice between bare-foot and footwear parts.
+// What wetness does to a model: the wetness block each model object carries
+// for the character shaders, and the blend of a cloth model's parameters
+// between a dry and a wet set of a cloth parameter file
+// (graphics/model/cloth_parameter_set_file.h). The character's costume
+// parts that use them are chosen in character/model/character_wet_look.h.
 //
 // The per-kind tables are indexed by model-object kind (0 plain, 1 facial,
 // 2 cloth, 3 cloth-facial); a kind outside them is skipped. Every kind
 // carries a wetness block; only the cloth kinds blend cloth.
-//
-// The costume name is the entry of the character's part index in its
-// model's part-name table; its parts are named costume + "_P_dry",
-// "_P_wet" and "_P_jyuin" (the mark on the skin).
 //
 // Thread rules: update thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-namespace Character {
-class CharacterObject;
-}
 namespace Math {
 struct Vector4;
 }
@@ -35,6 +27,8 @@ struct ModelOperationTable;
 constexpr int32_t kWetnessVectorCount = 10;
 constexpr int32_t kMarkVectorCount = 3;
 constexpr int32_t kWetKindCount = 4;
+// The shaders' base tint, used by the wetness and the mark blocks alike.
+constexpr float kWetBaseTint = 0.3f;
 
 // What the wet material setters receive: the shown wetness and whether the
 // drenched state is on.
@@ -73,28 +67,5 @@ void BlendWetClothParameters(const WetClothSource& cloth, float wetness, const c
 
 // The model's kind by its table (-1 when it has none to report).
 int32_t WetModelKind(qmgl::CModelObject* model, const ModelOperationTable* operations);
-
-// The look into the main model and then every attached model, each by the
-// writer of its kind.
-void WriteCharacterWetLook(Character::CharacterObject& character, const WetLook& look);
-
-// The dry and wet parts: with both present, the dry one shows unless
-// `soaked`, the wet one only then, and with a cloth file each part's
-// attached model blends the sets of the part's name; with either missing
-// and a cloth file, the main model blends the sets of the costume name.
-// Nothing without model data or a costume name.
-void UpdateWetCostumeParts(Character::CharacterObject& character, bool soaked, const WetClothSource& cloth,
-                           float wetness);
-
-// The mark part's attached model takes (0.3, 0.3, 0.3, 1), 0 and
-// (strength, strength, 0, 0) in its first three wetness vectors; nothing
-// without the part, its attached model or a block.
-void WriteCostumeMark(Character::CharacterObject& character, float strength);
-
-// The footwear: the rows of (bare-foot or sock part, footwear part) are
-// tried in order; the first row with both parts in the model shows the
-// bare-foot part when `bareFoot`, else the footwear part, and hides the
-// other one.
-void ChooseFootwearParts(Character::CharacterObject& character, bool bareFoot);
 
 }  // namespace Graphics

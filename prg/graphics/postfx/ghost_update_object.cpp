@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "character/character_manager.h"
+#include "graphics/game_graphics_services.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_operators.h"
 #include "graphics/postfx/hdr_object.h"
@@ -12,8 +12,6 @@
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
-#include "rtm/object/rtm_object.h"
-#include "rtm/rtm_event_player.h"
 
 namespace Graphics::PostEffect {
 namespace {
@@ -23,6 +21,12 @@ constexpr uint32_t kSlotCount = 32;
 constexpr uint16_t kCharacterTag = 1;
 constexpr uint16_t kEventObjectTag = 5;
 constexpr uint32_t kTableIdBit = 0x80000000u;
+
+// The tag of an object key: its 16 bits after the 32-bit kind.
+uint16_t KeyTag(uint64_t key)
+{
+    return uint16_t(key >> 32);
+}
 
 float GhostLerp(float from, float to, float t)
 {
@@ -149,13 +153,6 @@ struct GhostSlot {
         }
     }
 };
-
-Rtm::RtmObject* CurrentEventObject(const uint64_t* key)
-{
-    return Rtm::FindCurrentEventObject(key);
-}
-
-EventObjectLookup g_eventObjectLookup = &CurrentEventObject;
 
 class GhostUpdateObject final : public UpdateObject {
 public:
@@ -302,29 +299,19 @@ private:
     bool ApplyToOwner(uint32_t i) const
     {
         const uint64_t key = m_slots[i].key;
-        Character::CharacterKey characterKey;
-        static_assert(sizeof characterKey == sizeof key);
-        std::memcpy(static_cast<void*>(&characterKey), &key, sizeof key);
-        const uint16_t tag = uint16_t(characterKey.category);
-        if (tag == kCharacterTag) {
-            Character::CharacterObject* character = Character::CharacterManager::FindByKey(characterKey);
-            if (character == nullptr)
-                return false;
-            ApplySlotToModel(i, static_cast<qmgl::CModelObject*>(character->model));
-            for (const Character::AttachedModel& attached : character->attachedModels)
-                ApplySlotToModel(i, static_cast<qmgl::CModelObject*>(attached.model));
-            return true;
-        }
-        if (tag == kEventObjectTag && g_eventObjectLookup != nullptr) {
-            Rtm::RtmObject* object = g_eventObjectLookup(&key);
-            if (object == nullptr)
-                return false;
-            ApplySlotToModel(i, object->GetModel().object);
-            for (uint64_t part = 0; part < object->GetPartCount(); ++part)
-                ApplySlotToModel(i, object->GetPartHandle(part).object);
-            return true;
-        }
-        return false;
+        const GameGraphicsServices& services = GetGameGraphicsServices();
+        const KeyedModels models = KeyTag(key) == kCharacterTag     ? services.characterModels
+                                   : KeyTag(key) == kEventObjectTag ? services.eventObjectModels
+                                                                    : nullptr;
+        struct Apply {
+            const GhostUpdateObject* object;
+            uint32_t slot;
+        } apply{this, i};
+        const ModelVisitor visit = [](qmgl::CModelObject* model, void* context) {
+            const auto* a = static_cast<const Apply*>(context);
+            a->object->ApplySlotToModel(a->slot, model);
+        };
+        return models != nullptr && models(key, visit, &apply);
     }
 
     GhostSlot m_slots[kSlotCount];
@@ -350,11 +337,6 @@ void ApplyGhostSlotToModel(int32_t slotNumber, qmgl::CModelObject* model)
 {
     if (slotNumber > 0 && slotNumber <= int32_t(kSlotCount) && model != nullptr)
         g_ghostObject.ApplySlotToModel(uint32_t(slotNumber - 1), model);
-}
-
-void SetGhostEventObjectLookup(EventObjectLookup lookup)
-{
-    g_eventObjectLookup = lookup != nullptr ? lookup : &CurrentEventObject;
 }
 
 }  // namespace Graphics::PostEffect

@@ -2,7 +2,9 @@
 // object key (tag 1 a character, tag 5 a cutscene event object) by the
 // first request naming it. A slot blends between parameter sets, animates
 // a scroll and a stepped value, writes the HDR object's per-ghost entries
-// and stores its index and two vectors in the bound object's models.
+// and stores its index and two vectors in the bound object's models, which
+// the game's services name (GameGraphicsServices::characterModels and
+// eventObjectModels); a slot whose object is not found is freed.
 //
 // A model's ghost fields, as the ghost shaders read them: values[0] the
 // slot index (the shader adds 1), parameters vector A (texture scale:
@@ -16,10 +18,6 @@ namespace qmgl {
 class CModelObject;
 }
 
-namespace Rtm {
-class RtmObject;
-}
-
 namespace Graphics::PostEffect {
 
 // 1 + the index of the slot bound to the key, or 0.
@@ -27,10 +25,5 @@ int32_t GhostSlotNumber(const uint64_t* key);
 // Slot n - 1's index and vectors into the model's ghost fields; n 0 or no
 // model: nothing.
 void ApplyGhostSlotToModel(int32_t slotNumber, qmgl::CModelObject* model);
-
-// Where the object of a tag-5 key is found (the current cutscene's event
-// object); tests put their own.
-using EventObjectLookup = Rtm::RtmObject* (*)(const uint64_t* key);
-void SetGhostEventObjectLookup(EventObjectLookup lookup);
 
 }  // namespace Graphics::PostEffect

@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-#include "character/character_manager.h"
-#include "character/motion/animation/character_animation_object.h"
-#include "character/character_queries.h"
-#include "game/player/player_object.h"
-#include "game/touch/touchmode_manager.h"
-#include "menu/option_manager.h"
+#include "graphics/game_graphics_services.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
@@ -41,21 +36,6 @@ DofState g_dofState;
 float g_finderRange[4] = {50.0f, 670.0f, 700.0f, 0.0f};
 bool g_finderHighlightForced = false;
 
-bool AnyGhostPresent()
-{
-    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-    while (Character::CharacterObject* c = walk.Next())
-        if (Character::HasTraitBit1(uint32_t(c->GetKey().type)))
-            return true;
-    return false;
-}
-
-bool PlayerFinderRaised()
-{
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    return player != nullptr && player->IsFinderRaised();
-}
-
 bool PostDof(const float values[3], bool enabled, int32_t priority)
 {
     DofParams set{values[0], values[1], values[2], enabled ? 1 : 0};
@@ -68,7 +48,7 @@ bool PostDof(const float values[3], bool enabled, int32_t priority)
 
 void EvaluateNoiseState()
 {
-    g_noise.word = (PlayerFinderRaised() ? 2 : 0) + (AnyGhostPresent() ? 1 : 0);
+    g_noise.word = (IsFinderRaised() ? 2 : 0) + (IsGhostOnStage() ? 1 : 0);
 }
 
 void RepostNoiseState()
@@ -105,8 +85,8 @@ void UpdateNoiseState()
     }
     if (g_noise.suspended)
         return;
-    const bool present = AnyGhostPresent();
-    const bool raised = PlayerFinderRaised();
+    const bool present = IsGhostOnStage();
+    const bool raised = IsFinderRaised();
     if (raised != g_noise.finderRaised) {
         g_noise.finderRaised = raised;
         changed = true;
@@ -129,8 +109,7 @@ void LoadDefaultDepthOfField()
             std::memcpy(g_dofState.defaults, set, sizeof g_dofState.defaults);
     std::memcpy(g_dofState.current, g_dofState.defaults, sizeof g_dofState.current);
     g_dofState.suppressed = false;
-    const Menu::OptionManager* options = Menu::OptionManager::GetInstance();
-    g_dofState.option = options == nullptr || options->GetDepthOfFieldOption() == 1;
+    g_dofState.option = IsDepthOfFieldOptionOn();
 }
 
 void RequestDefaultDepthOfField()
@@ -139,15 +118,8 @@ void RequestDefaultDepthOfField()
         LoadDefaultDepthOfField();
         g_dofState.loaded = true;
     }
-    bool enabled = g_dofState.option && !g_dofState.suppressed;
-    if (Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance())
-        enabled = enabled && !touch->IsActive();
-    if (const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject())
-        enabled = enabled && !(player->IsFinderRaised() && player->GetFinderSubFlag() != 0) &&
-                  !player->IsActionCodeAbove34() && player->GetWetLevel() == 0;
-    if (const Character::CharacterObject* character = Character::GetPlayerCharacter())
-        enabled = enabled && character->GetSpecialStateFlag() == 0 && !character->animation.IsMotionKind7();
-    enabled = enabled && g_dofState.current[1] > 0.0f;
+    const bool enabled =
+        g_dofState.option && !g_dofState.suppressed && SceneAllowsDepthOfField() && g_dofState.current[1] > 0.0f;
     PostDof(g_dofState.current, enabled, kDefaultPriority);
 }
 
@@ -214,7 +186,7 @@ const float* GetFinderGhostRange()
 
 void UpdateFinderGhostHighlight()
 {
-    if (!PlayerFinderRaised() && !g_finderHighlightForced)
+    if (!IsFinderRaised() && !g_finderHighlightForced)
         return;
     uint8_t block[kParamBlockBytes] = {};
     std::memcpy(block + 48, g_finderRange, sizeof g_finderRange);

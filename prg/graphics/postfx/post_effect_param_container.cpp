@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "system/singleton_ptr.h"
-#include "character/character_types.h"
+#include "graphics/game_graphics_services.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
 
@@ -129,16 +129,19 @@ void PostEffectParamContainer::ParseGhostTable(uint8_t* image, uint64_t at, uint
                 name = ghpeEnd;
             else
                 ghpeEnd = 0;
-            // The name files the sets: a type id that disagrees with it is corrected.
+            // The name files the sets: a type id that disagrees with it is
+            // corrected, where the game tells the types' names.
+            const GameGraphicsServices& names = GetGameGraphicsServices();
             const uint64_t nameEnd = ChunkEnd(image, name, next);
-            if (nameEnd != 0 && Word(image + name) == Tag("NAME") && nameEnd - name > kChunkHeader + 1) {
+            if (names.characterTypeName != nullptr && names.findCharacterType != nullptr && nameEnd != 0 &&
+                Word(image + name) == Tag("NAME") && nameEnd - name > kChunkHeader + 1) {
                 const char* text = reinterpret_cast<const char*>(image + name + kChunkHeader + 1);
                 const uint64_t room = nameEnd - name - kChunkHeader - 1;
                 if (std::memchr(text, 0, room) != nullptr) {
                     size_t length = 0;
-                    const char* own = type < kPsfGhostTypes ? Character::GetCharacterTypeName(type, &length) : nullptr;
+                    const char* own = type < kPsfGhostTypes ? names.characterTypeName(type, &length) : nullptr;
                     if (own == nullptr || std::strcmp(own, text) != 0) {
-                        const uint32_t found = Character::FindCharacterTypeByName(text, std::strlen(text));
+                        const uint32_t found = names.findCharacterType(text, std::strlen(text));
                         type = found < kPsfGhostTypes ? found : 0;
                         image[at + 16] = uint8_t(type);
                         image[at + 17] = image[at + 18] = image[at + 19] = 0;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/direction/photo_phase_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/game_graphics_services.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_builtin_objects.h"
 #include "graphics/postfx/post_effect_manager.h"
@@ -86,7 +86,7 @@ public:
 
     void WriteParameters(RenderFrame*, HDRObject* hdr) override
     {
-        if (Game::Direction::PhotoPhaseManager::GetInstance()->IsActive()) {
+        if (IsPhotoPhaseActive()) {
             hdr->SetRadialBlur({}, {});
             hdr->SetRadialBlurCenter({0.0f, 0.0f, 0.0f, 1.0f}, false);
             return;
@@ -360,7 +360,7 @@ public:
                 frame->SetReady(false);
             colour.w = 0.0f;
         }
-        if (Game::Direction::PhotoPhaseManager::GetInstance()->IsActive())
+        if (IsPhotoPhaseActive())
             hdr->SetFeedbackBlur({}, 0.0f, 0.0f, m_active);
         else
             hdr->SetFeedbackBlur(colour, m_current.angle * kDegreesToRadians, m_current.scale, m_active);

@@ -108,7 +108,7 @@ void PackageShaderList::Set(uint32_t i, qmgl::CShader* shader)
     m_entries[i] = shader;
 }
 
-void PlainShaderPackage::Parse(Renderer* renderer)
+void PlainShaderPackage::Parse(System::GraphicsSetupContext* renderer)
 {
     Build(renderer != nullptr ? renderer->GetDevice() : m_device);
 }
@@ -150,7 +150,7 @@ ModelShaderPackage::~ModelShaderPackage()
     }
 }
 
-void ModelShaderPackage::Parse(Renderer* renderer)
+void ModelShaderPackage::Parse(System::GraphicsSetupContext* renderer)
 {
     if (renderer == nullptr) {
         Build(nullptr, nullptr, nullptr);
@@ -213,7 +213,7 @@ void ShadowShaderPackage::ClearSlots()
     m_slotCount = 0;
 }
 
-void ShadowShaderPackage::Parse(Renderer* renderer)
+void ShadowShaderPackage::Parse(System::GraphicsSetupContext* renderer)
 {
     Build(renderer != nullptr ? renderer->GetDevice() : nullptr,
           renderer != nullptr ? renderer->GetDrawContext(0) : nullptr);

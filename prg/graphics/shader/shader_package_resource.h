@@ -92,7 +92,7 @@ public:
     {
     }
     // With no renderer the device of SetDevice is used (tools and tests).
-    void Parse(Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     void SetDevice(qmgl::CGraphicsDevice* device) { m_device = device; }
     // Builds the list from the loaded image (the set-up step's work).
     void Build(qmgl::CGraphicsDevice* device);
@@ -118,7 +118,7 @@ public:
     {
     }
     ~ModelShaderPackage() override;
-    void Parse(Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // Files 2, 1, 0 (as far as the count goes), then the slot.
     void Build(qmgl::CGraphicsDevice* device, qmgl::CDrawContext* first, qmgl::CDrawContext* second);
     qmgl::CShader* GetShader(uint32_t k) const { return k < 3 ? m_shaders[k] : nullptr; }
@@ -140,7 +140,7 @@ public:
     {
     }
     ~ShadowShaderPackage() override;
-    void Parse(Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     void Build(qmgl::CGraphicsDevice* device, qmgl::CDrawContext* context);
     uint32_t GetShaderCount() const { return m_shaders.GetCount(); }
     qmgl::CShader* GetShader(uint32_t i) const { return m_shaders.Get(i); }

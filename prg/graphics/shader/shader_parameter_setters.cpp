@@ -1,6 +1,6 @@
 #include "graphics/shader/shader_parameter_setters.h"
 
-#include "character/model/model_reference.h"
+#include "graphics/model/model_operation_table.h"
 
 namespace Graphics {
 namespace {
@@ -9,12 +9,12 @@ ShaderParameterSetterTable::Setter g_kindSetters[ShaderParameterSetterTable::kKi
 ShaderParameterSetterTable::Setter g_ghostSetters[ShaderParameterSetterTable::kKindCount] = {};
 
 void RunShaderSetter(const ShaderParameterSetterTable::Setter* setters, ModelFrameRecord* record,
-                     const Character::CharacterObject* character)
+                     const void* owner)
 {
     if (record == nullptr || record->shaderKind < 0 || record->shaderKind >= ShaderParameterSetterTable::kKindCount)
         return;
     if (ShaderParameterSetterTable::Setter setter = setters[record->shaderKind])
-        setter(record, character);
+        setter(record, owner);
 }
 
 }  // namespace
@@ -31,14 +31,14 @@ void ShaderParameterSetterTable::SetGhostSetter(int32_t kind, Setter setter)
         g_ghostSetters[kind] = setter;
 }
 
-void ShaderParameterSetterTable::ApplyKind(ModelFrameRecord* record, const Character::CharacterObject* character)
+void ShaderParameterSetterTable::ApplyKind(ModelFrameRecord* record, const void* owner)
 {
-    RunShaderSetter(g_kindSetters, record, character);
+    RunShaderSetter(g_kindSetters, record, owner);
 }
 
-void ShaderParameterSetterTable::ApplyGhost(ModelFrameRecord* record, const Character::CharacterObject* character)
+void ShaderParameterSetterTable::ApplyGhost(ModelFrameRecord* record, const void* owner)
 {
-    RunShaderSetter(g_ghostSetters, record, character);
+    RunShaderSetter(g_ghostSetters, record, owner);
 }
 
 }  // namespace Graphics

@@ -7,10 +7,7 @@
 #pragma once
 #include <cstdint>
 
-namespace Game::Photograph {
-class ImageBuffer;
-struct PhotoInfo;
-}  // namespace Game::Photograph
+#include "game/photograph/photo_info.h"
 
 namespace Layout {
 

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/photograph/photo_info.h"
 #include "layout/album/album_photo_rules.h"
 #include "layout/album/photo_thumbnail.h"
 #include "layout/layout_base.h"
@@ -24,7 +25,6 @@
 
 namespace Game::Photograph {
 class TextureContext;
-struct PhotoInfo;
 }  // namespace Game::Photograph
 
 namespace Layout {

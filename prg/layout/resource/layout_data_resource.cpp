@@ -27,7 +27,7 @@ public:
     }
     ~LayoutDataFinalizer() override { HandOver(); }
 
-    void Parse(Graphics::Renderer* /*renderer*/) override { HandOver(); }
+    void Parse(System::GraphicsSetupContext* /*renderer*/) override { HandOver(); }
 
 private:
     void HandOver()
@@ -51,7 +51,7 @@ public:
     }
     ~LayoutReleaser() override { Drop(); }
 
-    void Parse(Graphics::Renderer* /*renderer*/) override { Drop(); }
+    void Parse(System::GraphicsSetupContext* /*renderer*/) override { Drop(); }
 
 private:
     void Drop()

@@ -41,7 +41,7 @@ public:
     ~LayoutShaderPackageResource() override { Unbind(); }
 
     // The set-up step: the shaders, then their binding.
-    void Parse(Renderer* renderer) override
+    void Parse(System::GraphicsSetupContext* renderer) override
     {
         Unbind();
         PlainShaderPackage::Parse(renderer);

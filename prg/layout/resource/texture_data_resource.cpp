@@ -55,7 +55,7 @@ CommonTextureDataResource::CommonTextureDataResource(const char* path)
     ownAllocator = true;
 }
 
-void CommonTextureDataResource::Parse(Graphics::Renderer* /*renderer*/)
+void CommonTextureDataResource::Parse(System::GraphicsSetupContext* /*renderer*/)
 {
     TakeImage();
 }
@@ -87,7 +87,7 @@ ExternalTextureDataResource::ExternalTextureDataResource(const char* path, bool 
     ownAllocator = true;
 }
 
-void ExternalTextureDataResource::Parse(Graphics::Renderer* /*renderer*/)
+void ExternalTextureDataResource::Parse(System::GraphicsSetupContext* /*renderer*/)
 {
     TakeImage();
 }

@@ -24,7 +24,7 @@ namespace Layout {
 class CommonTextureDataResource final : public System::FileBackedResource<System::GraphicsResource> {
 public:
     explicit CommonTextureDataResource(const char* path);
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // Binds the entry `name` under that name; true when something was bound.
     bool BindTexture(const char* name, qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout);
     // The entry exists in the list.
@@ -34,7 +34,7 @@ public:
 class ExternalTextureDataResource final : public System::FileBackedResource<System::GraphicsResource> {
 public:
     ExternalTextureDataResource(const char* path, bool useTextureArena);
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // Every entry under its own name. The result follows the last entry:
     // true after a bound one, false after one of another kind; an entry
     // that cannot be read leaves it.

@@ -37,7 +37,7 @@ FontDataResource::FontDataResource(const char* path)
     alignment = kFontImageAlignment;
 }
 
-void FontDataResource::Parse(Graphics::Renderer* /*renderer*/)
+void FontDataResource::Parse(System::GraphicsSetupContext* /*renderer*/)
 {
     // A missing or short file keeps no image, so that nothing reads it.
     TakeImage();

@@ -28,7 +28,7 @@ public:
     explicit FontDataResource(const char* path);
 
     // The image is used in place: nothing to build.
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
 };
 
 // One row of the per-language file table.

@@ -427,7 +427,7 @@ void StatePhotoList::StepRequest()
             if (thumbnail != nullptr)
                 m_saveRecord.thumbnail = *thumbnail;
             m_saveRecord.info.locked = m_request == kPhotoRequestSaveLocked ? 1 : 0;
-            album->RequestAddPhoto(&m_saveRecord);
+            album->RequestAddPhoto(&m_saveRecord.info, &m_saveRecord.image);
         }
         m_mode = kPhotoModeSaving;
         break;

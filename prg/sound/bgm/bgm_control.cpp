@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "character/character_manager.h"
-#include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmsl/stream/stream_command.h"
 #include "sound/bgm/bgm_channel.h"
@@ -192,16 +190,16 @@ void BgmControl::Update(float dtSeconds)
         return;
     SelectBgm(m_photoMode != 0, m_photoMusic != 0);
 
-    Character::CharacterObject* ghost = m_target.character.character;
+    SoundCharacter* ghost = m_target.character.Get();
     m_layer = 1;
     if (!m_target.useGain) {
         m_layer = 0;
     } else if (ghost != nullptr && m_target.mode == kBgmModeGhostNearby) {
         const CharacterSoundFacts facts = QueryCharacterFacts(ghost);
-        const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-        const bool alternate = player != nullptr && player->GetCharacterKind() == kPlayerKindAlternateByMode
+        PlayerSoundFacts player;
+        const bool alternate = QueryPlayerObject(&player) && player.characterKind == kPlayerKindAlternateByMode
                                    ? facts.actMode == kActModeAlternate
-                                   : (ghost->flags & kFlagAlternateState) != 0;
+                                   : (facts.record.flags & kFlagAlternateState) != 0;
         if (alternate)
             m_layer = 0;
     }
@@ -237,13 +235,13 @@ void BgmControl::UpdateAux(float dtSeconds)
     float b = 0.0f;
     SoundViewFacts view;
     PlayerSoundFacts player;
-    const Character::CharacterObject* ghost = m_target.character.character;
+    const SoundCharacter* ghost = m_target.character.Get();
     if (ghost != nullptr && m_target.mode == kBgmModeGhostNearby && QueryActiveView(&view) &&
         QueryPlayerObject(&player) && player.finderRaised) {
         const CharacterSoundFacts facts = QueryCharacterFacts(ghost);
         const Math::Vector4 p = facts.bones != nullptr && facts.boneCount > kBgmGhostBone
                                     ? facts.bones[kBgmGhostBone].r[3]
-                                    : WorldPositionOf(ghost);
+                                    : facts.record.world.r[3];
         const Math::Vector4 clip =
             Math::Vector4Transform(Math::Vector4{p.x, p.y, p.z, 1.0f}, view.viewProjection);
         const float x = clip.x, y = clip.y, w = clip.w;
@@ -270,7 +268,7 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
         m_target.Clear();
         id = kBgmPhotoId;
     } else {
-        Character::CharacterObject* held = m_target.character.character;
+        SoundCharacter* held = m_target.character.Get();
         if (held != nullptr &&
             (!m_target.IsValid() || (m_target.mode == kBgmModeGhostSpecial && !channel->IsBusy() &&
                                      !channel->IsPlaying()))) {
@@ -280,30 +278,33 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
         }
         // The ghost in its special state comes first; else, with no target,
         // the strongest active enemy (the earlier one of a tie).
-        const bool hadTarget = m_target.character.character != nullptr;
-        Character::CharacterObject* best = nullptr;
-        Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
-        while (Character::CharacterObject* c = walk.Next()) {
+        const bool hadTarget = m_target.character.Get() != nullptr;
+        SoundCharacter* best = nullptr;
+        int32_t bestHitPoints = 0;
+        ForEachCharacter([&](SoundCharacter* c) {
             const CharacterSoundFacts facts = QueryCharacterFacts(c);
-            if ((c->flags & kBgmFlagsNotCounted) != 0 || c->hitPoints <= 0 ||
+            const CharacterSoundRecord& r = facts.record;
+            if ((r.flags & kBgmFlagsNotCounted) != 0 || r.hitPoints <= 0 ||
                 (facts.specialTimer == 0.0f && IsInactiveActMode(facts.actMode)))
-                continue;
+                return true;
             if (facts.specialTimer != 0.0f) {
                 best = c;
-                walk.End();
-                break;
+                return false;
             }
-            if (!hadTarget && (c->flags & kFlagEnemy) != 0 && (c->flags & kFlagNoMusic) == 0 &&
-                (best == nullptr || c->hitPoints > best->hitPoints))
+            if (!hadTarget && (r.flags & kFlagEnemy) != 0 && (r.flags & kFlagNoMusic) == 0 &&
+                (best == nullptr || r.hitPoints > bestHitPoints)) {
                 best = c;
-        }
+                bestHitPoints = r.hitPoints;
+            }
+            return true;
+        });
         if (best != nullptr)
             m_target.SetCharacter(best);
 
-        Character::CharacterObject* ghost = m_target.character.character;
+        SoundCharacter* ghost = m_target.character.Get();
         if (ghost != nullptr) {
             const CharacterSoundFacts facts = QueryCharacterFacts(ghost);
-            GhostMusicRow* row = FindGhostMusicRow(ghost->GetType());
+            GhostMusicRow* row = FindGhostMusicRow(facts.record.type);
             if (facts.specialTimer != 0.0f) {
                 if (row != nullptr) {
                     id = row->specialIds[row->rotation];
@@ -319,9 +320,9 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
                 m_target.useGain = row->useGain;
                 m_target.mode = kBgmModeGhostNearby;
             }
-            if (const Character::CharacterObject* self = Game::Player::GetPlayerCharacter()) {
+            if (const SoundCharacter* self = QueryPlayerCharacter()) {
                 const Math::Vector4 a = WorldPositionOf(self);
-                const Math::Vector4 b = WorldPositionOf(ghost);
+                const Math::Vector4 b = facts.record.world.r[3];
                 const Math::Vector4 d{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
                 if (Math::Vector3Dot(d, d) > kBgmGhostRange * kBgmGhostRange)
                     id = -1;

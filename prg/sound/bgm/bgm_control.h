@@ -15,9 +15,9 @@
 #pragma once
 #include <cstdint>
 
-#include "character/character_handle.h"
 #include "qmgl/core/math/math_types.h"
 #include "sound/bgm/bgm_play_param.h"
+#include "sound/sound_character.h"
 
 namespace Sound {
 
@@ -33,8 +33,9 @@ inline bool IsInactiveActMode(int32_t mode)
     return mode == 0 || mode == 3;
 }
 
-// The translation row of a character's world matrix.
-Math::Vector4 WorldPositionOf(const Character::CharacterObject* c);
+// The translation row of a character's world matrix (the origin without a
+// record).
+Math::Vector4 WorldPositionOf(const SoundCharacter* c);
 
 // Target modes of the automatic choice.
 constexpr int32_t kBgmModeNone = 0;
@@ -59,7 +60,7 @@ constexpr float kBgmMaxSpeedCorrection = 0.02f;
 
 // The automatically chosen music source.
 struct BgmTarget {
-    Character::CharacterHandle character;
+    SoundCharacterRef character;
     int32_t mode = kBgmModeNone;
     float pitchCurrent = 0.0f;
     float pitchTarget = 0.0f;
@@ -68,13 +69,13 @@ struct BgmTarget {
     uint8_t changed = 0;
 
     BgmTarget() = default;
-    ~BgmTarget() { SetCharacter(nullptr); }
+    ~BgmTarget() = default;
     BgmTarget(const BgmTarget&) = delete;
     BgmTarget& operator=(const BgmTarget&) = delete;
 
-    // Relinks the handle (null: unlinked).
-    void SetCharacter(Character::CharacterObject* c);
-    // Copies the fields, linking a handle of its own.
+    // Points the reference at `c` (null: at nothing).
+    void SetCharacter(SoundCharacter* c);
+    // Copies the fields, with a reference of its own.
     void CopyFrom(const BgmTarget& other);
     bool IsValid() const;
     // Drops the target: a special-state target's rotation moves on, and the
@@ -83,7 +84,7 @@ struct BgmTarget {
 };
 
 struct BgmPanState {
-    const Character::CharacterObject* lastCharacter = nullptr;
+    const SoundCharacter* lastCharacter = nullptr;
     Math::Vector4 lastPosition{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
     BgmLayerGains gains;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "character/character_manager.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/bgm/bgm_channel.h"
 #include "sound/bgm/bgm_ghost_table.h"
@@ -28,27 +27,21 @@ constexpr float kTinySquare = 1.1920929e-5f;
 
 }  // namespace
 
-Math::Vector4 WorldPositionOf(const Character::CharacterObject* c)
+Math::Vector4 WorldPositionOf(const SoundCharacter* c)
 {
-    return c->GetWorldMatrix().r[3];
+    CharacterSoundRecord record;
+    QueryCharacterRecord(c, &record);
+    return record.world.r[3];
 }
 
-void BgmTarget::SetCharacter(Character::CharacterObject* c)
+void BgmTarget::SetCharacter(SoundCharacter* c)
 {
-    if (character.character == c)
-        return;
-    if (character.character != nullptr)
-        Character::CharacterHandle::Unlink(&character);
-    character = Character::CharacterHandle{};
-    if (c != nullptr) {
-        character.character = c;
-        Character::CharacterHandle::Link(&character);
-    }
+    character.Set(c);
 }
 
 void BgmTarget::CopyFrom(const BgmTarget& other)
 {
-    SetCharacter(other.character.character);
+    SetCharacter(other.character.Get());
     mode = other.mode;
     pitchCurrent = other.pitchCurrent;
     pitchTarget = other.pitchTarget;
@@ -59,17 +52,20 @@ void BgmTarget::CopyFrom(const BgmTarget& other)
 
 bool BgmTarget::IsValid() const
 {
-    const Character::CharacterObject* c = character.character;
-    if (c == nullptr || (c->flags & kBgmFlagsNotCounted) != 0 || c->hitPoints <= 0)
+    const SoundCharacter* c = character.Get();
+    if (c == nullptr)
         return false;
     const CharacterSoundFacts facts = QueryCharacterFacts(c);
+    if ((facts.record.flags & kBgmFlagsNotCounted) != 0 || facts.record.hitPoints <= 0)
+        return false;
     return facts.specialTimer != 0.0f || !IsInactiveActMode(facts.actMode);
 }
 
 void BgmTarget::Clear()
 {
-    if (mode == kBgmModeGhostSpecial && character.character != nullptr) {
-        if (GhostMusicRow* row = FindGhostMusicRow(character.character->GetType())) {
+    CharacterSoundRecord record;
+    if (mode == kBgmModeGhostSpecial && QueryCharacterRecord(character.Get(), &record)) {
+        if (GhostMusicRow* row = FindGhostMusicRow(record.type)) {
             ++row->rotation;
             if (row->rotation >= kGhostSpecialIds || row->specialIds[row->rotation] == -1)
                 row->rotation = 0;
@@ -86,7 +82,7 @@ void BgmTarget::Clear()
 void BgmPanState::Update(const GameSoundManager* owner, BgmChannel* channel, BgmTarget& target,
                          float dtSeconds)
 {
-    const Character::CharacterObject* c = target.character.character;
+    const SoundCharacter* c = target.character.Get();
     if (c == nullptr) {
         if (active) {
             gains.Init();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "system/singleton_ptr.h"
-#include "character/character_manager.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/game_sound_manager.h"
 #include "sound/game_sound_services.h"
@@ -138,9 +137,7 @@ void SeSlot::Reset()
     key2 = -1;
     age = 0.0f;
     baseVolume = 1.0f;
-    if (character.character != nullptr)
-        Character::CharacterHandle::Unlink(&character);
-    character = Character::CharacterHandle{};
+    character.Set(nullptr);
     offset = Math::Vector4{};
     bone = -1;
     position = Math::Vector4{};
@@ -167,14 +164,6 @@ GameSeManager::GameSeManager(GameSoundManager* owner) : m_owner(owner)
         slot.Reset();
     for (DelayedSe& entry : m_delayed)
         entry.Empty();
-}
-
-GameSeManager::~GameSeManager()
-{
-    for (int32_t i = kSeSlotCount - 1; i >= 0; --i) {
-        if (m_slots[i].character.character != nullptr)
-            Character::CharacterHandle::Unlink(&m_slots[i].character);
-    }
 }
 
 SeManager* GameSeManager::Effects() const
@@ -260,15 +249,17 @@ SeSlot* GameSeManager::PlaySe3DAt(int32_t id, const SeOwnerList* owners, const S
     return slot;
 }
 
-int32_t GameSeManager::RemapSeId(int32_t id, const Character::CharacterObject* character)
+int32_t GameSeManager::RemapSeId(int32_t id, const SoundCharacter* character)
 {
     const int32_t bank = SeIdBank(id);
     const int32_t index = SeIdIndex(id);
     if (bank < 0 || character == nullptr)
         return id;
+    CharacterSoundRecord record;
+    QueryCharacterRecord(character, &record);
     int32_t newBank = bank;
     for (const BankRemap& remap : kBankRemaps) {
-        if (remap.bank == bank && remap.type == character->GetType()) {
+        if (remap.bank == bank && remap.type == record.type) {
             newBank = remap.newBank;
             break;
         }
@@ -276,7 +267,7 @@ int32_t GameSeManager::RemapSeId(int32_t id, const Character::CharacterObject* c
     return newBank * 128 + index;
 }
 
-int32_t GameSeManager::FootstepSe(int32_t id, const Character::CharacterObject* character, bool wet)
+int32_t GameSeManager::FootstepSe(int32_t id, const SoundCharacter* character, bool wet)
 {
     const CharacterSoundFacts facts = QueryCharacterFacts(character);
     if (facts.kindWord != 1)
@@ -301,7 +292,7 @@ int32_t GameSeManager::FootstepSe(int32_t id, const Character::CharacterObject* 
     return row->normal;
 }
 
-SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, Character::CharacterObject* character,
+SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, SoundCharacter* character,
                                        bool wet, int32_t key1, int32_t key2)
 {
     int32_t id = request.bank * 128 + request.index;
@@ -339,7 +330,7 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, Charac
         return nullptr;
     const Math::Matrix44& frame = request.bone > 0 && facts.bones != nullptr && request.bone < facts.boneCount
                                       ? facts.bones[request.bone]
-                                      : character->GetWorldMatrix();
+                                      : facts.record.world;
     const Math::Vector4 point = Math::Vector4Transform(request.offset, frame);
     if (!qmgl::IsFiniteVector(point))
         return nullptr;
@@ -353,10 +344,7 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, Charac
     if (slot == nullptr)
         return nullptr;
     if (request.mode == 3 || request.mode == 4) {
-        if (slot->character.character != nullptr)
-            Character::CharacterHandle::Unlink(&slot->character);
-        slot->character.character = character;
-        Character::CharacterHandle::Link(&slot->character);
+        slot->character.Set(character);
         slot->offset = request.offset;
         slot->bone = request.bone;
         slot->flags |= kSlotFollows;
@@ -365,7 +353,7 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, Charac
     return slot;
 }
 
-bool GameSeManager::PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, Character::CharacterObject* character,
+bool GameSeManager::PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, SoundCharacter* character,
                                         int32_t key1, int32_t key2)
 {
     const int32_t bank = SeIdBank(id);
@@ -379,20 +367,20 @@ bool GameSeManager::PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, 
     return PlayCharacterSe(request, character, false, key1, key2) != nullptr;
 }
 
-bool GameSeManager::PlayCharacterSeById(int32_t id, Character::CharacterObject* character, int32_t key1,
+bool GameSeManager::PlayCharacterSeById(int32_t id, SoundCharacter* character, int32_t key1,
                                         int32_t key2)
 {
     return PlayCharacterSeMode(id, 0, -1, character, key1, key2);
 }
 
-bool GameSeManager::PlayCharacterSeOnBone(int32_t id, int32_t bone, Character::CharacterObject* character,
+bool GameSeManager::PlayCharacterSeOnBone(int32_t id, int32_t bone, SoundCharacter* character,
                                           int32_t key1, int32_t key2)
 {
     return PlayCharacterSeMode(id, 3, bone, character, key1, key2);
 }
 
 bool GameSeManager::PlayCharacterSeAtPoint(int32_t id, const Math::Vector4& position,
-                                           Character::CharacterObject* character, int32_t key1, int32_t key2)
+                                           SoundCharacter* character, int32_t key1, int32_t key2)
 {
     const CharacterSoundFacts facts = QueryCharacterFacts(character);
     if (facts.hidden)
@@ -403,12 +391,14 @@ bool GameSeManager::PlayCharacterSeAtPoint(int32_t id, const Math::Vector4& posi
     return PlaySe3DAt(RemapSeId(id, character), &owners, param, key1, key2) != nullptr;
 }
 
-void GameSeManager::PlayCharacterVoiceSe(Character::CharacterObject* character, uint8_t index, bool nonPositional)
+void GameSeManager::PlayCharacterVoiceSe(SoundCharacter* character, uint8_t index, bool nonPositional)
 {
     if (character == nullptr)
         return;
+    CharacterSoundRecord record;
+    QueryCharacterRecord(character, &record);
     for (const SeSlot& slot : m_slots) {
-        if (slot.IsBusy() && slot.key1 == kKeyCharacterVoice && slot.key2 == character->GetType())
+        if (slot.IsBusy() && slot.key1 == kKeyCharacterVoice && slot.key2 == record.type)
             return;
     }
     const int32_t id = kCharacterVoiceBaseId + index;
@@ -417,13 +407,16 @@ void GameSeManager::PlayCharacterVoiceSe(Character::CharacterObject* character, 
     request.index = SeIdIndex(id);
     request.mode = nonPositional ? 0 : 3;
     request.bone = nonPositional ? -1 : kVoiceBone;
-    PlayCharacterSe(request, character, false, kKeyCharacterVoice, character->GetType());
+    PlayCharacterSe(request, character, false, kKeyCharacterVoice, record.type);
 }
 
-void GameSeManager::StopCharacterVoiceSe(Character::CharacterObject* character)
+void GameSeManager::StopCharacterVoiceSe(SoundCharacter* character)
 {
-    if (character != nullptr)
-        StopSeByKeyPair(kKeyCharacterVoice, character->GetType(), kSeSlotStopFadeMs);
+    CharacterSoundRecord record;
+    if (character != nullptr) {
+        QueryCharacterRecord(character, &record);
+        StopSeByKeyPair(kKeyCharacterVoice, record.type, kSeSlotStopFadeMs);
+    }
 }
 
 void GameSeManager::StopSlot(SeSlot* slot, uint32_t fadeMs)
@@ -525,19 +518,18 @@ void GameSeManager::SetMute(bool on)
         effects->SetMute(on);
 }
 
-void GameSeManager::Handle(const Character::CharacterCreatedEvent& event)
+void GameSeManager::OnCharacterCreated(SoundCharacter* character)
 {
-    Character::CharacterObject* character = event.character;
     if (character == nullptr)
         return;
     const CharacterSoundFacts facts = QueryCharacterFacts(character);
     int32_t bank = -1;
     int32_t index = 0;
-    if (character->GetType() == kCameraType) {
+    if (facts.record.type == kCameraType) {
         bank = SeIdBank(kCameraAmbientId);
         index = SeIdIndex(kCameraAmbientId);
     } else if ((facts.kindFlags & kAmbientKindMask) == kAmbientKind) {
-        bank = AmbientBank(character->GetType());
+        bank = AmbientBank(facts.record.type);
     }
     if (bank == -1)
         return;

@@ -2,9 +2,10 @@
 // asks for an SE by id with play parameters and two caller keys; the
 // manager keeps 48 slots that remember what it started, which keys own it,
 // which character it follows and four value ramps, keeps four delayed
-// positional SEs, and starts a character's ambient loop when the character
-// is created. Sounds are started, stopped and changed through the sound
-// system's effect layer (Sound::SeManager); without it every play is null.
+// positional SEs, and starts a character's ambient loop when the game
+// announces a new character (OnCharacterCreated). Sounds are started,
+// stopped and changed through the sound system's effect layer
+// (Sound::SeManager); without it every play is null.
 //
 // SE ids are bank * 128 + cue; valid ids are 0..184447, compared unsigned.
 //
@@ -12,13 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "character/character_events.h"
-#include "system/typed_event_handler.h"
 #include "sound/se/se_slot.h"
-
-namespace Character {
-class CharacterObject;
-}
 
 namespace Sound {
 
@@ -40,10 +35,12 @@ constexpr uint32_t kSeSlotStopFadeMs = 500;
 int32_t SeIdBank(int32_t id);
 int32_t SeIdIndex(int32_t id);
 
-class GameSeManager final : public stxx::typed_event_handler<Character::CharacterCreatedEvent> {
+class GameSeManager final {
 public:
     explicit GameSeManager(GameSoundManager* owner);
-    ~GameSeManager() override;
+    ~GameSeManager() = default;
+    GameSeManager(const GameSeManager&) = delete;
+    GameSeManager& operator=(const GameSeManager&) = delete;
 
     SeSlot* PlaySe(int32_t id, const SePlayParam& param, int32_t key1, int32_t key2);
     // PlaySe with the default parameters.
@@ -52,23 +49,23 @@ public:
     SeSlot* PlaySe3D(int32_t id, const SePlayParam3D& param, int32_t key1, int32_t key2);
     SeSlot* PlaySe3DAt(int32_t id, const SeOwnerList* owners, const SePlayParam3D& param, int32_t key1,
                        int32_t key2);
-    SeSlot* PlayCharacterSe(const CharacterSeRequest& request, Character::CharacterObject* character, bool wet,
+    SeSlot* PlayCharacterSe(const CharacterSeRequest& request, SoundCharacter* character, bool wet,
                             int32_t key1, int32_t key2);
-    bool PlayCharacterSeById(int32_t id, Character::CharacterObject* character, int32_t key1, int32_t key2);
-    bool PlayCharacterSeOnBone(int32_t id, int32_t bone, Character::CharacterObject* character, int32_t key1,
+    bool PlayCharacterSeById(int32_t id, SoundCharacter* character, int32_t key1, int32_t key2);
+    bool PlayCharacterSeOnBone(int32_t id, int32_t bone, SoundCharacter* character, int32_t key1,
                                int32_t key2);
-    bool PlayCharacterSeAtPoint(int32_t id, const Math::Vector4& position, Character::CharacterObject* character,
+    bool PlayCharacterSeAtPoint(int32_t id, const Math::Vector4& position, SoundCharacter* character,
                                 int32_t key1, int32_t key2);
-    void PlayCharacterVoiceSe(Character::CharacterObject* character, uint8_t index, bool nonPositional);
-    void StopCharacterVoiceSe(Character::CharacterObject* character);
+    void PlayCharacterVoiceSe(SoundCharacter* character, uint8_t index, bool nonPositional);
+    void StopCharacterVoiceSe(SoundCharacter* character);
     // The grasp voice of a held character: voice 163849 + n keyed by
     // (kKeyCharacterVoice, the character's type), started only while no
     // sound of those keys plays; the stop fades over 500 ms.
-    void PlayGraspVoice(Character::CharacterObject* character, uint8_t n, bool nonPositional)
+    void PlayGraspVoice(SoundCharacter* character, uint8_t n, bool nonPositional)
     {
         PlayCharacterVoiceSe(character, n, nonPositional);
     }
-    void StopGraspVoice(Character::CharacterObject* character) { StopCharacterVoiceSe(character); }
+    void StopGraspVoice(SoundCharacter* character) { StopCharacterVoiceSe(character); }
 
     void StopSlot(SeSlot* slot, uint32_t fadeMs);
     void StopSeByKey(int32_t key1, uint32_t fadeMs);
@@ -83,10 +80,12 @@ public:
     bool IsSuspended() const { return m_suspended != 0; }
     void SetMute(bool on);
 
-    void Handle(const Character::CharacterCreatedEvent& event) override;
+    // A character was created: a camera or a character of an ambient kind
+    // starts its ambient loop, silent until the update ranks it.
+    void OnCharacterCreated(SoundCharacter* character);
 
-    static int32_t RemapSeId(int32_t id, const Character::CharacterObject* character);
-    static int32_t FootstepSe(int32_t id, const Character::CharacterObject* character, bool wet);
+    static int32_t RemapSeId(int32_t id, const SoundCharacter* character);
+    static int32_t FootstepSe(int32_t id, const SoundCharacter* character, bool wet);
     static bool SlotIsBusy(const SeSlot* slot) { return slot != nullptr && slot->IsBusy(); }
 
     // The per-step update: frees the slots whose sound has ended; unless
@@ -158,7 +157,7 @@ private:
     SeManager* Effects() const;
     SeSlot* FindKeys(int32_t key1, int32_t key2);
     static void FinishStart(SeSlot* slot, const SeManager::PlayResult& played, const SePlayParamBase& param);
-    bool PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, Character::CharacterObject* character,
+    bool PlayCharacterSeMode(int32_t id, int32_t mode, int32_t bone, SoundCharacter* character,
                              int32_t key1, int32_t key2);
     SeSlot* PlayDefault(int32_t id, int32_t key1, int32_t key2);
     void UpdatePositions(float dt);

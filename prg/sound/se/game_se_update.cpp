@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "system/singleton_ptr.h"
-#include "character/character_manager.h"
-#include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/game_sound_manager.h"
@@ -77,11 +75,9 @@ void RampTo(SeRamp* ramp, float v)
     ramp->step = (v - ramp->current) / static_cast<float>(kRampMs);
 }
 
-const Math::Matrix44& FrameOf(const Character::CharacterObject* character, const CharacterSoundFacts& facts,
-                              int32_t bone)
+const Math::Matrix44& FrameOf(const CharacterSoundFacts& facts, int32_t bone)
 {
-    return bone >= 0 && facts.bones != nullptr && bone < facts.boneCount ? facts.bones[bone]
-                                                                         : character->GetWorldMatrix();
+    return bone >= 0 && facts.bones != nullptr && bone < facts.boneCount ? facts.bones[bone] : facts.record.world;
 }
 
 }  // namespace
@@ -127,10 +123,12 @@ void GameSeManager::Update(float dt)
         m_repeatTimer = kRapidInterval;
     }
 
-    for (Character::CharacterObject* speaker : {Game::Player::GetPlayerCharacter(), QueryBuddyCharacter()}) {
-        if (speaker != nullptr && QueryCharacterFacts(speaker).voiceByte == 0 &&
-            FindKeys(kKeyCharacterVoice, speaker->GetType()) != nullptr)
-            StopSeByKeyPair(kKeyCharacterVoice, speaker->GetType(), kSeSlotStopFadeMs);
+    for (SoundCharacter* speaker : {QueryPlayerCharacter(), QueryBuddyCharacter()}) {
+        if (speaker == nullptr)
+            continue;
+        const CharacterSoundFacts facts = QueryCharacterFacts(speaker);
+        if (facts.voiceByte == 0 && FindKeys(kKeyCharacterVoice, facts.record.type) != nullptr)
+            StopSeByKeyPair(kKeyCharacterVoice, facts.record.type, kSeSlotStopFadeMs);
     }
 
     m_dangerTimer = std::min(m_dangerTimer + dt, kDangerTimerCap);
@@ -182,11 +180,11 @@ void GameSeManager::UpdatePositions(float dt)
     for (SeSlot& slot : m_slots) {
         if (!slot.IsBusy() || (slot.flags & kSlotPositional) == 0)
             continue;
-        Character::CharacterObject* character = slot.character.character;
+        const SoundCharacter* character = slot.character.Get();
         if ((slot.flags & kSlotFollows) != 0 && character != nullptr && effects != nullptr) {
             const Math::Vector4 old = slot.position;
             const CharacterSoundFacts facts = QueryCharacterFacts(character);
-            slot.position = Math::Vector4Transform(slot.offset, FrameOf(character, facts, slot.bone));
+            slot.position = Math::Vector4Transform(slot.offset, FrameOf(facts, slot.bone));
             if (dt > 0.0f) {
                 Math::Vector4 v{(slot.position.x - old.x) / dt, (slot.position.y - old.y) / dt,
                                 (slot.position.z - old.z) / dt, (slot.position.w - old.w) / dt};
@@ -213,7 +211,7 @@ void GameSeManager::UpdateCharacterPriority(float dt)
     int32_t count = 0;
     for (SeSlot& slot : m_slots) {
         if (slot.IsBusy() && slot.key1 == kKeyAmbient && (slot.flags & kSlotFollows) != 0 &&
-            slot.character.character != nullptr)
+            slot.character.Get() != nullptr)
             ambient[count++] = &slot;
     }
     std::stable_sort(ambient, ambient + count, [](const SeSlot* a, const SeSlot* b) { return a->distance < b->distance; });
@@ -229,7 +227,7 @@ void GameSeManager::UpdateFollowed()
     for (SeSlot& slot : m_slots) {
         if (!slot.IsBusy() || (slot.flags & kSlotFollows) == 0)
             continue;
-        Character::CharacterObject* character = slot.character.character;
+        const SoundCharacter* character = slot.character.Get();
         if (character == nullptr) {
             // A loop of a character that went stops; a one-shot stays where it is.
             if ((slot.flags & kSlotLoop) != 0)
@@ -241,7 +239,7 @@ void GameSeManager::UpdateFollowed()
         if (slot.key1 != kKeyAmbient)
             continue;
         const CharacterSoundFacts facts = QueryCharacterFacts(character);
-        const bool qualifies = (facts.kindFlags & kAmbientKindMask) == kAmbientKind || character->GetType() == kCameraType;
+        const bool qualifies = (facts.kindFlags & kAmbientKindMask) == kAmbientKind || facts.record.type == kCameraType;
         const float f = Clamp((kAmbientFar - slot.distance) / kAmbientSpan, 0.0f, 1.0f);
         RampTo(&slot.volumeRamp, f * (qualifies ? slot.baseVolume : 0.0f) * slot.priorityGain);
         slot.pitchRamp.Set(Clamp(m_owner->GetCharacterPitch(), -2.0f, 1.0f), 0.5f);

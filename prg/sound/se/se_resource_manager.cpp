@@ -1,7 +1,7 @@
 #include "sound/se/se_resource_manager.h"
 
 #include "system/singleton_ptr.h"
-#include "menu/option_manager.h"
+#include "sound/game_sound_services.h"
 #include "sound/language_tables.h"
 #include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_bank_resource.h"
@@ -434,7 +434,7 @@ void SetVoiceBankSubstitutions(const VoiceBankSubstitution* map, int32_t count)
 
 int32_t SubstituteVoiceBank(int32_t fileIndex)
 {
-    if (Menu::OptionManager::GetInstance()->GetVoiceLanguage() != 1)
+    if (QueryVoiceLanguage() != 1)
         return fileIndex;
     for (int32_t i = 0; i < g_substitutionCount; ++i) {
         if (g_substitutions[i].fileIndex == fileIndex)

@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "character/character_handle.h"
 #include "qmgl/core/math/math_types.h"
 #include "sound/se/se_manager.h"
 #include "sound/se/se_play_param.h"
+#include "sound/sound_character.h"
 
 namespace Sound {
 
@@ -37,7 +37,7 @@ struct SeSlot {
     int32_t key2 = -1;
     float age = 0.0f;
     float baseVolume = 1.0f;
-    Character::CharacterHandle character;
+    SoundCharacterRef character;
     Math::Vector4 offset;
     int32_t bone = -1;
     float distance = 0.0f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/pause_manager.h"
 #include "sound/game_sound_services.h"
 #include "sound/sound_system.h"
 #include "sound/voice/voice_system.h"
@@ -15,7 +14,7 @@ constexpr int32_t kVoiceHeadBone = 12;
 // Pause level from which the voices are held.
 constexpr int32_t kVoicePauseLevel = 2;
 
-bool HeadPosition(const Character::CharacterObject* character, float out[4])
+bool HeadPosition(const SoundCharacter* character, float out[4])
 {
     if (character == nullptr)
         return false;
@@ -28,11 +27,6 @@ bool HeadPosition(const Character::CharacterObject* character, float out[4])
     out[2] = t.z;
     out[3] = t.w;
     return true;
-}
-
-bool SameKey(const Character::CharacterKey& a, const Character::CharacterKey& b)
-{
-    return a.type == b.type && a.category == b.category && a.id == b.id;
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ void VoiceControl::Free(int32_t c)
     m_channels[c].ticket = -1;
     m_channels[c].voiceId = -1;
     m_channels[c].hasCharacter = false;
-    m_channels[c].characterKey = Character::CharacterKey{};
+    m_channels[c].characterKey = 0;
 }
 
 int32_t VoiceControl::ChannelFor(int32_t id) const
@@ -107,22 +101,28 @@ int32_t VoiceControl::Play3D(int32_t id, const VoicePlayParam3D& param, int32_t 
     return ticket;
 }
 
-int32_t VoiceControl::PlayForCharacter(int32_t id, const Character::CharacterKey& character,
+void VoiceControl::NameCharacter(int32_t ticket, const SoundCharacter* character)
+{
+    const int32_t c = FindChannelByTicket(ticket);
+    CharacterSoundRecord record;
+    if (ticket >= 0 && c >= 0 && QueryCharacterRecord(character, &record)) {
+        m_channels[c].hasCharacter = true;
+        m_channels[c].characterKey = record.key;
+    }
+}
+
+int32_t VoiceControl::PlayForCharacter(int32_t id, const SoundCharacter* character,
                                        float volume, int32_t key1, int32_t key2)
 {
     VoicePlayParam param;
     param.Init();
     param.volume = volume;
     const int32_t ticket = Play(id, param, key1, key2);
-    const int32_t c = FindChannelByTicket(ticket);
-    if (ticket >= 0 && c >= 0) {
-        m_channels[c].hasCharacter = true;
-        m_channels[c].characterKey = character;
-    }
+    NameCharacter(ticket, character);
     return ticket;
 }
 
-int32_t VoiceControl::PlayOnCharacterWith(int32_t id, Character::CharacterObject* character,
+int32_t VoiceControl::PlayOnCharacterWith(int32_t id, const SoundCharacter* character,
                                           float volume, int32_t key1, int32_t key2, bool near)
 {
     VoicePlayParam3D param;
@@ -132,21 +132,17 @@ int32_t VoiceControl::PlayOnCharacterWith(int32_t id, Character::CharacterObject
     if (near)
         param.farDistance = param.nearDistance;
     const int32_t ticket = Play3D(id, param, key1, key2);
-    const int32_t c = FindChannelByTicket(ticket);
-    if (ticket >= 0 && c >= 0 && character != nullptr) {
-        m_channels[c].hasCharacter = true;
-        m_channels[c].characterKey = character->GetKey();
-    }
+    NameCharacter(ticket, character);
     return ticket;
 }
 
-int32_t VoiceControl::PlayOnCharacter(int32_t id, Character::CharacterObject* character,
+int32_t VoiceControl::PlayOnCharacter(int32_t id, const SoundCharacter* character,
                                       float volume, int32_t key1, int32_t key2)
 {
     return PlayOnCharacterWith(id, character, volume, key1, key2, false);
 }
 
-int32_t VoiceControl::PlayOnCharacterNear(int32_t id, Character::CharacterObject* character,
+int32_t VoiceControl::PlayOnCharacterNear(int32_t id, const SoundCharacter* character,
                                           float volume, int32_t key1, int32_t key2)
 {
     return PlayOnCharacterWith(id, character, volume, key1, key2, true);
@@ -166,12 +162,13 @@ int32_t VoiceControl::Prepare(int32_t id, int32_t key1, int32_t key2)
     return ticket;
 }
 
-bool VoiceControl::IsCharacterSpeaking(const Character::CharacterKey& character) const
+bool VoiceControl::IsCharacterSpeaking(const SoundCharacter* character) const
 {
-    if (System() == nullptr)
+    CharacterSoundRecord record;
+    if (System() == nullptr || !QueryCharacterRecord(character, &record))
         return false;
     return std::any_of(std::begin(m_channels), std::end(m_channels), [&](const VoiceChannelEntry& e) {
-        return e.ticket != -1 && e.hasCharacter && SameKey(e.characterKey, character);
+        return e.ticket != -1 && e.hasCharacter && e.characterKey == record.key;
     });
 }
 
@@ -235,9 +232,7 @@ void VoiceControl::Update(float /*dt*/)
     VoiceSystem* voice = System();
     if (voice == nullptr)
         return;
-    Game::PauseManager* pause = Game::PauseManager::GetInstance();
-    const int32_t level = pause != nullptr ? pause->GetPauseLevel() : 0;
-    if (level >= kVoicePauseLevel || m_forcePause) {
+    if (QueryPauseLevel() >= kVoicePauseLevel || m_forcePause) {
         if (!m_paused) {
             m_paused = true;
             for (int32_t c = 0; c < 3; ++c)
@@ -254,7 +249,7 @@ void VoiceControl::Update(float /*dt*/)
             continue;
         float position[4];
         if (e.hasCharacter &&
-            HeadPosition(Character::CharacterManager::FindByKey(e.characterKey), position))
+            HeadPosition(FindCharacter(e.characterKey), position))
             voice->SetPosition(c, position);
         if (!voice->IsPlaying(c) && !voice->IsPaused(c) && !voice->IsLoading(c))
             Free(c);

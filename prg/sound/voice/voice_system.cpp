@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "host/os/clock.h"
-#include "menu/option_manager.h"
 #include "qmgl/sound/sound_device_resource.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmgl/sound/sound_stream_resource.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/streampool/stream_voice_pool.h"
+#include "sound/game_sound_services.h"
 #include "sound/language_tables.h"
 #include "system/resource/resource_loader.h"
 
@@ -57,8 +57,7 @@ uint32_t MaskOf(int32_t c)
 // The voice table applies only when the voice language is not 0.
 int32_t PlayedId(int32_t id)
 {
-    Menu::OptionManager* options = Menu::OptionManager::GetInstance();
-    if (options == nullptr || options->GetVoiceLanguage() == 0)
+    if (QueryVoiceLanguage() == 0)
         return id;
     return RemapVoiceId(id);
 }

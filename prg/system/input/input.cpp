@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "menu/option_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/input/input_device_param.h"
 #include "qmgl/core/memory_allocator.h"
@@ -10,6 +9,7 @@
 #include "qmx/io/hw_pad.h"
 #include "qmx/io/key_bindings.h"
 #include "qmx/io/virtual_pad.h"
+#include "system/input/input_options.h"
 
 namespace System::Input {
 namespace {
@@ -180,12 +180,12 @@ int32_t FindKeyBindingSlot(uint32_t index, int32_t code)
 
 void ApplyKeyConfiguration(uint32_t padIndex)
 {
-    if (g_input.manager == nullptr)
+    const auto keyAssignment = GetInputOptionSource().keyAssignment;
+    if (g_input.manager == nullptr || keyAssignment == nullptr)
         return;
-    const Menu::OptionManager* options = Menu::OptionManager::GetInstance();
     for (int32_t slot = 0; slot < qmx::io::kBindingSlotCount; ++slot) {
         const int32_t row = MapKeyConfigSlot(static_cast<uint32_t>(slot), false);
-        g_input.manager->SetBinding(padIndex, slot, options->GetKeyAssignment(row));
+        g_input.manager->SetBinding(padIndex, slot, keyAssignment(row));
     }
 }
 

@@ -81,7 +81,8 @@ int32_t GetPressedKeyCode(uint32_t index);
 int32_t FindKeyBindingSlot(uint32_t index, int32_t code);
 
 // Binds every binding slot of the pad to the key the option record assigns
-// to it. Does nothing without a hardware input manager.
+// to it (input_options.h). Does nothing without a hardware input manager
+// or without an option source.
 void ApplyKeyConfiguration(uint32_t padIndex);
 
 // Key-configuration row to binding slot (toBinding) or back; -1 for a slot

@@ -1,8 +1,8 @@
 #include "system/input/input_actions.h"
 
-#include "menu/option_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
+#include "system/input/input_options.h"
 
 namespace System::Input {
 namespace {
@@ -135,7 +135,8 @@ int32_t GetActionButton(const PadEntry* /*entry*/, int32_t action)
         button = qmx::io::kVirtualBottomFace;
     if (action == 34 || action == 41 || action == 61)
         button = qmx::io::kVirtualRightFace;
-    if (Menu::OptionManager::GetInstance()->GetButtonLayout() == kButtonLayoutAlternative) {
+    const auto buttonLayout = GetInputOptionSource().buttonLayout;
+    if (buttonLayout != nullptr && buttonLayout() == kButtonLayoutAlternative) {
         switch (action) {
         case 21: button = qmx::io::kVirtualLeftTrigger; break;
         case 36: button = qmx::io::kVirtualLeftShoulder; break;

@@ -1,6 +1,7 @@
 // Game actions 0-61 and what may shut them off. Actions 0-20 are the virtual
 // buttons themselves; actions 21-61 sit on a virtual button that depends on
-// the option record's button layout. Five input locks and a mask of disabled
+// the option record's button layout (input_options.h; the standard layout
+// without an option source). Five input locks and a mask of disabled
 // actions let story scripts, layouts, scene directions and touch mode switch
 // parts of the controls off.
 //

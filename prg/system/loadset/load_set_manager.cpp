@@ -42,7 +42,7 @@ public:
         if (m_mayGo != nullptr)
             m_mayGo->store(1, std::memory_order_release);
     }
-    void Parse(Graphics::Renderer*) override {}
+    void Parse(System::GraphicsSetupContext*) override {}
 
 private:
     std::atomic<uint8_t>* m_mayGo;

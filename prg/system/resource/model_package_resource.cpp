@@ -3,14 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "graphics/renderer.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw/draw_context.h"
-#include "qmgl/model/morph/g1h_resource.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/morph/g1h_resource.h"
+#include "system/resource/graphics_setup_context.h"
 #include "system/resource/package_image.h"
 
 namespace System {
@@ -110,7 +110,7 @@ bool ModelPackageResource::ReadHeader(const uint8_t* image, uint64_t size, Model
     return true;
 }
 
-void ModelPackageResource::Parse(Graphics::Renderer* renderer)
+void ModelPackageResource::Parse(GraphicsSetupContext* renderer)
 {
     Build(renderer != nullptr ? renderer->GetDevice() : nullptr,
           renderer != nullptr ? renderer->GetModelDrawContext() : nullptr);

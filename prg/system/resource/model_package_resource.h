@@ -76,7 +76,7 @@ public:
     ModelPackageResource(const char* path, qmgl::IMemoryAllocator* allocator);
     ~ModelPackageResource() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(GraphicsSetupContext* renderer) override;
     // The parse step on a given device and draw context (the draw context
     // binds the models' shaders; null binds none).
     void Build(qmgl::CGraphicsDevice* device, qmgl::CDrawContext* drawContext);

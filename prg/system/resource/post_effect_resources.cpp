@@ -1,6 +1,7 @@
 #include "system/resource/post_effect_resources.h"
 
-#include "graphics/postfx/post_effect_param_container.h"
+#include <atomic>
+
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/postfx/post_effect_functor.h"
 #include "qmgl/postfx/post_effect_instance.h"
@@ -9,6 +10,17 @@
 #include "qmgl/postfx/post_effect_system.h"
 
 namespace System {
+namespace {
+
+// Installed at start-up, read by the update thread's parse steps.
+std::atomic<PostEffectParamLoader> g_paramLoader{nullptr};
+
+}  // namespace
+
+void SetPostEffectParamLoader(PostEffectParamLoader loader)
+{
+    g_paramLoader.store(loader, std::memory_order_release);
+}
 
 PostEffectParamResource::PostEffectParamResource(const char* path, qmgl::IMemoryAllocator* allocator)
     : FileBackedResource<NonGraphicsResource>(path, allocator)
@@ -21,7 +33,8 @@ void PostEffectParamResource::Parse()
     // The container points into the image: it stays until the resource goes.
     if (!TakeImage())
         return;
-    Graphics::PostEffectParamContainer::GetInstance()->Load(image, size + (nulTerminate ? 1 : 0));
+    if (const PostEffectParamLoader load = g_paramLoader.load(std::memory_order_acquire))
+        load(image, size + (nulTerminate ? 1 : 0));
 }
 
 PostEffectResource::PostEffectResource(const char* path, qmgl::IMemoryAllocator* allocator)
@@ -39,7 +52,7 @@ PostEffectResource::~PostEffectResource()
         m_package->ReleaseReference();
 }
 
-void PostEffectResource::Parse(Graphics::Renderer*)
+void PostEffectResource::Parse(GraphicsSetupContext*)
 {
     if (!TakeImage())
         return;

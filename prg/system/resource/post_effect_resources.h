@@ -2,7 +2,9 @@
 // - System::PostEffectParamResource: "RES:/post_effect/post_effect.psf",
 //   whose image (in the resource's own allocator) is handed to the
 //   parameter container at set-up and kept until the resource goes, since
-//   the container points into it;
+//   the container points into it. The container is the game renderer's: its
+//   loader is installed at start-up (SetPostEffectParamLoader), and without
+//   one the image is kept and read by nobody;
 // - System::PostEffectResource: one post-effect package ("QPS_"), loaded
 //   into an instance of the engine post-effect system on the render thread;
 //   a display-resolution change after set-up refreshes the instance.
@@ -12,8 +14,8 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/display_resolution.h"
 #include "system/resource/file_backed_resource.h"
+#include "system/resource/resolution_listener.h"
 
 namespace qmgl {
 class CPostEffectInstance;
@@ -22,6 +24,11 @@ class CPostEffectParameterSet;
 }  // namespace qmgl
 
 namespace System {
+
+// Hands a parameter image to the parameter container, which keeps pointing
+// into it. Null removes the loader.
+using PostEffectParamLoader = void (*)(uint8_t* image, uint64_t size);
+void SetPostEffectParamLoader(PostEffectParamLoader loader);
 
 class PostEffectParamResource final : public FileBackedResource<NonGraphicsResource> {
 public:
@@ -32,12 +39,12 @@ public:
 };
 
 class PostEffectResource final : public FileBackedResource<GraphicsResource>,
-                                 public Graphics::DisplayResolutionListener {
+                                 public ResolutionListener {
 public:
     PostEffectResource(const char* path, qmgl::IMemoryAllocator* allocator);
     ~PostEffectResource() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(GraphicsSetupContext* renderer) override;
     // After set-up: the instance's targets are acquired again at the new
     // size and every functor's reset hook runs with 0; the flag is set.
     void OnResolutionChanged() override;

@@ -76,7 +76,7 @@ void GraphicsResource::Destroy()
     ResourceSetupQueue::PushDestroy(this);
 }
 
-bool GraphicsResource::TrySetup(Graphics::Renderer* renderer)
+bool GraphicsResource::TrySetup(GraphicsSetupContext* renderer)
 {
     return SetupPass([this, renderer] { Parse(renderer); });
 }

@@ -29,12 +29,9 @@
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
 
-namespace Graphics {
-class Renderer;
-}
-
 namespace System {
 
+class GraphicsSetupContext;
 class ResourceSetupQueue;
 
 // Passes a graphics resource waits, queued for set-up or for destruction:
@@ -124,13 +121,14 @@ public:
     ~GraphicsResource() override;
 
     void Destroy() override;
-    // Builds the products from the loaded image (render thread).
-    virtual void Parse(Graphics::Renderer* renderer) = 0;
+    // Builds the products from the loaded image (render thread); the
+    // renderer is null where there is none.
+    virtual void Parse(GraphicsSetupContext* renderer) = 0;
     // Non-null for the resources that the render thread's shutdown destroys
     // ahead of the final flush (effect data); null here.
     virtual GraphicsResource* AsDerived() { return nullptr; }
 
-    bool TrySetup(Graphics::Renderer* renderer);
+    bool TrySetup(GraphicsSetupContext* renderer);
     // Destroys the object at once when AsDerived answers non-null.
     bool DestroyIfDerived();
 };

@@ -250,7 +250,7 @@ void ResourceSetupQueue::ProcessSide(Side<R>& side, qmgl::CCriticalSectionObject
         qmgl::CSafeResource::Release(head);
 }
 
-void ResourceSetupQueue::ProcessGraphics(Graphics::Renderer* renderer)
+void ResourceSetupQueue::ProcessGraphics(GraphicsSetupContext* renderer)
 {
     ProcessSide(m_graphics, m_renderLock,
                 [renderer](GraphicsResource* resource) { return resource->TrySetup(renderer); });

@@ -61,7 +61,7 @@ public:
     static void SetStreamsetSink(StreamsetSink sink);
 
     // One pass of the render side (render thread).
-    void ProcessGraphics(Graphics::Renderer* renderer);
+    void ProcessGraphics(GraphicsSetupContext* renderer);
     // One pass of the update side (update thread).
     void ProcessData();
     // Render-thread shutdown, once the update thread has ended: destroys the

@@ -1,12 +1,13 @@
 #include "system/resource/terrain_data_resource.h"
 
-#include "graphics/renderer.h"
-#include "graphics/shadow/tarq5_shadow_mapper.h"
+#include <atomic>
+
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/shader/shadow/shadow_map_shader.h"
+#include "qmgl/shader/shadow/shadow_mapper.h"
 #include "qmgl/terrain/blend_map_terrain_creation.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
@@ -14,11 +15,21 @@
 #include "qmgl/terrain/terrain_data_reader.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 #include "system/memory/arenas.h"
+#include "system/resource/graphics_setup_context.h"
 #include "system/resource/package_image.h"
 
 namespace System {
 
 namespace {
+
+// Installed at start-up, read by the render thread's parse steps.
+std::atomic<TerrainShadowMapperMaker> g_shadowMapperMaker{nullptr};
+
+qmgl::CShadowMapper* MakeTerrainShadowMapper(qmgl::IMemoryAllocator* allocator)
+{
+    const TerrainShadowMapperMaker maker = g_shadowMapperMaker.load(std::memory_order_acquire);
+    return maker != nullptr ? maker(allocator) : nullptr;
+}
 
 template <class T>
 void ReleaseInto(T** slot, T* value)
@@ -48,6 +59,11 @@ T* LoadItemShader(const PackageItemTable& items, uint32_t item, qmgl::CGraphicsD
 
 }  // namespace
 
+void SetTerrainShadowMapperMaker(TerrainShadowMapperMaker maker)
+{
+    g_shadowMapperMaker.store(maker, std::memory_order_release);
+}
+
 TerrainDataResource::TerrainDataResource(const char* path, qmgl::IMemoryAllocator* allocator)
     : FileBackedResource<GraphicsResource>(path, allocator)
 {
@@ -66,10 +82,10 @@ void TerrainDataResource::ReleaseAll()
     ReleaseInto(&m_terrain, static_cast<qmgl::CTerrainData*>(nullptr));
     ReleaseInto(&m_shadowShader, static_cast<qmgl::CBlendMapTerrainShadowMapShader*>(nullptr));
     ReleaseInto(&m_terrainShader, static_cast<qmgl::CBlendMapTerrainShader*>(nullptr));
-    ReleaseInto(&m_shadowMapper, static_cast<Graphics::Tarq5ShadowMapper*>(nullptr));
+    ReleaseInto(&m_shadowMapper, static_cast<qmgl::CShadowMapper*>(nullptr));
 }
 
-void TerrainDataResource::Parse(Graphics::Renderer* renderer)
+void TerrainDataResource::Parse(GraphicsSetupContext* renderer)
 {
     Build(renderer != nullptr ? renderer->GetDevice() : nullptr);
 }
@@ -90,7 +106,7 @@ void TerrainDataResource::Build(qmgl::CGraphicsDevice* device)
                                                      qmgl::LoadBlendMapTerrainShader));
     if (items.count > kTerrainItemShadowShader &&
         ReadPackageWord(items.offsets + uint64_t{kTerrainItemShadowShader} * 4) != 0) {
-        ReleaseInto(&m_shadowMapper, Graphics::Tarq5ShadowMapper::Create(shaderAllocator));
+        ReleaseInto(&m_shadowMapper, MakeTerrainShadowMapper(shaderAllocator));
         // The terrain's mapper has no settings set of its own yet, so the
         // shadow shader is made without one and with no mapper bound.
         ReleaseInto(&m_shadowShader, LoadItemShader(items, kTerrainItemShadowShader, device, shaderAllocator,

@@ -6,7 +6,9 @@
 // shadow mapper and the shadow shader from item 2 (when the file has that
 // item), the terrain, a screen-sized target when the terrain draws through
 // one, and two draw lists sized by its leaves; the target follows
-// display-resolution changes once the resource is set up.
+// display-resolution changes once the resource is set up. The mapper is the
+// game renderer's kind, made by the maker the game installs at start-up
+// (SetTerrainShadowMapperMaker); without one the terrain has no mapper.
 //
 // A malformed item table builds nothing; an item outside the image reads
 // as an empty one. A shader item that is no "G2S_" shader file leaves that
@@ -16,8 +18,8 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/display_resolution.h"
 #include "system/resource/file_backed_resource.h"
+#include "system/resource/resolution_listener.h"
 
 namespace qmgl {
 template <class T>
@@ -26,14 +28,11 @@ class CBlendMapTerrainShader;
 class CShadowMapShader;
 class CGraphicsDevice;
 class CResource;
+class CShadowMapper;
 class CTerrainData;
 class CTerrainDrawList;
 class CTexture;
 }  // namespace qmgl
-namespace Graphics {
-class Tarq5ShadowMapper;
-}
-
 namespace System {
 
 // Items of a terrain file.
@@ -41,13 +40,18 @@ constexpr uint32_t kTerrainItemData = 0;
 constexpr uint32_t kTerrainItemShader = 1;
 constexpr uint32_t kTerrainItemShadowShader = 2;
 
+// Makes a terrain's shadow mapper (one reference) in `allocator`; null when
+// it cannot. Installed before terrains are set up; null removes it.
+using TerrainShadowMapperMaker = qmgl::CShadowMapper* (*)(qmgl::IMemoryAllocator* allocator);
+void SetTerrainShadowMapperMaker(TerrainShadowMapperMaker maker);
+
 class TerrainDataResource final : public FileBackedResource<GraphicsResource>,
-                                  public Graphics::DisplayResolutionListener {
+                                  public ResolutionListener {
 public:
     TerrainDataResource(const char* path, qmgl::IMemoryAllocator* allocator);
     ~TerrainDataResource() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(GraphicsSetupContext* renderer) override;
     // The parse step on a given device.
     void Build(qmgl::CGraphicsDevice* device);
 
@@ -55,7 +59,7 @@ public:
     void OnResolutionChanged() override;
 
     qmgl::CTerrainData* GetTerrain() const { return m_terrain; }
-    Graphics::Tarq5ShadowMapper* GetShadowMapper() const { return m_shadowMapper; }
+    qmgl::CShadowMapper* GetShadowMapper() const { return m_shadowMapper; }
     qmgl::CBlendMapTerrainShader* GetTerrainShader() const { return m_terrainShader; }
     qmgl::CBlendMapTerrainShadowMapShaderBase<qmgl::CShadowMapShader>* GetShadowShader() const { return m_shadowShader; }
     qmgl::CTexture* GetScreenTarget() const { return m_screenTarget; }
@@ -67,7 +71,7 @@ private:
     void ReleaseAll();
 
     qmgl::CGraphicsDevice* m_device = nullptr;
-    Graphics::Tarq5ShadowMapper* m_shadowMapper = nullptr;
+    qmgl::CShadowMapper* m_shadowMapper = nullptr;
     qmgl::CBlendMapTerrainShader* m_terrainShader = nullptr;
     qmgl::CBlendMapTerrainShadowMapShaderBase<qmgl::CShadowMapShader>* m_shadowShader = nullptr;
     qmgl::CTerrainData* m_terrain = nullptr;

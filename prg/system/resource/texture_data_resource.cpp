@@ -1,9 +1,9 @@
 #include "system/resource/texture_data_resource.h"
 
-#include "graphics/renderer.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
+#include "system/resource/graphics_setup_context.h"
 
 namespace System {
 
@@ -18,7 +18,7 @@ TextureDataResource::~TextureDataResource()
         m_textures->ReleaseReference();
 }
 
-void TextureDataResource::Parse(Graphics::Renderer* renderer)
+void TextureDataResource::Parse(GraphicsSetupContext* renderer)
 {
     Build(renderer != nullptr ? renderer->GetDevice() : nullptr);
 }

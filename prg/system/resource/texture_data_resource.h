@@ -16,7 +16,7 @@ public:
     TextureDataResource(const char* path, qmgl::IMemoryAllocator* allocator);
     ~TextureDataResource() override;
 
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(GraphicsSetupContext* renderer) override;
     // The parse step on a given device.
     void Build(qmgl::CGraphicsDevice* device);
 

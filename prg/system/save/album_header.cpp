@@ -1,11 +1,9 @@
 #include "system/save/album_header.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
-#include "character/character_types.h"
-#include "layout/screen_data/ghost_data_manager.h"
+#include "system/save/save_services.h"
 
 namespace System {
 namespace {
@@ -23,8 +21,6 @@ constexpr CatalogueRun kCatalogueRuns[] = {
     {12233, 12233, 1}, {12236, 12236, 1}, {12254, 12254, 1}, {12239, 12251, 3}, {12257, 12269, 3},
     {12275, 12359, 3}, {12000, 12120, 1}, {12369, 12423, 1}, {12176, 12200, 1}, {12202, 12230, 2},
 };
-
-std::atomic<PhotoEventGhostLookup> g_eventGhostLookup{nullptr};
 
 uint32_t LoadAlbumCount(const uint8_t* bytes)
 {
@@ -58,9 +54,8 @@ void WriteAlbumHeader(const AlbumPhotoRecord* const* records, uint32_t count, ui
         out[b] = static_cast<uint8_t>(count >> (8 * b));
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t* at = out + AlbumHeaderSize(i);
-        std::memcpy(at, records[i], Game::Photograph::kPhotoInfoCopyBytes);
-        std::memset(at + Game::Photograph::kPhotoInfoCopyBytes, 0,
-                    kAlbumRecordSize - Game::Photograph::kPhotoInfoCopyBytes);
+        std::memcpy(at, records[i], kAlbumRecordCopyBytes);
+        std::memset(at + kAlbumRecordCopyBytes, 0, kAlbumRecordSize - kAlbumRecordCopyBytes);
     }
 }
 
@@ -77,21 +72,18 @@ uint32_t CatalogueRank(int32_t textId)
     return kUnlistedRank;
 }
 
-void SetPhotoEventGhostLookup(PhotoEventGhostLookup lookup)
-{
-    g_eventGhostLookup.store(lookup, std::memory_order_release);
-}
-
 int32_t SubjectTextId(const AlbumPhotoRecord& record)
 {
+    const SaveServices& services = GetSaveServices();
     if (record.photoEventId != -1) {
-        const PhotoEventGhostLookup lookup = g_eventGhostLookup.load(std::memory_order_acquire);
-        const int32_t ghost = lookup != nullptr ? lookup(record.photoEventId) : -1;
-        return ghost >= 0 ? Layout::GhostDataManager::FindGhost(ghost).name : -1;
+        const int32_t ghost = services.photoEventGhost != nullptr ? services.photoEventGhost(record.photoEventId) : -1;
+        if (ghost < 0)
+            return -1;
+        return services.ghostNameTextId != nullptr ? services.ghostNameTextId(ghost) : -1;
     }
     if (record.subjectType == kAlbumNoSubject)
         return -1;
-    return Character::GetCharacterNameMessageId(static_cast<uint32_t>(record.subjectType));
+    return services.characterNameTextId != nullptr ? services.characterNameTextId(record.subjectType) : -1;
 }
 
 void SortAlbum(AlbumList* list, int32_t kind)

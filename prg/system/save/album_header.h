@@ -9,15 +9,14 @@
 // 4 mission, 5 place (each lowest first).
 //
 // Thread rules: update thread (the album's), no shared state but the
-// subject lookup hook, which tests set before they sort.
+// subject lookups of the save services (save_services.h), which are
+// installed before the album sorts.
 #pragma once
 #include <cstdint>
 
-#include "game/photograph/photo_info.h"
+#include "system/save/album_photo_record.h"
 
 namespace System {
-
-using AlbumPhotoRecord = Game::Photograph::PhotoInfo;
 
 // Photos an album holds; photo numbers are 0..159.
 constexpr uint32_t kAlbumCapacity = 160;
@@ -53,11 +52,9 @@ void WriteAlbumHeader(const AlbumPhotoRecord* const* records, uint32_t count, ui
 uint32_t CatalogueRank(int32_t textId);
 // The subject name text id of a record: through its photo event's ghost
 // when it has an event, else through its character index (80: none, -1).
+// The names come from the save services' subject lookups; a lookup that is
+// not installed knows no event, ghost or character (-1).
 int32_t SubjectTextId(const AlbumPhotoRecord& record);
-// The ghost number of a photo event (-1 none); the photo event data answers
-// it. Null restores the default, which knows no events.
-using PhotoEventGhostLookup = int32_t (*)(int32_t photoEventId);
-void SetPhotoEventGhostLookup(PhotoEventGhostLookup lookup);
 
 void SortAlbum(AlbumList* list, int32_t kind);
 

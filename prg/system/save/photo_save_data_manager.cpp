@@ -3,16 +3,13 @@
 #include <cstdio>
 #include <new>
 
-#include "game/photograph/photograph_manager.h"
-#include "system/singleton_ptr.h"
-#include "layout/common/layout_common_window.h"
 #include "system/memory/arenas.h"
 #include "system/save/save_data_manager.h"
+#include "system/save/save_services.h"
+#include "system/singleton_ptr.h"
 
 namespace System {
 namespace {
-
-using Game::Photograph::ImageBuffer;
 
 constexpr const char* kAlbumHeaderItem = "HEADERDATA";
 // Every album buffer's alignment.
@@ -21,8 +18,6 @@ constexpr uint64_t kAlbumBufferAlignment = 64;
 constexpr uint32_t kAlbumAlignmentExponent = 4;
 constexpr uint32_t kAlbumSizeClassShift = 4;
 constexpr uint32_t kAlbumSizeClassCount = 16;
-// The only size a photo item has.
-constexpr int32_t kAlbumPhotoBytes = Game::Photograph::kPhotoImageBytes;
 
 // Sub-steps.
 constexpr int32_t kAlbumAddFindNumber = 12;
@@ -47,6 +42,24 @@ constexpr int32_t kAlbumSequentialRead = 30;
 
 // The common window's mode for the album's notices.
 constexpr uint32_t kAlbumWindowMode = 2;
+
+void OpenNotice(int32_t messageId)
+{
+    if (const auto open = GetSaveServices().openCommonWindow)
+        open(messageId, kAlbumWindowMode, -1, 0);
+}
+
+void CloseNotice()
+{
+    if (const auto close = GetSaveServices().closeCommonWindow)
+        close(false);
+}
+
+bool IsNoticeOpen()
+{
+    const auto isOpen = GetSaveServices().isCommonWindowOpen;
+    return isOpen != nullptr && isOpen();
+}
 
 }  // namespace
 
@@ -131,15 +144,15 @@ void PhotoSaveDataManager::FlushDeferred()
     }
 }
 
-void PhotoSaveDataManager::FreeTexture(ImageBuffer** texture)
+void PhotoSaveDataManager::FreeTexture(PhotoImageBuffer** texture)
 {
-    ImageBuffer* object = *texture;
+    PhotoImageBuffer* object = *texture;
     *texture = nullptr;
     if (object == nullptr)
         return;
     // Anyone still holding it sees it is no longer ready.
-    object->SetState(Game::Photograph::kImageFree);
-    object->~ImageBuffer();
+    object->SetState(kPhotoImageFree);
+    object->~PhotoImageBuffer();
     m_allocator.Free(object);
 }
 
@@ -151,12 +164,12 @@ void PhotoSaveDataManager::FreeSlot(int32_t slot)
     FreeTexture(&m_slotTextures[slot]);
 }
 
-ImageBuffer* PhotoSaveDataManager::MakeTexture(uint8_t* pixels, int32_t size)
+PhotoImageBuffer* PhotoSaveDataManager::MakeTexture(uint8_t* pixels, int32_t size)
 {
-    void* memory = Allocate(sizeof(ImageBuffer));
+    void* memory = Allocate(sizeof(PhotoImageBuffer));
     if (memory == nullptr)
         return nullptr;
-    auto* texture = ::new (memory) ImageBuffer();
+    auto* texture = ::new (memory) PhotoImageBuffer();
     texture->Set(pixels, size);
     return texture;
 }
@@ -193,16 +206,16 @@ const AlbumPhotoRecord* PhotoSaveDataManager::GetPhoto(int32_t index) const
     return index >= 0 && static_cast<uint32_t>(index) < m_list.count ? &m_list.records[index] : nullptr;
 }
 
-const ImageBuffer* PhotoSaveDataManager::GetViewTexture() const
+const PhotoImageBuffer* PhotoSaveDataManager::GetViewTexture() const
 {
     return m_viewTexture != nullptr && m_viewTexture->IsValid() ? m_viewTexture : nullptr;
 }
 
-const ImageBuffer* PhotoSaveDataManager::GetSlotTexture(int32_t slot) const
+const PhotoImageBuffer* PhotoSaveDataManager::GetSlotTexture(int32_t slot) const
 {
     if (slot < 0 || slot >= kSlotCount)
         return nullptr;
-    const ImageBuffer* texture = m_slotTextures[slot];
+    const PhotoImageBuffer* texture = m_slotTextures[slot];
     return texture != nullptr && texture->IsValid() ? texture : nullptr;
 }
 
@@ -214,10 +227,11 @@ void PhotoSaveDataManager::RequestLoadHeader()
         save->RequestItemSize(kAlbumHeaderItem);
 }
 
-void PhotoSaveDataManager::RequestAddPhoto(Game::Photograph::PhotoDataContainer* photo)
+void PhotoSaveDataManager::RequestAddPhoto(AlbumPhotoRecord* record, const PhotoImageBuffer* image)
 {
-    Layout::OpenCommonWindow(kSavingMessage, kAlbumWindowMode, -1, 0);
-    m_photoToAdd = photo;
+    OpenNotice(kSavingMessage);
+    m_recordToAdd = record;
+    m_imageToAdd = image;
     if (SaveBusy()) {
         m_sequentialActive = false;
         m_pending = kPendingAdd;
@@ -231,7 +245,7 @@ void PhotoSaveDataManager::RequestDeletePhoto(int32_t index)
 {
     if (index < 0 || static_cast<uint32_t>(index) >= m_list.count)
         return;
-    Layout::OpenCommonWindow(kDeletingMessage, kAlbumWindowMode, -1, 0);
+    OpenNotice(kDeletingMessage);
     m_deleteNumber = m_list.records[index].albumNumber;
     BuildHeader(index, nullptr);
     if (SaveBusy()) {
@@ -415,7 +429,7 @@ void PhotoSaveDataManager::ReplayPending()
 void PhotoSaveDataManager::StepAdd()
 {
     if (m_subStep == kAlbumAddWaitWindow) {
-        if (!Layout::IsCommonWindowOpen())
+        if (!IsNoticeOpen())
             End();
         return;
     }
@@ -430,14 +444,14 @@ void PhotoSaveDataManager::StepAdd()
         uint32_t number = 0;
         while (number < kAlbumCapacity && used[number])
             ++number;
-        if (number == kAlbumCapacity || m_photoToAdd == nullptr) {
-            Layout::CloseCommonWindow(false);
+        if (number == kAlbumCapacity || m_recordToAdd == nullptr || m_imageToAdd == nullptr) {
+            CloseNotice();
             m_subStep = kAlbumAddWaitWindow;
             return;
         }
         m_newNumber = static_cast<int32_t>(number);
-        m_photoToAdd->info.albumNumber = number;
-        BuildHeader(-1, &m_photoToAdd->info);
+        m_recordToAdd->albumNumber = number;
+        BuildHeader(-1, m_recordToAdd);
         save->RequestItemSave(kAlbumHeaderItem, m_outgoingHeader, m_outgoingSize, false);
         m_subStep = kAlbumAddFreeHeader;
         return;
@@ -448,12 +462,12 @@ void PhotoSaveDataManager::StepAdd()
         return;
     case kAlbumAddSavePhoto:
         SetItemName(static_cast<uint32_t>(m_newNumber));
-        save->RequestItemSave(m_itemName, m_photoToAdd->image.GetData(), m_photoToAdd->image.GetSize(), false);
+        save->RequestItemSave(m_itemName, m_imageToAdd->GetData(), m_imageToAdd->GetSize(), false);
         m_subStep = kAlbumAddWaitPhoto;
         return;
     case kAlbumAddWaitPhoto: m_subStep = kAlbumAddCloseWindow; return;
     case kAlbumAddCloseWindow:
-        Layout::CloseCommonWindow(false);
+        CloseNotice();
         m_subStep = kAlbumAddWaitWindow;
         return;
     default: End(); return;
@@ -488,7 +502,7 @@ void PhotoSaveDataManager::StepLoadHeader()
 void PhotoSaveDataManager::StepDelete()
 {
     if (m_subStep == kAlbumDeleteWaitWindow) {
-        if (!Layout::IsCommonWindowOpen())
+        if (!IsNoticeOpen())
             End();
         return;
     }
@@ -506,7 +520,7 @@ void PhotoSaveDataManager::StepDelete()
         return;
     case kAlbumDeleteWaitItem: m_subStep = kAlbumDeleteCloseWindow; return;
     case kAlbumDeleteCloseWindow:
-        Layout::CloseCommonWindow(false);
+        CloseNotice();
         m_subStep = kAlbumDeleteWaitWindow;
         return;
     default: End(); return;

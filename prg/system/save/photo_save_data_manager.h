@@ -19,11 +19,6 @@
 #include "qmgl/core/free_list_allocator.h"
 #include "system/save/album_header.h"
 
-namespace Game::Photograph {
-class ImageBuffer;
-struct PhotoDataContainer;
-}  // namespace Game::Photograph
-
 namespace System {
 
 class SaveDataManager;
@@ -66,8 +61,10 @@ public:
     // it. False when there is no block.
     bool Open();
     void RequestLoadHeader();
-    // The photo's record gets the new number written into it.
-    void RequestAddPhoto(Game::Photograph::PhotoDataContainer* photo);
+    // An in-memory photo: its record gets the new number written into it,
+    // and its image's bytes become the photo item. Both stay the caller's
+    // and are read until the add has ended.
+    void RequestAddPhoto(AlbumPhotoRecord* record, const PhotoImageBuffer* image);
     void RequestDeletePhoto(int32_t index);
     void RequestSetMark(int32_t index);
     void RequestClearMark(int32_t index);
@@ -81,8 +78,8 @@ public:
 
     const AlbumPhotoRecord* GetPhoto(int32_t index) const;
     int32_t GetPhotoCount() const { return static_cast<int32_t>(m_list.count); }
-    const Game::Photograph::ImageBuffer* GetViewTexture() const;
-    const Game::Photograph::ImageBuffer* GetSlotTexture(int32_t slot) const;
+    const PhotoImageBuffer* GetViewTexture() const;
+    const PhotoImageBuffer* GetSlotTexture(int32_t slot) const;
     bool IsRunning() const { return m_operation != 0; }
     bool IsWorking() const { return (m_operation != 0 && m_operation != kOpSequentialLoad) || m_pending != 0; }
     void FreeAll();
@@ -103,10 +100,10 @@ private:
     bool SaveBusy() const;
     void* Allocate(uint64_t size);
     void FreeBuffer(uint8_t** buffer);
-    void FreeTexture(Game::Photograph::ImageBuffer** texture);
+    void FreeTexture(PhotoImageBuffer** texture);
     // A slot's buffer and texture, and the view texture made over that buffer.
     void FreeSlot(int32_t slot);
-    Game::Photograph::ImageBuffer* MakeTexture(uint8_t* pixels, int32_t size);
+    PhotoImageBuffer* MakeTexture(uint8_t* pixels, int32_t size);
     void FlushDeferred();
     void End();
     void BuildHeader(int32_t skipIndex, const AlbumPhotoRecord* extra);
@@ -128,7 +125,8 @@ private:
     void* m_block = nullptr;
     qmgl::IMemoryAllocator* m_blockOwner = nullptr;
     qmgl::CMemoryAllocator m_allocator;
-    Game::Photograph::PhotoDataContainer* m_photoToAdd = nullptr;
+    AlbumPhotoRecord* m_recordToAdd = nullptr;
+    const PhotoImageBuffer* m_imageToAdd = nullptr;
     int32_t m_newNumber = 0;
     uint8_t* m_outgoingHeader = nullptr;
     int32_t m_outgoingSize = 0;
@@ -139,14 +137,14 @@ private:
     int32_t m_viewSlot = 0;
     uint32_t m_viewNumber = 0;
     bool m_viewFromSlot = false;
-    Game::Photograph::ImageBuffer* m_viewTexture = nullptr;
+    PhotoImageBuffer* m_viewTexture = nullptr;
     bool m_sequentialActive = false;
     uint32_t m_sequentialNumber = 0;
     int32_t m_sequentialStart = 0;
     int32_t m_sequentialCount = 0;
     uint8_t* m_slotBuffers[kSlotCount] = {};
     uint32_t m_slotNumbers[kSlotCount] = {};
-    Game::Photograph::ImageBuffer* m_slotTextures[kSlotCount] = {};
+    PhotoImageBuffer* m_slotTextures[kSlotCount] = {};
     // Buffers whose free waits for the manager's request to end.
     static constexpr int32_t kDeferredCapacity = 4;
     uint8_t* m_deferred[kDeferredCapacity] = {};

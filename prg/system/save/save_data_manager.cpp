@@ -5,17 +5,13 @@
 #include <new>
 #include <string>
 
-#include "game/player/costume_data.h"
-#include "game/story/secret_release/secret_release_manager.h"
 #include "host/os/file/directory.h"
-#include "item/inventory/item_state.h"
 #include "host/os/file/file_error.h"
-#include "layout/common/layout_common_loading_simple.h"
-#include "menu/option_manager.h"
 #include "qmgl/core/thread_object.h"
 #include "system/save/save_file_path.h"
 #include "system/save/save_load_worker.h"
 #include "system/save/save_owners.h"
+#include "system/save/save_services.h"
 
 namespace System {
 namespace {
@@ -45,26 +41,27 @@ int64_t SystemClock()
 
 void ShowSavingIndicator()
 {
-    if (Layout::LayoutCommonLoadingSimple* indicator = Layout::GetCommonLoadingSimple())
-        indicator->ShowSaving();
+    if (const auto show = GetSaveServices().showSavingIndicator)
+        show();
 }
 
-// Not forced: the indicator stays until it has been shown long enough.
 void HideSavingIndicator()
 {
-    if (Layout::LayoutCommonLoadingSimple* indicator = Layout::GetCommonLoadingSimple())
-        indicator->Hide(false);
+    if (const auto hide = GetSaveServices().hideSavingIndicator)
+        hide();
 }
 
 // The head's option area to and from the option record.
 void CopyOptionPartIntoHead(uint8_t* area)
 {
-    Menu::OptionManager::GetInstance()->CopyToSaveData(area);
+    if (const auto copy = GetSaveServices().copyOptionsToHead)
+        copy(area);
 }
 
 void ApplyOptionPartFromHead(const uint8_t* area)
 {
-    Menu::OptionManager::GetInstance()->CopyFromSaveData(area);
+    if (const auto apply = GetSaveServices().applyOptionsFromHead)
+        apply(area);
 }
 std::atomic<SaveDataManager*> g_published{nullptr};
 
@@ -155,7 +152,14 @@ namespace {
 
 void MergeUnlockBits(uint8_t* words)
 {
-    Game::SecretRelease::SecretReleaseManager::GetInstance()->MergeUnlockFlags(words);
+    if (const auto merge = GetSaveServices().mergeUnlockBits)
+        merge(words);
+}
+
+void EvaluateUnlockSecrets()
+{
+    if (const auto evaluate = GetSaveServices().evaluateSecrets)
+        evaluate();
 }
 
 }  // namespace
@@ -168,13 +172,13 @@ void SaveDataManager::RequestSaveWithUnlocks()
 
 void SaveDataManager::StoreCostumeAndPoints()
 {
-    CostumeData::GetInstance()->WriteSave(m_live);
-    Game::Baggage::BaggageManager::GetInstance()->WritePointsToSave(m_live);
+    if (const auto store = GetSaveServices().storeCostumeAndPoints)
+        store(m_live);
 }
 
 void SaveDataManager::StartNewGame()
 {
-    Game::SecretRelease::SecretReleaseManager::GetInstance()->EvaluateSecrets();
+    EvaluateUnlockSecrets();
     MergeUnlockBits(m_live + kUnlockBitsOffset);
     uint8_t costume[kCostumeSize];
     uint8_t unlocks[kUnlockBitsSize];

@@ -5,7 +5,9 @@
 // 128-byte head and the game data, save_image.h), the live game-data block
 // that the running game writes into, and the 65,536-byte transfer buffer
 // of the "GAMEDATA" file. The owners of the block's regions are called in
-// the order of save_owners.h.
+// the order of save_owners.h; the option record, the unlock bits, the
+// costume data, the points and the saving indicator are reached through
+// the save services (save_services.h).
 //
 // States: Idle -> a request -> Finished or Failed; Failed shows for one
 // step (counted as busy) and then becomes Idle; Finished stays until the

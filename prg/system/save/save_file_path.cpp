@@ -1,6 +1,7 @@
 #include "system/save/save_file_path.h"
 
-#include "app/path_roots.h"
+#include <atomic>
+
 #include "host/os/file/directory.h"
 #include "host/os/file/file_error.h"
 #include "host/os/text.h"
@@ -9,6 +10,15 @@ namespace System::SaveLoadDX11 {
 namespace {
 
 constexpr const char* kSaveFolderName = "/SAVEDATA/";
+
+// Set before the save workers run, read by them.
+std::atomic<const char*> g_saveUserFolder{nullptr};
+
+const char* SaveUserFolder()
+{
+    const char* folder = g_saveUserFolder.load(std::memory_order_acquire);
+    return folder != nullptr ? folder : "";
+}
 
 // Whether the text fits the wide buffer of a save path.
 bool FitsWidePath(const std::string& path)
@@ -20,7 +30,7 @@ bool FitsWidePath(const std::string& path)
 bool MakeChecked(std::string text, std::string* path)
 {
     path->clear();
-    if (Game::GetUserFolder()[0] == '\0' || !FitsWidePath(text))
+    if (SaveUserFolder()[0] == '\0' || !FitsWidePath(text))
         return false;
     *path = std::move(text);
     return true;
@@ -28,9 +38,14 @@ bool MakeChecked(std::string text, std::string* path)
 
 }  // namespace
 
+void SetUserFolder(const char* folder)
+{
+    g_saveUserFolder.store(folder, std::memory_order_release);
+}
+
 bool MakeSaveFolderPath(std::string* path)
 {
-    return MakeChecked(std::string(Game::GetUserFolder()) + kSaveFolderName, path);
+    return MakeChecked(std::string(SaveUserFolder()) + kSaveFolderName, path);
 }
 
 bool MakeSaveFilePath(const char* itemName, std::string* path)
@@ -39,7 +54,7 @@ bool MakeSaveFilePath(const char* itemName, std::string* path)
         path->clear();
         return false;
     }
-    return MakeChecked(std::string(Game::GetUserFolder()) + kSaveFolderName + itemName + kSaveFileExtension,
+    return MakeChecked(std::string(SaveUserFolder()) + kSaveFolderName + itemName + kSaveFileExtension,
                        path);
 }
 

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "game/ghost/ghost_manager.h"
-#include "game/player/costume_data.h"
-#include "layout/map/map_snapshot.h"
+#include "system/save/save_owners.h"
 
 namespace System {
 namespace {
@@ -78,11 +76,9 @@ void ResetGameData(uint8_t* b)
     b[579] = 1;
     b[580] = 0;
     b[581] = 0;
-    // Items and points; the costume table's new-game values; the unlock bits.
+    // Items and points; the unlock bits (the costume table between them is
+    // its owner's).
     ZeroBytes(b, 584, 2392);
-    CostumeData defaults;
-    defaults.Reset();
-    defaults.WriteSave(b);
     ZeroBytes(b, kUnlockBitsOffset, kUnlockBitsOffset + kUnlockBitsSize);
     // The story fields.
     WriteI32(b + 2896, -1);
@@ -91,14 +87,16 @@ void ResetGameData(uint8_t* b)
     ZeroBytes(b, 2912, 4220);
     ZeroBytes(b, 4224, 8736);
     std::memset(b + 10112, 0xFF, 14208 - 10112);  // no running events
-    Map::ResetSave(b);
-    Game::Ghost::GhostManager::InitSaveBlock(b);
+    // The map state (14208-28464) and the ghost manager's words are their
+    // owners'.
     b[34736] = 0;
     b[kSavedFlagOffset] = 0;
     b[34738] = 0;
     ZeroBytes(b, 34739, 34760);
     b[34760] = 1;
     ZeroBytes(b, 34761, 34765);
+    // No owner's region overlaps a row above, so the order does not matter.
+    ResetOwnedRegions(b);
 }
 
 void ConstructGameData(uint8_t* block)

@@ -40,10 +40,11 @@ constexpr size_t kSavedFlagOffset = 34737;
 // Writes the option defaults into bytes 16-77 and zeroes 80-119; the
 // version and the save time stay.
 void WriteDefaultHead(uint8_t* image);
-// The new-game values of the rows the manager, the story fields, the
-// costume table and the map state own; the bank and ghost-catalogue
-// regions keep what they hold until their owners reset them, and the
-// return room is never touched.
+// The new-game values of the rows the manager and the story fields own,
+// then of the regions of the save owners that have new-game values
+// (save_owners.h: the costume table, the map state, the ghost manager's
+// words); the bank and ghost-catalogue regions keep what they hold until
+// their owners reset them, and the return room is never touched.
 void ResetGameData(uint8_t* block);
 // A block at construction: return room -1, then the reset.
 void ConstructGameData(uint8_t* block);

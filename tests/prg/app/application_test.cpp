@@ -351,11 +351,11 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
     ASSERT_EQ(Run(), 0);
 
     const std::vector<std::string> construction = {
-        "scene", "height-map hook", "collision system", "renderer", "display output",
+        "system services", "scene", "height-map hook", "collision system", "renderer", "display output",
         "system information", "achievements", "input", "vibration reset",
         "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
-        "sound scene", "language tables", "stream-set manager", "sound system", "sound links",
+        "game graphics services", "sound scene", "language tables", "stream-set manager", "sound system", "sound links",
         "game sound services", "layout system", "layout manager", "layout input wait", "ik settings", "script allocator",
         "photograph manager", "shape-motion scheduler", "stage registry", "character manager",
         "item manager", "movie manager", "xml memory", "effect system", "effect manager",
@@ -366,11 +366,11 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
         "layout system", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
-        "sound scene", "post-effect manager", "costume data", "save-data manager",
+        "sound scene", "game graphics services", "post-effect manager", "costume data", "save-data manager",
         "story manager", "load-set manager", "singleton invalidation", "resource loaders",
         "setup-queue flush", "input", "system information", "platform",
         "single-instance mutex", "scene", "frame records", "events and locks",
-        "collision system", "renderer", "engine context", "app done"};
+        "collision system", "system services", "renderer", "engine context", "app done"};
     EXPECT_EQ(m_observed.construction, construction);
     EXPECT_EQ(m_observed.destruction, destruction);
     EXPECT_TRUE(m_observed.areaMappersInstalled) << "light areas get the game's shadow mappers";

@@ -1,17 +1,30 @@
+// The game's answers to the sound: the common fade, the camera, the
+// character manager's records, walk and keys, the player object, the pause
+// level, the options' voice language and the weather's rain, each as the
+// owning system tells it, and nothing once the services are removed.
 #include "app/game_sound_hookup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "app/pause_manager.h"
+#include "character/character_manager.h"
+#include "game/environment/weather_state.h"
+#include "game/player/player_object.h"
+#include "menu/option_manager.h"
 #include "sound/game_sound_services.h"
 #include "support/arena_scope.h"
 #include "support/layout/common_fade_scope.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
 class GameSoundHookupTest : public ::testing::Test {
 protected:
     void SetUp() override { Game::InstallGameSoundServices(); }
-    void TearDown() override { Sound::SetGameSoundServices(Sound::GameSoundServices{}); }
+    void TearDown() override { Game::RemoveGameSoundServices(); }
 };
 
 TEST_F(GameSoundHookupTest, TheScreenIsCoveredWhileTheCommonFadeCoversIt)
@@ -33,6 +46,123 @@ TEST_F(GameSoundHookupTest, WithoutARunningCameraThereIsNoActiveViewAndNoCompani
     Sound::SoundViewFacts view;
     EXPECT_FALSE(Sound::QueryActiveView(&view));
     EXPECT_EQ(Sound::QueryBuddyCharacter(), nullptr);
+}
+
+class CharacterSoundHookupTest : public GameSoundHookupTest {
+protected:
+    void SetUp() override
+    {
+        GameSoundHookupTest::SetUp();
+        Character::CharacterManager::Initialize();
+    }
+    void TearDown() override
+    {
+        Game::Player::ClearPlayerCharacter();
+        Character::CharacterManager::Shutdown();
+        GameSoundHookupTest::TearDown();
+    }
+    testsupport::ArenaScope arenas;
+};
+
+TEST_F(CharacterSoundHookupTest, TheSoundReadsTheCharacterManagersRecordsWalkAndKeys)
+{
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(46, 3, 0);
+    Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(40, 4, 0);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(other, nullptr);
+    ghost->flags = 0x10;
+    ghost->hitPoints = 77;
+    Math::Matrix44 world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}};
+    ghost->SetWorldMatrix(world);
+
+    Sound::CharacterSoundRecord record;
+    ASSERT_TRUE(Sound::QueryCharacterRecord(ghost, &record));
+    EXPECT_EQ(record.type, 46);
+    EXPECT_EQ(record.flags, 0x10u);
+    EXPECT_EQ(record.hitPoints, 77);
+    EXPECT_EQ(record.world.r[3].x, 5.0f);
+    EXPECT_EQ(record.world.r[3].z, 7.0f);
+    uint64_t key = 0;
+    std::memcpy(&key, &ghost->GetKey(), sizeof key);
+    EXPECT_EQ(record.key, key);
+    EXPECT_EQ(Sound::FindCharacter(key), ghost);
+
+    std::vector<Sound::SoundCharacter*> seen;
+    Sound::ForEachCharacter([&](Sound::SoundCharacter* c) {
+        seen.push_back(c);
+        return true;
+    });
+    EXPECT_EQ(seen.size(), 2u);
+    int visits = 0;
+    Sound::ForEachCharacter([&](Sound::SoundCharacter*) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1) << "false ends the walk";
+    Character::CharacterManager::ReleaseCharacter(other);
+    EXPECT_EQ(Sound::FindCharacter(key), ghost);
+    Character::CharacterManager::ReleaseCharacter(ghost);
+    EXPECT_EQ(Sound::FindCharacter(key), nullptr) << "a key whose character went";
+
+    Game::RemoveGameSoundServices();
+    Character::CharacterObject* again = Character::CharacterManager::CreateCharacter(46, 3, 0);
+    EXPECT_FALSE(Sound::QueryCharacterRecord(again, &record));
+    EXPECT_EQ(Sound::FindCharacter(key), nullptr) << "removed: the sound sees no characters";
+}
+
+TEST_F(CharacterSoundHookupTest, ThePlayerObjectAndItsCharacterReachTheSound)
+{
+    Sound::PlayerSoundFacts facts;
+    EXPECT_FALSE(Sound::QueryPlayerObject(&facts)) << "no player object yet";
+    EXPECT_EQ(Sound::QueryPlayerCharacter(), nullptr);
+    Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(1, 1, 0);
+    ASSERT_NE(c, nullptr);
+    const int32_t kind = Game::Player::GetPlayableIndex(1);
+    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(kind < 0 ? 0 : kind, c);
+    ASSERT_NE(player, nullptr);
+    player->RaiseFinder();
+    ASSERT_TRUE(Sound::QueryPlayerObject(&facts));
+    EXPECT_TRUE(facts.finderRaised);
+    EXPECT_EQ(facts.characterKind, player->GetCharacterKind());
+    EXPECT_EQ(Sound::QueryPlayerCharacter(), c);
+    EXPECT_EQ(Sound::QueryCharacterFacts(c).kindWord, 1) << "the player character";
+    player->LowerFinder();
+}
+
+TEST_F(GameSoundHookupTest, PauseVoiceLanguageAndRainAreTheGamesOwn)
+{
+    Game::PauseManager* pause = Game::PauseManager::GetInstance();
+    pause->ChangePauseCount(0, true);
+    pause->Update();
+    EXPECT_EQ(Sound::QueryPauseLevel(), pause->GetPauseLevel());
+    EXPECT_EQ(Sound::QueryPauseLevel(), 2);
+    pause->ChangePauseCount(0, false);
+    pause->Update();
+    EXPECT_EQ(Sound::QueryPauseLevel(), 0);
+
+    Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+    options->SetVoiceLanguage(1);
+    EXPECT_EQ(Sound::QueryVoiceLanguage(), 1);
+    options->SetVoiceLanguage(0);
+    EXPECT_EQ(Sound::QueryVoiceLanguage(), 0);
+
+    EXPECT_FALSE(Sound::IsRainFalling()) << "no weather state";
+    testsupport::RecordingAllocator allocator;
+    Game::Environment::CreateWeatherState(&allocator);
+    Game::Environment::GetWeatherState()->SetRainEnabled(true);
+    Game::Environment::GetWeatherState()->SetRainCount(0, 0.0f);
+    EXPECT_FALSE(Sound::IsRainFalling()) << "enabled without drops";
+    Game::Environment::GetWeatherState()->SetRainCount(4, 0.0f);
+    EXPECT_TRUE(Sound::IsRainFalling());
+
+    options->SetVoiceLanguage(1);
+    pause->ChangePauseCount(0, true);
+    pause->Update();
+    Game::RemoveGameSoundServices();
+    EXPECT_EQ(Sound::QueryPauseLevel(), 0) << "removed: no pause, the first language, no rain";
+    EXPECT_EQ(Sound::QueryVoiceLanguage(), 0);
+    EXPECT_FALSE(Sound::IsRainFalling());
+    pause->ChangePauseCount(0, false);
+    pause->Update();
+    options->SetVoiceLanguage(0xFFFF);
+    Game::Environment::DestroyWeatherState();
 }
 
 }  // namespace

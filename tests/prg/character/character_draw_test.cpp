@@ -57,7 +57,7 @@ protected:
         }
         g_ghostSetterRuns = 0;
         Graphics::ShaderParameterSetterTable::SetGhostSetter(
-            3, [](Graphics::ModelFrameRecord*, const CharacterObject*) { ++g_ghostSetterRuns; });
+            3, [](Graphics::ModelFrameRecord*, const void*) { ++g_ghostSetterRuns; });
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"
 #include "prg/layout/screen_layout_rig.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/input/game_input_rig.h"
 #include "support/layout/menu_services_recorder.h"
@@ -34,6 +35,8 @@ public:
 
 class MenuStateRig : public testsupport::GameInputRig {
 protected:
+    // The game's services in the bottom floor, as the game installs them.
+    testsupport::GameSystemServicesScope m_systemServices;
     void SetUp() override
     {
         GameInputRig::SetUp();

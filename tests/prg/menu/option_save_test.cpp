@@ -13,6 +13,7 @@
 #include "menu/option_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_system.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_head_builder.h"
 #include "support/save/save_image_builder.h"
@@ -188,6 +189,7 @@ TEST_F(OptionSaveTest, ALegalLoadHandsTheCamerasFourInvertAndFiveSpeedRounds)
 // loaded head and leaves every other head byte as the file had it.
 TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
 {
+    testsupport::GameSystemServicesScope services;
     testsupport::SaveFolderScope folder;
     System::SaveDataManager manager;
     manager.SetRunWorkersInline(true);

@@ -1,10 +1,14 @@
 // The game-sound tests' world: the sound rig booted (over the game
-// arenas), the character manager, a real player object on demand, and the read-only
+// arenas), the character manager, a real player object on demand, the
+// game's character and game-state services (records, walk, player, pause,
+// voice language, rain, the creation event), and the other read-only
 // services (active view, common fade and character facts) answered from
 // settable test state.
 #pragma once
 #include <map>
 
+#include "app/character_sound_hookup.h"
+#include "app/game_sound_hookup.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "sound/game_sound_manager.h"
@@ -18,7 +22,7 @@ struct ServiceState {
     bool hasView = false;
     Sound::SoundViewFacts view;
     bool covered = false;
-    std::map<const Character::CharacterObject*, Sound::CharacterSoundFacts> facts;
+    std::map<const Sound::SoundCharacter*, Sound::CharacterSoundFacts> facts;
 };
 
 inline ServiceState& Services()
@@ -30,18 +34,21 @@ inline ServiceState& Services()
 inline void InstallTestServices()
 {
     Sound::GameSoundServices services;
+    Game::FillCharacterSoundServices(&services);
+    Game::FillGameStateSoundServices(&services);
     services.activeView = [](Sound::SoundViewFacts* out) {
         if (Services().hasView)
             *out = Services().view;
         return Services().hasView;
     };
     services.screenCovered = [] { return Services().covered; };
-    services.characterFacts = [](const Character::CharacterObject* c, Sound::CharacterSoundFacts* out) {
+    services.characterFacts = [](const Sound::SoundCharacter* c, Sound::CharacterSoundFacts* out) {
         auto it = Services().facts.find(c);
         if (it != Services().facts.end())
             *out = it->second;
     };
     Sound::SetGameSoundServices(services);
+    Game::LinkCharacterSoundEvents();
 }
 
 class GameSoundFixture : public SoundFixture {
@@ -61,7 +68,7 @@ protected:
         System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(event);
         Character::CharacterManager::Shutdown();
         Game::Player::ClearPlayerCharacter();
-        Sound::SetGameSoundServices(Sound::GameSoundServices{});
+        Game::RemoveGameSoundServices();
         Services() = ServiceState{};
         SoundFixture::TearDown();
     }

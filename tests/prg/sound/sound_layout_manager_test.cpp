@@ -13,6 +13,7 @@
 #include "qmgl/sound/sound_scene.h"
 #include "qmsl/voicepool/voice_pool.h"
 #include "sound/sound_layout_resource.h"
+#include "support/app/game_services_scope.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 #include "support/sound/sound_layout_writer.h"
@@ -75,8 +76,10 @@ struct ManagerRig {
     qmgl::CSoundScene* Scene() { return qmgl::CSoundScene::Create(device, pool, layout, &allocator); }
 };
 
-// A weather state whose rain flag and amount are given.
+// A weather state whose rain flag and amount are given, which the sound
+// reads through the game's services.
 struct RainScope {
+    testsupport::GameStateSoundServicesScope services;
     testsupport::RecordingAllocator allocator;
     RainScope(bool on, uint32_t amount)
     {

@@ -2,11 +2,14 @@
 // temporary "RES:" tree (loader_fixture.h), the audio stand-in in manual
 // mode with the in-memory sink, and the five resident ".sed" banks written
 // into the tree. Boot runs the start-up the application runs: the sound
-// system, the links, the resident banks until they are settled.
+// system, the links, the resident banks until they are settled. The game's
+// pause level, voice language and rain reach the sound through the
+// application's services, as in the game.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "sound/se/se_play_param.h"
 #include "sound/se/se_resource_manager.h"
 #include "sound/sound_system.h"
+#include "support/app/game_services_scope.h"
 #include "support/sound/audio_writer.h"
 
 namespace soundtest {
@@ -60,6 +64,7 @@ protected:
         host::audio::ResetAudioSystem();
         host::audio::SetManualPasses(true);
         host::audio::SetSinkKind(host::audio::SinkKind::Memory);
+        gameState.emplace();
         LoaderFixture::SetUp();
         for (int n = 0; n < 5; ++n)
             temp.Write(kResidentFiles[n], testsupport::BuildSedFile(RigBank(static_cast<int16_t>(kCueBase * (n + 1)))).bytes);
@@ -78,6 +83,7 @@ protected:
         LoaderFixture::TearDown();
         Sound::SetSeZoneSource(nullptr);
         host::audio::ResetAudioSystem();
+        gameState.reset();
     }
 
     Sound::SoundSystem* SoundSys() { return Sound::SoundSystem::GetInstance(); }
@@ -121,6 +127,7 @@ protected:
     }
 
     uint64_t soundBaseline = 0;
+    std::optional<testsupport::GameStateSoundServicesScope> gameState;
 };
 
 }  // namespace soundtest

@@ -120,6 +120,14 @@ protected:
     }
 };
 
+// Logs which sets' area data goes on and off.
+class LoggingAreaSwitch final : public Game::GameStage::StageAreaSwitch {
+public:
+    void SwitchOn(LoadSet& set, uint32_t) override { log.push_back("on " + std::to_string(set.GetIndex())); }
+    void SwitchOff(LoadSet& set) override { log.push_back("off " + std::to_string(set.GetIndex())); }
+    std::vector<std::string> log;
+};
+
 TEST_F(GameStageManagerTest, EnabledStagesAreCreatedOnceTheirLoadIsDone)
 {
     m_stages->RequestBankLoads(Ids({3}), Game::GameStage::kBackgroundBank, 0);
@@ -142,6 +150,23 @@ TEST_F(GameStageManagerTest, EnabledStagesAreCreatedOnceTheirLoadIsDone)
     EXPECT_EQ(g_stageLog.size(), 3u);
     m_stages->SetStageEnabled(40, true);  // never registered: nothing
     EXPECT_FALSE(m_stages->IsRegistered(40));
+}
+
+TEST_F(GameStageManagerTest, WithoutTheStageServicesNoStageIsEverMade)
+{
+    Game::GameStage::SetStageRegistryServices(Game::GameStage::StageRegistryServices{});
+    LoggingAreaSwitch areas;
+    m_stages->SetAreaSwitch(&areas);
+    LoadAll({3}, Game::GameStage::kBackgroundBank);
+    Game::GameStage::EnableStage(3);
+    m_stages->UpdatePendingStages();
+    m_stages->ApplyAreaData();
+    m_stages->RemoveStage(3);
+    EXPECT_TRUE(g_stageLog.empty());
+    EXPECT_TRUE(areas.log.empty()) << "no stage, no area data";
+    ASSERT_TRUE(m_stages->IsRegistered(3)) << "the wish is kept";
+    EXPECT_EQ(m_stages->FindRegistered(3)->enabled, 1);
+    m_stages->SetAreaSwitch(nullptr);
 }
 
 TEST_F(GameStageManagerTest, ModeOneWithAnEmptyListReleasesEveryStageDisabledFirst)
@@ -325,14 +350,6 @@ TEST_F(GameStageWorldTest, NewStageObjectsJoinThePushGroup)
 }  // namespace
 
 namespace {
-
-// Logs which sets' area data goes on and off.
-class LoggingAreaSwitch final : public Game::GameStage::StageAreaSwitch {
-public:
-    void SwitchOn(LoadSet& set, Stage::StageBase&) override { log.push_back("on " + std::to_string(set.GetIndex())); }
-    void SwitchOff(LoadSet& set) override { log.push_back("off " + std::to_string(set.GetIndex())); }
-    std::vector<std::string> log;
-};
 
 TEST_F(GameStageManagerTest, AreaDataFollowsTheZoneAndTheEnabledFlag)
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_system_hookup.h"
 #include "app/pause_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -42,9 +43,13 @@ protected:
         Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
         m_system = qmgl::CCollisionSystem::Create(&m_collisionArena, 4, nullptr, 64, 0, nullptr);
         ASSERT_NE(m_system, nullptr);
+        // The area pause goes to the game's pause counter, as in the game.
+        Game::InstallGameStageServices();
     }
     void TearDown() override
     {
+        Game::SetStageAreaPauseHook(nullptr);
+        Game::GameStage::SetStageRegistryServices(Game::GameStage::StageRegistryServices{});
         StageAreaManager::GetInstance()->Reset();
         Drop<StageAreaManager>();
         m_data.clear();
@@ -355,6 +360,19 @@ TEST_F(StageAreaManagerTest, MissingVisibleLoadsPauseUntilTheyArrive)
     EXPECT_FALSE(m_areas->IsPaused());
     pause->Update();
     EXPECT_EQ(pause->IsPaused(1), 0);
+}
+
+TEST_F(StageAreaManagerTest, WithoutAPauseHookOnlyTheManagerIsPaused)
+{
+    Game::SetStageAreaPauseHook(nullptr);
+    Game::PauseManager* pause = Game::PauseManager::GetInstance();
+    StepAt(0.0f);
+    m_areas->UpdateLoadingPause();
+    EXPECT_TRUE(m_areas->IsPaused()) << "the loads are still missing";
+    pause->Update();
+    EXPECT_EQ(pause->IsPaused(1), 0) << "the game goes on";
+    m_areas->SetEnabled(false);
+    EXPECT_FALSE(m_areas->IsPaused());
 }
 
 TEST_F(StageAreaManagerTest, RemovedDataLeavesTheWorldAndTheChoice)

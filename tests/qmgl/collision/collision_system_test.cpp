@@ -225,13 +225,14 @@ TEST(CollisionSystemTest, WorldListDropsRemovedWorldsAndTheSystemDestroysTheRest
     qmgl::CCollisionWorld* c = rig.system->CreateWorld(0, nullptr);
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(rig.system->GetWorldCount(), 3u);
-    EXPECT_EQ(a->GetReferenceCount(), 2) << "the caller's and the list's";
+    EXPECT_EQ(a->GetReferenceCount(), 1) << "the caller's only: the list owns none";
     EXPECT_TRUE(rig.system->RemoveWorld(nullptr));
     EXPECT_EQ(rig.system->GetWorldCount(), 3u);
-    // The rig's release destroys the worlds still listed.
-    a->ReleaseReference();
+    // The owner's last release destroys the world, which leaves the list
+    // and keeps the others' order.
     b->ReleaseReference();
-    c->ReleaseReference();
+    EXPECT_EQ(rig.system->GetWorldCount(), 2u);
+    // The rig's release destroys the worlds still listed (a and c).
 }
 
 TEST(CollisionSystemTest, ObjectLockReleasesWithAStoreAndReportsADoubleRelease)

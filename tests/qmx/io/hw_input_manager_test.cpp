@@ -91,6 +91,35 @@ TEST(HWInputManager, InputThreadDeliversRecords)
     system->Release();
 }
 
+TEST(HWInputManager, ReleaseWakesTheThreadInItsPollWait)
+{
+    // An hour between polls: once the first record is out, the thread sits
+    // in its wait, and the release returns only if the stop wakes it (a
+    // stop that waited out the period would hang the test).
+    InputEnvironment env;
+    env.backend.ConnectGamepad(0, host::pad::GamepadState{});
+    host::pad::IDeviceSystem* system = env.backend.CreateDeviceSystem();
+    const qmgl::S_INPUT_DEVICE_PARAM devices{env.window, system, qmgl::kInputCooperativeFlags};
+    S_HW_INPUT_MANAGER_PARAM param = ThreadedParam(env, 1, &devices);
+    param.pollPeriodMs = 3600 * 1000;
+    CHWInputManager* manager = CHWInputManager::Create(&param);
+    ASSERT_NE(manager, nullptr);
+
+    qmx::io::S_HW_PAD_RECORD record{};
+    bool arrived = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!arrived && std::chrono::steady_clock::now() < giveUp) {
+        arrived = manager->GetPad(0)->DequeueRecord(&record);
+        if (!arrived)
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(arrived);
+
+    manager->ReleaseReference();
+    EXPECT_EQ(env.arena.GetAllocationCount(), 0) << "thread joined, manager freed";
+    system->Release();
+}
+
 TEST(HWInputManager, BindingsGoToOneTableAndClearTheOther)
 {
     InputEnvironment env;

@@ -100,7 +100,8 @@ public:
                                              qmgl::CShadowMapper* mapper = nullptr);
     Graphics::SpotLightEntry& AddSpotLight(qmgl::CShadowMapper* mapper = nullptr);
     // The flashlight record (rows: position, direction, colour, -,
-    // attenuation with the far distance, cone with the outer angle).
+    // attenuation with the far distance, cone with the outer angle); the
+    // frame takes a reference on the mapper and releases it at its Reset.
     void SetFlashlight(const Math::Vector4& position, const Math::Vector4& direction, float farDistance,
                        float coneAngle, qmgl::CShadowMapper* mapper, bool valid);
     // A model with bounds [minimum, maximum] appended to the queue.
@@ -259,6 +260,9 @@ inline void FrameSceneBuilder::SetFlashlight(const Math::Vector4& position, cons
     f.record[2] = Math::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
     f.record[4] = Math::Vector4{1.0f / farDistance, farDistance, 2.0f, farDistance * farDistance};
     f.record[5] = Math::Vector4{0.0f, coneAngle * 0.5f, coneAngle, 1.0f};
+    // The frame holds a reference of its own on its flashlight mapper.
+    if (mapper != nullptr)
+        mapper->AddReference();
     f.shadowMapper = mapper;
     frame->flashlightValid = valid ? 1 : 0;
 }

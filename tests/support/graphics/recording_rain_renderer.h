@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/environment/rain_renderer.h"
+#include "graphics/frame/rain_renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/light_set.h"
 #include "qmgl/shader/shader.h"
@@ -15,7 +15,7 @@
 
 namespace testsupport {
 
-class RecordingRainRenderer final : public Game::RainRenderer {
+class RecordingRainRenderer final : public Graphics::RainRenderer {
 public:
     struct Call {
         std::string name;
@@ -40,7 +40,7 @@ public:
     void SpawnRipples() override { Log("SpawnRipples"); }
     void DrawDrops() override { Log("DrawDrops"); }
     void DrawRipples() override { Log("DrawRipples"); }
-    void SetCameraRecord(const Game::RainCameraRecord& record) override
+    void SetCameraRecord(const Graphics::RainCameraRecord& record) override
     {
         cameraRecord = record;
         Log("SetCameraRecord");
@@ -70,7 +70,7 @@ public:
     const qmgl::CLightSet* watched = nullptr;
     const qmgl::CGraphicsDevice* device = nullptr;
     qmgl::CShader* shader = nullptr;
-    Game::RainCameraRecord cameraRecord;
+    Graphics::RainCameraRecord cameraRecord;
     std::vector<Call> calls;
 
 private:

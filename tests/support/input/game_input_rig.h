@@ -11,12 +11,14 @@
 #include <map>
 #include <span>
 
+#include "app/game_system_hookup.h"
 #include "menu/option_manager.h"
 #include "qmx/io/hw_input_manager.h"
 #include "support/input/input_environment.h"
 #include "support/input/pad_action_probe.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
+#include "system/input/input_options.h"
 
 namespace testsupport {
 
@@ -26,6 +28,8 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
+        // The input reads the game's option record, as in the game.
+        Game::InstallGameInputOptions();
         Menu::OptionManager::GetInstance()->SetDefaults();
         System::Input::ResetInputLocks();
         System::Input::DeviceSetup setup;
@@ -40,6 +44,7 @@ protected:
         System::Input::Shutdown();
         System::Input::ResetInputLocks();
         Menu::OptionManager::GetInstance()->SetDefaults();
+        System::Input::SetInputOptionSource(System::Input::InputOptionSource{});
         Base::TearDown();
     }
 

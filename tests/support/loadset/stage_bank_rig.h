@@ -1,17 +1,20 @@
 // The bank rig with the game stage manager on it: stage sets 0-63 carry the
 // ids of the factory table's first 64 rows, the background bank has four
 // slots and the stage bank as many as asked, stages come from the given
-// plain-stage builder, and teardown drops the manager and every stage.
+// plain-stage builder, the manager reaches them through the game's stage
+// services, and teardown drops the manager, the services and every stage.
 //
 // Header-only, for the game's test program.
 #pragma once
 #include <cstdint>
 
-#include "system/singleton_ptr.h"
+#include "app/game_system_hookup.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_registry.h"
 #include "support/loadset/bank_rig.h"
 #include "system/game_stage_manager.h"
+#include "system/singleton_ptr.h"
+#include "system/stage_area_manager.h"
 
 namespace testsupport {
 
@@ -33,6 +36,7 @@ protected:
         Game::StageBankManager::GetInstance()->Initialize(64 * 1024, uint64_t(stageSlots) * 64 * 1024, stageSlots);
         Stage::ResetStageRegistry();
         Stage::SetPlainStageBuilder(builder);
+        Game::InstallGameStageServices();
         m_stages = Game::GameStage::GameStageManager::GetInstance();
     }
     void TearDownStageBanks()
@@ -41,6 +45,8 @@ protected:
         System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         Stage::DestroyAllStages();
         Stage::SetPlainStageBuilder(nullptr);
+        Game::GameStage::SetStageRegistryServices(Game::GameStage::StageRegistryServices{});
+        Game::SetStageAreaPauseHook(nullptr);
         BankRig::TearDown();
     }
 

@@ -1,5 +1,6 @@
 #include "support/model/g3a_writer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "support/byte_writer.h"
@@ -19,6 +20,9 @@ uint32_t FloatBits(float value)
 G3ASplit G3AWriterSplit(int32_t n, float q)
 {
     const float fn = static_cast<float>(n);
+    // A forged quality that is no number keeps no coefficient, as the reader's split reads it.
+    if (std::isnan(q))
+        return {0, 0, 0};
     if (q <= 0.45f)
         return {n - int32_t(2.0f * q * fn), n, n};
     if (q <= 0.65f)

@@ -6,17 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "host/os/debug_output.h"
 #include "host/os/file/file_error.h"
 #include "host/os/file/file_status.h"
 
 namespace host::os {
 namespace {
+
+std::atomic<FolderFlushHook> g_folderFlushHook{nullptr};
 
 struct Search {
     DIR* directory = nullptr;
@@ -92,6 +97,30 @@ uint32_t NextMatch(Search* search, DirectoryEntry* entry)
         if (MatchEntryPattern(found->d_name, search->pattern.c_str()))
             return FillEntry(search->folder, found->d_name, entry);
     }
+}
+
+// The folder that holds `path`: "." for a bare name, "/" for a name at the root.
+std::string HoldingFolder(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr)
+        return ".";
+    if (slash == path)
+        return "/";
+    return std::string(path, static_cast<size_t>(slash - path));
+}
+
+// Writes the folder's entries through to the device, as FlushFile does a
+// file's bytes.
+uint32_t FlushFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return ErrorFromErrno(errno);
+    const int flushed = fsync(fd);
+    const int error = errno;
+    close(fd);
+    return flushed == 0 ? kErrorNone : ErrorFromErrno(error);
 }
 
 }  // namespace
@@ -211,11 +240,29 @@ uint32_t DeleteFileAt(const char* path)
     return unlink(path) == 0 ? kErrorNone : ErrorForPath(errno, path);
 }
 
+FolderFlushHook SetFolderFlushHook(FolderFlushHook hook)
+{
+    return g_folderFlushHook.exchange(hook, std::memory_order_acq_rel);
+}
+
 uint32_t ReplacePath(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr)
         return kErrorInvalidParameter;
-    return rename(from, to) == 0 ? kErrorNone : ErrorForPath(errno, from);
+    if (rename(from, to) != 0)
+        return ErrorForPath(errno, from);
+    // Until the folder is flushed, a power cut may bring back the old file
+    // although the writer flushed the new one's bytes.
+    const std::string folder = HoldingFolder(to);
+    uint32_t flushed = FlushFolder(folder);
+    if (const FolderFlushHook hook = g_folderFlushHook.load(std::memory_order_acquire))
+        flushed = hook(folder.c_str(), flushed);
+    if (flushed != kErrorNone) {
+        char line[64];
+        std::snprintf(line, sizeof line, "' not flushed after a replace (error %u)\n", flushed);
+        OutputDebugText(("host: folder '" + folder + line).c_str());
+    }
+    return kErrorNone;
 }
 
 uint32_t MovePath(const char* from, const char* to)

@@ -1,7 +1,7 @@
 // Directory searches and path operations of the host: list a directory
 // through a wildcard pattern, query, create and remove directories, delete,
-// move without replacing, and set file times. Paths are host paths; results
-// are Windows error numbers (file_error.h), 0 on success.
+// move without replacing, replace durably, and set file times. Paths are
+// host paths; results are Windows error numbers (file_error.h), 0 on success.
 //
 // Patterns: '*' stands for any run of characters (also none), '?' for one;
 // letters compare without regard to case, as the engine's content was named
@@ -50,7 +50,17 @@ uint32_t MovePath(const char* from, const char* to);
 
 // Renames a file over an existing target in one step: a reader sees the
 // old file or the new one, never neither (rename(2) on one file system).
+// Then flushes the folder that holds the target, so that the new name, and
+// not only the file's bytes, survives a power cut. The result is the
+// rename's: a folder that cannot be flushed still holds the new file, so
+// that failure is logged (debug output) and the replace still succeeds.
 uint32_t ReplacePath(const char* from, const char* to);
+
+// Lets tests see and change the folder flush that follows a replace: the
+// hook gets the folder and the flush's own result and answers the result to
+// act on. Runs on the replacing thread; null removes it. Returns the old hook.
+using FolderFlushHook = uint32_t (*)(const char* folder, uint32_t result);
+FolderFlushHook SetFolderFlushHook(FolderFlushHook hook);
 
 // Sets the times given (null keeps one). The host keeps no settable creation
 // time, so `creation` is accepted and ignored. The file must exist.

@@ -1,8 +1,8 @@
 #include "qmx/io/hw_input_manager.h"
 
+#include <chrono>
 #include <new>
 
-#include "host/os/clock.h"
 #include "host/pad/backend.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/engine_context.h"
@@ -79,9 +79,13 @@ CHWInputManager* CHWInputManager::Create(const S_HW_INPUT_MANAGER_PARAM* param)
 uint32_t CHWInputManager::UpdateThreadProcess(qmgl::CThreadObject* /*thread*/, void* argument)
 {
     auto* manager = static_cast<CHWInputManager*>(argument);
+    const std::chrono::milliseconds period(manager->m_pollPeriodMs);
     while (manager->m_thread.load(std::memory_order_acquire) != nullptr) {
         manager->PollOnce();
-        host::os::SleepMilliseconds(manager->m_pollPeriodMs);
+        std::unique_lock<std::mutex> lock(manager->m_waitMutex);
+        if (manager->m_waitCondition.wait_for(lock, period,
+                                              [manager] { return manager->m_stopping; }))
+            break;
     }
     return 0;
 }
@@ -156,8 +160,14 @@ void CHWInputManager::ReleasePads()
 
 void CHWInputManager::Destroy()
 {
-    // The loop ends after at most one more poll and sleep.
+    // The loop ends after at most one more poll: the wait between polls is
+    // woken here rather than waited out.
     if (qmgl::CThreadObject* thread = m_thread.exchange(nullptr, std::memory_order_acq_rel)) {
+        {
+            std::lock_guard<std::mutex> lock(m_waitMutex);
+            m_stopping = true;
+        }
+        m_waitCondition.notify_all();
         qmgl::CThreadObject::Join(thread);
         qmgl::CSafeResource::Release(thread);
     }

@@ -13,20 +13,9 @@
 namespace CharacterAct::KAGOME_ComBehavior {
 namespace {
 
-struct KagomeNodes {
-    using ComRoot = Root;
-    using MoveRoot = KAGOME_MoveBehavior::Root;
-    using Initialize = KAGOME_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad)
-    {
-        // A stunned KAGOME reacts even under pad control.
-        Act::AddBehaviorChild<DAMAGE_REACTION>(pad);
-        Act::AddBehaviorChild<PAD_CONTROL>(pad);
-    }
-};
+// A stunned KAGOME reacts even under pad control.
+using KagomeNodes = StoryActor::OwnTrees<Root, KAGOME_MoveBehavior::Root, Initialize, PadControl, BuildRootTree,
+                                         DAMAGE_REACTION, PAD_CONTROL>;
 
 }  // namespace
 

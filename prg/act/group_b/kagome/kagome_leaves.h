@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 
 namespace CharacterAct::KAGOME_ComBehavior {
@@ -25,102 +26,22 @@ public:
 };
 
 // Leaves with their own Check.
-class CHECK_EVENT_BEGIN final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GRASP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECK_STATUS final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MORROW_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DEAD_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_TRANSITION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SAFE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class ATTACK_TRANSITION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TOO_HIGH_CHECK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BUDDY_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_BACKWARD final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_DOWN final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(CHECK_EVENT_BEGIN);
+QM_ACT_CHECKED_LEAF(GRASP);
+QM_ACT_CHECKED_LEAF(CHECK_STATUS);
+QM_ACT_CHECKED_LEAF(MORROW_REACTION);
+QM_ACT_CHECKED_LEAF(DAMAGE_REACTION);
+QM_ACT_CHECKED_LEAF(DEAD_REACTION);
+QM_ACT_CHECKED_LEAF(WARP_TRANSITION);
+QM_ACT_CHECKED_LEAF(DOWN_GRAPPLE);
+QM_ACT_CHECKED_LEAF(SAFE_WARP);
+QM_ACT_CHECKED_LEAF(ATTACK_TRANSITION);
+QM_ACT_CHECKED_LEAF(TURN_LEFT);
+QM_ACT_CHECKED_LEAF(TURN_RIGHT);
+QM_ACT_CHECKED_LEAF(TOO_HIGH_CHECK);
+QM_ACT_CHECKED_LEAF(BUDDY_GRAPPLE);
+QM_ACT_CHECKED_LEAF(MOVE_BACKWARD);
+QM_ACT_CHECKED_LEAF(MOVE_DOWN);
 
 // Attacks and grapples (FreeAttackerLeaf's Check).
 class CHASE_ATTACK final : public FreeAttackerLeaf {
@@ -160,95 +81,23 @@ public:
 };
 
 // Leaves that always pass their Check.
-class Initialize final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class PAD_CONTROL final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECK_EVENT_END final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BUDDY_TO_SAFE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_FAST_RISE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_FAKE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_DISTURB final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM_S final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM_M final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM_L final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_UP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WRITHE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(Initialize);
+QM_ACT_PLAIN_LEAF(PAD_CONTROL);
+QM_ACT_PLAIN_LEAF(CHECK_EVENT_END);
+QM_ACT_PLAIN_LEAF(STAND);
+QM_ACT_PLAIN_LEAF(BUDDY_TO_SAFE);
+QM_ACT_PLAIN_LEAF(DAMAGE_MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(DAMAGE_MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(WARP_FAST_RISE);
+QM_ACT_PLAIN_LEAF(WARP_FAKE);
+QM_ACT_PLAIN_LEAF(WARP_DISTURB);
+QM_ACT_PLAIN_LEAF(WARP_RANDOM_S);
+QM_ACT_PLAIN_LEAF(WARP_RANDOM_M);
+QM_ACT_PLAIN_LEAF(WARP_RANDOM_L);
+QM_ACT_PLAIN_LEAF(MOVE_TO_TARGET);
+QM_ACT_PLAIN_LEAF(MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(MOVE_UP);
+QM_ACT_PLAIN_LEAF(WRITHE);
 
 }  // namespace CharacterAct::KAGOME_ComBehavior

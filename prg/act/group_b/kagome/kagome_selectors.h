@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 
@@ -36,31 +37,11 @@ public:
 };
 
 // Priority selectors with their own Check.
-class EVENT final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class BUDDY_GRASP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class WRITHE_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class NORMAL_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class ANGRY_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(EVENT, PriorityBehaviorSelector);
+QM_ACT_GATE(BUDDY_GRASP_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(WRITHE_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(NORMAL_ACTION, PriorityBehaviorSelector);
+QM_ACT_GATE(ANGRY_ACTION, PriorityBehaviorSelector);
 
 // Spacing from a close enemy: the side to move to by the enemy's bearing.
 class OVERLAP_CHECK final : public RoleSelector<Act::PriorityBehaviorSelector, 4> {
@@ -80,11 +61,7 @@ class WARP_RANDOM final : public Act::RandomBehaviorSelector {
 public:
     using RandomBehaviorSelector::RandomBehaviorSelector;
 };
-class SAVEGE_ACTION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(SAVEGE_ACTION, RandomBehaviorSelector);
 
 // Up only when the target is far below, down always.
 class MOVE_UP_DOWN final : public RoleSelector<Act::RandomBehaviorSelector, 2> {
@@ -104,21 +81,11 @@ public:
 };
 
 // A plain shot hit: raises the attack urge, sometimes counter-attacks.
-class DAMAGE_REACTION_S final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_SELECTOR(DAMAGE_REACTION_S, RandomBehaviorSelector);
 
 // After a special-shot or stun reaction: drift aside, or (angry) rise
 // behind a barrier.
-class DAMAGE_REACTION_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_SELECTOR(DAMAGE_REACTION_TRANSITION, RandomBehaviorSelector);
 
 // The range selectors of the three modes (long range: DistanceToTarget of
 // 400 or more). Their roles are their children in build order.

@@ -13,21 +13,9 @@
 namespace CharacterAct::TORIKO_ComBehavior {
 namespace {
 
-struct TorikoNodeClasses {
-    using ComRoot = Root;
-    using MoveRoot = TORIKO_MoveBehavior::Root;
-    using Initialize = TORIKO_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad)
-    {
-        // A grasp and a stun are answered even under pad control.
-        Act::AddBehaviorChild<GRASP>(pad);
-        Act::AddBehaviorChild<DAMAGE_REACTION_L>(pad);
-        Act::AddBehaviorChild<PAD_CONTROL>(pad);
-    }
-};
+// A grasp and a stun are answered even under pad control.
+using TorikoNodeClasses = StoryActor::OwnTrees<Root, TORIKO_MoveBehavior::Root, Initialize, PadControl, BuildRootTree,
+                                               GRASP, DAMAGE_REACTION_L, PAD_CONTROL>;
 
 }  // namespace
 

@@ -64,8 +64,6 @@ int32_t AnswerInCombat(Bb& bb, int32_t state)
 
 }  // namespace
 
-bool EVENT::Check(Bb& bb) { return HasPendingMacro(bb); }
-
 int32_t EVENT::Run(Bb& bb)
 {
     using namespace TorikoMacro;

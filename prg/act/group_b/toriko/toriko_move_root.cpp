@@ -9,7 +9,6 @@
 #include "act/sensor_pass.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
-#include "character/motion/animation/character_animation_object.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::TORIKO_MoveBehavior {
@@ -44,9 +43,7 @@ constexpr int32_t kSeSqueal = 139527;
 constexpr float kSquealSoundAt = 0.93333334f;
 constexpr int32_t kLookMotion = 1;
 constexpr int32_t kSquealMotion = 2;
-constexpr int32_t kSquealReactMotion = 3;
-constexpr int32_t kTurnLeftMotion = 16;
-constexpr int32_t kTurnRightMotion = 17;
+// TORIKO rushes at its motion quickened.
 constexpr float kRushSpeed = 1.3f;
 // The squeal's target-set rows: squealing, and back.
 constexpr int32_t kSquealRow = 1;
@@ -124,44 +121,14 @@ void RunSqueal(const MoveFrame& f)
 // One frame of an ordinary state; false for another state.
 bool RunPlayState(const MoveFrame& f)
 {
-    constexpr float kApproachNear = 120.0f;
-    constexpr float kRushNear = 200.0f;
     switch (f.state) {
-    case Acts::INIT: RunInit(f); return true;
     case Acts::STAND:
         RunStand(f, f.blackboard->GetInt(KeysBC::Mode) == Mode::TORIKO_PROWL_MODE ? MoveState::kFaceNothing : MoveState::kFacePlayer);
         return true;
-    case Acts::TURN_LEFT: RunMotionOnce(f, kTurnLeftMotion); return true;
-    case Acts::TURN_RIGHT: RunMotionOnce(f, kTurnRightMotion); return true;
-    case Acts::MOVE_LEFT: RunStep(f, 10, 11); return true;
-    case Acts::MOVE_RIGHT: RunStep(f, 13, 14); return true;
-    case Acts::MOVE_BACK: RunStep(f, 7, 8); return true;
-    case Acts::MOVE_TO_TARGET:
-        if (f.entered)
-            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
-        RunApproach(f, kApproachNear, 4, 5);
-        return true;
-    case Acts::FAST_MOVE_TO_TARGET:
-        if (f.entered) {
-            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
-            f.context.animation->SetSpeed(kRushSpeed);
-        }
-        RunApproach(f, kRushNear, 18, 19);
-        return true;
     case Acts::MOVE_WARP: return true;
-    case Acts::RESET_ACTION: RunStand(f, MoveState::kFacePlayer); return true;
     case Acts::LOOK_AROUND: RunLookAround(f); return true;
     case Acts::SQUEAL: RunSqueal(f); return true;
-    case Acts::SQUEAL_REACT: RunMotionOnce(f, kSquealReactMotion); return true;
-    case Acts::GROUND_APPEAR:
-        if (f.entered)
-            ResetKeepFacing(f, kGroundMoveMode);
-        if (!f.PlaysUnfinished(kAppearMotionA, kAppearMotionB))
-            PlayForced(f, kAppearMotionA);
-        return true;
-    case Acts::ATTACK: RunAttack(f, kAttackRow); return true;
-    case Acts::ATTACK2: RunAttack(f, kAttack2Row); return true;
-    default: return false;
+    default: return RunSharedPlayState(f, kRushSpeed);
     }
 }
 
@@ -169,10 +136,7 @@ void RunFrame(MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (bb.FindBool(KeysBC::ShotHit)) {
-        SetPostEffect(f, kPostEffectPlain);
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(KeysBC::Stunned))
-            PlaySe(f, kSeShotHit);
+        AnswerShotHit(f);
         int32_t& mode = bb.GetInt(KeysBC::Mode);
         if (mode != Mode::TORIKO_TUTO_LOCKON_MODE)
             mode = Mode::TORIKO_COMBAT_MODE;
@@ -191,17 +155,12 @@ void RunFrame(MoveFrame& f)
     }
     int32_t& sinceWarp = bb.GetInt(KeysBC::FramesSinceWarp);
     sinceWarp = Math::AddClamped(sinceWarp, 1);
-    if (!f.entered) {
-        if (Contains(kStopMotions, f.Motion())) {
-            if (!f.ended)
-                return;
-            StopMove(f);
-            f.entered = true;
-        }
-    } else {
+    if (f.entered) {
         f.Self().flags &= ~kFlagInAction;
         if (LeavePreviousState(f))
             return;
+    } else if (!StopMotionOver(f)) {
+        return;
     }
     if (!RunPlayState(f) && !RunCombatState(f))
         RunEventState(f);
@@ -209,12 +168,6 @@ void RunFrame(MoveFrame& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveFrame f;
-    if (BeginFrame(&f, blackboard))
-        RunFrame(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunMoveRoot(blackboard, RunFrame); }
 
 }  // namespace CharacterAct::TORIKO_MoveBehavior

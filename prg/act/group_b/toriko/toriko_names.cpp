@@ -5,34 +5,13 @@ namespace {
 
 using StoryActor::ListName;
 
-constexpr Character::ActNameView kTorikoMoveStates[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("TURN_LEFT"),  // 2
-    ListName("TURN_RIGHT"),  // 3
-    ListName("MOVE_LEFT"),  // 4
-    ListName("MOVE_RIGHT"),  // 5
-    ListName("MOVE_TO_TARGET"),  // 6
-    ListName("WARP_RANDOM"),  // 7
-    ListName("ATTACK"),  // 8
-    ListName("ATTACK2"),  // 9
-    ListName("DAMAGE_REACTION_L"),  // 10
-    ListName("DAMAGE_REACTION_L2"),  // 11
-    ListName("DEAD_REACTION"),  // 12
-    ListName("RESET_ACTION"),  // 13
-    ListName("MOVE_BACK"),  // 14
-    ListName("LOOK_AROUND"),  // 15
-    ListName("SQUEAL"),  // 16
-    ListName("SQUEAL_REACT"),  // 17
-    ListName("GROUND_APPEAR"),  // 18
-    ListName("FAST_MOVE_TO_TARGET"),  // 19
-    ListName("STAND_GRAPPLE"),  // 20
-    ListName("DOWN_GRAPPLE"),  // 21
-    ListName("WATER_GRAPPLE_WARP"),  // 22
-    ListName("WATER_GRAPPLE"),  // 23
-    ListName("GRASP"),  // 24
-    ListName("MORROW_REACTION"),  // 25
-    ListName("SAFE_WARP"),  // 26
+using TorikoNames::kFirstMoves;
+using TorikoNames::kLaterActs;
+using TorikoNames::kLaterStates;
+using TorikoNames::kSharedModes;
+
+// Positions 27 to 51 of both lists.
+constexpr Character::ActNameView kTorikoEvents[] = {
     ListName("EV_STAND"),  // 27
     ListName("EV_JIDOU_STAND"),  // 28
     ListName("EV_WARP_WATER_GRAPPLE"),  // 29
@@ -59,74 +38,18 @@ constexpr Character::ActNameView kTorikoMoveStates[] = {
     ListName("BUDDY_GRAPPLE"),  // 50
     ListName("BUDDY_TO_SAFE"),  // 51
 };
+constexpr Character::ActNameView kMorrowReaction[] = {ListName("MORROW_REACTION")};
+constexpr Character::ActNameView kSafeWarp[] = {ListName("SAFE_WARP")};
 
+constexpr auto kTorikoMoveStates = StoryActor::JoinNames(kFirstMoves, kLaterStates, kMorrowReaction, kSafeWarp,
+                                                          kTorikoEvents);
 // Act 26 is MORROW_REACTION: naming SAFE_WARP twice (26 and 52) would leave
 // the special-shot reaction without an act, so TORIKO would hold still for
 // its whole time limit after every special shot.
-constexpr Character::ActNameView kTorikoActs[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("TURN_LEFT"),  // 2
-    ListName("TURN_RIGHT"),  // 3
-    ListName("MOVE_LEFT"),  // 4
-    ListName("MOVE_RIGHT"),  // 5
-    ListName("MOVE_TO_TARGET"),  // 6
-    ListName("MOVE_BACK"),  // 7
-    ListName("MOVE_WARP"),  // 8
-    ListName("WARP_RANDOM"),  // 9
-    ListName("RESET_ACTION"),  // 10
-    ListName("ATTACK"),  // 11
-    ListName("ATTACK2"),  // 12
-    ListName("DAMAGE_REACTION_L"),  // 13
-    ListName("DAMAGE_REACTION_L2"),  // 14
-    ListName("DEAD_REACTION"),  // 15
-    ListName("LOOK_AROUND"),  // 16
-    ListName("SQUEAL"),  // 17
-    ListName("SQUEAL_REACT"),  // 18
-    ListName("GROUND_APPEAR"),  // 19
-    ListName("STAND_GRAPPLE"),  // 20
-    ListName("DOWN_GRAPPLE"),  // 21
-    ListName("WATER_GRAPPLE_WARP"),  // 22
-    ListName("WATER_GRAPPLE"),  // 23
-    ListName("GRASP"),  // 24
-    ListName("FAST_MOVE_TO_TARGET"),  // 25
-    ListName("MORROW_REACTION"),  // 26
-    ListName("EV_STAND"),  // 27
-    ListName("EV_JIDOU_STAND"),  // 28
-    ListName("EV_WARP_WATER_GRAPPLE"),  // 29
-    ListName("EV_DOWN_STAND"),  // 30
-    ListName("EV_FUJOU"),  // 31
-    ListName("EV_UP_YUKASHITA"),  // 32
-    ListName("TEST_EV_MOVE_TO_POSITION"),  // 33
-    ListName("CMN_ENEMY_STAND"),  // 34
-    ListName("CMN_ENEMY_STAND_TURN"),  // 35
-    ListName("EVENT_CMN_WARP_APPEAR"),  // 36
-    ListName("EV_HAND_GROUND"),  // 37
-    ListName("EVENT_WALK_BATTLE_IN"),  // 38
-    ListName("EV_WALL_HAND_BATTLE"),  // 39
-    ListName("JIDOU_M03A_JYUKA_RIVET_TEMANEKI"),  // 40
-    ListName("JIDOU_M08A_HITAN_WATER_FLOAT"),  // 41
-    ListName("EV_M10A_SHOWROOM_WALK"),  // 42
-    ListName("TORIKO_EVENT_WALK"),  // 43
-    ListName("CMN_SNEAK_WANDERING_WALK"),  // 44
-    ListName("CMN_SNEAK_WANDERING_LOOK"),  // 45
-    ListName("CMN_SNEAK_WATCHMOVE_TURN"),  // 46
-    ListName("CMN_SNEAK_WATCHMOVE_WALK"),  // 47
-    ListName("CMN_SNEAK_WATCHMOVE_WARP"),  // 48
-    ListName("CMN_SNEAK_DAMAGE_STUN"),  // 49
-    ListName("BUDDY_GRAPPLE"),  // 50
-    ListName("BUDDY_TO_SAFE"),  // 51
-    ListName("SAFE_WARP"),  // 52
-};
+constexpr auto kTorikoActs = StoryActor::JoinNames(kFirstMoves, kLaterActs, kMorrowReaction, kTorikoEvents, kSafeWarp);
 
-constexpr Character::ActNameView kTorikoDecideModes[] = {
-    ListName("TORIKO_COMBAT_MODE"),  // 0
-    ListName("TORIKO_PROWL_MODE"),  // 1
-    ListName("TORIKO_SQUEAL_MODE"),  // 2
-    ListName("TORIKO_TUTO_LOCKON_MODE"),  // 3
-    ListName("DISABLED"),  // 4
-};
-
+constexpr Character::ActNameView kTorikoOwnModes[] = {ListName("TORIKO_TUTO_LOCKON_MODE"), ListName("DISABLED")};
+constexpr auto kTorikoDecideModes = StoryActor::JoinNames(kSharedModes, kTorikoOwnModes);
 // The decision modes without DISABLED.
 constexpr Character::ActNameView kTorikoMoveModes[] = {kTorikoDecideModes[0], kTorikoDecideModes[1],
                                                      kTorikoDecideModes[2], kTorikoDecideModes[3]};
@@ -173,9 +96,9 @@ constexpr Character::ActNameView kTorikoMacros[] = {
     ListName("TORIKO_EV_TUTO_LOCKON"),  // 38
 };
 
-static_assert(sizeof(kTorikoMoveStates) / sizeof(kTorikoMoveStates[0]) == kTorikoStateCount);
-static_assert(sizeof(kTorikoActs) / sizeof(kTorikoActs[0]) == kTorikoActCount);
-static_assert(sizeof(kTorikoDecideModes) / sizeof(kTorikoDecideModes[0]) == kTorikoDecideModeCount);
+static_assert(kTorikoMoveStates.size() == kTorikoStateCount);
+static_assert(kTorikoActs.size() == kTorikoActCount);
+static_assert(kTorikoDecideModes.size() == kTorikoDecideModeCount);
 static_assert(sizeof(kTorikoMoveModes) / sizeof(kTorikoMoveModes[0]) == kTorikoMoveModeCount);
 static_assert(sizeof(kTorikoMacros) / sizeof(kTorikoMacros[0]) == kTorikoMacroCount);
 

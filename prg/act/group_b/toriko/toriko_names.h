@@ -8,40 +8,15 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_b/toriko_shared_names.h"
 #include "act/story_actor/story_actor_names.h"
 
 namespace CharacterAct::TORIKO_ComBehavior {
 
-// Positions in TorikoMoveStateNames: what the decision leaves write.
-namespace TorikoState {
+// The event states and the companion's two: positions 27 to 51 of both
+// the move-state and the act list.
+namespace TorikoEvent {
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    TURN_LEFT = 2,
-    TURN_RIGHT = 3,
-    MOVE_LEFT = 4,
-    MOVE_RIGHT = 5,
-    MOVE_TO_TARGET = 6,
-    WARP_RANDOM = 7,
-    ATTACK = 8,
-    ATTACK2 = 9,
-    DAMAGE_REACTION_L = 10,
-    DAMAGE_REACTION_L2 = 11,
-    DEAD_REACTION = 12,
-    RESET_ACTION = 13,
-    MOVE_BACK = 14,
-    LOOK_AROUND = 15,
-    SQUEAL = 16,
-    SQUEAL_REACT = 17,
-    GROUND_APPEAR = 18,
-    FAST_MOVE_TO_TARGET = 19,
-    STAND_GRAPPLE = 20,
-    DOWN_GRAPPLE = 21,
-    WATER_GRAPPLE_WARP = 22,
-    WATER_GRAPPLE = 23,
-    GRASP = 24,
-    MORROW_REACTION = 25,
-    SAFE_WARP = 26,
     EV_STAND = 27,
     EV_JIDOU_STAND = 28,
     EV_WARP_WATER_GRAPPLE = 29,
@@ -68,63 +43,24 @@ enum : int32_t {
     BUDDY_GRAPPLE = 50,
     BUDDY_TO_SAFE = 51,
 };
+}  // namespace TorikoEvent
+
+// Positions in TorikoMoveStateNames: what the decision leaves write.
+namespace TorikoState {
+using namespace TorikoNames::SharedState;
+using namespace TorikoEvent;
+enum : int32_t {
+    MORROW_REACTION = 25,
+    SAFE_WARP = 26,
+};
 }  // namespace TorikoState
 
 // Positions in TorikoActNames: what the movement root switches on.
 namespace TorikoAct {
+using namespace TorikoNames::SharedAct;
+using namespace TorikoEvent;
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    TURN_LEFT = 2,
-    TURN_RIGHT = 3,
-    MOVE_LEFT = 4,
-    MOVE_RIGHT = 5,
-    MOVE_TO_TARGET = 6,
-    MOVE_BACK = 7,
-    MOVE_WARP = 8,
-    WARP_RANDOM = 9,
-    RESET_ACTION = 10,
-    ATTACK = 11,
-    ATTACK2 = 12,
-    DAMAGE_REACTION_L = 13,
-    DAMAGE_REACTION_L2 = 14,
-    DEAD_REACTION = 15,
-    LOOK_AROUND = 16,
-    SQUEAL = 17,
-    SQUEAL_REACT = 18,
-    GROUND_APPEAR = 19,
-    STAND_GRAPPLE = 20,
-    DOWN_GRAPPLE = 21,
-    WATER_GRAPPLE_WARP = 22,
-    WATER_GRAPPLE = 23,
-    GRASP = 24,
-    FAST_MOVE_TO_TARGET = 25,
     MORROW_REACTION = 26,
-    EV_STAND = 27,
-    EV_JIDOU_STAND = 28,
-    EV_WARP_WATER_GRAPPLE = 29,
-    EV_DOWN_STAND = 30,
-    EV_FUJOU = 31,
-    EV_UP_YUKASHITA = 32,
-    TEST_EV_MOVE_TO_POSITION = 33,
-    CMN_ENEMY_STAND = 34,
-    CMN_ENEMY_STAND_TURN = 35,
-    EVENT_CMN_WARP_APPEAR = 36,
-    EV_HAND_GROUND = 37,
-    EVENT_WALK_BATTLE_IN = 38,
-    EV_WALL_HAND_BATTLE = 39,
-    JIDOU_M03A_JYUKA_RIVET_TEMANEKI = 40,
-    JIDOU_M08A_HITAN_WATER_FLOAT = 41,
-    EV_M10A_SHOWROOM_WALK = 42,
-    TORIKO_EVENT_WALK = 43,
-    CMN_SNEAK_WANDERING_WALK = 44,
-    CMN_SNEAK_WANDERING_LOOK = 45,
-    CMN_SNEAK_WATCHMOVE_TURN = 46,
-    CMN_SNEAK_WATCHMOVE_WALK = 47,
-    CMN_SNEAK_WATCHMOVE_WARP = 48,
-    CMN_SNEAK_DAMAGE_STUN = 49,
-    BUDDY_GRAPPLE = 50,
-    BUDDY_TO_SAFE = 51,
     SAFE_WARP = 52,
 };
 }  // namespace TorikoAct
@@ -132,10 +68,8 @@ enum : int32_t {
 // Positions in TorikoDecideModeNames (the movement list holds 0-3: DISABLED
 // reaches the movement root as a negative index).
 namespace TorikoMode {
+using namespace TorikoNames::SharedMode;
 enum : int32_t {
-    TORIKO_COMBAT_MODE = 0,
-    TORIKO_PROWL_MODE = 1,
-    TORIKO_SQUEAL_MODE = 2,
     TORIKO_TUTO_LOCKON_MODE = 3,
     DISABLED = 4,
 };

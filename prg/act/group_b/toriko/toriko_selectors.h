@@ -2,14 +2,17 @@
 // the tree run instead while pad control is on. The mode subtrees
 // (PROWL_MODE, COMBAT_MODE) answer in their modes; the range selectors
 // rewrite their children's weights at every Run, keeping the children by
-// role (RoleSelector).
+// role (RoleSelector). The composites TORIKO_EX has alike are the shared
+// nodes of their names (toriko_shared_nodes.h).
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
+#include "act/group_b/toriko_shared_nodes.h"
 
 namespace CharacterAct::TORIKO_ComBehavior {
 
@@ -22,93 +25,74 @@ class PadControl final : public Act::PriorityBehaviorSelector {
 public:
     using PriorityBehaviorSelector::PriorityBehaviorSelector;
 };
-class SEARCH_PLAYER final : public Act::RandomBehaviorSelector {
+class SEARCH_PLAYER final : public TorikoNodes::SearchPlayer<TorikoNodes::kToriko> {
 public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
+    using SearchPlayer::SearchPlayer;
 };
 
-// Priority selectors with their own Check.
-class EV_TUTO_LOCKON final : public Act::PriorityBehaviorSelector {
+// The subtrees of one mode each.
+class PROWL_MODE final : public TorikoNodes::ModeGate<TorikoNodes::kToriko, TorikoMode::TORIKO_PROWL_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
-class BUDDY_GRASP_TRANSITION final : public Act::PriorityBehaviorSelector {
+class COMBAT_MODE final : public TorikoNodes::ModeGate<TorikoNodes::kToriko, TorikoMode::TORIKO_COMBAT_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
-class DAMAGE_REACTION_TRANSITION final : public Act::PriorityBehaviorSelector {
+class EV_TUTO_LOCKON final : public TorikoNodes::ModeGate<TorikoNodes::kToriko, TorikoMode::TORIKO_TUTO_LOCKON_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class WATER_GRAPPLE_WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class RESET_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LOCKED_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class ATTACK_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class PROWL_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class COMBAT_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class RESET_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LONG_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class TURN_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
 
-// A plain shot hit: back to combat, and farther away an approach ever
-// likelier (from 840 on always).
-class DAMAGE_REACTION_S final : public Act::PriorityBehaviorSelector {
+// Gates after a state and around the target, and the shot reaction.
+class DAMAGE_REACTION_TRANSITION final : public TorikoNodes::DamageReactionTransition<TorikoNodes::kToriko> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
+    using DamageReactionTransition::DamageReactionTransition;
 };
-
+class WATER_GRAPPLE_WARP_TRANSITION final : public TorikoNodes::WaterGrappleWarpTransition<TorikoNodes::kToriko> {
+public:
+    using WaterGrappleWarpTransition::WaterGrappleWarpTransition;
+};
+class WARP_TRANSITION final : public TorikoNodes::WarpTransition<TorikoNodes::kToriko> {
+public:
+    using WarpTransition::WarpTransition;
+};
+class RESET_TRANSITION final : public TorikoNodes::ResetTransition<TorikoNodes::kToriko> {
+public:
+    using ResetTransition::ResetTransition;
+};
+class LOCKED_ACTION final : public TorikoNodes::LockedAction<TorikoNodes::kToriko> {
+public:
+    using LockedAction::LockedAction;
+};
+class ATTACK_TRANSITION final : public TorikoNodes::AttackTransition<TorikoNodes::kToriko> {
+public:
+    using AttackTransition::AttackTransition;
+};
+class RESET_RANGE_ACTION final : public TorikoNodes::ResetRangeAction<TorikoNodes::kToriko> {
+public:
+    using ResetRangeAction::ResetRangeAction;
+};
+class LONG_RANGE_ACTION final : public TorikoNodes::LongRangeAction<TorikoNodes::kToriko> {
+public:
+    using LongRangeAction::LongRangeAction;
+};
+class TURN_ACTION final : public TorikoNodes::TurnAction<TorikoNodes::kToriko> {
+public:
+    using TurnAction::TurnAction;
+};
+class DAMAGE_REACTION_S final : public TorikoNodes::DamageReactionSmall<TorikoNodes::kToriko> {
+public:
+    using DamageReactionSmall::DamageReactionSmall;
+};
 // The lock-on approach (walk or rush, ten to ten) beyond 370.
-class LOCKED_MOVE final : public Act::RandomBehaviorSelector {
+class LOCKED_MOVE final : public TorikoNodes::LockedMove<TorikoNodes::kToriko, Act::RandomBehaviorSelector> {
 public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using LockedMove::LockedMove;
 };
+
+// After a grasp of the companion.
+QM_ACT_GATE(BUDDY_GRASP_TRANSITION, PriorityBehaviorSelector);
 
 // The range selectors: each Run steps the three counters and weighs its
 // children from their old values before the framework's draw.

@@ -25,8 +25,6 @@ constexpr int32_t kPadStandAction = 10;
 
 }  // namespace
 
-bool EVENT::Check(Bb& bb) { return HasPendingMacro(bb); }
-
 int32_t EVENT::Run(Bb& bb)
 {
     using namespace TorikoExMacro;

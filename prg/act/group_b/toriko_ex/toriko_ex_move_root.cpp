@@ -27,7 +27,6 @@ constexpr int32_t kExNoStopStates[] = {
 constexpr int32_t kExWarpMotion = 105;
 constexpr int32_t kExLookMotion = 1;
 constexpr int32_t kExSquealMotion = 2;
-constexpr int32_t kExSquealReactMotion = 3;
 constexpr int32_t kExSeSqueal = 139527;
 constexpr float kExSquealSoundAt = 0.93333334f;
 constexpr int32_t kWaterStrikeMotion = 76;
@@ -92,10 +91,7 @@ void RunSqueal(const MoveFrame& f)
 
 bool RunExPlayState(const MoveFrame& f)
 {
-    constexpr float kApproachNear = 120.0f;
-    constexpr float kRushNear = 200.0f;
     switch (f.state) {
-    case Acts::INIT: RunInit(f); return true;
     case Acts::STAND:
         if (f.entered) {
             ResetMove(f, kGroundMoveMode,
@@ -104,55 +100,22 @@ bool RunExPlayState(const MoveFrame& f)
         }
         Stand(f);
         return true;
-    case Acts::TURN_LEFT: RunMotionOnce(f, 16); return true;
-    case Acts::TURN_RIGHT: RunMotionOnce(f, 17); return true;
-    case Acts::MOVE_LEFT: RunStep(f, 10, 11); return true;
-    case Acts::MOVE_RIGHT: RunStep(f, 13, 14); return true;
-    case Acts::MOVE_BACK: RunStep(f, 7, 8); return true;
-    case Acts::MOVE_TO_TARGET:
-        if (f.entered)
-            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
-        RunApproach(f, kApproachNear, 4, 5);
-        return true;
-    case Acts::FAST_MOVE_TO_TARGET:
-        if (f.entered)
-            ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
-        RunApproach(f, kRushNear, 18, 19);
-        return true;
     case Acts::WARP_RANDOM:
     case Acts::WATER_GRAPPLE_WARP: RunWarp(f); return true;
-    case Acts::RESET_ACTION:
-        if (f.entered)
-            ResetMove(f, kGroundMoveMode, MoveState::kFacePlayer);
-        Stand(f);
-        return true;
-    case Acts::ATTACK: RunAttack(f, kAttackRow); return true;
-    case Acts::ATTACK2: RunAttack(f, kAttack2Row); return true;
     case Acts::LOOK_AROUND: RunMotionOnce(f, kExLookMotion); return true;
     case Acts::SQUEAL: RunSqueal(f); return true;
-    case Acts::SQUEAL_REACT: RunMotionOnce(f, kExSquealReactMotion); return true;
-    case Acts::GROUND_APPEAR:
-        if (f.entered)
-            ResetKeepFacing(f, kGroundMoveMode);
-        if (!f.PlaysUnfinished(kAppearMotionA, kAppearMotionB))
-            PlayForced(f, kAppearMotionA);
-        return true;
     case Acts::STAND_GRAPPLE: RunAttack(f, kStandGrappleRow); return true;
     case Acts::DOWN_GRAPPLE: RunAttack(f, kDownGrappleRow); return true;
     case Acts::WATER_GRAPPLE: RunAttack(f, kWaterGrappleRow); return true;
-    default: return false;
+    default: return RunSharedPlayState(f, kOwnSpeed);
     }
 }
 
 void RunExFrame(MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(KeysBC::ShotHit)) {
-        SetPostEffect(f, kPostEffectPlain);
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(KeysBC::Stunned))
-            PlaySe(f, kSeShotHit);
-    }
+    if (bb.FindBool(KeysBC::ShotHit))
+        AnswerShotHit(f);
     if (f.state == Acts::GRASP) {
         if (f.entered)
             ReleaseGrasp(f, false);
@@ -161,11 +124,8 @@ void RunExFrame(MoveFrame& f)
     if (f.entered) {
         if (LeaveExState(f))
             return;
-    } else if (Contains(kStopMotions, f.Motion())) {
-        if (!f.ended)
-            return;
-        StopMove(f);
-        f.entered = true;
+    } else if (!StopMotionOver(f)) {
+        return;
     }
     if (!RunExPlayState(f))
         RunDrillOrEventState(f);
@@ -173,12 +133,6 @@ void RunExFrame(MoveFrame& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveFrame f;
-    if (BeginFrame(&f, blackboard))
-        RunExFrame(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunMoveRoot(blackboard, RunExFrame); }
 
 }  // namespace CharacterAct::TORIKO_EX_MoveBehavior

@@ -5,103 +5,34 @@ namespace {
 
 using StoryActor::ListName;
 
-constexpr Character::ActNameView kTorikoExMoveStates[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("TURN_LEFT"),  // 2
-    ListName("TURN_RIGHT"),  // 3
-    ListName("MOVE_LEFT"),  // 4
-    ListName("MOVE_RIGHT"),  // 5
-    ListName("MOVE_TO_TARGET"),  // 6
-    ListName("WARP_RANDOM"),  // 7
-    ListName("ATTACK"),  // 8
-    ListName("ATTACK2"),  // 9
-    ListName("DAMAGE_REACTION_L"),  // 10
-    ListName("DAMAGE_REACTION_L2"),  // 11
-    ListName("DEAD_REACTION"),  // 12
-    ListName("RESET_ACTION"),  // 13
-    ListName("MOVE_BACK"),  // 14
-    ListName("LOOK_AROUND"),  // 15
-    ListName("SQUEAL"),  // 16
-    ListName("SQUEAL_REACT"),  // 17
-    ListName("GROUND_APPEAR"),  // 18
-    ListName("FAST_MOVE_TO_TARGET"),  // 19
-    ListName("STAND_GRAPPLE"),  // 20
-    ListName("DOWN_GRAPPLE"),  // 21
-    ListName("WATER_GRAPPLE_WARP"),  // 22
-    ListName("WATER_GRAPPLE"),  // 23
-    ListName("GRASP"),  // 24
-    ListName("EV_STAND_LOOP"),  // 25
-    ListName("EV_JIDOU_STAND"),  // 26
-    ListName("EV_WARP_WATER_GRAPPLE"),  // 27
-    ListName("EV_CRAWL_STAND_LOOP"),  // 28
-    ListName("EV_MOVE_LEFT"),  // 29
-    ListName("EV_MOVE_RIGHT"),  // 30
-    ListName("EV_MOVE_TO_TARGET"),  // 31
-    ListName("EV_ATTACK"),  // 32
-    ListName("EV_ATTACK_WARP"),  // 33
-    ListName("EV_SQUEAL"),  // 34
-    ListName("EV_DAMAGE_REACTION_L"),  // 35
+// The event states: positions 25 to 35 of the move states, 27 to 37 of
+// the acts.
+constexpr Character::ActNameView kTorikoExEvents[] = {
+    ListName("EV_STAND_LOOP"),
+    ListName("EV_JIDOU_STAND"),
+    ListName("EV_WARP_WATER_GRAPPLE"),
+    ListName("EV_CRAWL_STAND_LOOP"),
+    ListName("EV_MOVE_LEFT"),
+    ListName("EV_MOVE_RIGHT"),
+    ListName("EV_MOVE_TO_TARGET"),
+    ListName("EV_ATTACK"),
+    ListName("EV_ATTACK_WARP"),
+    ListName("EV_SQUEAL"),
+    ListName("EV_DAMAGE_REACTION_L"),
 };
+constexpr Character::ActNameView kSafeWarp[] = {ListName("SAFE_WARP")};
+constexpr auto kTorikoExMoveStates = StoryActor::JoinNames(TorikoNames::kFirstMoves, TorikoNames::kLaterStates,
+                                                            kTorikoExEvents);
+constexpr auto kTorikoExActs = StoryActor::JoinNames(TorikoNames::kFirstMoves, TorikoNames::kLaterActs, kSafeWarp,
+                                                      kTorikoExEvents);
 
-constexpr Character::ActNameView kTorikoExActs[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("TURN_LEFT"),  // 2
-    ListName("TURN_RIGHT"),  // 3
-    ListName("MOVE_LEFT"),  // 4
-    ListName("MOVE_RIGHT"),  // 5
-    ListName("MOVE_TO_TARGET"),  // 6
-    ListName("MOVE_BACK"),  // 7
-    ListName("MOVE_WARP"),  // 8
-    ListName("WARP_RANDOM"),  // 9
-    ListName("RESET_ACTION"),  // 10
-    ListName("ATTACK"),  // 11
-    ListName("ATTACK2"),  // 12
-    ListName("DAMAGE_REACTION_L"),  // 13
-    ListName("DAMAGE_REACTION_L2"),  // 14
-    ListName("DEAD_REACTION"),  // 15
-    ListName("LOOK_AROUND"),  // 16
-    ListName("SQUEAL"),  // 17
-    ListName("SQUEAL_REACT"),  // 18
-    ListName("GROUND_APPEAR"),  // 19
-    ListName("STAND_GRAPPLE"),  // 20
-    ListName("DOWN_GRAPPLE"),  // 21
-    ListName("WATER_GRAPPLE_WARP"),  // 22
-    ListName("WATER_GRAPPLE"),  // 23
-    ListName("GRASP"),  // 24
-    ListName("FAST_MOVE_TO_TARGET"),  // 25
-    ListName("SAFE_WARP"),  // 26
-    ListName("EV_STAND_LOOP"),  // 27
-    ListName("EV_JIDOU_STAND"),  // 28
-    ListName("EV_WARP_WATER_GRAPPLE"),  // 29
-    ListName("EV_CRAWL_STAND_LOOP"),  // 30
-    ListName("EV_MOVE_LEFT"),  // 31
-    ListName("EV_MOVE_RIGHT"),  // 32
-    ListName("EV_MOVE_TO_TARGET"),  // 33
-    ListName("EV_ATTACK"),  // 34
-    ListName("EV_ATTACK_WARP"),  // 35
-    ListName("EV_SQUEAL"),  // 36
-    ListName("EV_DAMAGE_REACTION_L"),  // 37
-};
-
-constexpr Character::ActNameView kTorikoExDecideModes[] = {
-    ListName("TORIKO_COMBAT_MODE"),  // 0
-    ListName("TORIKO_PROWL_MODE"),  // 1
-    ListName("TORIKO_SQUEAL_MODE"),  // 2
+// The same six modes on both sides.
+constexpr Character::ActNameView kTorikoExTutorialModes[] = {
     ListName("TORIKO_EX_TUTO_LOCKON_MODE"),  // 3
     ListName("TORIKO_EX_TUTO_MORROW_MODE"),  // 4
     ListName("TORIKO_EX_TUTO_CHANCE_MODE"),  // 5
 };
-
-constexpr Character::ActNameView kTorikoExMoveModes[] = {
-    ListName("TORIKO_COMBAT_MODE"),  // 0
-    ListName("TORIKO_PROWL_MODE"),  // 1
-    ListName("TORIKO_SQUEAL_MODE"),  // 2
-    ListName("TORIKO_EX_TUTO_LOCKON_MODE"),  // 3
-    ListName("TORIKO_EX_TUTO_MORROW_MODE"),  // 4
-    ListName("TORIKO_EX_TUTO_CHANCE_MODE"),  // 5
-};
+constexpr auto kTorikoExDecideModes = StoryActor::JoinNames(TorikoNames::kSharedModes, kTorikoExTutorialModes);
 
 constexpr Character::ActNameView kTorikoExMacros[] = {
     ListName("GROUND_APPEAR"),  // 0
@@ -119,10 +50,10 @@ constexpr Character::ActNameView kTorikoExMacros[] = {
     ListName("CMN_SNEAK_WANDERING_STAND"),  // 12
 };
 
-static_assert(sizeof(kTorikoExMoveStates) / sizeof(kTorikoExMoveStates[0]) == kTorikoExStateCount);
-static_assert(sizeof(kTorikoExActs) / sizeof(kTorikoExActs[0]) == kTorikoExActCount);
-static_assert(sizeof(kTorikoExDecideModes) / sizeof(kTorikoExDecideModes[0]) == kTorikoExDecideModeCount);
-static_assert(sizeof(kTorikoExMoveModes) / sizeof(kTorikoExMoveModes[0]) == kTorikoExMoveModeCount);
+static_assert(kTorikoExMoveStates.size() == kTorikoExStateCount);
+static_assert(kTorikoExActs.size() == kTorikoExActCount);
+static_assert(kTorikoExDecideModes.size() == kTorikoExDecideModeCount);
+static_assert(kTorikoExDecideModes.size() == kTorikoExMoveModeCount);
 static_assert(sizeof(kTorikoExMacros) / sizeof(kTorikoExMacros[0]) == kTorikoExMacroCount);
 
 }  // namespace
@@ -130,7 +61,7 @@ static_assert(sizeof(kTorikoExMacros) / sizeof(kTorikoExMacros[0]) == kTorikoExM
 StoryActor::NameList TorikoExMoveStateNames() { return StoryActor::ListOf(kTorikoExMoveStates); }
 StoryActor::NameList TorikoExActNames() { return StoryActor::ListOf(kTorikoExActs); }
 StoryActor::NameList TorikoExDecideModeNames() { return StoryActor::ListOf(kTorikoExDecideModes); }
-StoryActor::NameList TorikoExMoveModeNames() { return StoryActor::ListOf(kTorikoExMoveModes); }
+StoryActor::NameList TorikoExMoveModeNames() { return StoryActor::ListOf(kTorikoExDecideModes); }
 StoryActor::NameList TorikoExMacroNames() { return StoryActor::ListOf(kTorikoExMacros); }
 
 }  // namespace CharacterAct::TORIKO_EX_ComBehavior

@@ -8,38 +8,15 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_b/toriko_shared_names.h"
 #include "act/story_actor/story_actor_names.h"
 
 namespace CharacterAct::TORIKO_EX_ComBehavior {
 
 // Positions in TorikoExMoveStateNames: what the decision leaves write.
 namespace TorikoExState {
+using namespace TorikoNames::SharedState;
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    TURN_LEFT = 2,
-    TURN_RIGHT = 3,
-    MOVE_LEFT = 4,
-    MOVE_RIGHT = 5,
-    MOVE_TO_TARGET = 6,
-    WARP_RANDOM = 7,
-    ATTACK = 8,
-    ATTACK2 = 9,
-    DAMAGE_REACTION_L = 10,
-    DAMAGE_REACTION_L2 = 11,
-    DEAD_REACTION = 12,
-    RESET_ACTION = 13,
-    MOVE_BACK = 14,
-    LOOK_AROUND = 15,
-    SQUEAL = 16,
-    SQUEAL_REACT = 17,
-    GROUND_APPEAR = 18,
-    FAST_MOVE_TO_TARGET = 19,
-    STAND_GRAPPLE = 20,
-    DOWN_GRAPPLE = 21,
-    WATER_GRAPPLE_WARP = 22,
-    WATER_GRAPPLE = 23,
-    GRASP = 24,
     EV_STAND_LOOP = 25,
     EV_JIDOU_STAND = 26,
     EV_WARP_WATER_GRAPPLE = 27,
@@ -54,35 +31,11 @@ enum : int32_t {
 };
 }  // namespace TorikoExState
 
-// Positions in TorikoExActNames: what the movement root switches on.
+// Positions in TorikoExActNames: what the movement root switches on. The
+// event acts are the event states two places on, after SAFE_WARP.
 namespace TorikoExAct {
+using namespace TorikoNames::SharedAct;
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    TURN_LEFT = 2,
-    TURN_RIGHT = 3,
-    MOVE_LEFT = 4,
-    MOVE_RIGHT = 5,
-    MOVE_TO_TARGET = 6,
-    MOVE_BACK = 7,
-    MOVE_WARP = 8,
-    WARP_RANDOM = 9,
-    RESET_ACTION = 10,
-    ATTACK = 11,
-    ATTACK2 = 12,
-    DAMAGE_REACTION_L = 13,
-    DAMAGE_REACTION_L2 = 14,
-    DEAD_REACTION = 15,
-    LOOK_AROUND = 16,
-    SQUEAL = 17,
-    SQUEAL_REACT = 18,
-    GROUND_APPEAR = 19,
-    STAND_GRAPPLE = 20,
-    DOWN_GRAPPLE = 21,
-    WATER_GRAPPLE_WARP = 22,
-    WATER_GRAPPLE = 23,
-    GRASP = 24,
-    FAST_MOVE_TO_TARGET = 25,
     SAFE_WARP = 26,
     EV_STAND_LOOP = 27,
     EV_JIDOU_STAND = 28,
@@ -101,10 +54,8 @@ enum : int32_t {
 // Positions in TorikoExDecideModeNames and TorikoExMoveModeNames (the same
 // six names).
 namespace TorikoExMode {
+using namespace TorikoNames::SharedMode;
 enum : int32_t {
-    TORIKO_COMBAT_MODE = 0,
-    TORIKO_PROWL_MODE = 1,
-    TORIKO_SQUEAL_MODE = 2,
     TORIKO_EX_TUTO_LOCKON_MODE = 3,
     TORIKO_EX_TUTO_MORROW_MODE = 4,
     TORIKO_EX_TUTO_CHANCE_MODE = 5,

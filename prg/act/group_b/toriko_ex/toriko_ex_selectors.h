@@ -2,7 +2,8 @@
 // the tree run instead while pad control is on. The three tutorial
 // subtrees answer in their modes (3, 4, 5), the mode subtrees in theirs;
 // the range selectors rewrite their children's weights at every Run,
-// keeping the children by role (RoleSelector).
+// keeping the children by role (RoleSelector). The composites TORIKO has
+// alike are the shared nodes of their names (toriko_shared_nodes.h).
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
+#include "act/group_b/toriko_shared_nodes.h"
 
 namespace CharacterAct::TORIKO_EX_ComBehavior {
 
@@ -22,95 +24,81 @@ class PadControl final : public Act::PriorityBehaviorSelector {
 public:
     using PriorityBehaviorSelector::PriorityBehaviorSelector;
 };
-class SEARCH_PLAYER final : public Act::RandomBehaviorSelector {
+class SEARCH_PLAYER final : public TorikoNodes::SearchPlayer<TorikoNodes::kTorikoEx> {
 public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
+    using SearchPlayer::SearchPlayer;
 };
 
-// Priority selectors with their own Check.
-class EV_TORIKO_EX_TUTO_LOCKON final : public Act::PriorityBehaviorSelector {
+// The subtrees of one mode each.
+class PROWL_MODE final : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_PROWL_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
-class EV_TORIKO_EX_TUTO_MORROW final : public Act::PriorityBehaviorSelector {
+class COMBAT_MODE final : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_COMBAT_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
-class EV_TORIKO_EX_TUTO_CHANCE final : public Act::PriorityBehaviorSelector {
+class EV_TORIKO_EX_TUTO_LOCKON final
+    : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_LOCKON_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
-class DAMAGE_REACTION_TRANSITION final : public Act::PriorityBehaviorSelector {
+class EV_TORIKO_EX_TUTO_MORROW final
+    : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_MORROW_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
-class WATER_GRAPPLE_WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
+class EV_TORIKO_EX_TUTO_CHANCE final
+    : public TorikoNodes::ModeGate<TorikoNodes::kTorikoEx, TorikoExMode::TORIKO_EX_TUTO_CHANCE_MODE> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class RESET_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LOCKED_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LOCKED_MOVE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class ATTACK_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class PROWL_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class COMBAT_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class RESET_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LONG_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class TURN_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ModeGate::ModeGate;
 };
 
-// A plain shot hit: back to combat, and farther away an approach ever
-// likelier (from 840 on always).
-class DAMAGE_REACTION_S final : public Act::PriorityBehaviorSelector {
+// Gates after a state and around the target, and the shot reaction.
+class DAMAGE_REACTION_TRANSITION final : public TorikoNodes::DamageReactionTransition<TorikoNodes::kTorikoEx> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
+    using DamageReactionTransition::DamageReactionTransition;
+};
+class WATER_GRAPPLE_WARP_TRANSITION final : public TorikoNodes::WaterGrappleWarpTransition<TorikoNodes::kTorikoEx> {
+public:
+    using WaterGrappleWarpTransition::WaterGrappleWarpTransition;
+};
+class WARP_TRANSITION final : public TorikoNodes::WarpTransition<TorikoNodes::kTorikoEx> {
+public:
+    using WarpTransition::WarpTransition;
+};
+class RESET_TRANSITION final : public TorikoNodes::ResetTransition<TorikoNodes::kTorikoEx> {
+public:
+    using ResetTransition::ResetTransition;
+};
+class LOCKED_ACTION final : public TorikoNodes::LockedAction<TorikoNodes::kTorikoEx> {
+public:
+    using LockedAction::LockedAction;
+};
+class ATTACK_TRANSITION final : public TorikoNodes::AttackTransition<TorikoNodes::kTorikoEx> {
+public:
+    using AttackTransition::AttackTransition;
+};
+class RESET_RANGE_ACTION final : public TorikoNodes::ResetRangeAction<TorikoNodes::kTorikoEx> {
+public:
+    using ResetRangeAction::ResetRangeAction;
+};
+class LONG_RANGE_ACTION final : public TorikoNodes::LongRangeAction<TorikoNodes::kTorikoEx> {
+public:
+    using LongRangeAction::LongRangeAction;
+};
+class TURN_ACTION final : public TorikoNodes::TurnAction<TorikoNodes::kTorikoEx> {
+public:
+    using TurnAction::TurnAction;
+};
+class DAMAGE_REACTION_S final : public TorikoNodes::DamageReactionSmall<TorikoNodes::kTorikoEx> {
+public:
+    using DamageReactionSmall::DamageReactionSmall;
+};
+// The lock-on approach (a walk) beyond 370.
+class LOCKED_MOVE final : public TorikoNodes::LockedMove<TorikoNodes::kTorikoEx, Act::PriorityBehaviorSelector> {
+public:
+    using LockedMove::LockedMove;
 };
 
 // The range selectors: each Run steps the three counters and weighs its

@@ -1,104 +1,68 @@
-// The shape of TORIKO_EX's decision tree. Composites are made with priority
-// 1, leaves with weight 1 unless a weight is given; a node that cannot be
-// allocated is left out with its subtree (and counted), and the range
-// selectors keep what they built by role.
+// TORIKO_EX's decision tree: the shape both TORIKO kinds share
+// (toriko_tree_shape.h) over TORIKO_EX's classes, with the three tutorial
+// drills and its own reactions in front, its lock-on walk and its range
+// selectors.
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko_ex/toriko_ex_behavior.h"
 #include "act/group_b/toriko_ex/toriko_ex_leaves.h"
 #include "act/group_b/toriko_ex/toriko_ex_selectors.h"
+#include "act/group_b/toriko_tree_shape.h"
 
 namespace CharacterAct::TORIKO_EX_ComBehavior {
 namespace {
 
-// The weights the builder gives: one by default, the prowl's draws.
-constexpr int32_t kBuiltWeight = 1;
-constexpr int32_t kLookAroundWeight = 10;
-constexpr int32_t kProwlStandWeight = 30;
+using TorikoTree::Add;
 
-template <class T>
-T* Add(Act::CompositeBehaviorNode* parent, int32_t weight = kBuiltWeight)
-{
-    return AddRoleChild<T>(parent, weight);
-}
+struct TorikoExTreeNodes {
+    QM_TORIKO_TREE_CLASSES(TORIKO_EX_ComBehavior)
+    using DownRush = FAST_MOVE_TO_TARGET;
 
-void AddTutorials(Root* root)
-{
-    if (auto* lockon = Add<EV_TORIKO_EX_TUTO_LOCKON>(root)) {
-        Add<EV_CHECK_STATUS>(lockon);
-        Add<EV_MOVE_LEFT>(lockon);
-        Add<EV_MOVE_RIGHT>(lockon);
+    static void AddRequests(Root* root)
+    {
+        Add<EVENT>(root);
+        if (auto* lockon = Add<EV_TORIKO_EX_TUTO_LOCKON>(root)) {
+            Add<EV_CHECK_STATUS>(lockon);
+            Add<EV_MOVE_LEFT>(lockon);
+            Add<EV_MOVE_RIGHT>(lockon);
+        }
+        if (auto* morrow = Add<EV_TORIKO_EX_TUTO_MORROW>(root)) {
+            Add<GRASP>(morrow);
+            Add<EV_CHECK_STATUS>(morrow);
+            Add<EV_DAMAGE_REACTION_L>(morrow);
+            Add<EV_ATTACK_WARP>(morrow);
+            Add<EV_MOVE_TO_TARGET>(morrow);
+            Add<EV_ATTACK>(morrow);
+        }
+        if (auto* chance = Add<EV_TORIKO_EX_TUTO_CHANCE>(root)) {
+            Add<EV_CHECK_STATUS>(chance);
+            Add<EV_DAMAGE_REACTION_L>(chance);
+            Add<EV_SQUEAL>(chance);
+        }
     }
-    if (auto* morrow = Add<EV_TORIKO_EX_TUTO_MORROW>(root)) {
-        Add<GRASP>(morrow);
-        Add<EV_CHECK_STATUS>(morrow);
-        Add<EV_DAMAGE_REACTION_L>(morrow);
-        Add<EV_ATTACK_WARP>(morrow);
-        Add<EV_MOVE_TO_TARGET>(morrow);
-        Add<EV_ATTACK>(morrow);
-    }
-    if (auto* chance = Add<EV_TORIKO_EX_TUTO_CHANCE>(root)) {
-        Add<EV_CHECK_STATUS>(chance);
-        Add<EV_DAMAGE_REACTION_L>(chance);
-        Add<EV_SQUEAL>(chance);
-    }
-}
 
-void AddReactions(Root* root)
-{
-    Add<GRASP>(root);
-    Add<CHECK_STATUS>(root);
-    Add<DEAD_REACTION>(root);
-    Add<DAMAGE_REACTION_L>(root);
-    if (auto* shot = Add<DAMAGE_REACTION_S>(root))
-        Add<MOVE_TO_TARGET>(shot);
-    if (auto* after = Add<DAMAGE_REACTION_TRANSITION>(root)) {
-        Add<STAND_GRAPPLE>(after);
-        Add<DAMAGE_MOVE_BACK>(after);
-        Add<DAMAGE_MOVE_SIDE>(after);
+    static void AddReactions(Root* root)
+    {
+        Add<GRASP>(root);
+        Add<CHECK_STATUS>(root);
+        Add<DEAD_REACTION>(root);
+        Add<DAMAGE_REACTION_L>(root);
     }
-    if (auto* after = Add<WATER_GRAPPLE_WARP_TRANSITION>(root))
-        Add<WATER_GRAPPLE>(after);
-    if (auto* after = Add<WARP_TRANSITION>(root))
-        Add<STAND>(after);
-    if (auto* after = Add<RESET_TRANSITION>(root))
-        Add<WARP_RANDOM>(after);
-}
 
-void AddCorrections(Root* root)
-{
-    if (auto* locked = Add<LOCKED_ACTION>(root)) {
-        if (auto* move = Add<LOCKED_MOVE>(locked))
-            Add<MOVE_TO_TARGET>(move);
-        Add<LOCKED_ATTACK>(locked);
-    }
-    if (auto* after = Add<ATTACK_TRANSITION>(root))
-        Add<ATTACK_MOVE_BACK>(after);
-    Add<OVERLAP_CHECK>(root);
-}
+    static void AddLockedMoves(LOCKED_MOVE* move) { Add<MOVE_TO_TARGET>(move); }
+    // No safety warp, no companion grapple.
+    static void AddGuards(Root*) {}
 
-void AddProwlMode(Root* root)
-{
-    auto* mode = Add<PROWL_MODE>(root);
-    if (mode == nullptr)
-        return;
-    Add<CHECK_SQUEAL>(mode);
-    Add<CHECK_DETECT>(mode);
-    if (auto* search = Add<SEARCH_PLAYER>(mode)) {
-        Add<LOOK_AROUND>(search, kLookAroundWeight);
-        Add<STAND>(search, kProwlStandWeight);
-    }
-}
-
-void AddRanges(COMBAT_MODE* mode)
-{
-    if (auto* s = Add<MIDDLE_RANGE_ACTION>(mode)) {
+    static void AddMiddleRange(MIDDLE_RANGE_ACTION* s)
+    {
         using R = MIDDLE_RANGE_ACTION;
         s->SetRole(R::kMoveLeft, Add<MOVE_LEFT>(s));
         s->SetRole(R::kMoveRight, Add<MOVE_RIGHT>(s));
         s->SetRole(R::kMoveToTarget, Add<MOVE_TO_TARGET>(s));
         s->SetRole(R::kSqueal, Add<SQUEAL>(s));
     }
-    if (auto* s = Add<SHORT_RANGE_ACTION>(mode)) {
+
+    static void AddShortRange(SHORT_RANGE_ACTION* s)
+    {
         using R = SHORT_RANGE_ACTION;
         s->SetRole(R::kMoveToTarget, Add<MOVE_TO_TARGET>(s));
         s->SetRole(R::kResetAction, Add<RESET_ACTION>(s));
@@ -107,44 +71,10 @@ void AddRanges(COMBAT_MODE* mode)
         s->SetRole(R::kMoveRight, Add<MOVE_RIGHT>(s));
         s->SetRole(R::kSqueal, Add<SQUEAL>(s));
     }
-}
-
-void AddCombatMode(Root* root)
-{
-    auto* mode = Add<COMBAT_MODE>(root);
-    if (mode == nullptr)
-        return;
-    Add<CHECK_LOST>(mode);
-    if (auto* reset = Add<RESET_RANGE_ACTION>(mode))
-        Add<WARP_RANDOM>(reset);
-    if (auto* far = Add<LONG_RANGE_ACTION>(mode))
-        Add<WARP_RANDOM>(far);
-    if (auto* turn = Add<TURN_ACTION>(mode)) {
-        Add<LOOK_AROUND>(turn);
-        Add<LOOK_AROUND_TRANSITION>(turn);
-    }
-    Add<MOVE_TO_PARTY>(mode);
-    Add<DOWN_GRAPPLE>(mode);
-    Add<FAST_MOVE_TO_TARGET>(mode);
-    Add<STAND_GRAPPLE>(mode);
-    AddRanges(mode);
-    Add<MOVE_TO_TARGET>(mode);
-    Add<STAND>(mode);
-}
+};
 
 }  // namespace
 
-void BuildRootTree(Root* root)
-{
-    if (root == nullptr)
-        return;
-    Add<EVENT>(root);
-    AddTutorials(root);
-    AddReactions(root);
-    AddCorrections(root);
-    AddProwlMode(root);
-    AddCombatMode(root);
-    Add<STAND>(root);
-}
+void BuildRootTree(Root* root) { TorikoTree::BuildTree<TorikoExTreeNodes>(root); }
 
 }  // namespace CharacterAct::TORIKO_EX_ComBehavior

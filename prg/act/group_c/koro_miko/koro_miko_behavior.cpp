@@ -13,15 +13,8 @@
 namespace CharacterAct::KORO_MIKO_ComBehavior {
 namespace {
 
-struct KoroMikoNodes {
-    using ComRoot = Root;
-    using MoveRoot = KORO_MIKO_MoveBehavior::Root;
-    using Initialize = KORO_MIKO_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad) { Act::AddBehaviorChild<PAD_CONTROL>(pad); }
-};
+using KoroMikoNodes = StoryActor::OwnTrees<Root, KORO_MIKO_MoveBehavior::Root, Initialize, PadControl, BuildRootTree,
+                                           PAD_CONTROL>;
 
 }  // namespace
 

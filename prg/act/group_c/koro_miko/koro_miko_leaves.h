@@ -11,214 +11,47 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 
 namespace CharacterAct::KORO_MIKO_ComBehavior {
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
 // Leaves with their own Check.
-class EVENT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GRASP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECK_STATUS final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FREE_TO_NOTICE_CHECK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class NOTICE_TO_FREE_CHECK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_L final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DEAD_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FACE_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class INV_DOUBLE_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class INV_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FLOAT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_GRAPPLE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SAFE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BUDDY_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FREE_MOVE_SLIDE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TARGET_SLIDE_MOVE_TURN final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FREE_STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FREE_INV_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_BACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_BACK2 final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET_SLIDE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SHORT_MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(EVENT);
+QM_ACT_CHECKED_LEAF(GRASP);
+QM_ACT_CHECKED_LEAF(CHECK_STATUS);
+QM_ACT_CHECKED_LEAF(FREE_TO_NOTICE_CHECK);
+QM_ACT_CHECKED_LEAF(NOTICE_TO_FREE_CHECK);
+QM_ACT_CHECKED_LEAF(DAMAGE_REACTION_L);
+QM_ACT_CHECKED_LEAF(DEAD_REACTION);
+QM_ACT_CHECKED_LEAF(ATTACK);
+QM_ACT_CHECKED_LEAF(FACE_GRAPPLE);
+QM_ACT_CHECKED_LEAF(INV_DOUBLE_ATTACK);
+QM_ACT_CHECKED_LEAF(INV_ATTACK);
+QM_ACT_CHECKED_LEAF(FLOAT);
+QM_ACT_CHECKED_LEAF(STAND);
+QM_ACT_CHECKED_LEAF(DOWN_GRAPPLE);
+QM_ACT_CHECKED_LEAF(DOWN_GRAPPLE_WARP);
+QM_ACT_CHECKED_LEAF(WARP_GRAPPLE);
+QM_ACT_CHECKED_LEAF(SAFE_WARP);
+QM_ACT_CHECKED_LEAF(BUDDY_GRAPPLE);
+QM_ACT_CHECKED_LEAF(FREE_MOVE_SLIDE);
+QM_ACT_CHECKED_LEAF(TARGET_SLIDE_MOVE_TURN);
+QM_ACT_CHECKED_LEAF(FREE_STAND);
+QM_ACT_CHECKED_LEAF(FREE_INV_ATTACK);
+QM_ACT_CHECKED_LEAF(TURN_LEFT);
+QM_ACT_CHECKED_LEAF(TURN_RIGHT);
+QM_ACT_CHECKED_LEAF(MOVE_BACK);
+QM_ACT_CHECKED_LEAF(MOVE_BACK2);
+QM_ACT_CHECKED_LEAF(MOVE_TO_TARGET);
+QM_ACT_CHECKED_LEAF(MOVE_TO_TARGET_SLIDE);
+QM_ACT_CHECKED_LEAF(SHORT_MOVE_TO_TARGET);
+QM_ACT_CHECKED_LEAF(MOVE_WARP);
 
 // Leaves that always pass their Check.
-class Initialize final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class PAD_CONTROL final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BUDDY_TO_SAFE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(Initialize);
+QM_ACT_PLAIN_LEAF(PAD_CONTROL);
+QM_ACT_PLAIN_LEAF(BUDDY_TO_SAFE);
+QM_ACT_PLAIN_LEAF(WARP_RANDOM);
 
 }  // namespace CharacterAct::KORO_MIKO_ComBehavior

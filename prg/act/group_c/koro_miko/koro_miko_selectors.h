@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 
@@ -32,63 +33,19 @@ public:
 };
 
 // Priority selectors with their own Check.
-class BUDDY_GRASP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class FLOAT_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class FLOAT_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class DOWN_GRAPPLE_WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class FREE_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class COMBAT_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class TURN final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(BUDDY_GRASP_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(FLOAT_MODE, PriorityBehaviorSelector);
+QM_ACT_GATE(FLOAT_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(WARP_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(DOWN_GRAPPLE_WARP_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(FREE_MODE, PriorityBehaviorSelector);
+QM_ACT_GATE(COMBAT_MODE, PriorityBehaviorSelector);
+QM_ACT_GATE(TURN, PriorityBehaviorSelector);
 
 // Random selectors with their own Check.
-class FREE_MOVE_SLIDE_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class MOVE_BACK_RANDOM final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LONG_RANGE_ACTION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(FREE_MOVE_SLIDE_TRANSITION, RandomBehaviorSelector);
+QM_ACT_GATE(MOVE_BACK_RANDOM, RandomBehaviorSelector);
+QM_ACT_GATE(LONG_RANGE_ACTION, RandomBehaviorSelector);
 
 // A shot hit the character: in the notice mode and locked on, sometimes
 // a counter-attack (the far target leaves only the double attack).

@@ -14,22 +14,9 @@
 namespace CharacterAct::MUSUBIME_ComBehavior {
 namespace {
 
-struct MusubimeNodes {
-    using ComRoot = Root;
-    using MoveRoot = MUSUBIME_MoveBehavior::Root;
-    using Initialize = MUSUBIME_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad)
-    {
-        if (pad == nullptr)
-            return;
-        AddRoleChild<GRASP>(pad);
-        AddRoleChild<DAMAGE_REACTION_L>(pad);
-        AddRoleChild<PAD_CONTROL>(pad);
-    }
-};
+// A grasp and a stun are answered even under pad control.
+using MusubimeNodes = StoryActor::OwnTreesCountingPadDrops<Root, MUSUBIME_MoveBehavior::Root, Initialize, PadControl,
+                                                           BuildRootTree, GRASP, DAMAGE_REACTION_L, PAD_CONTROL>;
 
 }  // namespace
 

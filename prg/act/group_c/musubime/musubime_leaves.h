@@ -13,220 +13,80 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
+#include "act/group_c/pair/pair_nodes.h"
 
 namespace CharacterAct::MUSUBIME_ComBehavior {
 
-using Leaf = Act::behavior_macro_detail::action_node;
+// The leaves TADASUME has alike (pair/pair_nodes.h).
+class GRASP final : public PairTree::GraspLeaf<PairTree::kMusubime> {
+public:
+    using GraspLeaf::GraspLeaf;
+};
+class MORROW_REACTION final : public PairTree::MorrowReactionLeaf<PairTree::kMusubime> {
+public:
+    using MorrowReactionLeaf::MorrowReactionLeaf;
+};
+class DAMAGE_REACTION_L final : public PairTree::DamageReactionLarge<PairTree::kMusubime> {
+public:
+    using DamageReactionLarge::DamageReactionLarge;
+};
+class DEAD_REACTION final : public PairTree::DeadReactionLeaf<PairTree::kMusubime> {
+public:
+    using DeadReactionLeaf::DeadReactionLeaf;
+};
+class DAMAGE_REACTION_S final : public PairTree::DamageReactionSmall<PairTree::kMusubime> {
+public:
+    using DamageReactionSmall::DamageReactionSmall;
+};
+class MODE_CHANGE final : public PairTree::ModeChangeLeaf<PairTree::kMusubime> {
+public:
+    using ModeChangeLeaf::ModeChangeLeaf;
+};
+class SAFE_WARP final : public PairTree::SafeWarpLeaf<PairTree::kMusubime> {
+public:
+    using SafeWarpLeaf::SafeWarpLeaf;
+};
+class MIRROR_ATTACK final : public PairTree::MirrorAttackLeaf<PairTree::kMusubime> {
+public:
+    using MirrorAttackLeaf::MirrorAttackLeaf;
+};
+class WARP_RANDOM final : public PairTree::WarpRandomLeaf<PairTree::kMusubime> {
+public:
+    using WarpRandomLeaf::WarpRandomLeaf;
+};
 
 // Leaves with their own Check.
-class EVENT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GRASP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECK_STATUS final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MORROW_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_L final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DEAD_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_WARP_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_S final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MODE_CHANGE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SAFE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BACK_SLIDE_MOVE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_MOVE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHANGE_WARP_CALL final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_BACK_SLIDE_MOVE_SHOOT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_STAND_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(EVENT);
+QM_ACT_CHECKED_LEAF(CHECK_STATUS);
+QM_ACT_CHECKED_LEAF(DAMAGE_WARP_GRAPPLE);
+QM_ACT_CHECKED_LEAF(STAND);
+QM_ACT_CHECKED_LEAF(GUARD_STAND);
+QM_ACT_CHECKED_LEAF(MOVE_TO_TARGET);
+QM_ACT_CHECKED_LEAF(GUARD_MOVE_TO_TARGET);
+QM_ACT_CHECKED_LEAF(BACK_SLIDE_MOVE);
+QM_ACT_CHECKED_LEAF(TURN_LEFT);
+QM_ACT_CHECKED_LEAF(TURN_RIGHT);
+QM_ACT_CHECKED_LEAF(DOWN_MOVE_WARP);
+QM_ACT_CHECKED_LEAF(CHANGE_WARP_CALL);
+QM_ACT_CHECKED_LEAF(GUARD_BACK_SLIDE_MOVE_SHOOT);
+QM_ACT_CHECKED_LEAF(GUARD_STAND_GRAPPLE);
 
 // Leaves that always pass their Check.
-class Initialize final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class PAD_CONTROL final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SHOOT1 final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_LEFT_SHOOT_MIRROR final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_RIGHT_SHOOT_MIRROR final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_LEFT_SHOOT_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_RIGHT_SHOOT_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MIRROR_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_CHEST_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_FACE_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(Initialize);
+QM_ACT_PLAIN_LEAF(PAD_CONTROL);
+QM_ACT_PLAIN_LEAF(MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(SHOOT1);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_LEFT_SHOOT_MIRROR);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_RIGHT_SHOOT_MIRROR);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_LEFT_SHOOT_GRAPPLE);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_RIGHT_SHOOT_GRAPPLE);
+QM_ACT_PLAIN_LEAF(STAND_GRAPPLE);
+QM_ACT_PLAIN_LEAF(DOWN_CHEST_GRAPPLE);
+QM_ACT_PLAIN_LEAF(DOWN_FACE_GRAPPLE);
 
 }  // namespace CharacterAct::MUSUBIME_ComBehavior

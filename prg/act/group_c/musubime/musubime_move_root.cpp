@@ -63,12 +63,6 @@ void RunPass(PairMoveFrame& f)
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    PairMoveFrame f;
-    if (BeginPairMoveFrame(&f, blackboard))
-        RunPass(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunPairMoveRoot(blackboard, RunPass); }
 
 }  // namespace CharacterAct::MUSUBIME_MoveBehavior

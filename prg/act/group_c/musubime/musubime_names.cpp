@@ -8,19 +8,7 @@ namespace {
 
 using StoryActor::ListName;
 
-constexpr Character::ActNameView kMusuDecideStates[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("GRASP"),  // 2
-    ListName("DEAD_REACTION"),  // 3
-    ListName("DAMAGE_REACTION"),  // 4
-    ListName("MORROW_REACTION"),  // 5
-    ListName("WARP_RANDOM"),  // 6
-    ListName("DOWN_MOVE_WARP"),  // 7
-    ListName("MOVE_TO_TARGET"),  // 8
-    ListName("MOVE_BACK"),  // 9
-    ListName("MOVE_LEFT"),  // 10
-    ListName("MOVE_RIGHT"),  // 11
+constexpr Character::ActNameView kMusuOwnStates[] = {
     ListName("SHOOT1"),  // 12
     ListName("GUARD_MOVE_LEFT_SHOOT_MIRROR"),  // 13
     ListName("GUARD_MOVE_RIGHT_SHOOT_MIRROR"),  // 14
@@ -63,10 +51,7 @@ constexpr Character::ActNameView kMusuDecideModes[] = {
     ListName("TADASUME_CHANGE_WARP_READY_MODE"),  // 4
     ListName("PAIR_MODE"),  // 5
 };
-constexpr Character::ActNameView kMusuMacros[] = {
-    ListName("CMN_ENEMY_COMBAT"),  // 0
-    ListName("CMN_ENEMY_STAND"),  // 1
-    ListName("CMN_ENEMY_STAND_TURN"),  // 2
+constexpr Character::ActNameView kMusuOwnMacros[] = {
     ListName("MUSUBIME_HAKOGRASP_ST"),  // 3
     ListName("MUSUBIME_HAKOGRASP_SLIDE_R"),  // 4
     ListName("MUSUBIME_HAKOGRASP_SLIDE_L"),  // 5
@@ -76,35 +61,23 @@ constexpr Character::ActNameView kMusuMacros[] = {
     ListName("MUSUBIME_KUMITUKI"),  // 9
 };
 
+constexpr auto kMusuDecideStates = StoryActor::JoinNames(PairNames::kSharedStates, kMusuOwnStates);
+constexpr auto kMusuMacros = StoryActor::JoinNames(PairNames::kCommonMacros, kMusuOwnMacros);
+// The movement side's tables: their own, with the same names in the same
+// order, so the host's act table is the identity.
+constexpr auto kMusuMoveStates = kMusuDecideStates;
+constexpr auto kMusuMoveModes = StoryActor::JoinNames(kMusuDecideModes);
+
 static_assert(std::size(kMusuDecideStates) == kMusubimeStateCount);
 static_assert(std::size(kMusuDecideModes) == kMusubimeModeCount);
 static_assert(std::size(kMusuMacros) == kMusubimeMacroCount);
 
-// The movement side's tables: their own, with the same names in the same
-// order, so the host's act table is the identity.
-template <size_t N>
-constexpr std::array<Character::ActNameView, N> MusuCopyOf(const Character::ActNameView (&names)[N])
-{
-    std::array<Character::ActNameView, N> copy{};
-    for (size_t i = 0; i < N; ++i)
-        copy[i] = names[i];
-    return copy;
-}
-constexpr auto kMusuMoveStates = MusuCopyOf(kMusuDecideStates);
-constexpr auto kMusuMoveModes = MusuCopyOf(kMusuDecideModes);
-
-template <size_t N>
-StoryActor::NameList MusuListOfArray(const std::array<Character::ActNameView, N>& names)
-{
-    return StoryActor::NameList{names.data(), names.data() + names.size()};
-}
-
 }  // namespace
 
 StoryActor::NameList MusubimeDecideStateNames() { return StoryActor::ListOf(kMusuDecideStates); }
-StoryActor::NameList MusubimeMoveStateNames() { return MusuListOfArray(kMusuMoveStates); }
+StoryActor::NameList MusubimeMoveStateNames() { return StoryActor::ListOf(kMusuMoveStates); }
 StoryActor::NameList MusubimeDecideModeNames() { return StoryActor::ListOf(kMusuDecideModes); }
-StoryActor::NameList MusubimeMoveModeNames() { return MusuListOfArray(kMusuMoveModes); }
+StoryActor::NameList MusubimeMoveModeNames() { return StoryActor::ListOf(kMusuMoveModes); }
 StoryActor::NameList MusubimeMacroNames() { return StoryActor::ListOf(kMusuMacros); }
 
 }  // namespace CharacterAct::MUSUBIME_ComBehavior

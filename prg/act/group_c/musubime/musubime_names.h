@@ -7,25 +7,15 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_c/pair/pair_names.h"
 #include "act/story_actor/story_actor_names.h"
 
 namespace CharacterAct::MUSUBIME_ComBehavior {
 
 // Positions in both move-state lists.
 namespace MusuState {
+using namespace PairNames::SharedState;
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    GRASP = 2,
-    DEAD_REACTION = 3,
-    DAMAGE_REACTION = 4,
-    MORROW_REACTION = 5,
-    WARP_RANDOM = 6,
-    DOWN_MOVE_WARP = 7,
-    MOVE_TO_TARGET = 8,
-    MOVE_BACK = 9,
-    MOVE_LEFT = 10,
-    MOVE_RIGHT = 11,
     SHOOT1 = 12,
     GUARD_MOVE_LEFT_SHOOT_MIRROR = 13,
     GUARD_MOVE_RIGHT_SHOOT_MIRROR = 14,
@@ -64,9 +54,8 @@ enum : int32_t {
 
 // Positions in both mode lists.
 namespace MusuMode {
+using namespace PairNames::SharedMode;
 enum : int32_t {
-    NORMAL = 0,
-    GUARD = 1,
     CHANGE_WARP_CALL = 2,
     TADASUME_NORMAL = 3,
     TADASUME_CHANGE_WARP_READY = 4,
@@ -76,15 +65,8 @@ enum : int32_t {
 
 // Positions in the act-macro list.
 namespace MusuMacro {
+using namespace PairNames::SharedMacro;
 enum : int32_t {
-    CMN_ENEMY_COMBAT = 0,
-    CMN_ENEMY_STAND = 1,
-    CMN_ENEMY_STAND_TURN = 2,
-    HAKOGRASP_ST = 3,
-    HAKOGRASP_SLIDE_R = 4,
-    HAKOGRASP_SLIDE_L = 5,
-    HAKOGRASP_STOP = 6,
-    HAKOGRASP_CLOSER = 7,
     WALK_IN_WITH_BUDDY = 8,
     KUMITUKI = 9,
 };

@@ -32,7 +32,6 @@ constexpr float kGuardMiddleRange = 300.0f;
 constexpr float kDownReach = 250.0f;
 constexpr float kApproachMinimum = 200.0f;
 // Height off the target that warps; the turn's angle.
-constexpr float kResetHeight = 250.0f;
 constexpr float kTurnAngle = 120.0f;
 // The counters: the shot gauge's step, the grapple gauge's, the pair call's need.
 constexpr int32_t kShotGaugeStep = 8;
@@ -95,12 +94,6 @@ int32_t StepShotGauge(Act::Blackboard& bb, bool countsPairCall)
 }
 
 }  // namespace
-
-bool RESET_RANGE_ACTION::Check(Act::Blackboard& blackboard)
-{
-    const float h = blackboard.FindFloat(KeysBC::HeightToTarget);
-    return h > kResetHeight || h < -kResetHeight;
-}
 
 bool DOWN_GRAPPLE::Check(Act::Blackboard& blackboard)
 {
@@ -336,12 +329,6 @@ int32_t DOWN_CHEST_GRAPPLE::Run(Act::Blackboard& blackboard)
 int32_t DOWN_FACE_GRAPPLE::Run(Act::Blackboard& blackboard)
 {
     return Request(blackboard, MusuState::DOWN_FACE_GRAPPLE, kActTime);
-}
-
-int32_t WARP_RANDOM::Run(Act::Blackboard& blackboard)
-{
-    PairTree::RequestRandomWarp(blackboard, MusuState::WARP_RANDOM);
-    return Act::kBehaviorSuccess;
 }
 
 }  // namespace CharacterAct::MUSUBIME_ComBehavior

@@ -14,8 +14,10 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
+#include "act/group_c/pair/pair_nodes.h"
 
 namespace CharacterAct::MUSUBIME_ComBehavior {
 
@@ -28,70 +30,48 @@ class PadControl final : public Act::PriorityBehaviorSelector {
 public:
     using PriorityBehaviorSelector::PriorityBehaviorSelector;
 };
-class MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-};
-class GUARD_MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-};
 class GUARD_SHOOT1 final : public Act::RandomBehaviorSelector {
 public:
     using RandomBehaviorSelector::RandomBehaviorSelector;
 };
 
-// Selectors with their own Check.
-class WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
+// The composites TADASUME has alike (pair/pair_nodes.h).
+class MOVE_SIDEWAYS final : public PairTree::MoveSideways<PairTree::kMusubime> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using MoveSideways::MoveSideways;
 };
-class ATTACK_TRANSITION final : public Act::PriorityBehaviorSelector {
+class GUARD_MOVE_SIDEWAYS final : public PairTree::GuardMoveSideways<PairTree::kMusubime> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using GuardMoveSideways::GuardMoveSideways;
 };
-class NORMAL_MODE final : public Act::PriorityBehaviorSelector {
+class WARP_TRANSITION final : public PairTree::WarpTransition<PairTree::kMusubime> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using WarpTransition::WarpTransition;
 };
-class GUARD_MODE final : public Act::PriorityBehaviorSelector {
+class NORMAL_MODE final : public PairTree::NormalMode<PairTree::kMusubime> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using NormalMode::NormalMode;
 };
-class RESET_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
+class GUARD_MODE final : public PairTree::GuardMode<PairTree::kMusubime> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using GuardMode::GuardMode;
 };
-class MOVE_TURN final : public Act::PriorityBehaviorSelector {
+class RESET_RANGE_ACTION final : public PairTree::ResetRangeAction<PairTree::kMusubime> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using ResetRangeAction::ResetRangeAction;
 };
-class DOWN_GRAPPLE final : public Act::RandomBehaviorSelector {
+class LOCKED_COUNTER final : public PairTree::LockedCounter<PairTree::kMusubime> {
 public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using LockedCounter::LockedCounter;
 };
 
-// The mirror attack answers one decision in three once its Check holds.
-class LOCKED_COUNTER final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+// Selectors with their own Check.
+QM_ACT_GATE(ATTACK_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(MOVE_TURN, PriorityBehaviorSelector);
+QM_ACT_GATE(DOWN_GRAPPLE, RandomBehaviorSelector);
+
 // The grapple counter rises by 10 at every Run.
-class GUARD_SHORT_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_SELECTOR(GUARD_SHORT_RANGE_ACTION, PriorityBehaviorSelector);
 
 // The weighting range selectors.
 class LONG_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 3> {

@@ -1,7 +1,8 @@
-// MUSUBIME's nodes above the mode subtrees: act macros, the grasp, the
-// hold of a running state, the reactions to shots, stuns and death, the
-// follow-ups, the change to the guard form, the lock-on counter, the safe
-// warp, the mode tests and stands, and the start-up leaf.
+// MUSUBIME's own nodes above the mode subtrees: act macros, the hold of a
+// running state, the guard warp off a hit, the follow-up of an attack, the
+// stands and the start-up leaf. The reactions, the grasp, the change to
+// the guard form, the lock-on counter, the safe warp and the mode tests
+// are those TADASUME has alike (pair/pair_nodes.h).
 #include "act/act_time.h"
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
@@ -19,18 +20,11 @@ using GhostTree::IsInMode;
 using PairTree::RequestPlacement;
 using PairTree::RequestState;
 
-// Time limits of the reactions and follow-ups.
-constexpr float kMorrowTime = 100.0f;
+// Time limits of the guard warp and the stands.
 constexpr float kReactionTime = 10.0f;
-constexpr float kModeChangeTime = 4.0f;
 constexpr float kStandTimeBase = 1.0f;
-// The guard warp off a hit lands 200 ahead; the guard form appears 600 away.
+// The guard warp off a hit lands 200 ahead.
 constexpr float kDamageWarpDistance = 200.0f;
-constexpr float kModeChangeDistance = 600.0f;
-// The guard form comes at half the hit points.
-constexpr float kGuardRatio = 0.5f;
-// The lock-on counter answers beyond this horizontal distance.
-constexpr float kLockedCounterReach = 500.0f;
 // Initialize: the start state's time and the counters.
 constexpr float kStartTime = 1.0f;
 constexpr int32_t kStartShotGauge = 100;
@@ -68,14 +62,6 @@ int32_t EVENT::Run(Act::Blackboard& blackboard)
     return Act::kBehaviorFailure;
 }
 
-bool GRASP::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::ActLinked); }
-
-int32_t GRASP::Run(Act::Blackboard& blackboard)
-{
-    RequestState(blackboard, MusuState::GRASP, 0.0f);
-    return Act::kBehaviorSuccess;
-}
-
 bool CHECK_STATUS::Check(Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysBC::MoveTime) > 0.0f; }
 
 int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
@@ -84,30 +70,6 @@ int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
     if (cooldown > 0)
         --cooldown;
     return blackboard.GetBool(KeysBC::ShotHit) ? Act::kBehaviorFailure : Act::kBehaviorSuccess;
-}
-
-bool MORROW_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::MorrowShot); }
-
-int32_t MORROW_REACTION::Run(Act::Blackboard& blackboard)
-{
-    RequestState(blackboard, MusuState::MORROW_REACTION, kMorrowTime);
-    return Act::kBehaviorSuccess;
-}
-
-bool DAMAGE_REACTION_L::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::Stunned); }
-
-int32_t DAMAGE_REACTION_L::Run(Act::Blackboard& blackboard)
-{
-    RequestState(blackboard, MusuState::DAMAGE_REACTION, kReactionTime);
-    return Act::kBehaviorSuccess;
-}
-
-bool DEAD_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(KeysBC::HitPoints) == 0; }
-
-int32_t DEAD_REACTION::Run(Act::Blackboard& blackboard)
-{
-    RequestState(blackboard, MusuState::DEAD_REACTION, kReactionTime);
-    return Act::kBehaviorSuccess;
 }
 
 bool DAMAGE_WARP_GRAPPLE::Check(Act::Blackboard& blackboard)
@@ -123,66 +85,10 @@ int32_t DAMAGE_WARP_GRAPPLE::Run(Act::Blackboard& blackboard)
     return Act::kBehaviorSuccess;
 }
 
-bool DAMAGE_REACTION_S::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindBool(KeysBC::ShotHit) && !blackboard.FindBool(KeysBC::Stunned);
-}
-
-// A plain hit is taken: the running state goes on.
-int32_t DAMAGE_REACTION_S::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
-
-bool WARP_TRANSITION::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindInt(KeysBC::MoveState) == MusuState::WARP_RANDOM;
-}
-
 bool ATTACK_TRANSITION::Check(Act::Blackboard& blackboard)
 {
     return blackboard.FindInt(KeysBC::MoveState) == MusuState::STAND_GRAPPLE;
 }
-
-bool MODE_CHANGE::Check(Act::Blackboard& blackboard)
-{
-    return IsInMode(blackboard, MusuMode::NORMAL) && blackboard.FindFloat(KeysBC::HitPointRatio) <= kGuardRatio;
-}
-
-int32_t MODE_CHANGE::Run(Act::Blackboard& blackboard)
-{
-    RequestState(blackboard, MusuState::MODE_CHANGE, kModeChangeTime);
-    RequestPlacement(blackboard, kModeChangeDistance, 0.0f);
-    return Act::kBehaviorSuccess;
-}
-
-bool LOCKED_COUNTER::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindFloat(KeysBC::HorizontalDistanceToTarget) > kLockedCounterReach &&
-           blackboard.FindInt(KeysBC::ModeCounter) <= 0 && blackboard.FindBool(KeysBC::LockedOn);
-}
-
-int32_t LOCKED_COUNTER::Run(Act::Blackboard& blackboard)
-{
-    if (!PairTree::LockedCounterAnswers())
-        return Act::kBehaviorFailure;
-    return PriorityBehaviorSelector::Run(blackboard);
-}
-
-int32_t MIRROR_ATTACK::Run(Act::Blackboard& blackboard)
-{
-    return PairTree::RequestMirrorAttack(blackboard, MusuState::MIRROR_ATTACK);
-}
-
-bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return GhostTree::IsSafeWarpDue(blackboard); }
-
-int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
-{
-    blackboard.GetInt(KeysBC::MoveState) = MusuState::SAFE_WARP;
-    RandomizeWanderParameters(blackboard);
-    return Act::kBehaviorSuccess;
-}
-
-bool NORMAL_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::NORMAL); }
-
-bool GUARD_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::GUARD); }
 
 bool STAND::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, MusuMode::NORMAL); }
 

@@ -15,8 +15,7 @@ using PairTree::Add;
 using PairTree::AddSideways;
 using PairTree::AddWithChild;
 
-// Each down grapple's share, and the guard shots' shares.
-constexpr int32_t kMusuDownGrappleShare = 50;
+// The guard shots' shares.
 constexpr int32_t kMusuMirrorShotShare = 10;
 constexpr int32_t kMusuGrappleShotShare = 30;
 
@@ -37,15 +36,9 @@ Act::BehaviorNode* AddGuardShots(Act::CompositeBehaviorNode* parent)
 void AddOpenings(Act::CompositeBehaviorNode* mode)
 {
     AddWithChild<RESET_RANGE_ACTION, WARP_RANDOM>(mode);
-    if (auto* down = Add<DOWN_GRAPPLE>(mode)) {
-        Add<DOWN_CHEST_GRAPPLE>(down, kMusuDownGrappleShare);
-        Add<DOWN_FACE_GRAPPLE>(down, kMusuDownGrappleShare);
-    }
+    PairTree::AddDownGrapples<DOWN_GRAPPLE, DOWN_CHEST_GRAPPLE, DOWN_FACE_GRAPPLE>(mode);
     Add<DOWN_MOVE_WARP>(mode);
-    if (auto* turn = Add<MOVE_TURN>(mode)) {
-        Add<TURN_LEFT>(turn);
-        Add<TURN_RIGHT>(turn);
-    }
+    PairTree::AddTurn<MOVE_TURN, TURN_LEFT, TURN_RIGHT>(mode);
 }
 
 }  // namespace
@@ -102,27 +95,20 @@ void BuildGuardModeTree(GUARD_MODE* mode)
     Add<WARP_RANDOM>(mode);
 }
 
-void BuildRootTree(Root* root)
-{
-    if (root == nullptr)
-        return;
-    Add<EVENT>(root);
-    Add<GRASP>(root);
-    Add<CHECK_STATUS>(root);
-    Add<MORROW_REACTION>(root);
-    Add<DAMAGE_REACTION_L>(root);
-    Add<DEAD_REACTION>(root);
-    Add<DAMAGE_WARP_GRAPPLE>(root);
-    Add<DAMAGE_REACTION_S>(root);
-    AddWithChild<WARP_TRANSITION, STAND>(root);
-    AddWithChild<ATTACK_TRANSITION, BACK_SLIDE_MOVE>(root);
-    Add<MODE_CHANGE>(root);
-    AddWithChild<LOCKED_COUNTER, MIRROR_ATTACK>(root);
-    Add<SAFE_WARP>(root);
-    BuildNormalModeTree(Add<NORMAL_MODE>(root));
-    BuildGuardModeTree(Add<GUARD_MODE>(root));
-    Add<STAND>(root);
-    Add<GUARD_STAND>(root);
-}
+namespace {
+
+struct MusubimeRootNodes {
+    QM_PAIR_ROOT_CLASSES(MUSUBIME_ComBehavior)
+
+    // A hit in the guard form warps away with a grapple.
+    static void AddGuardHits(Root* root) { Add<DAMAGE_WARP_GRAPPLE>(root); }
+    static void AddAttackFollowUp(Root* root) { AddWithChild<ATTACK_TRANSITION, BACK_SLIDE_MOVE>(root); }
+    static void BuildNormalMode(NORMAL_MODE* mode) { BuildNormalModeTree(mode); }
+    static void BuildGuardMode(GUARD_MODE* mode) { BuildGuardModeTree(mode); }
+};
+
+}  // namespace
+
+void BuildRootTree(Root* root) { PairTree::BuildRoot<MusubimeRootNodes>(root); }
 
 }  // namespace CharacterAct::MUSUBIME_ComBehavior

@@ -13,15 +13,8 @@
 namespace CharacterAct::NURE_MIKO_ComBehavior {
 namespace {
 
-struct NureMikoNodes {
-    using ComRoot = Root;
-    using MoveRoot = NURE_MIKO_MoveBehavior::Root;
-    using Initialize = NURE_MIKO_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad) { Act::AddBehaviorChild<PAD_CONTROL>(pad); }
-};
+using NureMikoNodes = StoryActor::OwnTrees<Root, NURE_MIKO_MoveBehavior::Root, Initialize, PadControl, BuildRootTree,
+                                           PAD_CONTROL>;
 
 }  // namespace
 

@@ -14,188 +14,44 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 
 namespace CharacterAct::NURE_MIKO_ComBehavior {
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
 // Leaves with their own Check.
-class EVENT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GRASP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECK_STATUS final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_L final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DEAD_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_S final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET_SLIDE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_BACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class PUSH_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BUDDY_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SAFE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(EVENT);
+QM_ACT_CHECKED_LEAF(GRASP);
+QM_ACT_CHECKED_LEAF(CHECK_STATUS);
+QM_ACT_CHECKED_LEAF(DAMAGE_REACTION_L);
+QM_ACT_CHECKED_LEAF(DEAD_REACTION);
+QM_ACT_CHECKED_LEAF(DAMAGE_REACTION_S);
+QM_ACT_CHECKED_LEAF(TURN_LEFT);
+QM_ACT_CHECKED_LEAF(TURN_RIGHT);
+QM_ACT_CHECKED_LEAF(MOVE_TO_TARGET_SLIDE);
+QM_ACT_CHECKED_LEAF(MOVE_BACK);
+QM_ACT_CHECKED_LEAF(MOVE_WARP);
+QM_ACT_CHECKED_LEAF(ATTACK);
+QM_ACT_CHECKED_LEAF(PUSH_ATTACK);
+QM_ACT_CHECKED_LEAF(STAND_GRAPPLE);
+QM_ACT_CHECKED_LEAF(KAGURA_ATTACK);
+QM_ACT_CHECKED_LEAF(KAGURA_GRAPPLE);
+QM_ACT_CHECKED_LEAF(DOWN_GRAPPLE);
+QM_ACT_CHECKED_LEAF(BUDDY_GRAPPLE);
+QM_ACT_CHECKED_LEAF(SAFE_WARP);
 
 // Leaves that always pass their Check.
-class Initialize final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class PAD_CONTROL final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_A final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_B final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class KAGURA_C final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SHOW_EYE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BUDDY_TO_SAFE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(Initialize);
+QM_ACT_PLAIN_LEAF(PAD_CONTROL);
+QM_ACT_PLAIN_LEAF(KAGURA_WARP);
+QM_ACT_PLAIN_LEAF(KAGURA_STAND);
+QM_ACT_PLAIN_LEAF(STAND);
+QM_ACT_PLAIN_LEAF(MOVE_TO_TARGET);
+QM_ACT_PLAIN_LEAF(WARP_RANDOM);
+QM_ACT_PLAIN_LEAF(KAGURA_A);
+QM_ACT_PLAIN_LEAF(KAGURA_B);
+QM_ACT_PLAIN_LEAF(KAGURA_C);
+QM_ACT_PLAIN_LEAF(SHOW_EYE);
+QM_ACT_PLAIN_LEAF(BUDDY_TO_SAFE);
 
 }  // namespace CharacterAct::NURE_MIKO_ComBehavior

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 
@@ -34,64 +35,22 @@ public:
 };
 
 // Priority selectors with their own Check.
-class BUDDY_GRASP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class KAGURA_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class KAGURA_WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class TURN final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class LONG_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(BUDDY_GRASP_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(KAGURA_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(KAGURA_WARP_TRANSITION, PriorityBehaviorSelector);
+QM_ACT_GATE(TURN, PriorityBehaviorSelector);
+QM_ACT_GATE(LONG_RANGE_ACTION, PriorityBehaviorSelector);
 
 // The eye opens by chance while the Finder stays locked on.
-class LOCKON_REACT final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_SELECTOR(LOCKON_REACT, PriorityBehaviorSelector);
 
 // Random selectors with their own Check.
-class KAGURA_STAND_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class ATTACK_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class KAGURA_RANDOM final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(KAGURA_STAND_TRANSITION, RandomBehaviorSelector);
+QM_ACT_GATE(ATTACK_TRANSITION, RandomBehaviorSelector);
+QM_ACT_GATE(KAGURA_RANDOM, RandomBehaviorSelector);
 
 // After a warp: the kagura counter rises, then a stand.
-class WARP_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_SELECTOR(WARP_TRANSITION, RandomBehaviorSelector);
 
 // The middle band: walk in, warp in, slide in, dance or attack.
 class MIDDLE_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 5> {

@@ -14,24 +14,12 @@
 #include <cstdint>
 
 #include "act/group_c/pair/pair_move_frame.h"
+#include "act/group_c/pair/pair_names.h"
 
 namespace CharacterAct::PairMove {
 
 // Move states both kinds number alike.
-namespace PairState {
-enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    GRASP = 2,
-    DEAD_REACTION = 3,
-    DAMAGE_REACTION = 4,
-    MORROW_REACTION = 5,
-    WARP_RANDOM = 6,
-    DOWN_MOVE_WARP = 7,
-    MOVE_TO_TARGET = 8,
-    MOVE_BACK = 9,
-};
-}  // namespace PairState
+namespace PairState = PairNames::SharedState;
 
 // The mode a change-warp call puts its caller in, and the normal mode.
 constexpr int32_t kNormalMode = 0;

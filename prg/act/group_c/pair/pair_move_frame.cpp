@@ -1,5 +1,6 @@
 #include "act/group_c/pair/pair_move_frame.h"
 
+#include "act/behavior_node.h"
 #include "act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
@@ -54,6 +55,14 @@ bool BeginPairMoveFrame(PairMoveFrame* f, Act::Blackboard& blackboard)
     f->entered = blackboard.FindBool(KeysBC::MoveStateEntered);
     f->ended = f->context.animation->IsMotionEnded();
     return true;
+}
+
+int32_t RunPairMoveRoot(Act::Blackboard& blackboard, void (*pass)(PairMoveFrame& f))
+{
+    PairMoveFrame f;
+    if (BeginPairMoveFrame(&f, blackboard))
+        pass(f);
+    return Act::kBehaviorSuccess;
 }
 
 void Reset(const PairMoveFrame& f, int32_t moveMode, int32_t face)

@@ -82,6 +82,9 @@ struct PairMoveFrame : GhostMove::GhostMoveFrame {
 
 // Fills the frame from the blackboard; false without an acting character.
 bool BeginPairMoveFrame(PairMoveFrame* f, Act::Blackboard& blackboard);
+// A movement root's Run: the frame filled and, with an acting character,
+// `pass` run on it; always success.
+int32_t RunPairMoveRoot(Act::Blackboard& blackboard, void (*pass)(PairMoveFrame& f));
 
 // reset(m, face): the move mode, the facing rule, speeds 0 to 500 at rest.
 void Reset(const PairMoveFrame& f, int32_t moveMode, int32_t face);

@@ -14,22 +14,9 @@
 namespace CharacterAct::TADASUME_ComBehavior {
 namespace {
 
-struct TadasumeNodes {
-    using ComRoot = Root;
-    using MoveRoot = TADASUME_MoveBehavior::Root;
-    using Initialize = TADASUME_ComBehavior::Initialize;
-    using PadRoot = PadControl;
-
-    static void BuildCom(Root* root) { BuildRootTree(root); }
-    static void BuildPad(PadControl* pad)
-    {
-        if (pad == nullptr)
-            return;
-        AddRoleChild<GRASP>(pad);
-        AddRoleChild<DAMAGE_REACTION_L>(pad);
-        AddRoleChild<PAD_CONTROL>(pad);
-    }
-};
+// A grasp and a stun are answered even under pad control.
+using TadasumeNodes = StoryActor::OwnTreesCountingPadDrops<Root, TADASUME_MoveBehavior::Root, Initialize, PadControl,
+                                                           BuildRootTree, GRASP, DAMAGE_REACTION_L, PAD_CONTROL>;
 
 }  // namespace
 

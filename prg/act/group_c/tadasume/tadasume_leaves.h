@@ -14,212 +14,79 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
+#include "act/group_c/pair/pair_nodes.h"
 
 namespace CharacterAct::TADASUME_ComBehavior {
 
-using Leaf = Act::behavior_macro_detail::action_node;
+// The leaves MUSUBIME has alike (pair/pair_nodes.h).
+class GRASP final : public PairTree::GraspLeaf<PairTree::kTadasume> {
+public:
+    using GraspLeaf::GraspLeaf;
+};
+class MORROW_REACTION final : public PairTree::MorrowReactionLeaf<PairTree::kTadasume> {
+public:
+    using MorrowReactionLeaf::MorrowReactionLeaf;
+};
+class DAMAGE_REACTION_L final : public PairTree::DamageReactionLarge<PairTree::kTadasume> {
+public:
+    using DamageReactionLarge::DamageReactionLarge;
+};
+class DEAD_REACTION final : public PairTree::DeadReactionLeaf<PairTree::kTadasume> {
+public:
+    using DeadReactionLeaf::DeadReactionLeaf;
+};
+class DAMAGE_REACTION_S final : public PairTree::DamageReactionSmall<PairTree::kTadasume> {
+public:
+    using DamageReactionSmall::DamageReactionSmall;
+};
+class MODE_CHANGE final : public PairTree::ModeChangeLeaf<PairTree::kTadasume> {
+public:
+    using ModeChangeLeaf::ModeChangeLeaf;
+};
+class SAFE_WARP final : public PairTree::SafeWarpLeaf<PairTree::kTadasume> {
+public:
+    using SafeWarpLeaf::SafeWarpLeaf;
+};
+class MIRROR_ATTACK final : public PairTree::MirrorAttackLeaf<PairTree::kTadasume> {
+public:
+    using MirrorAttackLeaf::MirrorAttackLeaf;
+};
+class WARP_RANDOM final : public PairTree::WarpRandomLeaf<PairTree::kTadasume> {
+public:
+    using WarpRandomLeaf::WarpRandomLeaf;
+};
 
 // Leaves with their own Check.
-class EVENT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GRASP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECK_STATUS final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MORROW_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_L final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DEAD_REACTION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DAMAGE_REACTION_S final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class BACK_SLIDE_MOVE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MODE_CHANGE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class SAFE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_MOVE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_BACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_TO_TARGET final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class TURN_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(EVENT);
+QM_ACT_CHECKED_LEAF(CHECK_STATUS);
+QM_ACT_CHECKED_LEAF(STAND);
+QM_ACT_CHECKED_LEAF(GUARD_STAND);
+QM_ACT_CHECKED_LEAF(BACK_SLIDE_MOVE);
+QM_ACT_CHECKED_LEAF(DOWN_MOVE_WARP);
+QM_ACT_CHECKED_LEAF(MOVE_BACK);
+QM_ACT_CHECKED_LEAF(MOVE_TO_TARGET);
+QM_ACT_CHECKED_LEAF(GUARD_MOVE_TO_TARGET);
+QM_ACT_CHECKED_LEAF(TURN_LEFT);
+QM_ACT_CHECKED_LEAF(TURN_RIGHT);
 
 // Leaves that always pass their Check.
-class Initialize final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class PAD_CONTROL final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_CHEST_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class DOWN_FACE_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GUARD_STAND_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MIRROR_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class STAND_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_ATTACK1 final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_ATTACK2 final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_ATTACK3 final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_ATTACK4 final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class WARP_RANDOM final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(Initialize);
+QM_ACT_PLAIN_LEAF(PAD_CONTROL);
+QM_ACT_PLAIN_LEAF(ATTACK);
+QM_ACT_PLAIN_LEAF(DOWN_CHEST_GRAPPLE);
+QM_ACT_PLAIN_LEAF(DOWN_FACE_GRAPPLE);
+QM_ACT_PLAIN_LEAF(GUARD_ATTACK);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(GUARD_MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(GUARD_STAND_GRAPPLE);
+QM_ACT_PLAIN_LEAF(MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(STAND_GRAPPLE);
+QM_ACT_PLAIN_LEAF(WARP_ATTACK1);
+QM_ACT_PLAIN_LEAF(WARP_ATTACK2);
+QM_ACT_PLAIN_LEAF(WARP_ATTACK3);
+QM_ACT_PLAIN_LEAF(WARP_ATTACK4);
 
 }  // namespace CharacterAct::TADASUME_ComBehavior

@@ -8,19 +8,7 @@ namespace {
 
 using StoryActor::ListName;
 
-constexpr Character::ActNameView kTadaDecideStates[] = {
-    ListName("INIT"),  // 0
-    ListName("STAND"),  // 1
-    ListName("GRASP"),  // 2
-    ListName("DEAD_REACTION"),  // 3
-    ListName("DAMAGE_REACTION"),  // 4
-    ListName("MORROW_REACTION"),  // 5
-    ListName("WARP_RANDOM"),  // 6
-    ListName("DOWN_MOVE_WARP"),  // 7
-    ListName("MOVE_TO_TARGET"),  // 8
-    ListName("MOVE_BACK"),  // 9
-    ListName("MOVE_LEFT"),  // 10
-    ListName("MOVE_RIGHT"),  // 11
+constexpr Character::ActNameView kTadaOwnStates[] = {
     ListName("CLOSE_BOX"),  // 12
     ListName("ATTACK"),  // 13
     ListName("MIRROR_ATTACK"),  // 14
@@ -61,10 +49,7 @@ constexpr Character::ActNameView kTadaDecideModes[] = {
     ListName("MUSUBIME_CHANGE_WARP_CALL_MODE"),  // 4
     ListName("PAIR_MODE"),  // 5
 };
-constexpr Character::ActNameView kTadaMacros[] = {
-    ListName("CMN_ENEMY_COMBAT"),  // 0
-    ListName("CMN_ENEMY_STAND"),  // 1
-    ListName("CMN_ENEMY_STAND_TURN"),  // 2
+constexpr Character::ActNameView kTadaOwnMacros[] = {
     ListName("TADASUME_HAKOGRASP_ST"),  // 3
     ListName("TADASUME_HAKOGRASP_SLIDE_R"),  // 4
     ListName("TADASUME_HAKOGRASP_SLIDE_L"),  // 5
@@ -78,35 +63,23 @@ constexpr Character::ActNameView kTadaMacros[] = {
     ListName("TADASUME_JIDOU_M09A_ZARNE_STAND_03"),  // 13
 };
 
+constexpr auto kTadaDecideStates = StoryActor::JoinNames(PairNames::kSharedStates, kTadaOwnStates);
+constexpr auto kTadaMacros = StoryActor::JoinNames(PairNames::kCommonMacros, kTadaOwnMacros);
+// The movement side's tables: their own, with the same names in the same
+// order, so the host's act table is the identity.
+constexpr auto kTadaMoveStates = kTadaDecideStates;
+constexpr auto kTadaMoveModes = StoryActor::JoinNames(kTadaDecideModes);
+
 static_assert(std::size(kTadaDecideStates) == kTadasumeStateCount);
 static_assert(std::size(kTadaDecideModes) == kTadasumeModeCount);
 static_assert(std::size(kTadaMacros) == kTadasumeMacroCount);
 
-// The movement side's tables: their own, with the same names in the same
-// order, so the host's act table is the identity.
-template <size_t N>
-constexpr std::array<Character::ActNameView, N> TadaCopyOf(const Character::ActNameView (&names)[N])
-{
-    std::array<Character::ActNameView, N> copy{};
-    for (size_t i = 0; i < N; ++i)
-        copy[i] = names[i];
-    return copy;
-}
-constexpr auto kTadaMoveStates = TadaCopyOf(kTadaDecideStates);
-constexpr auto kTadaMoveModes = TadaCopyOf(kTadaDecideModes);
-
-template <size_t N>
-StoryActor::NameList TadaListOfArray(const std::array<Character::ActNameView, N>& names)
-{
-    return StoryActor::NameList{names.data(), names.data() + names.size()};
-}
-
 }  // namespace
 
 StoryActor::NameList TadasumeDecideStateNames() { return StoryActor::ListOf(kTadaDecideStates); }
-StoryActor::NameList TadasumeMoveStateNames() { return TadaListOfArray(kTadaMoveStates); }
+StoryActor::NameList TadasumeMoveStateNames() { return StoryActor::ListOf(kTadaMoveStates); }
 StoryActor::NameList TadasumeDecideModeNames() { return StoryActor::ListOf(kTadaDecideModes); }
-StoryActor::NameList TadasumeMoveModeNames() { return TadaListOfArray(kTadaMoveModes); }
+StoryActor::NameList TadasumeMoveModeNames() { return StoryActor::ListOf(kTadaMoveModes); }
 StoryActor::NameList TadasumeMacroNames() { return StoryActor::ListOf(kTadaMacros); }
 
 }  // namespace CharacterAct::TADASUME_ComBehavior

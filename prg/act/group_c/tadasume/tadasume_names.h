@@ -7,25 +7,15 @@
 #pragma once
 #include <cstdint>
 
+#include "act/group_c/pair/pair_names.h"
 #include "act/story_actor/story_actor_names.h"
 
 namespace CharacterAct::TADASUME_ComBehavior {
 
 // Positions in both move-state lists.
 namespace TadaState {
+using namespace PairNames::SharedState;
 enum : int32_t {
-    INIT = 0,
-    STAND = 1,
-    GRASP = 2,
-    DEAD_REACTION = 3,
-    DAMAGE_REACTION = 4,
-    MORROW_REACTION = 5,
-    WARP_RANDOM = 6,
-    DOWN_MOVE_WARP = 7,
-    MOVE_TO_TARGET = 8,
-    MOVE_BACK = 9,
-    MOVE_LEFT = 10,
-    MOVE_RIGHT = 11,
     CLOSE_BOX = 12,
     ATTACK = 13,
     MIRROR_ATTACK = 14,
@@ -62,9 +52,8 @@ enum : int32_t {
 
 // Positions in both mode lists.
 namespace TadaMode {
+using namespace PairNames::SharedMode;
 enum : int32_t {
-    NORMAL = 0,
-    GUARD = 1,
     CHANGE_WARP_READY = 2,
     MUSUBIME_NORMAL = 3,
     MUSUBIME_CHANGE_WARP_CALL = 4,
@@ -74,15 +63,8 @@ enum : int32_t {
 
 // Positions in the act-macro list.
 namespace TadaMacro {
+using namespace PairNames::SharedMacro;
 enum : int32_t {
-    CMN_ENEMY_COMBAT = 0,
-    CMN_ENEMY_STAND = 1,
-    CMN_ENEMY_STAND_TURN = 2,
-    HAKOGRASP_ST = 3,
-    HAKOGRASP_SLIDE_R = 4,
-    HAKOGRASP_SLIDE_L = 5,
-    HAKOGRASP_STOP = 6,
-    HAKOGRASP_CLOSER = 7,
     CMN_ENEMY_WARP_APPEAR = 8,
     CMN_ENEMY_WARP_BACK_APPEAR = 9,
     CMN_ENEMY_WARP_SURPRISE_APPEAR = 10,

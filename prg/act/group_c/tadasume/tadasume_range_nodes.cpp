@@ -25,7 +25,6 @@ constexpr float kTadaMiddleRange = 300.0f;
 constexpr float kTadaDownReach = 250.0f;
 constexpr float kTadaApproachMinimum = 200.0f;
 constexpr float kTadaBackReach = 150.0f;
-constexpr float kTadaResetHeight = 250.0f;
 constexpr float kTadaTurnAngle = 120.0f;
 // The counters' steps per band: warp attacks (a), approaches (b).
 struct CounterSteps {
@@ -95,12 +94,6 @@ bool IsMiddleBand(const Act::Blackboard& bb)
 }
 
 }  // namespace
-
-bool RESET_RANGE_ACTION::Check(Act::Blackboard& blackboard)
-{
-    const float h = blackboard.FindFloat(KeysBC::HeightToTarget);
-    return h > kTadaResetHeight || h < -kTadaResetHeight;
-}
 
 bool DOWN_GRAPPLE::Check(Act::Blackboard& blackboard)
 {
@@ -292,11 +285,5 @@ int32_t WARP_ATTACK1::Run(Act::Blackboard& blackboard) { return RequestWarpAttac
 int32_t WARP_ATTACK2::Run(Act::Blackboard& blackboard) { return RequestWarpAttack(blackboard, TadaState::WARP_ATTACK2); }
 int32_t WARP_ATTACK3::Run(Act::Blackboard& blackboard) { return RequestWarpAttack(blackboard, TadaState::WARP_ATTACK3); }
 int32_t WARP_ATTACK4::Run(Act::Blackboard& blackboard) { return RequestWarpAttack(blackboard, TadaState::WARP_ATTACK4); }
-
-int32_t WARP_RANDOM::Run(Act::Blackboard& blackboard)
-{
-    PairTree::RequestRandomWarp(blackboard, TadaState::WARP_RANDOM);
-    return Act::kBehaviorSuccess;
-}
 
 }  // namespace CharacterAct::TADASUME_ComBehavior

@@ -14,8 +14,10 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
+#include "act/group_c/pair/pair_nodes.h"
 
 namespace CharacterAct::TADASUME_ComBehavior {
 
@@ -28,66 +30,44 @@ class PadControl final : public Act::PriorityBehaviorSelector {
 public:
     using PriorityBehaviorSelector::PriorityBehaviorSelector;
 };
-class MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
+
+// The composites MUSUBIME has alike (pair/pair_nodes.h).
+class MOVE_SIDEWAYS final : public PairTree::MoveSideways<PairTree::kTadasume> {
 public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
+    using MoveSideways::MoveSideways;
 };
-class GUARD_MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
+class GUARD_MOVE_SIDEWAYS final : public PairTree::GuardMoveSideways<PairTree::kTadasume> {
 public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
+    using GuardMoveSideways::GuardMoveSideways;
+};
+class WARP_TRANSITION final : public PairTree::WarpTransition<PairTree::kTadasume> {
+public:
+    using WarpTransition::WarpTransition;
+};
+class NORMAL_MODE final : public PairTree::NormalMode<PairTree::kTadasume> {
+public:
+    using NormalMode::NormalMode;
+};
+class GUARD_MODE final : public PairTree::GuardMode<PairTree::kTadasume> {
+public:
+    using GuardMode::GuardMode;
+};
+class RESET_RANGE_ACTION final : public PairTree::ResetRangeAction<PairTree::kTadasume> {
+public:
+    using ResetRangeAction::ResetRangeAction;
+};
+class LOCKED_COUNTER final : public PairTree::LockedCounter<PairTree::kTadasume> {
+public:
+    using LockedCounter::LockedCounter;
 };
 
 // Selectors with their own Check.
-class NORMAL_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class GUARD_MODE final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class WARP_TRANSITION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class RESET_RANGE_ACTION final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class MOVE_TURN final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class ATTACK_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class DOWN_GRAPPLE final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(MOVE_TURN, PriorityBehaviorSelector);
+QM_ACT_GATE(ATTACK_TRANSITION, RandomBehaviorSelector);
+QM_ACT_GATE(DOWN_GRAPPLE, RandomBehaviorSelector);
 
-// The mirror attack answers one decision in three once its Check holds.
-class LOCKED_COUNTER final : public Act::PriorityBehaviorSelector {
-public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
 // The long band steps the counters and draws with its built weights.
-class LONG_RANGE_ACTION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_SELECTOR(LONG_RANGE_ACTION, RandomBehaviorSelector);
 
 // The weighting range selectors.
 class GUARD_LONG_RANGE_ACTION final : public RoleSelector<Act::PriorityBehaviorSelector, 1> {

@@ -1,8 +1,8 @@
-// TADASUME's nodes above the mode subtrees: act macros, the grasp, the
-// hold of a running state and the answer to a MUSUBIME's pair call, the
-// reactions to shots, stuns and death, the follow-ups, the change to the
-// guard mode, the lock-on counter, the safe warp, the mode tests and
-// stands, and the start-up leaf.
+// TADASUME's own nodes above the mode subtrees: act macros, the hold of a
+// running state and the answer to a MUSUBIME's pair call, the follow-up of
+// an attack, the stands and the start-up leaf. The reactions, the grasp,
+// the change to the guard mode, the lock-on counter, the safe warp and the
+// mode tests are those MUSUBIME has alike (pair/pair_nodes.h).
 #include "act/act_time.h"
 #include "act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
@@ -18,23 +18,14 @@ namespace CharacterAct::TADASUME_ComBehavior {
 namespace {
 
 using GhostTree::IsInMode;
-using PairTree::RequestPlacement;
 using PairTree::RequestState;
 
 // Time limits.
-constexpr float kMorrowTime = 100.0f;
-constexpr float kReactionTime = 10.0f;
-constexpr float kModeChangeTime = 4.0f;
 constexpr float kStandTimeBase = 1.0f;
 constexpr float kPairCallTime = 20.0f;
 constexpr float kEventWarpTime = 1.0f;
 constexpr float kStartTime = 1.0f;
 constexpr int32_t kStartLockCooldown = 900;
-// The guard mode comes at half the hit points and appears 600 away.
-constexpr float kGuardRatio = 0.5f;
-constexpr float kModeChangeDistance = 600.0f;
-// The lock-on counter answers from this horizontal distance.
-constexpr float kLockedCounterReach = 400.0f;
 // The act macros 3-7 map to move states 37-41.
 constexpr int32_t kHakoStateOffset =
     static_cast<int32_t>(TadaState::HAKOGRASP_ST) - static_cast<int32_t>(TadaMacro::HAKOGRASP_ST);
@@ -106,10 +97,6 @@ int32_t EVENT::Run(Act::Blackboard& blackboard)
     return handled ? Act::kBehaviorSuccess : Act::kBehaviorFailure;
 }
 
-bool GRASP::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::ActLinked); }
-
-int32_t GRASP::Run(Act::Blackboard& blackboard) { return Request(blackboard, TadaState::GRASP, 0.0f); }
-
 bool CHECK_STATUS::Check(Act::Blackboard& blackboard) { return blackboard.FindFloat(KeysBC::MoveTime) > 0.0f; }
 
 int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
@@ -131,87 +118,11 @@ int32_t CHECK_STATUS::Run(Act::Blackboard& blackboard)
     return Request(blackboard, TadaState::CHANGE_WARP_CALL, kPairCallTime);
 }
 
-bool MORROW_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::MorrowShot); }
-
-int32_t MORROW_REACTION::Run(Act::Blackboard& blackboard)
-{
-    return Request(blackboard, TadaState::MORROW_REACTION, kMorrowTime);
-}
-
-bool DAMAGE_REACTION_L::Check(Act::Blackboard& blackboard) { return blackboard.FindBool(KeysBC::Stunned); }
-
-int32_t DAMAGE_REACTION_L::Run(Act::Blackboard& blackboard)
-{
-    return Request(blackboard, TadaState::DAMAGE_REACTION, kReactionTime);
-}
-
-bool DEAD_REACTION::Check(Act::Blackboard& blackboard) { return blackboard.FindInt(KeysBC::HitPoints) == 0; }
-
-int32_t DEAD_REACTION::Run(Act::Blackboard& blackboard)
-{
-    return Request(blackboard, TadaState::DEAD_REACTION, kReactionTime);
-}
-
-bool DAMAGE_REACTION_S::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindBool(KeysBC::ShotHit) && !blackboard.FindBool(KeysBC::Stunned);
-}
-
-// A plain hit is taken: the running state goes on.
-int32_t DAMAGE_REACTION_S::Run(Act::Blackboard&) { return Act::kBehaviorSuccess; }
-
-bool WARP_TRANSITION::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindInt(KeysBC::MoveState) == TadaState::WARP_RANDOM;
-}
-
 bool ATTACK_TRANSITION::Check(Act::Blackboard& blackboard)
 {
     const int32_t s = blackboard.FindInt(KeysBC::MoveState);
     return s == TadaState::ATTACK || s == TadaState::STAND_GRAPPLE;
 }
-
-bool MODE_CHANGE::Check(Act::Blackboard& blackboard)
-{
-    return IsInMode(blackboard, TadaMode::NORMAL) && blackboard.FindFloat(KeysBC::HitPointRatio) <= kGuardRatio;
-}
-
-int32_t MODE_CHANGE::Run(Act::Blackboard& blackboard)
-{
-    RequestPlacement(blackboard, kModeChangeDistance, 0.0f);
-    return Request(blackboard, TadaState::MODE_CHANGE, kModeChangeTime);
-}
-
-bool LOCKED_COUNTER::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindFloat(KeysBC::HorizontalDistanceToTarget) >= kLockedCounterReach &&
-           blackboard.FindInt(KeysBC::ModeCounter) <= 0 && blackboard.FindBool(KeysBC::LockedOn);
-}
-
-int32_t LOCKED_COUNTER::Run(Act::Blackboard& blackboard)
-{
-    if (!PairTree::LockedCounterAnswers())
-        return Act::kBehaviorFailure;
-    return PriorityBehaviorSelector::Run(blackboard);
-}
-
-int32_t MIRROR_ATTACK::Run(Act::Blackboard& blackboard)
-{
-    return PairTree::RequestMirrorAttack(blackboard, TadaState::MIRROR_ATTACK);
-}
-
-bool SAFE_WARP::Check(Act::Blackboard& blackboard) { return GhostTree::IsSafeWarpDue(blackboard); }
-
-int32_t SAFE_WARP::Run(Act::Blackboard& blackboard)
-{
-    blackboard.GetInt(KeysBC::MoveState) = TadaState::SAFE_WARP;
-    RandomizeWanderParameters(blackboard);
-    return Act::kBehaviorSuccess;
-}
-
-bool NORMAL_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::NORMAL); }
-
-bool GUARD_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::GUARD); }
 
 bool STAND::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, TadaMode::NORMAL); }
 

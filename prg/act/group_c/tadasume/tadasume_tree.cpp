@@ -16,9 +16,7 @@ using PairTree::Add;
 using PairTree::AddSideways;
 using PairTree::AddWithChild;
 
-// Each down grapple's share; the back slide's after an attack; the far
-// approach's.
-constexpr int32_t kTadaDownGrappleShare = 50;
+// The back slide's share after an attack; the far approach's.
 constexpr int32_t kTadaBackSlideShare = 2;
 constexpr int32_t kTadaFarApproachShare = 2;
 
@@ -27,19 +25,10 @@ constexpr int32_t kTadaFarApproachShare = 2;
 void AddResetGrappleAndTurn(Act::CompositeBehaviorNode* mode)
 {
     AddWithChild<RESET_RANGE_ACTION, WARP_RANDOM>(mode);
-    if (auto* down = Add<DOWN_GRAPPLE>(mode)) {
-        Add<DOWN_CHEST_GRAPPLE>(down, kTadaDownGrappleShare);
-        Add<DOWN_FACE_GRAPPLE>(down, kTadaDownGrappleShare);
-    }
+    PairTree::AddDownGrapples<DOWN_GRAPPLE, DOWN_CHEST_GRAPPLE, DOWN_FACE_GRAPPLE>(mode);
 }
 
-void AddTurn(Act::CompositeBehaviorNode* mode)
-{
-    if (auto* turn = Add<MOVE_TURN>(mode)) {
-        Add<TURN_LEFT>(turn);
-        Add<TURN_RIGHT>(turn);
-    }
-}
+void AddTurn(Act::CompositeBehaviorNode* mode) { PairTree::AddTurn<MOVE_TURN, TURN_LEFT, TURN_RIGHT>(mode); }
 
 }  // namespace
 
@@ -98,30 +87,27 @@ void BuildGuardModeTree(GUARD_MODE* mode)
     }
 }
 
-void BuildRootTree(Root* root)
-{
-    if (root == nullptr)
-        return;
-    Add<EVENT>(root);
-    Add<GRASP>(root);
-    Add<CHECK_STATUS>(root);
-    Add<MORROW_REACTION>(root);
-    Add<DAMAGE_REACTION_L>(root);
-    Add<DEAD_REACTION>(root);
-    Add<DAMAGE_REACTION_S>(root);
-    AddWithChild<WARP_TRANSITION, STAND>(root);
-    if (auto* after = Add<ATTACK_TRANSITION>(root)) {
-        Add<BACK_SLIDE_MOVE>(after, kTadaBackSlideShare);
-        AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(after);
-        Add<WARP_RANDOM>(after);
+namespace {
+
+struct TadasumeRootNodes {
+    QM_PAIR_ROOT_CLASSES(TADASUME_ComBehavior)
+
+    // No guard hits of its own.
+    static void AddGuardHits(Root*) {}
+    static void AddAttackFollowUp(Root* root)
+    {
+        if (auto* after = Add<ATTACK_TRANSITION>(root)) {
+            Add<BACK_SLIDE_MOVE>(after, kTadaBackSlideShare);
+            AddSideways<MOVE_SIDEWAYS, MOVE_LEFT, MOVE_RIGHT>(after);
+            Add<WARP_RANDOM>(after);
+        }
     }
-    Add<MODE_CHANGE>(root);
-    AddWithChild<LOCKED_COUNTER, MIRROR_ATTACK>(root);
-    Add<SAFE_WARP>(root);
-    BuildNormalModeTree(Add<NORMAL_MODE>(root));
-    BuildGuardModeTree(Add<GUARD_MODE>(root));
-    Add<STAND>(root);
-    Add<GUARD_STAND>(root);
-}
+    static void BuildNormalMode(NORMAL_MODE* mode) { BuildNormalModeTree(mode); }
+    static void BuildGuardMode(GUARD_MODE* mode) { BuildGuardModeTree(mode); }
+};
+
+}  // namespace
+
+void BuildRootTree(Root* root) { PairTree::BuildRoot<TadasumeRootNodes>(root); }
 
 }  // namespace CharacterAct::TADASUME_ComBehavior

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 
 namespace CharacterAct::HAKOME_G_ComBehavior {
@@ -23,36 +24,16 @@ public:
 };
 
 // Leaves with their own Check.
-class INBOX final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class GRASP_TRANSITION final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(INBOX);
+QM_ACT_CHECKED_LEAF(GRASP_TRANSITION);
 class FLYING_DOWN_GRAPPLE final : public FreeAttackerLeaf {
 public:
     using FreeAttackerLeaf::FreeAttackerLeaf;
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };
-class MOVE_DOWN final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CHECKED_STAND final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(MOVE_DOWN);
+QM_ACT_CHECKED_LEAF(CHECKED_STAND);
 
 // Attacks and grapples (FreeAttackerLeaf's Check).
 class FLYING_ATTACK final : public FreeAttackerLeaf {
@@ -72,40 +53,12 @@ public:
 };
 
 // Leaves that always pass their Check.
-class FLYING_ATTACK_BACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FLYING_ATTACK_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CRAWL_GRAPPLE_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CRAWL_TO_FLYING final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_UP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(FLYING_ATTACK_BACK);
+QM_ACT_PLAIN_LEAF(FLYING_ATTACK_WARP);
+QM_ACT_PLAIN_LEAF(CRAWL_GRAPPLE_WARP);
+QM_ACT_PLAIN_LEAF(CRAWL_TO_FLYING);
+QM_ACT_PLAIN_LEAF(MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(MOVE_UP);
 
 }  // namespace CharacterAct::HAKOME_G_ComBehavior

@@ -1,19 +1,18 @@
 // HAKOME_G's turns, moves, flying attacks, grapples, the companion acts
 // and the anguish.
-#include <cmath>
-
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
+#include "act/group_f/shared/hakome_flight.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/character_animation_object.h"
-#include "qmgl/core/math/vector_ops.h"
 
 namespace CharacterAct::HAKOME_G_MoveBehavior {
 namespace {
 
 namespace K = KeysF;
+namespace HakomeFlight = GroupF::HakomeFlight;
 
 // Motions.
 constexpr int32_t kAnguishMotion = 3;
@@ -42,45 +41,19 @@ constexpr int32_t kSeStandGrapple = 103693;
 constexpr int32_t kSeCrawlGrapple = 103694;
 constexpr int32_t kSeDownGrapple = 103695;
 
-// A turn ends once the target is this close to straight ahead (degrees);
-// a crawling approach or grapple gives up once it is this far off.
-constexpr float kTurnDoneAngle = 5.0f;
+// A crawling approach or grapple gives up once the target is this far off
+// (degrees).
 constexpr float kGiveUpAngle = 80.0f;
-// The gentle drift of the flying and sideways moves, and of the rise and
-// the descent (ceiling and acceleration alike); they brake with the
-// negative of it in their last second.
+// The gentle drift of the flying and sideways moves (ceiling and
+// acceleration alike).
 constexpr float kDriftRate = 30.0f;
-constexpr float kClimbRate = 20.0f;
-constexpr float kClimb = 100.0f;
-constexpr float kDescent = 1000.0f;
-constexpr float kClimbBrakeTimer = 1.0f;
-constexpr float kDescentFloorClearance = 160.0f;
 
 // The flying attack: half rate while it rises to the target's height plus
 // 130, full rate from 0.6 s with the climb braked hard; the lunge toward
-// the target from 0.8 s to 1 s, no more turning from 1 s and braking from
-// 1.8 s. A shot after 1 s turns it 30 degrees aside.
+// the target from 0.8 s to 1 s, then as both kinds end it.
 constexpr float kAttackStartRate = 0.5f;
-constexpr float kAttackFullRate = 1.0f;
 constexpr int32_t kAttackRootMotionKind = 0;
-constexpr float kAttackClimbEnd = 0.6f;
-constexpr float kAttackClimbBrake = -2.5f;
 constexpr float kAttackLungeStart = 0.8f;
-constexpr float kAttackLungeEnd = 1.0f;
-constexpr float kAttackLungeReach = 1000.0f;
-constexpr float kAttackLungeCeiling = 200.0f;
-constexpr float kAttackLungeAcceleration = 400.0f;
-constexpr float kAttackBrakeAt = 1.8f;
-constexpr float kAttackBrake = -80.0f;
-constexpr float kDodgeAngle = 0.5235988f;  // 30 degrees
-constexpr float kDodgeReach = 100.0f;
-// The attack back: level with the target's height plus 100, the lunge at
-// 0.5 s, its translation stretched past 380 and then braked.
-constexpr float kBackLevel = 100.0f;
-constexpr float kBackClimbFactor = 3.0f;
-constexpr float kBackLungeAt = 0.5f;
-constexpr float kBackLungeReach = 380.0f;
-constexpr float kBackLungeBrake = -100.0f;
 // The stand grapple's reach; the companion grapple closes in to 300 first.
 constexpr float kGrappleReach = 270.0f;
 constexpr float kBuddyGrappleStart = 300.0f;
@@ -95,16 +68,6 @@ constexpr float kDownGrappleShowAt = 0.5f;
 // The anguish's late sound and lying row, then airborne again.
 constexpr float kAnguishLateAt = 4.0f;
 constexpr float kAnguishRowBackAt = 5.0f;
-
-void RunTurn(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceNothing);
-        Play(f, f.act == Acts::TURN_LEFT ? kTurnLeftMotion : kTurnRightMotion);
-    } else if (f.ended || std::fabs(f.blackboard->FindFloat(K::TargetSignedAngle)) < kTurnDoneAngle) {
-        EndAct(f);
-    }
-}
 
 void RunMoveToTarget(const MoveFrame& f)
 {
@@ -147,36 +110,16 @@ void RunSideways(const MoveFrame& f)
 
 void RunUpDown(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
     const bool down = f.act == Acts::MOVE_DOWN;
     if (f.entering) {
         Enter(f, kFreeFlight, kFacePlayer);
         Play(f, kFlyingStandMotion);
-        SetSpeeds(f, 0.0f, kClimbRate, kClimbRate);
+        SetSpeeds(f, 0.0f, HakomeFlight::kClimbRate, HakomeFlight::kClimbRate);
         Math::Vector4 p = OwnPosition(f);
-        p.y += down ? -kDescent : kClimb;
+        p.y += down ? -HakomeFlight::kDescent : HakomeFlight::kClimb;
         SetTargetPoint(f, p);
     }
-    if (!f.HasTarget())
-        return;
-    const bool brake = bb.FindFloat(K::ActTimer) < kClimbBrakeTimer ||
-                       (down && bb.FindFloat(K::GroundClearance) < kDescentFloorClearance);
-    if (brake)
-        SetAcceleration(f, -kClimbRate);
-}
-
-// The target point level with the target's height plus `above`, over the
-// ghost; the speeds follow the height still to climb.
-void LevelWithTarget(const MoveFrame& f, float above, float ceilingFactor, float accelerationFactor)
-{
-    if (!f.HasTarget())
-        return;
-    Math::Vector4 p = OwnPosition(f);
-    const float level = TargetPosition(f).y + above;
-    const float d = std::fabs(level - p.y);
-    p.y = level;
-    SetTargetPoint(f, p);
-    SetSpeeds(f, 0.0f, ceilingFactor * d, accelerationFactor * d);
+    HakomeFlight::BrakeRiseOrFall(f, down);
 }
 
 void EnterFlyingAttack(const MoveFrame& f)
@@ -195,67 +138,17 @@ void RunFlyingAttack(const MoveFrame& f)
         EnterFlyingAttack(f);
         return;
     }
-    Act::Blackboard& bb = *f.blackboard;
     Character::MoveState& ms = *f.context.moveState;
     const float t = MotionTime(f);
-    if (t < kAttackClimbEnd)
-        LevelWithTarget(f, kWarpRise, 1.0f, 2.0f);
-    if (Passes(f, kAttackClimbEnd)) {
-        f.context.animation->SetSpeed(kAttackFullRate);
-        SetAcceleration(f, ms.maximumSpeed * kAttackClimbBrake);
+    if (t < HakomeFlight::kAttackClimbEnd)
+        HakomeFlight::LevelWithTarget(f, kWarpRise, 1.0f, 2.0f);
+    if (Passes(f, HakomeFlight::kAttackClimbEnd)) {
+        f.context.animation->SetSpeed(HakomeFlight::kAttackFullRate);
+        SetAcceleration(f, ms.maximumSpeed * HakomeFlight::kAttackClimbBrake);
     }
-    if (t >= kAttackLungeStart && t < kAttackLungeEnd && f.HasTarget()) {
-        const Math::Vector4 own = OwnPosition(f);
-        const Math::Vector4 aim = TargetPosition(f);
-        Math::Vector4 u;
-        Math::Vector3NormalizeSafe(&u, Math::Vector4{aim.x - own.x, aim.y + kWarpRise - own.y, aim.z - own.z, 0.0f});
-        SetTargetPoint(f, Math::Vector4{own.x + kAttackLungeReach * u.x, own.y + kAttackLungeReach * u.y,
-                                        own.z + kAttackLungeReach * u.z, own.w});
-        SetSpeeds(f, 0.0f, kAttackLungeCeiling, kAttackLungeAcceleration);
-    }
-    if (Passes(f, kAttackLungeEnd))
-        SetFacing(f, kFaceNothing);
-    if (Passes(f, kAttackBrakeAt))
-        SetAcceleration(f, kAttackBrake);
-    if (f.ended)
-        EndAct(f);
-    if (bb.FindBool(K::ShotHit) && t > kAttackLungeEnd) {
-        const float angle = bb.FindFloat(K::SignedAngleFromTarget) < 0.0f ? -kDodgeAngle : kDodgeAngle;
-        const Math::Vector4 q = Character::CharacterObject::TransformLocalPoint(&f.Self(), angle, kDodgeReach);
-        const Math::Vector4 own = OwnPosition(f);
-        FaceAlong(f, Math::Vector4{q.x - own.x, q.y - own.y, q.z - own.z, 0.0f});
-    }
-}
-
-void RunFlyingAttackBack(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceAwayFromTargetPoint);
-        Play(f, kFlyingStandMotion);
-        PlaySe(f, kSeFlyingAttackBack);
-        return;
-    }
-    if (f.Motion() == kFlyingStandMotion) {
-        LevelWithTarget(f, kBackLevel, kBackClimbFactor, kBackClimbFactor);
-        if (Passes(f, kBackLungeAt)) {
-            ResetSpeeds(f);
-            Play(f, kLungeMotion);
-            const float distance = f.blackboard->FindFloat(K::TargetHorizontalDistance);
-            if (distance > kBackLungeReach) {
-                ScaleTranslation(f, distance / kBackLungeReach);
-                SetAcceleration(f, kBackLungeBrake);
-            }
-        }
-        return;
-    }
-    if (f.HasTarget()) {
-        Math::Vector4 p = TargetPosition(f);
-        p.y += kBackLevel;
-        p.w = 0.0f;
-        SetTargetPoint(f, p);
-    }
-    if (f.ended)
-        EndAct(f);
+    if (t >= kAttackLungeStart && t < HakomeFlight::kAttackTurnEnd && f.HasTarget())
+        HakomeFlight::LungeAtTarget(f);
+    HakomeFlight::EndFlyingAttack(f, t);
 }
 
 void RunDownGrapple(const MoveFrame& f)
@@ -355,26 +248,16 @@ void RunAnguish(const MoveFrame& f)
         EndAct(f);
 }
 
+// The flight acts HAKOME_K plays alike (shared/hakome_flight.h).
+constexpr HakomeFlight::FlightMotions kFlight{kTurnLeftMotion,    kTurnRightMotion, kBackMotion,
+                                              kFlyingStandMotion, kLungeMotion,     kSeFlyingAttackBack};
+constexpr HakomeFlight::FlightBodies kFlightBodies{RunMoveToTarget, RunSideways, RunUpDown, RunFlyingAttack};
+
 }  // namespace
 
 bool RunMoveOrAttackAct(const MoveFrame& f)
 {
     switch (f.act) {
-    case Acts::TURN_LEFT:
-    case Acts::TURN_RIGHT: RunTurn(f); return true;
-    case Acts::MOVE_TO_TARGET: RunMoveToTarget(f); return true;
-    case Acts::MOVE_BACK:
-        if (f.entering) {
-            Enter(f, kFreeFlight, kFacePlayer);
-            Play(f, kBackMotion);
-        }
-        return true;
-    case Acts::MOVE_LEFT:
-    case Acts::MOVE_RIGHT: RunSideways(f); return true;
-    case Acts::MOVE_UP:
-    case Acts::MOVE_DOWN: RunUpDown(f); return true;
-    case Acts::FLYING_ATTACK: RunFlyingAttack(f); return true;
-    case Acts::FLYING_ATTACK_BACK: RunFlyingAttackBack(f); return true;
     case Acts::FLYING_DOWN_GRAPPLE: RunDownGrapple(f); return true;
     case Acts::STAND_GRAPPLE: RunStandGrapple(f); return true;
     case Acts::CRAWL_GRAPPLE: RunCrawlGrapple(f); return true;
@@ -383,7 +266,7 @@ bool RunMoveOrAttackAct(const MoveFrame& f)
         return true;
     case Acts::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
     case Acts::ANGUISH: RunAnguish(f); return true;
-    default: return false;
+    default: return HakomeFlight::RunFlightAct(f, GroupF::kHakomeG, kFlight, kFlightBodies);
     }
 }
 

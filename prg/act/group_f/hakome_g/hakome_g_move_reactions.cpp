@@ -143,13 +143,8 @@ void RunCrawlDamageReaction(const MoveFrame& f)
 
 void RunMorrowReaction(const MoveFrame& f)
 {
-    if (!f.blackboard->FindBool(K::MorrowHit)) {
-        if (f.ended)
-            EndAct(f);
+    if (!HeldByMorrowShot(f))
         return;
-    }
-    Enter(f, kFreeFlight, kFaceNothing);
-    FaceTargetBody(f);
     // The other damage motion than the one playing; a coin when neither plays.
     int32_t motion = kGroundDamageMotionB;
     if (f.Motion() == kGroundDamageMotionB)

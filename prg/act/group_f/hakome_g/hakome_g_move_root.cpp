@@ -6,12 +6,11 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
-#include "act/group_f/shared/grasp_step.h"
+#include "act/group_f/shared/target_turns.h"
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::HAKOME_G_MoveBehavior {
 namespace {
@@ -46,14 +45,6 @@ constexpr StopMotion kStopMotions[] = {
     {Acts::MOVE_RIGHT, 20, 21, 22, 6.733f, true},
 };
 
-bool IsStopMotion(int32_t motion)
-{
-    for (const StopMotion& s : kStopMotions)
-        if (s.stop == motion)
-            return true;
-    return false;
-}
-
 // The acts that start without a stop motion (reactions, warps, attacks,
 // grapples, the box and the safe warp).
 bool SkipsStopMotion(int32_t act)
@@ -77,11 +68,7 @@ bool LeavePreviousAct(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     const int32_t previous = bb.FindInt(K::ActAtStepStart);
     if (ShowsOnLeaving(previous)) {
-        bool& relocated = bb.GetBool(K::Relocated);
-        if (relocated || !bb.FindBool(K::Visible)) {
-            relocated = false;
-            Show(f);
-        }
+        ShowIfRelocated(f);
     }
     if (ShowsOnLeaving(previous) || previous == Acts::DAMAGE_REACTION_DROPDOWN || previous == Acts::ANGUISH) {
         RestorePosture(f);
@@ -125,29 +112,6 @@ void RunStand(const MoveFrame& f)
     }
 }
 
-void RunWarpAppear(const MoveFrame& f)
-{
-    Act::Blackboard& bb = *f.blackboard;
-    if (!f.entering) {
-        if (IsOpaque(f)) {
-            EndAct(f);
-            Play(f, kGroundStandMotion);
-        }
-        return;
-    }
-    Enter(f, kGroundChase, kFacePlayer);
-    Play(f, kGroundEmergeMotion);
-    Math::Vector4 p;
-    if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p)) {
-        const float lift = bb.FindFloat(K::ActHeight);
-        if (lift != 0.0f)
-            p.y += lift;
-        PlaceFacingTarget(f, p);
-    }
-    bb.GetBool(K::Relocated) = false;
-    Rise(f);
-}
-
 // The stand and event acts; false for another act.
 bool RunStandOrEventAct(const MoveFrame& f)
 {
@@ -155,12 +119,9 @@ bool RunStandOrEventAct(const MoveFrame& f)
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
     case Acts::EVENT_CMN_STAND_TURN:
-        if (f.entering) {
-            Enter(f, kGroundChase, f.act == Acts::EVENT_CMN_STAND ? kFaceNothing : kFacePlayer);
-            Play(f, kGroundStandMotion);
-        }
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundChase, kGroundStandMotion);
         return true;
-    case Acts::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
+    case Acts::EVENT_CMN_WARP_APPEAR: GroupF::RunWarpAppear(f, kGroundEmergeMotion, kGroundStandMotion); return true;
     case Acts::EVENT_SHOWS_FROM_CORNER:
         if (f.entering) {
             Enter(f, kGroundChase, kFaceNothing);
@@ -182,44 +143,20 @@ bool RunStandOrEventAct(const MoveFrame& f)
     }
 }
 
+bool HoldsForStopMotion(const MoveFrame& f) { return IsStopMotionOf(kStopMotions, f.Motion()); }
+
+// The shot hit, the grasp, the hand-over and the stop motions as the flying
+// kinds take them, the grasp's steps counted since a safe warp too.
+constexpr GroupF::StepRules kStepRules{kSeShotHit, Acts::GRASP, LeavePreviousAct, HoldsForStopMotion, true};
+
 void RunStep(MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(K::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(K::DamageHit))
-            PlaySe(f, kSeShotHit);
-    }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
-    if (f.act == Acts::GRASP) {
-        if (f.entering)
-            GroupF::EnterGrasp(f.context, bb, true);
-        return;
-    }
-    if (f.entering) {
-        f.Self().flags &= ~kFlagChance;
-        if (LeavePreviousAct(f))
-            return;
-    } else if (IsStopMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        ResetSpeeds(f);
-        f.entering = true;
-    }
-    if (!RunStandOrEventAct(f) && !RunReactionAct(f) && !RunWarpAct(f))
+    if (GroupF::BeginStep(f, kStepRules) && !RunStandOrEventAct(f) && !RunReactionAct(f) && !RunWarpAct(f))
         RunMoveOrAttackAct(f);
 }
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveFrame f;
-    if (GroupF::FillMoveFrame(&f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunMoveStep(blackboard, RunStep); }
 
 }  // namespace CharacterAct::HAKOME_G_MoveBehavior

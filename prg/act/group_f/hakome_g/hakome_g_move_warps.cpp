@@ -57,14 +57,10 @@ constexpr float kRandomWarpLift = 150.0f;
 // ends the act at 0.5 s.
 constexpr float kRiseAirborneAt = 2.0f;
 constexpr float kRiseFadeAt = 4.0f;
-constexpr float kEmergeEndAt = 0.5f;
 // The box: the ghost sinks into it by this, reaches the ground below in
 // 4 s (a quarter of the way a second), leaves it with 3 s of its timer
 // left and fades 2 s into the way out.
 constexpr float kBoxSink = 107.28344f;
-constexpr float kBoxSpeedPerDistance = 0.25f;
-constexpr float kBoxLeaveTimer = 3.0f;
-constexpr float kBoxFadeAt = 2.0f;
 
 bool IsOneOf(int32_t motion, const WarpExit& w)
 {
@@ -233,16 +229,8 @@ void RunSafeWarp(const MoveFrame& f)
 
 void RunCrawlToFlying(const MoveFrame& f)
 {
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceNothing);
-        Play(f, kRiseMotion);
+    if (!RisesFromCrawl(f, kRiseMotion))
         return;
-    }
-    if (f.Motion() != kRiseMotion) {
-        if (Passes(f, kEmergeEndAt))
-            EndAct(f);
-        return;
-    }
     if (Passes(f, kRiseAirborneAt)) {
         f.blackboard->GetInt(K::BehaviorMode) = Mode::FLYING;
         SetRow(f, kRowAirborne);
@@ -267,43 +255,27 @@ void EnterInbox(const MoveFrame& f)
         sunk.w = 0.0f;
         PlaceFacingTarget(f, sunk);
     }
-    const Math::Vector4 own = OwnPosition(f);
-    Math::Vector4 ground = Character::SampleGroundHeight(own);
-    if (!Character::IsValidHeight(ground.y)) {
-        // Without ground below, the target's height; without a target too,
-        // the ghost's own height, where reading a missing target would crash.
-        ground.y = f.HasTarget() ? TargetPosition(f).y : own.y;
-    }
-    SetTargetPoint(f, ground);
-    Math::Vector4 toGround{ground.x - own.x, ground.y - own.y, ground.z - own.z, 0.0f};
-    f.context.moveState->speed = kBoxSpeedPerDistance * std::sqrt(Math::Vector3LengthSquared(toGround));
+    DescendToGroundBelow(f);
     f.blackboard->GetInt(K::BehaviorMode) = Mode::CRAWL;
     SetRow(f, kRowAirborne);
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);
 }
 
+// The way out of the box ends re-placed at a random warp point.
+void ReplaceOutOfBox(const MoveFrame& f)
+{
+    if (ClaimRelocation(f))
+        PlaceAtRandomWarpPoint(f);
+}
+constexpr BoxStay kBoxStay{kInBoxMotion, kOutOfBoxMotion, Mode::FLYING, ReplaceOutOfBox};
+
 void RunInbox(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
     if (f.entering) {
         EnterInbox(f);
         return;
     }
-    if (f.Motion() == kInBoxMotion) {
-        if (MovedOnToFollowUp(f))
-            f.Self().flags |= kFlagChance;
-        if (bb.FindFloat(K::ActTimer) < kBoxLeaveTimer) {
-            ResetSpeeds(f);
-            f.Self().flags &= ~kFlagShown;
-            bb.GetInt(K::BehaviorMode) = Mode::FLYING;
-            Play(f, kOutOfBoxMotion);
-        }
-    } else if (f.Motion() == kOutOfBoxMotion) {
-        if (Passes(f, kBoxFadeAt))
-            Fall(f);
-        if (ClaimRelocation(f))
-            PlaceAtRandomWarpPoint(f);
-    }
+    RunBoxStay(f, kBoxStay);
 }
 
 }  // namespace

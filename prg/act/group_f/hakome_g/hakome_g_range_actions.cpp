@@ -23,7 +23,6 @@ constexpr float kGroundShort = 230.0f;
 constexpr float kGroundMiddle = 350.0f;
 constexpr float kGroundLong = 500.0f;
 // MOVE_NORMAL approaches from this distance on and backs off nearer.
-constexpr float kApproachDistance = 300.0f;
 // The pressure steps of one decision.
 constexpr int32_t kAttackStep = 10;
 constexpr int32_t kWarpStep = 5;
@@ -153,13 +152,6 @@ int32_t GROUND_MIDDLE_RANGE_ACTION::Run(Act::Blackboard& blackboard)
 bool GROUND_SHORT_RANGE_ACTION::Check(Act::Blackboard& blackboard)
 {
     return InBand(blackboard, kGroundShort, kGroundMiddle);
-}
-
-int32_t MOVE_NORMAL::Run(Act::Blackboard& blackboard)
-{
-    const bool approach = blackboard.FindFloat(K::TargetDistance) >= kApproachDistance;
-    Weigh({approach ? 1 : 0, approach ? 0 : 1});
-    return RandomBehaviorSelector::Run(blackboard);
 }
 
 }  // namespace CharacterAct::HAKOME_G_ComBehavior

@@ -8,69 +8,24 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 
 namespace CharacterAct::HAKOME_K_ComBehavior {
 
-using Leaf = Act::behavior_macro_detail::action_node;
-
 // Leaves with their own Check.
-class INBOX final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(INBOX);
 // The attack starts only while no other character is attacking the player.
-class FLYING_ATTACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FLYING_DOWN_GRAPPLE final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_DOWN final : public Leaf {
-public:
-    using Leaf::Leaf;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_CHECKED_LEAF(FLYING_ATTACK);
+QM_ACT_CHECKED_LEAF(FLYING_DOWN_GRAPPLE);
+QM_ACT_CHECKED_LEAF(MOVE_DOWN);
 
 // Leaves that always pass their Check.
-class ATTACK_WARP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class CRAWL_TO_FLYING final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class FLYING_ATTACK_BACK final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_LEFT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_RIGHT final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-class MOVE_UP final : public Leaf {
-public:
-    using Leaf::Leaf;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_PLAIN_LEAF(ATTACK_WARP);
+QM_ACT_PLAIN_LEAF(CRAWL_TO_FLYING);
+QM_ACT_PLAIN_LEAF(FLYING_ATTACK_BACK);
+QM_ACT_PLAIN_LEAF(MOVE_LEFT);
+QM_ACT_PLAIN_LEAF(MOVE_RIGHT);
+QM_ACT_PLAIN_LEAF(MOVE_UP);
 
 }  // namespace CharacterAct::HAKOME_K_ComBehavior

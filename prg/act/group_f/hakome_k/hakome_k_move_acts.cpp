@@ -1,23 +1,22 @@
 // HAKOME_K's turns, moves, flying attacks and grapple, the sneaking acts
 // (wander, look, watch-move turn and walk) and the companion acts.
-#include <cmath>
-
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
+#include "act/group_f/shared/hakome_flight.h"
 #include "act/group_f/shared/jishou_move_steps.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_height.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/random_index.h"
-#include "qmgl/core/math/vector_ops.h"
 
 namespace CharacterAct::HAKOME_K_MoveBehavior {
 namespace {
 
 namespace K = KeysF;
+namespace HakomeFlight = GroupF::HakomeFlight;
 
 // Motions.
 constexpr int32_t kBackMotion = 6;
@@ -34,46 +33,18 @@ constexpr int32_t kSeFlyingAttack = 70408;
 constexpr int32_t kSeFlyingAttackBack = 70409;
 constexpr int32_t kSeFlyingGrapple = 70410;
 
-// A turn ends once the target is this close to straight ahead (degrees).
-constexpr float kTurnDoneAngle = 5.0f;
 // The drifts: approach, left and right (ceiling and acceleration alike).
 constexpr float kApproachRate = 80.0f;
 constexpr float kLeftRate = 40.0f;
 constexpr float kRightRate = 60.0f;
-// The rise and the descent brake with the negative of their rate in the
-// last second, the descent also near the ground.
-constexpr float kClimbRate = 20.0f;
-constexpr float kClimb = 100.0f;
-constexpr float kDescent = 1000.0f;
-constexpr float kClimbBrakeTimer = 1.0f;
-constexpr float kDescentFloorClearance = 160.0f;
 
 // The flying attack: a quarter rate while it rises level with the target's
 // height plus 130, half rate from 0.6 s with the climb braked hard, full
-// rate and the lunge toward the target at 0.8 s, no more turning from 1 s
-// and braking from 1.8 s. A shot after 1 s turns it 30 degrees aside.
+// rate and the lunge toward the target at 0.8 s, then as both kinds end it.
 constexpr float kAttackStartRate = 0.25f;
 constexpr float kAttackMiddleRate = 0.5f;
-constexpr float kAttackFullRate = 1.0f;
 constexpr int32_t kAttackBlendMode = 0;
-constexpr float kAttackClimbEnd = 0.6f;
-constexpr float kAttackClimbBrake = -2.5f;
 constexpr float kAttackLungeAt = 0.8f;
-constexpr float kAttackTurnEnd = 1.0f;
-constexpr float kAttackLungeReach = 1000.0f;
-constexpr float kAttackLungeCeiling = 200.0f;
-constexpr float kAttackLungeAcceleration = 400.0f;
-constexpr float kAttackBrakeAt = 1.8f;
-constexpr float kAttackBrake = -80.0f;
-constexpr float kDodgeAngle = 0.5235988f;  // 30 degrees
-constexpr float kDodgeReach = 100.0f;
-// The attack back: level with the target's height plus 100, the lunge at
-// 0.5 s, its translation stretched past 380 and then braked.
-constexpr float kBackLevel = 100.0f;
-constexpr float kBackClimbFactor = 3.0f;
-constexpr float kBackLungeAt = 0.5f;
-constexpr float kBackLungeReach = 380.0f;
-constexpr float kBackLungeBrake = -100.0f;
 // The companion grapple: the approach, then the flying attack within 250.
 constexpr float kBuddyReach = 250.0f;
 constexpr GroupF::BuddyGrappleMotions kBuddyGrapple{
@@ -94,16 +65,6 @@ Math::Vector4 AboveTarget(const MoveFrame& f, float above)
     p.y += above;
     p.w = 0.0f;
     return p;
-}
-
-void RunTurn(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceNothing);
-        Play(f, f.act == Acts::TURN_LEFT ? kTurnLeftMotion : kTurnRightMotion);
-    } else if (f.ended || std::fabs(f.blackboard->FindFloat(K::TargetSignedAngle)) < kTurnDoneAngle) {
-        EndAct(f);
-    }
 }
 
 void RunMoveToTarget(const MoveFrame& f)
@@ -131,12 +92,11 @@ void RunSideways(const MoveFrame& f)
 
 void RunUpDown(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
     const bool down = f.act == Acts::MOVE_DOWN;
     if (f.entering) {
         Enter(f, kFreeFlight, kFacePlayer);
         PlaySoft(f, kStandMotion);
-        SetDrift(f, kClimbRate);
+        SetDrift(f, HakomeFlight::kClimbRate);
         const Math::Vector4 own = OwnPosition(f);
         Math::Vector4 p = own;
         if (down) {
@@ -145,46 +105,17 @@ void RunUpDown(const MoveFrame& f)
             // below the no-ground height.
             if (!Character::IsValidHeight(p.y))
                 p.y = own.y;
-            p.y -= kDescent;
+            p.y -= HakomeFlight::kDescent;
         } else {
-            p.y += kClimb;
+            p.y += HakomeFlight::kClimb;
         }
         SetTargetPoint(f, p);
     }
-    if (!f.HasTarget())
-        return;
-    const bool brake = bb.FindFloat(K::ActTimer) < kClimbBrakeTimer ||
-                       (down && bb.FindFloat(K::GroundClearance) < kDescentFloorClearance);
-    if (brake)
-        SetAcceleration(f, -kClimbRate);
-}
-
-// The target point level with the target's height plus `above`, over the
-// ghost; the speeds follow the height still to climb.
-void LevelWithTarget(const MoveFrame& f, float above, float ceilingFactor, float accelerationFactor)
-{
-    Math::Vector4 p = OwnPosition(f);
-    const float level = TargetPosition(f).y + above;
-    const float d = std::fabs(level - p.y);
-    p.y = level;
-    SetTargetPoint(f, p);
-    SetSpeeds(f, 0.0f, ceilingFactor * d, accelerationFactor * d);
-}
-
-void Lunge(const MoveFrame& f)
-{
-    const Math::Vector4 own = OwnPosition(f);
-    const Math::Vector4 aim = AboveTarget(f, kLift);
-    Math::Vector4 u;
-    Math::Vector3NormalizeSafe(&u, Math::Vector4{aim.x - own.x, aim.y - own.y, aim.z - own.z, 0.0f});
-    SetTargetPoint(f, Math::Vector4{own.x + kAttackLungeReach * u.x, own.y + kAttackLungeReach * u.y,
-                                    own.z + kAttackLungeReach * u.z, own.w});
-    SetSpeeds(f, 0.0f, kAttackLungeCeiling, kAttackLungeAcceleration);
+    HakomeFlight::BrakeRiseOrFall(f, down);
 }
 
 void RunFlyingAttack(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
     if (f.entering) {
         Enter(f, kFreeFlight, kFacePlayer);
         // The start copies the request's rate: the quarter rate goes into
@@ -196,54 +127,17 @@ void RunFlyingAttack(const MoveFrame& f)
     }
     Character::MoveState& ms = *f.context.moveState;
     const float t = MotionTime(f);
-    if (t < kAttackClimbEnd)
-        LevelWithTarget(f, kLift, 1.0f, 2.0f);
-    if (Passes(f, kAttackClimbEnd)) {
+    if (t < HakomeFlight::kAttackClimbEnd)
+        HakomeFlight::LevelWithTarget(f, kLift, 1.0f, 2.0f);
+    if (Passes(f, HakomeFlight::kAttackClimbEnd)) {
         f.context.animation->SetSpeed(kAttackMiddleRate);
-        SetAcceleration(f, ms.maximumSpeed * kAttackClimbBrake);
+        SetAcceleration(f, ms.maximumSpeed * HakomeFlight::kAttackClimbBrake);
     }
     if (Passes(f, kAttackLungeAt)) {
-        f.context.animation->SetSpeed(kAttackFullRate);
-        Lunge(f);
+        f.context.animation->SetSpeed(HakomeFlight::kAttackFullRate);
+        HakomeFlight::LungeAtTarget(f);
     }
-    if (Passes(f, kAttackTurnEnd))
-        SetFacing(f, kFaceNothing);
-    if (Passes(f, kAttackBrakeAt))
-        SetAcceleration(f, kAttackBrake);
-    if (f.ended)
-        EndAct(f);
-    if (bb.FindBool(K::ShotHit) && t > kAttackTurnEnd) {
-        const float angle = bb.FindFloat(K::SignedAngleFromTarget) < 0.0f ? -kDodgeAngle : kDodgeAngle;
-        const Math::Vector4 q = Character::CharacterObject::TransformLocalPoint(&f.Self(), angle, kDodgeReach);
-        const Math::Vector4 own = OwnPosition(f);
-        FaceAlong(f, Math::Vector4{q.x - own.x, q.y - own.y, q.z - own.z, 0.0f});
-    }
-}
-
-void RunFlyingAttackBack(const MoveFrame& f)
-{
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceAwayFromTargetPoint);
-        Play(f, kStandMotion);
-        PlaySe(f, kSeFlyingAttackBack);
-        return;
-    }
-    if (f.Motion() == kStandMotion) {
-        LevelWithTarget(f, kBackLevel, kBackClimbFactor, kBackClimbFactor);
-        if (Passes(f, kBackLungeAt)) {
-            ResetSpeeds(f);
-            Play(f, kLungeMotion);
-            const float distance = f.blackboard->FindFloat(K::TargetHorizontalDistance);
-            if (distance > kBackLungeReach) {
-                ScaleTranslation(f, distance / kBackLungeReach);
-                SetAcceleration(f, kBackLungeBrake);
-            }
-        }
-        return;
-    }
-    SetTargetPoint(f, AboveTarget(f, kBackLevel));
-    if (f.ended)
-        EndAct(f);
+    HakomeFlight::EndFlyingAttack(f, t);
 }
 
 void RunFlyingGrapple(const MoveFrame& f)
@@ -324,6 +218,11 @@ void RunBuddyToSafe(const MoveFrame& f)
     f.blackboard->GetInt(K::BuddyGrappleWait) = 0;
 }
 
+// The flight acts HAKOME_G plays alike (shared/hakome_flight.h).
+constexpr HakomeFlight::FlightMotions kFlight{kTurnLeftMotion, kTurnRightMotion, kBackMotion,
+                                              kStandMotion,    kLungeMotion,     kSeFlyingAttackBack};
+constexpr HakomeFlight::FlightBodies kFlightBodies{RunMoveToTarget, RunSideways, RunUpDown, RunFlyingAttack};
+
 }  // namespace
 
 bool RunMovesAndAttacks(const MoveFrame& f)
@@ -335,21 +234,6 @@ bool RunMovesAndAttacks(const MoveFrame& f)
         return true;
     }
     switch (f.act) {
-    case Acts::TURN_LEFT:
-    case Acts::TURN_RIGHT: RunTurn(f); return true;
-    case Acts::MOVE_TO_TARGET: RunMoveToTarget(f); return true;
-    case Acts::MOVE_BACK:
-        if (f.entering) {
-            Enter(f, kFreeFlight, kFacePlayer);
-            Play(f, kBackMotion);
-        }
-        return true;
-    case Acts::MOVE_LEFT:
-    case Acts::MOVE_RIGHT: RunSideways(f); return true;
-    case Acts::MOVE_UP:
-    case Acts::MOVE_DOWN: RunUpDown(f); return true;
-    case Acts::FLYING_ATTACK: RunFlyingAttack(f); return true;
-    case Acts::FLYING_ATTACK_BACK: RunFlyingAttackBack(f); return true;
     case Acts::FLYING_GRAPPLE: RunFlyingGrapple(f); return true;
     case Acts::CMN_SNEAK_WANDERING_WALK: RunWander(f); return true;
     case Acts::CMN_SNEAK_WANDERING_LOOK: RunLook(f); return true;
@@ -365,7 +249,7 @@ bool RunMovesAndAttacks(const MoveFrame& f)
         GroupF::RunBuddyGrapple(f.context, *f.blackboard, f.entering, kBuddyGrapple);
         return true;
     case Acts::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
-    default: return false;
+    default: return HakomeFlight::RunFlightAct(f, GroupF::kHakomeK, kFlight, kFlightBodies);
     }
 }
 

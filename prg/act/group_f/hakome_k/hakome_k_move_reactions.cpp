@@ -105,13 +105,8 @@ void RunDamageCrawl(const MoveFrame& f)
 
 void RunMorrow(const MoveFrame& f)
 {
-    if (!f.blackboard->FindBool(K::MorrowHit)) {
-        if (f.ended)
-            EndAct(f);
+    if (!HeldByMorrowShot(f))
         return;
-    }
-    Enter(f, kFreeFlight, kFaceNothing);
-    FaceTargetBody(f);
     if (f.Motion() == kMorrowMotionA)
         Play(f, kMorrowMotionB);
     else if (f.Motion() == kMorrowMotionB)

@@ -6,12 +6,11 @@
 #include "act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
-#include "act/group_f/shared/grasp_step.h"
+#include "act/group_f/shared/target_turns.h"
 #include "act/group_f/shared/jishou_move_steps.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::HAKOME_K_MoveBehavior {
 namespace {
@@ -43,14 +42,6 @@ constexpr StopMotion kStopMotions[] = {
     {Acts::MOVE_RIGHT, 12, 13, 14, 6.733f, -40.0f},
 };
 
-bool IsStopMotion(int32_t motion)
-{
-    for (const StopMotion& s : kStopMotions)
-        if (s.stop == motion)
-            return true;
-    return false;
-}
-
 // The acts that start without a stop motion: reactions, warps, attacks,
 // grapples, the box and the safe warp.
 bool SkipsStopMotion(int32_t act)
@@ -74,11 +65,7 @@ bool LeavePreviousAct(const MoveFrame& f)
     Act::Blackboard& bb = *f.blackboard;
     const int32_t previous = bb.FindInt(K::ActAtStepStart);
     if (ShowsOnLeaving(previous)) {
-        bool& relocated = bb.GetBool(K::Relocated);
-        if (relocated || !bb.FindBool(K::Visible)) {
-            relocated = false;
-            Show(f);
-        }
+        ShowIfRelocated(f);
         return false;
     }
     // The wander may have left the ghost hidden at its last waypoint.
@@ -137,10 +124,7 @@ bool RunStandOrEventAct(const MoveFrame& f)
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
     case Acts::EVENT_CMN_STAND_TURN:
-        if (f.entering) {
-            Enter(f, kFreeFlight, f.act == Acts::EVENT_CMN_STAND ? kFaceNothing : kFacePlayer);
-            Play(f, kStandMotion);
-        }
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kFreeFlight, kStandMotion);
         return true;
     case Acts::EVENT_CMN_WARP_APPEAR: RunWarpAppear(f); return true;
     case Acts::M06A_CRAWL:
@@ -153,44 +137,20 @@ bool RunStandOrEventAct(const MoveFrame& f)
     }
 }
 
+bool HoldsForStopMotion(const MoveFrame& f) { return IsStopMotionOf(kStopMotions, f.Motion()); }
+
+// The shot hit, the grasp, the hand-over and the stop motions as the flying
+// kinds take them, the grasp's steps counted since a safe warp too.
+constexpr GroupF::StepRules kStepRules{kSeShotHit, Acts::GRASP, LeavePreviousAct, HoldsForStopMotion, true};
+
 void RunStep(MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(K::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(K::DamageHit))
-            PlaySe(f, kSeShotHit);
-    }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
-    if (f.act == Acts::GRASP) {
-        if (f.entering)
-            GroupF::EnterGrasp(f.context, bb, true);
-        return;
-    }
-    if (f.entering) {
-        f.Self().flags &= ~kFlagChance;
-        if (LeavePreviousAct(f))
-            return;
-    } else if (IsStopMotion(f.Motion())) {
-        if (!f.ended)
-            return;
-        ResetSpeeds(f);
-        f.entering = true;
-    }
-    if (!RunStandOrEventAct(f) && !RunReactions(f) && !RunWarps(f))
+    if (GroupF::BeginStep(f, kStepRules) && !RunStandOrEventAct(f) && !RunReactions(f) && !RunWarps(f))
         RunMovesAndAttacks(f);
 }
 
 }  // namespace
 
-int32_t Root::Run(Act::Blackboard& blackboard)
-{
-    MoveFrame f;
-    if (GroupF::FillMoveFrame(&f, blackboard))
-        RunStep(f);
-    return Act::kBehaviorSuccess;
-}
+int32_t Root::Run(Act::Blackboard& blackboard) { return RunMoveStep(blackboard, RunStep); }
 
 }  // namespace CharacterAct::HAKOME_K_MoveBehavior

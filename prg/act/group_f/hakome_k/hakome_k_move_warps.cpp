@@ -63,14 +63,10 @@ constexpr float kRandomLift = 150.0f;
 // appearance after it ends the act at 0.5 s.
 constexpr float kRiseAirborneAt = 2.0f;
 constexpr float kRiseFadeAt = 4.0f;
-constexpr float kAppearEndAt = 0.5f;
 // The box: the ghost sinks into it by this, reaches the ground below in
 // about 4 s (a quarter of the way a second), leaves it with 3 s of its
 // timer left and fades 2 s into the way out.
 constexpr float kBoxSink = 107.28344f;
-constexpr float kBoxSpeedPerDistance = 0.25f;
-constexpr float kBoxLeaveTimer = 3.0f;
-constexpr float kBoxFadeAt = 2.0f;
 // Out of the box: 1000 up at up to 50 a second, braking from 1 s on the
 // behaviour clock and out at 2 s; the ghost then rises above the box.
 constexpr float kBoxOutClimb = 1000.0f;
@@ -120,16 +116,8 @@ void RunAttackWarp(const MoveFrame& f)
 
 void RunCrawlToFlying(const MoveFrame& f)
 {
-    if (f.entering) {
-        Enter(f, kFreeFlight, kFaceNothing);
-        Play(f, kRiseMotion);
+    if (!RisesFromCrawl(f, kRiseMotion))
         return;
-    }
-    if (f.Motion() != kRiseMotion) {
-        if (Passes(f, kAppearEndAt))
-            EndAct(f);
-        return;
-    }
     if (Passes(f, kRiseAirborneAt)) {
         f.blackboard->GetInt(K::BehaviorMode) = Mode::FLYING;
         f.Self().flags &= ~kFlagShown;
@@ -154,20 +142,19 @@ void EnterInbox(const MoveFrame& f)
             PlaceFacingTarget(f, sunk);
         }
     }
-    const Math::Vector4 own = OwnPosition(f);
-    Math::Vector4 ground = Character::SampleGroundHeight(own);
-    if (!Character::IsValidHeight(ground.y)) {
-        // Without ground below, the target's height; without a target too,
-        // the ghost's own height, where reading a missing target would crash.
-        ground.y = f.HasTarget() ? TargetPosition(f).y : own.y;
-    }
-    SetTargetPoint(f, ground);
-    const Math::Vector4 toGround{ground.x - own.x, ground.y - own.y, ground.z - own.z, 0.0f};
-    f.context.moveState->speed = kBoxSpeedPerDistance * std::sqrt(Math::Vector3LengthSquared(toGround));
+    DescendToGroundBelow(f);
     f.blackboard->GetInt(K::BehaviorMode) = Mode::CRAWL;
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);
     PlaySe(f, kSeInbox);
 }
+
+// The way out of the box ends re-placed at a random warp point.
+void ReplaceOutOfBox(const MoveFrame& f)
+{
+    if (ClaimWarp(f))
+        PlaceRandom(f);
+}
+constexpr BoxStay kBoxStay{kInBoxMotion, kOutOfBoxMotion, Mode::FLYING, ReplaceOutOfBox};
 
 void RunInbox(const MoveFrame& f)
 {
@@ -176,21 +163,7 @@ void RunInbox(const MoveFrame& f)
         EnterInbox(f);
         return;
     }
-    if (f.Motion() == kInBoxMotion) {
-        if (MovedOnToFollowUp(f))
-            f.Self().flags |= kFlagChance;
-        if (bb.FindFloat(K::ActTimer) < kBoxLeaveTimer) {
-            ResetSpeeds(f);
-            f.Self().flags &= ~kFlagShown;
-            bb.GetInt(K::BehaviorMode) = Mode::FLYING;
-            Play(f, kOutOfBoxMotion);
-        }
-    } else if (f.Motion() == kOutOfBoxMotion) {
-        if (Passes(f, kBoxFadeAt))
-            Fall(f);
-        if (ClaimWarp(f))
-            PlaceRandom(f);
-    }
+    RunBoxStay(f, kBoxStay);
 }
 
 // The ghost raised above the box, its rotation kept, and flying.

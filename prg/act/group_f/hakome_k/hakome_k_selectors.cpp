@@ -25,19 +25,7 @@ constexpr float kLeftBehindDistance = 300.0f;
 // Two attacks since the last reset force a reset warp, as does a target this far.
 constexpr int32_t kResetAttacks = 2;
 constexpr float kResetFar = 600.0f;
-// The turn starts beyond this angle off the facing (degrees).
-constexpr float kTurnAngle = 60.0f;
-// The counter attack goes straight in when the target is nearer than this
-// and less than this far round from the head (degrees).
-constexpr float kCounterReach = 400.0f;
-constexpr float kCounterHeadAngle = 60.0f;
-// A group member nearer than this crowds the ghost.
-constexpr uint32_t kLeastGroup = 2;
-constexpr float kCrowdDistance = 45.0f;
-// The sectors of the crowding member's bearing (degrees): ahead, the sides, behind.
-constexpr float kAheadSector = 30.0f;
-constexpr float kBehindSector = 150.0f;
-// The flying mode's range bound, and MOVE_NORMAL's (both by TargetDistance).
+// The flying mode's range bound (by TargetDistance).
 constexpr float kShortRange = 300.0f;
 // The pressure steps of one range decision.
 constexpr int32_t kAttackStep = 5;
@@ -52,8 +40,6 @@ constexpr int32_t kShortAttackWarpOffset = 10;
 constexpr int32_t kShortWarpOffset = 20;
 
 bool IsInMode(const Act::Blackboard& bb, int32_t mode) { return bb.FindInt(K::BehaviorMode) == mode; }
-
-int32_t Weight(bool on) { return on ? 1 : 0; }
 
 int32_t Plus(int32_t a, int32_t b) { return Math::AddClamped(a, b); }
 
@@ -76,9 +62,6 @@ Pressures Step(Act::Blackboard& bb)
 }
 
 }  // namespace
-
-bool FLYING_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, M::FLYING); }
-bool CRAWL_MODE::Check(Act::Blackboard& blackboard) { return IsInMode(blackboard, M::CRAWL); }
 
 bool DAMAGE_REACTION_TRANSITION::Check(Act::Blackboard& blackboard)
 {
@@ -104,50 +87,6 @@ bool CHECK_RESET_WARP::Check(Act::Blackboard& blackboard)
 {
     return blackboard.FindFloat(K::TargetHorizontalDistance) > kResetFar ||
            blackboard.FindInt(K::ResetCounter) >= kResetAttacks;
-}
-
-bool TURN_ACTION::Check(Act::Blackboard& blackboard)
-{
-    return std::fabs(blackboard.FindFloat(K::TargetSignedAngle)) > kTurnAngle;
-}
-
-bool COUNTER_ATTACK::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindUInt(K::EngagingCount) == 0 && IsInMode(blackboard, M::FLYING);
-}
-
-int32_t COUNTER_ATTACK::Run(Act::Blackboard& blackboard)
-{
-    const bool straight = blackboard.FindFloat(K::TargetHorizontalDistance) < kCounterReach &&
-                          blackboard.FindFloat(K::HeadSignedAngle) < kCounterHeadAngle;
-    Weigh({Weight(!straight), Weight(straight)});
-    return PriorityBehaviorSelector::Run(blackboard);
-}
-
-bool OVERLAP_CHECK::Check(Act::Blackboard& blackboard)
-{
-    return blackboard.FindUInt(K::GroupSize) >= kLeastGroup &&
-           blackboard.FindFloat(K::NearestMemberDistance) < kCrowdDistance;
-}
-
-int32_t OVERLAP_CHECK::Run(Act::Blackboard& blackboard)
-{
-    // The member's bearing x picks the move: ahead (|x| <= 30) toward the
-    // target, to its left (-150 < x < -30) left; the right and the back
-    // sectors mirror these (30 < x < 150 right, |x| >= 150 back), where the
-    // bounds as first written could never hold and always fell to the
-    // approach.
-    const float x = blackboard.FindFloat(K::NearestMemberAngle);
-    Weigh({Weight(x >= -kAheadSector && x <= kAheadSector), Weight(x >= kBehindSector || x <= -kBehindSector),
-           Weight(x > -kBehindSector && x < -kAheadSector), Weight(x > kAheadSector && x < kBehindSector)});
-    return PriorityBehaviorSelector::Run(blackboard);
-}
-
-int32_t MOVE_NORMAL::Run(Act::Blackboard& blackboard)
-{
-    const bool approach = Distance(blackboard) >= kShortRange;
-    Weigh({Weight(approach), Weight(!approach)});
-    return RandomBehaviorSelector::Run(blackboard);
 }
 
 bool FLYING_LONG_RANGE_ACTION::Check(Act::Blackboard& blackboard) { return Distance(blackboard) >= kShortRange; }

@@ -10,98 +10,65 @@
 #pragma once
 #include <cstdint>
 
+#include "act/behavior_leaf_macros.h"
 #include "act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
+#include "act/group_f/shared/hakome_nodes.h"
 
 namespace CharacterAct::HAKOME_K_ComBehavior {
 
-// Priority selectors with their own Check only.
-class FLYING_MODE final : public Act::PriorityBehaviorSelector {
+// The composites HAKOME_G has alike (shared/hakome_nodes.h).
+class FLYING_MODE final : public GroupF::FlyingModeGate<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using FlyingModeGate::FlyingModeGate;
 };
-class CRAWL_MODE final : public Act::PriorityBehaviorSelector {
+class CRAWL_MODE final : public GroupF::CrawlModeGate<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using CrawlModeGate::CrawlModeGate;
 };
-class ATTACK_TRANSITION_TO_BACK final : public Act::PriorityBehaviorSelector {
+class TURN_ACTION final : public GroupF::HakomeTurnAction<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using HakomeTurnAction::HakomeTurnAction;
 };
-class ATTACK_TRANSITION_TO_RESET final : public Act::PriorityBehaviorSelector {
+class MOVE_UPDOWN final : public GroupF::MoveUpDownSelector<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using MoveUpDownSelector::MoveUpDownSelector;
 };
-class CHECK_RESET_WARP final : public Act::PriorityBehaviorSelector {
+class MOVE_SIDEWAYS final : public GroupF::MoveSidewaysSelector<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using MoveSidewaysSelector::MoveSidewaysSelector;
 };
-class TURN_ACTION final : public Act::PriorityBehaviorSelector {
+class COUNTER_ATTACK final : public GroupF::CounterAttack<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
+    using CounterAttack::CounterAttack;
 };
-// The descent tried before the rise: MOVE_DOWN when its Check passes.
-class MOVE_UPDOWN final : public Act::PriorityBehaviorSelector {
+class OVERLAP_CHECK final : public GroupF::OverlapCheck<GroupF::kHakomeK> {
 public:
-    using PriorityBehaviorSelector::PriorityBehaviorSelector;
+    using OverlapCheck::OverlapCheck;
 };
+class MOVE_NORMAL final : public GroupF::MoveNormal<GroupF::kHakomeK> {
+public:
+    using MoveNormal::MoveNormal;
+};
+
+// Priority selectors with their own Check.
+QM_ACT_GATE(ATTACK_TRANSITION_TO_BACK, PriorityBehaviorSelector);
+QM_ACT_GATE(ATTACK_TRANSITION_TO_RESET, PriorityBehaviorSelector);
+QM_ACT_GATE(CHECK_RESET_WARP, PriorityBehaviorSelector);
 
 // Random selectors with their own Check only, or none.
-class DAMAGE_REACTION_TRANSITION final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-};
-class MOVE_SIDEWAYS final : public Act::RandomBehaviorSelector {
-public:
-    using RandomBehaviorSelector::RandomBehaviorSelector;
-};
-
-// The answer to a light hit in flight: the attack when the target is near
-// and ahead of the head, the attack warp otherwise.
-class COUNTER_ATTACK final : public RoleSelector<Act::PriorityBehaviorSelector, 2> {
-public:
-    enum Role : int32_t { kAttackWarp, kFlyingAttack };
-    using RoleSelector::RoleSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-
-// Spacing from a group member closer than 45: the move by its bearing.
-class OVERLAP_CHECK final : public RoleSelector<Act::PriorityBehaviorSelector, 4> {
-public:
-    enum Role : int32_t { kMoveToTarget, kMoveBack, kMoveLeft, kMoveRight };
-    using RoleSelector::RoleSelector;
-    bool Check(Act::Blackboard& blackboard) override;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
-
-// Toward a far target, back from a near one.
-class MOVE_NORMAL final : public RoleSelector<Act::RandomBehaviorSelector, 2> {
-public:
-    enum Role : int32_t { kMoveToTarget, kMoveBack };
-    using RoleSelector::RoleSelector;
-    int32_t Run(Act::Blackboard& blackboard) override;
-};
+QM_ACT_GATE(DAMAGE_REACTION_TRANSITION, RandomBehaviorSelector);
 
 // The range actions; their roles are their children in build order.
-class FLYING_LONG_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 5> {
+class FLYING_LONG_RANGE_ACTION final : public GroupF::FlyingLongRange<GroupF::kHakomeK> {
 public:
-    enum Role : int32_t { kMoveNormal, kMoveSideways, kMoveUpDown, kAttackWarp, kWarpRandom };
-    using RoleSelector::RoleSelector;
+    using FlyingLongRange::FlyingLongRange;
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };
-class FLYING_SHORT_RANGE_ACTION final : public RoleSelector<Act::RandomBehaviorSelector, 4> {
+class FLYING_SHORT_RANGE_ACTION final : public GroupF::FlyingShortRange<GroupF::kHakomeK> {
 public:
-    enum Role : int32_t { kMoveNormal, kFlyingAttack, kAttackWarp, kWarpRandom };
-    using RoleSelector::RoleSelector;
+    using FlyingShortRange::FlyingShortRange;
     bool Check(Act::Blackboard& blackboard) override;
     int32_t Run(Act::Blackboard& blackboard) override;
 };

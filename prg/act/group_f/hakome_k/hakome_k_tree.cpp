@@ -1,138 +1,47 @@
-// The shape of HAKOME_K's combat tree. Every node is made with weight 1; a
-// node that cannot be allocated is left out with its subtree (and counted),
-// and the weighting composites keep what they built by role.
+// HAKOME_K's combat tree: the shape both HAKOME kinds share
+// (shared/hakome_tree_shape.h) over HAKOME_K's classes, with its spacing
+// (the safe warp, the turn, the crowding check), its flying mode of two
+// range actions and the rise out of crawling.
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/hakome_k/hakome_k_leaves.h"
 #include "act/group_f/hakome_k/hakome_k_selectors.h"
 #include "act/group_f/hakome_k_shared_nodes.h"
+#include "act/group_f/shared/hakome_tree_shape.h"
 
 namespace CharacterAct::HAKOME_K_ComBehavior {
 namespace {
 
-template <class T>
-T* Add(Act::CompositeBehaviorNode* parent)
-{
-    return AddRoleChild<T>(parent);
-}
+using GroupF::HakomeTree::Add;
 
-Act::BehaviorNode* AddMoveNormal(Act::CompositeBehaviorNode* parent)
-{
-    auto* node = Add<MOVE_NORMAL>(parent);
-    if (node != nullptr) {
-        node->SetRole(MOVE_NORMAL::kMoveToTarget, Add<MOVE_TO_TARGET>(node));
-        node->SetRole(MOVE_NORMAL::kMoveBack, Add<MOVE_BACK>(node));
+struct HakomeKTreeNodes {
+    QM_HAKOME_TREE_CLASSES(HAKOME_K_ComBehavior)
+    using AttackWarp = ATTACK_WARP;
+    using Shape = HakomeKTreeNodes;
+
+    // Nothing after the light hit's counter, nothing before the rise.
+    static void AddShotTail(DAMAGE_REACTION_S*) {}
+    static void AddBeforeRise(Root*) {}
+    static void AddSpacing(Root* root)
+    {
+        Add<SAFE_WARP>(root);
+        GroupF::HakomeTree::AddTurn<Shape>(root);
+        GroupF::HakomeTree::AddOverlap<Shape>(root);
     }
-    return node;
-}
 
-Act::BehaviorNode* AddMoveSideways(Act::CompositeBehaviorNode* parent)
-{
-    auto* node = Add<MOVE_SIDEWAYS>(parent);
-    if (node != nullptr) {
-        Add<MOVE_LEFT>(node);
-        Add<MOVE_RIGHT>(node);
-    }
-    return node;
-}
-
-Act::BehaviorNode* AddMoveUpDown(Act::CompositeBehaviorNode* parent)
-{
-    auto* node = Add<MOVE_UPDOWN>(parent);
-    if (node != nullptr) {
-        Add<MOVE_DOWN>(node);
-        Add<MOVE_UP>(node);
-    }
-    return node;
-}
-
-void AddEventAndStatus(Root* root)
-{
-    if (auto* event = Add<EVENT>(root)) {
-        Add<CHECK_EVENT_BEGIN>(event);
-        Add<GRASP>(event);
-        Add<CHECK_EVENT_END>(event);
-    }
-    Add<GRASP>(root);
-    if (auto* buddy = Add<BUDDY_GRASP_TRANSITION>(root))
-        Add<BUDDY_TO_SAFE>(buddy);
-    Add<CHECK_STATUS>(root);
-}
-
-void AddReactions(Root* root)
-{
-    Add<DEAD_REACTION>(root);
-    Add<INBOX>(root);
-    Add<MORROW_REACTION>(root);
-    Add<DAMAGE_REACTION_L>(root);
-    if (auto* shot = Add<DAMAGE_REACTION_S>(root)) {
-        if (auto* counter = Add<COUNTER_ATTACK>(shot)) {
-            counter->SetRole(COUNTER_ATTACK::kAttackWarp, Add<ATTACK_WARP>(counter));
-            counter->SetRole(COUNTER_ATTACK::kFlyingAttack, Add<FLYING_ATTACK>(counter));
+    static void AddModes(Root* root)
+    {
+        if (auto* mode = Add<FLYING_MODE>(root)) {
+            GroupF::HakomeTree::AddFlyingLongRange<Shape>(mode);
+            GroupF::HakomeTree::AddFlyingShortRange<Shape>(mode);
         }
+        if (auto* crawl = Add<CRAWL_MODE>(root))
+            Add<CRAWL_TO_FLYING>(crawl);
+        Add<STAND>(root);
     }
-    Add<FLYING_DOWN_GRAPPLE>(root);
-    if (auto* rise = Add<DAMAGE_REACTION_TRANSITION>(root))
-        Add<CRAWL_TO_FLYING>(rise);
-}
-
-void AddTransitions(Root* root)
-{
-    Add<WARP_TRANSITION>(root);
-    if (auto* back = Add<ATTACK_TRANSITION_TO_BACK>(root))
-        Add<FLYING_ATTACK_BACK>(back);
-    if (auto* reset = Add<ATTACK_TRANSITION_TO_RESET>(root))
-        Add<WARP_RANDOM>(reset);
-    if (auto* reset = Add<CHECK_RESET_WARP>(root))
-        Add<WARP_RANDOM>(reset);
-    Add<SAFE_WARP>(root);
-    if (auto* turn = Add<TURN_ACTION>(root)) {
-        Add<TURN_LEFT>(turn);
-        Add<TURN_RIGHT>(turn);
-    }
-    if (auto* overlap = Add<OVERLAP_CHECK>(root)) {
-        overlap->SetRole(OVERLAP_CHECK::kMoveToTarget, Add<MOVE_TO_TARGET>(overlap));
-        overlap->SetRole(OVERLAP_CHECK::kMoveBack, Add<MOVE_BACK>(overlap));
-        overlap->SetRole(OVERLAP_CHECK::kMoveLeft, Add<MOVE_LEFT>(overlap));
-        overlap->SetRole(OVERLAP_CHECK::kMoveRight, Add<MOVE_RIGHT>(overlap));
-    }
-    Add<BUDDY_GRAPPLE>(root);
-}
-
-void AddFlyingMode(Root* root)
-{
-    auto* mode = Add<FLYING_MODE>(root);
-    if (mode == nullptr)
-        return;
-    if (auto* s = Add<FLYING_LONG_RANGE_ACTION>(mode)) {
-        using R = FLYING_LONG_RANGE_ACTION;
-        s->SetRole(R::kMoveNormal, AddMoveNormal(s));
-        s->SetRole(R::kMoveSideways, AddMoveSideways(s));
-        s->SetRole(R::kMoveUpDown, AddMoveUpDown(s));
-        s->SetRole(R::kAttackWarp, Add<ATTACK_WARP>(s));
-        s->SetRole(R::kWarpRandom, Add<WARP_RANDOM>(s));
-    }
-    if (auto* s = Add<FLYING_SHORT_RANGE_ACTION>(mode)) {
-        using R = FLYING_SHORT_RANGE_ACTION;
-        s->SetRole(R::kMoveNormal, AddMoveNormal(s));
-        s->SetRole(R::kFlyingAttack, Add<FLYING_ATTACK>(s));
-        s->SetRole(R::kAttackWarp, Add<ATTACK_WARP>(s));
-        s->SetRole(R::kWarpRandom, Add<WARP_RANDOM>(s));
-    }
-}
+};
 
 }  // namespace
 
-void BuildRootTree(Root* root)
-{
-    if (root == nullptr)
-        return;
-    AddEventAndStatus(root);
-    AddReactions(root);
-    AddTransitions(root);
-    AddFlyingMode(root);
-    if (auto* crawl = Add<CRAWL_MODE>(root))
-        Add<CRAWL_TO_FLYING>(crawl);
-    Add<STAND>(root);
-}
+void BuildRootTree(Root* root) { GroupF::HakomeTree::BuildTree<HakomeKTreeNodes>(root); }
 
 }  // namespace CharacterAct::HAKOME_K_ComBehavior

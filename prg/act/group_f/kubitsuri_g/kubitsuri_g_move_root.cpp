@@ -9,7 +9,6 @@
 #include "act/group_f/shared/kubitsuri_shared_acts.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/character_manager.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KUBITSURI_G_MoveBehavior {
 namespace {
@@ -34,12 +33,6 @@ constexpr float kDropEventClearance = 10.0f;
 
 // A closing motion: the act it closes, the motions it follows, the time it
 // adds to the next act's timer.
-struct ClosingMotion {
-    int32_t act;
-    int32_t loopA, loopB;
-    int32_t closing;
-    float seconds;
-};
 constexpr ClosingMotion kClosingMotions[] = {
     {Acts::GROUND_MOVE_TO_TARGET, kWalkMotion, kWalkMotion2, 8, 4.067f},
     {Acts::GROUND_MOVE_BACK, 9, 10, 11, 1.967f},
@@ -74,31 +67,10 @@ bool LeavePreviousAct(const MoveFrame& f)
     }
     if (SkipsClosingMotion(f.act) || bb.FindBool(K::DamageHit))
         return false;
-    for (const ClosingMotion& c : kClosingMotions) {
-        if (c.act != previous || (f.Motion() != c.loopA && f.Motion() != c.loopB))
-            continue;
-        GhostMove::Play(f, c.closing);
-        bb.GetFloat(K::ActTimer) += c.seconds;
-        return true;
-    }
-    return false;
+    return PlayClosingMotion(f, kClosingMotions, previous);
 }
 
-// While a closing motion plays the new act waits; true while it does. The
-// step in which it ends is the entry step.
-bool WaitForClosingMotion(MoveFrame& f)
-{
-    for (const ClosingMotion& c : kClosingMotions) {
-        if (c.closing != f.Motion())
-            continue;
-        if (!f.ended)
-            return true;
-        GhostMove::ResetSpeeds(f);
-        f.entering = true;
-        return false;
-    }
-    return false;
-}
+bool WaitsForClosing(MoveFrame& f) { return WaitForClosingMotion(f, kClosingMotions); }
 
 void RunStand(const MoveFrame& f)
 {
@@ -182,10 +154,7 @@ bool RunStandOrEventAct(const MoveFrame& f)
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
     case Acts::EVENT_CMN_STAND_TURN:
-        if (f.entering) {
-            MoveReset(f, kGroundSteer, f.act == Acts::EVENT_CMN_STAND ? kFaceNothing : kFacePlayer);
-            GhostMove::PlayForced(f, kStandMotion);
-        }
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kStandMotion);
         return true;
     case Acts::EVENT_CMN_WARP_APPEAR: RunEventWarpAppear(f, kStandMotion); return true;
     case Acts::EVENT_GRASP_OUT_FADEOUT:
@@ -235,58 +204,28 @@ bool RunStandOrEventAct(const MoveFrame& f)
     }
 }
 
-void RunSafeWarp(const MoveFrame& f)
+void EnterGraspOnEntry(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.entering) {
-        SetFacing(f, kFaceNothing);
-        GhostMove::ResetSpeeds(f);
-        GhostMove::Play(f, bb.FindInt(K::BehaviorMode) == Mode::GROUND ? kGroundVanishMotion : kHangVanishMotion);
-        GhostMove::PlaySe(f, kSeVanish);
-        GhostMove::Vanish(f, GroupF::kShowVanishTime);
-    }
-    if (f.HasTarget() && GhostMove::IsClear(f)) {
-        Relocate(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), 0.0f);
-        bb.GetBool(K::Relocated) = true;
-        EndAct(f);
-        SetMoveMode(f, kGroundSteer);
-        SetMode(f, Mode::GROUND);
-        // The ground row whole, even after the glass broke.
-        SetRow(f, kRowGround);
-    }
-    bb.GetInt(K::StepsSinceSafeWarp) = 0;
+    if (f.entering)
+        EnterGrasp(f);
 }
+
+void VanishForSafeWarp(const MoveFrame& f)
+{
+    GhostMove::PlaySe(f, kSeVanish);
+    GhostMove::Vanish(f, GroupF::kShowVanishTime);
+}
+
+// The safe warp lands on the ground.
+constexpr StepStart kStepStart{kSeShotHit,    Acts::GRASP,     EnterGraspOnEntry,
+                               LeavePreviousAct, WaitsForClosing, Acts::kCount,
+                               Acts::SAFE_WARP,
+                               {Mode::GROUND, kGroundVanishMotion, kHangVanishMotion, VanishForSafeWarp, kGroundSteer,
+                                Mode::GROUND, kRowGround}};
 
 void RunStep(MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(K::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(K::DamageHit))
-            GhostMove::PlaySe(f, kSeShotHit);
-    }
-    if (f.act == Acts::GRASP) {
-        if (f.entering)
-            EnterGrasp(f);
-        return;
-    }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
-    if (f.entering) {
-        f.Self().flags &= ~GroupF::kFlagChance;
-        if (LeavePreviousAct(f))
-            return;
-    } else if (WaitForClosingMotion(f)) {
-        return;
-    }
-    if (f.act < 0 || f.act >= Acts::kCount)
-        return;
-    if (f.act == Acts::SAFE_WARP) {
-        RunSafeWarp(f);
-        return;
-    }
-    if (!RunStandOrEventAct(f) && !RunReactionAct(f) && !RunWarpAct(f))
+    if (BeginStep(f, kStepStart) && !RunStandOrEventAct(f) && !RunReactionAct(f) && !RunWarpAct(f))
         RunGroundAct(f);
 }
 

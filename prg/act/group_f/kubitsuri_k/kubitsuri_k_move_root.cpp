@@ -9,7 +9,6 @@
 #include "act/group_f/shared/kubitsuri_shared_acts.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/character_manager.h"
-#include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::KUBITSURI_K_MoveBehavior {
 namespace {
@@ -35,12 +34,6 @@ constexpr float kEventFade = 1.0f;
 // A closing motion: the act it closes, the motions it follows, the time it
 // adds to the next act's timer and, for the chance, the time at which the
 // next act enters (0: when it ends).
-struct ClosingMotion {
-    int32_t act;
-    int32_t loopA, loopB;
-    int32_t closing;
-    float seconds;
-};
 constexpr ClosingMotion kClosingMotions[] = {
     {Acts::GROUND_MOVE_TO_TARGET, kWalkMotion, kWalkMotion2, 7, 4.067f},
     {Acts::CMN_SNEAK_WANDERING_WALK, kWalkMotion, kWalkMotion2, 7, 4.067f},
@@ -95,19 +88,12 @@ bool LeavePreviousAct(const MoveFrame& f)
         AppearFor(f, kWarpFade);
     if (SkipsClosingMotion(f.act) || bb.FindBool(K::DamageHit))
         return false;
-    for (const ClosingMotion& c : kClosingMotions) {
-        if (c.act != previous || (f.Motion() != c.loopA && f.Motion() != c.loopB))
-            continue;
-        GhostMove::Play(f, c.closing);
-        bb.GetFloat(K::ActTimer) += c.seconds;
-        return true;
-    }
-    return false;
+    return PlayClosingMotion(f, kClosingMotions, previous);
 }
 
 // While a closing motion plays the new act waits; true while it does. The
 // step in which it ends (or the chance's passes 4 s) is the entry step.
-bool WaitForClosingMotion(MoveFrame& f)
+bool WaitsForClosing(MoveFrame& f)
 {
     const int32_t motion = f.Motion();
     if (motion == kChanceClosingMotion) {
@@ -116,16 +102,7 @@ bool WaitForClosingMotion(MoveFrame& f)
         f.entering = true;
         return false;
     }
-    for (const ClosingMotion& c : kClosingMotions) {
-        if (c.closing != motion || motion == kChanceClosingMotion)
-            continue;
-        if (!f.ended)
-            return true;
-        GhostMove::ResetSpeeds(f);
-        f.entering = true;
-        return false;
-    }
-    return false;
+    return WaitForClosingMotion(f, kClosingMotions);
 }
 
 void RunGrasp(const MoveFrame& f)
@@ -239,10 +216,7 @@ bool RunStandOrEventAct(const MoveFrame& f)
     case Acts::STAND: RunStand(f); return true;
     case Acts::EVENT_CMN_STAND:
     case Acts::EVENT_CMN_STAND_TURN:
-        if (f.entering) {
-            MoveReset(f, kGroundSteer, f.act == Acts::EVENT_CMN_STAND ? kFaceNothing : kFacePlayer);
-            GhostMove::PlayForced(f, kGroundStandMotion);
-        }
+        RunEventStand(f, f.act == Acts::EVENT_CMN_STAND_TURN, kGroundStandMotion);
         return true;
     case Acts::EVENT_CMN_WARP_APPEAR: RunEventWarpAppear(f, kGroundStandMotion); return true;
     case Acts::EVENT_HANGED_STAND_STOP:
@@ -278,56 +252,25 @@ bool RunStandOrEventAct(const MoveFrame& f)
     }
 }
 
-void RunSafeWarp(const MoveFrame& f)
+void RunGraspStep(const MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (f.entering) {
-        SetFacing(f, kFaceNothing);
-        GhostMove::ResetSpeeds(f);
-        GhostMove::Play(f, bb.FindInt(K::BehaviorMode) == Mode::GROUND ? kGroundVanishMotion : kHangVanishMotion);
-        VanishFor(f, kWarpFade, true);
-    }
-    if (f.HasTarget() && GhostMove::IsClear(f)) {
-        Relocate(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), 0.0f);
-        bb.GetBool(K::Relocated) = true;
-        EndAct(f);
-        SetMoveMode(f, kFreeSteer);
-        SetMode(f, Mode::FLYING);
-        SetRow(f, kRowHanging);
-    }
-    bb.GetInt(K::StepsSinceSafeWarp) = 0;
+    RunGrasp(f);
+    BlinkInGrasp(f);
 }
+
+void VanishForSafeWarp(const MoveFrame& f) { VanishFor(f, kWarpFade, true); }
+
+// The safe warp lands hanging.
+constexpr StepStart kStepStart{kSeShotHit,    Acts::GRASP,     RunGraspStep,
+                               LeavePreviousAct, WaitsForClosing, Acts::kCount,
+                               Acts::SAFE_WARP,
+                               {Mode::GROUND, kGroundVanishMotion, kHangVanishMotion, VanishForSafeWarp, kFreeSteer,
+                                Mode::FLYING, kRowHanging}};
 
 void RunStep(MoveFrame& f)
 {
-    Act::Blackboard& bb = *f.blackboard;
-    if (bb.FindBool(K::ShotHit)) {
-        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
-        if (!bb.FindBool(K::DamageHit))
-            GhostMove::PlaySe(f, kSeShotHit);
-    }
-    if (f.act == Acts::GRASP) {
-        RunGrasp(f);
-        BlinkInGrasp(f);
-        return;
-    }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
-    if (f.entering) {
-        f.Self().flags &= ~GroupF::kFlagChance;
-        if (LeavePreviousAct(f))
-            return;
-    } else if (WaitForClosingMotion(f)) {
-        return;
-    }
-    if (f.act < 0 || f.act >= Acts::kCount)
-        return;
-    if (f.act == Acts::SAFE_WARP) {
-        RunSafeWarp(f);
-        return;
-    }
-    if (!RunStandOrEventAct(f) && !RunReactionAct(f) && !RunWarpAct(f) && !RunHangedAct(f))
+    if (BeginStep(f, kStepStart) && !RunStandOrEventAct(f) && !RunReactionAct(f) && !RunWarpAct(f) &&
+        !RunHangedAct(f))
         RunGroundAct(f);
 }
 

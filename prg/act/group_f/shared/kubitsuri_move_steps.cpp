@@ -17,6 +17,7 @@
 #include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace CharacterAct::GroupF::Kubitsuri {
@@ -190,6 +191,93 @@ void EnterGrasp(const MoveFrame& f)
 {
     // The hanged ghosts keep their facing rule while grasping.
     GroupF::EnterGrasp(f.context, *f.blackboard, false);
+}
+
+bool PlayClosingMotion(const MoveFrame& f, const ClosingMotion* rows, size_t count, int32_t previous)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const ClosingMotion& c = rows[i];
+        if (c.act != previous || (f.Motion() != c.loopA && f.Motion() != c.loopB))
+            continue;
+        GhostMove::Play(f, c.closing);
+        f.blackboard->GetFloat(KeysF::ActTimer) += c.seconds;
+        return true;
+    }
+    return false;
+}
+
+bool WaitForClosingMotion(MoveFrame& f, const ClosingMotion* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (rows[i].closing != f.Motion())
+            continue;
+        if (!f.ended)
+            return true;
+        GhostMove::ResetSpeeds(f);
+        f.entering = true;
+        return false;
+    }
+    return false;
+}
+
+void RunSafeWarp(const MoveFrame& f, const SafeWarp& warp)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (f.entering) {
+        SetFacing(f, kFaceNothing);
+        GhostMove::ResetSpeeds(f);
+        GhostMove::Play(f, bb.FindInt(KeysF::BehaviorMode) == warp.groundMode ? warp.groundVanishMotion
+                                                                             : warp.hangVanishMotion);
+        warp.vanish(f);
+    }
+    if (f.HasTarget() && GhostMove::IsClear(f)) {
+        Relocate(f, bb.FindFloat(KeysF::ActAngle), bb.FindFloat(KeysF::ActDistance), 0.0f);
+        bb.GetBool(KeysF::Relocated) = true;
+        EndAct(f);
+        SetMoveMode(f, warp.landMoveMode);
+        SetMode(f, warp.landMode);
+        SetRow(f, warp.landRow);
+    }
+    bb.GetInt(KeysF::StepsSinceSafeWarp) = 0;
+}
+
+bool BeginStep(MoveFrame& f, const StepStart& start)
+{
+    Act::Blackboard& bb = *f.blackboard;
+    if (bb.FindBool(KeysF::ShotHit)) {
+        Character::CharacterObject::SetFlagBit5(&f.Self(), false);
+        if (!bb.FindBool(KeysF::DamageHit))
+            GhostMove::PlaySe(f, start.shotSe);
+    }
+    if (f.act == start.graspAct) {
+        start.grasp(f);
+        return false;
+    }
+    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
+    int32_t& steps = bb.GetInt(KeysF::StepsSinceSafeWarp);
+    steps = Math::AddClamped(steps, 1);
+    if (f.entering) {
+        f.Self().flags &= ~kFlagChance;
+        if (start.leave(f))
+            return false;
+    } else if (start.wait(f)) {
+        return false;
+    }
+    if (f.act < 0 || f.act >= start.actCount)
+        return false;
+    if (f.act == start.safeWarpAct) {
+        RunSafeWarp(f, start.safeWarp);
+        return false;
+    }
+    return true;
+}
+
+void RunEventStand(const MoveFrame& f, bool turns, int32_t standMotion)
+{
+    if (f.entering) {
+        MoveReset(f, kGroundSteer, turns ? kFacePlayer : kFaceNothing);
+        GhostMove::PlayForced(f, standMotion);
+    }
 }
 
 }  // namespace CharacterAct::GroupF::Kubitsuri

@@ -7,6 +7,7 @@
 //
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "act/ghost_move_frame.h"
@@ -98,5 +99,71 @@ void FadeAway(const MoveFrame& f, float seconds);
 // The grasp's entry: shown at once when hidden, no steering (the facing
 // mode kept), the act link's motion and matrix taken and the link broken.
 void EnterGrasp(const MoveFrame& f);
+
+// A closing motion: the act it closes, the motions it follows, the time it
+// adds to the next act's timer.
+struct ClosingMotion {
+    int32_t act;
+    int32_t loopA, loopB;
+    int32_t closing;
+    float seconds;
+};
+// Plays the closing motion of the act `previous` left when one of its two
+// motions plays; true when it did.
+bool PlayClosingMotion(const MoveFrame& f, const ClosingMotion* rows, size_t count, int32_t previous);
+// While one of the closing motions plays the new act waits; true while it
+// does. The step in which it ends is the entry step.
+bool WaitForClosingMotion(MoveFrame& f, const ClosingMotion* rows, size_t count);
+template <size_t N>
+bool PlayClosingMotion(const MoveFrame& f, const ClosingMotion (&rows)[N], int32_t previous)
+{
+    return PlayClosingMotion(f, rows, N, previous);
+}
+template <size_t N>
+bool WaitForClosingMotion(MoveFrame& f, const ClosingMotion (&rows)[N])
+{
+    return WaitForClosingMotion(f, rows, N);
+}
+
+// The safe warp: on its entry the vanish (`vanish`) in the mode's motion
+// (on the ground in `groundMode`, else hanging); once clear, re-placed at
+// ActAngle/ActDistance around the target and landed in `landMoveMode`,
+// `landMode` and `landRow`. The steps since a safe warp restart.
+struct SafeWarp {
+    int32_t groundMode;
+    int32_t groundVanishMotion;
+    int32_t hangVanishMotion;
+    void (*vanish)(const MoveFrame& f);
+    int32_t landMoveMode;
+    int32_t landMode;
+    int32_t landRow;
+};
+void RunSafeWarp(const MoveFrame& f, const SafeWarp& warp);
+
+// What a kind's step begins with: the sound of a shot hit that did not
+// damage, its grasp act and the grasp's step, the leaving of the act
+// before on an entry (true when a closing motion now plays), the wait for
+// a closing motion (true while it waits), the number of its acts, and its
+// safe warp.
+struct StepStart {
+    int32_t shotSe;
+    int32_t graspAct;
+    void (*grasp)(const MoveFrame& f);
+    bool (*leave)(const MoveFrame& f);
+    bool (*wait)(MoveFrame& f);
+    int32_t actCount;
+    int32_t safeWarpAct;
+    SafeWarp safeWarp;
+};
+// The start of a step: a shot hit's flag and sound, the grasp, the count
+// of steps since a safe warp, on an entry the chance cleared and the act
+// before left, otherwise the wait for a closing motion; an act out of the
+// kind's range does nothing, the safe warp runs. True when the act's own
+// step is to run.
+bool BeginStep(MoveFrame& f, const StepStart& start);
+
+// The two event stands, on the ground in `standMotion`: EVENT_CMN_STAND
+// facing nothing, EVENT_CMN_STAND_TURN the player (`turns`).
+void RunEventStand(const MoveFrame& f, bool turns, int32_t standMotion);
 
 }  // namespace CharacterAct::GroupF::Kubitsuri

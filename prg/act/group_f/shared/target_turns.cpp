@@ -15,6 +15,9 @@ namespace {
 
 namespace K = KeysF;
 
+// No motion to play once the appearance has ended.
+constexpr int32_t kNoMotion = -1;
+
 // The sound of the safe warp.
 constexpr int32_t kSeSafeWarp = 25634;
 // The down grapple comes down on the point this far ahead of the target,
@@ -57,16 +60,21 @@ void Land(const MoveFrame& f)
     SetMoveMode(f, kGroundChase);
 }
 
-void RunWarpAppear(const MoveFrame& f, int32_t standMotion)
+void RunWarpAppear(const MoveFrame& f, int32_t standMotion) { RunWarpAppear(f, standMotion, kNoMotion); }
+
+void RunWarpAppear(const MoveFrame& f, int32_t appearMotion, int32_t thenMotion)
 {
     Act::Blackboard& bb = *f.blackboard;
     if (!f.entering) {
-        if (IsOpaque(f))
+        if (IsOpaque(f)) {
             EndAct(f);
+            if (thenMotion != kNoMotion)
+                Play(f, thenMotion);
+        }
         return;
     }
     Enter(f, kGroundChase, kFacePlayer);
-    Play(f, standMotion);
+    Play(f, appearMotion);
     Math::Vector4 p;
     if (FindWarpPoint(f, bb.FindFloat(K::ActAngle), bb.FindFloat(K::ActDistance), &p)) {
         const float lift = bb.FindFloat(K::ActHeight);
@@ -105,14 +113,16 @@ bool BeginStep(MoveFrame& f, const StepRules& rules)
         if (!bb.FindBool(K::DamageHit))
             PlaySe(f, rules.shotSe);
     }
-    if (f.act == rules.graspAct) {
+    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
+    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
+    const bool grasp = f.act == rules.graspAct;
+    if (!grasp || rules.countsGraspSteps)
+        steps = Math::AddClamped(steps, 1);
+    if (grasp) {
         if (f.entering)
             EnterGrasp(f.context, bb, true);
         return false;
     }
-    // Saturates: a ghost that never safe-warps must not wrap to a negative count.
-    int32_t& steps = bb.GetInt(K::StepsSinceSafeWarp);
-    steps = Math::AddClamped(steps, 1);
     if (f.entering) {
         f.Self().flags &= ~kFlagChance;
         return !rules.leave(f);

@@ -21,20 +21,24 @@ Math::Vector4 GroundBelow(const Math::Vector4& p, float fallbackHeight);
 // A landing: speeds reset and the ground chase.
 void Land(const MoveFrame& f);
 // The appearance around the target at ActAngle/ActDistance (raised by
-// ActHeight) in `standMotion`, ending once the own fade has risen.
+// ActHeight) in `standMotion`, ending once the own fade has risen; or in
+// `appearMotion`, playing `thenMotion` as it ends.
 void RunWarpAppear(const MoveFrame& f, int32_t standMotion);
+void RunWarpAppear(const MoveFrame& f, int32_t appearMotion, int32_t thenMotion);
 // The safe warp: vanish in `vanishMotion`, re-placed around the target at
 // ActAngle/ActDistance once clear; the steps since a safe warp restart.
 void RunSafeWarp(const MoveFrame& f, int32_t vanishMotion);
 
 // What a kind's step begins with: the sound of a shot hit that did not
 // damage, its grasp act, the leaving of the act before on an entry (true
-// when a closing motion now plays) and its hold motions.
+// when a closing motion now plays) and its hold motions; whether its grasp
+// steps count as steps since a safe warp too (the HAKOME kinds').
 struct StepRules {
     int32_t shotSe;
     int32_t graspAct;
     bool (*leave)(const MoveFrame& f);
     bool (*holds)(const MoveFrame& f);
+    bool countsGraspSteps = false;
 };
 // The start of a step: a shot hit's flag and sound, the grasp, the count
 // of steps since a safe warp, on an entry the chance cleared and the act

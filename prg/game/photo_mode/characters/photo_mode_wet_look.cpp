@@ -1,6 +1,7 @@
 #include "game/photo_mode/characters/photo_mode_wet_look.h"
 
 #include "character/character_manager.h"
+#include "character/model/character_wet_look.h"
 #include "game/photo_mode/characters/photo_mode_character_slot.h"
 #include "game/player/costume_data.h"
 
@@ -47,11 +48,11 @@ void ApplyCopyWetLook(Character::CharacterObject* copy, const PhotoWetLook& wet,
     const float value = ShowsDryLook(*copy) ? 0.0f : wet.value;
     const Graphics::WetLook look =
         source.form == WetForm::Player ? Graphics::WetLook{value, wet.wetLevel} : CompanionWetLook(value);
-    Graphics::WriteCharacterWetLook(*copy, look);
-    Graphics::UpdateWetCostumeParts(*copy, wet.saturated, source.cloth, wet.wetness);
+    Character::WriteCharacterWetLook(*copy, look);
+    Character::UpdateWetCostumeParts(*copy, wet.saturated, source.cloth, wet.wetness);
     // The mark is the player's own skin: never written on the companion's copy.
     if (source.form == WetForm::Player && source.playerKind == kMarkedKind)
-        Graphics::WriteCostumeMark(*copy, source.markStrength);
+        Character::WriteCostumeMark(*copy, source.markStrength);
 }
 
 }  // namespace Game::PhotoMode

@@ -1,8 +1,8 @@
 #include "menu/mission_select/preview/costume_texture_resource.h"
 
-#include "graphics/renderer.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
+#include "system/resource/graphics_setup_context.h"
 
 namespace Menu {
 namespace {
@@ -33,7 +33,7 @@ CostumeTextureResource::~CostumeTextureResource()
     ReleaseTexture(m_depth);
 }
 
-void CostumeTextureResource::Parse(Graphics::Renderer* renderer)
+void CostumeTextureResource::Parse(System::GraphicsSetupContext* renderer)
 {
     if (renderer != nullptr && renderer->CanDraw())
         Setup(renderer->GetDevice());

@@ -36,7 +36,7 @@ public:
 
     bool IsThreadSafe() const { return true; }
     // The set-up step: nothing without a renderer that can draw.
-    void Parse(Graphics::Renderer* renderer) override;
+    void Parse(System::GraphicsSetupContext* renderer) override;
     // Creates both targets on `device` (each replacing and releasing an
     // earlier one), then marks the resource ready when both exist.
     void Setup(qmgl::CGraphicsDevice* device);

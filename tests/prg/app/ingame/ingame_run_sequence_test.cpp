@@ -71,16 +71,48 @@ TEST_F(IngameRunSequenceTest, TheRunWorldHasTheRunSettings)
         << "the zones reach the game through the scene's surroundings";
 
     // The run's end lets every holder but the scene go (the collision
-    // system's list keeps one of its own); a new begin replaces the world
-    // and the scene's reference goes with the old one.
+    // system's list owns none); a new begin replaces the world and the
+    // scene's reference goes with the old one.
     qmgl::CCollisionWorld* first = m_scene->m_world;
     first->AddReference();
     m_scene->EndRun();
-    EXPECT_EQ(first->GetReferenceCount(), 3) << "the list, the scene and the test";
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "the scene and the test";
     m_scene->BeginRun();
     EXPECT_NE(m_scene->m_world, first);
-    EXPECT_EQ(first->GetReferenceCount(), 2) << "the list and the test";
+    EXPECT_EQ(first->GetReferenceCount(), 1) << "the test's alone";
+    const uint64_t listed = m_collision->GetWorldCount();
     first->ReleaseReference();
+    EXPECT_EQ(m_collision->GetWorldCount(), listed - 1) << "the released world leaves the list";
+}
+
+// Every in-game run builds its worlds (the run's, the stage areas', the
+// rain areas') and lets them go at its end: ten runs in a row give all of
+// their collision memory back each time, and run again within one scene
+// keeps the world list at one run's worlds.
+TEST_F(IngameRunSequenceTest, RunsGiveTheirWorldsBack)
+{
+    const uint64_t worldsBefore = m_collision->GetWorldCount();
+    const int32_t blocksBefore = m_collisionArena.LiveCount();
+    for (int32_t run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NE(MakeScene(), nullptr);
+        ASSERT_NE(m_scene->m_world, nullptr);
+        EXPECT_GT(m_collision->GetWorldCount(), worldsBefore);
+        DestroyScene();
+        EXPECT_EQ(m_collision->GetWorldCount(), worldsBefore);
+        EXPECT_EQ(m_collisionArena.LiveCount(), blocksBefore) << "the run's collision memory is back";
+    }
+
+    ASSERT_NE(MakeScene(), nullptr);
+    const uint64_t oneRun = m_collision->GetWorldCount();
+    const int32_t oneRunBlocks = m_collisionArena.LiveCount();
+    for (int32_t run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        m_scene->EndRun();
+        m_scene->BeginRun();
+        EXPECT_EQ(m_collision->GetWorldCount(), oneRun);
+        EXPECT_EQ(m_collisionArena.LiveCount(), oneRunBlocks);
+    }
 }
 
 TEST_F(IngameRunSequenceTest, StartRunSetsTheEightRunBanksUpInOrder)

@@ -134,6 +134,8 @@ protected:
     Impl* m_scene = nullptr;
     std::vector<std::string> m_calls;
     qmgl::CCollisionSystem* m_collision = nullptr;
+    // Where the collision system allocates: a run's worlds are counted here.
+    RecordingAllocator m_collisionArena;
 
 private:
     static void RecordCall(void* context, const char* name)
@@ -141,7 +143,6 @@ private:
         static_cast<IngameSceneRig*>(context)->m_calls.emplace_back(name);
     }
 
-    RecordingAllocator m_collisionArena;
     // Outlives the fade, whose last reference the setup queue lets go.
     RecordingAllocator m_fadeHeap;
     std::optional<CommonFadeScope> m_fade;

@@ -139,6 +139,26 @@ TEST_F(HitParticleManagerTest, WithFiftyOneAliveABurstMakesNothingButStillPays)
     EXPECT_EQ(manager->GetPendingGains().back().amount, 225);
 }
 
+TEST_F(HitParticleManagerTest, NoParticleOutlivesTheItemManagerThatReleasesIt)
+{
+    const Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    Item::DestroyItemManager();
+    manager->Emit(nullptr, 0, origin, 5);
+    EXPECT_EQ(Item::GhostHitParticle::GetLiveCount(), 0) << "nothing could release them: none is made";
+    ASSERT_EQ(manager->GetPendingGains().size(), 1u) << "the burst still pays";
+    manager->Update(1.0f / 60.0f);
+    manager->Stop();
+    EXPECT_EQ(Item::GhostHitParticle::GetLiveCount(), 0);
+
+    // Made while there is an item manager, they go with it.
+    ASSERT_TRUE(Item::CreateItemManager());
+    manager->Start();
+    manager->Emit(nullptr, 0, origin, 3);
+    EXPECT_EQ(Item::GhostHitParticle::GetLiveCount(), 3);
+    Item::DestroyItemManager();
+    EXPECT_EQ(Item::GhostHitParticle::GetLiveCount(), 0);
+}
+
 TEST_F(HitParticleManagerTest, TheBurstLiesOnARingAboutTheViewAxis)
 {
     rig.RunFpsCamera();

@@ -429,7 +429,7 @@ TEST_F(ParticleRainDrawingTest, TheCameraValueIsTheRecordsValueAtItsIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " of " << c.count);
         m_shader.rainCameraValue = -1.0f;
-        Game::RainCameraRecord record;
+        Graphics::RainCameraRecord record;
         record.matrix.r[3].x = ++x;
         record.values = c.values;
         record.valueCount = c.count;

@@ -167,6 +167,20 @@ TEST_F(RouteXmlTest, AnotherRootOrBrokenTextChangesNothing)
     }
 }
 
+TEST_F(RouteXmlTest, ANodeAtNaNOrAnInfinityIsRefusedAndTheGraphStays)
+{
+    Node(0, 0, 0, 0, 5);
+    const char* positions[] = {"nan 0 0", "0 inf 0", "0 0 -infinity"};
+    for (const char* position : positions) {
+        const std::string xml = std::string("<RouteSearchData><Node position=\"1 2 3\" id=\"1\"/><Node position=\"") +
+                                position + "\" id=\"2\"/><LinkPair node1=\"1\" node2=\"2\" cost=\"-1\"/>"
+                                           "</RouteSearchData>";
+        EXPECT_FALSE(RouteSearchResource::ReadXmlText(&graph, xml.c_str())) << position;
+        ASSERT_EQ(graph.GetNodes().size(), 1u) << position;
+        EXPECT_EQ(graph.GetNodes()[0]->id, 5) << position;
+    }
+}
+
 TEST_F(RouteXmlTest, MissingAttributesReadAsZero)
 {
     const char* xml = "<RouteSearchData><Node position=\"4 5\" id=\"2\"/><Node/>"

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +235,41 @@ TEST_F(RouteImageTest, ForgedImagesAreRefusedAndTheGraphStays)
         EXPECT_EQ(graph.GetNodes()[0]->id, 77) << c.name;
     }
     EXPECT_NE(Parse(good), nullptr) << "the same resource takes a good image afterwards";
+}
+
+// A graph measures distances between positions: a node at NaN or at an
+// infinity has none, and a link cost taken from its distance would be
+// converted from NaN.
+TEST_F(RouteImageTest, ANodeWithANonFinitePositionIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        RouteImageWriter::Node node;
+    };
+    const Case cases[] = {
+        {"NaN x", {nan, 0, 0, 1, 1100007, 0, 0, 13}},
+        {"infinite y", {0, inf, 0, 1, 1100007, 0, 0, 13}},
+        {"negative infinite z", {0, 0, -inf, 1, 1100007, 0, 0, 13}},
+    };
+    Node(1, 2, 3, 0, 77);
+    for (const Case& c : cases) {
+        RouteImageWriter w = SmallGraph();
+        w.AddNode(c.node).AddLink(13, 10, -1);
+        EXPECT_EQ(Parse(w.Build()), nullptr) << c.name;
+        ASSERT_EQ(graph.GetNodes().size(), 1u) << c.name;
+    }
+    RouteImageWriter far = SmallGraph();
+    far.AddNode({3e38f, 0, 0, 1, 1100007, 0, 0, 13}).AddNode({-3e38f, 0, 0, 1, 1100007, 0, 0, 14});
+    far.AddLink(13, 14, -1);
+    const Game::RouteSearch::RouteTables* tables = Parse(far.Build());
+    ASSERT_NE(tables, nullptr) << "finite positions, however far apart, are taken";
+    graph.Load(*tables);
+    Game::RouteSearch::RouteNode* a = graph.FindNodeById(13);
+    Game::RouteSearch::RouteNode* b = graph.FindNodeById(14);
+    ASSERT_TRUE(a && b && a->FindLink(b));
+    EXPECT_EQ(a->FindLink(b)->cost, INT32_MAX) << "a distance beyond a cost's range costs the most";
 }
 
 TEST_F(RouteImageTest, EveryTruncationIsRefused)

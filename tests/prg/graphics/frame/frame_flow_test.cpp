@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/environment/rain_renderer.h"
+#include "graphics/frame/rain_renderer.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/shader/classes/game_shader_classes.h"
 #include "graphics/frame/frame_items.h"
@@ -19,6 +19,7 @@
 #include "graphics/renderer.h"
 #include "graphics/shader/classes/screen_space_shaders.h"
 #include "graphics/shader/shader_extension_state.h"
+#include "layout/layout_draw_contexts.h"
 #include "layout/layout_system.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
@@ -254,15 +255,23 @@ void NoteLayoutTarget(Renderer* renderer, RenderFrame*)
     g_layoutsLockedWhileDrawn = !AnotherThreadCanLockTheLayouts();
 }
 
+// The drawer, and the layout system's lock as the layout system lends it
+// when it starts (unless `lendLock` is false).
 struct LayoutDrawerScope {
-    LayoutDrawerScope()
+    explicit LayoutDrawerScope(bool lendLock = true)
     {
         g_layoutTarget = nullptr;
         g_layoutDraws = 0;
         g_layoutsLockedWhileDrawn = false;
         Graphics::LayoutDrawContext::SetLayoutDrawer(&NoteLayoutTarget);
+        if (lendLock)
+            Graphics::LayoutDrawContext::SetLayoutLock(&Layout::LockLayoutSystem, &Layout::UnlockLayoutSystem);
     }
-    ~LayoutDrawerScope() { Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr); }
+    ~LayoutDrawerScope()
+    {
+        Graphics::LayoutDrawContext::SetLayoutLock(nullptr, nullptr);
+        Graphics::LayoutDrawContext::SetLayoutDrawer(nullptr);
+    }
 };
 
 TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
@@ -277,6 +286,23 @@ TEST(FrameFlow, QueuedLayoutsWithoutAGammaShaderGoStraightToTheOutput)
     EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", "<Layout", ">", ">"}));
     EXPECT_TRUE(g_layoutsLockedWhileDrawn) << "the layouts are drawn under the layout system's lock";
     EXPECT_TRUE(AnotherThreadCanLockTheLayouts()) << "and the lock is given back";
+}
+
+TEST(FrameFlow, WithoutALentLockTheLayoutsAreDrawnWithoutOne)
+{
+    FrameRig r;
+    LayoutDrawerScope drawer(false);
+    Graphics::LayoutEntry entry;
+    r.frame.layoutQueue.push_back(&entry);
+    r.DrawFrame();
+    EXPECT_EQ(g_layoutDraws, 1);
+    EXPECT_FALSE(g_layoutsLockedWhileDrawn);
+    // Half a pair lends nothing.
+    Graphics::LayoutDrawContext::SetLayoutLock(&Layout::LockLayoutSystem, nullptr);
+    r.DrawFrame();
+    EXPECT_EQ(g_layoutDraws, 2);
+    EXPECT_FALSE(g_layoutsLockedWhileDrawn);
+    EXPECT_TRUE(AnotherThreadCanLockTheLayouts());
 }
 
 TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
@@ -377,7 +403,7 @@ TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
 }
 
 // Records what the frame hands the rain renderer, in order.
-class RecordingRain final : public Game::RainRenderer {
+class RecordingRain final : public Graphics::RainRenderer {
 public:
     void SetShader(qmgl::CShader* shader) override { calls.push_back({"shader", shader}); }
     void ApplyState(const void* state) override { calls.push_back({"state", state}); }
@@ -390,7 +416,7 @@ public:
     void SpawnRipples() override {}
     void DrawDrops() override {}
     void DrawRipples() override {}
-    void SetCameraRecord(const Game::RainCameraRecord&) override {}
+    void SetCameraRecord(const Graphics::RainCameraRecord&) override {}
     void Dispatch(Graphics::RenderFrame*) override {}
     qmgl::CTexture* GetSplashTarget(int32_t) const override { return nullptr; }
     qmgl::CTexture* GetRippleTarget(int32_t) const override { return nullptr; }
@@ -535,7 +561,14 @@ TEST(FrameFlow, ALayoutThatAsksForThe3DImageGetsTheSharedTextureUnderItsName)
     qmgl::CTexture* shared = r.renderer.GetTarget(Graphics::kQuarterTarget1);
     Graphics::PostEffect::SetSharedTexture(shared);
     r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 1u);
+    EXPECT_EQ(layout->FindResource("photo_mode_camera_effect"), nullptr)
+        << "without the layout system's binding the copy is made and bound nowhere";
+    // The binding the layout system lends when it starts.
+    Graphics::LayoutDrawContext::SetTextureBinder(&Layout::BindLayoutTexture);
     r.frame.CopyForPhotoMode(&r.renderer);
+    r.frame.CopyForPhotoMode(&r.renderer);
+    Graphics::LayoutDrawContext::SetTextureBinder(nullptr);
     const qmgl::scl::S_RESOURCE_VALUE* value = layout->FindResource("photo_mode_camera_effect");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(layout->GetResourceTexture(value, false), shared);

@@ -10,6 +10,7 @@
 
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/layout_draw_context.h"
+#include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/model/light_set.h"
@@ -173,12 +174,15 @@ TEST(RenderFrameTest, ResetEmptiesEveryQueueAndRestoresThePerStepFields)
     frame.pointLights.emplace_back();
     frame.spotLights.emplace_back();
     frame.pendingPointLights.emplace_back();
+    // The flashlight's mapper is the frame's for one step: Reset releases it.
+    const int32_t mappersBefore = Graphics::Tarq5ShadowMapper::GetLiveCount();
+    frame.flashlight.shadowMapper = Graphics::Tarq5ShadowMapper::Create(&frame.GetAllocator());
+    ASSERT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), mappersBefore + 1);
     frame.terrainQueue.push_back(reinterpret_cast<Graphics::FrameTerrainItem*>(&dummy[1]));
     for (auto& list : frame.effectLists)
         list.push_back(&dummy[2]);
     frame.layoutQueue.push_back(reinterpret_cast<Graphics::LayoutEntry*>(&dummy[3]));
     frame.postEffectPasses.push_back(reinterpret_cast<Graphics::PostEffectPass*>(&dummy[3]));
-    frame.flashlight.shadowMapper = reinterpret_cast<qmgl::CShadowMapper*>(&dummy[0]);
     frame.mirrorModel = model;
     frame.shaders[Graphics::kGammaShader] = reinterpret_cast<qmgl::CShader*>(&dummy[0]);
     frame.shaders[Graphics::kNoiseFilterShader] = reinterpret_cast<qmgl::CShader*>(&dummy[0]);
@@ -190,6 +194,7 @@ TEST(RenderFrameTest, ResetEmptiesEveryQueueAndRestoresThePerStepFields)
     ASSERT_TRUE(frame.BuildScratchStack(64));
 
     frame.Reset();
+    EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), mappersBefore) << "the flashlight's mapper is released";
     for (const auto& queue : frame.modelQueues)
         EXPECT_TRUE(queue.empty());
     for (const auto& list : frame.effectLists)

@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "app/game_graphics_hookup.h"
 #include "character/character_manager.h"
+#include "graphics/game_graphics_services.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
@@ -58,9 +60,15 @@ std::vector<uint8_t> GhostBlock(uint64_t key, float scale, float nearX = 1.0f)
 
 Rtm::RtmObject* g_eventObject = nullptr;
 uint64_t g_eventKey = 0;
-Rtm::RtmObject* FakeEventLookup(const uint64_t* key)
+// The event object of g_eventKey, as the cutscene player would find it.
+bool FakeEventModels(uint64_t key, Graphics::ModelVisitor visit, void* context)
 {
-    return key != nullptr && *key == g_eventKey ? g_eventObject : nullptr;
+    if (key != g_eventKey || g_eventObject == nullptr)
+        return false;
+    visit(g_eventObject->GetModel().object, context);
+    for (uint64_t part = 0; part < g_eventObject->GetPartCount(); ++part)
+        visit(g_eventObject->GetPartHandle(part).object, context);
+    return true;
 }
 
 class GhostUpdateObjectTest : public ::testing::Test {
@@ -70,11 +78,13 @@ public:
         Character::CharacterManager::Initialize();
         Graphics::PostEffectParamContainer::GetInstance()->Release();
         PE::ResetAll();
+        // Characters' keys find their models through the game's services.
+        Game::InstallGameGraphicsServices();
     }
     void TearDown() override
     {
         PE::ResetAll();
-        PE::SetGhostEventObjectLookup(nullptr);
+        Game::RemoveGameGraphicsServices();
         g_eventObject = nullptr;
         Character::CharacterManager::Shutdown();
         Graphics::PostEffectParamContainer::GetInstance()->Release();
@@ -236,7 +246,9 @@ TEST_F(GhostUpdateObjectTest, ACutsceneKeyWhoseObjectIsFoundGetsItsModelsApplied
     ASSERT_EQ(object->GetPartCount(), 1u);
     g_eventObject = object;
     g_eventKey = EventKey(3);
-    PE::SetGhostEventObjectLookup(&FakeEventLookup);
+    Graphics::GameGraphicsServices services = Graphics::GetGameGraphicsServices();
+    services.eventObjectModels = &FakeEventModels;
+    Graphics::SetGameGraphicsServices(services);
     Post(KeyOf(Make(1)), 1.0f, 0.0f);  // slot 0
     Post(g_eventKey, 2.0f, 0.0f);      // slot 1
     Step();
@@ -259,6 +271,18 @@ TEST_F(GhostUpdateObjectTest, ACutsceneKeyWhoseObjectIsFoundGetsItsModelsApplied
     Step();
     EXPECT_EQ(Slot(g_eventKey), 0) << "gone: freed";
     Rtm::RtmObject::Destroy(object);
+}
+
+TEST_F(GhostUpdateObjectTest, WithoutTheGamesServicesNoKeyNamesALiveObject)
+{
+    const uint64_t key = KeyOf(Make(1));
+    Post(key, 2.0f, 0.0f);
+    Step();
+    Step();
+    EXPECT_EQ(Slot(key), 1) << "the game finds the character: kept";
+    Game::RemoveGameGraphicsServices();
+    Step();
+    EXPECT_EQ(Slot(key), 0) << "nobody finds it: freed, as for a character that went";
 }
 
 // Ids at or above 2^31 name set id - 2^31 of character type 0; -2147483647

@@ -14,6 +14,7 @@
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
 #include "prg/game/player/player_rig.h"
+#include "support/app/game_services_scope.h"
 #include "support/postfx/post_effect_store.h"
 #include "support/postfx/recording_update_object.h"
 
@@ -45,6 +46,9 @@ protected:
 
     std::optional<PE::RequestRecord> Noise() const { return testsupport::StoredPostEffect(PE::kCategoryNoise, 8); }
 
+    // Ghosts, the player and the options reach the requests through the
+    // game's services.
+    testsupport::GameGraphicsServicesScope services;
     testsupport::PlayerRig rig;
     testsupport::PostEffectScope manager;
     Game::Player::PlayerObject* player = nullptr;
@@ -139,6 +143,33 @@ TEST_F(BuiltInRequestsTest, TheDefaultDepthOfFieldIsOffWhileAnythingForbidsIt)
     // The Finder alone, without its sub-flag, leaves it on.
     player->RaiseFinder();
     EXPECT_EQ(enabled(), 1);
+}
+
+TEST_F(BuiltInRequestsTest, WithoutTheGamesServicesNoGhostNoFinderAndNothingForbidsTheDepthOfField)
+{
+    const int32_t ghostType = GhostType();
+    ASSERT_GE(ghostType, 0);
+    ASSERT_NE(Character::CharacterManager::CreateCharacter(ghostType, 50, 0), nullptr);
+    player->RaiseFinder();
+    player->SetWetLevel(2);
+    PE::UpdateNoiseState();
+    ASSERT_TRUE(Noise());
+    EXPECT_EQ(Noise()->id, 3) << "with the services: ghost and Finder";
+
+    Graphics::SetGameGraphicsServices(Graphics::GameGraphicsServices{});
+    manager.Clear();
+    PE::ResetNoiseState();
+    PE::UpdateNoiseState();
+    ASSERT_TRUE(Noise());
+    EXPECT_EQ(Noise()->id, 0);
+    PE::LoadDefaultDepthOfField();
+    PE::RequestDefaultDepthOfField();
+    const auto record = testsupport::StoredPostEffect(PE::kCategoryDepthOfField, 8);
+    ASSERT_TRUE(record);
+    Graphics::DofParams set{};
+    std::memcpy(&set, record->params, sizeof set);
+    EXPECT_EQ(set.enabled, 1) << "the option reads on and the wet player does not count";
+    player->SetWetLevel(0);
 }
 
 TEST_F(BuiltInRequestsTest, TheRaisedFinderOverridesTheGhostTextureScale)

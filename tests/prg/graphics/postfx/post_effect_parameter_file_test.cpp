@@ -10,6 +10,7 @@
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/file/file_image.h"
 #include "support/postfx/post_effect_store.h"
@@ -27,6 +28,7 @@ using Graphics::PostEffectParamContainer;
 
 TEST(PostEffectParameterFile, TheHolderKeepsOneReferenceAndFollowsTheResourceState)
 {
+    testsupport::GameSystemServicesScope services;
     testsupport::ArenaScope arenas;
     System::ResourceSetupQueue* queue = System::ResourceSetupQueue::Create(arenas.Context());
     ASSERT_NE(queue, nullptr);

@@ -12,6 +12,8 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_builtin_objects.h"
+#include "graphics/game_graphics_services.h"
+#include "support/app/game_services_scope.h"
 #include "support/arena_scope.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "qmx/math/random.h"
@@ -64,6 +66,8 @@ public:
 
     testsupport::ArenaScope m_arenas;
     testsupport::PostEffectScope m_manager;
+    // The photo phase reaches the blurs through the game's services.
+    testsupport::GameGraphicsServicesScope m_services;
     Graphics::RenderFrame frame;
     Graphics::HDRObject hdr{nullptr};
 };
@@ -235,6 +239,13 @@ TEST_F(UpdateObjectsTest, BlursWriteNeutralValuesDuringAPhotoPhase)
     EXPECT_EQ(hdr.GetFeedbackScale(), 0.0f);
     EXPECT_TRUE(hdr.IsFeedbackActive());
     phases->Clear();
+    Step();
+    EXPECT_FLOAT_EQ(hdr.GetRadialBlurParam0().x, 0.7f);
+    EXPECT_FLOAT_EQ(hdr.GetFeedbackScale(), 1.2f);
+
+    // Without the game's answer no photo phase runs as far as the blurs know.
+    phases->StartNormal(1, false);
+    Graphics::SetGameGraphicsServices(Graphics::GameGraphicsServices{});
     Step();
     EXPECT_FLOAT_EQ(hdr.GetRadialBlurParam0().x, 0.7f);
     EXPECT_FLOAT_EQ(hdr.GetFeedbackScale(), 1.2f);

@@ -267,7 +267,10 @@ TEST_F(HandLightSubmissionTest, EachDrawGetsAShadowMapperWithTheLightsConstants)
         EXPECT_FLOAT_EQ(bias.y, c.bias.y) << c.name;
         EXPECT_FLOAT_EQ(bias.w, c.bias.w) << c.name;
         EXPECT_EQ(mapper->GetLightSize(), c.size) << c.name;
+        EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), 1) << "the last frame's mapper went with its reset";
     }
+    frame.Reset();
+    EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), 0);
 }
 
 TEST_F(HandLightSubmissionTest, EnablingToTheSameValueChangesNothingAndAChangeSwitchesLightAndBeam)

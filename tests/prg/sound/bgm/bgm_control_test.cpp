@@ -41,7 +41,7 @@ protected:
         services.setLayoutStreamFactor = [](float value, uint32_t fadeMs, int32_t index) {
             FactorCalls().push_back({value, fadeMs, index});
         };
-        services.endSpecialState = [](Character::CharacterObject* c) {
+        services.endSpecialState = [](Sound::SoundCharacter* c) {
             Services().facts[c].specialTimer = 0.0f;
         };
         Sound::SetGameSoundServices(services);
@@ -174,7 +174,7 @@ TEST_F(BgmControlTest, PhotoModeWithMusicPlaysItsOwnAndLeavingLetsTheChoiceRetur
     Bgm().SetPhotoMusic(true);
     Step(0.1f);
     EXPECT_EQ(Playing(), 42);
-    EXPECT_EQ(Bgm().GetTarget().character.character, nullptr);
+    EXPECT_EQ(Bgm().GetTarget().character.Get(), nullptr);
     Bgm().SetPhotoMode(false);
     Step(0.1f);
     players[0].state = 0;

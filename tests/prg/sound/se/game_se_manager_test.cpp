@@ -211,7 +211,7 @@ TEST_F(GameSeManagerTest, ACharacterVoicePlaysOncePerType)
     for (int32_t i = 0; i < Sound::kSeSlotCount; ++i) {
         Sound::SeSlot& slot = Se().GetSlots()[i];
         if (slot.IsBusy()) {
-            EXPECT_EQ(slot.character.character, character);
+            EXPECT_EQ(slot.character.Get(), character);
             EXPECT_EQ(slot.bone, 12);
             EXPECT_EQ(slot.flags & (Sound::kSlotFollows | Sound::kSlotCharacterPositional),
                       Sound::kSlotFollows | Sound::kSlotCharacterPositional);
@@ -220,7 +220,7 @@ TEST_F(GameSeManagerTest, ACharacterVoicePlaysOncePerType)
     // The handle lets go when the character does.
     Character::CharacterManager::ReleaseCharacter(character);
     for (int32_t i = 0; i < Sound::kSeSlotCount; ++i)
-        EXPECT_EQ(Se().GetSlots()[i].character.character, nullptr);
+        EXPECT_EQ(Se().GetSlots()[i].character.Get(), nullptr);
 }
 
 TEST_F(GameSeManagerTest, AHiddenCharacterPlaysNothingPositional)
@@ -244,7 +244,7 @@ TEST_F(GameSeManagerTest, CreatedCharactersStartTheirAmbientLoop)
             EXPECT_EQ(slot.instance != nullptr ? slot.instance->id : -1, 25612);
             EXPECT_EQ(slot.baseVolume, 1.0f);
             EXPECT_EQ(slot.priorityGain, 0.0f);
-            EXPECT_EQ(slot.character.character, camera);
+            EXPECT_EQ(slot.character.Get(), camera);
         }
     }
     // Other types need the ambient kind flags.
@@ -256,6 +256,17 @@ TEST_F(GameSeManagerTest, CreatedCharactersStartTheirAmbientLoop)
     Services().facts[plain].kindFlags = 0x4000010;
     stxx::typed_event_handler<Character::CharacterCreatedEvent>::raise(Character::CharacterCreatedEvent{plain});
     EXPECT_EQ(CountKeys(Se(), Sound::kKeyAmbient, 0), 2);
+}
+
+TEST_F(GameSeManagerTest, WithoutTheLinkedCreationEventNoAmbientLoopStarts)
+{
+    Game::UnlinkCharacterSoundEvents();
+    MakeCharacter(73);
+    EXPECT_EQ(CountKeys(Se(), Sound::kKeyAmbient, 0), 0) << "the sound hears of no new character";
+    Game::LinkCharacterSoundEvents();
+    Game::LinkCharacterSoundEvents();  // once linked, linking again adds no second receiver
+    MakeCharacter(73);
+    EXPECT_EQ(CountKeys(Se(), Sound::kKeyAmbient, 0), 1);
 }
 
 TEST_F(GameSeManagerTest, SuspendingMutesGameSoundsOnce)

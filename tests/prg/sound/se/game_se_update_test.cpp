@@ -51,7 +51,7 @@ protected:
     Sound::SeSlot* SlotOf(const Character::CharacterObject* c)
     {
         for (int32_t i = 0; i < Sound::kSeSlotCount; ++i) {
-            if (Se().GetSlots()[i].IsBusy() && Se().GetSlots()[i].character.character == c)
+            if (Se().GetSlots()[i].IsBusy() && Se().GetSlots()[i].character.Get() == c)
                 return &Se().GetSlots()[i];
         }
         return nullptr;

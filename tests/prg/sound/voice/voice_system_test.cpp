@@ -738,7 +738,7 @@ TEST_F(VoiceControlTest, AVoiceWhoseCharacterIsDestroyedKeepsItsLastPosition)
     EXPECT_TRUE(voice->IsPlaying(c));
 
     Character::CharacterManager::Shutdown();
-    Sound::SetGameSoundServices(Sound::GameSoundServices{});
+    Game::RemoveGameSoundServices();
     Services() = ServiceState{};
 }
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/game_system_hookup.h"
 #include "menu/option_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "system/input/input.h"
+#include "system/input/input_options.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ class InputActions : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game::InstallGameInputOptions();
         Menu::OptionManager::GetInstance()->SetDefaults();
         Input::ResetInputLocks();
     }
@@ -34,6 +37,7 @@ protected:
     {
         Menu::OptionManager::GetInstance()->SetDefaults();
         Input::ResetInputLocks();
+        Input::SetInputOptionSource(Input::InputOptionSource{});
     }
 };
 
@@ -49,6 +53,18 @@ TEST_F(InputActions, ButtonsOfEveryActionInBothLayouts)
         EXPECT_EQ(Input::GetActionButton(nullptr, action), action) << action;
     for (int32_t action = 21; action < Input::kActionCount; ++action)
         EXPECT_EQ(Input::GetActionButton(nullptr, action), kLayoutOneButtons[action - 21]) << action;
+}
+
+TEST_F(InputActions, WithoutAnOptionSourceEveryActionSitsOnTheStandardLayout)
+{
+    Menu::OptionManager::GetInstance()->SetButtonLayout(1);
+    Input::SetInputOptionSource(Input::InputOptionSource{});
+    for (int32_t action = 21; action < Input::kActionCount; ++action)
+        EXPECT_EQ(Input::GetActionButton(nullptr, action), kDefaultButtons[action - 21]) << action;
+    Input::InputOptionSource alternative;
+    alternative.buttonLayout = [] { return 1; };
+    Input::SetInputOptionSource(alternative);
+    EXPECT_EQ(Input::GetActionButton(nullptr, 21), kLayoutOneButtons[0]) << "any source's layout counts";
 }
 
 TEST_F(InputActions, StoredButtonsCanBeOverriddenExceptTheFixedOnes)

@@ -7,6 +7,7 @@
 #include "qmx/io/virtual_pad.h"
 #include "support/input/game_input_rig.h"
 #include "system/input/input_actions.h"
+#include "system/input/input_options.h"
 #include "system/input/key_name_table.h"
 
 namespace {
@@ -126,6 +127,19 @@ TEST_F(GameInput, ChangedAssignmentIsAppliedAgain)
     EXPECT_EQ(Input::FindKeyBindingSlot(0, 101), 1);
     EXPECT_EQ(qmx::io::GetKeyBinding(1), -1) << "the mouse code cleared the key";
     EXPECT_EQ(qmx::io::GetKeyBinding(2), Input::FindKeyRow("L"));
+}
+
+TEST_F(GameInput, WithoutAnOptionSourceTheBindingsStayAsTheyAre)
+{
+    Input::ApplyKeyConfiguration(0);
+    const int32_t slotOfW = Input::FindKeyBindingSlot(0, Input::FindKeyRow("W"));
+    ASSERT_EQ(slotOfW, 16);
+    Menu::OptionManager::GetInstance()->SetKeyAssignment(0, 101);
+    Input::SetInputOptionSource(Input::InputOptionSource{});
+    Input::ApplyKeyConfiguration(0);
+    EXPECT_EQ(Input::FindKeyBindingSlot(0, 101), -1) << "the option record is not read";
+    EXPECT_EQ(Input::FindKeyBindingSlot(0, Input::FindKeyRow("W")), slotOfW);
+    EXPECT_EQ(Input::FindKeyBindingSlot(0, Input::FindKeyRow("K")), 1);
 }
 
 TEST_F(GameInput, EveryRecordOfAFrameIsDrained)

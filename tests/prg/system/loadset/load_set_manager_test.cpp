@@ -154,7 +154,7 @@ TEST_F(LoadSetManagerTest, TheFinalizerWaitsBehindEarlierGraphicsSetups)
     class Pending final : public System::GraphicsResource {
     public:
         Pending() : GraphicsResource(nullptr) {}
-        void Parse(Graphics::Renderer*) override {}
+        void Parse(System::GraphicsSetupContext*) override {}
     };
     Pending* pending = System::NewResource<Pending>();
     ASSERT_NE(pending, nullptr);

@@ -7,6 +7,7 @@
 #include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
+#include "support/app/game_services_scope.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/mission_load_set.h"
 #include "system/loadset/zone_load_set.h"
@@ -69,6 +70,8 @@ protected:
         }
     }
     Menu::OptionManager* options = nullptr;
+    // The sound reads the options' voice language through the game's services.
+    testsupport::GameStateSoundServicesScope soundServices;
 };
 
 TEST_F(ZoneMissionLoadSetTest, EmptySetsAreReadyAtTheirFirstUpdate)

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "game/environment/particle_rain_context.h"
 #include "graphics/display_resolution.h"
-#include "graphics/particle_rain_simulation.h"
 #include "graphics/renderer.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/device/graphics_device.h"
@@ -14,6 +14,7 @@
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_data.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/device/counting_model_device.h"
 #include "support/device/device_creation_rig.h"
@@ -63,7 +64,9 @@ std::vector<uint8_t> TerrainFile(uint32_t items, TerrainItem kind = TerrainItem:
     return testsupport::BuildItemPackage(spec).bytes;
 }
 
+// The terrain's mapper is the game's, made by the maker the services install.
 struct TerrainRig {
+    testsupport::GameSystemServicesScope services;
     testsupport::ArenaScope arenas;
     testsupport::CountingModelDevice device;
     testsupport::RecordingAllocator allocator;
@@ -124,6 +127,25 @@ TEST(TerrainDataResource, ItemsDecideWhatIsBuilt)
         EXPECT_EQ(rig.device.deviceAllocator.LiveCount(), cached);
         EXPECT_EQ(rig.allocator.LiveCount(), 0);
     }
+}
+
+TEST(TerrainDataResource, WithoutAMapperMakerTheShadowShaderIsBuiltAlone)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::CountingModelDevice device;
+    testsupport::RecordingAllocator allocator;
+    testsupport::RecordingAllocator images;
+    {
+        TerrainDataResource resource("RES:/stage/a.trd", &allocator);
+        GiveImage(&resource, &images, TerrainFile(3));
+        resource.Build(device.device);
+        ASSERT_NE(resource.GetTerrain(), nullptr);
+        EXPECT_EQ(resource.GetShadowMapper(), nullptr);
+        EXPECT_NE(resource.GetShadowShader(), nullptr);
+        EXPECT_EQ(resource.GetTerrain()->ShadowShader(), resource.GetShadowShader());
+    }
+    EXPECT_EQ(allocator.LiveCount(), 0);
+    EXPECT_EQ(images.LiveCount(), 0);
 }
 
 TEST(TerrainDataResource, BadFilesBuildNoTerrainAndNothingThatNeedsIt)
@@ -241,8 +263,14 @@ TEST(TextureDataResource, BuildsTheSetAndFreesTheImage)
     EXPECT_TRUE(device.AtZero());
 }
 
+const Game::Environment::ParticleRainContext* RainOf(const System::ParticleRainRenderResource& resource)
+{
+    return static_cast<const Game::Environment::ParticleRainContext*>(resource.GetSimulation());
+}
+
 TEST(ParticleRainRenderResource, PublishesItsSimulationWhileItLives)
 {
+    testsupport::GameSystemServicesScope services;
     testsupport::ArenaScope arenas;
     testsupport::DeviceCreationRig rig;
     Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
@@ -255,15 +283,27 @@ TEST(ParticleRainRenderResource, PublishesItsSimulationWhileItLives)
         System::ParticleRainRenderResource resource;
         ASSERT_TRUE(resource.TrySetup(&renderer));
         ASSERT_NE(resource.GetSimulation(), nullptr);
-        EXPECT_EQ(renderer.GetRainRenderer(), resource.GetSimulation());
-        EXPECT_TRUE(resource.GetSimulation()->IsInitialized());
-        EXPECT_EQ(resource.GetSimulation()->GetRenderer(), &renderer);
+        EXPECT_EQ(renderer.GetRainRenderer(), RainOf(resource));
+        EXPECT_TRUE(RainOf(resource)->IsInitialized());
+        EXPECT_EQ(RainOf(resource)->GetRenderer(), &renderer);
     }
+    EXPECT_EQ(renderer.GetRainRenderer(), nullptr);
+}
+
+TEST(ParticleRainRenderResource, WithoutTheRainHooksNothingIsMade)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::DeviceCreationRig rig;
+    Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
+    System::ParticleRainRenderResource resource;
+    ASSERT_TRUE(resource.TrySetup(&renderer)) << "the set-up still ends";
+    EXPECT_EQ(resource.GetSimulation(), nullptr);
     EXPECT_EQ(renderer.GetRainRenderer(), nullptr);
 }
 
 TEST(ParticleRainRenderResource, AFailedAllocationLeavesTheSlotNull)
 {
+    testsupport::GameSystemServicesScope services;
     testsupport::DeviceCreationRig rig;
     Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
     // Without the arenas nothing can be allocated.

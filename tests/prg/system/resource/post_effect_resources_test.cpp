@@ -8,6 +8,8 @@
 #include "graphics/display_resolution.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
+#include "support/app/game_services_scope.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/byte_writer.h"
 #include "support/file/file_image.h"
@@ -61,6 +63,8 @@ std::vector<uint8_t> ParameterFile(bool withPsf)
 TEST(PostEffectParamContainer, FilesCategorySetsAndGhostSetsByName)
 {
     testsupport::ArenaScope arenas;
+    // The type names come from the game's services.
+    testsupport::GameGraphicsServicesScope services;
     for (const bool withPsf : {true, false}) {
         SCOPED_TRACE(withPsf ? "with .PSF" : "without .PSF");
         std::vector<uint8_t> image = ParameterFile(withPsf);
@@ -91,6 +95,19 @@ TEST(PostEffectParamContainer, FilesCategorySetsAndGhostSetsByName)
     }
 }
 
+TEST(PostEffectParamContainer, WithoutTheTypeNamesTheFilesTypeIdsStand)
+{
+    testsupport::ArenaScope arenas;
+    std::vector<uint8_t> image = ParameterFile(true);
+    const std::vector<uint8_t> before = image;
+    PostEffectParamContainer container;
+    ASSERT_TRUE(container.Load(image.data(), image.size()));
+    EXPECT_NE(container.GetGhostTypeBody(5), nullptr) << "filed under the id it carries";
+    EXPECT_EQ(container.GetGhostTypeBody(2), nullptr);
+    EXPECT_NE(container.GetGhostTypeBody(7), nullptr);
+    EXPECT_EQ(image, before) << "the image is not corrected";
+}
+
 TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
 {
     testsupport::ArenaScope arenas;
@@ -111,6 +128,7 @@ TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
 
 TEST(PostEffectParamResource, HandsTheWholeImageOverAndKeepsIt)
 {
+    testsupport::GameSystemServicesScope services;
     testsupport::ArenaScope arenas;
     testsupport::RecordingAllocator allocator;
     const std::vector<uint8_t> file = ParameterFile(true);
@@ -125,6 +143,23 @@ TEST(PostEffectParamResource, HandsTheWholeImageOverAndKeepsIt)
         EXPECT_EQ(container->GetCount(Graphics::kPsfVignetting), 2u);
         EXPECT_GE(container->GetSet(Graphics::kPsfVignetting, 0), resource.image);
         EXPECT_LT(container->GetSet(Graphics::kPsfVignetting, 0), resource.image + file.size());
+        container->Release();
+    }
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+TEST(PostEffectParamResource, WithoutALoaderTheImageIsKeptForNobody)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator allocator;
+    {
+        System::PostEffectParamResource resource("RES:/post_effect/post_effect.psf", &allocator);
+        GiveImage(&resource, &allocator, ParameterFile(true));
+        resource.TrySetup();
+        EXPECT_TRUE(resource.IsSetUp());
+        EXPECT_NE(resource.image, nullptr);
+        PostEffectParamContainer* container = PostEffectParamContainer::GetInstance();
+        EXPECT_EQ(container->GetCount(Graphics::kPsfVignetting), 0u) << "the container was not given the file";
         container->Release();
     }
     EXPECT_EQ(allocator.LiveCount(), 0);

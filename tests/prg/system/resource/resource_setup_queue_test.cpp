@@ -71,7 +71,7 @@ public:
         if (m_child != nullptr)
             qmgl::CSafeResource::Release(m_child);
     }
-    void Parse(Graphics::Renderer*) override
+    void Parse(System::GraphicsSetupContext*) override
     {
         m_record->parsePass = g_pass;
         ++m_record->parses;

@@ -47,7 +47,7 @@ public:
         g_destroyed.fetch_add(1, std::memory_order_release);
     }
     void Parse() { m_outcome->parses.fetch_add(1, std::memory_order_relaxed); }
-    void Parse(Graphics::Renderer*) { Parse(); }
+    void Parse(System::GraphicsSetupContext*) { Parse(); }
 
 private:
     SetupQueueOutcome* m_outcome;

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "character/character_types.h"
 #include "game/photograph/photograph_manager.h"
 #include "host/os/file/file.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/save/album_writer.h"
 #include "support/arena_scope.h"
 #include "support/save/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
+#include "system/save/save_services.h"
 
 namespace {
 
@@ -90,7 +93,7 @@ TEST_F(PhotoSaveDataManagerTest, AnAddedPhotoTakesTheSmallestFreeNumberAndIsList
     Game::Photograph::PhotoDataContainer photo;
     photo.image.Set(pixels.data(), static_cast<int32_t>(pixels.size()));
     photo.info.score = 4321;
-    album.RequestAddPhoto(&photo);
+    album.RequestAddPhoto(&photo.info, &photo.image);
     Pump();
     EXPECT_EQ(photo.info.albumNumber, 2u);
     EXPECT_EQ(HeaderNumbers(), (std::vector<uint32_t>{0, 1, 3, 2}));
@@ -274,14 +277,39 @@ TEST(AlbumSortTest, CatalogueRanksFollowTheListAndUnlistedComeLast)
     for (const Case& c : cases)
         EXPECT_EQ(System::CatalogueRank(c.textId), c.rank) << c.textId;
 
-    System::SetPhotoEventGhostLookup([](int32_t event) { return event == 3 ? 216 : -1; });
+    // The names are the game's; the photo events are this test's.
+    testsupport::GameSystemServicesScope services;
+    System::SaveServices withEvents = System::GetSaveServices();
+    withEvents.photoEventGhost = [](int32_t event) { return event == 3 ? 216 : -1; };
+    System::SetSaveServices(withEvents);
     System::AlbumList list;
     list.records[0].photoEventId = 9;  // an event without a ghost: unlisted
     list.records[1].photoEventId = 3;  // ghost 216's name, first in the catalogue
     list.count = 2;
     System::SortAlbum(&list, 3);
     EXPECT_EQ(list.records[0].photoEventId, 3);
-    System::SetPhotoEventGhostLookup(nullptr);
+}
+
+TEST(AlbumSortTest, SubjectsAreNamedByTheGamesLookupsAndByNothingWithoutThem)
+{
+    System::AlbumPhotoRecord ghost;
+    ghost.photoEventId = 3;
+    System::AlbumPhotoRecord character;
+    character.subjectType = 1;
+    System::AlbumPhotoRecord nobody;
+    EXPECT_EQ(System::SubjectTextId(ghost), -1);
+    EXPECT_EQ(System::SubjectTextId(character), -1);
+    {
+        testsupport::GameSystemServicesScope services;
+        System::SaveServices withEvents = System::GetSaveServices();
+        withEvents.photoEventGhost = [](int32_t event) { return event == 3 ? 216 : -1; };
+        System::SetSaveServices(withEvents);
+        EXPECT_EQ(System::SubjectTextId(ghost), 12233) << "ghost 216's name";
+        EXPECT_EQ(System::SubjectTextId(character), Character::GetCharacterNameMessageId(1));
+        EXPECT_NE(System::SubjectTextId(character), -1);
+        EXPECT_EQ(System::SubjectTextId(nobody), -1) << "subject 80 is none";
+    }
+    EXPECT_EQ(System::SubjectTextId(character), -1) << "the scope takes the lookups away";
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_system_hookup.h"
 #include "game/player/costume_data.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_image_builder.h"
 #include "system/save/save_owners.h"
+#include "system/save/save_services.h"
 
 namespace {
 
@@ -151,13 +153,13 @@ void RecordDistribute(const uint8_t* block)
     g_ownerLog.push_back("distribute " + std::to_string(Offset) + (block[Offset] == Byte ? " own" : " other"));
 }
 const System::SaveOwner kRecordingOwners[] = {
-    {"story manager", &RecordCollect<0, 0x11>, &RecordDistribute<0, 0x11>},
-    {"finder customisation", &RecordCollect<448, 0x22>, &RecordDistribute<448, 0x22>},
-    {"item state", &RecordCollect<584, 0x33>, &RecordDistribute<584, 0x33>},
-    {"unlock bits", &RecordCollect<2888, 0x44>, &RecordDistribute<2888, 0x44>},
-    {"map data", &RecordCollect<14208, 0x55>, &RecordDistribute<14208, 0x55>},
-    {"ghost catalogue", &RecordCollect<28472, 0x66>, &RecordDistribute<28472, 0x66>},
-    {"ghost manager", &RecordCollect<34616, 0x77>, &RecordDistribute<34616, 0x77>},
+    {"story manager", &RecordCollect<0, 0x11>, &RecordDistribute<0, 0x11>, nullptr},
+    {"finder customisation", &RecordCollect<448, 0x22>, &RecordDistribute<448, 0x22>, nullptr},
+    {"item state", &RecordCollect<584, 0x33>, &RecordDistribute<584, 0x33>, nullptr},
+    {"unlock bits", &RecordCollect<2888, 0x44>, &RecordDistribute<2888, 0x44>, nullptr},
+    {"map data", &RecordCollect<14208, 0x55>, &RecordDistribute<14208, 0x55>, nullptr},
+    {"ghost catalogue", &RecordCollect<28472, 0x66>, &RecordDistribute<28472, 0x66>, nullptr},
+    {"ghost manager", &RecordCollect<34616, 0x77>, &RecordDistribute<34616, 0x77>, nullptr},
 };
 
 class GameSaveTest : public ::testing::Test {
@@ -197,8 +199,12 @@ TEST_F(GameSaveTest, TheHeadStartsWithTheOptionDefaults)
     EXPECT_EQ(std::vector<uint8_t>(head + 80, head + 120), std::vector<uint8_t>(40, 0));
 }
 
+// The owners' regions take the game's owners' new-game values.
 TEST_F(GameSaveTest, ANewGameBlockHasTheNewGameValuesAndKeepsTheReturnRoom)
 {
+    size_t count = 0;
+    const System::SaveOwner* owners = Game::GetGameSaveOwners(&count);
+    System::SetSaveOwners(owners, count);
     std::vector<uint8_t> block(System::kGameDataSize, 0xA5);
     System::WriteI32(block.data() + 28468, 1900000);
     System::ResetGameData(block.data());
@@ -227,6 +233,24 @@ TEST_F(GameSaveTest, ANewGameBlockHasTheNewGameValuesAndKeepsTheReturnRoom)
     EXPECT_EQ(block[8736], 0xA5) << "the banks reset their own lists";
     EXPECT_EQ(block[28464], 1) << "the map starts enabled";
     EXPECT_EQ(System::ReadI32(block.data() + 21336 + 7064 + 4), -1) << "the map's first pin is empty";
+}
+
+TEST_F(GameSaveTest, WithoutOwnersANewGameBlockLeavesTheOwnedRegionsAsTheyWere)
+{
+    System::SetSaveOwners(nullptr, 0);
+    std::vector<uint8_t> block(System::kGameDataSize, 0xA5);
+    System::ResetGameData(block.data());
+    EXPECT_EQ(System::ReadI32(block.data() + 0), 2) << "the save data's own rows are written";
+    EXPECT_EQ(block[10112], 0xFF);
+    const std::pair<size_t, size_t> owned[] = {{2392, 2888}, {14208, 28465}, {34616, 34736}};
+    for (const auto& [begin, end] : owned)
+        for (size_t i = begin; i < end; ++i)
+            ASSERT_EQ(block[i], 0xA5) << i;
+    // A collect and a distribution without owners touch nothing.
+    const std::vector<uint8_t> before = block;
+    System::CollectGameData(block.data());
+    System::DistributeGameData(block.data());
+    EXPECT_EQ(block, before);
 }
 
 TEST_F(GameSaveTest, ACollectedSaveWritesTheVersionTheTimeAndTheTransferTail)
@@ -304,6 +328,70 @@ TEST_F(GameSaveTest, ANewGameKeepsTheCostumeTheUnlocksAndTheReturnRoom)
     EXPECT_EQ(std::vector<uint8_t>(live, live + System::kGameDataSize),
               std::vector<uint8_t>(manager.GetImage() + 128, manager.GetImage() + System::kSaveImageSize));
     EXPECT_EQ(g_ownerLog.size(), 7u);
+}
+
+// Recording save services: each logs its call and marks what it was given.
+std::vector<std::string> g_serviceLog;
+System::SaveServices RecordingSaveServices()
+{
+    System::SaveServices services;
+    services.copyOptionsToHead = [](uint8_t* area) {
+        g_serviceLog.push_back("options to head");
+        area[0] = 0x77;
+    };
+    services.applyOptionsFromHead = [](const uint8_t* area) {
+        g_serviceLog.push_back(area[0] == 0x01 ? "options from the default head" : "options from a head");
+    };
+    services.mergeUnlockBits = [](uint8_t* words) {
+        g_serviceLog.push_back("merge unlocks");
+        words[0] |= 0x80;
+    };
+    services.evaluateSecrets = [] { g_serviceLog.push_back("evaluate secrets"); };
+    services.storeCostumeAndPoints = [](uint8_t* gameData) {
+        g_serviceLog.push_back("costume and points");
+        gameData[2392] = 0x99;
+    };
+    services.showSavingIndicator = [] { g_serviceLog.push_back("show indicator"); };
+    services.hideSavingIndicator = [] { g_serviceLog.push_back("hide indicator"); };
+    return services;
+}
+
+TEST_F(GameSaveTest, TheGameIsAskedThroughTheSaveServices)
+{
+    g_serviceLog.clear();
+    System::SetSaveServices(RecordingSaveServices());
+    manager.PrepareSave(0);
+    EXPECT_EQ(manager.GetImage()[16], 0x77) << "the option part is the service's";
+    manager.StoreCostumeAndPoints();
+    EXPECT_EQ(manager.GetGameData()[2392], 0x99);
+    manager.RequestSaveWithUnlocks();
+    Run();
+    EXPECT_EQ(manager.GetGameData()[2888] & 0x80, 0x80);
+    manager.StartNewGame();
+    testsupport::SaveImageBuilder image;
+    folder.WriteItem("GAMEDATA", image.TransferBuffer(52, 0, 0));
+    ASSERT_TRUE(manager.StartInitialLoad());
+    Run();
+    EXPECT_EQ(g_serviceLog, (std::vector<std::string>{"options to head", "costume and points", "merge unlocks",
+                                                      "show indicator", "hide indicator", "evaluate secrets",
+                                                      "merge unlocks", "options from the default head"}));
+    System::SetSaveServices(System::SaveServices{});
+}
+
+TEST_F(GameSaveTest, WithoutSaveServicesTheGameIsNotAskedAndTheHeadKeepsItsOptionPart)
+{
+    System::SetSaveServices(System::SaveServices{});
+    const std::vector<uint8_t> head(manager.GetImage() + 16, manager.GetImage() + 78);
+    manager.PrepareSave(0);
+    EXPECT_EQ(std::vector<uint8_t>(manager.GetImage() + 16, manager.GetImage() + 78), head);
+    uint8_t* live = manager.GetGameData();
+    std::memset(live, 0x5C, System::kGameDataSize);
+    manager.StoreCostumeAndPoints();
+    manager.RequestSaveWithUnlocks();
+    EXPECT_GE(Run(), 4);
+    EXPECT_EQ(manager.GetRequestState(), SaveDataManager::kStateFinished) << "the save runs all the same";
+    for (size_t i = 2392; i < 2896; ++i)
+        ASSERT_EQ(live[i], 0x5C) << i;
 }
 
 TEST_F(GameSaveTest, ASaveAskedWhileARequestRunsIsRefusedAndChangesNothing)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/path_roots.h"
 #include "qmgl/core/thread_object.h"
 #include "support/engine_context_scope.h"
 #include "support/save/save_folder_scope.h"
@@ -140,6 +141,27 @@ TEST_F(SaveLoadWorkerTest, APathOverTheWideLimitFailsAndTouchesNothing)
     EXPECT_EQ(RunItem(WorkerKind::Save, "GAMEDATA", &transfer), kResultSaveFailed);
     EXPECT_EQ(RunItem(WorkerKind::Load, "GAMEDATA", &transfer), kResultLoadFailed);
     EXPECT_FALSE(deep.Exists(std::string(240, 'd'))) << "no folder was made";
+}
+
+// The save paths stand on the user folder the application hands in.
+TEST_F(SaveLoadWorkerTest, WithoutAUserFolderEveryPathIsRefused)
+{
+    std::string path;
+    ASSERT_TRUE(MakeSaveFilePath("GAMEDATA", &path)) << "the scope's folder";
+    const char* const none[] = {nullptr, ""};
+    for (const char* folderText : none) {
+        SetUserFolder(folderText);
+        EXPECT_FALSE(MakeSaveFolderPath(&path));
+        EXPECT_FALSE(MakeSaveFilePath("GAMEDATA", &path));
+        EXPECT_TRUE(path.empty());
+        EXPECT_FALSE(CreateSaveFolder());
+        std::vector<uint8_t> transfer = Pattern(64, 1);
+        EXPECT_EQ(RunItem(WorkerKind::Load, "GAMEDATA", &transfer), kResultLoadFailed);
+    }
+    SetUserFolder("/home/u/Documents/QRVN");
+    ASSERT_TRUE(MakeSaveFilePath("HEADERDATA", &path));
+    EXPECT_EQ(path, "/home/u/Documents/QRVN/SAVEDATA/HEADERDATA.pcsave");
+    Game::FillUserFolder();
 }
 
 TEST(SaveLoadWorkerThreadTest, WorkersAreNamedThreadsOfTheEngine)

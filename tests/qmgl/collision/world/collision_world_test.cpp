@@ -110,7 +110,6 @@ TEST_F(WorldTest, SettingsAreNormalisedAndNeverZero)
     EXPECT_TRUE(tiny->Update(true, true, true, true, false, nullptr, nullptr, 0, false));
     EXPECT_EQ(tiny->GetJobCount(0), 1u);
     tiny->ReleaseReference();
-    tiny->ReleaseReference();  // and the system's list reference
     Drop(a);
     Drop(b);
 
@@ -121,7 +120,6 @@ TEST_F(WorldTest, SettingsAreNormalisedAndNeverZero)
     EXPECT_TRUE(treeWorld->IsTree());
     EXPECT_FALSE(treeWorld->IsThreaded());
     EXPECT_EQ(rig.system->GetWorldCount(), 2u);
-    treeWorld->ReleaseReference();
     treeWorld->ReleaseReference();
     EXPECT_EQ(rig.system->GetWorldCount(), 1u);
 }

@@ -51,7 +51,6 @@ protected:
             if (w != nullptr) {
                 w->Clear();
                 w->ReleaseReference();
-                w->ReleaseReference();
             }
         }
         for (CCollisionObject* o : objects)

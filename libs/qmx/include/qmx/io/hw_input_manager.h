@@ -8,7 +8,9 @@
 // the manager starts no thread and the owner drives PollOnce itself (tests).
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "qmgl/core/input/input_device_param.h"
 #include "qmgl/core/resource.h"
@@ -95,6 +97,11 @@ private:
     qmgl::IMemoryAllocator* m_allocator;
     // Owner -> input thread: cleared to make the thread leave its loop.
     std::atomic<qmgl::CThreadObject*> m_thread{nullptr};
+    // The thread's wait between polls: Destroy sets m_stopping under the
+    // mutex and wakes it, so a stop never waits out a poll period.
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitCondition;
+    bool m_stopping = false;
     uint32_t m_pollPeriodMs = 0;
     // Opened with openHostDevices; released after the pads.
     host::pad::IDeviceSystem* m_deviceSystem = nullptr;

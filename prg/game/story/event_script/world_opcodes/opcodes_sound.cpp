@@ -330,7 +330,7 @@ uint32_t CharacterSubtitleVoice(ScriptThread* thread)
     else if (kHow == CharacterVoice::OnCharacterNear)
         voice.PlayOnCharacterNear(id, character, 1.0f, kScriptSoundKey, id);
     else
-        voice.PlayForCharacter(id, character->GetKey(), 1.0f, kScriptSoundKey, id);
+        voice.PlayForCharacter(id, character, 1.0f, kScriptSoundKey, id);
     return kResultAdvance;
 }
 

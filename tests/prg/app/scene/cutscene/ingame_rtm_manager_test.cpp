@@ -22,6 +22,7 @@
 #include "rtm/rtm_event_player.h"
 #include "rtm/script/rtm_load_list_resource.h"
 #include "rtm/object/rtm_object_timeline.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "prg/rtm/rtm_event_rig.h"
 #include "support/recording_allocator.h"
@@ -137,6 +138,8 @@ Stage::StageBase* MakeObjectStage(Stage::StageID id, Stage::StageCreateParams&)
 
 class IngameRtmManagerTest : public testsupport::BankRig {
 protected:
+    // The game's services in the bottom floor, as the game installs them.
+    testsupport::GameSystemServicesScope m_systemServices;
     void SetUp() override
     {
         BankRig::SetUp();

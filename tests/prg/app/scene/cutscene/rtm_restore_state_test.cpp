@@ -12,6 +12,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/environment/weather_state.h"
 #include "game/stage/stage_factory_table.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "system/game_stage_manager.h"
@@ -215,6 +216,8 @@ Stage::StageBase* BuildBankKeyStage(Stage::StageID id, Stage::StageCreateParams&
 // bank, 3 and 4 in the stage bank, all loaded and enabled.
 class RtmRestoreBankTest : public testsupport::BankRig {
 protected:
+    // The game's services in the bottom floor, as the game installs them.
+    testsupport::GameSystemServicesScope m_systemServices;
     void SetUp() override
     {
         BankRig::SetUp();

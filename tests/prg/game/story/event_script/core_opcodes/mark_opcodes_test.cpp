@@ -8,6 +8,7 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
+#include "support/app/game_system_services_scope.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/event_script_rig.h"
 #include "support/save/save_folder_scope.h"
@@ -27,6 +28,8 @@ uint32_t RunMarkRow(uint16_t opcode, const std::vector<int32_t>& operands = {})
 
 class MarkOpcodesTest : public ::testing::Test {
 protected:
+    // The game's services in the bottom floor, as the game installs them.
+    testsupport::GameSystemServicesScope m_systemServices;
     void SetUp() override { ClearMarks(); }
     void TearDown() override
     {

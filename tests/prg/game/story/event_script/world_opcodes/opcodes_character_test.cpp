@@ -3,6 +3,7 @@
 // character named by (type, id) (look-at, facial requests, marks, hold).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "act/blackboard_keys.h"
@@ -290,7 +291,9 @@ TEST_F(CharacterVoiceTest, PlayVoiceOnTheSelected)
         if (entry.ticket >= 0 && entry.key1 == 1 && entry.key2 == 12) {
             found = true;
             EXPECT_TRUE(entry.hasCharacter);
-            EXPECT_EQ(entry.characterKey.id, c->GetKey().id);
+            uint64_t key = 0;
+            std::memcpy(&key, &c->GetKey(), sizeof key);
+            EXPECT_EQ(entry.characterKey, key) << "the entry names the character by its key";
         }
     }
     EXPECT_TRUE(found) << "no voice under the keys (1, 12)";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/game_system_hookup.h"
 #include "layout/map/sub_screen_map_manager.h"
 #include "support/save/map_save_fixture.h"
 #include "system/save/save_owners.h"
@@ -14,7 +15,7 @@ namespace {
 const System::SaveOwner* MapOwner()
 {
     size_t count = 0;
-    const System::SaveOwner* owners = System::GetSaveOwners(&count);
+    const System::SaveOwner* owners = Game::GetGameSaveOwners(&count);
     for (size_t i = 0; i < count; ++i)
         if (std::strcmp(owners[i].name, "map data") == 0)
             return &owners[i];

@@ -2,13 +2,12 @@
 // the story regions and, through the set-up services, the player, companion,
 // costume, bank and stage-object regions; a distribution hands the story
 // fields back.
-#include "system/save/save_owners.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "app/game_system_hookup.h"
 #include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
@@ -17,6 +16,7 @@
 #include "support/save/save_image_builder.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_image.h"
+#include "system/save/save_owners.h"
 
 namespace {
 
@@ -30,12 +30,15 @@ protected:
         Game::BgBankManager::GetInstance()->Initialize();
         Game::StageBankManager::GetInstance()->Initialize();
         Game::CharacterBankManager::GetInstance()->Initialize();
-        System::SetSaveOwners(nullptr, 0);
+        size_t count = 0;
+        const System::SaveOwner* owners = Game::GetGameSaveOwners(&count);
+        System::SetSaveOwners(owners, count);
         Game::Story::ReleaseStory();
         Game::Story::SetStorySetupServices(&m_services);
     }
     void TearDown() override
     {
+        System::SetSaveOwners(nullptr, 0);
         Game::Story::SetStorySetupServices(nullptr);
         Game::Story::ReleaseStory();
         BankRig::TearDown();

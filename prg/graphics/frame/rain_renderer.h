@@ -1,5 +1,5 @@
-// Game::RainRenderer: the environment's rain renderer as the frame pipeline
-// drives it. It is attached to the game renderer while a stage has rain
+// Graphics::RainRenderer: the rain renderer as the frame pipeline drives it;
+// the environment's particle rain is the one there is. It is attached to the game renderer while a stage has rain
 // (null otherwise); every frame the pipeline hands it the frame's rain
 // shader and then the frame's rain state before anything draws. In the
 // frame's "Rain" step it waits for its simulation, draws its seven steps
@@ -20,10 +20,8 @@ class CTexture;
 }  // namespace qmgl
 
 namespace Graphics {
-class RenderFrame;
-}
 
-namespace Game {
+class RenderFrame;
 
 // The camera record the drops are drawn with: a matrix and an optional
 // list of values (none: null and 0) with its current index; the value
@@ -60,10 +58,10 @@ public:
     // The record the next DrawDrops draws with; copied.
     virtual void SetCameraRecord(const RainCameraRecord& record) = 0;
     // Starts the next frame's simulation for `frame`.
-    virtual void Dispatch(Graphics::RenderFrame* frame) = 0;
+    virtual void Dispatch(RenderFrame* frame) = 0;
     // Splash targets 0-2 and ripple targets 0-1 (null outside).
     virtual qmgl::CTexture* GetSplashTarget(int32_t i) const = 0;
     virtual qmgl::CTexture* GetRippleTarget(int32_t i) const = 0;
 };
 
-}  // namespace Game
+}  // namespace Graphics

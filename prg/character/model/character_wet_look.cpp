@@ -1,0 +1,153 @@
+#include "character/model/character_wet_look.h"
+
+#include <string>
+
+#include "character/character_manager.h"
+#include "character/model/character_model_data.h"
+#include "graphics/model/model_operation_table.h"
+#include "graphics/model/wet_costume.h"
+#include "qmgl/core/math/math_types.h"
+#include "system/memory/byte_allocator.h"
+
+namespace Character {
+namespace {
+
+// Names built during a step live only for it, on the game arena.
+using WetPartName = std::basic_string<char, std::char_traits<char>,
+                                      System::arena_allocator<char, System::get_game_allocator>>;
+
+// Suffixes of a costume's dry, wet and mark parts.
+constexpr char kDrySuffix[] = "_P_dry";
+constexpr char kWetSuffix[] = "_P_wet";
+constexpr char kMarkSuffix[] = "_P_jyuin";
+
+// Pairs of (bare-foot or sock part, footwear part), tried in order.
+struct FootwearRow {
+    const char* bareFoot;
+    const char* footwear;
+};
+constexpr FootwearRow kFootwear[] = {
+    {"H_VOZ_A_P_socks_dry", "H_VOZ_A_P_boots_dry"}, {"H_VOZ_A_P_socks_wet", "H_VOZ_A_P_boots_wet"},
+    {"H_DIZ_A_P_socks_dry", "H_DIZ_A_P_shoes_dry"}, {"H_DIZ_A_P_socks_wet", "H_DIZ_A_P_shoes_wet"},
+    {"H_VUD_A_P_sox", "H_VUD_A_P_shoes"},           {"H_DUD_A_P_sox", "H_DUD_A_P_boots"},
+    {"H_ZID_A_P_foot", "H_ZID_A_P_shoes"},          {"H_DAV_A_P_foot", "H_DAV_A_P_shoes"},
+    {"H_RUV_A_P_foot", "H_RUV_A_P_shoes"},
+};
+
+int64_t FindPart(const CharacterObject& c, const char* name)
+{
+    return c.FindPartIndex(name, std::char_traits<char>::length(name));
+}
+
+const Graphics::ModelOperationTable* TableOf(const void* operations)
+{
+    return static_cast<const Graphics::ModelOperationTable*>(operations);
+}
+
+void WriteByKind(const Graphics::WetLook& look, void* model, const void* operations)
+{
+    auto* object = static_cast<qmgl::CModelObject*>(model);
+    const int32_t kind = Graphics::WetModelKind(object, TableOf(operations));
+    if (kind >= 0 && kind < Graphics::kWetKindCount)
+        Graphics::WetnessParameterWriters[kind](look, object, TableOf(operations));
+}
+
+void BlendByKind(const Graphics::WetClothSource& cloth, float wetness, const WetPartName& name, void* model,
+                 const void* operations)
+{
+    auto* object = static_cast<qmgl::CModelObject*>(model);
+    const int32_t kind = Graphics::WetModelKind(object, TableOf(operations));
+    if (kind >= 0 && kind < Graphics::kWetKindCount)
+        Graphics::WetClothBlenders[kind](cloth, wetness, name.data(), name.size(), object, TableOf(operations));
+}
+
+// The costume's name: the two pieces of the name table's entry for the
+// character's part index. False when the entry is not in the table.
+bool CostumeName(const CharacterObject& c, WetPartName* out)
+{
+    const auto* data = static_cast<const CharacterModelData*>(c.modelData);
+    qmx::data::Name prefix;
+    qmx::data::Name suffix;
+    if (data == nullptr || c.modelVariant < 0 ||
+        !qmx::data::NameIndexTable::GetEntryName(data->partNameStrings, static_cast<uint64_t>(c.modelVariant),
+                                                 &prefix, &suffix))
+        return false;
+    out->assign(prefix.characters, prefix.length);
+    out->append(suffix.characters, suffix.length);
+    return true;
+}
+
+}  // namespace
+
+void WriteCharacterWetLook(CharacterObject& character, const Graphics::WetLook& look)
+{
+    WriteByKind(look, character.model, character.modelOps);
+    for (const AttachedModel& attached : character.attachedModels)
+        WriteByKind(look, attached.model, attached.operations);
+}
+
+void UpdateWetCostumeParts(CharacterObject& c, bool soaked, const Graphics::WetClothSource& cloth, float wetness)
+{
+    WetPartName costume;
+    if (!CostumeName(c, &costume))
+        return;
+    const WetPartName dryName = costume + kDrySuffix;
+    const WetPartName wetName = costume + kWetSuffix;
+    // FindPartIndex answers -1 for a part outside the visibility array.
+    const int64_t dry = c.FindPartIndex(dryName.data(), dryName.size());
+    const int64_t wet = c.FindPartIndex(wetName.data(), wetName.size());
+    const bool blend = cloth.data != nullptr;
+    if (dry < 0 || wet < 0) {
+        if (blend)
+            BlendByKind(cloth, wetness, costume, c.model, c.modelOps);
+        return;
+    }
+    c.partVisible[static_cast<size_t>(dry)] = soaked ? 0 : 1;
+    c.partVisible[static_cast<size_t>(wet)] = soaked ? 1 : 0;
+    if (!blend)
+        return;
+    const size_t models = c.attachedModels.size();
+    if (static_cast<size_t>(dry) < models)
+        BlendByKind(cloth, wetness, dryName, c.attachedModels[static_cast<size_t>(dry)].model,
+                    c.attachedModels[static_cast<size_t>(dry)].operations);
+    if (static_cast<size_t>(wet) < models)
+        BlendByKind(cloth, wetness, wetName, c.attachedModels[static_cast<size_t>(wet)].model,
+                    c.attachedModels[static_cast<size_t>(wet)].operations);
+}
+
+void WriteCostumeMark(CharacterObject& c, float strength)
+{
+    WetPartName costume;
+    if (!CostumeName(c, &costume))
+        return;
+    costume += kMarkSuffix;
+    const int64_t part = c.FindPartIndex(costume.data(), costume.size());
+    if (part < 0 || static_cast<size_t>(part) >= c.attachedModels.size())
+        return;
+    const AttachedModel& attached = c.attachedModels[static_cast<size_t>(part)];
+    const Graphics::ModelOperationTable* operations = TableOf(attached.operations);
+    auto* model = static_cast<qmgl::CModelObject*>(attached.model);
+    if (model == nullptr || operations == nullptr || operations->getWetnessBlock == nullptr)
+        return;
+    Math::Vector4* block = operations->getWetnessBlock(model);
+    if (block == nullptr)
+        return;
+    block[0] = Math::Vector4{Graphics::kWetBaseTint, Graphics::kWetBaseTint, Graphics::kWetBaseTint, 1.0f};
+    block[1] = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    block[2] = Math::Vector4{strength, strength, 0.0f, 0.0f};
+}
+
+void ChooseFootwearParts(CharacterObject& c, bool bareFoot)
+{
+    for (const FootwearRow& row : kFootwear) {
+        const int64_t shown = FindPart(c, bareFoot ? row.bareFoot : row.footwear);
+        const int64_t hidden = FindPart(c, bareFoot ? row.footwear : row.bareFoot);
+        if (shown < 0 || hidden < 0)
+            continue;
+        c.partVisible[static_cast<size_t>(shown)] = 1;
+        c.partVisible[static_cast<size_t>(hidden)] = 0;
+        return;
+    }
+}
+
+}  // namespace Character
