@@ -628,6 +628,46 @@ TEST(TaskManager, ABarrierBehindARunOfSingleTasksWaitsForAllOfThem)
         EXPECT_EQ(round.checked.load(), 1u);
         EXPECT_EQ(round.violations.load(), 0u);
         EXPECT_TRUE(manager->IsIdle());
+        // The piled-up single tasks and their barrier go out as one entry
+        // per worker; the held task, the check and the barriers around them
+        // add at most four (fewer where commands meet in one run).
+        const uint32_t shared = c.singles < c.workers ? c.singles : c.workers;
+        EXPECT_LE(manager->GetController()->GetQueuedEntryCount(), shared + 4);
+    }
+}
+
+TEST(TaskManager, ABatchCostsEachWorkerOneHandOffWhateverItsSize)
+{
+    // A batch goes out as one entry per worker (one per task when it has
+    // fewer), whose workers claim its tasks between them; WaitAll adds the
+    // entry of its notify task, unless the batch had finished before it and
+    // it returned at once. An entry per task would cost each task a hand-off.
+    struct Case {
+        uint32_t workers;
+        uint32_t tasks;
+    };
+    const Case cases[] = {{1, 1000}, {3, 2}, {3, 1000}, {8, 5}, {8, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.tasks << " tasks");
+        ManagerRig rig(c.workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        std::atomic<uint32_t> runs{0};
+        std::vector<S_TASK> tasks(c.tasks);
+        for (S_TASK& task : tasks)
+            PrepareCounting(&task, &runs);
+        S_TASK_BATCH batch;
+        batch.Prepare(tasks.data(), c.tasks);
+        for (uint32_t pass = 0; pass < 3; ++pass) {
+            const uint32_t before = manager->GetController()->GetQueuedEntryCount();
+            ASSERT_TRUE(manager->SubmitBatch(&batch));
+            EXPECT_TRUE(manager->WaitAll());
+            const uint32_t entries = manager->GetController()->GetQueuedEntryCount() - before;
+            const uint32_t shared = c.tasks < c.workers ? c.tasks : c.workers;
+            EXPECT_GE(entries, shared) << "pass " << pass;
+            EXPECT_LE(entries, shared + 1) << "pass " << pass;
+        }
+        EXPECT_EQ(runs.load(), 3 * c.tasks);
     }
 }
 

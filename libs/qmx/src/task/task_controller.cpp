@@ -83,6 +83,9 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
     m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(m_waitNotify));
     m_notifyTask.SetScalar(1, reinterpret_cast<uint64_t>(&m_waitWord));
     m_spinNanoseconds = kSpinNanoseconds;
+    m_commandBudget.Initialize(m_spinNanoseconds);
+    m_barrierBudget.Initialize(m_spinNanoseconds);
+    m_syncBudget.Initialize(m_spinNanoseconds);
     uint32_t threads = 2;  // the controller and a submitter
     for (uint32_t i = 0; i < kMaximumWorkers; ++i)
         threads += param.workerTypes[i] != kNoThreadPriorityType ? 1 : 0;
@@ -144,16 +147,10 @@ void CController::StopWorkers()
 bool CController::ProcessCommand()
 {
     // A submitter's commands come in runs (tasks, a barrier, a wait-all):
-    // the next one is expected soon after the last.
-    if (!m_commandSemaphore->TryWait()) {
-        bool taken = false;
-        if (m_spinTokens.TryTake()) {
-            taken = m_commandSemaphore->TryWaitPolling(m_spinNanoseconds, 1);
-            m_spinTokens.Give();
-        }
-        if (!taken && !m_commandSemaphore->Wait(0))
-            return true;
-    }
+    // the next one is expected soon after the last. One poller: only the
+    // controller takes commands.
+    if (!TakeUnitPolling(m_commandSemaphore, m_spinTokens, m_commandBudget, 1))
+        return true;
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
     // of commands rather than once per task, and the run's single tasks go
@@ -215,6 +212,8 @@ void CController::QueueForWorkers(S_TASK* entry)
         m_taskQueue.Enqueue(&entry);
     }
     ++m_unannounced;
+    m_queuedEntries.store(m_queuedEntries.load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
 }
 
 void CController::AnnounceQueued()
@@ -351,10 +350,12 @@ void CController::ExecuteBarrier()
     // words come over at once rather than one after the other; then each is
     // waited for in turn without polling again, which returns at once when
     // the poll saw them.
-    m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_spinNanoseconds);
+    const int64_t start = CPollBudget::Now();
+    m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_barrierBudget.Limit());
     m_waitWord.Wait(m_waitNotify, m_spinTokens, 0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
         m_workerList[i]->WaitUntilIdle(m_spinTokens, 0);
+    m_barrierBudget.Record(start);
 }
 
 bool CController::IsBarrierDone() const
@@ -409,7 +410,9 @@ bool CController::HasFinishedAll() const
 
 bool CController::WaitForSync()
 {
-    m_syncWord.Wait(m_syncNotify, m_spinTokens, m_spinNanoseconds);
+    const int64_t start = CPollBudget::Now();
+    m_syncWord.Wait(m_syncNotify, m_spinTokens, m_syncBudget.Limit());
+    m_syncBudget.Record(start);
     return true;
 }
 

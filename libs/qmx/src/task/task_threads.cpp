@@ -99,7 +99,7 @@ bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineC
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
     m_spinTokens = spinTokens;
-    m_spinNanoseconds = spinNanoseconds;
+    m_pollBudget.Initialize(spinNanoseconds);
     const system::S_EVENT_PARAM param{allocator, context, false, false, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
     if (m_event == nullptr)
@@ -108,19 +108,28 @@ bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineC
                  "qmx Task WorkerThread");
 }
 
+bool TakeUnitPolling(system::CSemaphore* semaphore, CSpinTokens& tokens, CPollBudget& budget,
+                     int32_t maximumPollers)
+{
+    if (semaphore->TryWait())
+        return true;
+    const int64_t start = CPollBudget::Now();
+    bool taken = false;
+    if (tokens.TryTake()) {
+        taken = semaphore->TryWaitPolling(budget.Limit(), maximumPollers);
+        tokens.Give();
+    }
+    if (!taken)
+        taken = semaphore->Wait(0);
+    budget.Record(start);
+    return taken;
+}
+
 bool CWorkerThread::WaitForUnit()
 {
     // A worker that just ran a task expects the next soon: the controller
     // hands a batch or a barrier's tasks out one after the other.
-    if (m_semaphore->TryWait())
-        return true;
-    if (m_spinTokens->TryTake()) {
-        const bool taken = m_semaphore->TryWaitPolling(m_spinNanoseconds, kPollingWorkers);
-        m_spinTokens->Give();
-        if (taken)
-            return true;
-    }
-    return m_semaphore->Wait(0);
+    return TakeUnitPolling(m_semaphore, *m_spinTokens, m_pollBudget, kPollingWorkers);
 }
 
 bool CWorkerThread::RunTask()

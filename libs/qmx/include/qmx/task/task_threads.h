@@ -13,7 +13,10 @@
 // of them; a waiter that polls for about one wake's time before it sleeps
 // makes a hand-off that comes within that time cost no system call on
 // either side, and one that comes later cost it at most one wake's worth of
-// processor time.
+// processor time. Each kind of wait polls for less while its hand-offs come
+// later than any poll would catch (the next frame's work; a loaded machine,
+// where the thread it waits for is itself waiting for a core), so that such
+// waits cost about a microsecond each.
 //
 // Clients use qmx::task::CManager; these classes are the manager's inside,
 // visible so that tests and tools can look at the pool (counts and names).
@@ -22,6 +25,7 @@
 #include <cstdint>
 
 #include "qmx/task/index_queue.h"
+#include "qmx/task/poll_budget.h"
 #include "qmx/task/spin_tokens.h"
 #include "qmx/task/task.h"
 #include "qmx/task/wake_word.h"
@@ -53,8 +57,9 @@ constexpr int32_t kControllerNameLength = 64;
 // critical ... 6 idle; any other type is normal.
 int32_t PriorityIndexForType(int32_t priorityType);
 
-// How long a waiter polls before it sleeps: of the order of one wake of a
-// sleeping thread.
+// The longest a waiter polls before it sleeps: of the order of one wake of
+// a sleeping thread. Each kind of wait polls for less while its hand-offs
+// come later than that (CPollBudget).
 constexpr int64_t kSpinNanoseconds = 20000;
 // Workers that poll for their next task at once (the others sleep): all of
 // them. A release wakes sleepers only for the units the pollers leave, so
@@ -62,6 +67,13 @@ constexpr int64_t kSpinNanoseconds = 20000;
 // with fewer pollers than a batch has entries the controller would wake the
 // rest one system call at a time.
 constexpr int32_t kPollingWorkers = 8;
+
+// Takes a unit of `semaphore` for a waiter that expects one soon: one look,
+// then a poll for the budget's time while a token of `tokens` is free and
+// fewer than `maximumPollers` threads poll, then a sleep; the budget learns
+// when the unit came. False when the wait failed.
+bool TakeUnitPolling(system::CSemaphore* semaphore, CSpinTokens& tokens, CPollBudget& budget,
+                     int32_t maximumPollers);
 
 // Batch records of one controller, taken in turn.
 constexpr uint32_t kBatchRuns = 8;
@@ -156,8 +168,8 @@ public:
     // `batchRuns` are the controller's kBatchRuns batch records (their
     // marker entries run the batches' tasks); null when the queue carries
     // single tasks only.
-    // `spinNanoseconds`: how long the worker polls for its next task before
-    // it sleeps, with a token of `spinTokens`.
+    // `spinNanoseconds`: the longest the worker polls for its next task
+    // before it sleeps, with a token of `spinTokens`.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
                     int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
@@ -199,7 +211,7 @@ private:
     // while the controller sleeps on it (its busy word says so).
     system::CEvent* m_event = nullptr;
     CSpinTokens* m_spinTokens = nullptr;  // the controller's
-    int64_t m_spinNanoseconds = 0;
+    CPollBudget m_pollBudget;             // the worker thread's: its waits for a unit
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
     bool m_busy = false;       // the worker thread's own: the busy word says busy
@@ -250,6 +262,9 @@ public:
     }
     const char* GetName() const { return m_name; }
     uint32_t GetFailedTaskCount() const;
+    // Entries queued for the workers so far (tasks, batch markers, notify
+    // tasks): each costs a worker a hand-off.
+    uint32_t GetQueuedEntryCount() const { return m_queuedEntries.load(std::memory_order_relaxed); }
 
 private:
     void CarryOut(const S_COMMAND& command);
@@ -287,12 +302,16 @@ private:
     // Each on a line of its own: the submitter polls the first, the
     // controller the second, while the other threads read the words around.
     alignas(64) CSignalWord m_syncWord;  // the wait-all command to the submitter
+    CPollBudget m_syncBudget;            // the submitters' WaitAll polls
     alignas(64) CSignalWord m_waitWord;  // the notify task to the controller
     // Shared by the controller, its workers and a submitter in WaitAll.
     alignas(64) CSpinTokens m_spinTokens;
-    // How long the controller, its workers and a submitter in WaitAll poll
-    // before they sleep.
-    int64_t m_spinNanoseconds = 0;
+    // The longest the controller, its workers and a submitter in WaitAll
+    // poll before they sleep; the controller's own waits' polls, which only
+    // it writes, off the tokens' line.
+    alignas(64) int64_t m_spinNanoseconds = 0;
+    CPollBudget m_commandBudget;  // for the next command
+    CPollBudget m_barrierBudget;  // for a barrier's notify task and workers
     system::CEvent* m_roomNotify = nullptr;   // auto-reset; set for a submitter waiting for room
     system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
     system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
@@ -304,6 +323,8 @@ private:
     S_BATCH_RUN m_batchRuns[kBatchRuns];  // batches the workers claim from
     uint32_t m_nextBatchRun = 0;          // the controller's: the record it takes next
     int32_t m_unannounced = 0;            // the controller's: entries queued, not yet announced
+    // Written by the controller only, read by tests and tools.
+    std::atomic<uint32_t> m_queuedEntries{0};
     // The controller's: the record gathering single tasks, or null.
     S_BATCH_RUN* m_gathering = nullptr;
     // The controller's: commands taken out since it saw a submitter wait for room.
