@@ -351,11 +351,14 @@ void CController::ExecuteBarrier()
     // waited for in turn without polling again, which returns at once when
     // the poll saw them.
     const int64_t start = CPollBudget::Now();
-    m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_barrierBudget.Limit());
+    const bool polled = m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_barrierBudget.Limit());
     m_waitWord.Wait(m_waitNotify, m_spinTokens, 0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
         m_workerList[i]->WaitUntilIdle(m_spinTokens, 0);
-    m_barrierBudget.Record(start);
+    if (polled)
+        m_barrierBudget.RecordPolled();
+    else
+        m_barrierBudget.Record(start);
 }
 
 bool CController::IsBarrierDone() const
@@ -411,8 +414,13 @@ bool CController::HasFinishedAll() const
 bool CController::WaitForSync()
 {
     const int64_t start = CPollBudget::Now();
-    m_syncWord.Wait(m_syncNotify, m_spinTokens, m_syncBudget.Limit());
-    m_syncBudget.Record(start);
+    const bool polled =
+        m_spinTokens.Poll([this] { return m_syncWord.IsSignalled(); }, m_syncBudget.Limit());
+    m_syncWord.Wait(m_syncNotify, m_spinTokens, 0);  // at once when the poll saw the signal
+    if (polled)
+        m_syncBudget.RecordPolled();
+    else
+        m_syncBudget.Record(start);
     return true;
 }
 

@@ -114,13 +114,15 @@ bool TakeUnitPolling(system::CSemaphore* semaphore, CSpinTokens& tokens, CPollBu
     if (semaphore->TryWait())
         return true;
     const int64_t start = CPollBudget::Now();
-    bool taken = false;
     if (tokens.TryTake()) {
-        taken = semaphore->TryWaitPolling(budget.Limit(), maximumPollers);
+        const bool polled = semaphore->TryWaitPolling(budget.Limit(), maximumPollers);
         tokens.Give();
+        if (polled) {
+            budget.RecordPolled();
+            return true;
+        }
     }
-    if (!taken)
-        taken = semaphore->Wait(0);
+    const bool taken = semaphore->Wait(0);
     budget.Record(start);
     return taken;
 }

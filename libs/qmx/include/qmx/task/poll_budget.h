@@ -64,6 +64,9 @@ public:
 
     // The hand-off of the wait that started at `start` (Now) came now.
     void Record(int64_t start) { RecordElapsed(Now() - start); }
+    // The poll saw the hand-off: it came within the longest poll. No clock
+    // read on the way to the work the hand-off brings.
+    void RecordPolled() { RecordElapsed(0); }
 
     // The hand-off came `elapsed` nanoseconds after the wait's first look.
     void RecordElapsed(int64_t elapsed)
