@@ -333,8 +333,11 @@ private:
     // counts the tasks it brings (a barrier or wait-all its notify task).
     alignas(64) std::atomic<uint32_t> m_submitted{0};
     // Submitters that found the command queue full and wait for room (or
-    // are about to); the controller sets the room event while any do.
-    std::atomic<uint32_t> m_roomWaiters{0};
+    // are about to); the controller sets the room event while any do. On a
+    // line of its own, apart from the count every submission adds to: the
+    // controller reads it at every command, and it changes only when the
+    // queue is full.
+    alignas(64) std::atomic<uint32_t> m_roomWaiters{0};
     // Tasks ever finished (workers, release); both counts wrap together. On
     // a line of its own: every task adds to it.
     alignas(64) std::atomic<uint32_t> m_completed{0};
