@@ -36,8 +36,8 @@ void Narrow(const char16_t* path, char (&shown)[kShownPathSize])
 }
 
 // A screen asks for its panes every frame, a player retries its file: a
-// miss is told once. The set
-// holds the lines already written; past its bound every miss is written.
+// miss is told once. The set holds the lines already written; past its
+// bound every miss is written.
 constexpr size_t kRememberedMisses = 4096;
 
 bool FirstTimeMissed(const char* line)

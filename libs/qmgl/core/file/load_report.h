@@ -4,7 +4,7 @@
 // a run on a content folder shows at once what the content lacks:
 //   load: RES:/boot/local_light.xml (412 bytes)
 //   load failed: RES:/layout/title.qslt (not found)
-//   look-up failed: pane "N_ALL" in RES:/layout/title.qslt
+//   look-up failed: pane "N_ALL" in the layout under pane "RootPane"
 //
 // A failed load or look-up is told once per run (the same line again says
 // nothing new: screens ask every frame, players retry every frame); a load
