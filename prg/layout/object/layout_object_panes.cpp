@@ -2,11 +2,13 @@
 // pane, and the setters and queries on the pane found.
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "layout/resource/layout_data_resource.h"
 #include "layout/object/layout_object.h"
 #include "layout/text/layout_text_rules.h"
 #include "layout/object/pane_hit_test.h"
+#include "layout/object/layout_look_up_report.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
@@ -51,7 +53,11 @@ CPane* LayoutObject::FindPane(const char* name) const
     CPane* start = StartPane();
     if (name == nullptr || start == nullptr)
         return nullptr;
-    return SearchSubtree(start, LookupName(name).c_str());
+    const std::string sought = LookupName(name);
+    CPane* found = SearchSubtree(start, sought.c_str());
+    if (found == nullptr)
+        ReportLookUpFailed("pane", sought.c_str(), start);
+    return found;
 }
 
 CPane* LayoutObject::GetRootPane() const

@@ -14,6 +14,8 @@ void TemplateContent::WriteAll()
     WriteFonts();
     WriteSoundBanks();
     WritePostEffects();
+    WriteEffectData();
+    WriteTitle();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -35,6 +35,10 @@ public:
     // Sound (template_sound.cpp): the resident sound-effect banks and the
     // voice packs.
     void WriteSoundBanks();
+    // The stage effect placements the boot loads (template_boot.cpp).
+    void WriteEffectData();
+    // The title menu's music and background movies (template_title.cpp).
+    void WriteTitle();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
