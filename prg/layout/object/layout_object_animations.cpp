@@ -8,6 +8,7 @@
 
 #include "layout/resource/layout_data_resource.h"
 #include "layout/object/layout_object.h"
+#include "layout/object/layout_lookup_misses.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
@@ -66,17 +67,26 @@ CAnimation* LayoutObject::MakeAnimation(const char* name) const
         return nullptr;
     if (!IsPart()) {
         CAnimation* found = FindAnimationInstance(name);
-        return found != nullptr ? found : layout->CreateAnimation(name);
+        if (found == nullptr)
+            found = layout->CreateAnimation(name);
+        if (found == nullptr)
+            NoteLookupMiss("animation", name);
+        return found;
     }
     const std::string prefixed = MakePartName(m_partIndex, name);
     if (CAnimation* found = FindAnimationInstance(prefixed.c_str()))
         return found;
     if (layout->FindAnimationResource(prefixed.c_str()) == nullptr) {
         const CAnimationData* source = layout->FindAnimationResource(name);
-        if (source == nullptr || CopyDefinition(layout, *source, prefixed, m_partIndex) == nullptr)
+        if (source == nullptr || CopyDefinition(layout, *source, prefixed, m_partIndex) == nullptr) {
+            NoteLookupMiss("animation", prefixed);
             return nullptr;
+        }
     }
-    return layout->CreateAnimation(prefixed.c_str());
+    CAnimation* made = layout->CreateAnimation(prefixed.c_str());
+    if (made == nullptr)
+        NoteLookupMiss("animation", prefixed);
+    return made;
 }
 
 void LayoutObject::PlayAnimation(const char* name, float speed, bool restart)

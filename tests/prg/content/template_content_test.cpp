@@ -17,7 +17,12 @@
 
 #include "graphics/postfx/post_effect_param_container.h"
 #include "layout/message/msg_file_view.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/package/qscl_file_reader.h"
 #include "support/arena_scope.h"
+#include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -57,6 +62,27 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
 }
 
+// Layout packages: the package reader opens the file and builds its layout
+// with at least a root pane.
+std::string ReadLayoutPackage(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::scl::CQSCLFileReader reader(&heap, &heap, nullptr, holder);
+    std::string verdict = "refused by Open";
+    if (reader.Open(&stream, 0)) {
+        qmgl::scl::CLayout* layout = reader.Build(qmgl::scl::S_QSCL_BUILD_PARAMS{});
+        verdict = layout == nullptr ? "refused by Build" : layout->GetRootPane() == nullptr ? "no root pane" : "";
+        if (layout != nullptr)
+            layout->ReleaseReference();
+    }
+    reader.Close();
+    qmgl::scl::CAllocatorHolder::Drop(holder);
+    return verdict;
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -70,6 +96,7 @@ const std::vector<ReaderRule>& Rules()
         {"post_effect/", ".psf", "post-effect parameters", ReadPostEffects},
         {"font/", ".g1n", "font file (taken whole)", TakenWhole},
         {"layout/btn_texture/", ".qslt", "button texture (taken whole)", TakenWhole},
+        {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
         {"boot/", ".xml", "boot XML (taken whole)", TakenWhole},
         {"sound/se/", ".sed", "sound-effect bank (taken whole)", TakenWhole},
         {"sound/voice/", ".vcpk", "voice pack (taken whole)", TakenWhole},

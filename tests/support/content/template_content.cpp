@@ -14,6 +14,7 @@ void TemplateContent::WriteAll()
     WriteFonts();
     WriteSoundBanks();
     WritePostEffects();
+    WriteOutgameScreens();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

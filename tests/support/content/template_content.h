@@ -35,6 +35,10 @@ public:
     // Sound (template_sound.cpp): the resident sound-effect banks and the
     // voice packs.
     void WriteSoundBanks();
+    // The out-game screens (template_screens_outgame.cpp): the layout
+    // packages of the company logo, title, option, mission select, costume
+    // select, fade and loading screens in every text-language folder.
+    void WriteOutgameScreens();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
