@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "layout/object/layout_lookup_misses.h"
 #include "qmgl/core/file/load_report.h"
 #include "qmgl/scl/pane/pane.h"
 
@@ -9,6 +10,7 @@ namespace Layout {
 
 void ReportLookUpFailed(const char* kind, const char* name, const qmgl::scl::CPane* start)
 {
+    NoteLookupMiss(kind, name);
     if (start == nullptr || start->GetName() == nullptr) {
         qmgl::ReportLookUpFailed(kind, name, nullptr);
         return;

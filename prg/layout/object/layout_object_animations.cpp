@@ -82,14 +82,15 @@ CAnimation* LayoutObject::MakeAnimation(const char* name) const
         return found;
     if (layout->FindAnimationResource(prefixed.c_str()) == nullptr) {
         const CAnimationData* source = layout->FindAnimationResource(name);
-        if (source == nullptr) {
-            ReportLookUpFailed("animation", name, StartPane());
+        if (source == nullptr || CopyDefinition(layout, *source, prefixed, m_partIndex) == nullptr) {
+            ReportLookUpFailed("animation", prefixed.c_str(), StartPane());
             return nullptr;
         }
-        if (CopyDefinition(layout, *source, prefixed, m_partIndex) == nullptr)
-            return nullptr;
     }
-    return layout->CreateAnimation(prefixed.c_str());
+    CAnimation* made = layout->CreateAnimation(prefixed.c_str());
+    if (made == nullptr)
+        ReportLookUpFailed("animation", prefixed.c_str(), StartPane());
+    return made;
 }
 
 void LayoutObject::PlayAnimation(const char* name, float speed, bool restart)

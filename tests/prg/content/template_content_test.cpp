@@ -32,7 +32,11 @@
 #include "sound/bgm/streamset_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/voice/voice_pack.h"
+#include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/layout.h"
+#include "qmgl/scl/package/qscl_file_reader.h"
 #include "support/arena_scope.h"
+#include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -192,6 +196,27 @@ std::string ReadStageEffectData(const std::string&, Bytes& bytes)
     return "";
 }
 
+// Layout packages: the package reader opens the file and builds its layout
+// with at least a root pane.
+std::string ReadLayoutPackage(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(&heap, &heap);
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    qmgl::scl::CQSCLFileReader reader(&heap, &heap, nullptr, holder);
+    std::string verdict = "refused by Open";
+    if (reader.Open(&stream, 0)) {
+        qmgl::scl::CLayout* layout = reader.Build(qmgl::scl::S_QSCL_BUILD_PARAMS{});
+        verdict = layout == nullptr ? "refused by Build" : layout->GetRootPane() == nullptr ? "no root pane" : "";
+        if (layout != nullptr)
+            layout->ReleaseReference();
+    }
+    reader.Close();
+    qmgl::scl::CAllocatorHolder::Drop(holder);
+    return verdict;
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -213,6 +238,7 @@ const std::vector<ReaderRule>& Rules()
         {"effect/", "effect_stage_data.bin", "stage effect placements", ReadStageEffectData},
         // The movie player here decodes no movie bytes; it plays what it opens.
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
+        {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
     };
     return rules;
 }

@@ -16,6 +16,7 @@ void TemplateContent::WriteAll()
     WritePostEffects();
     WriteEffectData();
     WriteTitle();
+    WriteOutgameScreens();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
