@@ -6,6 +6,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "game/player/costume_data.h"
 #include "game/story/secret_release/secret_release_manager.h"
+#include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/map/map_snapshot.h"
@@ -29,9 +30,11 @@ void DistributeStory(const uint8_t* gameData)
     story->ReadGameDataFlags(gameData, System::kGameDataSize);
     story->ReadGameData(gameData, System::kGameDataSize);
 }
+// With the stage states that the story's set-up services restore.
 bool CheckStory(const uint8_t* gameData)
 {
-    return Story::StoryManager::IsGameDataReadable(gameData, System::kGameDataSize);
+    return Story::StoryManager::IsGameDataReadable(gameData, System::kGameDataSize) &&
+           Story::GameStorySetupServices::AreSavedStageStatesReadable(gameData, System::kGameDataSize);
 }
 void CollectFinder(uint8_t* gameData)
 {

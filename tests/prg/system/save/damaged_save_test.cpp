@@ -25,6 +25,7 @@ using System::SaveDataManager;
 // Offsets in the game-data block.
 constexpr size_t kStartPoint = 2896;
 constexpr size_t kDifficulty = 2908;
+constexpr size_t kStageStates = 10064;
 constexpr size_t kRunningEvents = 10112;
 constexpr size_t kFinder = 448;
 constexpr size_t kItemSlots = 584;
@@ -111,6 +112,8 @@ TEST_F(DamagedSaveTest, ADamagedFileFailsTheLoadAndKeepsTheDefaults)
         {"negative start point", GameFile({{kStartPoint, -2}})},
         {"difficulty 4", GameFile({{kDifficulty, 4}})},
         {"negative difficulty", GameFile({{kDifficulty, -1}})},
+        {"stage state past the load-set table", GameFile({{kStageStates + 12 * 3, 944}})},
+        {"negative stage state load set", GameFile({{kStageStates, -3}})},
         {"negative running event id", GameFile({{kRunningEvents, 3}, {kRunningEvents + 4, -7}})},
         {"lens slot naming no lens", GameFile({{kFinder + 4, 1000}})},
         {"selected lens slot 3", GameFile({{kFinder + 12, 3}})},
@@ -158,6 +161,8 @@ TEST_F(DamagedSaveTest, SoundFilesAtTheEdgesStillLoad)
         {"routes -1 and 7", GameFile({{kGhostRoutes, -1}, {kGhostRoutes + 4, 7}}), true},
         {"1,024 running events", GameFile(fullEvents), true},
         {"last start point, hardest difficulty", GameFile({{kStartPoint, 199}, {kDifficulty, 3}}), true},
+        {"stage states: none and the last load set", GameFile({{kStageStates, 0xFFFF}, {kStageStates + 12, 943}}),
+         true},
         {"another version with a damaged block", GameFile({{kDifficulty, 99}}, System::kTransferBufferSize, 52),
          false},
     };
