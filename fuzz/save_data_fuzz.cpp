@@ -108,6 +108,7 @@ void RequireOwnersInRange()
 {
     const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     Require(story->GetDifficulty() >= 0 && story->GetDifficulty() <= 3);
+    Require(story->GetPlayTime() >= 0.0 && story->GetPlayTime() < 2147483648.0);
 
     const Game::Player::FinderCustomizeManager* finder = Game::Player::FinderCustomizeManager::GetInstance();
     Require(finder->GetSelectedLensSlot() >= 0 && finder->GetSelectedLensSlot() < 3);
@@ -118,7 +119,8 @@ void RequireOwnersInRange()
 
     const Game::Baggage::BaggageManager* items = Game::Baggage::BaggageManager::GetInstance();
     for (int32_t slot = 0; slot < Game::Baggage::BaggageManager::kItemSlotCount; ++slot)
-        Require(items->GetItemCount(slot) >= 0 && items->GetItemCount(slot) <= std::max(items->GetItemMaxCount(slot), 0));
+        Require(items->GetItemCount(slot) >= 0 && items->GetItemCount(slot) <= std::max(items->GetItemMaxCount(slot), 0) &&
+                items->GetItemBoughtCount(slot) >= 0);
     Require(items->GetPoints() >= 0 && items->GetPoints() <= Game::Baggage::BaggageManager::kMaxPoints);
 
     for (int32_t i = 0; i < Map::GetPinCount(); ++i)

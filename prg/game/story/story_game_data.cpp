@@ -46,6 +46,7 @@ constexpr size_t kSavedExtrasOffset = 34740;
 constexpr size_t kSavedExtraByteOffset = 34760;
 constexpr size_t kProgressRecordBytes = 16;
 constexpr int32_t kHighestDifficulty = 3;
+constexpr float kPlayTimeTickLimit = 2147483648.0f;  // 2^31
 
 // Zones whose return room is fixed rather than found at the player.
 struct FixedReturnRoom {
@@ -182,6 +183,10 @@ bool StoryManager::IsGameDataReadable(const uint8_t* block, size_t size)
         return false;
     const int32_t difficulty = GetInt(block, kDifficultyOffset);
     if (difficulty < 0 || difficulty > kHighestDifficulty)
+        return false;
+    // The result screen counts the play time's ticks in 32 bits (NaN fails too).
+    const float playTime = GetFloat(block, kPlayTimeOffset);
+    if (!(playTime >= 0.0f && playTime < kPlayTimeTickLimit))
         return false;
     for (int32_t n = 0; n < kSavedEventIds; ++n) {
         const int32_t id = GetInt(block, kEventIdsOffset + static_cast<size_t>(n) * 4);

@@ -132,8 +132,9 @@ public:
     static constexpr uint32_t kSaveEnd = 2392;
     void ReadSave(const uint8_t* gameData);
     void WriteSave(uint8_t* gameData) const;
-    // True when every saved count lies within its slot's 0..maximum and
-    // both point words within 0..kMaxPoints, so that ReadSave clamps nothing.
+    // True when every saved count lies within its slot's 0..maximum, no
+    // bought count is negative and both point words lie within
+    // 0..kMaxPoints, so that ReadSave clamps nothing.
     static bool IsSaveReadable(const uint8_t* gameData);
     void WritePointsToSave(uint8_t* gameData) const;
 

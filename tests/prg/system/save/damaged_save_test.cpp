@@ -5,6 +5,8 @@
 // owner is handed anything. Files that are sound at the edges still load.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -25,6 +27,7 @@ using System::SaveDataManager;
 // Offsets in the game-data block.
 constexpr size_t kStartPoint = 2896;
 constexpr size_t kDifficulty = 2908;
+constexpr size_t kPlayTime = 2912;
 constexpr size_t kStageStates = 10064;
 constexpr size_t kRunningEvents = 10112;
 constexpr size_t kFinder = 448;
@@ -40,6 +43,13 @@ constexpr int32_t kMarkPoints = 4321;
 constexpr int32_t kMarkDifficulty = 2;
 
 using Words = std::vector<std::pair<size_t, int32_t>>;
+
+int32_t FloatWord(float value)
+{
+    int32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
 
 // The file the game writes for a new game (the installed owners' new-game
 // block under the default head), cut to `size` bytes, with `words` written
@@ -112,6 +122,9 @@ TEST_F(DamagedSaveTest, ADamagedFileFailsTheLoadAndKeepsTheDefaults)
         {"negative start point", GameFile({{kStartPoint, -2}})},
         {"difficulty 4", GameFile({{kDifficulty, 4}})},
         {"negative difficulty", GameFile({{kDifficulty, -1}})},
+        {"play time not a number", GameFile({{kPlayTime, FloatWord(std::nanf(""))}})},
+        {"negative play time", GameFile({{kPlayTime, FloatWord(-1.0f)}})},
+        {"play time past 2^31 ticks", GameFile({{kPlayTime, FloatWord(2147483648.0f)}})},
         {"stage state past the load-set table", GameFile({{kStageStates + 12 * 3, 944}})},
         {"negative stage state load set", GameFile({{kStageStates, -3}})},
         {"negative running event id", GameFile({{kRunningEvents, 3}, {kRunningEvents + 4, -7}})},
@@ -123,6 +136,7 @@ TEST_F(DamagedSaveTest, ADamagedFileFailsTheLoadAndKeepsTheDefaults)
         {"negative lens level", GameFile({{kFinder + 76 + 8, -1}})},
         {"negative item count", GameFile({{kItemSlots, -1}})},
         {"item count past the slot's maximum", GameFile({{kItemSlots + 12 * 26, 1000000}})},
+        {"negative bought count", GameFile({{kItemSlots + 12 * 3 + 4, INT32_MIN}})},
         {"negative points", GameFile({{kPoints, -1}})},
         {"total points past the maximum", GameFile({{kPoints + 4, 100000000}})},
         {"costume past the character's table", GameFile({{kCostume + 20, 4}})},
@@ -160,7 +174,8 @@ TEST_F(DamagedSaveTest, SoundFilesAtTheEdgesStillLoad)
         {"empty pin with a wild key", GameFile({{kCheckpointPins, 99}, {kCheckpointPins + 4, -1}}), true},
         {"routes -1 and 7", GameFile({{kGhostRoutes, -1}, {kGhostRoutes + 4, 7}}), true},
         {"1,024 running events", GameFile(fullEvents), true},
-        {"last start point, hardest difficulty", GameFile({{kStartPoint, 199}, {kDifficulty, 3}}), true},
+        {"last start point, hardest difficulty, longest play time",
+         GameFile({{kStartPoint, 199}, {kDifficulty, 3}, {kPlayTime, FloatWord(2147483520.0f)}}), true},
         {"stage states: none and the last load set", GameFile({{kStageStates, 0xFFFF}, {kStageStates + 12, 943}}),
          true},
         {"another version with a damaged block", GameFile({{kDifficulty, 99}}, System::kTransferBufferSize, 52),
