@@ -1,5 +1,5 @@
 // The scene flow end to end: the program's start-up, update passes and
-// shutdown on the test thread over synthetic content and scripted pads
+// shutdown on the test thread over the template content and scripted pads
 // (SceneFlowRig), with the scenes each pass leaves current compared with
 // the walk expected.
 #include <gtest/gtest.h>
@@ -137,15 +137,15 @@ constexpr int32_t kDownsToTitle = 3;
 // Most presses that walk a menu to its leaving.
 constexpr int32_t kMostMenuPresses = 10;
 
-// Passes the boot may take over the synthetic content (it takes about 200).
+// Passes the boot may take over the template content (it takes about 200).
 constexpr int32_t kBootPasses = 2000;
 
-TEST_F(SceneFlowEndToEndTest, TheBootReadsTheSyntheticContentAndHandsOverToTheOutgameLoad)
+TEST_F(SceneFlowEndToEndTest, TheBootReadsTheTemplateContentAndHandsOverToTheOutgameLoad)
 {
     EXPECT_EQ(SceneName(), "boot");
     ASSERT_TRUE(PassUntilScene("out-game load", kBootPasses));
     EXPECT_EQ(Scenes(), (std::vector<std::string>{"boot", "out-game load"}));
-    // The boot read the synthetic local lights through "RES:".
+    // The boot read the template local lights through "RES:".
     const Game::Light::LocalLightDataResource* lights = Game::Light::GetLocalLightData();
     ASSERT_NE(lights, nullptr);
     EXPECT_TRUE(lights->IsSetUp());
