@@ -268,8 +268,10 @@ TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
     testsupport::SaveHeadBuilder head;
     head.SetVersion(53);
     head.SetSaveTime(1234);
-    // A new-game block: the owners take it as it is.
+    // A new-game block over a zeroed one (the banks' and stage states'
+    // regions keep what they hold): the owners take it as it is.
     testsupport::SaveImageBuilder image;
+    std::memset(image.GameData(), 0, image.Size());
     System::ResetGameData(image.GameData());
     std::vector<uint8_t> file = image.TransferBuffer(53, 1234, 0);
     std::memcpy(file.data(), head.Bytes(), testsupport::SaveHeadBuilder::kHeadSize);
