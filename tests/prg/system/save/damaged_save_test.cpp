@@ -20,7 +20,9 @@
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
 
-namespace {
+// Named: the test programs build in unity units, where the file-local names
+// of the files sharing a unit meet.
+namespace damaged_save {
 
 using System::SaveDataManager;
 
@@ -208,4 +210,4 @@ TEST_F(DamagedSaveTest, TheFuzzSeedsAreTheGamesFiles)
                       {"cut_short", GameFile({}, System::kSaveImageSize - 4)}});
 }
 
-}  // namespace
+}  // namespace damaged_save
