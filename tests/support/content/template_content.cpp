@@ -14,7 +14,9 @@ void TemplateContent::WriteAll()
     WriteFonts();
     WriteSoundBanks();
     WritePostEffects();
-    WriteIngameScreens();
+    WriteEffectData();
+    WriteTitle();
+    WriteScreens();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -14,16 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/layout/pane_tree_builder.h"
-
 namespace testsupport {
-
-// A screen layout of the set: its kind and what its package holds.
-struct TemplateScreen {
-    int32_t kind;
-    PaneSpec root;
-    std::vector<AnimationSpec> animations;
-};
 
 class TemplateContent {
 public:
@@ -44,13 +35,17 @@ public:
     // Sound (template_sound.cpp): the resident sound-effect banks and the
     // voice packs.
     void WriteSoundBanks();
-    // The in-game screens' layout packages (template_screens_ingame.cpp), in
-    // every text-language folder; IngameScreens lists what they hold.
-    void WriteIngameScreens();
-    static std::vector<TemplateScreen> IngameScreens();
-    // The package of a layout kind in a text language, below the resource
-    // folder ("layout/jp/pause_layout.qscl"); empty for a kind without one.
-    static std::string LayoutFile(int32_t kind, int32_t textLanguage);
+    // The stage effect placements the boot loads (template_boot.cpp).
+    void WriteEffectData();
+    // The title menu's music and background movies (template_title.cpp).
+    void WriteTitle();
+    // The screens' layout packages in every text-language folder
+    // (template_layouts.cpp): the out-game screens (company logo, title,
+    // option, mission select, costume select, fade and loading screens), the
+    // art book, and the in-game screens (template_screens_ingame.cpp: the
+    // Finder HUDs, the in-game window, pause, the inventory's pages, the
+    // world map, the album, photo rating, result and game over).
+    void WriteScreens();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`

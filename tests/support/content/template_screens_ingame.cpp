@@ -1,78 +1,119 @@
-// The in-game screens of the template game: one layout package per screen
-// kind (the Finder in its three forms, the button captions of the system
-// layout, the in-game window, the pause screen, the inventory's top,
-// ghost list, item and camera pages, the whole-world map, the album page,
-// the photo rating, the mission result and the two game over layouts), each
-// with the panes, groups and animation names its screen class looks up. The
-// trees are the ones the screen tests prove each class on, so a name a
-// screen gains is given to the game by the same change. Every text-language
-// folder has its copy: the game reads the folder of the language it runs in.
+// The in-game screens of the template set: the Finder in its three forms,
+// the button captions of the system layout, the in-game window, pause, the
+// inventory's top, ghost list, item and camera pages, the whole-world map,
+// the album page, the photo rating, the mission title and result, the two
+// game over layouts, the hint picture and the photo mode's panels, each with
+// its part layouts. The trees are the ones the screen tests prove each
+// class on, so a name a screen gains is given to the game by the same
+// change.
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "layout/layout_kinds.h"
-#include "layout/resource/layout_paths.h"
 #include "support/content/template_content.h"
+#include "support/content/template_layouts.h"
 #include "support/layout/album_layout_builder.h"
 #include "support/layout/finder_layout_builder.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/layout/ingame_window_layout_builder.h"
 #include "support/layout/inventory_layout_builder.h"
-#include "support/layout/layout_package_writer.h"
 #include "support/layout/map_overview_layout_builder.h"
 #include "support/layout/menu_screen_layout_builder.h"
 #include "support/layout/mission_end_layout_builder.h"
+#include "support/layout/mission_select_layout_builder.h"
 #include "support/layout/photo_rating_layout_builder.h"
 
 namespace testsupport {
 namespace {
 
-constexpr int32_t kTextLanguageCount = 6;
-constexpr size_t kPathCapacity = 256;
+constexpr int32_t kSystemEvent = 3;
+constexpr int32_t kInventoryTop = 10;
+constexpr int32_t kMapAll = 11;
+constexpr int32_t kInventoryItem = 16;
+constexpr int32_t kInventoryCamera = 17;
+constexpr int32_t kInventoryPhoto = 18;
+constexpr int32_t kGhostList = 19;
+constexpr int32_t kIngameWindow = 20;
+constexpr int32_t kMissionTitle = 25;
+constexpr int32_t kPause = 28;
+constexpr int32_t kGameoverFont = 29;
+constexpr int32_t kGameover = 30;
+constexpr int32_t kResult = 34;
+constexpr int32_t kPhotoRating = 35;
+constexpr int32_t kHintPicture = 36;
+constexpr int32_t kPhotoSetting = 108;
+constexpr int32_t kPhotoKey = 109;
+constexpr int32_t kFirstPhotoFilter = 110;
+constexpr int32_t kLastPhotoFilter = 117;
+constexpr int32_t kPhotoGhost = 118;
+constexpr int32_t kPhotoHand = 119;
+
+// Parts several in-game screens draw without looking into them: a black
+// screen and the captions and titles beside the ones with their own trees.
+PaneSpec BlackScreenPart()
+{
+    return MakeGroup("root", {MakePane("black", kMenuPicturePane, 1280, 720)}, kMenuNullPane, 1280, 720);
+}
+
+void AddFinders(TemplateLayouts* layouts)
+{
+    for (const int32_t kind : {kFinderLayoutKind, kTwoLensFinderLayoutKind, kHideFinderLayoutKind})
+        layouts->AddKind(kind, {FinderLayoutSpec(kind), {}, FinderLayoutAnimations()});
+}
+
+void AddInventory(TemplateLayouts* layouts)
+{
+    layouts->AddKind(kInventoryTop, {InventoryTopPanes(), {}, InventoryTopAnimations()});
+    layouts->AddParts(kInventoryTop, InventoryTopPartPanes(), InventoryTopPartAnimations());
+    layouts->AddKind(kGhostList, {GhostListPanes(), {}, GhostListAnimations()});
+    layouts->AddParts(kGhostList, GhostListPartPanes(), ScrollPartAnimations());
+    layouts->AddKind(kInventoryItem, {ItemPanes(), {}, ItemAnimations()});
+    layouts->AddParts(kInventoryItem, ItemPartPanes(), ItemTabAnimations());
+    layouts->AddKind(kInventoryCamera, {InventoryCameraPanes(), {}, InventoryCameraAnimations()});
+    layouts->AddParts(kInventoryCamera, InventoryCameraPartPanes(), ItemTabAnimations());
+    layouts->AddKind(kMapAll, {MapOverviewPanes(), {}, MapOverviewAnimations()});
+    layouts->AddParts(kMapAll, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+    layouts->AddKind(kInventoryPhoto, {AlbumPanes(), {}, AlbumAnimations()});
+    layouts->AddParts(kInventoryPhoto, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+}
+
+void AddMissionScreens(TemplateLayouts* layouts)
+{
+    layouts->AddKind(kMissionTitle, {MissionTitlePanes(), {}, MissionTitleAnimations()});
+    layouts->AddParts(kMissionTitle, MissionTitlePartLayouts(), MissionTitlePartAnimations());
+    layouts->AddKind(kPause, {PausePanes(), {}, PauseAnimations()});
+    layouts->AddParts(kPause, PausePartPanes(), PausePartAnimations());
+    layouts->AddKind(kPhotoRating, {PhotoRatingPanes(), {}, PhotoRatingAnimations()});
+    layouts->AddKind(kResult, {ResultPanes(), {}, ResultAnimations()});
+    layouts->AddParts(kResult, {CaptionPartPanes(), ResultTitlePanes()},
+                      EndAnimations({"IN", "OUT", "TITLE_IN", "TITLE_OUT"}));
+    layouts->AddKind(kGameoverFont, {GameoverFontPanes(), {}, GameoverFontAnimations()});
+    layouts->AddKind(kGameover, {GameoverPanes(), {}, GameoverAnimations()});
+    layouts->AddKind(kHintPicture, {HintPicturePanes(), {}, HintPictureAnimations()});
+    layouts->AddParts(kHintPicture, {CaptionPartPanes()}, CaptionPartAnimations());
+}
+
+void AddPhotoMode(TemplateLayouts* layouts)
+{
+    layouts->AddKind(kPhotoSetting, {PhotoSettingPanes(), {}, PhotoAnimations({"IN", "OUT"})});
+    layouts->AddParts(kPhotoSetting, {ScrollFramePartPanes(), ScrollThumbPartPanes()}, ScrollPartAnimations());
+    layouts->AddKind(kPhotoKey, {PhotoKeyPanes(), {}, PhotoAnimations({"IN", "OUT"})});
+    for (int32_t kind = kFirstPhotoFilter; kind <= kLastPhotoFilter; ++kind)
+        layouts->AddKind(kind, {PhotoCameraEffectPanes(), {}, PhotoAnimations(PhotoFilterTagAnimations())});
+    layouts->AddKind(kPhotoGhost, {PhotoGhostPanes(), {}, PhotoAnimations({"FADE_IN"})});
+    layouts->AddKind(kPhotoHand, {PhotoHandPanes(), {}, PhotoAnimations({"TEGATA_TOUMEI"})});
+}
 
 }  // namespace
 
-std::vector<TemplateScreen> TemplateContent::IngameScreens()
+void AddIngameLayouts(TemplateLayouts* layouts)
 {
-    return {
-        {kFinderLayoutKind, FinderLayoutSpec(kFinderLayoutKind), FinderLayoutAnimations()},
-        {kTwoLensFinderLayoutKind, FinderLayoutSpec(kTwoLensFinderLayoutKind), FinderLayoutAnimations()},
-        {kHideFinderLayoutKind, FinderLayoutSpec(kHideFinderLayoutKind), FinderLayoutAnimations()},
-        {3, CaptionLayoutPanes(), {}},
-        {20, IngameWindowPanes(), {}},
-        {28, PausePanes(), PauseAnimations()},
-        {10, InventoryTopPanes(), InventoryTopAnimations()},
-        {19, GhostListPanes(), GhostListAnimations()},
-        {16, ItemPanes(), ItemAnimations()},
-        {17, InventoryCameraPanes(), InventoryCameraAnimations()},
-        {11, MapOverviewPanes(), MapOverviewAnimations()},
-        {18, AlbumPanes(), AlbumAnimations()},
-        {35, PhotoRatingPanes(), PhotoRatingAnimations()},
-        {34, ResultPanes(), ResultAnimations()},
-        {29, GameoverFontPanes(), GameoverFontAnimations()},
-        {30, GameoverPanes(), GameoverAnimations()},
-    };
-}
-
-std::string TemplateContent::LayoutFile(int32_t kind, int32_t textLanguage)
-{
-    char path[kPathCapacity] = {};
-    if (!Layout::BuildLayoutPath(kind, textLanguage, false, path, sizeof(path)))
-        return {};
-    // The set's paths are below the resource folder: drop "RES:/".
-    const std::string full(path);
-    const std::string root = std::string(Layout::kLayoutRoot) + "/";
-    return full.rfind(root, 0) == 0 ? full.substr(root.size()) : full;
-}
-
-void TemplateContent::WriteIngameScreens()
-{
-    for (const TemplateScreen& screen : IngameScreens()) {
-        const std::vector<uint8_t> package = WriteLayoutPackage(screen.root, {}, screen.animations);
-        for (int32_t language = 0; language < kTextLanguageCount; ++language)
-            Write(LayoutFile(screen.kind, language), package);
-    }
+    AddFinders(layouts);
+    layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
+    layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, {}});
+    layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
+    AddInventory(layouts);
+    AddMissionScreens(layouts);
+    AddPhotoMode(layouts);
 }
 
 }  // namespace testsupport

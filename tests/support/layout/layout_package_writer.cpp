@@ -1,119 +1,160 @@
 #include "support/layout/layout_package_writer.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "support/scl/qscl_body_writer.h"
 
 namespace testsupport {
 namespace {
 
-constexpr std::string_view kDigits = "0060";
-constexpr uint16_t kNoPane = 0xFFFF;
-// Every animation option on, as the sample packages write it.
-constexpr uint32_t kAnimationFlags = 0x1FFFF;
-constexpr uint32_t kPicturePane = 1;
-constexpr uint32_t kTextPane = 2;
+constexpr std::string_view kVersion = "0055";
+constexpr uint16_t kNoLink = 0xFFFF;
+// Every option and sub-track bit of an animation record.
+constexpr uint32_t kAllAnimationFlags = 0x1FFFF;
+constexpr uint16_t kNoGroups = 0xFFFF;
+constexpr uint8_t kPictureKind = 1;
+constexpr uint8_t kTextBoxKind = 2;
+constexpr uint8_t kWindowKind = 3;
+// Where a picture's and a text box's blocks sit in their bodies.
+constexpr uint32_t kPictureColours = 64;
+constexpr uint32_t kPictureState = 80;
+constexpr uint32_t kPictureLayers = 104;
+constexpr uint32_t kPictureShader = 116;
+constexpr uint32_t kTextBoxState = 64;
+constexpr uint32_t kTextBoxShader = 88;
+constexpr uint32_t kTextBoxSettings = 116;
+// A window: its corner colours, then a render state for each of its ten
+// materials and shader parameters for each of its nine parts.
+constexpr uint32_t kWindowColours = 64;
+constexpr uint32_t kWindowStates = 80;
+constexpr uint32_t kWindowStateStride = 24;
+constexpr uint32_t kWindowMaterials = 10;
+constexpr uint32_t kWindowShaders = 428;
+constexpr uint32_t kWindowShaderStride = 28;
+constexpr uint32_t kWindowParts = 9;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+// The base size of a text box's characters, so that text measures.
+constexpr uint16_t kTextBaseSize = 24;
+constexpr uint16_t kNoText = 0xFFFF;
 
-// The text-box settings block: colours, sizes and the text item (an empty
-// text of one space, so the box has storage to be written into).
-QsclBytes TextSettings(QsclSection* panes)
+// A text box's settings up to its text item: no options, white, unscaled,
+// no spacing, the base size and no initial text (the screens write theirs).
+QsclBytes TextSettings()
 {
-    const uint16_t text = panes->AddItem(6, {' ', 0});
-    QsclBytes bytes = QsclWords({0x3B, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
-    const QsclBytes rest = QsclFloats({1.0f, 1.0f});
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    for (const uint16_t half : {uint16_t{0}, uint16_t{24}, text}) {
+    QsclBytes bytes = QsclWords({0, kWhite, kWhite, kWhite, kWhite});
+    const QsclBytes scale = QsclFloats({1.0f, 1.0f});
+    bytes.insert(bytes.end(), scale.begin(), scale.end());
+    for (const uint16_t half : {uint16_t{0}, kTextBaseSize, kNoText}) {
         bytes.push_back(static_cast<uint8_t>(half));
         bytes.push_back(static_cast<uint8_t>(half >> 8));
     }
     return bytes;
 }
 
-struct PackageBuilder {
-    QsclSection* panes;
-    QsclCounts* counts;
-    // The first pane of each name (the one a look-up by name finds).
-    std::map<std::string, uint16_t> indices;
-    uint16_t count = 0;
-
-    void Add(const PaneSpec& spec, uint16_t parent)
-    {
-        QsclPane pane;
-        pane.name = spec.name;
-        pane.kind = static_cast<uint8_t>(spec.kind);
-        pane.width = static_cast<uint16_t>(spec.width);
-        pane.height = static_cast<uint16_t>(spec.height);
-        pane.translation[0] = spec.x;
-        pane.translation[1] = spec.y;
-        pane.links[0] = parent;
-        const QsclBytes state = QsclStateBlock(0, 0x00554400, 1.0f, 7, 0);
-        const QsclBytes shader = QsclShaderBlock(0xFFFFFFFF, 0xFFFFFFFF, 1.0f, 1.0f);
-        if (pane.kind == kPicturePane) {
-            pane.Put(64, QsclWords({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}));
-            pane.Put(80, state);
-            pane.Put(104, QsclLayerReference(panes, {}));
-            pane.Put(116, shader);
-        } else if (pane.kind == kTextPane) {
-            pane.Put(64, state);
-            pane.Put(88, shader);
-            pane.Put(116, TextSettings(panes));
-        }
-        const uint16_t index = count++;
-        indices.emplace(spec.name, index);
-        QsclAddPane(panes, pane, kDigits);
-        ++counts->panes;
-        ++counts->kindCounts[pane.kind];
-        for (const PaneSpec& child : spec.children)
-            Add(child, index);
+// Pictures, text boxes and windows are drawn as the pane records' defaults
+// give a null pane: opaque and in white, with no texture layer.
+void PutDrawnBody(QsclSection* section, QsclPane* pane)
+{
+    const QsclBytes state = QsclStateBlock(pane->stateFlags, pane->blendWord, pane->alpha, pane->compare,
+                                           pane->secondByte);
+    const QsclBytes shader = QsclShaderBlock(kWhite, kWhite, 1.0f, 1.0f);
+    if (pane->kind == kPictureKind) {
+        pane->Put(kPictureColours, QsclWords({kWhite, kWhite, kWhite, kWhite}));
+        pane->Put(kPictureState, state);
+        pane->Put(kPictureLayers, QsclLayerReference(section, {}));
+        pane->Put(kPictureShader, shader);
+    } else if (pane->kind == kTextBoxKind) {
+        pane->Put(kTextBoxState, state);
+        pane->Put(kTextBoxShader, shader);
+        pane->Put(kTextBoxSettings, TextSettings());
+    } else if (pane->kind == kWindowKind) {
+        pane->Put(kWindowColours, QsclWords({kWhite, kWhite, kWhite, kWhite}));
+        for (uint32_t material = 0; material < kWindowMaterials; ++material)
+            pane->Put(kWindowStates + kWindowStateStride * material, state);
+        for (uint32_t part = 0; part < kWindowParts; ++part)
+            pane->Put(kWindowShaders + kWindowShaderStride * part, shader);
     }
+}
+
+struct PaneWalk {
+    QsclSection* section;
+    QsclCounts* counts;
+    std::map<std::string, uint16_t> indices;
 };
+
+// Parent first, children in order: the pane list order of the package.
+void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
+{
+    QsclPane pane;
+    pane.name = spec.name;
+    pane.kind = static_cast<uint8_t>(spec.kind);
+    pane.width = static_cast<uint16_t>(spec.width);
+    pane.height = static_cast<uint16_t>(spec.height);
+    pane.translation[0] = spec.x;
+    pane.translation[1] = spec.y;
+    pane.links[0] = parent;
+    PutDrawnBody(walk->section, &pane);
+    const auto index = static_cast<uint16_t>(walk->counts->panes);
+    walk->indices.emplace(spec.name, index);
+    QsclAddPane(walk->section, pane, kVersion);
+    ++walk->counts->panes;
+    ++walk->counts->kindCounts[spec.kind];
+    for (const PaneSpec& child : spec.children)
+        AddPanes(walk, child, index);
+}
 
 }  // namespace
 
-QsclBytes WriteLayoutPackage(const PaneSpec& root, const std::vector<PaneGroupSpec>& groups,
-                             const std::vector<AnimationSpec>& animations)
+QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec)
 {
-    QsclWriter writer(kDigits);
-    // The sections are held by reference while later ones are added.
-    writer.sections.reserve(5);
-    writer.Add(0);
-    QsclSection& paneSection = writer.Add(1);
-    PackageBuilder builder{&paneSection, &writer.counts, {}, 0};
-    builder.Add(root, kNoPane);
+    QsclWriter writer(kVersion);
+    writer.Add(0);  // no resource names: the screens' textures come from their lists
+    PaneWalk walk{&writer.Add(1), &writer.counts, {}};
+    AddPanes(&walk, spec.root, kNoLink);
 
-    // Group 0 is the whole tree (the root); the named groups follow.
-    QsclSection& groupSection = writer.Add(3);
+    QsclSection& groups = writer.Add(3);
     std::map<std::string, uint16_t> groupIndices;
-    groupSection.AddRecord(QsclGroupRecord(groupSection.AddString(7, root.name + "_all"), groupSection.AddList(8, {0})));
-    for (const PaneGroupSpec& group : groups) {
+    for (const PaneGroupSpec& group : spec.groups) {
         std::vector<uint16_t> members;
         for (const std::string& pane : group.panes) {
-            const auto found = builder.indices.find(pane);
-            if (found != builder.indices.end())
-                members.push_back(found->second);
+            const auto found = walk.indices.find(pane);
+            if (found == walk.indices.end()) {
+                ADD_FAILURE() << "group " << group.name << ": no pane " << pane;
+                continue;
+            }
+            members.push_back(found->second);
         }
-        groupIndices.emplace(group.name, static_cast<uint16_t>(groupSection.records.size()));
-        groupSection.AddRecord(QsclGroupRecord(groupSection.AddString(7, group.name), groupSection.AddList(8, members)));
+        if (members.empty()) {
+            ADD_FAILURE() << "group " << group.name << " has no pane";
+            continue;
+        }
+        groupIndices.emplace(group.name, static_cast<uint16_t>(groupIndices.size()));
+        groups.AddRecord(QsclGroupRecord(groups.AddString(7, group.name), groups.AddList(8, members)));
     }
-    QsclSection& animationSection = writer.Add(4);
-    for (const AnimationSpec& animation : animations) {
-        std::vector<uint16_t> over;
+    writer.counts.groups = static_cast<uint16_t>(groups.records.size());
+
+    QsclSection& animations = writer.Add(4);
+    for (const AnimationSpec& animation : spec.animations) {
+        std::vector<uint16_t> list;
         for (const std::string& group : animation.groups) {
             const auto found = groupIndices.find(group);
-            if (found != groupIndices.end())
-                over.push_back(found->second);
+            if (found == groupIndices.end()) {
+                ADD_FAILURE() << "animation " << animation.name << ": no group " << group;
+                continue;
+            }
+            list.push_back(found->second);
         }
-        if (over.empty())
-            over.push_back(0);
-        animationSection.AddRecord(QsclAnimationRecord(animationSection.AddString(9, animation.name),
-                                                       animationSection.AddList(10, over), kAnimationFlags,
-                                                       animation.firstFrame, animation.lastFrame));
+        const uint16_t listItem = list.empty() ? kNoGroups : animations.AddList(10, list);
+        animations.AddRecord(QsclAnimationRecord(animations.AddString(9, animation.name), listItem,
+                                                 kAllAnimationFlags, animation.firstFrame, animation.lastFrame));
     }
+    writer.counts.animations = static_cast<uint16_t>(animations.records.size());
     writer.Add(5).AddRecord(QsclSettingsRecord(0, 0, 0));
-    writer.counts.groups = static_cast<uint16_t>(groupSection.records.size());
-    writer.counts.animations = static_cast<uint16_t>(animationSection.records.size());
     return writer.Build();
 }
 

@@ -1,11 +1,11 @@
-// Writes a screen layout as a layout package (".qscl", the newest form) from
-// the same pane trees, groups and animation records the in-memory builder
-// takes, so that a screen the tests prove on a built tree can be given to the
-// running game as a file. Panes keep their names, kinds (null, picture, text
-// box), sizes and positions; pictures have no texture layers and text boxes
-// an empty text. Groups name their panes; an animation over no named group
-// runs over the whole tree (a group of the root) with its frame range; the
-// package has no field for the play mode (the screens play with their own).
+// Writes a screen layout given as a pane tree (PaneSpec, the form the
+// in-memory layout builders use) as a layout package file (".qscl", the
+// form the game loads): every pane with its parent link, kind, size and
+// position, the groups over named panes and the animation records over
+// named groups, so that a screen finds by name in the loaded file what its
+// in-memory builder gives. Pictures, text boxes and windows are opaque and
+// white, with no texture layer (boxes with no initial text); the other
+// kinds get their kind's default body.
 //
 // Thread rules: pure; any thread.
 #pragma once
@@ -16,7 +16,15 @@
 
 namespace testsupport {
 
-QsclBytes WriteLayoutPackage(const PaneSpec& root, const std::vector<PaneGroupSpec>& groups = {},
-                             const std::vector<AnimationSpec>& animations = {});
+// A whole screen layout: the pane tree, its groups and its animations.
+struct LayoutPackageSpec {
+    PaneSpec root;
+    std::vector<PaneGroupSpec> groups;
+    std::vector<AnimationSpec> animations;
+};
+
+// The package bytes; a group or animation naming a pane or group that is
+// not in the layout fails the calling test (and is left out).
+QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec);
 
 }  // namespace testsupport
