@@ -44,7 +44,8 @@ public:
     // option, mission select, costume select, fade and loading screens), the
     // art book, and the in-game screens (template_screens_ingame.cpp: the
     // Finder HUDs, the in-game window, pause, the inventory's pages, the
-    // world map, the album, photo rating, result and game over).
+    // world map, the album, photo rating, result and game over), and the
+    // layouts' common texture list.
     void WriteScreens();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path

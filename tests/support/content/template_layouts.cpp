@@ -5,12 +5,32 @@
 #include "layout/layout_kinds.h"
 #include "layout/resource/layout_paths.h"
 #include "support/content/template_content.h"
+#include "support/scl/qslt_writer.h"
 
 namespace testsupport {
 namespace {
 
 constexpr int32_t kTextLanguageCount = 6;
 constexpr int32_t kRootPaneKind = 0;
+// The common texture list: one small white picture (the screens' packages
+// name no texture, so the list only has to be there and readable).
+constexpr const char* kCommonTextureFile = "layout/common_texture/SLECommonTextures.qslt";
+constexpr int16_t kCommonPictureSide = 8;
+constexpr uint32_t kCommonPictureRowBytes = 8;  // format 0 holds one byte a pixel
+constexpr uint8_t kWhiteByte = 0xFF;
+
+std::vector<uint8_t> CommonTextureList()
+{
+    QsltEntry white;
+    white.name = "cmn_white";
+    white.texture.width = kCommonPictureSide;
+    white.texture.height = kCommonPictureSide;
+    white.texture.rowSize = kCommonPictureRowBytes;
+    white.texture.pixels.assign(kCommonPictureRowBytes * kCommonPictureSide, kWhiteByte);
+    QsltSpec list;
+    list.entries.push_back(white);
+    return WriteQslt(list);
+}
 
 // `into` gains every pane of `from` it lacks (by name, at the same parent).
 void MergePanes(PaneSpec* into, const PaneSpec& from)
@@ -94,6 +114,7 @@ TemplateLayouts AllTemplateLayouts()
 void TemplateContent::WriteScreens()
 {
     AllTemplateLayouts().WriteAll(*this);
+    Write(kCommonTextureFile, CommonTextureList());
 }
 
 PaneSpec TemplateScreenRoot(std::vector<PaneSpec> children)
