@@ -1,17 +1,18 @@
-// The in-game screens of the template set: the Finder in its three forms,
-// the button captions of the system layout, the in-game window, pause, the
-// inventory's top, ghost list, item and camera pages, the whole-world map,
-// the album page, the photo rating, the mission title and result, the two
-// game over layouts, the hint picture and the photo mode's panels, each with
-// its part layouts. The trees are the ones the screen tests prove each
-// class on, so a name a screen gains is given to the game by the same
-// change.
+// The in-game screens of the template set: the Finder in its three forms
+// and its filament pointers, the button captions of the system layout, the
+// in-game window, the TV's pop-up, pause, the inventory's top, ghost list,
+// item and camera pages, the whole-world map, the album page, the photo
+// rating, the mission title and result, the two game over layouts, the hint
+// picture and the photo mode's panels, each with its part layouts. The
+// trees are the ones the screen tests prove each class on, so a name a
+// screen gains is given to the game by the same change.
 #include <cstdint>
 #include <vector>
 
 #include "support/content/template_content.h"
 #include "support/content/template_layouts.h"
 #include "support/layout/album_layout_builder.h"
+#include "support/layout/filament_layout_builder.h"
 #include "support/layout/finder_layout_builder.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/layout/ingame_window_layout_builder.h"
@@ -25,6 +26,8 @@
 namespace testsupport {
 namespace {
 
+constexpr int32_t kFilament = 1;
+constexpr int32_t kEventScreen = 2;
 constexpr int32_t kSystemEvent = 3;
 constexpr int32_t kInventoryTop = 10;
 constexpr int32_t kMapAll = 11;
@@ -34,6 +37,7 @@ constexpr int32_t kInventoryPhoto = 18;
 constexpr int32_t kGhostList = 19;
 constexpr int32_t kIngameWindow = 20;
 constexpr int32_t kMissionTitle = 25;
+constexpr int32_t kPopupTv = 27;
 constexpr int32_t kPause = 28;
 constexpr int32_t kGameoverFont = 29;
 constexpr int32_t kGameover = 30;
@@ -46,6 +50,8 @@ constexpr int32_t kFirstPhotoFilter = 110;
 constexpr int32_t kLastPhotoFilter = 117;
 constexpr int32_t kPhotoGhost = 118;
 constexpr int32_t kPhotoHand = 119;
+constexpr int32_t kFinderLensPart = 142;
+constexpr int32_t kFinderControllerPart = 143;
 
 // Parts several in-game screens draw without looking into them: a black
 // screen and the captions and titles beside the ones with their own trees.
@@ -58,6 +64,14 @@ void AddFinders(TemplateLayouts* layouts)
 {
     for (const int32_t kind : {kFinderLayoutKind, kTwoLensFinderLayoutKind, kHideFinderLayoutKind})
         layouts->AddKind(kind, {FinderLayoutSpec(kind), {}, FinderLayoutAnimations()});
+}
+
+// The TV's pop-up message: its panel and text, shown and hidden by name.
+LayoutPackageSpec PopupTvLayout()
+{
+    return {TemplateScreenRoot({MakeGroup("Null_popup_msg_tv", {MakePane("TextBox_00", kMenuTextPane, 400, 40)})}),
+            {},
+            MenuAnimations({"popup_msg_IN", "popup_msg_OUT", "success", "fail"})};
 }
 
 void AddInventory(TemplateLayouts* layouts)
@@ -108,6 +122,13 @@ void AddPhotoMode(TemplateLayouts* layouts)
 void AddIngameLayouts(TemplateLayouts* layouts)
 {
     AddFinders(layouts);
+    layouts->AddKind(kFilament, {FilamentPanes(), {}, FilamentAnimations()});
+    // The event scripts' screen and the Finder's lens and controller parts:
+    // the walks look nothing up in them; the Finder's parts are drawn from
+    // its own layout.
+    for (const int32_t kind : {kEventScreen, kFinderLensPart, kFinderControllerPart})
+        layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
+    layouts->AddKind(kPopupTv, PopupTvLayout());
     layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
     layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, {}});
     layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
