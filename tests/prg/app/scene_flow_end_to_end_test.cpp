@@ -237,10 +237,13 @@ constexpr int32_t kActionCostume = 13;
 // The in-game screen sets a run loads: pause and its parts, the Finder's
 // filament, the event screens, the inventory's pages and their parts, the
 // TV's pop-up, the in-game window, the Finder HUD and its parts, game over,
-// the hint picture, photo rating, the world map and the photo mode's panels.
+// the hint picture, photo rating, the world and detail maps, the photo
+// mode's panels, the guide map, and the images of the player's name and
+// picture and of the mission's title card.
 const std::vector<int32_t> kIngameKinds = {28,  147, 132, 122, 128, 126, 1,   2,   3,   10,  127, 27,  20,
                                            146, 105, 142, 143, 16,  133, 134, 135, 17,  18,  19,  29,  36,
-                                           35,  11,  108, 136, 137, 109, 110, 117, 118, 119};
+                                           35,  11,  12,  13,  14,  108, 136, 137, 109, 110, 117, 118, 119,
+                                           41,  104, 166, 176, 400};
 constexpr int32_t kPauseKind = 28;
 
 // Passes the boot may take over the template content (it takes about 200).

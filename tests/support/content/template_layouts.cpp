@@ -15,22 +15,10 @@ constexpr int32_t kRootPaneKind = 0;
 // The common texture list: one small white picture (the screens' packages
 // name no texture, so the list only has to be there and readable).
 constexpr const char* kCommonTextureFile = "layout/common_texture/SLECommonTextures.qslt";
-constexpr int16_t kCommonPictureSide = 8;
-constexpr uint32_t kCommonPictureRowBytes = 8;  // format 0 holds one byte a pixel
+constexpr const char* kCommonPicture = "cmn_white";
+constexpr int16_t kPictureSide = 8;
+constexpr uint32_t kPictureRowBytes = 8;  // format 0 holds one byte a pixel
 constexpr uint8_t kWhiteByte = 0xFF;
-
-std::vector<uint8_t> CommonTextureList()
-{
-    QsltEntry white;
-    white.name = "cmn_white";
-    white.texture.width = kCommonPictureSide;
-    white.texture.height = kCommonPictureSide;
-    white.texture.rowSize = kCommonPictureRowBytes;
-    white.texture.pixels.assign(kCommonPictureRowBytes * kCommonPictureSide, kWhiteByte);
-    QsltSpec list;
-    list.entries.push_back(white);
-    return WriteQslt(list);
-}
 
 // `into` gains every pane of `from` it lacks (by name, at the same parent).
 void MergePanes(PaneSpec* into, const PaneSpec& from)
@@ -100,6 +88,19 @@ void TemplateLayouts::WriteAll(const TemplateContent& content) const
     }
 }
 
+std::vector<uint8_t> TemplateTextureList(const std::string& name)
+{
+    QsltEntry white;
+    white.name = name;
+    white.texture.width = kPictureSide;
+    white.texture.height = kPictureSide;
+    white.texture.rowSize = kPictureRowBytes;
+    white.texture.pixels.assign(kPictureRowBytes * kPictureSide, kWhiteByte);
+    QsltSpec list;
+    list.entries.push_back(white);
+    return WriteQslt(list);
+}
+
 TemplateLayouts AllTemplateLayouts()
 {
     TemplateLayouts layouts;
@@ -114,7 +115,7 @@ TemplateLayouts AllTemplateLayouts()
 void TemplateContent::WriteScreens()
 {
     AllTemplateLayouts().WriteAll(*this);
-    Write(kCommonTextureFile, CommonTextureList());
+    Write(kCommonTextureFile, TemplateTextureList(kCommonPicture));
 }
 
 PaneSpec TemplateScreenRoot(std::vector<PaneSpec> children)

@@ -43,6 +43,9 @@ private:
     std::vector<KindLayout> m_kinds;
 };
 
+// A texture list of one small white picture named `name`.
+std::vector<uint8_t> TemplateTextureList(const std::string& name);
+
 // The screen-sized root null pane "root" over `children`.
 PaneSpec TemplateScreenRoot(std::vector<PaneSpec> children);
 

@@ -1,13 +1,18 @@
 // The in-game screens of the template set: the Finder in its three forms
 // and its filament pointers, the button captions of the system layout, the
 // in-game window, the TV's pop-up, pause, the inventory's top, ghost list,
-// item and camera pages, the whole-world map, the album page, the photo
-// rating, the mission title and result, the two game over layouts, the hint
-// picture and the photo mode's panels, each with its part layouts. The
-// trees are the ones the screen tests prove each class on, so a name a
-// screen gains is given to the game by the same change.
+// item and camera pages, the whole-world and detail maps, the guide map,
+// the album page, the photo rating, the mission title and result, the two
+// game over layouts, the hint picture and the photo mode's panels, each
+// with its part layouts, and the image layouts of the characters and
+// missions. The trees are the ones the screen tests prove each
+// class on, so a name a screen gains is given to the game by the same
+// change.
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "layout/layout_kinds.h"
 
 #include "support/content/template_content.h"
 #include "support/content/template_layouts.h"
@@ -17,6 +22,7 @@
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/layout/ingame_window_layout_builder.h"
 #include "support/layout/inventory_layout_builder.h"
+#include "support/layout/map_detail_layout_builder.h"
 #include "support/layout/map_overview_layout_builder.h"
 #include "support/layout/menu_screen_layout_builder.h"
 #include "support/layout/mission_end_layout_builder.h"
@@ -31,6 +37,10 @@ constexpr int32_t kEventScreen = 2;
 constexpr int32_t kSystemEvent = 3;
 constexpr int32_t kInventoryTop = 10;
 constexpr int32_t kMapAll = 11;
+constexpr int32_t kMapDetailBack = 12;
+constexpr int32_t kMapDetailMask = 13;
+constexpr int32_t kMapDetailTop = 14;
+constexpr int32_t kMapDetailIcon = 15;
 constexpr int32_t kInventoryItem = 16;
 constexpr int32_t kInventoryCamera = 17;
 constexpr int32_t kInventoryPhoto = 18;
@@ -44,6 +54,8 @@ constexpr int32_t kGameover = 30;
 constexpr int32_t kResult = 34;
 constexpr int32_t kPhotoRating = 35;
 constexpr int32_t kHintPicture = 36;
+constexpr int32_t kGuideMapBackground = 41;
+constexpr int32_t kGuideMapFrame = 104;
 constexpr int32_t kPhotoSetting = 108;
 constexpr int32_t kPhotoKey = 109;
 constexpr int32_t kFirstPhotoFilter = 110;
@@ -66,6 +78,29 @@ void AddFinders(TemplateLayouts* layouts)
         layouts->AddKind(kind, {FinderLayoutSpec(kind), {}, FinderLayoutAnimations()});
 }
 
+// The image layouts the run's screens show: each character's name and
+// pictures, each mission's picture, title and title card. An image layout
+// is a root and its own texture list with the one picture named after its
+// file.
+constexpr const char* kShownImageFamilies[] = {"fnt_name_",    "chara_img_main_", "chara_img_sub_",
+                                               "img_mission_", "tit_mission_",    "mission_titel_"};
+
+void AddImageLayouts(TemplateLayouts* layouts)
+{
+    for (int32_t kind = Layout::kFirstImageLayoutKind; kind < Layout::kLayoutKindCount; ++kind) {
+        char stem[128];
+        if (!Layout::GetLayoutKindName(kind, stem, sizeof(stem)))
+            continue;
+        const std::string name(stem);
+        for (const char* family : kShownImageFamilies) {
+            if (name.rfind(family, 0) == 0) {
+                layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}, TemplateTextureList(name)});
+                break;
+            }
+        }
+    }
+}
+
 // The TV's pop-up message: its panel and text, shown and hidden by name.
 LayoutPackageSpec PopupTvLayout()
 {
@@ -86,6 +121,15 @@ void AddInventory(TemplateLayouts* layouts)
     layouts->AddParts(kInventoryCamera, InventoryCameraPartPanes(), ItemTabAnimations());
     layouts->AddKind(kMapAll, {MapOverviewPanes(), {}, MapOverviewAnimations()});
     layouts->AddParts(kMapAll, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+    layouts->AddKind(kMapDetailBack, {TemplateScreenRoot({}), {}, MapDetailFrameAnimations()});
+    layouts->AddKind(kMapDetailMask, {TemplateScreenRoot({}), {}, MapDetailFrameAnimations()});
+    layouts->AddKind(kMapDetailTop, {MapDetailTopPanes(), {}, MapDetailTopAnimations()});
+    layouts->AddParts(kMapDetailTop, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+    layouts->AddKind(kMapDetailIcon, {MapDetailIconPanes(), {}, {}});
+    // The guide map's background and frame are loaded for a run; no screen
+    // draws them or looks into them.
+    for (const int32_t kind : {kGuideMapBackground, kGuideMapFrame})
+        layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
     layouts->AddKind(kInventoryPhoto, {AlbumPanes(), {}, AlbumAnimations()});
     layouts->AddParts(kInventoryPhoto, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
 }
@@ -135,6 +179,7 @@ void AddIngameLayouts(TemplateLayouts* layouts)
     AddInventory(layouts);
     AddMissionScreens(layouts);
     AddPhotoMode(layouts);
+    AddImageLayouts(layouts);
 }
 
 }  // namespace testsupport

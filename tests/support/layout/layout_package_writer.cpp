@@ -17,6 +17,7 @@ constexpr uint16_t kNoLink = 0xFFFF;
 // Every option and sub-track bit of an animation record.
 constexpr uint32_t kAllAnimationFlags = 0x1FFFF;
 constexpr uint16_t kNoGroups = 0xFFFF;
+constexpr uint32_t kTextureListSection = 256;
 constexpr uint8_t kPictureKind = 1;
 constexpr uint8_t kTextBoxKind = 2;
 constexpr uint8_t kWindowKind = 3;
@@ -155,6 +156,8 @@ QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec)
     }
     writer.counts.animations = static_cast<uint16_t>(animations.records.size());
     writer.Add(5).AddRecord(QsclSettingsRecord(0, 0, 0));
+    if (!spec.textureList.empty())
+        writer.Add(kTextureListSection).data = spec.textureList;
     return writer.Build();
 }
 

@@ -9,6 +9,7 @@
 //
 // Thread rules: pure; any thread.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "support/layout/pane_tree_builder.h"
@@ -21,6 +22,10 @@ struct LayoutPackageSpec {
     PaneSpec root;
     std::vector<PaneGroupSpec> groups;
     std::vector<AnimationSpec> animations;
+    // The package's own texture list (a ".qslt" image, the section the
+    // layout system binds names from that the common list lacks); empty:
+    // none.
+    std::vector<uint8_t> textureList = {};
 };
 
 // The package bytes; a group or animation naming a pane or group that is

@@ -7,9 +7,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qmgl/scl/animation/animation_data.h"
+#include "qmgl/scl/package/qscl_file_reader.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_group.h"
 #include "qmgl/scl/pane/pane_records.h"
@@ -120,6 +123,34 @@ TEST(LayoutPackageWriter, AGroupOrAnimationNamingWhatIsNotThereFailsTheTest)
     spec.groups = {{"g", {"a"}}};
     spec.animations = {{"IN", 0, 4, 0, {"nowhere"}}};
     EXPECT_NONFATAL_FAILURE(testsupport::LayoutPackageBytes(spec), "no group nowhere");
+}
+
+// An image layout's own texture list is the package's texture-list section,
+// byte for byte, where the layout system looks for it; a package without
+// one has no such section.
+TEST(LayoutPackageWriter, TheOwnTextureListIsThePackagesTextureSection)
+{
+    const std::vector<uint8_t> list = {'Q', 'S', 'L', 'T', 1, 2, 3, 4, 5};
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given);
+        LayoutPackageSpec spec{MakeGroup("root", {MakePane("picture", 1)}), {}, {}, given ? list : std::vector<uint8_t>{}};
+        const std::vector<uint8_t> bytes = testsupport::LayoutPackageBytes(spec);
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        const bool found =
+            qmgl::scl::FindQsclSectionData(bytes.data(), bytes.size(), qmgl::scl::kQsclTextureListSection, &offset, &length);
+        ASSERT_EQ(found, given);
+        if (given) {
+            ASSERT_LE(offset + length, bytes.size());
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(offset + length)),
+                      list);
+        }
+        scltest::QsclReaderRig rig;
+        CLayout* read = rig.BuildLayout(bytes);
+        ASSERT_NE(read, nullptr);
+        read->ReleaseReference();
+    }
 }
 
 }  // namespace
