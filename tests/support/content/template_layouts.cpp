@@ -1,5 +1,7 @@
 #include "support/content/template_layouts.h"
 
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "layout/layout_kinds.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int32_t kTextLanguageCount = 6;
 constexpr int32_t kRootPaneKind = 0;
+constexpr size_t kPathCapacity = 256;
+constexpr std::string_view kPackageSuffix = ".qscl";
 // The common texture list: one small white picture (the screens' packages
 // name no texture, so the list only has to be there and readable).
 constexpr const char* kCommonTextureFile = "layout/common_texture/SLECommonTextures.qslt";
@@ -64,10 +68,25 @@ void TemplateLayouts::Add(const std::string& stem, const LayoutPackageSpec& spec
 
 void TemplateLayouts::AddKind(int32_t kind, const LayoutPackageSpec& spec)
 {
-    char stem[128];
-    if (!Layout::GetLayoutKindName(kind, stem, sizeof(stem)))
+    // Every file the game may ask for: a kind whose file differs by edition
+    // has a plain, a European and a regional form.
+    std::set<std::string> stems;
+    for (int32_t language = 0; language < kTextLanguageCount; ++language) {
+        for (const bool regional : {false, true}) {
+            char path[kPathCapacity];
+            if (!Layout::BuildLayoutPath(kind, language, regional, path, sizeof(path)))
+                continue;
+            std::string file(path);
+            file = file.substr(file.rfind('/') + 1);
+            if (file.size() > kPackageSuffix.size() &&
+                file.compare(file.size() - kPackageSuffix.size(), kPackageSuffix.size(), kPackageSuffix) == 0)
+                stems.insert(file.substr(0, file.size() - kPackageSuffix.size()));
+        }
+    }
+    if (stems.empty())
         return;
-    Add(stem, spec);
+    for (const std::string& stem : stems)
+        Add(stem, spec);
     m_kinds.push_back({kind, spec});
 }
 

@@ -19,7 +19,8 @@ class TemplateContent;
 class TemplateLayouts {
 public:
     void Add(const std::string& stem, const LayoutPackageSpec& spec);
-    // The file of layout kind `kind` (nothing for a kind without one).
+    // The file of layout kind `kind` (nothing for a kind without one), in
+    // every edition's form the game may ask for.
     void AddKind(int32_t kind, const LayoutPackageSpec& spec);
     // The part layouts of the screen `parent`, in the order of its part
     // list, each with `animations`.

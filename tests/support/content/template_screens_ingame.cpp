@@ -3,7 +3,8 @@
 // in-game window, the TV's pop-up, pause, the inventory's top, ghost list,
 // item and camera pages, the whole-world and detail maps, the guide map,
 // the album page, the photo rating, the mission title and result, the two
-// game over layouts, the hint picture and the photo mode's panels, each
+// game over layouts, the hint picture, the survey camera's TV and map, the
+// prologue's logo, the staff credits and the photo mode's panels, each
 // with its part layouts, and the image layouts of the characters and
 // missions. The trees are the ones the screen tests prove each
 // class on, so a name a screen gains is given to the game by the same
@@ -54,6 +55,10 @@ constexpr int32_t kGameover = 30;
 constexpr int32_t kResult = 34;
 constexpr int32_t kPhotoRating = 35;
 constexpr int32_t kHintPicture = 36;
+constexpr int32_t kSurveyCameraTv = 37;
+constexpr int32_t kSurveyCameraMap = 38;
+constexpr int32_t kPrologueLogo = 39;
+constexpr int32_t kStaffCredit = 40;
 constexpr int32_t kGuideMapBackground = 41;
 constexpr int32_t kGuideMapFrame = 104;
 constexpr int32_t kPhotoSetting = 108;
@@ -146,6 +151,10 @@ void AddMissionScreens(TemplateLayouts* layouts)
                       EndAnimations({"IN", "OUT", "TITLE_IN", "TITLE_OUT"}));
     layouts->AddKind(kGameoverFont, {GameoverFontPanes(), {}, GameoverFontAnimations()});
     layouts->AddKind(kGameover, {GameoverPanes(), {}, GameoverAnimations()});
+    layouts->AddKind(kSurveyCameraTv, {SurveyCameraTVPanes(), {}, {}});
+    layouts->AddKind(kSurveyCameraMap, {SurveyCameraSubPanes(), {}, {}});
+    layouts->AddKind(kPrologueLogo, {PrologueLogoPanes(), {}, PrologueLogoAnimations()});
+    layouts->AddKind(kStaffCredit, {StaffCreditPanes(), {}, {}});
     layouts->AddKind(kHintPicture, {HintPicturePanes(), {}, HintPictureAnimations()});
     layouts->AddParts(kHintPicture, {CaptionPartPanes()}, CaptionPartAnimations());
 }
