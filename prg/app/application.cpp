@@ -60,6 +60,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_factory_table.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_stored_rows.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
 #include "system/input/vibrate_manager.h"
@@ -167,6 +168,7 @@ const Application::Step Application::kConstructionSteps[] = {
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         System::SetLoadSetRows(System::GetStoredLoadSetRows());
          InstallGameLoadSetServices();
          InstallGameBankServices();
          return true;
@@ -310,8 +312,8 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (System::LoadSetManager* loadSets =
                  System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
              loadSets->ReleaseAll();
+         System::SetLoadSetRows(nullptr);
      }},
-    {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
     {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},
     {"setup-queue flush",
      [](Application&) {
@@ -319,6 +321,9 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
              queue->Flush();
      },
      "resource setup queue"},
+    // After the flush: the resources it destroys free their memory into the
+    // banks' allocators, which the managers own.
+    {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
     {"input", [](Application&) { System::Input::Shutdown(); }},
     {"system information", [](Application&) { qmx::system::DestroyCpuInformation(); }},
     {"platform", [](Application&) { System::ShutdownPlatform(); }},

@@ -43,6 +43,13 @@ public:
     // packages of the company logo, title, option, mission select, costume
     // select, fade and loading screens in every text-language folder.
     void WriteOutgameScreens();
+    // The first mission's stage, BOCHI_00 (template_stage.cpp): its object,
+    // collision, light, wind and rain area files, model and motion packages,
+    // the zone's stage areas and route graph; and its story
+    // (template_story.cpp): the story data with the mission's records and
+    // event scripts.
+    void WriteStage();
+    void WriteStory();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
