@@ -28,6 +28,7 @@
 #include "game/stage/content_stage.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/start_point.h"
+#include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "game/environment/weather_state.h"
 #include "graphics/display_resolution.h"
@@ -182,7 +183,14 @@ const Application::Step Application::kConstructionSteps[] = {
      }},
     {"save-data manager", [](Application&) { System::SaveDataManager::Create(); return true; }},
     {"story manager",
-     [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); return true; }},
+     [](Application&) {
+         Story::StoryManager::GetInstance()->InitializeEventScriptControl();
+         // Missions load their banks, story data and player through the
+         // game's own set-up services.
+         static Story::GameStorySetupServices services;
+         Story::SetStorySetupServices(&services);
+         return true;
+     }},
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
     {"game graphics services", [](Application&) { InstallGameGraphicsServices(); return true; }},
@@ -306,7 +314,11 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (System::SaveDataManager* saveData = System::SaveDataManager::GetInstance())
              saveData->Release();
      }},
-    {"story manager", [](Application&) { Story::ReleaseStory(); }},
+    {"story manager",
+     [](Application&) {
+         Story::ReleaseStory();
+         Story::SetStorySetupServices(nullptr);
+     }},
     {"load-set manager",
      [](Application&) {
          if (System::LoadSetManager* loadSets =

@@ -19,7 +19,6 @@
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/representation/representation_manager.h"
 #include "game/story/load_waiter.h"
-#include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
@@ -110,10 +109,6 @@ const Call kBeginRunCalls[] = {
     {"ghost manager", [](Impl&) { Ghost::GhostManager::GetInstance()->BeginRun(); }},
     {"story manager",
      [](Impl& scene) {
-         // The run's missions load their banks, story data and player
-         // through the game's own set-up services.
-         static Story::GameStorySetupServices services;
-         Story::SetStorySetupServices(&services);
          scene.m_story = Story::StoryManager::GetInstance();
          if (scene.m_story != nullptr)
              scene.m_story->BeginScene();

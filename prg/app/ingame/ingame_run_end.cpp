@@ -29,7 +29,6 @@
 #include "game/story/resource_deliverer.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_manager.h"
-#include "game/story/story_setup_services.h"
 #include "game/touch/touchmode_manager.h"
 #include "item/item_manager.h"
 #include "layout/map/inventory_map_manager.h"
@@ -189,7 +188,6 @@ const Call kEndRunCalls[] = {
      [](Impl& scene) {
          if (scene.m_story != nullptr)
              scene.m_story->EndScene();
-         Story::SetStorySetupServices(nullptr);
      }},
     {"characters", &Characters},
     {"touch mode", [](Impl&) { Touchmode::TouchmodeManager::GetInstance()->DestroyRunner(); }},

@@ -19,6 +19,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
+#include "game/story/event_script/script_variables.h"
 #include "host/os/debug_output.h"
 #include "layout/finder/main_finder_layout.h"
 #include "layout/layout_manager.h"
@@ -155,6 +156,8 @@ protected:
             Passes(kPassesBetweenPresses);
             Press(Menu::kActionMenuDecide);
         }
+        // The start event runs in the first passes of play.
+        Passes(kShortSettlePasses);
         for (int32_t i = 0; i < kSceneLimit && InPlay() && Game::ZoneManager::GetInstance()->IsBusy(); ++i)
             Pass();
         return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
@@ -256,6 +259,40 @@ protected:
             Passes(kSettlePasses);
         }
         return SceneName() == name;
+    }
+
+    // A new game from the title into its first mission's stage, with a
+    // player of the test's.
+    void EnterTheTemplateStage()
+    {
+        ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+        ASSERT_NO_FATAL_FAILURE(StartNewGame());
+        ASSERT_TRUE(ReachGuideMapLoad());
+        ASSERT_TRUE(MakePlayer());
+        ASSERT_TRUE(ReachPlay());
+        namespace ts = testsupport::template_stage;
+        for (int32_t i = 0; i < kSceneLimit; ++i) {
+            const Stage::StageBase* stage = Stage::GetStage(ts::kStageId);
+            if (stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy())
+                break;
+            Pass();
+        }
+        Passes(kSettlePasses);
+    }
+    // Stands the player at `place`, facing as she does, and passes until
+    // `done` holds (at most a few passes); false when it never did.
+    bool StandPlayerUntil(const testsupport::template_stage::Point& place, bool (*done)())
+    {
+        Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+        if (player == nullptr)
+            return false;
+        Math::Matrix44 matrix = player->GetWorldMatrix();
+        matrix.r[3] = Math::Vector4{place.x, place.y, place.z, 1.0f};
+        player->modelMatrix = matrix;
+        player->SetWorldMatrix(matrix);
+        for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
+            Pass();
+        return done();
     }
 
     static constexpr int32_t kMostIntroPresses = 40;
@@ -514,18 +551,14 @@ TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
 {
     namespace ts = testsupport::template_stage;
     LoadLineRecorder lines;
-    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
-    ASSERT_NO_FATAL_FAILURE(StartNewGame());
-    ASSERT_TRUE(ReachGuideMapLoad());
-    ASSERT_TRUE(MakePlayer());
-    ASSERT_TRUE(ReachPlay());
-    Passes(kSettlePasses);
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
 
     const std::string folder = std::string("stage/") + ts::kFolder + "/" + ts::kFolder;
-    EXPECT_EQ(lines.FailedBelow({"stage/", "area/", "zone/BOCHI/", "story/"}), std::vector<std::string>{});
+    const std::string effects = std::string("effect/416_") + ts::kFolder + "/";
+    EXPECT_EQ(lines.FailedBelow({"stage/", "area/", "zone/BOCHI/", "story/", effects}), std::vector<std::string>{});
     EXPECT_EQ(lines.NotLoaded({"story/m01a.spd", "area/BOCHI.sad", "zone/BOCHI/BOCHI_route.bin", folder + ".sod",
-                         folder + ".gmpk", folder + ".gapk", folder + ".cod", folder + ".lad", folder + ".wad",
-                         folder + ".rad"}),
+                               folder + ".gmpk", folder + ".gapk", folder + ".cod", folder + ".lad", folder + ".wad",
+                               folder + ".rad", effects + "416_" + ts::kFolder + ".gepk"}),
               std::vector<std::string>{});
     const Stage::StageBase* stage = Stage::GetStage(ts::kStageId);
     ASSERT_NE(stage, nullptr) << "the stage was made";
@@ -535,6 +568,29 @@ TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
     EXPECT_NEAR(at.x, ts::kStart.x, 1.0f);
     EXPECT_NEAR(at.z, ts::kStart.z, 1.0f);
+}
+
+// The first mission's events answer where the player stands: the save
+// point records its story step and the run goes on; at the item's place the
+// pickup's event ends the mission, which leaves the run.
+TEST_F(SceneFlowEndToEndTest, TheFirstMissionsEventsAnswerWhereThePlayerStands)
+{
+    namespace ts = testsupport::template_stage;
+    namespace es = Game::Story::EventScript;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    const auto saved = [] { return es::GetVariable(es::kStoryStepVariable) == ts::kSavedStoryStep; };
+    EXPECT_FALSE(saved()) << "no save before the save point";
+    const size_t scenes = Scenes().size();
+    EXPECT_TRUE(StandPlayerUntil(ts::kSavePoint, saved)) << "the save point records its step";
+    Passes(kSettlePasses);
+    EXPECT_EQ(Scenes().size(), scenes) << "the run goes on after the save";
+
+    // The item's count is the item table's to keep (it clamps to the slot's
+    // most); the pickup's event goes on to the mission's end.
+    StandPlayerUntil(ts::kItemPlace, [] { return false; });
+    for (int32_t i = 0; i < kSceneLimit && Scenes().size() == scenes; ++i)
+        Pass();
+    EXPECT_GT(Scenes().size(), scenes) << "the mission's end left the run";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "character/collision/collision_data.h"
 #include "character/model/character_model_info.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/data/stage_effect_data.h"
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/local_light_data.h"
@@ -371,6 +372,19 @@ std::string ReadRouteGraph(const std::string& relative, Bytes& bytes)
     return route.GetTables()->nodeCount == 0 ? "no node" : "";
 }
 
+// Effect packages: every effect the name index names is read.
+std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
+{
+    Effect::EffectDataResource package{relative.c_str(), nullptr};
+    package.ParseImage(bytes.data(), bytes.size());
+    if (package.GetEffectCount() == 0)
+        return "no effect";
+    for (int32_t i = 0; i < package.GetEffectCount(); ++i)
+        if (package.GetEffect(i) == nullptr)
+            return "effect " + std::to_string(i) + " unreadable";
+    return "";
+}
+
 std::string ReadStoryData(const std::string&, Bytes& bytes)
 {
     Game::Story::DataManage story;
@@ -411,6 +425,7 @@ const std::vector<ReaderRule>& Rules()
         {"area/", ".sad", "stage areas", ReadStageAreas},
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"story/", ".spd", "story data", ReadStoryData},
+        {"effect/", ".gepk", "effect package", ReadEffectPackage},
     };
     return rules;
 }

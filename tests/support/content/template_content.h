@@ -44,8 +44,8 @@ public:
     // select, fade and loading screens in every text-language folder.
     void WriteOutgameScreens();
     // The first mission's stage, BOCHI_00 (template_stage.cpp): its object,
-    // collision, light, wind and rain area files, model and motion packages,
-    // the zone's stage areas and route graph; and its story
+    // collision, light, wind and rain area files, model, motion and effect
+    // packages, the zone's stage areas and route graph; and its story
     // (template_story.cpp): the story data with the mission's records and
     // event scripts.
     void WriteStage();

@@ -4,7 +4,7 @@
 // change that enters the stage stands the player), and a wall between them
 // with a doorway of 120 that a door stage object fills. Room A holds the
 // start, the save point and the hint; room B the item and the ghost's
-// encounter.
+// encounter. The mission's story (template_story.cpp) names the places.
 //
 // Header-only constants.
 #pragma once
@@ -50,5 +50,10 @@ constexpr const char kRoomAObject[] = "BOCHI_00_roomA";
 constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
 // The door's open motion in the stage's motion package.
 constexpr const char kDoorOpenMotion[] = "BOCHI_00_door01_open";
+
+// What the mission's events leave behind: the story step the save point
+// records, and the item slot the pickup fills (film).
+constexpr int32_t kSavedStoryStep = 1;
+constexpr int32_t kPickedItemSlot = 5;
 
 }  // namespace testsupport::template_stage

@@ -55,12 +55,9 @@ constexpr const char kGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
 constexpr int32_t kPutKindItem = 4;
 constexpr int32_t kItemType = 15;
 constexpr int32_t kItemId = 0;
-constexpr int32_t kFilmSlot = 5;
 constexpr int32_t kItemMessage = 0;
 constexpr int32_t kHintId = 0;
 constexpr int32_t kDoorTouchEntry = 0;
-// The story step the save point records.
-constexpr int32_t kSavedStep = 1;
 // A cylinder's reach about its place, and its height.
 constexpr float kReach = 60.0f;
 constexpr float kReachHeight = 200.0f;
@@ -117,7 +114,7 @@ std::vector<uint8_t> SaveEvent()
     Asm code;
     code.Op(Asm::kWaitUntil);
     code.Test(kPlayerInCylinder, {kSaveCylinder});
-    code.Op(Asm::kSetSavePoint, {kSavedStep});
+    code.Op(Asm::kSetSavePoint, {ts::kSavedStoryStep});
     code.Op(Asm::kSaveProgress);
     code.Op(Asm::kEnd);
     return code.Bytes();
@@ -147,7 +144,7 @@ std::vector<uint8_t> ItemEvent()
     code.Op(kOpPutObject, {kPutKindItem, kItemType, kItemId, kItemPosition});
     code.Op(Asm::kWaitUntil);
     code.Test(kPlayerInCylinder, {kItemCylinder});
-    code.Op(kOpGetItemWithMessage, {kFilmSlot, kItemMessage});
+    code.Op(kOpGetItemWithMessage, {ts::kPickedItemSlot, kItemMessage});
     code.Op(Asm::kRunEvent, {kEndEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
