@@ -1,9 +1,10 @@
 // The template game's stage, BOCHI_00 (template_stage_layout.h): its object
 // file, collision, light, wind and rain areas, model and motion packages in
-// "stage/BOCHI_00/", its effect pack, the zone's stage areas
+// "stage/BOCHI_00/", its effect pack in "effect/", the zone's stage areas
 // ("area/BOCHI.sad") and its route graph ("zone/BOCHI/BOCHI_route.bin").
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/collision/collision_writer.h"
