@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/environment/wind_area_data.h"
 #include "game/route_search/route_search_resource.h"
 #include "game/stage/stage_file_data.h"
+#include "game/story/event_script/event_code_scan.h"
 #include "game/story/story_data/data_manage.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "host/audio/device_system.h"
@@ -385,12 +387,41 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
     return "";
 }
 
+// Story data: its events, and every box, cylinder and position their code
+// names is a record of the file.
 std::string ReadStoryData(const std::string&, Bytes& bytes)
 {
+    using Game::Story::EventScript::EventRecordKind;
     Game::Story::DataManage story;
     if (!story.Parse(bytes.data(), bytes.size()))
         return "refused";
-    return story.GetEventCount() == 0 ? "no event" : "";
+    if (story.GetEventCount() == 0)
+        return "no event";
+    struct Kind {
+        EventRecordKind kind;
+        const char* name;
+        bool (*has)(const Game::Story::DataManage&, int32_t);
+    };
+    const Kind kinds[] = {
+        {EventRecordKind::Box, "box", [](const Game::Story::DataManage& d, int32_t i) { return d.GetBox(i) != nullptr; }},
+        {EventRecordKind::Cylinder, "cylinder",
+         [](const Game::Story::DataManage& d, int32_t i) { return d.GetCylinder(i) != nullptr; }},
+        {EventRecordKind::Position, "position",
+         [](const Game::Story::DataManage& d, int32_t i) { return d.GetPosition(i) != nullptr; }},
+    };
+    for (int32_t index = 0; index < story.GetEventCount(); ++index) {
+        const int32_t id = story.EventIndexToId(index);
+        for (const Kind& kind : kinds) {
+            std::set<int32_t> named;
+            Game::Story::EventScript::CollectEventRecords(story.GetEventCode(id), story.GetEventCodeSize(id),
+                                                           kind.kind, &named);
+            for (int32_t record : named)
+                if (!kind.has(story, record))
+                    return "event " + std::to_string(id) + " names " + kind.name + " " + std::to_string(record) +
+                           ", which the file lacks";
+        }
+    }
+    return "";
 }
 
 // Files the game takes whole, without a format of their own to check.
