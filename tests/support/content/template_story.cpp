@@ -57,7 +57,8 @@ constexpr int32_t kItemType = 15;
 constexpr int32_t kItemId = 0;
 constexpr int32_t kItemMessage = 0;
 constexpr int32_t kHintId = 0;
-constexpr int32_t kDoorTouchEntry = 0;
+// The first door touch of the game's touch entries.
+constexpr int32_t kDoorTouchEntry = 1;
 // A cylinder's reach about its place, and its height.
 constexpr float kReach = 60.0f;
 constexpr float kReachHeight = 200.0f;
