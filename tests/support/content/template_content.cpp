@@ -19,6 +19,8 @@ void TemplateContent::WriteAll()
     WriteScreens();
     WriteStage();
     WriteStory();
+    WriteItemsAndEffects();
+    WriteMedia();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
