@@ -47,11 +47,11 @@
 #include "sound/se/se_bank_resource.h"
 #include "sound/voice/voice_pack.h"
 #include "system/loadset/load_set_files.h"
+#include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"
+#include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/stage_area_data.h"
-#include "system/memory/arenas.h"
-#include "system/resource/model_package_resource.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qscl_file_reader.h"
@@ -301,54 +301,6 @@ std::string ReadStageModelPackage(const std::string& relative, Bytes& bytes)
         for (uint32_t row = 0; row < node.ModelTable().rowCount && verdict.empty(); ++row)
             if (node.GetModelPair(node.GetModelRow(row).record) == nullptr)
                 verdict = "no entry for " + std::string(node.GetRowName(row));
-// The item data block binds, and every kind it names gets its record.
-std::string ReadItemKindData(const std::string&, Bytes& bytes)
-{
-    std::string verdict = Item::BindItemKindData(bytes.data(), bytes.size()) ? "" : "refused";
-    if (verdict.empty()) {
-        int32_t kinds = 0;
-        for (int32_t kind = 0; kind < Item::kItemKindCount; ++kind)
-            kinds += Item::GetItemKindData(kind) != nullptr ? 1 : 0;
-        verdict = kinds == 0 ? "no kind has a record" : "";
-    }
-    Item::BindItemKindData(nullptr, 0);
-    return verdict;
-}
-
-// Model packages: the parse step on a device builds a model for every entry.
-std::string ReadModelPackage(const std::string&, Bytes& bytes)
-{
-    devicetest::DeviceRig rig;
-    if (rig.device == nullptr)
-        return "no device to read with";
-    qmgl::IMemoryAllocator* allocator = System::get_graphics_allocator();
-    System::ModelPackageResource package("RES:/character/template.gmpk", allocator);
-    testsupport::GiveImage(&package, allocator, bytes);
-    package.Build(rig.device, nullptr);
-    if (package.GetEntryCount() == 0)
-        return "no entry";
-    for (uint64_t i = 0; i < package.GetEntryCount(); ++i)
-        if (package.GetEntry(i)->model == nullptr)
-            return "entry " + std::to_string(i) + " has no model";
-    return "";
-}
-
-// Item scripts: the script builds its runtime from the image and its
-// entries start.
-std::string ReadItemScript(const std::string&, Bytes& bytes)
-{
-    testsupport::RecordingAllocator heap;
-    Item::ItemObject target(0);
-    std::string verdict;
-    {
-        Item::ItemScript script(&heap, nullptr, bytes.data(), bytes.size());
-        script.target = &target;
-        if (script.GetContext() == nullptr) {
-            verdict = "no runtime built";
-        } else {
-            script.Start("SHOOT", 5, 0);
-            verdict = script.IsRunning() ? "" : "SHOOT does not start";
-        }
     }
     return verdict;
 }
@@ -436,11 +388,58 @@ std::string ReadRouteGraph(const std::string& relative, Bytes& bytes)
     return route.GetTables()->nodeCount == 0 ? "no node" : "";
 }
 
-// Effect packages: every effect the name index names is read.
-std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
+// The item data block binds, and every kind it names gets its record.
+std::string ReadItemKindData(const std::string&, Bytes& bytes)
 {
-    Effect::EffectDataResource package{relative.c_str(), nullptr};
-    package.ParseImage(bytes.data(), bytes.size());
+    std::string verdict = Item::BindItemKindData(bytes.data(), bytes.size()) ? "" : "refused";
+    if (verdict.empty()) {
+        int32_t kinds = 0;
+        for (int32_t kind = 0; kind < Item::kItemKindCount; ++kind)
+            kinds += Item::GetItemKindData(kind) != nullptr ? 1 : 0;
+        verdict = kinds == 0 ? "no kind has a record" : "";
+    }
+    Item::BindItemKindData(nullptr, 0);
+    return verdict;
+}
+
+// Model packages: the parse step on a device builds a model for every entry.
+std::string ReadModelPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    qmgl::IMemoryAllocator* allocator = System::get_graphics_allocator();
+    System::ModelPackageResource package("RES:/character/template.gmpk", allocator);
+    testsupport::GiveImage(&package, allocator, bytes);
+    package.Build(rig.device, nullptr);
+    if (package.GetEntryCount() == 0)
+        return "no entry";
+    for (uint64_t i = 0; i < package.GetEntryCount(); ++i)
+        if (package.GetEntry(i)->model == nullptr)
+            return "entry " + std::to_string(i) + " has no model";
+    return "";
+}
+
+// Item scripts: the script builds its runtime from the image and its
+// entries start.
+std::string ReadItemScript(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    Item::ItemObject target(0);
+    std::string verdict;
+    {
+        Item::ItemScript script(&heap, nullptr, bytes.data(), bytes.size());
+        script.target = &target;
+        if (script.GetContext() == nullptr) {
+            verdict = "no runtime built";
+        } else {
+            script.Start("SHOOT", 5, 0);
+            verdict = script.IsRunning() ? "" : "SHOOT does not start";
+        }
+    }
+    return verdict;
+}
+
 // The effect names the template gives the package at `relative`.
 std::vector<const char*> TemplateEffectNames(const std::string& relative)
 {
@@ -467,9 +466,14 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
         return "no effect";
     for (int32_t i = 0; i < package.GetEffectCount(); ++i)
         if (package.GetEffect(i) == nullptr)
-            return "effect " + std::to_string(i) + " unreadable";
+            return "effect " + std::to_string(i) + " not built";
+    const std::vector<const char*> names = TemplateEffectNames(relative);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (package.FindEffect(names[i]) != static_cast<int32_t>(i))
+            return std::string("\"") + names[i] + "\" is not effect " + std::to_string(i);
     return "";
 }
+
 
 // Story data: its events, and every box, cylinder and position their code
 // names is a record of the file.
@@ -505,11 +509,6 @@ std::string ReadStoryData(const std::string&, Bytes& bytes)
                            ", which the file lacks";
         }
     }
-            return "effect " + std::to_string(i) + " not built";
-    const std::vector<const char*> names = TemplateEffectNames(relative);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (package.FindEffect(names[i]) != static_cast<int32_t>(i))
-            return std::string("\"") + names[i] + "\" is not effect " + std::to_string(i);
     return "";
 }
 
@@ -536,6 +535,9 @@ const std::vector<ReaderRule>& Rules()
         // The movie player here decodes no movie bytes; it plays what it opens.
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
         {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
+        {"boot/", "item_common.dat", "item data block", ReadItemKindData},
+        {"character/", ".gmpk", "model package on a device", ReadModelPackage},
+        {"character/", ".mudd", "item script", ReadItemScript},
         {"stage/", ".sod", "stage object file", ReadStageObjects},
         {"stage/", ".gmpk", "stage model package into its object file", ReadStageModelPackage},
         {"stage/", ".gapk", "motion package", ReadMotionPackage},
@@ -546,10 +548,6 @@ const std::vector<ReaderRule>& Rules()
         {"area/", ".sad", "stage areas", ReadStageAreas},
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"story/", ".spd", "story data", ReadStoryData},
-        {"effect/", ".gepk", "effect package", ReadEffectPackage},
-        {"boot/", "item_common.dat", "item data block", ReadItemKindData},
-        {"character/", ".gmpk", "model package on a device", ReadModelPackage},
-        {"character/", ".mudd", "item script", ReadItemScript},
         {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},
     };
     return rules;
