@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/postfx/post_effect_param_container.h"
+#include "graphics/shader/shader_package_image.h"
 #include "layout/message/msg_file_view.h"
 #include "support/arena_scope.h"
 #include "support/temp_directory.h"
@@ -57,6 +58,20 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
 }
 
+std::string ReadShaderPackage(const std::string&, Bytes& bytes)
+{
+    const Graphics::ShaderPackageView view(bytes.data(), bytes.size());
+    if (view.GetFileCount() == 0)
+        return "no file";
+    for (uint32_t i = 0; i < view.GetFileCount(); ++i) {
+        const uint8_t* file = nullptr;
+        uint64_t size = 0;
+        if (!view.GetFile(i, &file, &size))
+            return "file " + std::to_string(i) + " unreadable";
+    }
+    return "";
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -73,6 +88,7 @@ const std::vector<ReaderRule>& Rules()
         {"boot/", ".xml", "boot XML (taken whole)", TakenWhole},
         {"sound/se/", ".sed", "sound-effect bank (taken whole)", TakenWhole},
         {"sound/voice/", ".vcpk", "voice pack (taken whole)", TakenWhole},
+        {"shader/", ".gspk", "shader package view", ReadShaderPackage},
     };
     return rules;
 }

@@ -13,6 +13,7 @@ void TemplateContent::WriteAll()
     WriteMessages();
     WriteFonts();
     WriteSoundBanks();
+    WriteShaders();
     WritePostEffects();
 }
 

@@ -35,6 +35,9 @@ public:
     // Sound (template_sound.cpp): the resident sound-effect banks and the
     // voice packs.
     void WriteSoundBanks();
+    // Shaders (template_shaders.cpp): a package for every shader slot of the
+    // shader manager, each file creating the slot's class.
+    void WriteShaders();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
