@@ -15,6 +15,9 @@ void TemplateContent::WriteAll()
     WriteSoundBanks();
     WriteShaders();
     WritePostEffects();
+    WriteEffectData();
+    WriteTitle();
+    WriteOutgameScreens();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

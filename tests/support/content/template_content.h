@@ -35,6 +35,14 @@ public:
     // Sound (template_sound.cpp): the resident sound-effect banks and the
     // voice packs.
     void WriteSoundBanks();
+    // The stage effect placements the boot loads (template_boot.cpp).
+    void WriteEffectData();
+    // The title menu's music and background movies (template_title.cpp).
+    void WriteTitle();
+    // The out-game screens (template_screens_outgame.cpp): the layout
+    // packages of the company logo, title, option, mission select, costume
+    // select, fade and loading screens in every text-language folder.
+    void WriteOutgameScreens();
     // Shaders (template_shaders.cpp): a package for every shader slot of the
     // shader manager, each file creating the slot's class.
     void WriteShaders();
