@@ -1,50 +1,50 @@
 // Shader packages of the template game: one package for every shader slot of
 // the shader manager (the post-effect slots are the post-effect files). Each
-// file is a small shader file with a vertex and a pixel program that declare
-// one constant buffer; the programs are never run beyond what the software
-// device runs, they only have to load and create their class.
+// file is written for the class the slot creates it as: its programs declare
+// every parameter the class, its accessory and its shared set bind, so that
+// creating and binding the class finds everything it looks up. The programs
+// are never run beyond what the software device runs.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "graphics/shader/bake_map_accessory.h"
 #include "graphics/shader/shader_manager.h"
+#include "qmgl/effect/shader/effect_shader.h"
 #include "support/content/template_content.h"
-#include "support/shader/shader_container_writer.h"
-#include "support/shader/shader_file_writer.h"
+#include "support/shader/class_shader_file_writer.h"
 #include "support/shader/shader_package_writer.h"
 
 namespace testsupport {
 namespace {
 
 constexpr std::string_view kResourcePrefix = "RES:/";
-// The newest profile codes of the six stages.
-constexpr uint32_t kProfiles[6] = {0x41, 0x10041, 0x20041, 0x40041, 0x80041, 0x100041};
-// Files of a model package: the slot's first, second and deferred shader.
-constexpr uint32_t kModelFiles = 3;
+// The newest content version any of the classes asks its file for (the
+// effect shaders'; shadow and tree shaders ask for older ones).
+constexpr uint32_t kContentVersion = qmgl::kEffectMinContentVersion;
 
-std::vector<uint8_t> Program(ShaderKind kind, const std::string& constant)
+// The parameters an accessory adds to the shader's own set.
+const qmgl::S_SHADER_PARAMETER_TABLE* AccessoryRange(std::string_view name)
 {
-    ShaderContainerWriter writer(kind, 5, 0);
-    writer.ConstantBuffer({"cb", 16, 0, 0, {ShaderContainerWriter::Float4(constant, 0)}});
-    ShaderBindingSpec binding;
-    binding.name = "cb";
-    binding.type = 0;
-    binding.bindPoint = 0;
-    writer.Binding(binding);
-    return writer.Build();
+    static const Graphics::LightMapAccessory lightMap;
+    return name == Graphics::kLightMapAccessoryName ? &lightMap.GetRange() : nullptr;
 }
 
-std::vector<uint8_t> ShaderFile(const std::string& name)
+std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderSlotRow& row, uint32_t file)
 {
-    ShaderFileSpec spec;
+    const Graphics::ShaderClassNeeds& needs = row.classes[file];
+    ClassShaderFileSpec spec;
     spec.name = name;
-    for (int n = 0; n < 6; ++n)
-        spec.profiles[n] = kProfiles[n];
-    spec.programs[0] = {Program(ShaderKind::Vertex, "v")};
-    spec.programs[1] = {Program(ShaderKind::Pixel, "p")};
-    spec.passes = {{0, 0}};
-    return WriteShaderFile(spec, ShaderFileLayout::G2S0003);
+    spec.contentVersion = kContentVersion;
+    spec.ranges.push_back(needs.range());
+    if (needs.accessory != nullptr) {
+        spec.accessories.push_back(needs.accessory);
+        spec.ranges.push_back(AccessoryRange(needs.accessory));
+    }
+    if (needs.sharedRange != nullptr)
+        spec.ranges.push_back(needs.sharedRange());
+    return WriteClassShaderFile(spec);
 }
 
 }  // namespace
@@ -60,11 +60,10 @@ void TemplateContent::WriteShaders()
         std::string_view path = row.path;
         if (path.substr(0, kResourcePrefix.size()) == kResourcePrefix)
             path.remove_prefix(kResourcePrefix.size());
-        const std::string name(path.substr(path.rfind('/') + 1));
+        const std::string name(path.substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1));
         ShaderPackageSpec package;
-        const uint32_t files = row.kind == Graphics::ShaderPackageKind::kModel ? kModelFiles : 1;
-        for (uint32_t f = 0; f < files; ++f)
-            package.files.push_back(ShaderFile(name));
+        for (uint32_t f = 0; f < row.files; ++f)
+            package.files.push_back(ShaderFile(name, row, f));
         Write(path, WriteShaderPackage(package));
     }
 }
