@@ -1,5 +1,6 @@
 // The template set's shader packages through the real boot: once the game
-// has set up every slot of the shader manager, each slot holds the shaders
+// has set up every slot of the shader manager, the device has its layout
+// shader with a pass for every mode, each slot holds the shaders
 // of its class (a pipeline shader, a model slot's three shaders and its
 // draw-context slot, a shadow shader with its mapper and slot), and every
 // parameter those shaders bind finds its constant in the program that uses
@@ -12,6 +13,9 @@
 
 #include "graphics/shader/shader_manager.h"
 #include "graphics/shader/shader_package_resource.h"
+#include "qmgl/device/graphics_device.h"
+#include "qmgl/scl/shader/layout_shader.h"
+#include "qmgl/scl/shader/layout_shader_registry.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/parameter/shader_parameter_fields.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
@@ -30,8 +34,16 @@ constexpr uint32_t kBoundStages = 2;
 
 using TemplateShadersTest = testsupport::SceneFlowRig;
 
+const qmgl::scl::CLayoutShader* DeviceLayoutShader()
+{
+    return qmgl::scl::GetDefaultLayoutShader(qmgl::CGraphicsDevice::GetProcessDevice());
+}
+
+// Every slot of the manager set up, and the layout package too.
 bool EverySlotSetUp()
 {
+    if (!Graphics::HasShaderManager() || DeviceLayoutShader() == nullptr)
+        return false;
     uint32_t count = 0;
     Graphics::GetShaderSlotTable(&count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -87,10 +99,14 @@ void ExpectBound(const qmgl::CShader* shader, const std::string& what)
 
 TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
 {
-    for (int32_t pass = 0; pass < kBootPasses && !(Graphics::HasShaderManager() && EverySlotSetUp()); ++pass)
+    for (int32_t pass = 0; pass < kBootPasses && !EverySlotSetUp(); ++pass)
         ASSERT_TRUE(Pass()) << "the flow ended in the boot";
-    ASSERT_TRUE(Graphics::HasShaderManager());
     ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kBootPasses << " passes";
+    {
+        const qmgl::scl::CLayoutShader* layout = DeviceLayoutShader();
+        ExpectBound(layout, "the device's layout shader");
+        EXPECT_EQ(layout->GetPassCount(), qmgl::scl::CLayoutShader::kModeCount) << "a pass for every mode";
+    }
     uint32_t count = 0;
     const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
     for (uint32_t i = 0; i < count; ++i) {

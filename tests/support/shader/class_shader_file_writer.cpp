@@ -66,7 +66,8 @@ std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec)
         file.profiles[n] = kProfiles[n];
     file.programs[0] = {Program(ShaderKind::Vertex, kVertexBit, spec)};
     file.programs[1] = {Program(ShaderKind::Pixel, kPixelBit, spec)};
-    file.passes = {{0, 0}};
+    file.passCount = spec.passCount;
+    file.passes.assign(spec.passCount, {0, 0});
     for (const std::string& name : spec.accessories) {
         ShaderFileAccessory accessory;
         accessory.name = name;

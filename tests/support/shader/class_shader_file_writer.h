@@ -1,5 +1,5 @@
-// Builds a shader file that a shader class binds whole: one pass of a
-// vertex and a pixel program whose constant buffers declare every parameter
+// Builds a shader file that a shader class binds whole: passes that each
+// draw with one vertex and one pixel program whose constant buffers declare every parameter
 // of the given parameter range records (each walked from its head, in the
 // order of the set they make) at the stages each record allows, sized by
 // its type, and the named accessories. Creating the class on it and binding
@@ -22,6 +22,7 @@ struct ClassShaderFileSpec {
     // Accessories the file names (no attributes, not required).
     std::vector<std::string> accessories;
     uint32_t contentVersion = 0;
+    uint32_t passCount = 1;
 };
 
 std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec);
