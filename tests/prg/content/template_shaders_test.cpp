@@ -1,6 +1,7 @@
 // The template set's shader packages through the real boot: once the game
-// has set up every slot of the shader manager, the device has its layout
-// shader with a pass for every mode, each slot holds the shaders
+// has set up every slot of the shader manager, each post-effect slot holds an
+// instance whose parameters take every value and texture the HDR object
+// binds, each shader slot holds the shaders
 // of its class (a pipeline shader, a model slot's three shaders and its
 // draw-context slot, a shadow shader with its mapper and slot), and every
 // parameter those shaders bind finds its constant in the program that uses
@@ -11,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/postfx/hdr_object.h"
 #include "graphics/shader/shader_manager.h"
 #include "graphics/shader/shader_package_resource.h"
-#include "qmgl/device/graphics_device.h"
-#include "qmgl/scl/shader/layout_shader.h"
-#include "qmgl/scl/shader/layout_shader_registry.h"
+#include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/parameter/shader_parameter_fields.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
@@ -24,6 +24,7 @@
 #include "qmgl/shader/shader_file.h"
 #include "support/app/scene_flow_rig.h"
 #include "system/resource/file_backed_resource.h"
+#include "system/resource/post_effect_resources.h"
 
 namespace {
 
@@ -34,15 +35,9 @@ constexpr uint32_t kBoundStages = 2;
 
 using TemplateShadersTest = testsupport::SceneFlowRig;
 
-const qmgl::scl::CLayoutShader* DeviceLayoutShader()
-{
-    return qmgl::scl::GetDefaultLayoutShader(qmgl::CGraphicsDevice::GetProcessDevice());
-}
-
-// Every slot of the manager set up, and the layout package too.
 bool EverySlotSetUp()
 {
-    if (!Graphics::HasShaderManager() || DeviceLayoutShader() == nullptr)
+    if (!Graphics::HasShaderManager())
         return false;
     uint32_t count = 0;
     Graphics::GetShaderSlotTable(&count);
@@ -91,6 +86,23 @@ std::string UnboundParameters(const qmgl::CShader& shader)
     return unbound;
 }
 
+// The HDR object's bindings the package's parameter set does not take: a
+// name it lacks, or a value of another size.
+std::string UnboundHdrBindings(qmgl::CPostEffectParameterSet* set)
+{
+    std::string unbound;
+    const Graphics::HdrBinding* bindings = Graphics::GetHdrBindings();
+    for (uint32_t n = 0; n < Graphics::kHdrBindingCount; ++n) {
+        const int32_t position = set->FindNodeByName(bindings[n].name);
+        const std::vector<uint8_t> zeros(bindings[n].bytes, 0);
+        const bool taken = bindings[n].bytes == 0 ? set->SetTextureAt(position, nullptr)
+                                                  : set->SetValueAt(position, zeros.data(), bindings[n].bytes);
+        if (!taken)
+            unbound += std::string(" ") + bindings[n].name;
+    }
+    return unbound;
+}
+
 void ExpectBound(const qmgl::CShader* shader, const std::string& what)
 {
     ASSERT_NE(shader, nullptr) << what << " was not created";
@@ -102,11 +114,6 @@ TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
     for (int32_t pass = 0; pass < kBootPasses && !EverySlotSetUp(); ++pass)
         ASSERT_TRUE(Pass()) << "the flow ended in the boot";
     ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kBootPasses << " passes";
-    {
-        const qmgl::scl::CLayoutShader* layout = DeviceLayoutShader();
-        ExpectBound(layout, "the device's layout shader");
-        EXPECT_EQ(layout->GetPassCount(), qmgl::scl::CLayoutShader::kModeCount) << "a pass for every mode";
-    }
     uint32_t count = 0;
     const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -137,8 +144,14 @@ TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
             EXPECT_NE(shadow->GetMapper(), nullptr);
             break;
         }
-        case Graphics::ShaderPackageKind::kPostEffect:
+        case Graphics::ShaderPackageKind::kPostEffect: {
+            auto* effect = dynamic_cast<System::PostEffectResource*>(package);
+            ASSERT_NE(effect, nullptr);
+            ASSERT_NE(effect->GetInstance(), nullptr) << "the package did not load as an instance";
+            ASSERT_NE(effect->GetParameterSet(), nullptr);
+            EXPECT_EQ(UnboundHdrBindings(effect->GetParameterSet()), "");
             break;
+        }
         }
     }
 }

@@ -14,6 +14,7 @@ void TemplateContent::WriteAll()
     WriteFonts();
     WriteSoundBanks();
     WriteShaders();
+    WritePostEffectPackages();
     WritePostEffects();
     WriteEffectData();
     WriteTitle();
@@ -22,6 +23,9 @@ void TemplateContent::WriteAll()
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
 {
+    constexpr std::string_view kResourceRoot = "RES:/";
+    if (relative.substr(0, kResourceRoot.size()) == kResourceRoot)
+        relative.remove_prefix(kResourceRoot.size());
     WriteHostFile((std::filesystem::path(m_folder) / std::string(relative)).string(), bytes);
 }
 
