@@ -17,14 +17,11 @@ log=$home/output.log
 content=$home/content
 
 # What the set does not hold yet, written by the other areas' writers: the
-# screens' layout packages and the layout shader package (with it the
-# layouts play, which the scene-flow rig cannot yet drive to the end of the
-# start-up logo). Their failed loads, and the look-ups of panes, groups and
-# animations in layouts, are excused; the writer of the last of them
-# removes its line, and then this list.
+# screens' layout packages. Their failed loads, and the look-ups of panes,
+# groups and animations in layouts, are excused; the writer of the last of
+# them removes its line, and then this list.
 excused_loads=(
     "RES:/layout/"
-    "RES:/shader/LAYOUT/"
 )
 # Look-ups the missing layouts cause (their "in" part names a layout).
 excused_lookups=(

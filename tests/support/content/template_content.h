@@ -44,7 +44,8 @@ public:
     // select, fade and loading screens in every text-language folder.
     void WriteOutgameScreens();
     // Shaders (template_shaders.cpp): a package for every shader slot of the
-    // shader manager, each file binding its class whole.
+    // shader manager and the layout shader package, each file binding its
+    // class whole.
     void WriteShaders();
     // Post-effect packages (template_post_effect_packages.cpp): one for each
     // post-effect slot of the shader manager, holding what the frame's HDR
