@@ -16,24 +16,6 @@ chmod 700 "$home/run"
 log=$home/output.log
 content=$home/content
 
-# What the set does not hold yet, written by the other areas' writers: the
-# screens' layout packages. Their failed loads, and the look-ups of panes,
-# groups and animations in layouts, are excused; the writer of the last of
-# them removes its line, and then this list.
-excused_loads=(
-    "RES:/layout/"
-)
-# Look-ups the missing layouts cause (their "in" part names a layout).
-excused_lookups=(
-    "look-up failed: pane "
-    "look-up failed: group "
-    "look-up failed: animation "
-)
-# The layout of the button pictures is this set's own: never excused.
-owned_loads=(
-    "RES:/layout/btn_texture/"
-)
-
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
 
 HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DOCUMENTS_DIR=$home/Documents "$exe" --content "$content" >"$log" 2>&1 &
@@ -68,27 +50,16 @@ grep -q "the game has shut down" "$log" || fail "no shutdown line"
 
 # The boot, the out-game load and the title menu: nothing further runs.
 until_title=$(cat "$log")
-starts_with_any() {
-    local text=$1
-    shift
-    local prefix
-    for prefix in "$@"; do
-        [[ "$text" == "$prefix"* ]] && return 0
-    done
-    return 1
-}
 bad=()
 while IFS= read -r line; do
     path=${line#load failed: }
     path=${path% (*}
     # Files of the user's folder (the save file of a first run) are no content.
     [[ "$path" == RES:* ]] || continue
-    if starts_with_any "$path" "${owned_loads[@]}" || ! starts_with_any "$path" "${excused_loads[@]}"; then
-        bad+=("$line")
-    fi
+    bad+=("$line")
 done < <(grep '^load failed: ' <<<"$until_title")
 while IFS= read -r line; do
-    starts_with_any "$line" "${excused_lookups[@]}" || bad+=("$line")
+    bad+=("$line")
 done < <(grep '^look-up failed: ' <<<"$until_title")
 if [ ${#bad[@]} -gt 0 ]; then
     printf '%s\n' "${bad[@]}" >"$home/bad.log"
