@@ -30,15 +30,19 @@
 #include "game/story/event_script/event_code_scan.h"
 #include "game/story/story_data/data_manage.h"
 #include "graphics/postfx/post_effect_param_container.h"
+#include "graphics/shader/shader_package_image.h"
 #include "host/audio/device_system.h"
 #include "item/item_kinds.h"
 #include "item/item_object.h"
 #include "item/script/item_script.h"
 #include "layout/message/msg_file_view.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/postfx/post_effect_package.h"
+#include "qmgl/shader/shader_file.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
 #include "qmgl/sound/sound_device_resource.h"
@@ -98,6 +102,49 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
 {
     Graphics::PostEffectParamContainer container;
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
+}
+
+// Shader packages: the package view finds every file and the shader file
+// reader takes each.
+std::string ReadShaderPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return "no engine to read with";
+    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
+    const Graphics::ShaderPackageView view(bytes.data(), bytes.size());
+    if (view.GetFileCount() == 0)
+        return "no file";
+    for (uint32_t i = 0; i < view.GetFileCount(); ++i) {
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        qmgl::CByteArrayInputStream stream;
+        if (!view.GetFile(i, &data, &size) || !stream.Open(data, 0, size))
+            return "file " + std::to_string(i) + " unreadable";
+        qmgl::CShaderFile* file = qmgl::LoadShaderFile(&stream, allocator, allocator);
+        if (file == nullptr)
+            return "file " + std::to_string(i) + " refused by the shader file reader";
+        file->ReleaseReference();
+    }
+    return "";
+}
+
+// Post-effect packages: the package reader takes the header and the body.
+std::string ReadPostEffectPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return "no device to read with";
+    qmgl::CByteArrayInputStream stream;
+    if (!stream.Open(bytes.data(), 0, bytes.size()))
+        return "not opened";
+    qmgl::CPostEffectPackage* package =
+        qmgl::CPostEffectPackage::Create(qmgl::GetEngineContext()->GetAllocator(), rig.device, &stream);
+    if (package == nullptr)
+        return "refused";
+    const std::string verdict = package->GetPassCount() == 0 ? "no pass" : "";
+    package->ReleaseReference();
+    return verdict;
 }
 
 std::string ReadFont(const std::string&, Bytes& bytes)
@@ -549,6 +596,8 @@ const std::vector<ReaderRule>& Rules()
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"story/", ".spd", "story data", ReadStoryData},
         {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},
+        {"shader/", ".gspk", "shader package view", ReadShaderPackage},
+        {"post_effect/", ".qps", "post-effect package reader", ReadPostEffectPackage},
     };
     return rules;
 }

@@ -13,6 +13,8 @@ void TemplateContent::WriteAll()
     WriteMessages();
     WriteFonts();
     WriteSoundBanks();
+    WriteShaders();
+    WritePostEffectPackages();
     WritePostEffects();
     WriteEffectData();
     WriteTitle();
@@ -25,6 +27,9 @@ void TemplateContent::WriteAll()
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
 {
+    constexpr std::string_view kResourceRoot = "RES:/";
+    if (relative.substr(0, kResourceRoot.size()) == kResourceRoot)
+        relative.remove_prefix(kResourceRoot.size());
     WriteHostFile((std::filesystem::path(m_folder) / std::string(relative)).string(), bytes);
 }
 
