@@ -167,6 +167,7 @@ const Application::Step Application::kConstructionSteps[] = {
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         System::SetLoadSetRows(System::GetBuiltInLoadSetRows());
          InstallGameLoadSetServices();
          InstallGameBankServices();
          return true;
@@ -310,6 +311,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (System::LoadSetManager* loadSets =
                  System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
              loadSets->ReleaseAll();
+         System::SetLoadSetRows(nullptr);
      }},
     {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
     {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},

@@ -16,7 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "character/character_types.h"
 #include "character/model/character_model_info.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
+#include "graphics/model/cloth_parameter_set_file.h"
+#include "system/resource/model_package_resource.h"
+#include "system/resource/motion_package_resource.h"
+#include "support/file/file_image.h"
 #include "effect/data/stage_effect_data.h"
 #include "game/environment/light/local_light_data.h"
 #include "graphics/postfx/post_effect_param_container.h"
@@ -217,6 +224,100 @@ std::string ReadLayoutPackage(const std::string&, Bytes& bytes)
     return verdict;
 }
 
+// Character files: model packages build every entry's model on a device,
+// motion packages every clip, animation packs every motion's clip, scripts
+// a list bound to each motion they name, cloth files their dry and wet
+// skirt, and the parameter file binds a record to some type.
+std::string ReadModelPackage(const std::string& relative, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    testsupport::RecordingAllocator heap;
+    std::string verdict;
+    {
+        System::ModelPackageResource package(relative.c_str(), &heap);
+        testsupport::GiveImage(&package, &heap, bytes);
+        package.Build(rig.device, nullptr);
+        if (package.GetEntryCount() == 0)
+            verdict = "no entry";
+        for (uint64_t i = 0; i < package.GetEntryCount() && verdict.empty(); ++i)
+            if (package.GetEntry(i)->model == nullptr)
+                verdict = "entry " + std::to_string(i) + " has no model";
+    }
+    return verdict;
+}
+
+std::string ReadMotionPackage(const std::string& relative, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    System::MotionPackageResource package(relative.c_str(), &heap);
+    testsupport::GiveImage(&package, &heap, bytes);
+    package.Parse();
+    if (package.GetAnimationCount() == 0)
+        return "no clip";
+    for (uint64_t i = 0; i < package.GetAnimationCount(); ++i)
+        if (package.GetAnimation(i) == nullptr)
+            return "clip " + std::to_string(i) + " unreadable";
+    return "";
+}
+
+std::string ReadAnimationPack(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    // Packs are read in place, word-aligned as a loaded image.
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    Animation::AnimationPackData pack;
+    pack.Build(reinterpret_cast<uint8_t*>(words.data()), bytes.size(), &heap);
+    if (pack.GetMotionCount() <= 0)
+        return "no motion";
+    for (int32_t i = 0; i < pack.GetMotionCount(); ++i)
+        if (pack.GetRecord(i).clip == nullptr)
+            return "motion " + std::to_string(i) + " has no clip";
+    return "";
+}
+
+std::string ReadAnimationScript(const std::string& relative, Bytes& bytes)
+{
+    std::string text(bytes.begin(), bytes.end());
+    Animation::ScriptResource script(relative.c_str(), nullptr);
+    script.ParseText(text.c_str());
+    if (script.GetInfoIndex().empty())
+        return "no motion bound";
+    for (const Animation::ScriptOperateBase* info : script.GetInfoIndex())
+        if (script.BindMotion(info->GetTarget(), std::strlen(info->GetTarget())) == nullptr)
+            return std::string("no list for ") + info->GetTarget();
+    return "";
+}
+
+std::string ReadClothParameters(const std::string&, Bytes& bytes)
+{
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    const Graphics::ClothParameterSetFile file(reinterpret_cast<const uint8_t*>(words.data()), bytes.size());
+    for (const char* name : {"skirt", "skirt_wet"}) {
+        const int64_t set = file.FindSet(name, std::strlen(name));
+        if (set < 0 || file.GetRecord(set, 0) == nullptr)
+            return std::string("no record of ") + name;
+    }
+    return "";
+}
+
+std::string ReadCharacterParameters(const std::string&, Bytes& bytes)
+{
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    if (!Character::BindCharacterParamTable(words.data(), bytes.size()))
+        return "refused";
+    std::string verdict = "no type has a record";
+    for (uint32_t type = 0; type < Character::kCharacterTypeCount; ++type)
+        if (Character::GetCharacterParam(type) != nullptr)
+            verdict = "";
+    Character::UnbindCharacterParamTable();
+    return verdict;
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -239,6 +340,12 @@ const std::vector<ReaderRule>& Rules()
         // The movie player here decodes no movie bytes; it plays what it opens.
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
         {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
+        {"character/", ".gmpk", "model package on a device", ReadModelPackage},
+        {"character/", ".gapk", "motion package", ReadMotionPackage},
+        {"character/", ".anmpk", "animation pack", ReadAnimationPack},
+        {"character/", ".anmscr", "animation script", ReadAnimationScript},
+        {"character/", ".cltpk", "cloth parameter file", ReadClothParameters},
+        {"boot/", "character_common.dat", "character parameter file", ReadCharacterParameters},
     };
     return rules;
 }

@@ -17,6 +17,7 @@ void TemplateContent::WriteAll()
     WriteEffectData();
     WriteTitle();
     WriteOutgameScreens();
+    WriteCharacters();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
