@@ -15,6 +15,7 @@
 #include "app/platform/window_state.h"
 #include "act/behavior_factories.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
@@ -312,6 +313,14 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
                  System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
              loadSets->ReleaseAll();
          System::SetLoadSetRows(nullptr);
+         // The character parameters are read in place from the common
+         // data set's image, which goes with the sets.
+         Character::UnbindCharacterParamTable();
+         // A raw data file keeps its image in the memory of the bank that
+         // loaded it: the released files go now, before the banks go with
+         // the singletons (one pass destroys every data entry queued).
+         if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())
+             queue->ProcessData();
      }},
     {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
     {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},
