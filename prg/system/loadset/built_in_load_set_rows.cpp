@@ -20,23 +20,29 @@ struct KnownRow {
     int32_t fileCount;
 };
 
-// The playable character, the companion and two ghosts: model, motions,
+// Two playable characters, the companion and two ghosts: model, motions,
 // animation pack and script, and the cloth parameter file where the
 // character wears cloth. Their sound banks and effect packs are not known.
 constexpr KnownRow kKnownRows[] = {
-    {480,  // VOZI, the player
-     {{CharacterLoadSet::kModelPackage, 45},
-      {CharacterLoadSet::kMotionPackage, 44},
-      {CharacterLoadSet::kAnimationPackData, 41},
-      {CharacterLoadSet::kAnimationScript, 42},
-      {CharacterLoadSet::kDataPack, 43}},
+    {480,  // VOZI as the player
+     {{CharacterLoadSet::kModelPackage, 44},
+      {CharacterLoadSet::kMotionPackage, 43},
+      {CharacterLoadSet::kAnimationPackData, 40},
+      {CharacterLoadSet::kAnimationScript, 41},
+      {CharacterLoadSet::kDataPack, 42}},
      5},
-    {519,  // DIZ_BUDDY, the companion: her own model with the companion's motions
+    {492,  // DIZ as the player
      {{CharacterLoadSet::kModelPackage, 39},
-      {CharacterLoadSet::kMotionPackage, 40},
+      {CharacterLoadSet::kMotionPackage, 38},
       {CharacterLoadSet::kAnimationPackData, 36},
-      {CharacterLoadSet::kAnimationScript, 37},
-      {CharacterLoadSet::kDataPack, 38}},
+      {CharacterLoadSet::kAnimationScript, 37}},
+     4},
+    {508,  // VOZI_BUDDY, the companion: her model with the companion's motions
+     {{CharacterLoadSet::kModelPackage, 44},
+      {CharacterLoadSet::kMotionPackage, 45},
+      {CharacterLoadSet::kAnimationPackData, 40},
+      {CharacterLoadSet::kAnimationScript, 41},
+      {CharacterLoadSet::kDataPack, 42}},
      5},
     {590,  // KAGOME
      {{CharacterLoadSet::kModelPackage, 31},

@@ -11,10 +11,14 @@
 #include "app/ingame/ingame_scene.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/title_menu_scene.h"
+#include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
 #include "game/player/player_object.h"
+#include "game/story/story_game_services.h"
+#include "game/story/story_setup_services.h"
 #include "layout/finder/main_finder_layout.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_select/layout_costume_select.h"
@@ -24,6 +28,10 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
+#include "system/bank/bank_kinds.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
 
 namespace {
 
@@ -312,6 +320,41 @@ TEST_F(SceneFlowEndToEndTest, ContinuingFromTheSaveFileEntersTheRun)
     const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",
                                                "in-game", "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// A new game's run, with the game's story set-up services, asks the player
+// bank for the set of its player (DIZ in the first mission), which the
+// game's rows make from the template's files: it comes up ready with the
+// player's model, motions and animation pack, the common data set binds the
+// player's parameter record, and the story places the player. (The in-game
+// scene does not install these services yet: the test does, for the run.)
+TEST_F(SceneFlowEndToEndTest, ANewGamesRunLoadsThePlayersSetFromTheTemplate)
+{
+    Game::Story::GameStorySetupServices services;
+    Game::Story::SetStorySetupServices(&services);
+    struct Uninstall {
+        ~Uninstall() { Game::Story::SetStorySetupServices(nullptr); }
+    } uninstall;
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    constexpr int32_t kFirstMissionPlayer = 3;
+    const int32_t playerSet = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kFirstMissionPlayer);
+    ASSERT_NE(playerSet, System::kNoLoadSet);
+    for (int32_t i = 0; i < kSceneLimit && !Game::PlayerBankManager::GetInstance()->IsLoadsetLoaded(playerSet, 0);
+         ++i)
+        Pass();
+    ASSERT_TRUE(Game::PlayerBankManager::GetInstance()->IsLoadsetLoaded(playerSet, 0));
+    const LoadSet* set = System::LoadSetManager::GetInstance()->FindLoadSet(playerSet, 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_NE(set->FindModelData(), nullptr);
+    EXPECT_NE(set->FindMotionPackage(), nullptr);
+    EXPECT_NE(Animation::FindAnimationPackData(*set), nullptr);
+    ASSERT_TRUE(ReachPlay());
+    EXPECT_NE(Character::GetCharacterParam(static_cast<uint32_t>(kFirstMissionPlayer)), nullptr)
+        << "the common data set's parameters are bound once the run has loaded";
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr) << "the story placed the player";
+    EXPECT_EQ(player->GetCharacterKind(), 2);
 }
 
 // The run binds the player's Finder to the Finder HUD its guide map's set

@@ -47,8 +47,9 @@ struct TemplateCharacterCase {
     bool wearsCloth;
 };
 constexpr TemplateCharacterCase kCharacters[] = {
-    {"the player (VOZI)", 1, true},
-    {"the companion (DIZ_BUDDY)", 18, true},
+    {"the player VOZI", 1, true},
+    {"the player DIZ", 3, false},
+    {"the companion (VOZI_BUDDY)", 17, true},
     {"KAGOME", 28, false},
     {"NURE_MIKO", 42, false},
 };

@@ -1,8 +1,8 @@
-// The characters of the template game: the player, the companion and two
-// ghosts, each with its model package, motion package, animation pack and
-// animation script in the folders the game's load-set rows name, the cloth
-// parameter files of the two who wear cloth, and the character parameter
-// file of the common data set.
+// The characters of the template game: two playable characters, the
+// companion and two ghosts, with the model packages, motion packages,
+// animation packs and animation scripts in the folders the game's load-set
+// rows name, the cloth parameter file of the one who wears cloth, and the
+// character parameter file of the common data set.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,20 +18,29 @@
 namespace testsupport {
 namespace {
 
-struct TemplateCharacter {
-    const char* typeName;      // the character type's name in the parameter file
-    const char* model;         // folder and name of the model, pack and script
-    const char* motionFolder;  // folder and name of the motion package
+// A model folder: the model package, the animation pack and the script
+// named after it (shared by the sets of its character types).
+struct TemplateModel {
+    const char* name;
     bool wearsCloth;
+};
+constexpr TemplateModel kModels[] = {
+    {"H_VOZ_A", true},  // VOZI, and VOZI_BUDDY the companion
+    {"H_DIZ_A", false},
+    {"G_KAG_A", false},
+    {"G_NRE_A", false},
+};
+// The motion packages' folders: the companion has motions of her own.
+constexpr const char* kMotionFolders[] = {"H_VOZ_A", "H_VOZ_A_BUDDY", "H_DIZ_A", "G_KAG_A", "G_NRE_A"};
+
+// The parameter records: type name, hit points, spirit.
+struct TemplateParameters {
+    const char* typeName;
     int16_t hitPoints;
     int16_t spirit;
 };
-
-constexpr TemplateCharacter kCharacters[] = {
-    {"VOZI", "H_VOZ_A", "H_VOZ_A", true, 100, 100},
-    {"DIZ_BUDDY", "H_DIZ_A", "H_DIZ_A_BUDDY", true, 100, 100},
-    {"KAGOME", "G_KAG_A", "G_KAG_A", false, 200, 0},
-    {"NURE_MIKO", "G_NRE_A", "G_NRE_A", false, 300, 0},
+constexpr TemplateParameters kParameters[] = {
+    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 100, 100}, {"KAGOME", 200, 0}, {"NURE_MIKO", 300, 0},
 };
 
 // Every character stands, walks and runs; motion 0 is what a character
@@ -46,9 +55,9 @@ constexpr size_t kMotionRowBytes = 36;
 constexpr size_t kHitPointsAt = 0;
 constexpr size_t kSpiritAt = 56;
 
-std::string MotionName(const TemplateCharacter& c, const char* key)
+std::string MotionName(const TemplateModel& m, const char* key)
 {
-    return std::string(c.model) + "_Act" + key;
+    return std::string(m.name) + "_Act" + key;
 }
 
 std::string CharacterFile(const char* name)
@@ -56,10 +65,10 @@ std::string CharacterFile(const char* name)
     return std::string("character/") + name + "/" + name;
 }
 
-std::vector<uint8_t> ModelPackage(const TemplateCharacter& c)
+std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
-    spec.names = {c.model};
+    spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
     spec.blobs = {JointModelFile(kJointCount)};
     return BuildModelPackage(spec).bytes;
@@ -81,12 +90,12 @@ std::vector<uint8_t> MotionPackage()
     return BuildItemPackage(spec).bytes;
 }
 
-std::vector<uint8_t> AnimationPack(const TemplateCharacter& c)
+std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
-    spec.packName = c.model;
+    spec.packName = m.name;
     for (size_t i = 0; i < kMotionKeys.size(); ++i) {
-        spec.motionNames.push_back(MotionName(c, kMotionKeys[i]));
+        spec.motionNames.push_back(MotionName(m, kMotionKeys[i]));
         // Its own id, and itself as its follow-up: every motion loops.
         std::vector<uint8_t> row(kMotionRowBytes, 0);
         row[0] = row[2] = static_cast<uint8_t>(i);
@@ -98,13 +107,13 @@ std::vector<uint8_t> AnimationPack(const TemplateCharacter& c)
 }
 
 // A list for every motion; the cloth of a wearer settles when she stands.
-std::string AnimationScript(const TemplateCharacter& c)
+std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
     for (const char* key : kMotionKeys) {
-        const std::string name = MotionName(c, key);
+        const std::string name = MotionName(m, key);
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
-        if (c.wearsCloth && std::string(key) == "STAND")
+        if (m.wearsCloth && std::string(key) == "STAND")
             text += "<ClothReset/>";
         text += "</Animation>";
     }
@@ -132,11 +141,11 @@ void PutInt16(std::vector<uint8_t>& record, size_t at, int16_t value)
 std::vector<uint8_t> CharacterParameters()
 {
     CharacterParamSpec spec;
-    for (const TemplateCharacter& c : kCharacters) {
+    for (const TemplateParameters& p : kParameters) {
         std::vector<uint8_t> record(112, 0);
-        PutInt16(record, kHitPointsAt, c.hitPoints);
-        PutInt16(record, kSpiritAt, c.spirit);
-        spec.names.emplace_back(c.typeName, static_cast<uint32_t>(spec.records.size()));
+        PutInt16(record, kHitPointsAt, p.hitPoints);
+        PutInt16(record, kSpiritAt, p.spirit);
+        spec.names.emplace_back(p.typeName, static_cast<uint32_t>(spec.records.size()));
         spec.records.push_back(record);
     }
     return BuildCharacterParamFile(spec);
@@ -146,16 +155,17 @@ std::vector<uint8_t> CharacterParameters()
 
 void TemplateContent::WriteCharacters()
 {
-    const std::vector<uint8_t> motions = MotionPackage();
-    for (const TemplateCharacter& c : kCharacters) {
-        const std::string folder = CharacterFile(c.model);
-        Write(folder + ".gmpk", ModelPackage(c));
-        Write(CharacterFile(c.motionFolder) + ".gapk", motions);
-        Write(folder + ".anmpk", AnimationPack(c));
-        Write(folder + ".anmscr", AnimationScript(c));
-        if (c.wearsCloth)
+    for (const TemplateModel& m : kModels) {
+        const std::string folder = CharacterFile(m.name);
+        Write(folder + ".gmpk", ModelPackage(m));
+        Write(folder + ".anmpk", AnimationPack(m));
+        Write(folder + ".anmscr", AnimationScript(m));
+        if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
     }
+    const std::vector<uint8_t> motions = MotionPackage();
+    for (const char* folder : kMotionFolders)
+        Write(CharacterFile(folder) + ".gapk", motions);
     Write("boot/character_common.dat", CharacterParameters());
 }
 

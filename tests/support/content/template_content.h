@@ -43,9 +43,10 @@ public:
     // packages of the company logo, title, option, mission select, costume
     // select, fade and loading screens in every text-language folder.
     void WriteOutgameScreens();
-    // The characters (template_characters.cpp): the player, the companion
-    // and two ghosts (model, motion package, animation pack and script, the
-    // wearers' cloth parameters) and the character parameter file.
+    // The characters (template_characters.cpp): two playable characters,
+    // the companion and two ghosts (model, motion package, animation pack
+    // and script, the companion's cloth parameters) and the character
+    // parameter file.
     void WriteCharacters();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
