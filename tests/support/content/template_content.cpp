@@ -16,7 +16,7 @@ void TemplateContent::WriteAll()
     WritePostEffects();
     WriteEffectData();
     WriteTitle();
-    WriteOutgameScreens();
+    WriteScreens();
     WriteCharacters();
 }
 
