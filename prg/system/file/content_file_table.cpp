@@ -23,7 +23,7 @@ const KnownRow kKnownRows[] = {
     {0, "RES:/area/BOCHI.sad"},
     {24, "RES:/boot/character_common.dat"},
     // The character folder's records of the playable, companion and ghost
-    // sets below (system/loadset/built_in_load_set_rows.cpp).
+    // sets (system/loadset/load_set_stored_rows.cpp).
     {28, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
     {29, "RES:/character/G_KAG_A/G_KAG_A.anmscr"},
     {30, "RES:/character/G_KAG_A/G_KAG_A.gapk"},
@@ -51,6 +51,8 @@ const KnownRow kKnownRows[] = {
     {3094, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
     {3095, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
     {3799, "RES:/story/a01a.spd"},
+    // The story folder holds one file per mission set, in the sets' order.
+    {3807, "RES:/story/m01a.spd"},
     {4093, "RES:/text/JPja/FILE.fmsg"},
     {4575, "RES:/zone/BOCHI/BOCHI_route.bin"},
     {4621, "RES:/zone/TNNEL/TNNEL_ssu.bin"},

@@ -52,9 +52,6 @@ struct LoadSetRow {
 // every row empty).
 void SetLoadSetRows(const LoadSetRow* rows);
 const LoadSetRow* GetLoadSetRows();
-// The 944 rows this build knows (built_in_load_set_rows.cpp), which the
-// game installs at start-up; every other row names no file.
-const LoadSetRow* GetBuiltInLoadSetRows();
 
 // The set of the item id 0, made empty whatever its row says.
 constexpr int32_t kEmptyItemLoadSet = 651;

@@ -29,6 +29,7 @@
 #include "system/loadset/load_set_factory_table.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_stored_rows.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
@@ -62,7 +63,7 @@ protected:
         testsupport::TemplateContent(temp.Path()).WriteAll();
         m_device.emplace();
         DropManagers();
-        System::SetLoadSetRows(System::GetBuiltInLoadSetRows());
+        System::SetLoadSetRows(System::GetStoredLoadSetRows());
         System::InitializeLoadSetIdHelper();
         m_manager = System::LoadSetManager::GetInstance();
         m_manager->SetFactoryTable(System::GetLoadSetFactoryTable());

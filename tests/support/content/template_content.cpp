@@ -17,6 +17,8 @@ void TemplateContent::WriteAll()
     WriteEffectData();
     WriteTitle();
     WriteScreens();
+    WriteStage();
+    WriteStory();
     WriteCharacters();
 }
 

@@ -47,6 +47,13 @@ public:
     // world map, the album, photo rating, result and game over), and the
     // layouts' common texture list.
     void WriteScreens();
+    // The first mission's stage, BOCHI_00 (template_stage.cpp): its object,
+    // collision, light, wind and rain area files, model, motion and effect
+    // packages, the zone's stage areas and route graph; and its story
+    // (template_story.cpp): the story data with the mission's records and
+    // event scripts.
+    void WriteStage();
+    void WriteStory();
     // The characters (template_characters.cpp): two playable characters,
     // the companion and two ghosts (model, motion package, animation pack
     // and script, the companion's cloth parameters) and the character

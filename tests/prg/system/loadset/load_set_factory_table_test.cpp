@@ -199,16 +199,3 @@ TEST_F(LoadSetFactoryTableTest, TheCatalogueCheckFindsRecordsOfTheWrongKind)
 }
 
 }  // namespace
-
-namespace {
-
-// The rows the game installs at start-up name, in every position, a record
-// of the game's own table with the directory and ending of that position.
-TEST(LoadSetBuiltInRows, EveryFileIsARecordOfItsPositionsKind)
-{
-    for (const std::string& fault :
-         testsupport::CheckLoadSetCatalogue(System::GetBuiltInLoadSetRows(), System::GetStoredContentFileTable()))
-        ADD_FAILURE() << fault;
-}
-
-}  // namespace

@@ -1,0 +1,69 @@
+#include "system/loadset/load_set_stored_rows.h"
+
+#include <array>
+#include <cstddef>
+
+#include "system/loadset/file_list_load_set.h"
+
+namespace System {
+namespace {
+
+constexpr int32_t kNone = kAbsentFile;
+
+struct KnownLoadSetRow {
+    int32_t index;
+    LoadSetRow row;
+};
+
+// The rows whose files the stored content file table names.
+const KnownLoadSetRow kKnownRows[] = {
+    // BOCHI_00: model, motion and object data, collision, light, wind and
+    // rain areas, no terrain or camera package, and its effect pack.
+    {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
+    // BOCHI: route data and stage areas; its sound layout and bank have no
+    // stored record.
+    {877, {{4575, 0, kNone, kNone, kNone}}},
+    // a01a and m01a: the story file only; their message files have no
+    // stored record.
+    {890, {{3799, kNone, kNone, kNone, kNone, kNone}}},
+    {898, {{3807, kNone, kNone, kNone, kNone, kNone}}},
+    // The characters: model, motions, animation pack and script, and the
+    // cloth parameter file of VOZI's model; their effect packs and sound
+    // banks have no stored record. VOZI and DIZ as players, VOZI_BUDDY
+    // the companion (VOZI's model with motions of her own), KAGOME and
+    // NURE_MIKO.
+    {480, {{44, 43, 40, 41, kNone, kNone, 42, kNone, kNone}}},
+    {492, {{39, 38, 36, 37, kNone, kNone, kNone, kNone, kNone}}},
+    {508, {{44, 45, 40, 41, kNone, kNone, 42, kNone, kNone}}},
+    {590, {{31, 30, 28, 29, kNone, kNone, kNone, kNone, kNone}}},
+    {605, {{35, 34, 32, 33, kNone, kNone, kNone, kNone, kNone}}},
+    // The common data set: the character parameter file.
+    {479, {{kNone, kNone, kNone, 24, kNone}}},
+};
+
+struct StoredRows {
+    std::array<LoadSetRow, static_cast<size_t>(kLoadSetCount)> rows;
+
+    StoredRows()
+    {
+        for (LoadSetRow& row : rows)
+            for (int32_t& file : row.files)
+                file = kNone;
+        for (const KnownLoadSetRow& known : kKnownRows) {
+            LoadSetRow& row = rows[static_cast<size_t>(known.index)];
+            const int32_t count = FindLoadSetKindRange(known.index)->fileCount;
+            for (int32_t position = 0; position < count; ++position)
+                row.files[position] = known.row.files[position];
+        }
+    }
+};
+
+}  // namespace
+
+const LoadSetRow* GetStoredLoadSetRows()
+{
+    static const StoredRows stored;
+    return stored.rows.data();
+}
+
+}  // namespace System
