@@ -23,6 +23,7 @@ void TemplateContent::WriteAll()
     WriteStory();
     WriteItemsAndEffects();
     WriteMedia();
+    WriteCharacters();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -68,6 +68,11 @@ public:
     // post-effect slot of the shader manager, holding what the frame's HDR
     // object binds.
     void WritePostEffectPackages();
+    // The characters (template_characters.cpp): two playable characters,
+    // the companion and two ghosts (model, motion package, animation pack
+    // and script, the companion's cloth parameters) and the character
+    // parameter file.
+    void WriteCharacters();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
