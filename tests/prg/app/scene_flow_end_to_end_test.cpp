@@ -24,6 +24,7 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -253,6 +254,7 @@ TEST_F(SceneFlowEndToEndTest, TheBootReadsTheTemplateContentAndHandsOverToTheOut
 // and back, a new game, the pause menu's way to mission select.
 TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
 {
+    testsupport::LogCapture log;
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     // Left idle at its prompt past 55 s, the title gives way to the logo
     // loop; once its logo has played, the out-game load brings the title
@@ -273,6 +275,13 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
                                                "out-game load", "title menu", "new game", "in-game",
                                                "out-game load", "mission select"};
     EXPECT_EQ(Scenes(), expected);
+    // The milestones of the walk: the boot reads the save, the new game
+    // writes its own before the run, and the first mission begins.
+    EXPECT_EQ(log.LinesStartingWith("mission: "), std::vector<std::string>{"mission: start point 9 begins"});
+    const std::vector<std::string> saves = log.LinesStartingWith("save: ");
+    ASSERT_GE(saves.size(), 2u);
+    EXPECT_EQ(saves.front(), "save: the game is loaded from GAMEDATA (65536 bytes)");
+    EXPECT_EQ(saves.back(), "save: the game is saved to GAMEDATA (65536 bytes)");
 }
 
 // The art book from the title: its top page, left with yes to its leave
