@@ -116,8 +116,10 @@ void Application::PlayPadScript()
 {
     if (m_options.padScript == nullptr)
         return;
-    // A scripted close is the window's own close, as its user would ask it.
-    if (m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed)))
+    // A scripted close is the window's own close, as its user would ask it;
+    // a window already gone is closed.
+    const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed));
+    if (close && GetMainWindow() != nullptr)
         host::os::PostWindowMessage(GetMainWindow(), host::os::kMessageClose, 0, 0);
 }
 
