@@ -551,7 +551,7 @@ void Application::DestroyRenderer()
 
 void Application::SignalDone()
 {
-    // The arenas still live, and this thread owns the plain ones.
+    // The arenas still live, and the update thread has ended.
     if (m_options.frameStats != nullptr)
         m_options.frameStats->TakeArenaPeaks();
     host::os::OutputDebugText("the game has shut down\n");

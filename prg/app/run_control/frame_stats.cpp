@@ -1,5 +1,6 @@
 #include "app/run_control/frame_stats.h"
 
+#include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace Game {
@@ -30,8 +31,15 @@ void FrameStats::TakeArenaPeaks()
         qmgl::IMemoryAllocator* arena = System::GetArena(index);
         if (arena == nullptr)
             continue;
-        m_arenas[n].peak = arena->GetPeakUsedSize();
-        m_arenas[n].total = arena->GetTotalSize();
+        // A plain arena belongs to the thread of its phase, and that thread
+        // has ended: its free list is read directly (asking the arena would
+        // count as a use off its owner). A guarded one is asked under its
+        // lock, as other threads may still use it.
+        qmgl::IMemoryAllocator* source = arena;
+        if (!System::IsArenaGuarded(index) && arena->GetMemoryAllocator() != nullptr)
+            source = arena->GetMemoryAllocator();
+        m_arenas[n].peak = source->GetPeakUsedSize();
+        m_arenas[n].total = source->GetTotalSize();
     }
 }
 

@@ -4,8 +4,8 @@
 // every memory arena.
 //
 // Thread rules: the update thread adds update times, the render thread
-// render times (each record has one writer); TakeArenaPeaks runs on the
-// thread that owns the plain arenas at shutdown, while the arenas live;
+// render times (each record has one writer); TakeArenaPeaks runs at
+// shutdown, while the arenas live and once the update thread has ended;
 // Write once every game thread has ended.
 #pragma once
 #include <cstdint>

@@ -2,8 +2,8 @@
 # The built program plays the template mission from a pad script, on the
 # template content set with a temporary home. The script's "# expect:" lines
 # are the log lines the walk must print, in that order, before the script
-# closes the window; the program must then end with exit code 0 and no
-# sanitizer report. A second run on the same script without its close, in
+# closes the window; the program must then end with exit code 0, no
+# sanitizer report and no failed debug check. A second run on the same script without its close, in
 # the home the first one saved in, must print its "# expect:" and
 # "# expect again:" lines in order; it is then ended by SIGTERM and must
 # end as cleanly. The frame figures of the first run (--stats) are printed; on any
@@ -67,6 +67,10 @@ check_clean_end() {
     grep -q "the game has shut down" "$log" || fail "no shutdown line after $how"
     if grep -qE 'ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|runtime error:' "$log"; then
         fail "a sanitizer report after $how"
+    fi
+    # A failed debug check of the checked build is a fault as well.
+    if grep -q '^\[check\]' "$log"; then
+        fail "a failed debug check: $(grep -m 1 '^\[check\]' "$log")"
     fi
 }
 
