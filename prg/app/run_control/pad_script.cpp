@@ -59,6 +59,17 @@ bool ParsePadNumber(std::string_view text, double* value)
     return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
 }
 
+// 'text', quoted for a message.
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
+}
+
 bool IsPadDigits(std::string_view text)
 {
     if (text.empty())
@@ -122,8 +133,7 @@ public:
             when.remove_prefix(1);
         uint64_t frames = 0;
         if (!ParsePadMoment(when, &frames))
-            return Fail("'" + std::string(words[0]) +
-                        "' is no moment (a frame, a time like 2s, either after +)");
+            return Fail(Quoted(words[0]) + " is no moment (a frame, a time like 2s, either after +)");
         const uint64_t base = relative && previous >= 0 ? static_cast<uint64_t>(previous) : 0;
         const uint64_t frame = base + frames;
         if (frame > kPadScriptMaxFrame)
@@ -174,19 +184,19 @@ private:
         if (step->closeWindow)
             return Fail("'close' is no input to tap");
         if (!ParsePadMoment(words[at + 1], &taps->hold) || taps->hold == 0)
-            return Fail("'" + std::string(words[at + 1]) + "' is no hold of at least one frame");
+            return Fail(Quoted(words[at + 1]) + " is no hold of at least one frame");
         taps->period = 0;
         taps->count = 1;
         if (left == 6) {
             if (!ParsePadMoment(words[at + 3], &taps->period) || taps->period <= taps->hold)
-                return Fail("'" + std::string(words[at + 3]) + "' is no period longer than the hold");
+                return Fail(Quoted(words[at + 3]) + " is no period longer than the hold");
             const std::string_view count = words[at + 5];
             // Seven digits at most: the count stays far below any overflow.
             if (!IsPadDigits(count) || count.size() > 7)
-                return Fail("'" + std::string(count) + "' is no count of taps");
+                return Fail(Quoted(count) + " is no count of taps");
             std::from_chars(count.data(), count.data() + count.size(), taps->count);
             if (taps->count == 0)
-                return Fail("'" + std::string(count) + "' is no count of taps");
+                return Fail(Quoted(count) + " is no count of taps");
         }
         const uint64_t last = step->frame + (taps->count - 1) * taps->period + taps->hold;
         if (last > kPadScriptMaxFrame)
@@ -200,11 +210,11 @@ private:
             if (word != button.name)
                 continue;
             if ((input->buttons & button.bit) != 0)
-                return Fail("'" + std::string(word) + "' given twice");
+                return Fail(Quoted(word) + " given twice");
             input->buttons = static_cast<uint16_t>(input->buttons | button.bit);
             return true;
         }
-        return Fail("unknown button '" + std::string(word) + "'");
+        return Fail(std::string("unknown button ") + Quoted(word));
     }
 
     bool ReadAxis(std::string_view word, bool* given, host::pad::GamepadState* input) const
@@ -216,13 +226,13 @@ private:
             if (key != axis.name)
                 continue;
             if (given[axis.index])
-                return Fail("'" + std::string(key) + "' given twice");
+                return Fail(Quoted(key) + " given twice");
             given[axis.index] = true;
             const bool stick = axis.kind == PadAxisKind::kStick;
             double value = 0.0;
             if (!ParsePadNumber(text, &value) || value > 1.0 || value < (stick ? -1.0 : 0.0))
-                return Fail("'" + std::string(key) + "' takes a value in " +
-                            (stick ? "-1..1" : "0..1") + ", not '" + std::string(text) + "'");
+                return Fail(Quoted(key) + " takes a value in " +
+                            (stick ? "-1..1" : "0..1") + ", not " + Quoted(text));
             const double scaled = std::round(value * (stick ? kPadStickFull : kPadTriggerFull));
             switch (axis.index) {
             case 0: input->thumbLeftX = static_cast<int16_t>(scaled); break;
@@ -234,7 +244,7 @@ private:
             }
             return true;
         }
-        return Fail("unknown axis '" + std::string(key) + "' (lx ly rx ry lt rt)");
+        return Fail(std::string("unknown axis ") + Quoted(key) + " (lx ly rx ry lt rt)");
     }
 
     std::string_view m_name;
