@@ -274,7 +274,12 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"movie manager", [](Application&) { ReleaseMovieManager(); }},
     {"banks", [](Application&) { ReleaseAllBanksNow(); }},
     {"item manager", [](Application&) { Item::DestroyItemManager(); }},
-    {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
+    {"character manager",
+     [](Application&) {
+         Character::ReleaseCharacterManager();
+         // Characters made after the shutdown get no behaviour of this run's.
+         CharacterAct::RemoveCreateBehaviorDispatcher();
+     }},
     {"stage registry",
      [](Application&) {
          Stage::DestroyAllStages();

@@ -17,6 +17,7 @@
 #include "app/program_entry.h"
 #include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
+#include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
@@ -152,6 +153,7 @@ std::vector<std::string> LeftOver()
         {"item manager", Item::IsItemManagerCreated()},
         {"stage registry", Stage::IsStageRegistryInstalled()},
         {"character manager", Character::CharacterManager::GetInstance() != nullptr},
+        {"create-behaviour dispatcher", Character::GetCreateBehaviorDispatcher() != nullptr},
         {"post effects", Graphics::PostEffect::IsManagerLive()},
         {"post-effect parameter file", Graphics::PostEffect::GetParameterResource() != nullptr},
         {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
