@@ -19,6 +19,7 @@
 #include "game/story/story_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"
+#include "support/loadset/bank_singletons.h"
 #include "sound/game_sound_manager.h"
 
 namespace ingametest {
@@ -113,6 +114,9 @@ private:
         System::SingletonPtr<Game::IngamePrerenderManager>::Holder().Handle(event);
         // The story keeps resources of a begun start point: they go with the engine context.
         System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(event);
+        // The scene's end leaves its run banks releasing; the next test's
+        // banks start uninitialised.
+        testsupport::DropBankSingletons();
         Game::SceneFlow::ResetSceneFlow();
     }
 
