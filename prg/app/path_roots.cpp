@@ -17,6 +17,8 @@ constexpr size_t kExecutablePathCapacity = 1024;
 
 // Filled on the main thread before the game threads start.
 char g_userFolder[kUserFolderCapacity] = {};
+// The host folder "RES:" is mounted on instead of "binary"; empty: none.
+std::string g_resourceFolder;
 
 bool MountRoot(qmgl::CFileSystem* fileSystem, PathRootMap* registry, const std::string& folder,
                const char* name)
@@ -45,7 +47,11 @@ bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry,
         folder.resize(separator);
     if (!MountRoot(fileSystem, registry, folder, "ROOT:"))
         return false;
-    return MountRoot(fileSystem, registry, folder + "\\binary\\", "RES:");
+    if (g_resourceFolder.empty())
+        return MountRoot(fileSystem, registry, folder + "\\binary\\", "RES:");
+    if (!host::os::HostToVirtualPath(g_resourceFolder.c_str(), drivePath, sizeof(drivePath)))
+        return false;
+    return MountRoot(fileSystem, registry, std::string(drivePath) + "\\", "RES:");
 }
 
 bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry)
@@ -56,6 +62,11 @@ bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry)
         return false;
     }
     return SetUpPathRoots(fileSystem, registry, path.c_str());
+}
+
+void SetResourceFolder(const std::string& hostFolder)
+{
+    g_resourceFolder = hostFolder;
 }
 
 const char* GetUserFolder()

@@ -41,6 +41,12 @@ bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry,
 // The same for the running executable.
 bool SetUpPathRoots(qmgl::CFileSystem* fileSystem, PathRootMap* registry);
 
+// Makes the next SetUpPathRoots mount "RES:" on the host folder
+// `hostFolder` (an absolute path) instead of the executable's "binary"
+// sub-folder; "" returns to that sub-folder. Main thread, before the game
+// threads start.
+void SetResourceFolder(const std::string& hostFolder);
+
 // The user folder, "" before SetUpPathRoots or when no Documents folder is
 // known (a path that would not fit is never cut short: it stays "").
 const char* GetUserFolder();

@@ -53,9 +53,8 @@ void GameSoundManager::UpdateListener(float dt)
     if (player == nullptr || !QueryActiveView(&view))
         return;
     const CharacterSoundFacts facts = QueryCharacterFacts(player);
-    const Math::Matrix44& head = facts.bones != nullptr && facts.boneCount > kListenerBone
-                                     ? facts.bones[kListenerBone]
-                                     : facts.record.world;
+    Math::Matrix44 head = facts.record.world;
+    QueryCharacterBone(player, kListenerBone, &head);
     Math::Vector4 front, top;
     if (m_listenerMode == kListenerModePlayerHead) {
         Math::Vector3NormalizeSafe(&front, Math::Vector4{head.r[2].x, head.r[2].y, head.r[2].z, 0.0f});

@@ -65,6 +65,17 @@ CharacterSoundFacts QueryCharacterFacts(const SoundCharacter* character)
     return facts;
 }
 
+bool QueryCharacterBone(const SoundCharacter* character, int32_t bone, Math::Matrix44* out)
+{
+    if (character == nullptr || bone < 0 || g_services.characterBone == nullptr)
+        return false;
+    Math::Matrix44 matrix;
+    if (!g_services.characterBone(character, bone, &matrix))
+        return false;
+    *out = matrix;
+    return true;
+}
+
 SoundCharacter* FindCharacter(uint64_t key)
 {
     return g_services.findCharacter != nullptr ? g_services.findCharacter(key) : nullptr;

@@ -59,9 +59,6 @@ struct CharacterSoundFacts {
     bool zoneGround = false;  // the zone-dependent ground test holds
     bool levelTest = false;   // either level test holds
     const void* resourceSets[2] = {nullptr, nullptr};  // the bank owners
-    // Bone matrices of the character's model (null: no model).
-    const Math::Matrix44* bones = nullptr;
-    int32_t boneCount = 0;
     uint8_t voiceByte = 0;
     // The timer of the character's special (fourth timed) state: not 0
     // while it runs; and its act mode (0 and 3: inactive).
@@ -87,6 +84,9 @@ struct GameSoundServices {
     // record and the kind word (1 for the player character) are filled by
     // the record and player queries either way.
     void (*characterFacts)(const SoundCharacter* character, CharacterSoundFacts* out) = nullptr;
+    // The world matrix of a bone of the character's model (translation in
+    // row 3); false without a model or that bone.
+    bool (*characterBone)(const SoundCharacter* character, int32_t bone, Math::Matrix44* out) = nullptr;
     // The player object's facts (false while there is none) and the
     // player's character (null while there is none).
     bool (*playerFacts)(PlayerSoundFacts* out) = nullptr;
@@ -120,6 +120,9 @@ bool IsScreenCovered();
 // False (and a zero record) for null or a character without a record.
 bool QueryCharacterRecord(const SoundCharacter* character, CharacterSoundRecord* out);
 CharacterSoundFacts QueryCharacterFacts(const SoundCharacter* character);
+// The bone's world matrix into `out`; false (and `out` untouched) for null,
+// a negative bone, or a character without a model or that bone.
+bool QueryCharacterBone(const SoundCharacter* character, int32_t bone, Math::Matrix44* out);
 SoundCharacter* FindCharacter(uint64_t key);
 void VisitCharacters(CharacterVisitor visit, void* context);
 // VisitCharacters with a callable answering bool for each character.

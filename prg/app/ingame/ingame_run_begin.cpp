@@ -26,6 +26,7 @@
 #include "system/bank/bank_set.h"
 #include "system/game_stage_manager.h"
 #include "system/input/input_actions.h"
+#include "system/input/stick_shake_detector.h"
 #include "system/stage_area_manager.h"
 
 namespace Game::IngameRun {
@@ -124,6 +125,8 @@ const Call kBeginRunCalls[] = {
      [](Impl&) {
          ResetCharacterBankSet();
          System::Input::ResetInputLocks();
+         // A shake half made in the last run must not count towards this one.
+         System::Input::GetStickShakeDetector().Reset();
      }},
     {"battle characters", &BattleCharacters},
     {"photo phase", [](Impl&) { Direction::PhotoPhaseManager::GetInstance(); }},

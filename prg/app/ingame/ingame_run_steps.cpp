@@ -10,6 +10,7 @@
 #include "game/environment/light/light_area_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/filament_manager.h"
+#include "game/player/player_object.h"
 #include "game/story/resource_deliverer.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
@@ -20,8 +21,10 @@
 #include "layout/common/layout_common_loading.h"
 #include "layout/layout_manager.h"
 #include "layout/map/guide_map_ctrl.h"
+#include "layout/map/map_snapshot.h"
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/mission_select/layout_mission_title.h"
+#include "menu/mission_select/mission_select_menus.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
@@ -184,6 +187,12 @@ TransitionHolder Impl::StepStartRun(Graphics::RenderFrame* /*frame*/)
     HandTouchModeDeliverer(*this);
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
         layouts->SetMission(SceneFlow::GetCurrentStartPoint());
+    // Mission select opens on the mission being played.
+    Menu::MenuMissionSelectTop::RememberMission(SceneFlow::GetCurrentStartPoint());
+    // A retry puts the map back as it is now. The current snapshot follows
+    // the live map only when the game saves, so it is taken afresh first.
+    Map::SerializeSnapshot();
+    Map::TakeCheckpoint();
     m_step = &Impl::StepLoadRun;
     return {};
 }
@@ -258,6 +267,10 @@ TransitionHolder Impl::StepWaitGuideMap(Graphics::RenderFrame* /*frame*/)
         return {};
     if (!Layout::SubScreenGuideMapCtrl::GetInstance()->IsReady())
         return {};
+    // The Finder HUD of the mission kind came with the guide map's set; the
+    // player, made anew by every load and retry, feeds it from now on.
+    if (Player::PlayerObject* player = Player::GetPlayerObject())
+        player->BindHud();
     if (Layout::LayoutCommonLoading* loading = Layout::GetCommonLoading(); loading != nullptr && !loading->IsHidden())
         loading->Hide(false);
     m_step = &Impl::StepFadeIn;
@@ -302,6 +315,8 @@ TransitionHolder Impl::StepRestart(Graphics::RenderFrame* /*frame*/)
         saves->ApplyGameData();
         startPoint = saves->GetSavedStartPoint();
     }
+    // The map goes back to the run's set-up, over what the save image held.
+    Map::RestoreCheckpoint();
     const bool resume = m_story != nullptr && m_story->GetGameMode() != Story::StoryManager::kGameModeMissionSelect;
     if (m_story != nullptr)
         m_story->SetStartPoint(startPoint, resume);

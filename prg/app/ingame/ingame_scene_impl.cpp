@@ -3,6 +3,7 @@
 #include "app/ingame/ingame_run_sequence.h"
 #include "character/character_manager.h"
 #include "layout/map/inventory_map_manager.h"
+#include "layout/map/map_state.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/memory/arenas.h"
 
@@ -14,6 +15,9 @@ Impl::IngameSceneImpl() : m_step(&Impl::StepWaitBanks)
 {
     Map::InventoryMapManager::ClearTables();
     Map::InventoryMapManager::GetInstance();
+    // Doors opened in the last scene are shut again; a continued game takes
+    // its own from the save image.
+    Map::ClearAllDoorsOpened();
     BeginRun();
 }
 

@@ -219,6 +219,11 @@ void StateDigitalArtBookTop::Update()
         if (m_soundTrackLayout != nullptr)
             m_soundTrackLayout->Cleanup();
         services->RequestUnloadSet(kSoundTrackScreenSet);
+        // The unload destroys these layouts before the next update, which
+        // would otherwise ask the top layout whether it is busy.
+        m_topLayout = nullptr;
+        m_captionLayout = nullptr;
+        m_soundTrackLayout = nullptr;
         m_applyRequest = true;
         System::SetShareFeaturesEnabled(true);
         RequestBack();

@@ -239,9 +239,9 @@ void BgmControl::UpdateAux(float dtSeconds)
     if (ghost != nullptr && m_target.mode == kBgmModeGhostNearby && QueryActiveView(&view) &&
         QueryPlayerObject(&player) && player.finderRaised) {
         const CharacterSoundFacts facts = QueryCharacterFacts(ghost);
-        const Math::Vector4 p = facts.bones != nullptr && facts.boneCount > kBgmGhostBone
-                                    ? facts.bones[kBgmGhostBone].r[3]
-                                    : facts.record.world.r[3];
+        Math::Matrix44 frame = facts.record.world;
+        QueryCharacterBone(ghost, kBgmGhostBone, &frame);
+        const Math::Vector4 p = frame.r[3];
         const Math::Vector4 clip =
             Math::Vector4Transform(Math::Vector4{p.x, p.y, p.z, 1.0f}, view.viewProjection);
         const float x = clip.x, y = clip.y, w = clip.w;

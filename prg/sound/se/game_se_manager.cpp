@@ -328,9 +328,9 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, SoundC
     }
     if (character == nullptr)
         return nullptr;
-    const Math::Matrix44& frame = request.bone > 0 && facts.bones != nullptr && request.bone < facts.boneCount
-                                      ? facts.bones[request.bone]
-                                      : facts.record.world;
+    Math::Matrix44 frame = facts.record.world;
+    if (request.bone > 0)
+        QueryCharacterBone(character, request.bone, &frame);
     const Math::Vector4 point = Math::Vector4Transform(request.offset, frame);
     if (!qmgl::IsFiniteVector(point))
         return nullptr;

@@ -75,9 +75,12 @@ void RampTo(SeRamp* ramp, float v)
     ramp->step = (v - ramp->current) / static_cast<float>(kRampMs);
 }
 
-const Math::Matrix44& FrameOf(const CharacterSoundFacts& facts, int32_t bone)
+// The bone's matrix; the character's world matrix without that bone.
+Math::Matrix44 FrameOf(const SoundCharacter* character, const CharacterSoundFacts& facts, int32_t bone)
 {
-    return bone >= 0 && facts.bones != nullptr && bone < facts.boneCount ? facts.bones[bone] : facts.record.world;
+    Math::Matrix44 frame = facts.record.world;
+    QueryCharacterBone(character, bone, &frame);
+    return frame;
 }
 
 }  // namespace
@@ -184,7 +187,7 @@ void GameSeManager::UpdatePositions(float dt)
         if ((slot.flags & kSlotFollows) != 0 && character != nullptr && effects != nullptr) {
             const Math::Vector4 old = slot.position;
             const CharacterSoundFacts facts = QueryCharacterFacts(character);
-            slot.position = Math::Vector4Transform(slot.offset, FrameOf(facts, slot.bone));
+            slot.position = Math::Vector4Transform(slot.offset, FrameOf(character, facts, slot.bone));
             if (dt > 0.0f) {
                 Math::Vector4 v{(slot.position.x - old.x) / dt, (slot.position.y - old.y) / dt,
                                 (slot.position.z - old.z) / dt, (slot.position.w - old.w) / dt};

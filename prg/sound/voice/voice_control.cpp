@@ -18,10 +18,10 @@ bool HeadPosition(const SoundCharacter* character, float out[4])
 {
     if (character == nullptr)
         return false;
-    const CharacterSoundFacts facts = QueryCharacterFacts(character);
-    if (facts.bones == nullptr || facts.boneCount <= kVoiceHeadBone)
+    Math::Matrix44 head;
+    if (!QueryCharacterBone(character, kVoiceHeadBone, &head))
         return false;
-    const Math::Vector4& t = facts.bones[kVoiceHeadBone].r[3];
+    const Math::Vector4& t = head.r[3];
     out[0] = t.x;
     out[1] = t.y;
     out[2] = t.z;

@@ -1,5 +1,6 @@
 // The game's answers to the sound: the common fade, the camera, the
-// character manager's records, walk and keys, the player object, the pause
+// character manager's records, walk and keys, the characters' own facts
+// (ground, bones, special state), the player object, the pause
 // level, the options' voice language and the weather's rain, each as the
 // owning system tells it, and nothing once the services are removed.
 #include "app/game_sound_hookup.h"
@@ -13,6 +14,7 @@
 #include "character/character_manager.h"
 #include "game/environment/weather_state.h"
 #include "game/player/player_object.h"
+#include "graphics/model/model_operation_table.h"
 #include "menu/option_manager.h"
 #include "sound/game_sound_services.h"
 #include "support/arena_scope.h"
@@ -124,6 +126,77 @@ TEST_F(CharacterSoundHookupTest, ThePlayerObjectAndItsCharacterReachTheSound)
     EXPECT_EQ(Sound::QueryPlayerCharacter(), c);
     EXPECT_EQ(Sound::QueryCharacterFacts(c).kindWord, 1) << "the player character";
     player->LowerFinder();
+}
+
+// A model whose every joint id below 13 has the matrix that moves by the id
+// along x.
+bool JointById(qmgl::CModelObject*, int32_t id, Math::Matrix44* out)
+{
+    if (id >= 13)
+        return false;
+    *out = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {static_cast<float>(id), 0, 0, 1}}};
+    return true;
+}
+
+TEST_F(CharacterSoundHookupTest, TheCharactersOwnFactsReachTheSound)
+{
+    Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(46, 3, 0);
+    ASSERT_NE(c, nullptr);
+    c->flags = 0x4000010;
+    c->sneakMode = 3;
+    Sound::CharacterSoundFacts facts = Sound::QueryCharacterFacts(c);
+    EXPECT_EQ(facts.kindFlags, 0x4000010u);
+    EXPECT_EQ(facts.actMode, 3);
+    EXPECT_FALSE(facts.hasGround) << "not landed yet";
+    EXPECT_EQ(facts.resourceSets[0], nullptr) << "no load set of its type";
+
+    // Landed: the ground's attribute; a marked surface above the ground is
+    // what the feet touch.
+    struct Case {
+        const char* name;
+        uint8_t landed;
+        uint8_t surfaceValid;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"on the ground", 1, 0, uint64_t{1} << 14},
+        {"in water above the ground", 1, 1, 0x80},
+        {"over water, not landed", 0, 1, 0x80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->moveState.groundBelow.flag = k.landed;
+        c->moveState.groundBelow.attribute = uint64_t{1} << 14;
+        c->moveState.surfaceBelow.flag = k.surfaceValid;
+        c->moveState.surfaceBelow.attribute = 0x80;
+        facts = Sound::QueryCharacterFacts(c);
+        EXPECT_TRUE(facts.hasGround);
+        EXPECT_EQ(facts.groundFlags, k.expected);
+        EXPECT_FALSE(facts.zoneGround) << "no zone manager";
+    }
+
+    // The special state: its timer, and its end through the sound.
+    c->status4Value = 1.0f;
+    EXPECT_EQ(Sound::QueryCharacterFacts(c).specialTimer, 1.0f);
+    Sound::EndCharacterSpecialState(c);
+    EXPECT_EQ(c->status4Value, 0.0f);
+
+    // Bones come from the model's joints by id; without the joint the
+    // sound keeps its own matrix.
+    Math::Matrix44 bone{};
+    EXPECT_FALSE(Sound::QueryCharacterBone(c, 12, &bone)) << "no model";
+    Graphics::ModelOperationTable ops;
+    ops.getJointMatrix = &JointById;
+    int model = 0;
+    c->model = &model;
+    c->modelOps = &ops;
+    ASSERT_TRUE(Sound::QueryCharacterBone(c, 12, &bone));
+    EXPECT_EQ(bone.r[3].x, 12.0f);
+    bone.r[3].x = -1.0f;
+    EXPECT_FALSE(Sound::QueryCharacterBone(c, 13, &bone));
+    EXPECT_EQ(bone.r[3].x, -1.0f);
+    c->model = nullptr;
+    c->modelOps = nullptr;
 }
 
 TEST_F(GameSoundHookupTest, PauseVoiceLanguageAndRainAreTheGamesOwn)

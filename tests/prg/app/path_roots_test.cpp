@@ -63,6 +63,21 @@ TEST_F(PathRootsTest, RootIsTheExecutablesFolderAndResItsBinaryFolder)
     EXPECT_EQ(std::string(Game::GetUserFolder()), documents.Path() + "/" + host::os::kUserFolderName);
 }
 
+TEST_F(PathRootsTest, AContentFolderTakesThePlaceOfTheBinaryFolder)
+{
+    ASSERT_NE(m_context, nullptr);
+    testsupport::TempDirectory documents;
+    host::os::SetDocumentsFolderOverride(documents.Path().c_str());
+    testsupport::ArenaScope arenas;
+    Game::PathRootMap roots;
+    Game::SetResourceFolder("/srv/content");
+    const bool mounted = Game::SetUpPathRoots(m_context->GetFileSystem(), &roots, "/opt/game/bin/qrvn");
+    Game::SetResourceFolder("");
+    ASSERT_TRUE(mounted);
+    EXPECT_EQ(roots.roots["ROOT:"], "C:\\opt\\game\\bin");
+    EXPECT_EQ(roots.roots["RES:"], "C:\\srv\\content\\");
+}
+
 TEST_F(PathRootsTest, PathsThatCannotBeMountedAreReported)
 {
     ASSERT_NE(m_context, nullptr);

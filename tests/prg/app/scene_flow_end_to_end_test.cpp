@@ -1,5 +1,5 @@
 // The scene flow end to end: the program's start-up, update passes and
-// shutdown on the test thread over synthetic content and scripted pads
+// shutdown on the test thread over the template content and scripted pads
 // (SceneFlowRig), with the scenes each pass leaves current compared with
 // the walk expected.
 #include <gtest/gtest.h>
@@ -11,8 +11,11 @@
 #include "app/ingame/ingame_scene.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/title_menu_scene.h"
+#include "character/character_manager.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
+#include "game/player/player_object.h"
+#include "layout/finder/main_finder_layout.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
@@ -45,12 +48,39 @@ protected:
         Game::TitleMenuScene::SetClock(nullptr);
     }
 
-    // The in-game scene is in its play step.
-    bool InPlay() const
+    using Impl = Game::IngameScene::IngameSceneImpl;
+    // The in-game scene is in `step`.
+    bool AtStep(Impl::Step step) const
     {
-        using Impl = Game::IngameScene::IngameSceneImpl;
         const auto* scene = dynamic_cast<const Game::IngameScene*>(App()->GetScene());
-        return scene != nullptr && scene->GetImpl() != nullptr && scene->GetImpl()->GetStep() == &Impl::StepPlay;
+        return scene != nullptr && scene->GetImpl() != nullptr && scene->GetImpl()->GetStep() == step;
+    }
+    // The in-game scene is in its play step.
+    bool InPlay() const { return AtStep(&Impl::StepPlay); }
+    // Plays the run up to its guide map's load, before the step that waits
+    // for it has run; the mission intro's text waits for the decide button.
+    bool ReachGuideMapLoad()
+    {
+        for (int32_t i = 0; i < kMostIntroPresses * kPassesBetweenPresses; ++i) {
+            if (AtStep(&Impl::StepLoadGuideMap) || AtStep(&Impl::StepWaitGuideMap))
+                return true;
+            const bool press = i % kPassesBetweenPresses == 0;
+            if (press)
+                Hold({Menu::kActionMenuDecide});
+            Pass();
+            if (press)
+                Hold({});
+        }
+        return false;
+    }
+    // The synthetic content places no player: the test gives the run one
+    // (the run's end releases it with every other character).
+    static bool MakePlayer()
+    {
+        Character::CharacterObject* character =
+            Character::CharacterManager::CreateCharacter(kPlayerType, kPlayerId, 0);
+        return character != nullptr &&
+               Game::Player::CreatePlayerObject(Game::Player::GetPlayableIndex(kPlayerType), character) != nullptr;
     }
     // Plays the run up to its play step; the mission intro's text waits for
     // the decide button.
@@ -61,6 +91,32 @@ protected:
             Press(Menu::kActionMenuDecide);
         }
         return InPlay();
+    }
+    // The Finder HUD the player's Finder feeds (its kind's Finder); null
+    // without a player.
+    static const Layout::MainFinderLayout* BoundFinderHud()
+    {
+        Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+        if (player == nullptr)
+            return nullptr;
+        return player->GetCharacterKind() == 3 ? player->GetAltFinder().hudLayout : player->GetFinder().hudLayout;
+    }
+    // From the title menu into the first run of a new game: the cursor
+    // starts on "load" (a save exists); new game is to its left, and the
+    // question over the saved game is answered yes. The brightness screen
+    // takes decide; the text then closes by itself.
+    void StartNewGame()
+    {
+        OpenTitleMenu();
+        Press(Menu::kActionMenuLeft);
+        Passes(kShortSettlePasses);
+        Press(Menu::kActionMenuDecide);
+        Passes(kSettlePasses);
+        AnswerYes();
+        ASSERT_TRUE(PassUntilScene("new game", kSceneLimit));
+        Passes(kSettlePasses);
+        Press(Menu::kActionMenuDecide);
+        ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
     }
     // Opens the title's menu from its prompt.
     void OpenTitleMenu()
@@ -119,6 +175,9 @@ protected:
     }
 
     static constexpr int32_t kMostIntroPresses = 40;
+    // The player's character type and an id no placed character takes.
+    static constexpr int32_t kPlayerType = 1;
+    static constexpr uint16_t kPlayerId = 1;
     static constexpr int32_t kPassesBetweenPresses = 20;
     // Passes for screens to open or close between inputs.
     static constexpr int32_t kSettlePasses = 30;
@@ -134,18 +193,23 @@ constexpr int32_t kDownsToMissionSelect = 2;
 // The pause menu's item three below resume (past options and retry):
 // back to the title.
 constexpr int32_t kDownsToTitle = 3;
+// The title's art book, right of "load" past the options.
+constexpr int32_t kRightsToArtBook = 2;
+// Passes before the art book's top page takes input: its loading screen's
+// 180 updates and the loads of its screen sets.
+constexpr int32_t kArtBookOpenPasses = 300;
 // Most presses that walk a menu to its leaving.
 constexpr int32_t kMostMenuPresses = 10;
 
-// Passes the boot may take over the synthetic content (it takes about 200).
+// Passes the boot may take over the template content (it takes about 200).
 constexpr int32_t kBootPasses = 2000;
 
-TEST_F(SceneFlowEndToEndTest, TheBootReadsTheSyntheticContentAndHandsOverToTheOutgameLoad)
+TEST_F(SceneFlowEndToEndTest, TheBootReadsTheTemplateContentAndHandsOverToTheOutgameLoad)
 {
     EXPECT_EQ(SceneName(), "boot");
     ASSERT_TRUE(PassUntilScene("out-game load", kBootPasses));
     EXPECT_EQ(Scenes(), (std::vector<std::string>{"boot", "out-game load"}));
-    // The boot read the synthetic local lights through "RES:".
+    // The boot read the template local lights through "RES:".
     const Game::Light::LocalLightDataResource* lights = Game::Light::GetLocalLightData();
     ASSERT_NE(lights, nullptr);
     EXPECT_TRUE(lights->IsSetUp());
@@ -165,19 +229,7 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
     ASSERT_TRUE(PassUntilScene("logo loop", kSceneLimit));
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
 
-    // New game: the cursor starts on "load" (a save exists); new game is to
-    // its left, and the question over the saved game is answered yes.
-    OpenTitleMenu();
-    Press(Menu::kActionMenuLeft);
-    Passes(kShortSettlePasses);
-    Press(Menu::kActionMenuDecide);
-    Passes(kSettlePasses);
-    AnswerYes();
-    ASSERT_TRUE(PassUntilScene("new game", kSceneLimit));
-    // The brightness screen takes decide; the text then closes by itself.
-    Passes(kSettlePasses);
-    Press(Menu::kActionMenuDecide);
-    ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
 
     // The pause menu's mission select: the out-game load goes on to it.
     ASSERT_TRUE(ReachPlay());
@@ -187,6 +239,25 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
     const std::vector<std::string> expected = {"boot",     "out-game load", "title menu", "logo loop",
                                                "out-game load", "title menu", "new game", "in-game",
                                                "out-game load", "mission select"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// The art book from the title: its top page, left with yes to its leave
+// question, goes back to the title through the out-game load.
+TEST_F(SceneFlowEndToEndTest, TheArtBookLeftWithYesGoesBackToTheTitle)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuRight, kRightsToArtBook);
+    ASSERT_TRUE(PassUntilScene("digital art book", kSceneLimit));
+    // The loading screen stays its 180 updates before the top page opens.
+    Passes(kArtBookOpenPasses);
+    Press(Menu::kActionMenuCancel);
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+
+    const std::vector<std::string> expected = {"boot",          "out-game load", "title menu", "digital art book",
+                                               "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
 }
 
@@ -208,6 +279,31 @@ TEST_F(SceneFlowEndToEndTest, ContinuingFromTheSaveFileEntersTheRun)
     const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",
                                                "in-game", "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// The run binds the player's Finder to the Finder HUD its guide map's set
+// loads; the next run, after the scene unloaded that set and the new one
+// loaded it again, binds its new player to the HUD made anew.
+TEST_F(SceneFlowEndToEndTest, EachRunFeedsTheFinderHudItLoaded)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_TRUE(ReachGuideMapLoad());
+    ASSERT_TRUE(MakePlayer());
+    ASSERT_TRUE(ReachPlay());
+    const Layout::MainFinderLayout* hud = Layout::MainFinderLayout::GetForCurrentMission();
+    ASSERT_NE(hud, nullptr) << "the guide map's set holds the Finder HUD";
+    EXPECT_EQ(BoundFinderHud(), hud);
+
+    ChoosePauseItem(kDownsToMissionSelect);
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    Passes(kSettlePasses);
+    ASSERT_TRUE(PressUntilScene(Menu::kActionMenuDecide, "in-game", kMostMenuPresses));
+    ASSERT_TRUE(ReachGuideMapLoad());
+    ASSERT_TRUE(MakePlayer());
+    ASSERT_TRUE(ReachPlay());
+    ASSERT_NE(Layout::MainFinderLayout::GetForCurrentMission(), nullptr);
+    EXPECT_EQ(BoundFinderHud(), Layout::MainFinderLayout::GetForCurrentMission());
 }
 
 // Mission select from the title: "load", no to continuing, yes to mission

@@ -78,8 +78,7 @@ TEST_F(GameSoundManagerTest, TheListenerFollowsTheModeAndCapsItsSpeed)
     bones[2].r[1] = Math::Vector4{0.0f, 0.0f, 3.0f, 0.0f};
     bones[2].r[2] = Math::Vector4{0.0f, -2.0f, 0.0f, 0.0f};
     bones[2].r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
-    Services().facts[player].bones = bones;
-    Services().facts[player].boneCount = 3;
+    Services().bones[player] = {bones, 3};
     manager->SetListenerPlayerHead();
     manager->Update(0.0f);
     EXPECT_FLOAT_EQ(listener.position.y, 2.0f);

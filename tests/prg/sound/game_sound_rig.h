@@ -23,6 +23,13 @@ struct ServiceState {
     Sound::SoundViewFacts view;
     bool covered = false;
     std::map<const Sound::SoundCharacter*, Sound::CharacterSoundFacts> facts;
+    // A character's bone matrices: the array (the test's own, read at
+    // each query) and its length.
+    struct Bones {
+        const Math::Matrix44* matrices = nullptr;
+        int32_t count = 0;
+    };
+    std::map<const Sound::SoundCharacter*, Bones> bones;
 };
 
 inline ServiceState& Services()
@@ -46,6 +53,13 @@ inline void InstallTestServices()
         auto it = Services().facts.find(c);
         if (it != Services().facts.end())
             *out = it->second;
+    };
+    services.characterBone = [](const Sound::SoundCharacter* c, int32_t bone, Math::Matrix44* out) {
+        auto it = Services().bones.find(c);
+        if (it == Services().bones.end() || bone >= it->second.count)
+            return false;
+        *out = it->second.matrices[bone];
+        return true;
     };
     Sound::SetGameSoundServices(services);
     Game::LinkCharacterSoundEvents();

@@ -44,7 +44,10 @@ TEST_F(GameSoundServicesTest, UnansweredQuestionsReadAsAGameWithoutThatPart)
     Sound::SetLayoutStreamFactor(0.5f, 10, 2);
     const Sound::CharacterSoundFacts facts = Sound::QueryCharacterFacts(&speaker);
     EXPECT_EQ(facts.kindWord, 0);
-    EXPECT_EQ(facts.bones, nullptr);
+    Math::Matrix44 bone{};
+    bone.r[3].x = 4.0f;
+    EXPECT_FALSE(Sound::QueryCharacterBone(&speaker, 0, &bone));
+    EXPECT_EQ(bone.r[3].x, 4.0f) << "left as it was";
 }
 
 FactsSpeaker g_player;

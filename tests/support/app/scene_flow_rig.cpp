@@ -9,7 +9,7 @@
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
 #include "prg/app/launch_environment.h"
-#include "support/app/synthetic_content.h"
+#include "support/content/template_content.h"
 #include "system/memory/arenas.h"
 #include "system/memory/engine_memory.h"
 
@@ -51,19 +51,19 @@ std::string SceneFlowBase::ResourceFolder() const
     return m_root.At("binary");
 }
 
-void SceneFlowBase::WriteContent(SyntheticContent& content)
+void SceneFlowBase::WriteContent(TemplateContent& content)
 {
     content.WriteAll();
     std::string userFolder;
     ASSERT_TRUE(host::os::GetUserFolder(&userFolder));
-    SyntheticContent::WriteSaveFile(userFolder, kSavedStartPoint, true);
+    TemplateContent::WriteSaveFile(userFolder, kSavedStartPoint, true);
 }
 
 void SceneFlowBase::SetUp()
 {
     ASSERT_TRUE(m_platform) << "the platform layer did not start";
     ASSERT_TRUE(m_launched) << "the launch record could not be made";
-    m_content = std::make_unique<SyntheticContent>(ResourceFolder());
+    m_content = std::make_unique<TemplateContent>(ResourceFolder());
     WriteContent(*m_content);
     System::ClaimUnguardedArenas();
     Game::ApplicationOptions options;

@@ -1,6 +1,6 @@
 // The whole game on the test thread: the program's start-up (launch record
 // and application, with the content roots on a temporary folder that
-// SyntheticContent fills), then update passes that each poll the scripted
+// TemplateContent fills), then update passes that each poll the scripted
 // pads once, run the application's update pass and draw the record it
 // filled (setup queue, movie render step, draw callbacks) before the next
 // pass, and at the end the program's shutdown. Every scene the program
@@ -27,7 +27,7 @@
 namespace testsupport {
 
 class LaunchEnvironment;
-class SyntheticContent;
+class TemplateContent;
 
 // The launch and the application, under the input rig (whose pads replace
 // the application's threaded input once it has started). The launch record
@@ -43,8 +43,8 @@ protected:
     void TearDown() override;
 
     // Writes the content the start-up and the scenes read: by default all of
-    // SyntheticContent's pieces and the save file.
-    virtual void WriteContent(SyntheticContent& content);
+    // TemplateContent's pieces and the save file.
+    virtual void WriteContent(TemplateContent& content);
 
     // The folder mounted as "RES:".
     std::string ResourceFolder() const;
@@ -63,7 +63,7 @@ private:
 
     TempDirectory m_root;
     std::unique_ptr<LaunchEnvironment> m_environment;
-    std::unique_ptr<SyntheticContent> m_content;
+    std::unique_ptr<TemplateContent> m_content;
     std::string m_executable;
     Game::LaunchState m_launch;
     std::unique_ptr<Game::Application> m_application;

@@ -11,11 +11,15 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_value_slots.h"
 #include "layout/common/layout_common_fade.h"
+#include "layout/map/inventory_map_manager.h"
+#include "layout/map/map_state.h"
 #include "layout/screen_data/mission_data_manager.h"
+#include "menu/mission_select/mission_select_menus.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
+#include "system/input/stick_shake_detector.h"
 
 namespace {
 
@@ -196,6 +200,77 @@ TEST_F(IngameRunStepsTest, LoadRunWaitsForTheCommonBanks)
         Run(&Impl::StepLoadRun);
         EXPECT_EQ(m_scene->m_step, &Impl::StepLoadRun);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A door of stage 3, floor 0: every stage's floors carry doors.
+constexpr int32_t kMapDoor = 300001;
+
+bool IsDoorOpened()
+{
+    Map::DoorInfo door{};
+    return Map::InventoryMapManager::GetInstance()->GetDoor(&door, kMapDoor) && door.opened;
+}
+
+// The map is process-wide: each test leaves it as it found it.
+class IngameMapCheckpointTest : public IngameRunStepsTest {
+protected:
+    void TearDown() override
+    {
+        Map::ClearPins();
+        Map::ClearAllDoorsOpened();
+        IngameRunStepsTest::TearDown();
+    }
+};
+
+TEST_F(IngameMapCheckpointTest, TheSceneShutsTheDoorsAndARetryPutsTheMapBackAsTheSetUpLeftIt)
+{
+    Map::InventoryMapManager::GetInstance()->SetDoorOpened(kMapDoor, true);
+    ASSERT_NE(MakeScene(), nullptr);
+    EXPECT_FALSE(IsDoorOpened()) << "the scene's construction shuts the last scene's doors";
+
+    // The map as the run's set-up finds it...
+    Map::ClearPins();
+    Map::AddPin(4, 1);
+    Map::InventoryMapManager::GetInstance()->SetDoorOpened(kMapDoor, true);
+    Game::SceneFlow::SetCurrentStartPoint(9);
+    Run(&Impl::StepStartRun);
+    // ...and what the failed attempt changed, which no save took.
+    Map::AddPin(5, 1);
+    Map::InventoryMapManager::GetInstance()->SetDoorOpened(kMapDoor, false);
+
+    Run(&Impl::StepRestart);
+    ASSERT_EQ(Map::GetPinCount(), 1);
+    EXPECT_EQ(Map::GetPin(0).key, 4);
+    EXPECT_TRUE(IsDoorOpened()) << "opened at the set-up";
+}
+
+TEST_F(IngameRunStepsTest, StartRunTellsMissionSelectTheMissionBeingPlayed)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    Menu::MenuMissionSelectTop::RememberMission(Menu::MenuMissionSelectTop::kNoRemembered);
+    Game::SceneFlow::SetCurrentStartPoint(12);
+    Run(&Impl::StepStartRun);
+    EXPECT_EQ(Menu::MenuMissionSelectTop::GetRememberedMission(), 12);
+    Menu::MenuMissionSelectTop::RememberMission(Menu::MenuMissionSelectTop::kNoRemembered);
+}
+
+TEST_F(IngameRunStepsTest, ARunBeginsWithNoShakeOfTheSticksCounted)
+{
+    System::Input::StickShakeDetector& shake = System::Input::GetStickShakeDetector();
+    shake.Reset();
+    const System::Input::StickVector right{1.0f, 0.0f};
+    const System::Input::StickVector left{-1.0f, 0.0f};
+    const System::Input::StickVector still{0.0f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+        shake.UpdateSticks(i % 2 == 0 ? right : left, still);
+    ASSERT_NE(shake.count[0], 0u);
+    ASSERT_NE(MakeScene(), nullptr);
+    EXPECT_EQ(shake.count[0], 0u);
+    EXPECT_EQ(shake.timer[0], 0u);
 }
 
 }  // namespace

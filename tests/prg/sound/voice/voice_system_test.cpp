@@ -707,12 +707,9 @@ TEST_F(VoiceControlTest, AVoiceWhoseCharacterIsDestroyedKeepsItsLastPosition)
     Character::CharacterManager::Initialize();
     Math::Matrix44 bones[13] = {};
     bones[12].r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
-    Sound::CharacterSoundFacts facts;
-    facts.bones = bones;
-    facts.boneCount = 13;
     Character::CharacterObject* speaker = Character::CharacterManager::CreateCharacter(1, 7, 0);
     ASSERT_NE(speaker, nullptr);
-    Services().facts[speaker] = facts;
+    Services().bones[speaker] = {bones, 13};
 
     const int32_t ticket = control.PlayOnCharacter(0, speaker, 1.0f, 0, 0);
     const int32_t c = control.FindChannelByTicket(ticket);
@@ -727,7 +724,7 @@ TEST_F(VoiceControlTest, AVoiceWhoseCharacterIsDestroyedKeepsItsLastPosition)
     EXPECT_EQ(voice->GetChannel(c)->position[2], 6.0f);
     // ...and stays where it was last once the character is gone.
     Character::CharacterManager::ReleaseCharacter(speaker);
-    Services().facts.clear();
+    Services().bones.clear();
     bones[12].r[3] = Math::Vector4{9.0f, 9.0f, 9.0f, 1.0f};
     control.Update(0.0f);
     voice->Update(0.0f);

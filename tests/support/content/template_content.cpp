@@ -1,0 +1,37 @@
+#include "support/content/template_content.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace testsupport {
+
+TemplateContent::TemplateContent(std::string resourceFolder) : m_folder(std::move(resourceFolder)) {}
+
+void TemplateContent::WriteAll()
+{
+    WriteBootXml();
+    WriteMessages();
+    WriteFonts();
+    WriteSoundBanks();
+    WritePostEffects();
+}
+
+void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
+{
+    WriteHostFile((std::filesystem::path(m_folder) / std::string(relative)).string(), bytes);
+}
+
+void TemplateContent::Write(std::string_view relative, std::string_view text) const
+{
+    Write(relative, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path file(path);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testsupport

@@ -1,0 +1,58 @@
+// The template game: a small content set of every kind of file the running
+// game reads, written by the project's own writers into a host folder that is
+// mounted as "RES:" (and a save file into the user folder). Each file is small
+// and valid for the reader the game uses for it. The scene-flow tests write
+// it into their temporary folder; tools/template_content_builder writes it
+// for `scripts/run`. Every area of the set is written by a function of its
+// own (one source file each), and the same inputs always give the same bytes.
+//
+// Thread rules: one thread at a time; nothing here touches the game's state
+// except WriteSaveFile (the option manager's defaults).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+class TemplateContent {
+public:
+    // `resourceFolder`: the host folder that is (or will be) "RES:".
+    explicit TemplateContent(std::string resourceFolder);
+
+    // Every area below.
+    void WriteAll();
+
+    // Boot and common data (template_boot.cpp): the boot's XML (character
+    // model information and local lights), the common message files in every
+    // text-language folder, the fonts and the button texture the font system
+    // loads, and the post-effect parameter file.
+    void WriteBootXml();
+    void WriteMessages();
+    void WriteFonts();
+    void WritePostEffects();
+    // Sound (template_sound.cpp): the resident sound-effect banks and the
+    // voice packs.
+    void WriteSoundBanks();
+
+    // The save file "GAMEDATA" in the user folder `userFolder` (a host path
+    // that ends in the game's own sub-folder): a saved game at `startPoint`
+    // with check point data when `atCheckPoint` (template_save.cpp).
+    static void WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint);
+
+    // Writes one file below the resource folder ("boot/x.xml"), making its
+    // folders; every file of the set is written through these.
+    void Write(std::string_view relative, const std::vector<uint8_t>& bytes) const;
+    void Write(std::string_view relative, std::string_view text) const;
+
+    const std::string& Folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+};
+
+// Writes `bytes` to the host path `path`, making its folders.
+void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace testsupport

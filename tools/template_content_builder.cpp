@@ -1,0 +1,37 @@
+// Writes the template game's content set into a folder that the game mounts
+// as its resources (`qrvn --content FOLDER`; `scripts/run` does this on its
+// own build tree). The folder must not exist yet, so that no file of an
+// older set stays behind among the new ones.
+//   template_content_builder FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "support/content/template_content.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: template_content_builder FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder(argv[1]);
+    std::error_code error;
+    if (std::filesystem::exists(folder, error)) {
+        std::fprintf(stderr, "template_content_builder: %s exists already\n", argv[1]);
+        return 2;
+    }
+    testsupport::TemplateContent content(folder.string());
+    content.WriteAll();
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file())
+            ++files;
+    }
+    if (error || files == 0) {
+        std::fprintf(stderr, "template_content_builder: nothing written to %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("template content: %zu files in %s\n", files, argv[1]);
+    return 0;
+}
