@@ -18,6 +18,7 @@
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
+#include "game/camera/camera_manager.h"
 #include "game/player/costume_data.h"
 #include "item/item_manager.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
@@ -330,6 +331,10 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"single-instance mutex", [](Application&) { CloseSingleInstanceMutex(); }},
     // A scene whose allocation failed is null: there is nothing to destroy.
     {"scene", [](Application& a) { a.m_scene.Clear(); }},
+    // The process-wide camera manager outlives the program's scenes: it goes
+    // back to its own start state (default mode, clip range, no viewer), so
+    // that nothing of a run's cameras reaches a later start.
+    {"camera manager", [](Application&) { Camera::CameraManager::Reset(); }},
     {"frame records", [](Application& a) { a.DestroyFrameRecords(); }},
     {"events and locks", [](Application& a) { a.ReleaseEventsAndLocks(); }},
     {"collision system", [](Application& a) {

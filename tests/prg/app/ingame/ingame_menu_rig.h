@@ -14,6 +14,7 @@
 #include "app/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/scene_flow.h"
+#include "effect/effect_manager.h"
 #include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
@@ -117,6 +118,9 @@ private:
         // The scene's end leaves its run banks releasing; the next test's
         // banks start uninitialised.
         testsupport::DropBankSingletons();
+        // The run made the effect manager, whose character handler would
+        // otherwise bring effects to every later test's characters.
+        System::SingletonPtr<Effect::Manager>::Holder().Handle(event);
         Game::SceneFlow::ResetSceneFlow();
     }
 
