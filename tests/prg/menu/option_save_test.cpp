@@ -16,10 +16,9 @@
 #include "support/app/game_system_services_scope.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_head_builder.h"
+#include "support/save/new_game_data.h"
 #include "support/save/save_image_builder.h"
 #include "system/save/save_data_manager.h"
-#include "system/save/save_image.h"
-#include "system/save/save_owners.h"
 
 namespace {
 
@@ -187,27 +186,13 @@ TEST_F(OptionSaveTest, ALegalLoadHandsTheCamerasFourInvertAndFiveSpeedRounds)
     EXPECT_NEAR(sink.calls.back().value, 2.0f / 3.0f, 1e-6);
 }
 
-// The load below hands the file's canary block to every game owner (every
-// ghost registered, every collection item obtained); a new game's block
-// takes its place when the test ends, while the owners are still installed.
-struct NewGameDataOnExit {
-    NewGameDataOnExit() = default;
-    NewGameDataOnExit(const NewGameDataOnExit&) = delete;
-    NewGameDataOnExit& operator=(const NewGameDataOnExit&) = delete;
-    ~NewGameDataOnExit()
-    {
-        std::vector<uint8_t> block(System::kGameDataSize, 0);
-        System::ConstructGameData(block.data());
-        System::DistributeGameData(block.data());
-    }
-};
-
 // Through the save-data manager: a kind-0 save writes the record over the
 // loaded head and leaves every other head byte as the file had it.
 TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
 {
     testsupport::GameSystemServicesScope services;
-    const NewGameDataOnExit newGame;
+    // The load hands the file's canary block to every game owner.
+    const testsupport::NewGameDataOnExit newGame;
     testsupport::SaveFolderScope folder;
     System::SaveDataManager manager;
     manager.SetRunWorkersInline(true);
