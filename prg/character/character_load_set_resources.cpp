@@ -38,7 +38,7 @@ System::FileDataResource<AnimationPackData>* FindAnimationPackData(const LoadSet
 
 ScriptResource* FindScriptInChain(const LoadSet& set)
 {
-    return static_cast<ScriptResource*>(set.FindPublishedInChain(System::kSlotAnimationScript));
+    return static_cast<ScriptResource*>(set.FindFacialInChain());
 }
 
 }  // namespace Animation

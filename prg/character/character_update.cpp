@@ -565,8 +565,7 @@ void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& conte
             character.ikRig->Solve();
             character.ikRig->GiveBuffer(&character.jointBuffer);
         }
-        if (model.operations != nullptr && model.operations->applyPose != nullptr)
-            model.operations->applyPose(model.model, &overrides);
+        HandPoseToModel(character, model, overrides);
         character.motion.ComputeRootMotion(skeleton);
 
         if (rootJoint) {

@@ -216,6 +216,24 @@ bool MenuServices::SetupTextFont()
     return layouts != nullptr && layouts->SetupFont();
 }
 
+void MenuServices::LoadLanguageMessages(int32_t language, int32_t messageId)
+{
+    if (Message::MsgManager* messages = Message::MsgManager::GetInstance())
+        messages->LoadLanguageFile(language, messageId);
+}
+
+bool MenuServices::AreLanguageMessagesSettled()
+{
+    const Message::MsgManager* messages = Message::MsgManager::GetInstance();
+    return messages == nullptr || messages->IsLanguageFileSettled();
+}
+
+void MenuServices::ReleaseLanguageMessages()
+{
+    if (Message::MsgManager* messages = Message::MsgManager::GetInstance())
+        messages->ReleaseLanguageFile();
+}
+
 int32_t MenuServices::GetHighestResolution(int32_t mode)
 {
     return Graphics::DisplayResolution::GetHighestSupportedIndex(mode);

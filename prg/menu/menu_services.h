@@ -62,6 +62,13 @@ public:
     virtual void LoadTextFont();
     // Sets up the layout system's font; true once it is.
     virtual bool SetupTextFont();
+    // For one window in a text language the common message files are not
+    // yet in: loads the common file that holds `messageId` from that
+    // language (Message::MsgManager::LoadLanguageFile); settled once it is
+    // loaded or has failed; released after the window.
+    virtual void LoadLanguageMessages(int32_t language, int32_t messageId);
+    virtual bool AreLanguageMessagesSettled();
+    virtual void ReleaseLanguageMessages();
     // The highest resolution index of a display mode, -1 for none.
     virtual int32_t GetHighestResolution(int32_t mode);
     virtual void RequestResolution(int32_t index);

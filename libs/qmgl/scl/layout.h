@@ -39,6 +39,7 @@ class CAllocatorHolder;
 class CAnimation;
 class CAnimationData;
 class CPane;
+class CPaneFactory;
 class CPaneGroup;
 class CTexturePart;
 struct S_PANE_CREATE_PARAMS;
@@ -293,6 +294,9 @@ private:
     ~CLayout() override;
 
     void ReleaseContainers();
+    // A pane factory over the object allocator, the package mode and the
+    // layout's device, for the panes made and copied after loading.
+    void InitPaneFactory(CPaneFactory* factory);
     CAnimation* AddAnimationFor(const char* resourceName, CPane* const* panes, uint32_t count);
     // A new target appended to the target slots, with a count for the caller.
     CTexture* CreateKeptTarget(int32_t width, int32_t height, int32_t mipLevels);

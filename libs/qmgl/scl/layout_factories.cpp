@@ -25,13 +25,20 @@ constexpr int32_t kScreenTextureFormat = 108;
 
 }  // namespace
 
+void CLayout::InitPaneFactory(CPaneFactory* factory)
+{
+    factory->Init(nullptr, &m_objectAllocator, nullptr, m_packageMode);
+    // The kinds that own render targets make them on the layout's device.
+    factory->SetDevice(m_device);
+}
+
 CPane* CLayout::CreatePane(const char* name, int32_t kind, const S_PANE_CREATE_PARAMS& params,
                            uint32_t childCapacity)
 {
     if (m_panes.GetCount() >= m_panes.GetCapacity())
         return nullptr;
     CPaneFactory factory;
-    factory.Init(nullptr, &m_objectAllocator, nullptr, m_packageMode);
+    InitPaneFactory(&factory);
     CPane* pane = CreatePaneByKind(&factory, kind, name, nullptr, params,
                                    (m_layoutFlags & kFlagDynamicStorage) != 0);
     if (pane == nullptr)
@@ -53,7 +60,7 @@ CPane* CLayout::ClonePane(const char* name, const CPane* source)
     if (source == nullptr || source->GetLayout() != this || m_panes.GetCount() >= m_panes.GetCapacity())
         return nullptr;
     CPaneFactory factory;
-    factory.Init(nullptr, &m_objectAllocator, nullptr, m_packageMode);
+    InitPaneFactory(&factory);
     CPane* copy = factory.DuplicatePane(m_storageHolder, source, this, name, true);
     if (copy == nullptr)
         return nullptr;

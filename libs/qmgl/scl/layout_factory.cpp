@@ -106,7 +106,7 @@ CLayout* CLayoutFactory::Clone(const S_LAYOUT_FACTORY* factory, const CLayout* s
     std::vector<CPane*> copies;
     if (ok) {
         CPaneFactory panes;
-        panes.Init(nullptr, &clone->m_objectAllocator, nullptr, clone->m_packageMode);
+        clone->InitPaneFactory(&panes);
         for (CPane* pane = source->GetRootPane(); ok && pane != nullptr; pane = pane->GetNextPane()) {
             CPane* copy = panes.DuplicatePane(holder, pane, clone, pane->GetName(), true);
             ok = copy != nullptr && clone->AddPane(copy);

@@ -9,6 +9,7 @@
 #include "act/buddy/buddy_names.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
+#include "character/navigation/ground_probes.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "game/buddy/buddy_work.h"
 
@@ -38,7 +39,8 @@ constexpr int32_t kFaceUpMotionMode = 3;
 constexpr int32_t kGetUpMotion = 36;
 constexpr int32_t kStandUpMotion = 1;
 constexpr float kGraspCancelBlend = 0.8f;
-// The warp: 150 behind the player, then a door area of 200 around it.
+// The warp: ground the player can see 150 behind her (or turned from
+// behind), then a door area of 200 around it.
 constexpr float kWarpDistance = 150.0f;
 constexpr float kHalfTurn = 3.1415927f;
 constexpr float kWarpHomeRange = 200.0f;
@@ -121,9 +123,7 @@ void RunWarp(const BuddyMoveRun& run)
         return;
     Character::CharacterObject* c = run.context.character;
     const Character::CharacterObject* player = run.context.target;
-    // The point behind the player; the search round the player for ground
-    // it can see is the act context's, which this system does not have yet.
-    const Math::Vector4 point = Character::CharacterObject::TransformLocalPoint(player, kHalfTurn, kWarpDistance);
+    const Math::Vector4 point = Character::FindGroundPointInOwnSight(player, kHalfTurn, kWarpDistance);
     const Math::Vector4 at = player->GetWorldMatrix().r[3];
     Character::CharacterObject::PlaceFacing(c, Math::Vector4{at.x - point.x, 0.0f, at.z - point.z, 0.0f}, point,
                                             kFacingMinimum);

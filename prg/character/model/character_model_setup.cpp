@@ -4,7 +4,8 @@
 // 3. Size the attached models and their part flags (all shown) to the
 //    entry's attachment count.
 // 4. The main model from the entry; a different object from the held one
-//    replaces it (the held one torn down and freed).
+//    replaces it (the held one torn down and freed). The character's joint
+//    buffer binds to a factory-made main model.
 // 5. Attachment i from entry variant + 1 + i, with the main model as its
 //    skeleton, the same way.
 // 6. The bounding box of the main model's joints, made not empty.
@@ -17,6 +18,7 @@
 #include "character/model/model_joints.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/model/model_object.h"
+#include "qmgl/model/pose/joint_buffer.h"
 #include "system/memory/arenas.h"
 #include "menu/option_manager.h"
 #include "qmgl/collision/shape/collision_aabb.h"
@@ -54,6 +56,20 @@ Graphics::ModelReference CreateFactoryModel(const ModelSource& source, const Gra
 }
 
 ModelCreateFunction g_modelCreate = &CreateFactoryModel;
+
+// The character's pose (its joint buffer) is laid out for its main factory
+// model, which takes it at every hand-over; a buffer left on a main model
+// that was replaced lets go of it.
+void FollowMainModel(CharacterObject& character, const qmgl::CModelObject* previous, const Graphics::ModelReference& main)
+{
+    qmgl::CJointBuffer& buffer = character.jointBuffer;
+    if (main.model != nullptr && IsFactoryOperations(main.operations)) {
+        if (buffer.GetModel() != main.model)
+            character.motion.BindSkeleton(main.model);
+    } else if (buffer.GetModel() != nullptr && buffer.GetModel() == previous && previous != main.model) {
+        buffer.Release();
+    }
+}
 
 void ReleaseModel(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
 {
@@ -141,6 +157,7 @@ void SetupModel(CharacterObject* character, const CharacterModelData* data, int6
     const ModelSource mainSource{entry.resource, entry.creationParameters, entry.parameterList, nullptr};
     PlaceModel(character->modelAllocator, character->model, character->modelOps, MakeModel(mainSource, held));
     const Graphics::ModelReference main = ModelOf(*character);
+    FollowMainModel(*character, held.model, main);
 
     for (size_t i = 0; i < count; ++i) {
         AttachedModel& slot = character->attachedModels[i];
@@ -172,6 +189,8 @@ void ReleaseCharacterModels(CharacterObject* character)
     }
     character->attachedModels.clear();
     character->partVisible.clear();
+    if (character->jointBuffer.GetModel() == character->model)
+        character->jointBuffer.Release();
     if (character->modelAllocator != nullptr)
         ReleaseModel(character->modelAllocator, character->model, character->modelOps);
     character->model = nullptr;

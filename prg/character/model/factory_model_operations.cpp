@@ -1,5 +1,10 @@
 #include "character/model/factory_model_operations.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_operators.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -8,6 +13,8 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_object.h"
+#include "qmgl/model/pose/joint_record.h"
+#include "qmgl/model/pose/pose_buffer.h"
 
 namespace Graphics {
 namespace {
@@ -15,6 +22,60 @@ namespace {
 constexpr int32_t kFactoryKindCount = 4;
 // The cloth set's list of vertex sheets.
 constexpr uint32_t kParameterPartList = 2;
+
+// The group of a motion's tracks the factory models sample.
+constexpr uint32_t kMotionGroup = 0;
+
+// The masked blend reads one mask byte per joint id of the skeleton's id
+// map; ids past the caller's 500-byte mask are left alone rather than read
+// beyond it.
+void BlendMaskedMotions(qmgl::CModelObject* model, const Animation::Motion* source, const Animation::Motion* motion,
+                        float sourceTime, float time, float weight, const uint8_t* mask)
+{
+    if (mask == nullptr)
+        return;
+    const qmgl::S_SKELETON_VIEW skeleton = qmgl::SkeletonOfModel(model);
+    const int32_t ids = skeleton.header != nullptr ? skeleton.header->idCount : 0;
+    if (ids <= Animation::kJointMaskSize) {
+        model->BlendG1AMasked(kMotionGroup, kMotionGroup, mask, source, motion, sourceTime, time, weight, false);
+        return;
+    }
+    std::vector<uint8_t> wide(static_cast<size_t>(ids), 0);
+    std::copy(mask, mask + Animation::kJointMaskSize, wide.begin());
+    model->BlendG1AMasked(kMotionGroup, kMotionGroup, wide.data(), source, motion, sourceTime, time, weight, false);
+}
+
+// The record's joints, edited, become the local joint matrices; a record
+// made for another skeleton (its joint count differs) is refused whole.
+void HandOverPose(qmgl::CModelObject* model, const Graphics::ModelPoseRecord& record,
+                  void (*setPose)(qmgl::CModelObject*, const qmgl::CPoseBuffer&))
+{
+    const int32_t joints = qmgl::CPoseBuffer(model, nullptr).GetJointCount();
+    if (record.joints == nullptr || joints <= 0 || record.jointCount != joints)
+        return;
+    // The edits change a copy: the record belongs to its owner's pose.
+    std::vector<qmgl::S_JOINT_RECORD> edited(record.joints, record.joints + joints);
+    qmgl::CPoseBuffer pose(model, edited.data());
+    if (record.edits != nullptr && record.editCount > 0)
+        pose.ApplyJointEdits(record.edits, record.editCount);
+    setPose(model, pose);
+}
+
+// The frame's record of a model: from the frame's allocator (null when it
+// is full), drawing with the model's own light set and opacity until the
+// drawing character says otherwise; no shader kind of its own.
+ModelFrameRecord* MakeFrameRecord(qmgl::CModelObject* model, int32_t kind, RenderFrame* frame)
+{
+    if (frame == nullptr)
+        return nullptr;
+    void* memory = frame->GetAllocator().AllocateAligned(sizeof(ModelFrameRecord), alignof(ModelFrameRecord), nullptr);
+    if (memory == nullptr)
+        return nullptr;
+    auto* record = ::new (memory) ModelFrameRecord();
+    record->lightSet = model->lightSet;
+    record->opacity = GetModelTransparency(kind, model);
+    return record;
+}
 
 template <int32_t Kind>
 struct FactoryOps {
@@ -29,6 +90,20 @@ struct FactoryOps {
             sample.first = motion;
             sample.firstTime = time;
             Control().sampleAnimation(model, sample);
+        };
+        t.blendMotions = &BlendMaskedMotions;
+        // Shape motions drive the model's shape data, when it has any.
+        t.setShapeMotion = [](qmgl::CModelObject* model, const Animation::Motion* motion, float time) {
+            ModelShapeAnimation weights;
+            weights.g1a = motion;
+            Control().driveShape(model, weights, time);
+        };
+        t.getDrawRecord = [](qmgl::CModelObject* model, RenderFrame* frame) {
+            return MakeFrameRecord(model, Kind, frame);
+        };
+        t.applyPose = [](qmgl::CModelObject* model, const void* record) {
+            if (record != nullptr)
+                HandOverPose(model, *static_cast<const ModelPoseRecord*>(record), Control().setPose);
         };
         t.setModelMatrix = [](qmgl::CModelObject* model, const Math::Matrix44& matrix) {
             Control().updateWorldMatrices(model, &matrix);

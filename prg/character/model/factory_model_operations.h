@@ -3,11 +3,13 @@
 // and motion objects drive a factory model through the same table as any
 // other model.
 //
-// What the control tables do not offer stays empty, and so does nothing:
-// the two-motion blend with a joint mask, the shape motion, the frame draw
-// record and the pose-record hand-over. Setting the model matrix places the
-// joints under it at once; finishing runs the model's zero-time update
-// (bounds, attached matrices, cloth link).
+// Motions sample track group 0; the masked blend takes each joint as its
+// mask byte says (1 the source, 2 the motion, 3 the blend, else untouched).
+// A shape motion drives the model's shape data (nothing without). The frame
+// draw record comes from the frame's allocator with the model's light set
+// and opacity. The pose hand-over takes a Graphics::ModelPoseRecord. Setting
+// the model matrix places the joints under it at once; finishing runs the
+// model's zero-time update (bounds, attached matrices, cloth link).
 //
 // Thread rules: those of the operations (model_reference.h).
 #pragma once

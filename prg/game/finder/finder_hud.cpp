@@ -8,6 +8,7 @@
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/finder/finder_hud_feed.h"
+#include "game/finder/finder_io.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/solid_target_circle.h"
@@ -18,8 +19,6 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
-#include "qmx/io/virtual_pad.h"
-#include "system/input/input.h"
 
 namespace Game::Player {
 namespace {
@@ -128,11 +127,7 @@ void FinderState::UpdateHud(PlayerObject* player)
     const FilamentManager* filaments = FilamentManager::GetInstance();
     record.ghostNearby = IsGhostNearby() && !filaments->IsEveryGhostFilamentShown();
     record.hintPending = !filaments->IsEveryHintFilamentShown();
-    // The pad's two thresholds, for the HUD's controller panel.
-    if (const System::Input::PadEntry* pad = System::Input::GetPad(0); pad != nullptr && pad->pad != nullptr) {
-        record.padValues[0] = pad->pad->GetStickThreshold();
-        record.padValues[1] = pad->pad->GetAnalogThreshold();
-    }
+    GetFinderIo().ReadFrameSway(&record.frameSwayX, &record.frameSwayY);
     record.burstRunning = burstRunning ? 1 : 0;
     if (hudLayout != nullptr)
         hudLayout->SetHudState(record);

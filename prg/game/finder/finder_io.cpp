@@ -38,6 +38,17 @@ bool FinderIo::IsActionHeld(int32_t action)
     return ActionInMask(action, true);
 }
 
+void FinderIo::ReadFrameSway(float* x, float* y)
+{
+    *x = 0.0f;
+    *y = 0.0f;
+    if (const System::Input::PadEntry* pad = System::Input::GetPad(0); pad != nullptr && pad->pad != nullptr) {
+        const qmx::io::S_PAD_STATE& state = pad->pad->GetCurrentState();
+        *x = state.leftStickX;
+        *y = state.leftStickY;
+    }
+}
+
 void FinderIo::PlaySound(int32_t id)
 {
     Se().PlayFixedSe(id);

@@ -29,6 +29,9 @@ public:
     // Pressed: the edge of this frame; held: the current state.
     virtual bool IsActionPressed(int32_t action);
     virtual bool IsActionHeld(int32_t action);
+    // Pad 0's first two axes (the left stick, -1..1 each; 0, 0 without a
+    // pad), which sway the HUD's Finder frame.
+    virtual void ReadFrameSway(float* x, float* y);
 
     // A fixed sound effect by id.
     virtual void PlaySound(int32_t id);

@@ -24,6 +24,8 @@ class CModelObject;
 class CWind;
 class IMemoryAllocator;
 struct ClothParameters;
+struct S_JOINT_EDIT;
+struct S_JOINT_RECORD;
 struct S_TREE_SWAY_PARAMS;
 }  // namespace qmgl
 
@@ -78,7 +80,8 @@ struct ModelOperationTable {
     void (*setJointMatrix)(qmgl::CModelObject* model, int32_t jointId, const Math::Matrix44& matrix) = nullptr;
     // The skeleton the joint bounds are computed over (null: none).
     const void* (*getSkeleton)(qmgl::CModelObject* model) = nullptr;
-    // Applies a pose record (the character's joint overrides) to the pose.
+    // Hands a pose record (a ModelPoseRecord for the factory kinds) to the
+    // model: its local joints become the record's, edits applied.
     void (*applyPose)(qmgl::CModelObject* model, const void* poseRecord) = nullptr;
     // Recomputes the joint matrices from the pose.
     void (*finish)(qmgl::CModelObject* model) = nullptr;
@@ -96,6 +99,18 @@ struct ModelOperationTable {
     // Advances the model's own time by dt seconds (its timers, cloth and
     // attached matrices).
     void (*advance)(qmgl::CModelObject* model, float dt) = nullptr;
+};
+
+// What the pose hand-over takes: the local joint records of the model's
+// skeleton (one per joint, in joint order) and the joint edits to apply to
+// them on the way (records {joint id, operation 1-9, operand}: set, add,
+// multiply the translation; the same for the scale; set, post- and
+// pre-multiply the rotation). Neither array is kept.
+struct ModelPoseRecord {
+    const qmgl::S_JOINT_RECORD* joints = nullptr;
+    int32_t jointCount = 0;
+    const qmgl::S_JOINT_EDIT* edits = nullptr;
+    int32_t editCount = 0;
 };
 
 struct ModelReference {

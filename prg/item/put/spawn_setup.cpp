@@ -4,6 +4,7 @@
 #include "system/singleton_ptr.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
+#include "character/model/character_model_setup.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "game/buddy/buddy_work.h"
@@ -49,6 +50,8 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
     character->animation2.Bind(pack, nullptr);
     character->animation3.Bind(pack, nullptr);
     // Motion 0 at once, from its start, at rate 1.
+    // The first sub-model resource; no published slot holds a second one.
+    Character::SetSubModels(character, set.FindClothInChain(), nullptr);
     character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, 1.0f, false);
     character->motion.SetRootAxisScale(scale);
 }
@@ -62,11 +65,13 @@ const LoadSet* FindSecondModelSet()
     return ids != nullptr ? FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0) : nullptr;
 }
 
-// A character's cloth parameter file is the file-data resource of its
-// set's chain; null without one or while it holds no data.
+// The work resource of a character's set chain is its cloth parameter
+// file (the slot holds data packs only); null without one or while it
+// holds no data.
 const System::FileDataResource<System::DataPack*>* ClothFileOf(const LoadSet* set)
 {
-    const System::FileDataResource<System::DataPack*>* cloth = set != nullptr ? set->FindDataPackInChain() : nullptr;
+    const auto* cloth = static_cast<const System::FileDataResource<System::DataPack*>*>(
+        set != nullptr ? set->FindWorkResourceInChain() : nullptr);
     return cloth != nullptr && cloth->GetData() != nullptr ? cloth : nullptr;
 }
 

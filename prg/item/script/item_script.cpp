@@ -12,6 +12,7 @@
 #include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/module/script_program.h"
 #include "qmgl/script/script_context.h"
+#include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/script_machine.h"
 #include "qmgl/script/script_value.h"
 
@@ -25,6 +26,10 @@ constexpr uint16_t kItemScriptExtraCells = 8;
 constexpr char kInitializeSuffix[] = "::initialize";
 constexpr char kUpdateSuffix[] = "::update";
 constexpr uint64_t kEntrySuffixRoom = sizeof(kInitializeSuffix);
+// Instructions one call may run: a script that never returns stops as a
+// failed call instead of holding the update thread (event scripts have the
+// same bound per step).
+constexpr uint64_t kItemScriptStepBudget = 100000;
 // Effects stop with their own fade.
 constexpr float kDefaultEffectStop = -1.0f;
 
@@ -140,6 +145,8 @@ bool ItemScript::BuildObjects(qmgl::CScriptInputStream* stream)
         m_context = qmgl::CScriptContext::Create(context);
         built = m_context != nullptr && qmgl::CScriptContext::Bind(m_context, m_program, &m_segment);
     }
+    if (built && m_context->GetBody() != nullptr)
+        m_context->GetBody()->SetStepBudget(kItemScriptStepBudget);
     if (!built) {
         ClearState();
         DestroyObjects();

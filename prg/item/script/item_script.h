@@ -9,8 +9,10 @@
 // Each Update calls the started entry's "::update" function with dt,
 // integrates the motion and writes the pose into the target item's world
 // matrix; once the script has stopped, Update lets the listed effects run
-// out instead. The item script holds one reference on the resource whose
-// image it runs: the loaded program and the effect names point into it.
+// out instead. A call that runs 100,000 instructions without returning
+// stops the context as a failed call would. The item script holds one
+// reference on the resource whose image it runs: the loaded program and the
+// effect names point into it.
 //
 // Memory: the item script, its script objects, the result arrays and the
 // effect list all come from one allocator (tag category 48). Per step the

@@ -134,18 +134,24 @@ void LayoutCommonWindow::Cleanup()
 void LayoutCommonWindow::Open(int32_t messageId, uint32_t modeWord, int32_t autoTimer, int32_t holdTimer,
                               int32_t choiceId1, int32_t choiceId2, int32_t choiceId3, Args args)
 {
-    OpenWith(kPlainLabels, messageId, modeWord, autoTimer, holdTimer, {choiceId1, choiceId2, choiceId3}, args);
+    OpenWith(kPlainLabels, -1, messageId, modeWord, autoTimer, holdTimer, {choiceId1, choiceId2, choiceId3}, args);
 }
 
 void LayoutCommonWindow::OpenLabeled(int32_t labelSet, int32_t messageId, uint32_t modeWord, int32_t autoTimer,
                                      int32_t holdTimer, int32_t choiceId1, int32_t choiceId2, int32_t choiceId3,
                                      Args args)
 {
-    OpenWith(labelSet, messageId, modeWord, autoTimer, holdTimer, {choiceId1, choiceId2, choiceId3}, args);
+    OpenWith(labelSet, -1, messageId, modeWord, autoTimer, holdTimer, {choiceId1, choiceId2, choiceId3}, args);
 }
 
-void LayoutCommonWindow::OpenWith(int32_t labelSet, int32_t messageId, uint32_t modeWord, int32_t autoTimer,
-                                  int32_t holdTimer, const int32_t (&choiceIds)[3], Args args)
+void LayoutCommonWindow::OpenInLanguage(int32_t language, int32_t messageId, uint32_t modeWord, int32_t autoTimer,
+                                        int32_t holdTimer)
+{
+    OpenWith(language, language, messageId, modeWord, autoTimer, holdTimer, {-1, -1, -1}, {});
+}
+
+void LayoutCommonWindow::OpenWith(int32_t labelSet, int32_t textLanguage, int32_t messageId, uint32_t modeWord,
+                                  int32_t autoTimer, int32_t holdTimer, const int32_t (&choiceIds)[3], Args args)
 {
     if (!m_setUp)
         Setup();
@@ -164,7 +170,9 @@ void LayoutCommonWindow::OpenWith(int32_t labelSet, int32_t messageId, uint32_t 
     // A missing text leaves the cleared buffer; an overlong result is cut.
     std::fill(std::begin(m_text), std::end(m_text), u'\0');
     const Message::MsgManager* messages = Message::MsgManager::GetInstance();
-    const char16_t* format = messages != nullptr ? messages->GetText(messageId) : nullptr;
+    const char16_t* format = messages == nullptr ? nullptr
+                             : textLanguage >= 0  ? messages->GetTextInLanguage(textLanguage, messageId)
+                                                  : messages->GetText(messageId);
     if (format != nullptr)
         FormatTextList(m_text, kTextCapacity, format, args);
     m_text[kTextCapacity - 1] = u'\0';
@@ -444,7 +452,7 @@ void LayoutCommonWindow::Resume()
     if (m_saved.messageId == -1)
         return;
     const SavedWindow saved = m_saved;
-    OpenWith(kPlainLabels, saved.messageId, saved.modeWord, saved.autoTimer, saved.holdTimer, saved.choiceIds, {});
+    OpenWith(kPlainLabels, -1, saved.messageId, saved.modeWord, saved.autoTimer, saved.holdTimer, saved.choiceIds, {});
     m_saved = SavedWindow{};
 }
 

@@ -47,6 +47,10 @@ public:
     // the labels as they are.
     void OpenLabeled(int32_t labelSet, int32_t messageId, uint32_t modeWord, int32_t autoTimer, int32_t holdTimer,
                      int32_t choiceId1, int32_t choiceId2, int32_t choiceId3, Args args);
+    // As OpenLabeled with the label set of a text language (0-5), the
+    // message taken from that language's file where the message manager
+    // holds it (Message::MsgManager::GetTextInLanguage).
+    void OpenInLanguage(int32_t language, int32_t messageId, uint32_t modeWord, int32_t autoTimer, int32_t holdTimer);
     // Immediately or without a hold timer the close starts on the next
     // step; otherwise it waits for the hold timer. Only while open.
     void Close(bool immediately);
@@ -95,8 +99,10 @@ private:
         int32_t choiceIds[3] = {-1, -1, -1};
     };
     void ResetFields();
-    void OpenWith(int32_t labelSet, int32_t messageId, uint32_t modeWord, int32_t autoTimer, int32_t holdTimer,
-                  const int32_t (&choiceIds)[3], Args args);
+    // The message from the loaded files, or (textLanguage 0 or more) as
+    // GetTextInLanguage gives it.
+    void OpenWith(int32_t labelSet, int32_t textLanguage, int32_t messageId, uint32_t modeWord, int32_t autoTimer,
+                  int32_t holdTimer, const int32_t (&choiceIds)[3], Args args);
     void LayOut(int32_t labelSet);
     void RequestClose();
     void StartClosing();
@@ -162,12 +168,13 @@ void OpenCommonWindowLabeled(int32_t labelSet, int32_t messageId, uint32_t modeW
     if (LayoutCommonWindow* window = GetCommonWindow())
         window->OpenLabeled(labelSet, messageId, modeWord, autoTimer, holdTimer, -1, -1, -1, {FormatArg(args)...});
 }
-// The window of `type` with the yes/no labels of a text language (the
-// message of the loaded message files); nothing without the window.
+// The window of `type` in a text language: its yes/no labels and its
+// message (LayoutCommonWindow::OpenInLanguage); nothing without the window.
 inline void OpenCommonWindowInLanguage(int32_t language, int32_t messageId, int32_t type, int32_t autoTimer,
                                        int32_t holdTimer)
 {
-    OpenCommonWindowLabeled(language, messageId, static_cast<uint32_t>(type), autoTimer, holdTimer);
+    if (LayoutCommonWindow* window = GetCommonWindow())
+        window->OpenInLanguage(language, messageId, static_cast<uint32_t>(type), autoTimer, holdTimer);
 }
 void CloseCommonWindow(bool immediately);
 bool IsCommonWindowOpen();

@@ -4,8 +4,7 @@
 //
 // The record keeps the feed's field names; the HUD reads them as:
 // targetAimed = a target in the frame, grade = the capture level,
-// enemyGauge = the enemy gauge allowed, altSpare = a hide request,
-// padValues = the frame's sway on both axes.
+// enemyGauge = the enemy gauge allowed, altSpare = a hide request.
 #include <cmath>
 
 #include "game/finder/customize/finder_customize_manager.h"
@@ -193,7 +192,7 @@ void MainFinderLayout::ApplyFrameOffset()
     if (finderFrame == nullptr)
         return;
     const float z = finderFrame->GetTranslation().z;
-    finderFrame->SetTranslation(kFrameSwayPixels * hudState.padValues[0], kFrameSwayPixels * hudState.padValues[1], z);
+    finderFrame->SetTranslation(kFrameSwayPixels * hudState.frameSwayX, kFrameSwayPixels * hudState.frameSwayY, z);
 }
 
 void MainFinderLayout::ApplyFrameOption()

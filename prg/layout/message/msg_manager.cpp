@@ -54,6 +54,45 @@ int32_t MissionSlotOf(int32_t slot)
     }
 }
 
+// The common file name of a slot, or null.
+const char* CommonFileName(int32_t slot)
+{
+    for (const CommonFile& file : kCommonFiles)
+        if (file.slot == slot)
+            return file.name;
+    return nullptr;
+}
+
+// Puts `resource` in the holder and lets go of the previous file.
+void Replace(MsgDataResource** holder, MsgDataResource* resource)
+{
+    MsgDataResource* previous = *holder;
+    *holder = resource;
+    if (previous == nullptr)
+        return;
+    // The loader's queue holds a waiting file without a reference: take its
+    // job out before the last reference can go.
+    if (!previous->IsSetUp())
+        if (System::ResourceLoader* loader = System::ResourceLoader::Get(0))
+            loader->CancelJobs(previous);
+    qmgl::CSafeResource::Release(previous);
+}
+
+// A message file queued on the first loader, or null.
+MsgDataResource* QueueFile(const char* path)
+{
+    MsgDataResource* resource = System::NewResource<MsgDataResource>(path, System::get_message_allocator());
+    if (resource == nullptr)
+        return nullptr;
+    resource->ownAllocator = true;
+    System::ResourceLoader* loader = System::ResourceLoader::Get(0);
+    if (loader == nullptr || !loader->Queue(resource)) {
+        qmgl::CSafeResource::Release(resource);
+        return nullptr;
+    }
+    return resource;
+}
+
 bool IsReady(const MsgDataResource* file)
 {
     return file != nullptr && file->IsSetUp() && !file->IsCancelled();
@@ -92,22 +131,14 @@ MsgManager* MsgManager::GetInstance()
 
 MsgManager::~MsgManager()
 {
+    ReleaseLanguageFile();
     for (int32_t slot = kMessageSlotCount; slot-- > 0;)
         SetSlot(slot, nullptr);
 }
 
 void MsgManager::SetSlot(int32_t slot, MsgDataResource* resource)
 {
-    MsgDataResource* previous = m_files[slot];
-    m_files[slot] = resource;
-    if (previous == nullptr)
-        return;
-    // The loader's queue holds a waiting file without a reference: take its
-    // job out before the last reference can go.
-    if (!previous->IsSetUp())
-        if (System::ResourceLoader* loader = System::ResourceLoader::Get(0))
-            loader->CancelJobs(previous);
-    qmgl::CSafeResource::Release(previous);
+    Replace(&m_files[slot], resource);
 }
 
 const MsgDataResource* MsgManager::OpenFile(int32_t slot) const
@@ -215,16 +246,44 @@ void MsgManager::LoadFile(int32_t slot, const char* path)
 {
     if (slot < 0 || slot >= kMessageSlotCount || path == nullptr)
         return;
-    MsgDataResource* resource = System::NewResource<MsgDataResource>(path, System::get_message_allocator());
-    if (resource != nullptr) {
-        resource->ownAllocator = true;
-        System::ResourceLoader* loader = System::ResourceLoader::Get(0);
-        if (loader == nullptr || !loader->Queue(resource)) {
-            qmgl::CSafeResource::Release(resource);
-            resource = nullptr;
-        }
-    }
-    SetSlot(slot, resource);
+    SetSlot(slot, QueueFile(path));
+}
+
+void MsgManager::LoadLanguageFile(int32_t language, int32_t id)
+{
+    ReleaseLanguageFile();
+    const int32_t slot = SlotOf(id);
+    const char* name = slot >= 0 ? CommonFileName(slot) : nullptr;
+    if (name == nullptr)
+        return;
+    char path[kMessagePathCapacity];
+    std::snprintf(path, sizeof(path), "%s/%s/%s", kTextRoot, GetMessageLanguageFolder(language), name);
+    Replace(&m_languageFile, QueueFile(path));
+    if (m_languageFile == nullptr)
+        return;
+    m_languageFileLanguage = language;
+    m_languageFileSlot = slot;
+}
+
+bool MsgManager::IsLanguageFileSettled() const
+{
+    return m_languageFile == nullptr || m_languageFile->IsSetUp() || m_languageFile->IsCancelled();
+}
+
+void MsgManager::ReleaseLanguageFile()
+{
+    Replace(&m_languageFile, nullptr);
+    m_languageFileLanguage = -1;
+    m_languageFileSlot = -1;
+}
+
+const char16_t* MsgManager::GetTextInLanguage(int32_t language, int32_t id) const
+{
+    const int32_t slot = SlotOf(id);
+    if (slot >= 0 && slot == m_languageFileSlot && language == m_languageFileLanguage && IsReady(m_languageFile))
+        if (const char16_t* text = TextOf(m_languageFile, id % kMessageIdsPerSlot))
+            return text;
+    return GetText(id);
 }
 
 bool MsgManager::IsFileReady(int32_t slot) const

@@ -65,6 +65,21 @@ public:
     // The resource of a slot (null when empty).
     const MsgDataResource* GetFile(int32_t slot) const;
 
+    // One common file in another text language, for a single window that
+    // must speak that language while the common files are still those of
+    // the previous one (the text language question): the common file that
+    // holds `id`, from `language`'s folder, kept beside the common files.
+    // A new request replaces the previous file; ids outside the common
+    // files ask for nothing.
+    void LoadLanguageFile(int32_t language, int32_t id);
+    // Nothing asked for, or the asked file is set up (whether its image
+    // arrived or not) or cancelled.
+    bool IsLanguageFileSettled() const;
+    void ReleaseLanguageFile();
+    // The text of `id` in `language`: the language file's, when it is ready
+    // and holds the id's file in that language; else GetText(id).
+    const char16_t* GetTextInLanguage(int32_t language, int32_t id) const;
+
     // A message file of the "JPja" folder in the content file table mapped
     // to the file of the same name in the current text language's folder;
     // any other index comes back unchanged.
@@ -76,6 +91,9 @@ private:
     void SetSlot(int32_t slot, MsgDataResource* resource);
 
     MsgDataResource* m_files[kMessageSlotCount] = {};  // one reference each
+    MsgDataResource* m_languageFile = nullptr;         // one reference
+    int32_t m_languageFileLanguage = -1;
+    int32_t m_languageFileSlot = -1;
     int32_t m_entryIndex = -1;
     char16_t m_workBuffer[kWorkBufferSize] = {};
 };

@@ -1,12 +1,15 @@
 #include "layout/text/text_tags.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "layout/text/button_icons.h"
 #include "layout/layout_system.h"
 #include "layout/message/msg_manager.h"
 #include "layout/text/text_sequences.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/text/text_writer.h"
 
 namespace Layout {
@@ -17,6 +20,12 @@ constexpr uint32_t kTextTagColours[kTextTagColourCount] = {
     0xFF001E00, 0xFF001464, 0xFF50A05A, 0xFFCD9173, 0xFF5A3C28, 0xFF417DE6, 0xFF234169,
     0xFF417DE6, 0xFF234169, 0xFF017DD2, 0xFF145F78, 0xFF142D9B, 0xFF142D9B,
 };
+
+// Icons are drawn whole from their own texture, white times the texture.
+constexpr uint32_t kIconTexturedProgram = 3;
+constexpr float kIconTextureCorners[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr uint32_t kIconWhite = 0x00FFFFFFu;
+constexpr float kIconFullAlpha = 255.0f;
 
 }  // namespace
 
@@ -87,18 +96,24 @@ ButtonIconQuad GetButtonIconQuad(const ButtonIconRecord& record, const float* pe
                           static_cast<float>(record.height)};
 }
 
-void DrawButtonIcon(qmgl::CGraphicsDevice* /*device*/, uint64_t user, const float* position,
-                    const int32_t* /*box*/, const uint8_t* /*flags*/)
+void DrawButtonIcon(qmgl::CGraphicsDevice* device, uint64_t user, const float* position, const int32_t* /*box*/,
+                    const uint8_t* flags)
 {
-    if (user == 0 || position == nullptr)
+    if (device == nullptr || user == 0 || position == nullptr)
         return;
     ButtonIconRecord record;
     std::memcpy(&record, reinterpret_cast<const void*>(user), sizeof(record));
     if (record.image == nullptr)
         return;
-    // The quad of the icon; the runtime offers no textured sprite for
-    // inline objects yet, so nothing reaches the device here.
-    (void)GetButtonIconQuad(record, position);
+    const ButtonIconQuad quad = GetButtonIconQuad(record, position);
+    const float rect[4] = {quad.x, quad.y, quad.x + quad.width, quad.y + quad.height};
+    // The icon fades with its text, as the glyphs do.
+    const float opacity = flags != nullptr ? qmgl::scl::GetInlineObjectOpacity(flags) : 1.0f;
+    const float alpha = std::clamp(opacity, 0.0f, 1.0f) * kIconFullAlpha;
+    const uint32_t colour = (static_cast<uint32_t>(alpha) << 24) | kIconWhite;
+    device->Set2DPixelShader(kIconTexturedProgram, nullptr);
+    device->SetPixelTexture(0, &record.image->Record());
+    device->DrawQuad(rect, kIconTextureCorners, colour, 0.0f);
 }
 
 }  // namespace Layout

@@ -143,12 +143,17 @@ void StateOptionDisplaySound::UpdateLanguagePhase()
     case kLanguagePhaseNormal:
         m_menu.Update();
         break;
-    case kLanguagePhaseLoadNew:
+    case kLanguagePhaseLoadNew: {
         services->LoadTextFont();
+        // The common messages are still the previous language's: the
+        // question is read from the new language's own file.
+        const int32_t language = options->GetTextLanguage();
+        services->LoadLanguageMessages(language, kLanguageQuestion + language);
         m_phase = kLanguagePhaseWaitNew;
         break;
+    }
     case kLanguagePhaseWaitNew:
-        if (services->SetupTextFont()) {
+        if (services->SetupTextFont() && services->AreLanguageMessagesSettled()) {
             const int32_t language = options->GetTextLanguage();
             Layout::OpenCommonWindowInLanguage(language, kLanguageQuestion + language, kYesNoWindow, -1, 0);
             m_phase = kLanguagePhaseAsk;
@@ -157,6 +162,7 @@ void StateOptionDisplaySound::UpdateLanguagePhase()
     case kLanguagePhaseAsk:
         if (Layout::IsCommonWindowOpen())
             break;
+        services->ReleaseLanguageMessages();
         if (Layout::GetCommonWindowResultFlag()) {
             options->SetLeaveOptions(true);
             OnClose(true);

@@ -81,8 +81,17 @@ public:
     // one model, such as a character type's extra model); null without one.
     qmgl::CG1MModel* FindModelData() const;
     System::MotionPackageResource* FindMotionPackage() const;
-    System::MotionPackageResource* FindSecondMotionInChain() const;
-    System::FileDataResource<System::DataPack*>* FindDataPackInChain() const;
+    // The chain's animation resources after its pack, in slot order: the
+    // facial resource is the animation script (its class belongs to the
+    // character module) that the first animation object binds beside the
+    // pack; the extra resource is the second motion package.
+    qmgl::CSafeResource* FindFacialInChain() const;
+    System::MotionPackageResource* FindExtraInChain() const;
+    // The work resource is whatever the slot after the extra resource holds
+    // (for a character set its cloth parameter file, the data pack).
+    qmgl::CSafeResource* FindWorkResourceInChain() const;
+    // The first sub-model resource: the data pack (cloth parameters).
+    System::FileDataResource<System::DataPack*>* FindClothInChain() const;
     // The texture file of the chain (the flashlight data of the common set
     // that publishes it).
     System::TextureDataResource* FindFlashLightData() const;

@@ -38,12 +38,22 @@ System::MotionPackageResource* LoadSet::FindMotionPackage() const
     return Find<System::MotionPackageResource>(this, System::kSlotMotionPackage);
 }
 
-System::MotionPackageResource* LoadSet::FindSecondMotionInChain() const
+qmgl::CSafeResource* LoadSet::FindFacialInChain() const
+{
+    return FindPublishedInChain(System::kSlotAnimationScript);
+}
+
+System::MotionPackageResource* LoadSet::FindExtraInChain() const
 {
     return Find<System::MotionPackageResource>(this, System::kSlotCameraMotionPackage);
 }
 
-System::FileDataResource<System::DataPack*>* LoadSet::FindDataPackInChain() const
+qmgl::CSafeResource* LoadSet::FindWorkResourceInChain() const
+{
+    return FindPublishedInChain(System::kSlotCameraMotionPackage + 1);
+}
+
+System::FileDataResource<System::DataPack*>* LoadSet::FindClothInChain() const
 {
     return Find<System::FileDataResource<System::DataPack*>>(this, System::kSlotClothPack);
 }

@@ -9,6 +9,7 @@
 #include "qmgl/scl/animation/animation_resource.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane_group.h"
+#include "qmgl/scl/pane/render_target_pane.h"
 #include "qmgl/scl/animation/pane_set_animation.h"
 #include "support/device/device_creation_rig.h"
 
@@ -190,6 +191,29 @@ TEST(LayoutFactories, ScreenTargetsTakeTheScreenSize)
         full->ReleaseReference();
         plain->ReleaseReference();
         half->ReleaseReference();
+    }
+}
+
+// Panes made and copied after loading own their render targets on the
+// layout's device, as the panes a package brings do.
+TEST(LayoutFactories, RenderTargetPanesAreMadeAndCopiedOnTheLayoutsDevice)
+{
+    testsupport::DeviceCreationRig device;
+    ASSERT_NE(device.Make(), nullptr);
+    ASSERT_TRUE(device.device->Create(testsupport::MakeDisplayDesc(320, 240), nullptr));
+    {
+        FactoryRig rig(device.device);
+        auto* made = static_cast<qmgl::scl::CRenderTargetPane*>(
+            rig.layout->CreatePaneSized("rt", qmgl::scl::CRenderTargetPane::kKind, 64, 32, 0));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made->GetRenderTarget(), nullptr);
+        EXPECT_EQ(made->GetRenderTarget()->Record().width, 64);
+        EXPECT_EQ(made->GetRenderTarget()->Record().height, 32);
+        auto* copy = static_cast<qmgl::scl::CRenderTargetPane*>(rig.layout->ClonePane("copy", made));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->GetRenderTarget(), nullptr);
+        EXPECT_NE(copy->GetRenderTarget(), made->GetRenderTarget()) << "each pane draws into its own target";
+        EXPECT_EQ(copy->GetRenderTarget()->Record().height, 32);
     }
 }
 

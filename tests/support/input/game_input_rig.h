@@ -57,6 +57,16 @@ protected:
 
     System::Input::PadEntry* Entry() { return System::Input::GetPad(0); }
 
+    // Pad 0's left stick at (x, y), no button held, and the input frame.
+    void LeftStick(int16_t x, int16_t y)
+    {
+        host::pad::GamepadState state;
+        state.thumbLeftX = x;
+        state.thumbLeftY = y;
+        env.backend.SetGamepadInput(0, state);
+        Frame();
+    }
+
     // Holds exactly the pad-0 buttons of `actions` (none: releases all) and
     // runs the input frame: an action newly held reads pressed once. Pad 0
     // must be connected.

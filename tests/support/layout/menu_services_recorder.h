@@ -66,6 +66,12 @@ public:
     void ReleaseTextFont() override { Log("release font"); }
     void LoadTextFont() override { Log("load font"); }
     bool SetupTextFont() override { return fontReady; }
+    void LoadLanguageMessages(int32_t language, int32_t messageId) override
+    {
+        Log("load messages " + std::to_string(language) + " " + std::to_string(messageId));
+    }
+    bool AreLanguageMessagesSettled() override { return languageMessagesSettled; }
+    void ReleaseLanguageMessages() override { Log("release language messages"); }
     int32_t GetHighestResolution(int32_t /*mode*/) override { return highestResolution; }
     void RequestResolution(int32_t index) override { Log("resolution " + std::to_string(index)); }
     void RequestDisplayMode(int32_t mode) override { Log("display mode " + std::to_string(mode)); }
@@ -124,6 +130,7 @@ public:
     bool realSaves = false;
     int32_t saveRequests = 0;
     bool fontReady = true;
+    bool languageMessagesSettled = true;
     int32_t highestResolution = 7;
     int32_t pressedKey = -1;
     std::vector<std::string> log;

@@ -1,6 +1,8 @@
 #include "qmgl/scl/text/text_renderer.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
@@ -72,6 +74,17 @@ uint32_t SetColorChannel(uint32_t colour, int32_t channel, uint8_t value)
         return colour;
     const uint32_t shift = static_cast<uint32_t>(channel) * 8u;
     return (colour & ~(0xFFu << shift)) | (static_cast<uint32_t>(value) << shift);
+}
+
+float GetInlineObjectOpacity(const uint8_t* flags)
+{
+    // The callback is handed the flag field of its record; the opacity
+    // follows it in the same record.
+    float opacity;
+    std::memcpy(&opacity,
+                flags + (offsetof(S_TEXT_INLINE_OBJECT, opacity) - offsetof(S_TEXT_INLINE_OBJECT, flag)),
+                sizeof(opacity));
+    return opacity;
 }
 
 void ComputeTextBox(const int32_t* box, uint8_t alignment, float scaleX, float scaleY, int32_t* out)

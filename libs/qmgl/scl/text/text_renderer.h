@@ -64,6 +64,9 @@ struct S_TEXT_INLINE_OBJECT {
     float extra;
 };
 
+// The opacity of the inline object whose flag field a callback was handed.
+float GetInlineObjectOpacity(const uint8_t* flags);
+
 struct S_TEXT_DRAW_STATE {
     int32_t pass = kTextPassBackground;
     const S_TEXT_STYLE* style = nullptr;

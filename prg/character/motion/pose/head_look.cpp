@@ -13,6 +13,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
+#include "qmgl/model/pose/pose_buffer.h"
 
 namespace Character {
 namespace {
@@ -160,6 +161,28 @@ bool JointOverrideList::Add(uint16_t joint, uint8_t mode, const Math::Vector4& v
     return true;
 }
 
+void HandPoseToModel(CharacterObject& character, const Graphics::ModelReference& model,
+                     const JointOverrideList& overrides)
+{
+    if (model.model == nullptr || model.operations == nullptr || model.operations->applyPose == nullptr)
+        return;
+    qmgl::S_JOINT_EDIT edits[JointOverrideList::kCapacity] = {};
+    const int32_t count = overrides.count < JointOverrideList::kCapacity ? overrides.count : JointOverrideList::kCapacity;
+    for (int32_t i = 0; i < count; ++i) {
+        edits[i].jointId = overrides.records[i].joint;
+        edits[i].operation = overrides.records[i].mode;
+        edits[i].operand = &overrides.records[i].value;
+    }
+    Graphics::ModelPoseRecord record;
+    if (character.jointBuffer.GetModel() == model.model) {
+        record.joints = character.jointBuffer.GetRecords();
+        record.jointCount = character.jointBuffer.GetJointCount();
+    }
+    record.edits = edits;
+    record.editCount = count;
+    model.operations->applyPose(model.model, &record);
+}
+
 Math::Matrix44 BasisFromDirection(const Math::Vector4& d)
 {
     const Math::Vector4 direction = Math::WithW(d, 0.0f);
@@ -248,8 +271,7 @@ void UpdateJointOverrides(HeadLook& headLook, CharacterObject& character, JointO
                          (player == nullptr && &character == Game::Buddy::GetBuddyCharacter());
     if (applies && model.model != nullptr &&
         CharacterObject::HasMotionAttribute(&character, kHeadFromNeckAttribute)) {
-        if (model.operations->applyPose != nullptr)
-            model.operations->applyPose(model.model, &overrides);
+        HandPoseToModel(character, model, overrides);
         Math::Matrix44 neck;
         if (ReadJointMatrix(model, kNeckJoint, &neck)) {
             Math::Quaternion q;
@@ -267,8 +289,7 @@ void UpdateJointOverrides(HeadLook& headLook, CharacterObject& character, JointO
         return;
     Math::Quaternion q;
     Math::QuaternionFromMatrix(&q, ChestRotation(angles));
-    if (model.model != nullptr && model.operations->applyPose != nullptr)
-        model.operations->applyPose(model.model, &overrides);
+    HandPoseToModel(character, model, overrides);
     overrides.Add(kChestJoint, kOverrideOrientation, q);
 }
 

@@ -12,6 +12,10 @@
 #include "character/character_handle.h"
 #include "qmgl/core/math/math_types.h"
 
+namespace Graphics {
+struct ModelReference;
+}
+
 namespace Character {
 
 class CharacterObject;
@@ -51,6 +55,12 @@ struct JointOverrideList {
     // False when the list is full.
     bool Add(uint16_t joint, uint8_t mode, const Math::Vector4& value);
 };
+
+// Hands the character's pose to `model` (model operation 14): its joint
+// buffer's records when the buffer is bound to that model, with `overrides`
+// as the records' edits.
+void HandPoseToModel(CharacterObject& character, const Graphics::ModelReference& model,
+                     const JointOverrideList& overrides);
 
 // Per frame, for the player and the companion: the head (joint 17) from the
 // neck (joint 18) while the motion asks for it, and the player's fixed

@@ -286,11 +286,14 @@ bool StateMissionSelectTop::LoadPreviewCharacter(PreviewEntry& preview)
     }
     const Animation::AnimationPackResource* pack = set != nullptr ? Animation::FindAnimationPackData(*set) : nullptr;
     if (pack != nullptr) {
-        character->animation.Bind(pack, nullptr);
+        character->animation.Bind(pack, Animation::FindScriptInChain(*set));
         character->animation1.Bind(pack, nullptr);
         character->animation2.Bind(pack, nullptr);
         character->animation3.Bind(pack, nullptr);
     }
+    // The first sub-model resource; no published slot holds a second one.
+    if (set != nullptr)
+        Character::SetSubModels(character, set->FindClothInChain(), nullptr);
     character->SetWorldMatrix(Math::IdentityMatrix());
     character->flags &= ~kPreviewClearedFlag;
     if (qmgl::IMemoryAllocator* arena = System::get_game_allocator()) {

@@ -304,18 +304,47 @@ TEST_F(BuddyMoveRootTest, DamageMotionByHitKindAndSide)
 
 TEST_F(BuddyMoveRootTest, WarpPlacesHerBehindThePlayerWithADoorArea)
 {
-    Board().GetInt(Keys::ActAtFrameStart) = MA::STAND;
-    RunMove(MA::WARP_BEHIND_PLAYER, true);
-    const Math::Vector4 at = companion->GetWorldMatrix().r[3];
-    EXPECT_NEAR(at.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(at.z, 350.0f, 1e-3f) << "150 behind the player at z 500 facing +z";
-    const Math::Vector4 forward = companion->GetWorldMatrix().r[2];
-    EXPECT_NEAR(forward.z, 1.0f, 1e-5f) << "facing the player";
-    EXPECT_EQ(Board().FindFloat(Keys::HomeRange), 200.0f);
-    EXPECT_NEAR(Board().FindVector(Keys::HomePosition).z, 500.0f, 1e-3f);
-    EXPECT_EQ(Moves().mode, 14);
-    EXPECT_EQ(Moves().facingRule, Character::MoveState::kFacePlayer);
-    EXPECT_EQ(Requested(), 242);
+    // The player stands at z 500 facing +z (her eye at her feet, without a
+    // model). The world grows case by case: empty; a floor of kind 1 (top at
+    // 0); a wall across her back at z 430 that hides only the point straight
+    // behind her, since the sight lines to the points turned 30 degrees pass
+    // beside it.
+    struct Case {
+        const char* name;
+        bool addFloor;
+        bool addWall;
+        float x;  // |x| of the point: which side the search turns to first is its own
+        float z;
+    } cases[] = {
+        {"no ground anywhere: 110 behind", false, false, 0.0f, 390.0f},
+        {"open floor: 150 straight behind", true, false, 0.0f, 350.0f},
+        {"wall behind: the first direction she can see", false, true, 75.0f, 500.0f - 150.0f * 0.8660254f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.addFloor)
+            AddBox(Math::Vector4{0, -10, 500, 1}, Math::Vector4{1000, 10, 1000, 0}, 0x1);
+        if (c.addWall)
+            AddWall(0.0f, 430.0f, 30.0f);
+        Place(companion, Math::Vector4{800.0f, 0.0f, 0.0f, 1.0f});
+        Board().GetInt(Keys::ActAtFrameStart) = MA::STAND;
+        RunMove(MA::WARP_BEHIND_PLAYER, true);
+        const Math::Vector4 at = companion->GetWorldMatrix().r[3];
+        EXPECT_NEAR(std::fabs(at.x), c.x, 1e-2f);
+        EXPECT_NEAR(at.z, c.z, 1e-2f);
+        const Math::Vector4 forward = companion->GetWorldMatrix().r[2];
+        const float toX = 0.0f - at.x;
+        const float toZ = 500.0f - at.z;
+        const float length = std::sqrt(toX * toX + toZ * toZ);
+        EXPECT_NEAR(forward.x, toX / length, 1e-4f) << "facing the player";
+        EXPECT_NEAR(forward.z, toZ / length, 1e-4f) << "facing the player";
+        EXPECT_EQ(Board().FindFloat(Keys::HomeRange), 200.0f);
+        EXPECT_NEAR(Board().FindVector(Keys::HomePosition).z, 500.0f, 1e-3f);
+        EXPECT_EQ(Moves().mode, 14);
+        EXPECT_EQ(Moves().facingRule, Character::MoveState::kFacePlayer);
+        EXPECT_EQ(Requested(), 242);
+        StartRequested();
+    }
 }
 
 TEST_F(BuddyMoveRootTest, WithoutAPlayerTheMovesStand)

@@ -24,14 +24,6 @@ protected:
         System::Input::ResetInputLocks();
         PlayerDecisionTest::TearDown();
     }
-    void LeftStick(int16_t x, int16_t y)
-    {
-        host::pad::GamepadState state;
-        state.thumbLeftX = x;
-        state.thumbLeftY = y;
-        env.backend.SetGamepadInput(0, state);
-        Frame();
-    }
     void Update() { Run<PLAYER_MAIN_ActWorkUpdate>(); }
 };
 

@@ -242,4 +242,45 @@ TEST(CharacterFactoryModelSetup, FactoryModelsAreMadeOnceAndReachedThroughTheirK
     data->ReleaseReference();
 }
 
+// The character's pose is laid out for its factory-made main model: the
+// joint buffer binds to it, every update hands the buffer to it, and the
+// buffer lets go of it with the models.
+TEST(CharacterFactoryModelSetup, TheJointBufferFollowsTheMainModelAndPosesIt)
+{
+    testsupport::ArenaScope arenas;
+    CharacterManager::Initialize();
+    Character::SetModelCreateFunction(nullptr);
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(4), System::get_character_allocator());
+    ASSERT_NE(data, nullptr);
+    CharacterModelEntry entries[1];
+    entries[0].resource = data;
+    CharacterModelData table;
+    table.entries = entries;
+    table.entryCount = 1;
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+
+    Character::SetupModel(c, &table, 0);
+    ASSERT_NE(c->model, nullptr);
+    ASSERT_EQ(c->jointBuffer.GetModel(), c->model);
+    ASSERT_EQ(c->jointBuffer.GetJointCount(), 4);
+    c->jointBuffer.GetRecords()[3].position = Math::Vector4{4, 5, 6, 1};
+
+    Character::CharacterUpdateContext context;
+    context.dt = context.realDt = 1.0f / 60.0f;
+    CharacterObject::DefaultUpdate(c, context);
+    const Graphics::ModelReference model = Character::ModelOf(*c);
+    Math::Matrix44 joint{};
+    ASSERT_TRUE(model.operations->getJointMatrix(model.model, 3, &joint));
+    EXPECT_FLOAT_EQ(joint.r[3].x, 4.0f) << "the pose reached the model";
+    EXPECT_FLOAT_EQ(joint.r[3].y, 5.0f);
+    EXPECT_FLOAT_EQ(joint.r[3].z, 6.0f);
+
+    Character::ReleaseCharacterModels(c);
+    EXPECT_EQ(c->jointBuffer.GetModel(), nullptr) << "no pose for a model that is gone";
+    CharacterManager::ReleaseCharacter(c);
+    CharacterManager::Shutdown();
+    data->ReleaseReference();
+}
+
 }  // namespace

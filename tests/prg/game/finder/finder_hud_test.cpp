@@ -117,12 +117,14 @@ TEST_F(FinderHudTest, TheRecordOfAScriptedFrameMatchesItsByteImage)
     f.SetHudVisible(true);
     f.burstRunning = true;
     f.lifeDisplayTrail = 0.5f;
+    io.sway[0] = 0.5f;
+    io.sway[1] = -0.25f;
     Circle(Ghost(600), 5);
     Circle(Ghost(240), 6);  // the aimed enemy at 40 %
     f.UpdateHud(player);
     ASSERT_EQ(hud.GetHudState().lockCount, 0x03) << "the record reached the layout";
 
-    uint8_t expected[116] = {};
+    uint8_t expected[104] = {};
     expected[0] = 1;  // a candidate
     expected[1] = 1;  // an enemy aimed at
     Put(expected, 4, 0.25f);
@@ -137,16 +139,18 @@ TEST_F(FinderHudTest, TheRecordOfAScriptedFrameMatchesItsByteImage)
     Put(expected, 60, 0.49f);  // the trail falls a hundredth
     Put(expected, 64, 0.5f);
     Put(expected, 68, int32_t{3});
-    Put(expected, 84, 1.5f);
-    expected[88] = 1;
-    expected[89] = 0x03;  // the low byte of the lock count
-    expected[92] = 1;     // next lens
-    expected[94] = 1;
-    Put(expected, 112, int32_t{1});
-    uint8_t seen[116];
+    Put(expected, 72, 1.5f);
+    expected[76] = 1;
+    expected[77] = 0x03;  // the low byte of the lock count
+    expected[78] = 1;     // next lens: the lens flags come before the film's
+    expected[82] = 1;     // HUD visible
+    Put(expected, 92, 0.5f);  // the frame's sway: the left stick
+    Put(expected, 96, -0.25f);
+    Put(expected, 100, int32_t{1});
+    uint8_t seen[104];
     static_assert(sizeof(Layout::FinderHudRecord) == sizeof seen);
     std::memcpy(seen, &hud.GetHudState(), sizeof seen);
-    for (const size_t padding : {2, 3, 45, 46, 47, 53, 54, 55, 101, 102, 103})
+    for (const size_t padding : {2, 3, 45, 46, 47, 53, 54, 55, 89, 90, 91})
         seen[padding] = 0;
     for (size_t i = 0; i < sizeof seen; ++i)
         EXPECT_EQ(seen[i], expected[i]) << "byte " << i;

@@ -1,4 +1,4 @@
-// A scripted pad and a sound log for the Finder state: actions pressed in
+// A scripted pad (with its left stick) and a sound log for the Finder state: actions pressed in
 // the next frame, actions held until let go, and every sound the Finder
 // asks for, installed as the Finder's pad and sounds for the rig's life.
 #pragma once
@@ -31,6 +31,11 @@ public:
 
     bool IsActionPressed(int32_t action) override { return m_pressed.count(action) != 0; }
     bool IsActionHeld(int32_t action) override { return m_held.count(action) != 0 || m_pressed.count(action) != 0; }
+    void ReadFrameSway(float* x, float* y) override
+    {
+        *x = sway[0];
+        *y = sway[1];
+    }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void PlayFinderSe(bool, bool) override { ++hitSounds; }
     void PlayShutterSe(bool damaged, bool strong, bool flag) override
@@ -71,6 +76,8 @@ public:
         int32_t key2;
     };
     std::vector<Played> played;
+    // The left stick the HUD's frame sways with.
+    float sway[2] = {0.0f, 0.0f};
     // {current, previous} of every charge-sound call.
     std::vector<std::pair<float, float>> chargeSounds;
     int32_t chargeFullSounds = 0;

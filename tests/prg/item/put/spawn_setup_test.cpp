@@ -166,7 +166,7 @@ TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndIts
     Animation::AnimationPackResource pack{"RES:/character/t/t.anmpk", System::get_game_allocator()};
     Animation::ScriptResource script{"RES:/character/t/t.anmscr", System::get_game_allocator()};
     SpawnSetupSet::s_slots[kSpawnParentSet] = {{System::kSlotMotionPackage, package}, {System::kSlotAnimationScript, &script}};
-    SpawnSetupSet::s_slots[kSpawnChildSet] = {{System::kSlotAnimationPackData, &pack}};
+    SpawnSetupSet::s_slots[kSpawnChildSet] = {{System::kSlotAnimationPackData, &pack}, {System::kSlotClothPack, &m_cloth}};
     Ready({kSpawnChildSet, kSpawnParentSet});
 
     Character::CharacterObject* placed = PutCharacter(kSpawnPlacedType, 3);
@@ -184,6 +184,8 @@ TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndIts
     EXPECT_EQ(placed->animation.GetScriptResource(), &script) << "only the first takes the script";
     EXPECT_EQ(placed->animation1.GetScriptResource(), nullptr);
     EXPECT_EQ(placed->animation3.GetScriptResource(), nullptr);
+    EXPECT_EQ(placed->subModelData1, &m_cloth) << "the first sub-model resource";
+    EXPECT_EQ(placed->subModelData2, nullptr);
     // It goes before the resources it points at.
     Item::ReleaseSpawnedObject(Item::PutObject{placed, nullptr});
 }

@@ -472,4 +472,38 @@ TEST(ItemScriptTest, AFailingUpdateKeepsTheScriptRunningUntilItsLifeRunsOut)
     EXPECT_FALSE(rig.script->IsActive());
 }
 
+TEST(ItemScriptTest, AnUpdateThatNeverReturnsStopsAtItsBudgetAsAFailedCall)
+{
+    ItemScriptProgram program;
+    program.Global("spins", testsupport::kItemCellInteger);
+    program.Begin("EQUIP::initialize")
+        .Call("set_life_time", Floats({0.05f}))
+        .Call("add_y_speed", Floats({1.0f}))
+        .Return();
+    // Counts for ever: seven instructions a turn.
+    program.Begin("EQUIP::update");
+    const testsupport::MuddLabel top = program.writer.NewLabel();
+    program.writer.Bind(top);
+    program.Count("spins");
+    program.writer.Jump(testsupport::kOpJumpBack, top);
+    program.Return();
+    ItemScriptRig rig(program);
+    rig.Start("EQUIP");
+    rig.script->Update(kScriptStep);
+    EXPECT_TRUE(rig.script->GetContext()->IsStopped());
+    EXPECT_EQ(rig.script->GetMotion().position.y, 0.5f) << "the motion still steps";
+    int steps = 1;
+    while (rig.script->IsRunning() && steps < 10) {
+        rig.script->Update(kScriptStep);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 4) << "it ends with its life, as a failed call does";
+    // A stopped context shows no variables: let it go to read the count.
+    rig.script->GetContext()->ClearStopped();
+    const int32_t spins = rig.Int("spins");
+    EXPECT_GT(spins, 0);
+    EXPECT_LE(spins, 100000 / 7) << "one call ran, and ended within 100,000 instructions";
+    EXPECT_FALSE(rig.script->IsActive());
+}
+
 }  // namespace

@@ -374,6 +374,29 @@ TEST_F(LayoutCommonWindowTest, LabelSetsAndTheBackdrop)
     EXPECT_FALSE(rig.Playing("OUT", 1)) << "nothing is played on it";
 }
 
+// The loaded files are another language's: a window in a language reads
+// its message from that language's own file, its labels as a label set.
+TEST_F(LayoutCommonWindowTest, AWindowInALanguageReadsThatLanguagesMessage)
+{
+    temp.Write("text/EUfr/system2.fmsg", testsupport::BuildFmsg(NumberedTexts(26, u"fr")));
+    Message::MsgManager* messages = Message::MsgManager::GetInstance();
+    messages->LoadLanguageFile(2, 21010);
+    LoadAll();
+    ASSERT_TRUE(messages->IsLanguageFileSettled());
+    window->OpenInLanguage(2, 21010, 3, -1, 0);
+    EXPECT_EQ(TextOf("Text"), u"fr10");
+    EXPECT_EQ(TextOf("00_yes", 3), u"label18") << "label set 2";
+    EXPECT_EQ(TextOf("01_yes", 3), u"label19");
+    window->Close(true);
+    StepsToClose();
+    // No file of language 3: the loaded message.
+    window->OpenInLanguage(3, 21011, 3, -1, 0);
+    EXPECT_EQ(TextOf("Text"), u"label11");
+    window->Close(true);
+    StepsToClose();
+    messages->ReleaseLanguageFile();
+}
+
 TEST_F(LayoutCommonWindowTest, TheArtBookWindowMakesItsAnimationsWhenFirstPlayed)
 {
     EXPECT_NE(rig.FindAnimation("00_IN_OUT_yesno", 3), nullptr) << "the common window prepares them";

@@ -390,8 +390,8 @@ TEST_F(MainFinderLayoutTest, TheFrameSwaysWithThePadAndFollowsTheReticleOption)
     SetFinderUp(true);
     EXPECT_FALSE(rig->Shown("Null_sub_finder_frame"));
     FinderHudState state = Level(0);
-    state.padValues[0] = 0.5f;
-    state.padValues[1] = -0.25f;
+    state.frameSwayX = 0.5f;
+    state.frameSwayY = -0.25f;
     Menu::OptionManager::GetInstance()->SetReticleSizeOption(1);
     Feed(state);
     EXPECT_EQ(rig->Pane("finder_frame")->GetTranslation().x, 10.0f);

@@ -125,6 +125,54 @@ TEST_F(MsgManagerTest, TheTextLanguagePicksTheFolder)
     EXPECT_EQ(first->GetPendingCount(), 0) << "released files leave the queue";
 }
 
+TEST_F(MsgManagerTest, OneFileOfAnotherLanguageAnswersForThatLanguageOnly)
+{
+    WriteCommonFiles(11);
+    messages->LoadCommonFiles();
+    LoadAll();
+    ASSERT_TRUE(messages->AreCommonFilesReady());
+    EXPECT_TRUE(messages->IsLanguageFileSettled()) << "nothing asked for";
+    std::vector<std::u16string> french;
+    for (int32_t e = 0; e < 11; ++e)
+        french.push_back(u"fr" + std::u16string(1, static_cast<char16_t>(u'a' + e)));
+    temp.Write("text/EUfr/system2.fmsg", testsupport::BuildFmsg(french));
+
+    messages->LoadLanguageFile(2, 21010);
+    EXPECT_FALSE(messages->IsLanguageFileSettled());
+    EXPECT_EQ(Text(messages->GetTextInLanguage(2, 21010)), u"s21e10") << "not loaded yet: the common file";
+    LoadAll();
+    ASSERT_TRUE(messages->IsLanguageFileSettled());
+    struct Case {
+        const char* name;
+        int32_t language;
+        int32_t id;
+        const char16_t* text;
+    } cases[] = {
+        {"the file's language and slot", 2, 21010, u"frk"},
+        {"another entry of it", 2, 21003, u"frd"},
+        {"past its entries", 2, 21011, u"<null>"},
+        {"another language", 1, 21010, u"s21e10"},
+        {"another slot", 2, 4002, u"s4e2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(messages->GetTextInLanguage(c.language, c.id)), c.text) << c.name;
+    EXPECT_EQ(Text(messages->GetText(21010)), u"s21e10") << "the common file is untouched";
+
+    // A missing file settles with no texts; a mission slot asks for nothing.
+    messages->LoadLanguageFile(3, 21010);
+    LoadAll();
+    EXPECT_TRUE(messages->IsLanguageFileSettled());
+    EXPECT_EQ(Text(messages->GetTextInLanguage(3, 21010)), u"s21e10");
+    messages->LoadLanguageFile(2, 7001);
+    EXPECT_TRUE(messages->IsLanguageFileSettled());
+    EXPECT_EQ(Text(messages->GetTextInLanguage(2, 21010)), u"s21e10") << "the earlier file was let go";
+
+    messages->LoadLanguageFile(2, 21010);
+    LoadAll();
+    messages->ReleaseLanguageFile();
+    EXPECT_EQ(Text(messages->GetTextInLanguage(2, 21010)), u"s21e10");
+}
+
 TEST_F(MsgManagerTest, AFileReleasedBeforeItsLoadStartsLeavesNothingBehind)
 {
     temp.Write("text/ex/digital_artbook.fmsg", testsupport::BuildFmsg({u"a"}));

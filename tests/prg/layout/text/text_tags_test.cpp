@@ -1,16 +1,21 @@
 // The layout system's text tags: the message number, the colour table, the
-// pass-through kind, and button icons that place nothing for numbers that
-// are out of range or have no image.
+// pass-through kind, button icons that place nothing for numbers that are
+// out of range or have no image, and placed icons drawn by the text
+// renderer as textured quads.
 #include "layout/text/text_tags.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "system/singleton_ptr.h"
 #include "layout/layout_system.h"
 #include "layout/message/msg_manager.h"
+#include "qmgl/device/texture/texture.h"
+#include "qmgl/scl/text/text_renderer_rig.h"
 #include "qmgl/scl/text/text_writer.h"
+#include "support/device/display_list_decoder.h"
 
 namespace {
 
@@ -88,6 +93,121 @@ TEST(ButtonIconQuadTest, TheQuadIsRaisedAboveThePen)
     EXPECT_EQ(quad.y, 42.0f);
     EXPECT_EQ(quad.width, 30.0f);
     EXPECT_EQ(quad.height, 40.0f);
+}
+
+// "ab", an icon placed as the text job places it (its record as the
+// object's bytes, DrawButtonIcon as its callback), then "c", drawn as a
+// text pane at (10, 20) with the given opacity.
+struct ButtonIconDrawRig : texttest::RendererRig {
+    static constexpr int16_t kIconWidth = 30;
+    static constexpr int16_t kIconHeight = 20;
+    static constexpr int16_t kIconRaise = 4;
+
+    ButtonIconDrawRig()
+    {
+        icon = rig.device->CreateTexture2D(32, 24, 1, 1, 1);
+        EXPECT_NE(icon, nullptr);
+    }
+    ~ButtonIconDrawRig() { icon->ReleaseReference(); }
+
+    std::vector<testsupport::DecodedCommand> Draw(qmgl::CTexture* image, float opacity)
+    {
+        Layout::ButtonIconRecord record{};
+        record.image = image;
+        record.scaleX = record.scaleY = 1.0f;
+        record.width = kIconWidth;
+        record.height = kIconHeight;
+        record.raise = kIconRaise;
+        std::memcpy(bytes, &record, sizeof record);
+        commands.clear();
+        Chars(u"ab");
+        qmgl::scl::S_TEXT_COMMAND object = qmgl::scl::MakeTextCommand(qmgl::scl::kTextObjectBytes);
+        object.bytes.offset = 0;
+        object.bytes.count = static_cast<int32_t>(sizeof record);
+        Add(object);
+        qmgl::scl::S_TEXT_COMMAND box = qmgl::scl::MakeTextCommand(qmgl::scl::kTextInlineObject);
+        box.box.callback = reinterpret_cast<uint64_t>(&Layout::DrawButtonIcon);
+        box.box.width = kIconWidth;
+        box.box.height = kIconHeight;
+        Add(box);
+        Chars(u"c");
+        EXPECT_TRUE(renderer->BeginGlyphRequests(atlas));
+        EXPECT_TRUE(renderer->RequestGlyphs(&style, commands.data(), static_cast<int32_t>(commands.size())));
+        renderer->EndGlyphRequests();
+        qmgl::scl::S_TEXT_SOURCE text;
+        text.commands = commands.data();
+        text.count = static_cast<int32_t>(commands.size());
+        text.bytes = bytes;
+        text.byteCount = static_cast<int32_t>(sizeof record);
+        const uint32_t* from = rig.device->GetWritePosition();
+        EXPECT_TRUE(renderer->DrawTextPane(7, atlas, &style, text, 200, 40, 10, 20, 1.0f, 1.0f, 0, opacity, 1, 1.0f));
+        return testsupport::DecodeDisplayList(from, rig.device->GetWritePosition());
+    }
+
+    qmgl::CTexture* icon = nullptr;
+    uint8_t bytes[sizeof(Layout::ButtonIconRecord)] = {};
+};
+
+float WordFloat(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+TEST(ButtonIconDrawTest, APlacedIconIsDrawnAfterTheGlyphsAsAQuadOfItsTexture)
+{
+    struct Case {
+        const char* name;
+        bool image;
+        float opacity;
+        uint32_t colour;  // of the icon's quad
+    } cases[] = {
+        {"opaque", true, 1.0f, 0xFFFFFFFFu},
+        {"half faded with its text", true, 0.5f, 0x7FFFFFFFu},
+        {"no image: nothing", false, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonIconDrawRig r;
+        const auto commands = r.Draw(c.image ? r.icon : nullptr, c.opacity);
+        size_t lastGlyph = 0;
+        size_t glyphs = 0;
+        std::vector<size_t> quads;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            if (commands[i].opcode == qmgl::DL_QUAD_GOURAUD) {
+                lastGlyph = i;
+                ++glyphs;
+            } else if (commands[i].opcode == qmgl::DL_QUAD) {
+                quads.push_back(i);
+            }
+        }
+        EXPECT_EQ(glyphs, 3u) << "a, b and c";
+        if (!c.image) {
+            EXPECT_TRUE(quads.empty());
+            continue;
+        }
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_GT(quads[0], lastGlyph) << "inline objects follow the main pass";
+        const testsupport::DecodedCommand& quad = commands[quads[0]];
+        ASSERT_EQ(quad.payload.size(), 10u);
+        // At the pen the renderer recorded for the object, raised by 4.
+        const qmgl::scl::S_TEXT_INLINE_OBJECT& placed = *r.renderer->GetInlineObjects().At(0);
+        const float expected[8] = {placed.x,      placed.y - 4.0f, placed.x + 30.0f, placed.y + 16.0f,
+                                   0.0f,          0.0f,            1.0f,             1.0f};
+        for (int n = 0; n < 8; ++n)
+            EXPECT_EQ(WordFloat(quad.payload[n]), expected[n]) << "word " << n;
+        EXPECT_GT(placed.x, 10.0f) << "after a and b";
+        EXPECT_EQ(quad.payload[8], c.colour);
+        // The texture at pixel slot 0 when the quad is drawn is the icon's.
+        uint64_t view = 0;
+        for (size_t i = 0; i < quads[0]; ++i) {
+            const testsupport::DecodedCommand& bind = commands[i];
+            if (bind.opcode == qmgl::DL_SET_TEXTURE && bind.stage == 4 && bind.slot == 0 && bind.payload.size() == 4)
+                view = bind.payload[2] | uint64_t{bind.payload[3]} << 32;
+        }
+        EXPECT_EQ(view, reinterpret_cast<uint64_t>(qmgl::SelectedShaderView(r.icon->Record())));
+    }
 }
 
 }  // namespace

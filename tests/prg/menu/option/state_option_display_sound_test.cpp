@@ -1,7 +1,8 @@
 // The display and sound page over a recording option layout: its rows from
 // the pause and from the title, rows keeping their own selection, the
 // brightness row (live values, cancel, the confirmed byte), and a decided
-// text language change declined, accepted, and without a window to ask in.
+// text language change declined, accepted, waiting for the new language's
+// messages, and without a window to ask in.
 #include "menu/option/state_option_display_sound.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
         Step();
         Step();
         EXPECT_TRUE(Logged("load font"));
+        EXPECT_TRUE(Logged("load messages 2 21010")) << "the question's file in the new language";
         EXPECT_FALSE(window->IsOpen());
     }
 };
@@ -132,6 +134,27 @@ TEST_F(StateOptionDisplaySoundTest, AnAcceptedLanguageLeavesSilently)
     EXPECT_EQ(CountSounds(Menu::kOptionSoundBack), 0);
     EXPECT_FALSE(window->noBackdrop);
     EXPECT_EQ(machine.GetCurrentId(), Menu::kStateTitleMenu);
+}
+
+// The common messages are still the previous language's: the question
+// waits for the new language's file as well as for the font, and lets the
+// file go once answered.
+TEST_F(StateOptionDisplaySoundTest, TheQuestionWaitsForTheNewLanguagesMessages)
+{
+    ChangeLanguageTo2();
+    services.fontReady = true;
+    services.languageMessagesSettled = false;
+    Step();
+    Step();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(displaySound.GetPhase(), Menu::kLanguagePhaseWaitNew);
+    services.languageMessagesSettled = true;
+    Step();
+    ASSERT_TRUE(window->IsOpen());
+    EXPECT_FALSE(Logged("release language messages")) << "the window still shows it";
+    Answer(false);
+    Step();
+    EXPECT_TRUE(Logged("release language messages"));
 }
 
 // With no window to ask in, the change counts as declined rather than
