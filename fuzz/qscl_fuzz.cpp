@@ -55,11 +55,12 @@ void Walk(qmgl::scl::CLayout* layout)
     for (uint32_t a = 0; a < layout->GetAnimationResourceCount(); ++a) {
         const qmgl::scl::CAnimationData* data = layout->GetAnimationResource(a);
         qmgl::scl::CAnimation* binding = layout->CreateAnimation(data->GetName());
-        if (binding != nullptr) {
+        if (binding != nullptr)
             binding->Play(1, 0.5f, true);
-            layout->AdvanceAnimations(1.0f / 60.0f);
-        }
     }
+    // Once for all bindings: advancing every binding after each new one
+    // would cost the square of the animation count.
+    layout->AdvanceAnimations(1.0f / 60.0f);
     layout->UpdatePanes(nullptr, 1.0f / 60.0f);
 }
 

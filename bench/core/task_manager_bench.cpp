@@ -244,8 +244,9 @@ void BM_PlainPoolTaskTaskWaitAll(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPoolTaskTaskWaitAll)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
 
-// --- Against oneTBB, the library a user would pick instead, on 1, 3 and
-// 7 workers: 1,000 empty tasks as one batch (TBB: parallel_for), the
+// --- Against oneTBB, the library a user would pick instead, on 1, 2, 3 and
+// 7 workers (2 to be run pinned to two cores as well, where a waiter that
+// polls would take the core another thread needs): 1,000 empty tasks as one batch (TBB: parallel_for), the
 // task-barrier-task round trip (TBB: a task_group run and waited for twice),
 // and 1,000 small tasks posted one by one and then waited for (TBB:
 // task_group::run each, then wait).
@@ -350,7 +351,7 @@ void BM_TaskBatchOf1000(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TaskBatchOf1000)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+BENCHMARK(BM_TaskBatchOf1000)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
 void BM_TaskBarrierTask(benchmark::State& state)
 {
@@ -370,7 +371,7 @@ void BM_TaskBarrierTask(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TaskBarrierTask)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+BENCHMARK(BM_TaskBarrierTask)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
 void BM_TaskSmallOneByOne(benchmark::State& state)
 {
@@ -389,7 +390,7 @@ void BM_TaskSmallOneByOne(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TaskSmallOneByOne)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+BENCHMARK(BM_TaskSmallOneByOne)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
 #if defined(QM_BENCH_TBB)
 
@@ -406,7 +407,7 @@ void BM_TbbParallelFor1000(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TbbParallelFor1000)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+BENCHMARK(BM_TbbParallelFor1000)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
 void BM_TbbTaskWaitTask(benchmark::State& state)
 {
@@ -427,7 +428,7 @@ void BM_TbbTaskWaitTask(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TbbTaskWaitTask)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+BENCHMARK(BM_TbbTaskWaitTask)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
 void BM_TbbSmallOneByOne(benchmark::State& state)
 {
@@ -447,7 +448,7 @@ void BM_TbbSmallOneByOne(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TbbSmallOneByOne)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
+BENCHMARK(BM_TbbSmallOneByOne)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
 #endif  // QM_BENCH_TBB
 

@@ -30,7 +30,7 @@ namespace {
 using Character::CharacterObject;
 using Math::Vector4;
 
-// The height of the stand-in position of an absent player or companion.
+// The height at which an absent player or companion is measured.
 constexpr float kAbsentHeight = -10000.0f;
 // Joint counts above this give the head angles (joint 12 is the head).
 constexpr int32_t kHeadJointCount = 12;
@@ -73,7 +73,7 @@ Vector4 Flat(Vector4 v)
     return v;
 }
 
-// The character's position, or the stand-in below `self` for an absent one.
+// The character's position, or the point far below `self` for an absent one.
 Vector4 PositionOrBelow(const CharacterObject* c, const Vector4& self)
 {
     return c != nullptr ? SensedPosition(*c) : Vector4{self.x, kAbsentHeight, self.z, 0.0f};

@@ -7,7 +7,7 @@
 // only these keys.
 //
 // The player and the companion may be absent: they are then measured at a
-// stand-in position below the character (its x and z at height -10000).
+// position far below the character (its x and z at height -10000).
 // A missing target (the player, or the companion the record selects)
 // leaves the record's target handle empty and the keys that need the
 // target itself at their defaults. Without an active view the camera

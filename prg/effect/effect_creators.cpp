@@ -1,8 +1,4 @@
-// The standard creator of every kind. Kinds whose classes are not built yet
-// get a placeholder: a plain effect at the identity that stores its kind
-// (it never reads its attach record, whose meaning belongs to the kind).
-#include <utility>
-
+// The standard creator of every kind: the kind's own control-object class.
 #include "effect/control/default_attach_control_object.h"
 #include "effect/control/default_control_object.h"
 #include "effect/kinds/dust_effects.h"
@@ -26,42 +22,11 @@
 #include "effect/kinds/warp_effects.h"
 #include "effect/kinds/water_effects.h"
 #include "effect/kinds/wetness_effects.h"
-#include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
-namespace {
-
-class PlaceholderControlObject final : public DefaultControlObject {
-public:
-    using DefaultControlObject::DefaultControlObject;
-    bool Initialize(EffectDataResource* data, const void* /*attach*/) override
-    {
-        return StartAt(data, Math::IdentityMatrix());
-    }
-};
-
-template <int32_t Kind>
-ControlObject* CreatePlaceholder(int32_t effectIndex, int32_t handle, const void*, int32_t)
-{
-    return MakeControlObject<PlaceholderControlObject>(Kind, effectIndex, handle);
-}
-
-template <int32_t... Kinds>
-struct PlaceholderTable {
-    static constexpr Creator kCreators[sizeof...(Kinds)] = {&CreatePlaceholder<Kinds>...};
-};
-
-template <int32_t... I>
-constexpr auto MakePlaceholders(std::integer_sequence<int32_t, I...>)
-{
-    return PlaceholderTable<I...>{};
-}
-
-}  // namespace
 
 Creator GetDefaultCreator(int32_t kind)
 {
-    static constexpr auto placeholders = MakePlaceholders(std::make_integer_sequence<int32_t, kKindCount>{});
     switch (kind) {
     case kDefaultControlObject: return &CreateDefaultControlObject;
     case kDefaultAttachControlObject: return &CreateDefaultAttachControlObject;
@@ -150,11 +115,8 @@ Creator GetDefaultCreator(int32_t kind)
     case kCmnGhostPieceAFace: return &CreateCmnGhostPieceAFace;
     case kCmnGhostPieceNotice: return &CreateCmnGhostPieceNotice;
     case kCmnYomiPiece: return &CreateCmnYomiPiece;
-    default: break;
+    default: return nullptr;
     }
-    if (kind < 0 || kind >= kKindCount)
-        return nullptr;
-    return placeholders.kCreators[kind];
 }
 
 }  // namespace Effect

@@ -292,8 +292,7 @@ private:
     EffectCharacterManager m_characterManager;
 };
 
-// The standard creator of every kind (the effect classes of later kinds
-// replace their placeholder here).
+// The standard creator of every kind; null for a number that is no kind.
 Creator GetDefaultCreator(int32_t kind);
 
 // The effects a character starts as it lands and on each footstep, on its

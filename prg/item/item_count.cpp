@@ -1,32 +1,17 @@
 #include "item/item_count.h"
 
-#include <map>
+#include "item/item_manager.h"
+#include "item/item_object.h"
 
 namespace Item {
-namespace {
-
-std::map<int32_t, int32_t>& ItemCountsByKind()
-{
-    static std::map<int32_t, int32_t> counts;
-    return counts;
-}
-
-}  // namespace
 
 int32_t CountItemsOfKind(int32_t kind)
 {
-    const auto found = ItemCountsByKind().find(kind);
-    return found == ItemCountsByKind().end() ? 0 : found->second;
-}
-
-void SetItemCountOfKind(int32_t kind, int32_t count)
-{
-    ItemCountsByKind()[kind] = count;
-}
-
-void ClearItemCounts()
-{
-    ItemCountsByKind().clear();
+    const ItemRange all = CollectAllItems();
+    int32_t count = 0;
+    for (auto it = all.first; it != all.end; ++it)
+        count += it->second->key.kind == kind ? 1 : 0;
+    return count;
 }
 
 }  // namespace Item

@@ -1,7 +1,5 @@
-// Item::CountItemsOfKind: how many item manager entries have a work record
-// of a kind. Until the item classes exist this is a stand-in answering
-// counts that tests set per kind; its name and arguments are the item
-// manager's.
+// Item::CountItemsOfKind: how many items of the item manager, under every
+// owner, have a kind; 0 without a manager.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -10,10 +8,5 @@
 namespace Item {
 
 int32_t CountItemsOfKind(int32_t kind);
-
-// The stand-in's side: the answer for one kind (0 for every kind at start);
-// ClearItemCounts sets every kind back to 0.
-void SetItemCountOfKind(int32_t kind, int32_t count);
-void ClearItemCounts();
 
 }  // namespace Item

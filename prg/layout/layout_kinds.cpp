@@ -481,7 +481,8 @@ const LayoutPartList kPartLists[kPartListCount] = {
 };
 #undef QM_PART_LIST
 
-// Stand-ins in screen set 3 for the kinds chosen by the mission.
+// Entries of screen set 3 that name no kind but the one the mission
+// chooses: GetScreenSet puts that kind in their place.
 constexpr int32_t kCharaImageSlot = -1;
 constexpr int32_t kMissionTitleSlot = -2;
 constexpr int32_t kFinderSlot = -3;

@@ -1,6 +1,7 @@
 #include "host/os/thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace host::os {
 
@@ -156,6 +158,19 @@ int CurrentThreadNice()
 uint64_t CurrentThreadId()
 {
     return static_cast<uint64_t>(syscall(SYS_gettid));
+}
+
+uint32_t UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<uint32_t>(count);
+    }
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
 }
 
 }  // namespace host::os

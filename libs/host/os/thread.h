@@ -48,4 +48,8 @@ uint64_t CurrentThreadId();
 // The calling thread's nice value (-20 most favoured .. 19 least).
 int CurrentThreadNice();
 
+// Processors the calling thread may run on (its affinity, which a launcher
+// may have narrowed); at least 1.
+uint32_t UsableProcessorCount();
+
 }  // namespace host::os

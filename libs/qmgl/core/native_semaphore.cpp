@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "qmgl/core/spin_wait.h"
+
 namespace qmgl {
 
 NativeSemaphore::NativeSemaphore(int32_t initialCount, int32_t maximumCount)
@@ -45,14 +47,50 @@ bool NativeSemaphore::Release(int32_t count)
     const int32_t sleepers = m_sleepers.load();
     if (sleepers == 0)
         return true;
-    // Taking the lock orders the wake after a sleeper's last try, which it
-    // makes holding the lock. Wake as many as there are new units: the
-    // others would only find them taken and sleep again.
-    { std::lock_guard<std::mutex> guard(m_mutex); }
-    const int32_t wake = count < sleepers ? count : sleepers;
-    for (int32_t i = 0; i < wake; ++i)
-        m_available.notify_one();
+    // Wake as many as there are new units that no poller takes (units
+    // beyond the pollers, counting those of earlier releases): the others
+    // would only find them taken and sleep again.
+    const int32_t beyond = current + count - m_pollers.load();
+    const int32_t unclaimed = beyond < count ? beyond : count;
+    Wake(unclaimed < sleepers ? unclaimed : sleepers);
     return true;
+}
+
+void NativeSemaphore::Wake(int32_t count)
+{
+    if (count <= 0)
+        return;
+    // Taking the lock orders the wake after a sleeper's last try, which it
+    // makes holding the lock.
+    { std::lock_guard<std::mutex> guard(m_mutex); }
+    // Waking every sleeper is one call; a wake at a time makes the caller
+    // wait, each time, for the thread it woke before to leave its wait.
+    if (count >= m_sleepers.load()) {
+        m_available.notify_all();
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        m_available.notify_one();
+}
+
+bool NativeSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
+{
+    if (TryTake())
+        return true;
+    bool taken = false;
+    if (m_pollers.fetch_add(1) < maximumPollers)
+        taken = SpinUntil([this] { return TryTake(); }, spinNanoseconds);
+    m_pollers.fetch_sub(1);
+    // Looked at after the count went down, so that no release counts this
+    // thread after these looks. One that did left its units to the pollers:
+    // without one, this thread takes a unit now; and whether it took one
+    // while polling or now, a unit beyond the pollers still polling goes to
+    // a sleeper (each poller still counted looks again when it stops).
+    if (!taken)
+        taken = TryTake();
+    if (taken && m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
+        Wake(1);
+    return taken;
 }
 
 WaitResult NativeSemaphore::Wait(uint32_t milliseconds)

@@ -27,20 +27,35 @@ public:
 
     // Takes one unit, waiting up to `milliseconds` (kInfiniteWait: no limit).
     WaitResult Wait(uint32_t milliseconds);
+    // Takes one unit if one comes within `spinNanoseconds`, for a waiter
+    // that expects one within microseconds: it polls, while fewer than
+    // `maximumPollers` threads poll (otherwise it only looks once). A
+    // release wakes sleepers only for the units beyond the threads that
+    // poll; a poller that took its unit hands a wake on when units are left,
+    // and one that took none has looked once more after it stopped, so that
+    // a unit never waits for a poller that went elsewhere. False (nothing
+    // taken) when none came; the caller then sleeps in Wait.
+    bool TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers);
     // Takes up to `count` of the units there are now, without waiting, in one
     // step; the number taken (0 when count <= 0 or there is none).
     int32_t TakeUpTo(int32_t count);
 
 private:
     bool TryTake();
+    // Wakes up to `count` sleepers.
+    void Wake(int32_t count);
 
     // Units: taken and added by compare-and-swap. A sleeper counts itself in
     // `m_sleepers` (under the lock) before its last try, and a release reads
     // the sleepers after adding its units, both sequentially consistent:
     // either the try sees the units or the release sees the sleeper, takes
-    // the lock and wakes it.
+    // the lock and wakes it. Pollers count themselves in `m_pollers` while
+    // they poll (sequentially consistent too): a release that counted a
+    // poller leaves it a unit, and the poller, once it stopped polling,
+    // either takes a unit or passes a wake on.
     std::atomic<int32_t> m_count;
     std::atomic<int32_t> m_sleepers{0};
+    std::atomic<int32_t> m_pollers{0};
     std::mutex m_mutex;
     std::condition_variable m_available;
     const int32_t m_maximum;

@@ -26,7 +26,8 @@ bool AcquireEffectLock();
 // (0 when there was no lock).
 uint32_t ReleaseEffectLock();
 
-// Holds the effect lock (or the stand-in before one exists) for a scope.
+// Holds the effect lock (or, while no effect system holds one, the
+// process-local fallback lock) for a scope.
 class CEffectLockScope {
 public:
     CEffectLockScope();

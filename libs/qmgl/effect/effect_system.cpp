@@ -303,8 +303,8 @@ uint32_t CEffectSystem::SubmitGpuPassB(void* context, CEffectRenderQueue* queue,
 uint32_t CEffectSystem::DrawGpuPassA(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1,
                                      void* t2, const S_EFFECT_TARGET_MASK* mask, uint32_t base, void* t3)
 {
-    // The four target buffers belong to the type-10/11 command forms, which
-    // record no target binding until the GPU light emitters exist.
+    // No binding slot is defined for the four textures of this form and no
+    // caller passes any: the list is recorded without binding them.
     (void)t0, (void)t1, (void)t2, (void)t3;
     return queue != nullptr ? queue->RecordGpuItems(list, mask, base, false) : 0;
 }
@@ -312,8 +312,8 @@ uint32_t CEffectSystem::DrawGpuPassA(CDisplayListContext* list, CEffectRenderQue
 uint32_t CEffectSystem::DrawGpuPassB(CDisplayListContext* list, CEffectRenderQueue* queue, void* t0, void* t1,
                                      void* t2, const S_EFFECT_TARGET_MASK* mask, uint32_t base, void* t3)
 {
-    // The four target buffers belong to the type-10/11 command forms, which
-    // record no target binding until the GPU light emitters exist.
+    // No binding slot is defined for the four textures of this form and no
+    // caller passes any: the list is recorded without binding them.
     (void)t0, (void)t1, (void)t2, (void)t3;
     return queue != nullptr ? queue->RecordGpuItems(list, mask, base, true) : 0;
 }

@@ -8,8 +8,8 @@ namespace qmgl {
 
 namespace {
 
-// Engine format of the 1 x 1 stand-in textures (four 8-bit channels).
-constexpr int32_t kStandInFormat = 1;
+// Engine format of the 1 x 1 default textures (four 8-bit channels).
+constexpr int32_t kDefaultTextureFormat = 1;
 // Lock for writing the whole surface.
 constexpr int32_t kTerrainTextureLock = 3;
 // A normal of (0, 0, 1) in [0, 1] encoding, alpha full: bytes FF 80 80 FF.
@@ -20,7 +20,7 @@ CTexture* CreateFilledTexel(CGraphicsDevice* device, uint32_t texel)
 {
     if (device == nullptr)
         return nullptr;
-    CTexture* texture = device->CreateTexture2D(1, 1, 1, kStandInFormat, 0);
+    CTexture* texture = device->CreateTexture2D(1, 1, 1, kDefaultTextureFormat, 0);
     if (texture == nullptr)
         return nullptr;
     uint8_t* bytes = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/os/double_byte_text.h"
 #include "qmsl/engine/engine.h"
 #include "qmsl/engine/engine_time.h"
 #include "qmsl/voicepool/voice_slot.h"
@@ -439,13 +440,13 @@ int32_t CQmslVoicePoolCore::GetCueInfoWide(uint32_t row, uint32_t slot, uint32_t
         return result;
     if (out->flags & kCueInfoName) {
         std::memset(out->name, 0, sizeof(out->name));
-        // Until the code-page converter exists, only ASCII converts; any
-        // other byte leaves the name empty, as a failed conversion does.
-        bool ascii = true;
-        for (uint32_t i = 0; narrow.name[i] != 0; ++i)
-            ascii = ascii && static_cast<uint8_t>(narrow.name[i]) < 0x80;
-        for (uint32_t i = 0; ascii && narrow.name[i] != 0; ++i)
-            out->name[i] = static_cast<char16_t>(narrow.name[i]);
+        // Names are 8-bit text of the system's double-byte form: each
+        // character becomes one UTF-16 unit, an unknown one the replacement
+        // character. A name has at most 255 bytes, so it always fits.
+        const size_t length = std::strlen(narrow.name);
+        uint32_t written = 0;
+        for (size_t at = 0; at < length; ++written)
+            at += host::os::DecodeDoubleByteChar(narrow.name + at, length - at, &out->name[written]);
     }
     if (out->flags & kCueInfoGroup)
         out->groupId = narrow.groupId;

@@ -602,7 +602,9 @@ bool ApplyPlayerState(const PlayerStateRecord* record);
 bool ApplyPlayerState(const Character::CharacterHandle& character, const PlayerStateRecord* record);
 void CapturePlayerState(PlayerStateRecord* out);
 
-// The expression mode of a character, until the expression state lands.
+// The expression mode of a character (0 until one is set), kept here per
+// character: the model classes carry no expression mode of their own, and
+// nothing but the player's update reads it. The blend is not kept.
 int32_t GetExpressionMode(const Character::CharacterObject* character);
 void SetExpressionMode(Character::CharacterObject* character, int32_t mode, float blend);
 int32_t GetExpressionChangeCount();

@@ -1,11 +1,12 @@
 // The render side of a frame record: BeginFrame, Draw3D, Draw2D, the gamma
-// copy and MarkReady. Passes whose subsystems are not built yet are marked
-// where they run; every drawing step checks that the renderer can draw and
-// that its target exists, and skips its drawing otherwise.
+// copy and MarkReady. Every drawing step checks that the renderer can draw
+// and that its target exists, and skips its drawing otherwise.
+#include <algorithm>
 #include <cstdint>
 
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/frame_items.h"
+#include "graphics/frame/late_pass_support.h"
 #include "graphics/frame/layout_draw_context.h"
 #include "graphics/model/model_light_selection.h"
 #include "graphics/postfx/post_effect_manager.h"
@@ -13,6 +14,7 @@
 #include "graphics/frame/render_state.h"
 #include "graphics/frame/rain_renderer.h"
 #include "graphics/shader/classes/game_shader_classes.h"
+#include "graphics/shader/classes/screen_space_shaders.h"
 #include "graphics/renderer.h"
 #include "graphics/shader/shader_extension_state.h"
 #include "qmgl/core/math/math_constants.h"
@@ -35,6 +37,11 @@ constexpr uint32_t kTerrainClearFlags = 0x1F;
 // The device's built-in 2D program of the photo-mode copy.
 constexpr uint32_t kPhotoCopyProgram = 3;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+// The screen-configuration shader's pass of the gamma copy, and the merge
+// shader's passes of the depth and the stencil copies.
+constexpr int32_t kScreenGammaPass = 0;
+constexpr int32_t kCopyDepthPass = 1;
+constexpr int32_t kCopyStencilPass = 2;
 // The effect shader's grab mode for a screen copy made before it draws.
 constexpr uint32_t kNoSceneGrab = 0;
 // Where a layout that asked for the 3D image finds it: the resource the
@@ -251,55 +258,62 @@ void RenderFrame::Draw2D(Renderer* renderer)
 void RenderFrame::DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool secondScreen)
 {
     qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
-    if (shaders[kGammaShader] == nullptr || device == nullptr || source == nullptr)
+    auto* gamma = device != nullptr ? dynamic_cast<ScreenConfigShader*>(shaders[kGammaShader]) : nullptr;
+    if (gamma == nullptr)
         return;
     RenderStateSnapshot state(device);
-    SetTargetBlendEnable(device, 0, false);
-    SetAlphaTest(device, false);
-    SetDepthWrite(device, false);
-    SetDepthTest(device, false);
-    renderer->BeginMarker("Gamma");
-    // The screen-configuration shader takes the gamma of display vector 0
-    // and the display vector of the screen drawn; until it exists the source
-    // is copied as it is.
-    m_lastGamma = GammaOf(displayParams[0]);
-    m_lastDisplayVector = secondScreen ? 1 : 0;
-    device->DrawTextureToTarget(source);
-    renderer->EndMarker();
+    // The shader binds its own programs: none of the 2D path's may stay.
+    device->RecordStageProgram(qmgl::kStageVertex, nullptr);
+    device->RecordStageProgram(qmgl::kStagePixel, nullptr);
+    const float* displayVector = displayParams[secondScreen ? 1 : 0];
+    bool marked = false;
+    DrawFullScreenPass(renderer, this, gamma, kScreenGammaPass, [&] {
+        SetTargetBlendEnable(device, 0, false);
+        SetAlphaTest(device, false);
+        SetDepthWrite(device, false);
+        SetDepthTest(device, false);
+        renderer->BeginMarker("Gamma");
+        marked = true;
+        gamma->gamma = GammaOf(displayParams[0]);
+        std::copy(displayVector, displayVector + 4, gamma->displayVector);
+        gamma->screenTexture = source != nullptr ? &source->Record() : nullptr;
+    });
+    if (marked)
+        renderer->EndMarker();
     state.Restore();
 }
 
 void RenderFrame::CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer)
 {
-    // The merge shader's depth pass samples the source; until that shader
-    // exists only its presence is required.
     if (source != nullptr)
-        DrawCopy(target, renderer, "Copy Depth Buffer");
+        DrawCopy(target, source, renderer, kCopyDepthPass, "Copy Depth Buffer");
 }
 
 void RenderFrame::CopyStencil(qmgl::CTexture* target, Renderer* renderer)
 {
-    DrawCopy(target, renderer, "Copy Stencil Buffer");
+    DrawCopy(target, nullptr, renderer, kCopyStencilPass, "Copy Stencil Buffer");
 }
 
-void RenderFrame::DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker)
+void RenderFrame::DrawCopy(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer, int32_t pass,
+                           const char* marker)
 {
     qmgl::CGraphicsDevice* device = DrawingDevice(renderer);
-    if (device == nullptr || shaders[kCopyShader] == nullptr)
+    auto* copy = device != nullptr ? dynamic_cast<MargeRenderTargetShader*>(shaders[kCopyShader]) : nullptr;
+    if (copy == nullptr)
         return;
     renderer->BeginMarker(marker);
     if (renderer->PushTarget(target, false)) {
         RenderStateSnapshot state(device);
-        SetTargetBlendEnable(device, 0, false);
-        SetAlphaTest(device, false);
-        SetDepthWrite(device, true);
-        SetDepthTest(device, true);
-        SetDepthFunction(device, kCompareAlways);
-        // Until the merge shader exists the quad is drawn with the state set here.
-        if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad()) {
-            quad->Draw();
-            ++m_copyDraws;
-        }
+        const bool drawn = DrawFullScreenPass(renderer, this, copy, pass, [&] {
+            SetTargetBlendEnable(device, 0, false);
+            SetAlphaTest(device, false);
+            SetDepthWrite(device, true);
+            SetDepthTest(device, true);
+            SetDepthFunction(device, kCompareAlways);
+            if (source != nullptr)
+                copy->sourceTexture0 = &source->Record();
+        });
+        m_copyDraws += drawn ? 1 : 0;
         renderer->PopTarget();
         state.Restore();
     }

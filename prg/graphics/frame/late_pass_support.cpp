@@ -194,31 +194,45 @@ bool ModelBound(const qmgl::CModelObject* model, Math::Vector4* maximum, Math::V
     return true;
 }
 
-void DrawScreenDepthPass(Renderer* renderer, RenderFrame* frame, ScreenConfigShader* shader, int32_t pass,
-                         qmgl::CTexture* depthSource)
+bool DrawFullScreenPass(Renderer* renderer, RenderFrame* frame, qmgl::CShader* shader, int32_t pass,
+                        const std::function<void()>& prepare)
 {
-    qmgl::CGraphicsDevice* device = renderer->GetDevice();
     qmgl::CDrawContext* context = renderer->GetDrawContext(0);
-    if (device == nullptr || context == nullptr || !context->BeginDraw(frame->mainCamera, nullptr, frame->lightSet))
-        return;
+    if (context == nullptr || !context->BeginDraw(frame->mainCamera, nullptr, frame->lightSet))
+        return false;
+    bool drawn = false;
     if (shader->Begin()) {
         shader->BeginPasses();
         if (shader->BeginPass(pass)) {
-            SetTargetBlendEnable(device, 0, false);
-            SetAlphaTest(device, false);
-            SetDepthWrite(device, true);
-            SetDepthTest(device, true);
-            SetDepthFunction(device, kCompareAlways);
-            shader->depthTexture = depthSource != nullptr ? &depthSource->Record() : nullptr;
+            prepare();
             shader->ApplyParameters();
-            if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad())
+            if (qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad()) {
                 quad->Draw();
+                drawn = true;
+            }
             shader->EndPass();
         }
         shader->EndPasses();
         shader->End();
     }
     context->EndDraw();
+    return drawn;
+}
+
+void DrawScreenDepthPass(Renderer* renderer, RenderFrame* frame, ScreenConfigShader* shader, int32_t pass,
+                         qmgl::CTexture* depthSource)
+{
+    qmgl::CGraphicsDevice* device = renderer->GetDevice();
+    if (device == nullptr)
+        return;
+    DrawFullScreenPass(renderer, frame, shader, pass, [&] {
+        SetTargetBlendEnable(device, 0, false);
+        SetAlphaTest(device, false);
+        SetDepthWrite(device, true);
+        SetDepthTest(device, true);
+        SetDepthFunction(device, kCompareAlways);
+        shader->depthTexture = depthSource != nullptr ? &depthSource->Record() : nullptr;
+    });
 }
 
 uint64_t MakePerItemRecord(RenderFrame* frame)

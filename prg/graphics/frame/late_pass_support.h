@@ -6,6 +6,7 @@
 // Thread rules: the render thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "qmgl/core/math/math_types.h"
 
@@ -14,6 +15,7 @@ class CDrawContext;
 class CGraphicsDevice;
 class CModelObject;
 class CRenderTarget;
+class CShader;
 class CShadowMapper;
 class CTexture;
 struct S_TEXTURE;
@@ -81,6 +83,14 @@ bool PassesDrawTest(qmgl::CModelObject* model, Renderer* renderer, RenderFrame* 
 // The model's bound as {maximum, minimum}; false for a model the factory did
 // not make.
 bool ModelBound(const qmgl::CModelObject* model, Math::Vector4* maximum, Math::Vector4* minimum);
+
+// One full-screen quad through pass `pass` of `shader`, on the renderer's
+// first draw context with the main camera and `lightSet`, no fog: `prepare`
+// sets the pass's states and the shader's inputs, then the shader's
+// parameters go up and the quad draws. False, drawing nothing, when
+// drawing, the shader or the pass does not begin (or there is no quad).
+bool DrawFullScreenPass(Renderer* renderer, RenderFrame* frame, qmgl::CShader* shader, int32_t pass,
+                        const std::function<void()>& prepare);
 
 // A full-screen pass of the screen-configuration shader that writes the
 // depth of `depthSource` into the bound depth target: blend of target 0

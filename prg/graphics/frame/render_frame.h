@@ -216,14 +216,16 @@ public:
     void Draw2D(Renderer* renderer);
     void MarkReady(Renderer* renderer);
 
-    // Gamma-corrected full-screen copy of `source` into the bound target;
-    // nothing without a gamma shader. The second-screen flag picks display
-    // vector 1.
+    // Gamma-corrected full-screen copy of `source` into the bound target,
+    // through pass 0 of the screen-configuration shader (the gamma of
+    // display vector 0, the display vector of the screen drawn: 1 with the
+    // second-screen flag, else 0); nothing without a gamma shader.
     void DrawGamma(Renderer* renderer, qmgl::CTexture* source, bool secondScreen);
-    // Full-screen copies into `target` alone, with depth write and test on
-    // and the depth function ALWAYS: the depth of `source`, or the stencil.
-    // Nothing without a renderer that can draw, a target (a source for the
-    // depth copy) or a copy shader.
+    // Full-screen copies into `target` alone through the merge shader, with
+    // depth write and test on and the depth function ALWAYS: the depth of
+    // `source` (pass 1, the source as its first texture), or the stencil
+    // (pass 2). Nothing without a renderer that can draw, a target (a source
+    // for the depth copy) or a copy shader.
     void CopyDepth(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer);
     void CopyStencil(qmgl::CTexture* target, Renderer* renderer);
     // For every queued layout that asks for the 3D image: copies
@@ -305,9 +307,6 @@ public:
     uint32_t GetCopyDraws() const { return m_copyDraws; }
     // The gamma value of a display vector: 1 / ((v2 + v3 - 0.7) / 2 + 0.7).
     static float GammaOf(const float displayVector[4]);
-    // The value the last DrawGamma handed to the gamma shader (0: none yet).
-    float GetLastGamma() const { return m_lastGamma; }
-    int32_t GetLastDisplayVector() const { return m_lastDisplayVector; }
 
     // --- model queues (frame_queues.cpp), update side. A null model is
     // ignored. QueueModel and QueueForwardModel send a model whose
@@ -523,15 +522,13 @@ private:
     System::QuickAllocator m_allocator;
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
-    void DrawCopy(qmgl::CTexture* target, Renderer* renderer, const char* marker);
+    void DrawCopy(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer, int32_t pass, const char* marker);
     void DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink, qmgl::CRenderTarget* ghostDepth);
-    float m_lastGamma = 0.0f;
     uint32_t m_copyDraws = 0;
     uint32_t m_photoCopies = 0;
     uint32_t m_effectSourceCopies = 0;
     ShaderFogRecord m_extensionFog;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
-    int32_t m_lastDisplayVector = 0;
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;
     uint64_t m_scratchCapacity = 0;

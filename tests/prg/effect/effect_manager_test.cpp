@@ -230,6 +230,15 @@ TEST_F(EffectManagerTest, CreationByNameChoosesSlotAndIndex)
     EXPECT_EQ(index, 1);
 }
 
+// A kind left out of the creator table could never be created.
+TEST(EffectCreatorsTest, EveryKindHasItsCreatorAndNoOtherNumberHasOne)
+{
+    for (int32_t kind = 0; kind < Effect::kKindCount; ++kind)
+        EXPECT_NE(Effect::GetDefaultCreator(kind), nullptr) << "kind " << kind;
+    EXPECT_EQ(Effect::GetDefaultCreator(-1), nullptr);
+    EXPECT_EQ(Effect::GetDefaultCreator(Effect::kKindCount), nullptr);
+}
+
 TEST(EffectScriptTableTest, FiveNamesGiveTheirSlotAndKind)
 {
     struct Row {

@@ -27,6 +27,7 @@
 #include "support/arena_scope.h"
 #include "support/device/device_creation_rig.h"
 #include "support/device/display_list_decoder.h"
+#include "support/graphics/recording_screen_shaders.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST(LayoutDrawContexts, EachContextDrawsIntoItsTargetAndRunsTheGammaPassWhenItS
     Layout::LayoutCostumeDrawContext costume;
     qmgl::CTexture* scene = r.renderer.GetLdrSceneTarget();
     ASSERT_NE(scene, nullptr);
-    int gammaStandIn = 0;  // the gamma step reads no member of its shader yet
+    testsupport::RecordingGammaShader gammaShader;
     struct Case {
         const char* name;
         Graphics::LayoutDrawContext* context;
@@ -230,7 +231,8 @@ TEST(LayoutDrawContexts, EachContextDrawsIntoItsTargetAndRunsTheGammaPassWhenItS
                           Case{"map", &map, false, false, 0}, Case{"map", &map, true, true, 1},
                           Case{"costume", &costume, false, false, 0}, Case{"costume", &costume, true, false, 0}}) {
         SCOPED_TRACE(std::string(c.name) + (c.gamma ? " with gamma" : ""));
-        r.frame.shaders[Graphics::kGammaShader] = c.gamma ? reinterpret_cast<qmgl::CShader*>(&gammaStandIn) : nullptr;
+        r.frame.shaders[Graphics::kGammaShader] = c.gamma ? &gammaShader : nullptr;
+        gammaShader.uploads.clear();
         r.frame.sceneTarget = scene;
         r.renderer.RestoreOutputTargets();
         g_layoutDrawContextsDraws = 0;
@@ -240,6 +242,11 @@ TEST(LayoutDrawContexts, EachContextDrawsIntoItsTargetAndRunsTheGammaPassWhenItS
         EXPECT_EQ(g_layoutDrawContextsDraws, 1);
         EXPECT_EQ(g_target, c.intoScene ? scene->GetRenderTarget(0) : device->GetGameImage());
         EXPECT_EQ(CountMarkers(from, device->GetWritePosition(), "Gamma"), c.gammaRuns);
+        const std::vector<testsupport::RecordingGammaShader::Upload> gammaUploads = gammaShader.GammaUploads();
+        ASSERT_EQ(gammaUploads.size(), static_cast<size_t>(c.gammaRuns));
+        if (c.gammaRuns > 0) {
+            EXPECT_EQ(gammaUploads[0].screenTexture, &scene->Record()) << "the gamma copy reads the scene image";
+        }
         EXPECT_EQ(device->GetTargetStackTop(), 0) << "every push is popped";
     }
     r.frame.shaders[Graphics::kGammaShader] = nullptr;

@@ -1,8 +1,17 @@
 // Taking several units at once: never more than there are or than asked,
-// and the units left are still there for a wait.
+// and the units left are still there for a wait. Polling for a unit: a
+// poller takes what comes within its time, and a unit a release left to a
+// poller still reaches a sleeper when the poller went elsewhere.
 #include "qmgl/core/native_semaphore.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "qmgl/core/native_event.h"
+
 
 namespace {
 
@@ -30,6 +39,99 @@ TEST(NativeSemaphore, TakeUpToTakesWhatThereIsAndLeavesTheRest)
     EXPECT_EQ(full.TakeUpTo(2), 2);
     EXPECT_TRUE(full.Release(2));
     EXPECT_FALSE(full.Release(1));
+}
+
+// Time enough for any poll here to see a unit released on another thread.
+constexpr int64_t kLongPollNanoseconds = 2'000'000'000;
+// A wait that ends a test instead of hanging it when a wake went missing.
+constexpr uint32_t kHangLimitMilliseconds = 10000;
+
+TEST(NativeSemaphore, PollingTakesAUnitThatComesAndOtherwiseTakesNothing)
+{
+    struct Case {
+        const char* name;
+        int32_t units;
+        int64_t spinNanoseconds;
+        int32_t maximumPollers;
+        bool taken;
+    } cases[] = {
+        {"a unit there is taken at once", 1, 0, 0, true},
+        {"no unit and no time", 0, 0, 8, false},
+        {"no unit within the time", 0, 100'000, 8, false},
+        {"too many pollers: one look only", 0, kLongPollNanoseconds, 0, false},
+    };
+    for (const Case& c : cases) {
+        NativeSemaphore semaphore(c.units, 4);
+        EXPECT_EQ(semaphore.TryWaitPolling(c.spinNanoseconds, c.maximumPollers), c.taken) << c.name;
+        // Nothing taken by a false answer: a release is still there whole.
+        ASSERT_TRUE(semaphore.Release(1)) << c.name;
+        EXPECT_EQ(semaphore.TakeUpTo(4), 1) << c.name;
+    }
+
+    // A unit released while the poller polls is taken by the poll.
+    NativeSemaphore semaphore(0, 4);
+    std::atomic<bool> taken{false};
+    std::thread poller([&] { taken.store(semaphore.TryWaitPolling(kLongPollNanoseconds, 1)); });
+    ASSERT_TRUE(semaphore.Release(1));
+    poller.join();
+    EXPECT_TRUE(taken.load());
+    EXPECT_EQ(semaphore.TakeUpTo(4), 0);
+}
+
+TEST(NativeSemaphore, AUnitLeftToAPollerThatTookAnotherReachesTheSleeper)
+{
+    // Each round one thread polls and, once it has a unit, holds on to it
+    // until the round ends (a worker running a long task); another sleeps.
+    // Two units come one after the other: the second release may count the
+    // poller that already took the first, or one whose poll is just running
+    // out and that takes the first on its last look, and wake nobody; the
+    // poller must then pass the wake on, or the sleeper sleeps through the
+    // round. Polls are long in some rounds and a few microseconds in others.
+    constexpr uint32_t kRounds = 3000;
+    NativeSemaphore semaphore(0, 8);
+    qmgl::NativeEvent bothTaken(false, false);
+    std::atomic<uint32_t> round{0};
+    std::atomic<uint32_t> takenInRound{0};
+    std::atomic<bool> stop{false};
+    auto takeAndHold = [&](bool polls) {
+        for (;;) {
+            const int64_t poll = round.load() % 2 == 0 ? kLongPollNanoseconds : round.load() % 4000;
+            if (!(polls && semaphore.TryWaitPolling(poll, 1)))
+                semaphore.Wait(qmgl::kInfiniteWait);
+            if (stop.load())
+                return;
+            const uint32_t held = round.load();
+            if (takenInRound.fetch_add(1) == 1)
+                bothTaken.Set();
+            round.wait(held);
+        }
+    };
+    std::thread poller(takeAndHold, true);
+    std::thread sleeper(takeAndHold, false);
+    uint32_t missed = 0;
+    for (uint32_t r = 0; r < kRounds && missed == 0; ++r) {
+        takenInRound.store(0);
+        ASSERT_TRUE(semaphore.Release(1));
+        // A gap of a few hundred nanoseconds, different each round, so that
+        // some second release meets the poller between its take and the
+        // moment it stops counting as a poller.
+        const auto gap = std::chrono::nanoseconds((r * 37) % 1200);
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < gap;) {
+        }
+        ASSERT_TRUE(semaphore.Release(1));
+        if (bothTaken.Wait(kHangLimitMilliseconds) != WaitResult::Signaled)
+            missed = r + 1;
+        round.fetch_add(1);
+        round.notify_all();
+    }
+    stop.store(true);
+    round.fetch_add(1);
+    round.notify_all();
+    semaphore.Release(2);
+    poller.join();
+    sleeper.join();
+    EXPECT_EQ(missed, 0u) << "the sleeper slept through round " << missed;
 }
 
 }  // namespace

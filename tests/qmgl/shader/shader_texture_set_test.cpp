@@ -316,4 +316,50 @@ TEST(ShaderShadows, TheViewsMapperWritesItsConstantsAndLendsItsTextures)
     shader->ReleaseReference();
 }
 
+// A mapper with nothing overridden: the receiver constants are its own.
+class PlainMapper final : public CShadowMapper {};
+
+// The receiving shader's render-state entry says which rows its mapper
+// writes: its shadow word selects the filter mode.
+TEST(ShaderShadows, TheReceiversRenderStateEntryChoosesTheRowsItsMapperWrites)
+{
+    constexpr uint64_t kFilterRows = 1ull << 29;  // "vLPlane"
+    constexpr uint64_t kDepthRows = 1ull << 37;   // "vS2LZ"
+    struct Case {
+        const char* name;
+        int32_t shadowWord;
+        uint64_t rows;
+    };
+    const Case cases[] = {
+        {"shadow word 1: the size rows and matrices only", 1, 0},
+        {"shadow word 5: the filter rows", 5, kFilterRows},
+        {"shadow word 9: the light depth rows", 9, kDepthRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shadertest::ShaderRig rig;
+        testsupport::ShaderFileSpec spec = SpecWithLayouts({Layout(0, 1)});
+        S_RENDER_STATE_OPTION state{};
+        state.shadowWord = c.shadowWord;
+        spec.optionCounts[kOptionRenderState] = 1;
+        spec.optionTables[kOptionRenderState] =
+            testsupport::OptionTableBytes(std::vector<S_RENDER_STATE_OPTION>{state});
+        ASSERT_NE(rig.Load(spec), nullptr);
+        shadertest::TestShader* shader = rig.Make();
+        shadertest::TextureSetRig textures(rig.Device(), 1);
+        PlainMapper mapper;
+        mapper.SetShadowTexture(0, textures.Texture(0));
+        mapper.MarkLightDepthRowsStale();
+        S_LIGHT_VIEW view{};
+        view.shadowMapper = &mapper;
+        rig.context->SetView(&view);
+        CShaderParameterSet& shading = *rig.context->GetSet(kSetSelectable);
+        shading.m_dirtyMask = 0;
+        ASSERT_TRUE(shader->Begin());
+        EXPECT_EQ(shading.m_dirtyMask & (kFilterRows | kDepthRows), c.rows);
+        shader->End();
+        shader->ReleaseReference();
+    }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "host/audio/device_system.h"
 #include "qmsl/engine/worker_thread.h"
@@ -307,7 +309,7 @@ TEST_F(VoicePool, CueQueriesAnswerFromTheBank)
     ASSERT_EQ(rig.pool->GetCueInfoWide(0, 1, 0, 0, &wide), kQmslOk);
     EXPECT_EQ(std::u16string(wide.name), u"rain_loop");
     ASSERT_EQ(rig.pool->GetCueInfoWide(0, 1, 2, 0, &wide), kQmslOk);
-    EXPECT_EQ(wide.name[0], 0) << "bytes above 0x7F do not convert yet";
+    EXPECT_EQ(std::u16string(wide.name), u"caf\uFFFD") << "a lead byte cut off by the name's end";
 
     // A play of the absent cue is refused and starts nothing.
     QmslVoiceParams area;
@@ -322,6 +324,37 @@ TEST_F(VoicePool, CueQueriesAnswerFromTheBank)
     rig.Frame();
     EXPECT_EQ(rig.State(handle), 0u);
     EXPECT_EQ(rig.pool->Core().ActiveInstances(), 0u);
+}
+
+TEST_F(VoicePool, WideCueNamesConvertCharacterByCharacterFromTheDoubleByteForm)
+{
+    PoolRig rig;
+    ASSERT_EQ(rig.created, kQmslOk);
+    struct Case {
+        const char* what;
+        const char* name;
+        std::u16string wide;
+    };
+    const Case cases[] = {
+        {"half-width katakana", "\xB1\xB2", u"\uFF71\uFF72"},
+        {"a pair the converter knows", "\x82\xA0" "a", u"\u3042a"},
+        {"a pair it does not know", "x\x88\x9Fy", u"x\uFFFDy"},
+    };
+    BankSpec spec;
+    spec.nameTable = true;
+    for (const Case& c : cases) {
+        BankCueSpec cue;
+        cue.name = c.name;
+        cue.elements = {PcmElement(16, 1)};
+        spec.cues.push_back(cue);
+    }
+    ASSERT_EQ(rig.Load(0, 1, spec), kQmslOk);
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        QmslCueInfoWide wide;
+        wide.flags = kCueInfoName;
+        ASSERT_EQ(rig.pool->GetCueInfoWide(0, 1, i, 0, &wide), kQmslOk) << cases[i].what;
+        EXPECT_EQ(std::u16string(wide.name), cases[i].wide) << cases[i].what;
+    }
 }
 
 TEST_F(VoicePool, WrongMagicEmptiesTheSlotAndOutputCodesPickSelectors)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -442,6 +444,230 @@ TEST(TaskManager, BatchesLargerThanTheQueueRunEachTaskOnceInArrayOrder)
         ExpectEachRanOnce(probe, workers);
         EXPECT_EQ(manager->GetFailedTaskCount(), 12u) << workers;
         EXPECT_TRUE(manager->IsIdle()) << workers;
+    }
+}
+
+TEST(TaskManager, EveryTaskOfABatchRunsOnceWhateverItsSizeAgainstTheWorkers)
+{
+    // Workers claim a batch's tasks in runs: sizes around the worker count
+    // (fewer tasks than workers, one more, twice as many and one) and far
+    // above it must still run each task once, all of them before WaitAll
+    // returns, and each record must carry the controller's name. The same
+    // records are handed out again after the wait.
+    for (uint32_t workers : {1u, 2u, 3u, 8u}) {
+        ManagerRig rig(workers, "batch sizes");
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        uint32_t failed = 0;
+        for (uint32_t size : {1u, workers - 1, workers, workers + 1, 2 * workers + 1, 37u, 1000u}) {
+            if (size == 0)
+                continue;
+            for (uint32_t pass = 0; pass < 2; ++pass) {
+                SCOPED_TRACE(testing::Message() << workers << " workers, " << size << " tasks, pass "
+                                                << pass);
+                OrderProbe probe(size);
+                std::vector<S_TASK> tasks = OrderedTasks(&probe);
+                S_TASK_BATCH batch;
+                batch.Prepare(tasks.data(), size);
+                ASSERT_TRUE(manager->SubmitBatch(&batch));
+                EXPECT_TRUE(manager->WaitAll());
+                ExpectEachRanOnce(probe, workers);
+                for (const S_TASK& task : tasks)
+                    EXPECT_STREQ(task.label, "batch sizes");
+                EXPECT_TRUE(manager->IsIdle());
+                failed += (size + 92) / 100;  // indices 7, 107, ... fail
+                EXPECT_EQ(manager->GetFailedTaskCount(), failed);
+            }
+        }
+    }
+}
+
+// One round of the stress below: tasks before a barrier count themselves
+// finished, tasks after it check that all of them had.
+struct StressRound {
+    std::atomic<uint32_t> finished{0};
+    std::atomic<uint32_t> checked{0};
+    std::atomic<uint32_t> violations{0};
+    uint32_t before = 0;
+};
+
+// Busy for the task's scalar 1 in nanoseconds: long tasks outlast every
+// poll, so that the waiters around them go to sleep.
+void BusyFor(uint64_t nanoseconds)
+{
+    for (const auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::nanoseconds(nanoseconds);) {
+    }
+}
+
+int32_t StressWork(void* /*context*/, S_TASK* task)
+{
+    BusyFor(task->GetScalar(1));
+    reinterpret_cast<StressRound*>(task->GetScalar(0))->finished.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+int32_t StressCheck(void* /*context*/, S_TASK* task)
+{
+    auto* round = reinterpret_cast<StressRound*>(task->GetScalar(0));
+    if (round->finished.load(std::memory_order_acquire) != round->before)
+        round->violations.fetch_add(1, std::memory_order_relaxed);
+    BusyFor(task->GetScalar(1));
+    round->checked.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+TEST(TaskManager, BarriersAndWaitAllHoldOverAMixOfQuickAndLongWork)
+{
+    // Rounds of single tasks and a batch, a barrier, more single tasks and
+    // a batch that check the barrier, then WaitAll: the hand-offs between
+    // the threads go by polling when the work is quick and by sleeping when
+    // a task outlasts the poll. Every barrier and WaitAll must hold, and no
+    // hand-off may hang.
+    constexpr uint32_t kRounds = 300;
+    constexpr uint64_t kLongTaskNanoseconds = 60'000;
+    ManagerRig rig(8);
+    CManager* manager = rig.manager.get();
+    ASSERT_NE(manager, nullptr);
+    std::mt19937 random(20240613);
+    std::vector<StressRound> rounds(kRounds);
+    uint32_t violations = 0;
+    uint32_t unfinished = 0;
+    for (StressRound& round : rounds) {
+        const uint32_t singlesBefore = random() % 4;
+        const uint32_t batchBefore = random() % 3 == 0 ? 0 : 1 + random() % 40;
+        const uint32_t singlesAfter = random() % 3;
+        const uint32_t batchAfter = random() % 2 == 0 ? 0 : 1 + random() % 20;
+        const bool someLong = random() % 5 == 0;
+        round.before = singlesBefore + batchBefore;
+        std::vector<S_TASK> before(round.before);
+        std::vector<S_TASK> after(singlesAfter + batchAfter);
+        for (uint32_t i = 0; i < before.size(); ++i) {
+            before[i].Prepare(0, 0, 0, 2, &StressWork);
+            before[i].SetScalar(0, reinterpret_cast<uint64_t>(&round));
+            before[i].SetScalar(1, someLong && i % 7 == 0 ? kLongTaskNanoseconds : 0);
+        }
+        for (uint32_t i = 0; i < after.size(); ++i) {
+            after[i].Prepare(0, 0, 0, 2, &StressCheck);
+            after[i].SetScalar(0, reinterpret_cast<uint64_t>(&round));
+            after[i].SetScalar(1, someLong && i == 0 ? kLongTaskNanoseconds : 0);
+        }
+        S_TASK_BATCH firstBatch;
+        firstBatch.Prepare(before.data() + singlesBefore, batchBefore);
+        S_TASK_BATCH secondBatch;
+        secondBatch.Prepare(after.data() + singlesAfter, batchAfter);
+        // Every record goes in (a refused one would show as unfinished), and
+        // the round always ends in its WaitAll, so that no task outlives it.
+        for (uint32_t i = 0; i < singlesBefore; ++i)
+            manager->Submit(&before[i]);
+        if (batchBefore != 0)
+            manager->SubmitBatch(&firstBatch);
+        manager->Barrier();
+        for (uint32_t i = 0; i < singlesAfter; ++i)
+            manager->Submit(&after[i]);
+        if (batchAfter != 0)
+            manager->SubmitBatch(&secondBatch);
+        EXPECT_TRUE(manager->WaitAll());
+        violations += round.violations.load();
+        unfinished += round.before - round.finished.load() +
+                      static_cast<uint32_t>(after.size()) - round.checked.load();
+    }
+    EXPECT_EQ(violations, 0u);
+    EXPECT_EQ(unfinished, 0u);
+    EXPECT_TRUE(manager->IsIdle());
+    EXPECT_EQ(manager->GetFailedTaskCount(), 0u);
+}
+
+int32_t WaitForGate(void* /*context*/, S_TASK* task)
+{
+    reinterpret_cast<qmgl::NativeEvent*>(task->GetScalar(0))->Wait(qmgl::kInfiniteWait);
+    return 0;
+}
+
+TEST(TaskManager, ABarrierBehindARunOfSingleTasksWaitsForAllOfThem)
+{
+    // While a task held at a gate keeps the controller in a barrier, single
+    // tasks, a barrier and a checking task pile up as commands; once the
+    // gate opens the controller gathers the single tasks into one batch and
+    // the barrier's notify task goes last in it. The checking task must see
+    // every single task finished, however the workers share the batch.
+    struct Case {
+        uint32_t workers;
+        uint32_t singles;
+    };
+    const Case cases[] = {{1, 1}, {1, 120}, {4, 1}, {4, 3}, {4, 120}, {8, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.singles << " single tasks");
+        ManagerRig rig(c.workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        qmgl::NativeEvent gate(true, false);
+        S_TASK held;
+        held.Prepare(0, 0, 0, 25, &WaitForGate);
+        held.SetScalar(0, reinterpret_cast<uint64_t>(&gate));
+        StressRound round;
+        round.before = c.singles;
+        std::vector<S_TASK> singles(c.singles);
+        for (S_TASK& task : singles) {
+            task.Prepare(0, 0, 0, 2, &StressWork);
+            task.SetScalar(0, reinterpret_cast<uint64_t>(&round));
+        }
+        S_TASK check;
+        check.Prepare(0, 0, 0, 2, &StressCheck);
+        check.SetScalar(0, reinterpret_cast<uint64_t>(&round));
+        // Fewer commands than the queue holds: the submitter never waits.
+        manager->Submit(&held);
+        manager->Barrier();
+        for (S_TASK& task : singles)
+            manager->Submit(&task);
+        manager->Barrier();
+        manager->Submit(&check);
+        gate.Set();
+        EXPECT_TRUE(manager->WaitAll());
+        EXPECT_EQ(round.finished.load(), c.singles);
+        EXPECT_EQ(round.checked.load(), 1u);
+        EXPECT_EQ(round.violations.load(), 0u);
+        EXPECT_TRUE(manager->IsIdle());
+        // The piled-up single tasks and their barrier go out as one entry
+        // per worker; the held task, the check and the barriers around them
+        // add at most four (fewer where commands meet in one run).
+        const uint32_t shared = c.singles < c.workers ? c.singles : c.workers;
+        EXPECT_LE(manager->GetController()->GetQueuedEntryCount(), shared + 4);
+    }
+}
+
+TEST(TaskManager, ABatchCostsEachWorkerOneHandOffWhateverItsSize)
+{
+    // A batch goes out as one entry per worker (one per task when it has
+    // fewer), whose workers claim its tasks between them; WaitAll adds the
+    // entry of its notify task, unless the batch had finished before it and
+    // it returned at once. An entry per task would cost each task a hand-off.
+    struct Case {
+        uint32_t workers;
+        uint32_t tasks;
+    };
+    const Case cases[] = {{1, 1000}, {3, 2}, {3, 1000}, {8, 5}, {8, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.tasks << " tasks");
+        ManagerRig rig(c.workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
+        std::atomic<uint32_t> runs{0};
+        std::vector<S_TASK> tasks(c.tasks);
+        for (S_TASK& task : tasks)
+            PrepareCounting(&task, &runs);
+        S_TASK_BATCH batch;
+        batch.Prepare(tasks.data(), c.tasks);
+        for (uint32_t pass = 0; pass < 3; ++pass) {
+            const uint32_t before = manager->GetController()->GetQueuedEntryCount();
+            ASSERT_TRUE(manager->SubmitBatch(&batch));
+            EXPECT_TRUE(manager->WaitAll());
+            const uint32_t entries = manager->GetController()->GetQueuedEntryCount() - before;
+            const uint32_t shared = c.tasks < c.workers ? c.tasks : c.workers;
+            EXPECT_GE(entries, shared) << "pass " << pass;
+            EXPECT_LE(entries, shared + 1) << "pass " << pass;
+        }
+        EXPECT_EQ(runs.load(), 3 * c.tasks);
     }
 }
 

@@ -23,7 +23,7 @@ using Math::Matrix44;
 using Math::Vector4;
 
 constexpr float kRodFrameEps = 1.1920929e-5f;
-constexpr float kRodFrameDefaultRate = 0.016666668f;  // 1/h stand-in for a zero step
+constexpr float kRodFrameDefaultRate = 0.016666668f;  // used in place of 1/h when the step is 0
 constexpr float kRodFrameMaxAcceleration = 100.0f;    // root accelerations beyond this act as this
 constexpr float kRodFrameSpinPull = 500.0f;
 constexpr float kRodFrameForceBase = 200.0f;          // local force limit: 5 bendSpring + this

@@ -12,9 +12,7 @@
 // back into the caller's order: a contact normal is negated (whether or not
 // the shapes touch), and each manifold record is reversed.
 //
-// Rows whose routines do not exist yet (the mesh manifolds) answer 0 and
-// write nothing but the manifold's flags; the mesh-height map manifold
-// answers 0 by design.
+// The mesh-height map manifold answers 0 by design.
 //
 // Normal sense: from the first shape toward the second, except the contact
 // rows of a shape against a height map, whose normal points out of the

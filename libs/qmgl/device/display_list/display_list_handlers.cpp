@@ -16,6 +16,7 @@
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/target_stack_entry.h"
+#include "qmgl/device/texture/texture.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
 
 namespace qmgl {
@@ -41,7 +42,7 @@ bool Flag(uint32_t word) { return CommandArgument(word) != 0; }
 
 
 // The replay loop has measured the command already; this measures it again
-// for the handlers whose operation does not exist yet.
+// for the handlers of commands whose length follows their contents.
 Words Next(Words command, uint32_t)
 {
     return command + DisplayListCommandLength(command, ~size_t{0} >> 4);
@@ -187,18 +188,17 @@ Words SetShader(CGraphicsContext& context, Words command, uint32_t)
     return command + 3;
 }
 
-// Until the engine texture binding exists, the view is the device's own
-// shader-resource view and the sampler key goes to the same slot.
+// The recorded view is bound as the selected (linear) view of a texture
+// record that carries the recorded sampler key; a null view unbinds.
 Words SetTexture(CGraphicsContext& context, Words command, uint32_t word)
 {
-    const uint32_t stage = CommandArgLo(word);
-    const uint32_t slot = CommandArgHi(word);
-    if (stage < kShaderStages && slot < kSamplerSlots) {
-        auto* view = LoadPointer<host::gpu::ShaderResourceView>(command + 3);
-        const uint64_t key = command[1] | static_cast<uint64_t>(command[2]) << 32;
-        context.SetShaderResourceView(stage, slot, view);
-        context.SetSamplerKey(stage, slot, view != nullptr ? key : kUnusedSamplerKey);
-    }
+    auto* view = LoadPointer<host::gpu::ShaderResourceView>(command + 3);
+    const uint64_t key = command[1] | static_cast<uint64_t>(command[2]) << 32;
+    S_TEXTURE texture{};
+    texture.shaderView = view;
+    texture.sampler0 = static_cast<uint16_t>(key);
+    texture.sampler1 = static_cast<uint16_t>(key >> 16);
+    context.BindTexture(CommandArgLo(word), CommandArgHi(word), view != nullptr ? &texture : nullptr);
     return command + 5;
 }
 

@@ -1,4 +1,4 @@
-// qmgl::CEffectRenderContext: the effect system's render context. For now it
+// qmgl::CEffectRenderContext: the effect system's render context. It
 // carries what the frame renderer's passes set on it: the blend table its
 // effect items draw with. Update side only, while its frame record is the
 // update thread's.

@@ -5,6 +5,7 @@
 
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/effect/emitter/particle_attach_target.h"
+#include "qmgl/effect/particle/models/particle_models.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/module/particle_module_ops.h"
@@ -24,10 +25,8 @@ constexpr uint32_t kEmitterOffsetIgnoresScale = 1u << 18;
 // Spawner program slots.
 constexpr uint32_t kScaleProgram = 0x4c;
 constexpr uint32_t kSquaredScaleProgram = 0x40;
-// Where the emitter keeps the value op 16 copies into every particle, and
-// its linked-object creator.
+// Where the emitter keeps the value op 16 copies into every particle.
 constexpr uint32_t kEmitterSharedValueAt = 568;
-constexpr uint32_t kEmitterLinkedCreatorAt = 416;
 
 // Expression-to-slot records of op 5 and op 11: spawner program offset (0:
 // the constant 1.0) and attribute slot.
@@ -299,12 +298,13 @@ void SpawnFixedReset(ParticleEmitter* e, uint8_t* p, const ParticleOpContext&, i
 
 void SpawnLinkedObject(ParticleEmitter* e, uint8_t* p, const ParticleOpContext&, int32_t)
 {
-    // The linked objects' creator is not built yet: the slot is cleared
-    // for it, and the particle goes without.
-    if (LoadField<const void*>(e, kEmitterLinkedCreatorAt) == nullptr)
+    // The handle in the slot came with the template: it is not this
+    // particle's, so it is cleared before the particle gets its own model.
+    if (e->modelOwner == nullptr)
         return;
     if (uint8_t* at = ParticleSlot(e, p, kAttributeModelHandle))
         std::memset(at, 0, 8);
+    EnsureParticleModel(e, p);
 }
 
 void SpawnAttachScale(ParticleEmitter* e, uint8_t* p, const ParticleOpContext& c, int32_t v)

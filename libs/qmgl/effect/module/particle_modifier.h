@@ -147,6 +147,21 @@ bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to,
 bool ParticleModifierFollowsOnlyRecordLinks(const void* modifier, uint64_t available, const void* image,
                                             uint32_t imageBytes, uint32_t stride);
 
+// A particle field [from, to), in bytes from the particle's start.
+struct S_PARTICLE_FIELD_SPAN {
+    int64_t from;
+    int64_t to;
+};
+// The sub-record links and the record pointer that a record
+// ValidateParticleModifier accepted, or a record it wraps, follows in the
+// particle, placed as the template image (`imageBytes` of it) holds the
+// links: at most kModifierMaxNesting spans into `fields`, their count
+// returned. Whatever else writes such a field (another module, the type's
+// update, a spawn step) would choose where that module's inner record
+// writes, so the emitter's validator keeps every write off them.
+uint32_t ParticleModifierLinkFields(const void* modifier, const void* image, uint32_t imageBytes,
+                                    S_PARTICLE_FIELD_SPAN (&fields)[kModifierMaxNesting]);
+
 // Operation 5 of the sub-record a SubRecordNotify wrapper reaches is called
 // only through a row that code registered here (the row pointer is a word
 // of the record). Registering fails when the list is full.

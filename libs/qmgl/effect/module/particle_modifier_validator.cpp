@@ -310,6 +310,34 @@ bool FollowsOnlyRecordLinks(const uint8_t* record, uint64_t available, const uin
     return true;
 }
 
+// The link fields FollowsOnlyRecordLinks walks, in the same order and with
+// the same bases.
+uint32_t LinkFields(const uint8_t* record, const uint8_t* image, uint32_t imageBytes,
+                    S_PARTICLE_FIELD_SPAN (&fields)[kModifierMaxNesting])
+{
+    uint32_t count = 0;
+    int64_t base = 0;  // where the current record runs, from the particle's start
+    for (uint32_t depth = 0; depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        const int64_t field = base + LoadField<int32_t>(record, 8);
+        if (kind == kModifierPointedRecord || kind == kModifierSubRecord || kind == kModifierSubRecordNotify) {
+            fields[count++] = S_PARTICLE_FIELD_SPAN{field, field + (kind == kModifierPointedRecord ? 8 : 4)};
+            // The pointed record's inner runs on another record; a link the
+            // image does not hold is refused by FollowsOnlyRecordLinks.
+            if (kind == kModifierPointedRecord || image == nullptr || field < 0 || uint64_t(field) + 4 > imageBytes)
+                return count;
+            const int32_t link = LoadField<int32_t>(image, static_cast<uint32_t>(field));
+            if (link == 0)
+                return count;
+            base = field + link;
+        } else if (!IsWrapper(kind) || kind == kModifierMultiply) {
+            return count;
+        }
+        record += kModifierBodyAt;
+    }
+    return count;
+}
+
 }  // namespace
 }  // namespace modifier_checks
 
@@ -367,6 +395,13 @@ bool ParticleModifierWritesAvoid(const void* modifier, int64_t from, int64_t to,
 {
     return modifier_checks::WritesAvoid(static_cast<const uint8_t*>(modifier), from, to,
                                         static_cast<const uint8_t*>(image), imageBytes);
+}
+
+uint32_t ParticleModifierLinkFields(const void* modifier, const void* image, uint32_t imageBytes,
+                                    S_PARTICLE_FIELD_SPAN (&fields)[kModifierMaxNesting])
+{
+    return modifier_checks::LinkFields(static_cast<const uint8_t*>(modifier), static_cast<const uint8_t*>(image),
+                                       imageBytes, fields);
 }
 
 }  // namespace qmgl

@@ -41,24 +41,30 @@ constexpr FixedResetField kFixedResetFields[3][2] = {
 // Ops that index the scaled-attribute table, and the entry of their variant 0.
 constexpr int32_t kScaledEntryOps[][2] = {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {16, kFixedResetFirstEntry}};
 
+// The two fixed fields the op writes through a scaled-attribute entry, or
+// null for an op that reaches none.
+const FixedResetField* FixedResetFieldsOf(const S_PARTICLE_OP& op)
+{
+    for (const auto& entryOp : kScaledEntryOps) {
+        if (op.op != entryOp[0])
+            continue;
+        const int32_t entry = entryOp[1] + op.variant;
+        return entry < kFixedResetFirstEntry ? nullptr : kFixedResetFields[entry - kFixedResetFirstEntry];
+    }
+    return nullptr;
+}
+
 // The fixed fields a scaled-attribute entry writes lie inside the record,
 // whichever op reaches the entry, and miss the pointer slots: a reset over
 // one would leave its bytes (for the shared value, the emitter's own data)
 // for a kill to follow.
 bool FixedResetAllowed(const ParticleEmitter* emitter, const S_PARTICLE_OP& op, uint32_t stride)
 {
-    for (const auto& entryOp : kScaledEntryOps) {
-        if (op.op != entryOp[0])
-            continue;
-        const int32_t entry = entryOp[1] + op.variant;
-        if (entry < kFixedResetFirstEntry)
-            return true;
-        for (const FixedResetField& field : kFixedResetFields[entry - kFixedResetFirstEntry]) {
-            const uint64_t end = uint64_t{field.at} + field.bytes;
-            if (end > stride || !ParticleSpanMissesPointerSlots(emitter, field.at, field.bytes))
-                return false;
-        }
-        return true;
+    const FixedResetField* fields = FixedResetFieldsOf(op);
+    for (int32_t i = 0; fields != nullptr && i < 2; ++i) {
+        const uint64_t end = uint64_t{fields[i].at} + fields[i].bytes;
+        if (end > stride || !ParticleSpanMissesPointerSlots(emitter, fields[i].at, fields[i].bytes))
+            return false;
     }
     return true;
 }
@@ -215,6 +221,24 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
             return false;
         if (op.op == 0 && !ValidateParticleCoreOp(emitter, op.variant, templateBytes, begin, end))
             return false;
+    }
+    return true;
+}
+
+bool ParticleModuleProgramWritesAvoid(const ParticleEmitter* emitter, int64_t from, int64_t to)
+{
+    const ParticleModuleProgram* program = GetParticleModuleProgram(emitter);
+    if (program == nullptr)
+        return true;
+    for (uint32_t i = 0; i < program->count; ++i) {
+        const S_PARTICLE_OP op = LoadField<S_PARTICLE_OP>(program->Ops(), 4 * i);
+        if (op.op == 0 && !ParticleCoreWritesAvoid(emitter, op.variant, from, to))
+            return false;
+        const FixedResetField* fields = FixedResetFieldsOf(op);
+        for (int32_t f = 0; fields != nullptr && f < 2; ++f) {
+            if (int64_t{fields[f].at} < to && from < int64_t{fields[f].at} + fields[f].bytes)
+                return false;
+        }
     }
     return true;
 }

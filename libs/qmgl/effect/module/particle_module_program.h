@@ -105,5 +105,10 @@ const uint8_t* ParticleSlotTemplate(const ParticleEmitter* emitter, int32_t slot
 // True when the emitter's program and slot table may run (see above); an
 // emitter without a program passes. [begin, end) is the effect data.
 bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end);
+// True when the fixed fields that the emitter's validated program writes
+// (op 0's draw command, the resets that ops 6-9 and 16 reach) miss the
+// particle's [from, to); the attribute slots it writes are the caller's to
+// check. An emitter without a program passes.
+bool ParticleModuleProgramWritesAvoid(const ParticleEmitter* emitter, int64_t from, int64_t to);
 
 }  // namespace qmgl

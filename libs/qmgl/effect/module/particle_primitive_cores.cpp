@@ -683,4 +683,31 @@ bool ValidateParticleCoreOp(const ParticleEmitter* e, int32_t variant, uint32_t 
     return true;
 }
 
+bool ParticleCoreWritesAvoid(const ParticleEmitter* e, int32_t variant, int64_t from, int64_t to)
+{
+    if (variant < 0 || variant >= kParticleCoreVariantCount)
+        return true;
+    auto misses = [from, to](uint64_t at, uint64_t bytes) {
+        return bytes == 0 || !(static_cast<int64_t>(at) < to && from < static_cast<int64_t>(at + bytes));
+    };
+    for (const CoreField& field : kCoreWrites[variant]) {
+        if (!misses(field.at, field.bytes))
+            return false;
+    }
+    if (variant == 2) {
+        const uint32_t n = LoadField<uint32_t>(Tpl(e), kMaterialRecordCountAt);
+        if (!misses(kMaterialRecordsAt, uint64_t{n} * kMaterialRecordBytes))
+            return false;
+    }
+    if (variant == 13) {
+        const uint32_t templateBytes = ParticleTemplateImageBytes(e);
+        uint32_t start = 0;
+        uint32_t units = 0;
+        if (TrackBlock(Tpl(e), e->Stride() < templateBytes ? e->Stride() : templateBytes, &start, &units) &&
+            !misses(start, uint64_t{units} * kTrackUnitBytes))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace qmgl

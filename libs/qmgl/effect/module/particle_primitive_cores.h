@@ -50,5 +50,9 @@ void ResetModelDrawState(uint8_t* state);
 // follows lie inside [begin, end).
 bool ValidateParticleCoreOp(const ParticleEmitter* emitter, int32_t variant, uint32_t templateBytes,
                             const uint8_t* begin, const uint8_t* end);
+// True when op 0 `variant`, accepted by ValidateParticleCoreOp, writes no
+// byte of the particle's [from, to): neither its fixed fields nor variant
+// 2's material records nor variant 13's track block.
+bool ParticleCoreWritesAvoid(const ParticleEmitter* emitter, int32_t variant, int64_t from, int64_t to);
 
 }  // namespace qmgl

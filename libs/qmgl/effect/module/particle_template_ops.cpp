@@ -53,16 +53,19 @@ void PrepareColour(uint8_t* image, uint32_t size)
     SwapBytes(image, size, Red, Red + 2);
 }
 
-void PrepareTracks(uint8_t* image, uint32_t size)
+// Calls visit(at) with the template byte of every kind-1 and kind-9 track
+// of a kind-13 list, as far as the list lies inside the template, until
+// visit answers false (the answer then). A track kind of unknown length
+// ends the walk; `countUnknown` counts it as a refusal.
+template <class Visit>
+bool WalkColourTracks(const uint8_t* image, uint32_t size, bool countUnknown, Visit&& visit)
 {
-    PrepareColour<48>(image, size);
     if (!TemplateHolds(size, kTemplateTrackOffsetAt, 4))
-        return;
+        return true;
     const uint32_t units = LoadField<uint32_t>(image, kTemplateTrackCountAt);
     const int64_t start = int64_t{kTemplateCommandAt} + LoadField<int32_t>(image, kTemplateTrackOffsetAt);
     if (start < 0 || start > size)
-        return;
-    // The list is walked only as far as it lies inside the template.
+        return true;
     const uint64_t fits = (size - static_cast<uint64_t>(start)) / kTrackUnitBytes;
     const uint64_t limit = units < fits ? units : fits;
     for (uint64_t i = 0; i < limit;) {
@@ -70,13 +73,24 @@ void PrepareTracks(uint8_t* image, uint32_t size)
         const int32_t kind = LoadField<int32_t>(image, at + kTrackKindAt);
         const uint32_t span = ParticleTrackSpan(kind);
         if (span == 0) {
-            CountEffectRefusal(EffectRefusal::UnknownTrackKind);
-            return;  // no known length: the walk cannot step over it
+            if (countUnknown)
+                CountEffectRefusal(EffectRefusal::UnknownTrackKind);
+            return true;  // no known length: the walk cannot step over it
         }
-        if (kind == 1 || kind == 9)
-            SwapBytes(image, size, at + kTrackRedAt, at + kTrackBlueAt);
+        if ((kind == 1 || kind == 9) && !visit(at))
+            return false;
         i += span;
     }
+    return true;
+}
+
+void PrepareTracks(uint8_t* image, uint32_t size)
+{
+    PrepareColour<48>(image, size);
+    WalkColourTracks(image, size, true, [image, size](uint32_t at) {
+        SwapBytes(image, size, at + kTrackRedAt, at + kTrackBlueAt);
+        return true;
+    });
 }
 
 void NoByte(uint8_t*, uint32_t, uint8_t) {}
@@ -152,6 +166,29 @@ uint32_t ParticleTrackSpan(int32_t kind)
     default:
         return 0;
     }
+}
+
+bool ParticleTemplateOpsAvoid(const uint8_t* image, uint32_t size, uint32_t from, uint32_t to)
+{
+    const S_PARTICLE_TEMPLATE_OPERATIONS* row = TemplateRow(image, size);
+    if (row == nullptr || row->setDrawFlag0800 == NoFlag)
+        return true;  // no template, or a kind that ignores all four
+    auto misses = [from, to](uint32_t at, uint32_t bytes) { return !(at < to && from < at + bytes); };
+    if (!misses(kTemplateDrawFlagsAt, 2) || !misses(kTemplateRenderStateAt, 1))
+        return false;
+    // The red byte Prepare exchanges with the byte two on (none: 0).
+    const uint32_t red = row->prepare == PrepareColour<48> || row->prepare == PrepareTracks ? 48
+                         : row->prepare == PrepareColour<84>                                 ? 84
+                         : row->prepare == PrepareColour<132>                                ? 132
+                         : row->prepare == PrepareColour<64>                                 ? 64
+                                                                                             : 0;
+    if (red != 0 && (!misses(red, 1) || !misses(red + 2, 1)))
+        return false;
+    if (row->prepare != PrepareTracks)
+        return true;
+    return WalkColourTracks(image, size, false, [&misses](uint32_t at) {
+        return misses(at + kTrackRedAt, 1) && misses(at + kTrackBlueAt, 1);
+    });
 }
 
 }  // namespace qmgl

@@ -49,6 +49,13 @@ void ParticleTemplateAddRenderStateByte(uint8_t* image, uint32_t size, uint8_t v
 void ParticleTemplateSetDrawFlag0800(uint8_t* image, uint32_t size, bool on);
 void ParticleTemplatePrepare(uint8_t* image, uint32_t size);
 
+// True when none of the four operations of the template's kind may write
+// a byte of the template's [from, to) (the flags, the render-state byte,
+// the colour bytes Prepare exchanges and, for kind 13, those of its
+// tracks): what new particles copy from there stays as the template held
+// it when the emitter was checked.
+bool ParticleTemplateOpsAvoid(const uint8_t* image, uint32_t size, uint32_t from, uint32_t to);
+
 // 16-byte units a track of `kind` spans (1, 9: 5; 3: 4; 4, 5: 3; 0, 2, 6,
 // 7, 8, 10, 11: 2); 0 for a kind of unknown length.
 uint32_t ParticleTrackSpan(int32_t kind);

@@ -403,6 +403,58 @@ bool PointerSlotsStandAlone(const ParticleEmitter* emitter)
     return true;
 }
 
+// The template bytes a new particle copies into the link, under the gap
+// rule, are not ones the template operations (the emitter's messages and
+// the data's preparation) rewrite after the check.
+bool TemplateOpsMissLink(const ParticleEmitter* emitter, const S_PARTICLE_FIELD_SPAN& link)
+{
+    const uint8_t* image = emitter->Params();
+    const uint32_t imageBytes = ParticleTemplateImageBytes(emitter);
+    for (int64_t at = link.from; at < link.to; ++at) {
+        const int64_t from = ParticleTemplateAt(emitter, static_cast<int32_t>(at)) - image;
+        if (from < 0 || from >= imageBytes)
+            continue;  // no template byte is copied there
+        const auto byte = static_cast<uint32_t>(from);
+        if (!ParticleTemplateOpsAvoid(image, imageBytes, byte, byte + 1))
+            return false;
+    }
+    return true;
+}
+
+// A module's sub-record link or record pointer lives in the particle and is
+// followed on every update: whatever else writes it (any module of either
+// list, the module itself through its inner, the type's update, the spawn
+// program's fixed fields, the spawn steps and movers through an attribute,
+// the template operations through the bytes it is copied from) would let
+// the data choose where that module's inner record writes. So no write may
+// reach such a field.
+bool ModuleLinksUntouched(const ParticleEmitter* emitter, const ModuleNeighbours& spans)
+{
+    const uint8_t* image = emitter->Params();
+    const uint32_t imageBytes = ParticleTemplateImageBytes(emitter);
+    for (uint32_t i = 0; i < spans.moduleCount; ++i) {
+        S_PARTICLE_FIELD_SPAN links[kModifierMaxNesting];
+        const uint32_t count = ParticleModifierLinkFields(spans.modules[i].begin, image, imageBytes, links);
+        for (uint32_t l = 0; l < count; ++l) {
+            const S_PARTICLE_FIELD_SPAN& link = links[l];
+            if (!AvoidsTypeWrites(emitter->typeIndex, link.from, link.to) ||
+                !ParticleModuleProgramWritesAvoid(emitter, link.from, link.to) ||
+                !TemplateOpsMissLink(emitter, link))
+                return false;
+            for (int32_t slot = 0; slot < kAttributeFixedSize; ++slot) {
+                const int32_t at = emitter->attributeOffsets[slot];
+                if (at != -1 && int64_t{at} < link.to && link.from < int64_t{at} + ParticleAttributeBytes(slot))
+                    return false;
+            }
+            for (uint32_t j = 0; j < spans.moduleCount; ++j) {
+                if (!ParticleModifierWritesAvoid(spans.modules[j].begin, link.from, link.to, image, imageBytes))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Groups A (child emission records), B (spawn targets) and D (force-field
 // nodes) of a composite: every record inside the data and valid; a child
 // emission's rate slot inside the owner's stride, its owning emitter inside
@@ -599,7 +651,8 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
         if (const ParticleModuleProgram* program = GetParticleModuleProgram(emitter))
             spans.fixed[spans.fixedCount++] =
                 DataSpan{reinterpret_cast<const uint8_t*>(program), 4 + uint64_t{program->count} * 4};
-        if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans) || !MoverTreeStandsAlone(spans))
+        if (!CheckTypeFields(emitter, data, &spans) || !ModulesStandAlone(spans) || !MoverTreeStandsAlone(spans) ||
+            !ModuleLinksUntouched(emitter, spans))
             return false;
     }
     if (IsCompositeEmitterType(type) && !CheckCompositeGroups(emitter, data))

@@ -21,7 +21,11 @@
 // through a pointer the template image holds or a link that leads into the
 // pool's bytes or past the stride; a module that writes a resource or
 // model-handle slot (itself, through a record it wraps, or through the
-// inner of a sub-record at the template's link);
+// inner of a sub-record at the template's link); a sub-record link or
+// record pointer that a module follows where anything else writes it
+// (any module, the follower's own inner, the type's update, the spawn
+// program's fixed fields, an attribute, or the template operations at the
+// bytes it is copied from);
 // a module that shares bytes with the record, the template image, the
 // module program, a module table or another module (those change after
 // binding or lead to the module, which is checked only here), or a module

@@ -3,6 +3,7 @@
 #include "qmgl/scl/pane/attachment_pane.h"
 #include "qmgl/scl/pane/blur_pane.h"
 #include "qmgl/scl/pane/text/canvas_pane.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
 #include "qmgl/scl/pane/cylinder_pane.h"
 #include "qmgl/scl/pane/mesh_pane.h"
 #include "qmgl/scl/pane/null_pane.h"
@@ -25,11 +26,11 @@ uint64_t MeshBaseSize(const char* name, const char* userString)
     return CMeshPane::GetAllocationSize(name, userString, 0, 0);
 }
 
-// One entry per kind (0-14); the text box (2) is still a stub.
+// One entry per kind (0-14).
 constexpr SizeFunction kSizeFunctions[kPaneKindCount] = {
     &CNullPane::GetAllocationSize,  // 0 null pane
     &CPicturePane::GetAllocationSize,  // 1 picture
-    &CNullPane::GetAllocationSize,  // 2 text box (stub)
+    &CTextBoxPane::GetAllocationSize,  // 2 text box
     &CWindowPane::GetAllocationSize,  // 3 window
     &CAttachmentPane::GetAllocationSize,  // 4 attachment
     &CTextPane::GetBlockSize,  // 5 text

@@ -1,7 +1,6 @@
 // The bytes one pane of each kind takes from a layout's arena, for the
-// package reader's pre-count. Kinds whose classes do not exist yet answer
-// the size of the smallest pane: the factory refuses them anyway, and their
-// own sizes replace these when they arrive.
+// package reader's pre-count: each kind's own block size (0 for a number
+// that is no kind).
 #pragma once
 #include <cstdint>
 

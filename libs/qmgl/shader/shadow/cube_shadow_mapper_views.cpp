@@ -180,8 +180,10 @@ void CCubeShadowMapper::EndView(CGraphicsDevice* device)
 
 void CCubeShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
-    if (shader != nullptr)
-        WriteCubeReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+    if (shader == nullptr)
+        return;
+    const S_SHADOW_RECEIVER_SETTINGS settings = ReceiverSettingsOf(*shader);
+    WriteCubeReceiverParameters(shader->GetRenderContext(), &settings);
 }
 
 void CCubeShadowMapper::WriteCubeReceiverParameters(CRenderContext* context,

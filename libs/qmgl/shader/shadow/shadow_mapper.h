@@ -61,6 +61,11 @@ struct S_SHADOW_RECEIVER_SETTINGS {
     int32_t shadowType = 0;  // index of the shadow-type table: the cascades the shader samples
     int32_t option = 0;      // 2: the filter texture goes to pixel slot 15
 };
+// A receiving shader's settings, from its selected render-state entry: its
+// flags, its shadow word as the filter mode, its shadow mode as the shadow
+// type and its shadow kind as the option. Not present when the shader has
+// no render-state entry.
+S_SHADOW_RECEIVER_SETTINGS ReceiverSettingsOf(const CShader& shader);
 
 // Colour targets a mapper renders beside its slice target, at most.
 constexpr uint32_t kShadowMapperColorTargets = 7;
@@ -140,9 +145,6 @@ public:
     // filter rows, the sample count row and, for option 2, the filter
     // texture on pixel slot 15. Other settings write nothing.
     void WriteLightFadeRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings, float lightRange);
-    // The settings ApplyReceiverConstants uses (the owner's draw settings;
-    // null: none).
-    void SetReceiverSettings(const S_SHADOW_RECEIVER_SETTINGS* settings) { m_receiverSettings = settings; }
     // The two light depth rows of filter mode 9 for a shadow texture matrix:
     // the third and fourth columns of its inverse times a look-to matrix
     // from above the view's eye along the light.
@@ -271,7 +273,7 @@ public:
         m_targetWidth = width;
         m_targetHeight = height;
     }
-    // Calls of the drawing slots the stand-in records.
+    // How many times a view of this mapper has begun.
     uint32_t GetBeginViewCount() const { return m_beginCount; }
 
     // What a draw context keeps on the mapper while it draws from the
@@ -331,9 +333,8 @@ protected:
     const S_TEXTURE* m_shadowTextures[kShadowMapperViews] = {};
     const S_TEXTURE* m_jitterTexture = nullptr;
     // Receiver state: the three filter rows bound to the filter-row
-    // parameter, the draw settings, the filter values and texture.
+    // parameter, the filter values and texture.
     Math::Vector4 m_filterRows[3] = {};
-    const S_SHADOW_RECEIVER_SETTINGS* m_receiverSettings = nullptr;
     // The matrices the receivers of one frame share, rebuilt only when the
     // light matrix or the view changes.
     struct S_RECEIVER_MATRICES {

@@ -1,5 +1,5 @@
 // The textures a mapper makes for its receivers: the jitter volume of the
-// soft-shadow filters and the stand-in filter texture.
+// soft-shadow filters and the dummy filter texture.
 #include <cmath>
 
 #include "qmgl/device/graphics_device.h"

@@ -12,6 +12,7 @@
 #include "qmgl/shader/shadow/dual_shadow_mapper.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader.h"
+#include "qmgl/shader/shader_options.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
 #include "qmgl/shader/shadow/shadow_target_rules.h"
 
@@ -112,6 +113,20 @@ Math::Vector4 RowOf(const CShaderParameterSet& set, int32_t index)
 }
 
 }  // namespace
+
+S_SHADOW_RECEIVER_SETTINGS ReceiverSettingsOf(const CShader& shader)
+{
+    S_SHADOW_RECEIVER_SETTINGS settings;
+    if (!shader.HasOption(kOptionRenderState))
+        return settings;
+    const S_RENDER_STATE_OPTION& state = shader.GetRenderState();
+    settings.present = kSettingsPresent;
+    settings.flags = state.flags;
+    settings.filterMode = state.shadowWord;
+    settings.shadowType = state.shadowMode;
+    settings.option = state.shadowKind;
+    return settings;
+}
 
 void CShadowMapper::ComputeLightDepthRows(Math::Vector4 out[2], const Math::Matrix44& shadowTextureMatrix) const
 {
@@ -218,8 +233,10 @@ void CShadowMapper::WriteLightFadeRows(CRenderContext* context, const S_SHADOW_R
 // The plain mapper writes its constants with the owner's draw settings.
 void CShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
-    if (shader != nullptr)
-        WriteReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+    if (shader == nullptr)
+        return;
+    const S_SHADOW_RECEIVER_SETTINGS settings = ReceiverSettingsOf(*shader);
+    WriteReceiverParameters(shader->GetRenderContext(), &settings);
 }
 
 void CShadowMapper::WriteCascadedReceiverRows(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS* settings,
@@ -328,8 +345,10 @@ void CShadowMapper::WriteCascadedReceiverRows(CRenderContext* context, const S_S
 
 void CCascadeShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
-    if (shader != nullptr)
-        WriteCascadeReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+    if (shader == nullptr)
+        return;
+    const S_SHADOW_RECEIVER_SETTINGS settings = ReceiverSettingsOf(*shader);
+    WriteCascadeReceiverParameters(shader->GetRenderContext(), &settings);
 }
 
 void CCascadeShadowMapper::WriteCascadeReceiverParameters(CRenderContext* context,
@@ -353,8 +372,10 @@ void CCascadeShadowMapper::WriteCascadeReceiverParameters(CRenderContext* contex
 
 void CDualShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
-    if (shader != nullptr)
-        WriteDualReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+    if (shader == nullptr)
+        return;
+    const S_SHADOW_RECEIVER_SETTINGS settings = ReceiverSettingsOf(*shader);
+    WriteDualReceiverParameters(shader->GetRenderContext(), &settings);
 }
 
 void CDualShadowMapper::WriteDualReceiverParameters(CRenderContext* context, const S_SHADOW_RECEIVER_SETTINGS*)

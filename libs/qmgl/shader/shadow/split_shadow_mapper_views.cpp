@@ -66,8 +66,10 @@ void CSplitShadowMapper::EndView(CGraphicsDevice* device)
 
 void CSplitShadowMapper::ApplyReceiverConstants(CShader* shader)
 {
-    if (shader != nullptr)
-        WriteSplitReceiverParameters(shader->GetRenderContext(), m_receiverSettings);
+    if (shader == nullptr)
+        return;
+    const S_SHADOW_RECEIVER_SETTINGS settings = ReceiverSettingsOf(*shader);
+    WriteSplitReceiverParameters(shader->GetRenderContext(), &settings);
 }
 
 void CSplitShadowMapper::WriteSplitReceiverParameters(CRenderContext* context,

@@ -51,6 +51,11 @@ bool CSemaphore::Wait(uint32_t milliseconds)
     return m_native->Wait(limit) == qmgl::WaitResult::Signaled;
 }
 
+bool CSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
+{
+    return m_native != nullptr && m_native->TryWaitPolling(spinNanoseconds, maximumPollers);
+}
+
 void CSemaphore::Destroy()
 {
     delete m_native;

@@ -29,34 +29,13 @@ bool S_TASK::SetBuffer(uint32_t index, const void* pointer, uint32_t size)
            size <= kTaskBufferLimit;
 }
 
-namespace {
-
-// The slot of scalar `index`, or the slot count when there is none (also for
-// group sizes set by hand that add up past the slots).
-uint32_t ScalarSlot(const S_TASK& task, uint32_t index)
-{
-    if (index >= task.groupSizes[3])
-        return kTaskSlotCount;
-    const uint32_t slot =
-        uint32_t{task.groupSizes[0]} + task.groupSizes[1] + task.groupSizes[2] + index;
-    return slot < kTaskSlotCount ? slot : kTaskSlotCount;
-}
-
-}  // namespace
-
 bool S_TASK::SetScalar(uint32_t index, uint64_t value)
 {
-    const uint32_t slot = ScalarSlot(*this, index);
+    const uint32_t slot = ScalarSlot(index);
     if (slot == kTaskSlotCount)
         return false;
     slots[slot].value = value;
     return true;
-}
-
-uint64_t S_TASK::GetScalar(uint32_t index) const
-{
-    const uint32_t slot = ScalarSlot(*this, index);
-    return slot == kTaskSlotCount ? 0 : slots[slot].value;
 }
 
 void S_TASK_BATCH::Prepare(S_TASK* first, uint32_t taskCount)

@@ -1,10 +1,11 @@
 #include <cstring>
 
+#include "host/os/thread.h"
 #include "qmgl/core/engine_context.h"
 #include "qmx/system/event.h"
 #include "qmx/system/semaphore.h"
-#include "task_resource.h"
 #include "qmx/task/task_threads.h"
+#include "task_resource.h"
 
 namespace qmx::task::detail {
 
@@ -22,9 +23,11 @@ constexpr uint8_t kScalarSlots = 25;
 // command.
 constexpr uint32_t kRoomCommands = kQueueCapacity / 2;
 
+// Scalar 0: the wait-notify event; scalar 1: the word in front of it.
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
-    reinterpret_cast<system::CEvent*>(task->GetScalar(0))->Set();
+    reinterpret_cast<CSignalWord*>(task->GetScalar(1))
+        ->Signal(reinterpret_cast<system::CEvent*>(task->GetScalar(0)));
     return 0;
 }
 
@@ -78,13 +81,22 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         return false;
 
     m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(m_waitNotify));
+    m_notifyTask.SetScalar(1, reinterpret_cast<uint64_t>(&m_waitWord));
+    m_spinNanoseconds = kSpinNanoseconds;
+    m_commandBudget.Initialize(m_spinNanoseconds);
+    m_barrierBudget.Initialize(m_spinNanoseconds);
+    m_syncBudget.Initialize(m_spinNanoseconds);
+    uint32_t threads = 2;  // the controller and a submitter
+    for (uint32_t i = 0; i < kMaximumWorkers; ++i)
+        threads += param.workerTypes[i] != kNoThreadPriorityType ? 1 : 0;
+    m_spinTokens.Initialize(host::os::UsableProcessorCount(), threads);
     m_workerCount = 0;
     for (uint32_t i = 0; i < kMaximumWorkers; ++i) {
         if (param.workerTypes[i] == kNoThreadPriorityType)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
-                                     static_cast<int32_t>(i)))
+                                     static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -134,7 +146,10 @@ void CController::StopWorkers()
 
 bool CController::ProcessCommand()
 {
-    if (!m_commandSemaphore->Wait(0))
+    // A submitter's commands come in runs (tasks, a barrier, a wait-all):
+    // the next one is expected soon after the last. One poller: only the
+    // controller takes commands.
+    if (!TakeUnitPolling(m_commandSemaphore, m_spinTokens, m_commandBudget, 1))
         return true;
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
@@ -181,7 +196,7 @@ void CController::CarryOut(const S_COMMAND& command)
         break;
     case kCommandWaitAll:
         ExecuteBarrier();
-        m_syncNotify->Set();
+        m_syncWord.Signal(m_syncNotify);
         break;
     default:  // stop: the loop sees the flag
         break;
@@ -197,6 +212,8 @@ void CController::QueueForWorkers(S_TASK* entry)
         m_taskQueue.Enqueue(&entry);
     }
     ++m_unannounced;
+    m_queuedEntries.store(m_queuedEntries.load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
 }
 
 void CController::AnnounceQueued()
@@ -226,32 +243,41 @@ S_BATCH_RUN& CController::TakeBatchRun()
     S_BATCH_RUN& run = m_batchRuns[m_nextBatchRun];
     m_nextBatchRun = (m_nextBatchRun + 1) % kBatchRuns;
     AnnounceQueued();  // what this thread may wait behind is announced first
+    const auto done = [&run] { return run.entries.load(std::memory_order_acquire) == 0; };
+    if (m_spinTokens.Poll(done, m_spinNanoseconds))
+        return run;
     for (uint32_t left = run.entries.load(std::memory_order_acquire); left != 0;
          left = run.entries.load(std::memory_order_acquire))
         run.entries.wait(left, std::memory_order_acquire);
     return run;
 }
 
-void CController::HandOutBatch(S_BATCH_RUN& run)
+void CController::HandOutBatch(S_BATCH_RUN& run, uint32_t sharedTasks, bool announce)
 {
     // One entry per worker, or per task when there are fewer: the workers
     // woken claim the tasks in order, and the queue's link publishes the
     // record to them.
-    const uint32_t entries = run.count < m_workerCount ? run.count : m_workerCount;
+    uint32_t entries = sharedTasks < m_workerCount ? sharedTasks : m_workerCount;
+    if (entries == 0)
+        entries = 1;
+    run.share = entries;
+    run.completionCounter = &m_completed;
+    run.label = m_name;
     run.next.store(0, std::memory_order_relaxed);
     run.entries.store(entries, std::memory_order_relaxed);
     for (uint32_t e = 0; e < entries; ++e)
         QueueForWorkers(&run.marker);
-    AnnounceQueued();
+    if (announce)
+        AnnounceQueued();
 }
 
-void CController::HandOutGathered()
+void CController::HandOutGathered(bool announce)
 {
     if (m_gathering == nullptr)
         return;
     S_BATCH_RUN& run = *m_gathering;
     m_gathering = nullptr;
-    HandOutBatch(run);
+    HandOutBatch(run, run.count, announce);
 }
 
 void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
@@ -264,12 +290,11 @@ void CController::DispatchBatch(S_TASK* tasks, uint32_t count)
     if (count == 0)
         return;
     HandOutGathered();  // submitted before: handed out before
-    for (uint32_t i = 0; i < count; ++i)
-        PrepareTask(&tasks[i]);
+    // The workers prepare the records as they claim them.
     S_BATCH_RUN& run = TakeBatchRun();
     run.tasks = tasks;
     run.count = count;
-    HandOutBatch(run);
+    HandOutBatch(run, count);
 }
 
 void CController::DispatchTask(S_TASK* task)
@@ -300,19 +325,52 @@ void CController::DispatchTask(S_TASK* task)
 void CController::ExecuteBarrier()
 {
     // The notify task runs only after every earlier task has been taken by a
-    // worker; a taking worker clears its event first, so waiting for each
-    // event then waits for the tasks still running.
+    // worker; a taking worker marks itself busy first, so waiting for each
+    // worker to be idle then waits for the tasks still running.
     if (m_workerCount == 0) {
         DispatchTask(&m_notifyTask);
+    } else if (m_gathering != nullptr && m_gathering->count < kGatheredTasks) {
+        // Behind single tasks, the notify task ends their gathered batch: it
+        // is claimed after all of them, by a worker that has just run some
+        // (it asks for no worker of its own), without an entry of its own.
+        PrepareTask(&m_notifyTask);
+        S_BATCH_RUN& run = *m_gathering;
+        m_gathering = nullptr;
+        run.gathered[run.count++] = &m_notifyTask;
+        HandOutBatch(run, run.count - 1, true);
     } else {
-        HandOutGathered();
+        // The tasks gathered before and the notify task are announced in
+        // one release: the workers polling the semaphore take the line once.
+        HandOutGathered(false);
         PrepareTask(&m_notifyTask);
         QueueForWorkers(&m_notifyTask);
         AnnounceQueued();
     }
-    m_waitNotify->Wait(0);
+    // Polled together, so that the notify task's word and the workers'
+    // words come over at once rather than one after the other; then each is
+    // waited for in turn without polling again, which returns at once when
+    // the poll saw them.
+    const int64_t start = CPollBudget::Now();
+    const bool polled = m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_barrierBudget.Limit());
+    m_waitWord.Wait(m_waitNotify, m_spinTokens, 0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
-        m_workerList[i]->GetEvent()->Wait(0);
+        m_workerList[i]->WaitUntilIdle(m_spinTokens, 0);
+    if (polled)
+        m_barrierBudget.RecordPolled();
+    else
+        m_barrierBudget.Record(start);
+}
+
+bool CController::IsBarrierDone() const
+{
+    // The workers are looked at after the signal (acquire): idle then means
+    // done with every task taken before the notify task.
+    if (!m_waitWord.IsSignalled())
+        return false;
+    bool idle = true;
+    for (uint32_t i = 0; i < m_workerCount; ++i)
+        idle = m_workerList[i]->IsIdle() && idle;
+    return idle;
 }
 
 void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
@@ -355,7 +413,15 @@ bool CController::HasFinishedAll() const
 
 bool CController::WaitForSync()
 {
-    return m_syncNotify->Wait(0);
+    const int64_t start = CPollBudget::Now();
+    const bool polled =
+        m_spinTokens.Poll([this] { return m_syncWord.IsSignalled(); }, m_syncBudget.Limit());
+    m_syncWord.Wait(m_syncNotify, m_spinTokens, 0);  // at once when the poll saw the signal
+    if (polled)
+        m_syncBudget.RecordPolled();
+    else
+        m_syncBudget.Record(start);
+    return true;
 }
 
 bool CController::TestAndResetIdle()

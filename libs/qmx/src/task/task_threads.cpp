@@ -90,14 +90,17 @@ CWorkerThread::~CWorkerThread()
 
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
-                               S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position)
+                               S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position,
+                               CSpinTokens* spinTokens, int64_t spinNanoseconds)
 {
-    if (taskQueue == nullptr || semaphore == nullptr)
+    if (taskQueue == nullptr || semaphore == nullptr || spinTokens == nullptr)
         return false;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
-    const system::S_EVENT_PARAM param{allocator, context, true, true, "qmx::task::Event"};
+    m_spinTokens = spinTokens;
+    m_pollBudget.Initialize(spinNanoseconds);
+    const system::S_EVENT_PARAM param{allocator, context, false, false, "qmx::task::Event"};
     m_event = system::CEvent::Create(&param);
     if (m_event == nullptr)
         return false;
@@ -105,14 +108,40 @@ bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineC
                  "qmx Task WorkerThread");
 }
 
+bool TakeUnitPolling(system::CSemaphore* semaphore, CSpinTokens& tokens, CPollBudget& budget,
+                     int32_t maximumPollers)
+{
+    if (semaphore->TryWait())
+        return true;
+    const int64_t start = CPollBudget::Now();
+    if (tokens.TryTake()) {
+        const bool polled = semaphore->TryWaitPolling(budget.Limit(), maximumPollers);
+        tokens.Give();
+        if (polled) {
+            budget.RecordPolled();
+            return true;
+        }
+    }
+    const bool taken = semaphore->Wait(0);
+    budget.Record(start);
+    return taken;
+}
+
+bool CWorkerThread::WaitForUnit()
+{
+    // A worker that just ran a task expects the next soon: the controller
+    // hands a batch or a barrier's tasks out one after the other.
+    return TakeUnitPolling(m_semaphore, *m_spinTokens, m_pollBudget, kPollingWorkers);
+}
+
 bool CWorkerThread::RunTask()
 {
-    if (!m_holdsUnit && !m_semaphore->Wait(0))
+    if (!m_holdsUnit && !WaitForUnit())
         return true;
     m_holdsUnit = false;
-    // The event stays reset through a run of tasks taken back to back.
+    // The worker stays busy through a run of tasks taken back to back.
     if (!m_busy) {
-        m_event->Reset();
+        m_busyWord.Begin();
         m_busy = true;
     }
     S_TASK* task = nullptr;
@@ -129,7 +158,7 @@ bool CWorkerThread::RunTask()
         return true;
     }
     m_busy = false;
-    m_event->Set();
+    m_busyWord.End(m_event);
     return true;
 }
 
@@ -138,12 +167,16 @@ void CWorkerThread::RunOne(S_TASK* task)
     // Read before the function runs: the client may reuse the record as
     // soon as the count says it is done.
     std::atomic<uint32_t>* counter = task->completionCounter;
-    void* address = task;
-    const int32_t result = task->function != nullptr ? task->function(&address, task) : -1;
-    if (result != 0)
+    if (!RunFunction(task))
         m_failedTasks.fetch_add(1, std::memory_order_relaxed);
     if (counter != nullptr)
         counter->fetch_add(1, std::memory_order_release);
+}
+
+bool CWorkerThread::RunFunction(S_TASK* task)
+{
+    void* address = task;
+    return task->function != nullptr && task->function(&address, task) == 0;
 }
 
 S_BATCH_RUN* CWorkerThread::BatchRunOf(const S_TASK* entry) const
@@ -160,9 +193,46 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
 {
     S_TASK* const tasks = run.tasks;
     const uint32_t count = run.count;
-    for (uint32_t i = run.next.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = run.next.fetch_add(1, std::memory_order_relaxed))
-        RunOne(tasks != nullptr ? &tasks[i] : run.gathered[i]);
+    const uint32_t share = run.share > 0 ? run.share : 1;
+    // A worker's first claim is its share of the whole batch, so that tasks
+    // of even cost take one claim per worker (claims meet on one word, and a
+    // line that several cores fight over costs each of them a microsecond);
+    // later claims take half of what is left, shared out, so that a worker
+    // that came late or ran longer tasks leaves the rest to the others, down
+    // to single tasks at the end.
+    uint32_t want = count / share;
+    uint32_t done = 0;
+    uint32_t failed = 0;
+    for (;;) {
+        if (want == 0)
+            want = 1;
+        const uint32_t first = run.next.fetch_add(want, std::memory_order_relaxed);
+        if (first >= count)
+            break;
+        const uint32_t end = count - first < want ? count : first + want;
+        for (uint32_t i = first; i < end; ++i) {
+            S_TASK* task = tasks != nullptr ? &tasks[i] : run.gathered[i];
+            // Written only when they change, as the controller does for
+            // single tasks.
+            if (task->label != run.label)
+                task->label = run.label;
+            if (task->completionCounter != run.completionCounter)
+                task->completionCounter = run.completionCounter;
+            if (!RunFunction(task))
+                ++failed;
+        }
+        done += end - first;
+        const uint32_t seen = run.next.load(std::memory_order_relaxed);
+        if (seen >= count)
+            break;
+        want = (count - seen) / (2 * share);
+    }
+    if (failed != 0)
+        m_failedTasks.fetch_add(failed, std::memory_order_relaxed);
+    // The run's tasks are counted finished together (release: their effects
+    // come first), once per worker rather than once per claim.
+    if (done != 0)
+        run.completionCounter->fetch_add(done, std::memory_order_release);
     // The last entry done with lets the controller fill the record again.
     if (run.entries.fetch_sub(1, std::memory_order_acq_rel) == 1)
         run.entries.notify_one();

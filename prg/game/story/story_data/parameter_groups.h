@@ -1,7 +1,9 @@
 // The group numbers of the story data's second character parameter table,
 // which tie ghosts of one kind together in the ghost catalogue (45: no
-// group). Until the story data reader is built this is a settable table;
-// an index it does not hold answers 45.
+// group). The story data file read here holds no such table, and the
+// records' layout is known only as far as the group number: the table is
+// set by whoever has it, read in place, and an index it does not hold
+// answers 45.
 //
 // Thread rules: update thread only.
 #pragma once

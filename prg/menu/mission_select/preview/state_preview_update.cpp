@@ -25,8 +25,8 @@ constexpr uint16_t kShownPreviewId = 0;
 // Which character's type is looked for first.
 constexpr int32_t kPreviewTypeOrder[] = {24, 26, 25};
 // Character 1 (type 26) wears her glasses as attached model 0: with a
-// catalogue glasses choice that model is the glasses' stand-in and is not
-// drawn.
+// catalogue glasses choice that model gives way to the chosen glasses and
+// is not drawn.
 constexpr int32_t kGlassesCharacter = 1;
 constexpr int32_t kGlassesCharacterType = 26;
 constexpr int32_t kGlassesCategory = 1;

@@ -24,6 +24,8 @@
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/arena_scope.h"
 #include "support/graphics/builtin_texture_image.h"
+#include "support/graphics/logging_rain_shader.h"
+#include "support/graphics/rain_frame.h"
 #include "support/device/device_creation_rig.h"
 #include "support/device/display_list_decoder.h"
 #include "support/recording_allocator.h"
@@ -32,49 +34,9 @@
 namespace {
 
 using namespace Game::Environment;
+using testsupport::LoggingRainShader;
 
 uint32_t DrawingSeed() { return 99u; }
-
-// A rain shader that begins every pass and logs the techniques with the
-// particle texture, width, camera and the dirty mask of its shared set
-// (which each pass end clears, as a commit would).
-class LoggingRainShader final : public Graphics::CTarq5RainShader {
-public:
-    struct Pass {
-        int32_t technique;
-        const qmgl::S_TEXTURE* texture;
-        const qmgl::S_TEXTURE* noise;
-        float width;
-        const qmgl::S_TEXTURE* depth;
-        Math::Vector4 texel;
-        float cameraX;  // rainWorldToTexture row 3 x
-        float cameraValue;
-        uint64_t dirty;
-    };
-    bool Begin() override { return true; }
-    bool BeginPass(int32_t technique) override
-    {
-        const qmgl::CShaderParameterSet* set = GetSharedSet(0);
-        passes.push_back({technique, rainTexture128, rainTexture129, lineWidth, rainResource12, depthTextureSize,
-                          rainWorldToTexture.r[3].x, rainCameraValue, set != nullptr ? set->m_dirtyMask : 0});
-        return true;
-    }
-    void EndPass() override
-    {
-        if (qmgl::CShaderParameterSet* set = GetSharedSet(0))
-            set->m_dirtyMask = 0;
-    }
-    void End() override {}
-    void ApplyParameters() override {}
-    std::vector<int32_t> Techniques() const
-    {
-        std::vector<int32_t> t;
-        for (const Pass& p : passes)
-            t.push_back(p.technique);
-        return t;
-    }
-    std::vector<Pass> passes;
-};
 
 WeatherPacket DrawPacket(uint32_t drops, uint8_t splash = 1, qmgl::CTextureSet* set = nullptr)
 {
@@ -108,17 +70,7 @@ protected:
     {
         m_shader.passes.clear();
         const uint32_t* from = m_renderer.GetDevice()->GetWritePosition();
-        m_rain.ApplyPacket(packet);
-        m_rain.DrawRipples();
-        m_rain.WaitSimulation();
-        m_rain.ResetRipples();
-        m_rain.WriteSplashState();
-        m_rain.SpreadSplashState();
-        m_rain.ResolveSplashState();
-        m_rain.AgeRipples();
-        m_rain.SpawnRipples();
-        m_rain.DrawDrops();
-        m_rain.DispatchStep(1.0f / 60.0f, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, -1, 1});
+        testsupport::DriveRainFrame(m_rain, packet);
         const uint32_t* to = m_renderer.GetDevice()->GetWritePosition();
         std::vector<testsupport::DecodedCommand> draws;
         m_blends.clear();

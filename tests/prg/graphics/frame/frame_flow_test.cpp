@@ -3,6 +3,7 @@
 // and layout steps, the gamma value and a renderer that cannot draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "host/gpu/failure_injector.h"
 #include "support/device/device_creation_rig.h"
 #include "support/device/display_list_decoder.h"
+#include "support/graphics/recording_screen_shaders.h"
 #include "support/model/g1m_model_fixture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
@@ -63,20 +65,13 @@ std::vector<std::string> Markers(const uint32_t* from, const uint32_t* to)
     return out;
 }
 
-// A gamma shader that never begins: the main pass's background fill and
-// the gamma copy see one without a shader file.
-class IdleGammaShader final : public Graphics::ScreenConfigShader {
-public:
-    bool Begin() override { return false; }
-};
-
 // A frame drawn on a renderer the way the application draws it.
 struct FrameRig {
     testsupport::ArenaScope arenas;
     testsupport::DeviceCreationRig device;
     Renderer renderer{nullptr, device.window, &device.allocator};
     RenderFrame frame;
-    IdleGammaShader gammaStandIn;
+    testsupport::RecordingGammaShader gammaStandIn;
 
     FrameRig()
     {
@@ -226,8 +221,59 @@ TEST(FrameFlow, WithTheLayoutsSwitchClearDraw2DIsGammaOnly)
     r.frame.switches[Graphics::kSwitchLayouts] = 0;
     const std::vector<std::string> markers = r.DrawFrame();
     EXPECT_EQ(markers, (std::vector<std::string>{"<Draw3D", "<Shadow", ">", "<GBuffer", ">", "<Forward Rendering", ">", "<Setup Translucent Buffer", ">", "<Translucency", ">", "<Ghost", ">", ">", "<Draw2D", "<Gamma", ">", ">"}));
-    EXPECT_NEAR(r.frame.GetLastGamma(), 0.8333f, 1e-4f);
-    EXPECT_EQ(r.frame.GetLastDisplayVector(), 0);
+    const std::vector<testsupport::RecordingGammaShader::Upload> gamma = r.gammaStandIn.GammaUploads();
+    ASSERT_EQ(gamma.size(), 1u);
+    EXPECT_NEAR(gamma[0].gamma, 0.8333f, 1e-4f);
+    EXPECT_EQ(gamma[0].displayVector[3], 0.7f) << "display vector 0";
+    EXPECT_EQ(gamma[0].screenTexture, &r.renderer.GetLdrSceneTarget()->Record());
+}
+
+TEST(FrameFlow, TheGammaCopyGivesItsShaderTheGammaTheScreensDisplayVectorAndTheSource)
+{
+    FrameRig r;
+    r.SetGammaShader();
+    const float mainScreen[4] = {1.0f, 0.0f, 0.35f, 0.35f};
+    const float secondScreen[4] = {0.5f, 0.25f, 1.0f, 0.7f};
+    std::copy(mainScreen, mainScreen + 4, r.frame.displayParams[0]);
+    std::copy(secondScreen, secondScreen + 4, r.frame.displayParams[1]);
+    qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    qmgl::CTexture* source = r.renderer.GetLdrSceneTarget();
+    struct Case {
+        bool second;
+        const float* displayVector;
+    };
+    for (const Case& c : {Case{false, mainScreen}, Case{true, secondScreen}}) {
+        SCOPED_TRACE(c.second ? "second screen" : "main screen");
+        r.gammaStandIn.uploads.clear();
+        r.renderer.RestoreOutputTargets();
+        // Programs of an earlier draw are still bound.
+        ASSERT_NE(device->Get2DVertexShader(), nullptr);
+        ASSERT_NE(device->Get2DPixelShader(0), nullptr);
+        device->RecordStageProgram(qmgl::kStageVertex, device->Get2DVertexShader());
+        device->RecordStageProgram(qmgl::kStagePixel, device->Get2DPixelShader(0));
+        const bool depthTest = device->IsDepthTestEnabled();
+        const uint32_t* from = device->GetWritePosition();
+        r.frame.DrawGamma(&r.renderer, source, c.second);
+        const uint32_t* to = device->GetWritePosition();
+        EXPECT_EQ(device->GetRecordedProgram(qmgl::kStageVertex), nullptr) << "the earlier programs are unbound";
+        EXPECT_EQ(device->GetRecordedProgram(qmgl::kStagePixel), nullptr);
+        ASSERT_EQ(r.gammaStandIn.uploads.size(), 1u);
+        const testsupport::RecordingGammaShader::Upload& upload = r.gammaStandIn.uploads[0];
+        EXPECT_EQ(upload.pass, 0);
+        EXPECT_NEAR(upload.gamma, 1.4286f, 1e-4f) << "the gamma is always display vector 0's";
+        EXPECT_EQ(std::vector<float>(upload.displayVector, upload.displayVector + 4),
+                  std::vector<float>(c.displayVector, c.displayVector + 4));
+        EXPECT_EQ(upload.screenTexture, &source->Record());
+        EXPECT_EQ(testsupport::CommandsWithOpcode(testsupport::DecodeDisplayList(from, to), qmgl::DL_DRAW).size(), 1u)
+            << "one full-screen quad";
+        EXPECT_EQ(Markers(from, to), (std::vector<std::string>{"<Gamma", ">"}));
+        EXPECT_EQ(device->IsDepthTestEnabled(), depthTest) << "the states are restored";
+    }
+    // Without a gamma shader nothing is drawn.
+    r.frame.shaders[Graphics::kGammaShader] = nullptr;
+    const uint32_t* from = device->GetWritePosition();
+    r.frame.DrawGamma(&r.renderer, source, false);
+    EXPECT_EQ(Markers(from, device->GetWritePosition()), std::vector<std::string>{});
 }
 
 // What the layout drawer saw: the colour target it drew into.
@@ -357,11 +403,12 @@ TEST(FrameFlow, ARendererThatCannotDrawSkipsEveryDrawingStep)
     CountingPass pass(&renderer);
     TenPieceTerrain terrain;
     CountingCallback callback;
+    testsupport::RecordingGammaShader gamma;
     frame.postEffectPasses = {&pass};
     frame.terrainQueue = {&terrain};
     frame.AddDrawCallback(&callback);
     frame.finalCopy = 1;
-    frame.shaders[Graphics::kGammaShader] = reinterpret_cast<qmgl::CShader*>(&callback);
+    frame.shaders[Graphics::kGammaShader] = &gamma;
     frame.BeginFrame(&renderer);
     frame.Draw3D(&renderer);
     frame.Draw2D(&renderer);
@@ -369,7 +416,7 @@ TEST(FrameFlow, ARendererThatCannotDrawSkipsEveryDrawingStep)
     EXPECT_EQ(pass.executed, 0);
     EXPECT_EQ(terrain.drawn, 0);
     EXPECT_EQ(callback.calls, 2) << "the callbacks still run";
-    EXPECT_EQ(frame.GetLastGamma(), 0.0f);
+    EXPECT_TRUE(gamma.uploads.empty()) << "no gamma copy";
     EXPECT_TRUE(frame.IsReady());
 }
 
@@ -381,8 +428,8 @@ TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
     qmgl::CTexture* source = r.renderer.GetTarget(Graphics::kDepthCopy);
     r.frame.CopyDepth(target, source, &r.renderer);
     EXPECT_EQ(r.frame.GetCopyDraws(), 0u) << "no copy shader";
-    int copyStandIn = 0;
-    r.frame.shaders[Graphics::kCopyShader] = reinterpret_cast<qmgl::CShader*>(&copyStandIn);
+    testsupport::RecordingCopyShader copy;
+    r.frame.shaders[Graphics::kCopyShader] = &copy;
     r.frame.CopyDepth(target, nullptr, &r.renderer);
     r.frame.CopyStencil(nullptr, &r.renderer);
     EXPECT_EQ(r.frame.GetCopyDraws(), 0u) << "no source, no target";
@@ -394,6 +441,10 @@ TEST(FrameFlow, DepthAndStencilCopiesNeedTheCopyShaderAndATarget)
     r.frame.CopyDepth(target, source, &r.renderer);
     r.frame.CopyStencil(target, &r.renderer);
     EXPECT_EQ(r.frame.GetCopyDraws(), 2u);
+    ASSERT_EQ(copy.uploads.size(), 2u);
+    EXPECT_EQ(copy.uploads[0].pass, 1) << "the depth copy's pass";
+    EXPECT_EQ(copy.uploads[0].source, &source->Record());
+    EXPECT_EQ(copy.uploads[1].pass, 2) << "the stencil copy's pass";
     EXPECT_EQ(Markers(from, device->GetWritePosition()),
               (std::vector<std::string>{"<Copy Depth Buffer", ">", "<Copy Stencil Buffer", ">"}));
     EXPECT_EQ(device->IsDepthTestEnabled(), depthTest) << "the states are restored";

@@ -90,6 +90,34 @@ TEST(ParticleTemplateOpsTest, KindThirteenExchangesTheColoursOfKindOneAndNineTra
     EXPECT_EQ(image, file);
 }
 
+// What the validator keeps links off: every template byte that one of the
+// four operations changes is one ParticleTemplateOpsAvoid names, and it
+// names no other byte but the flags' low one (stored back unchanged).
+TEST(ParticleTemplateOpsTest, TheBytesTheOperationsRewriteAreTheOnesAvoidNames)
+{
+    for (int16_t kind = 0; kind < 14; ++kind) {
+        ParticleTemplateSpec spec = Template(kind);
+        if (kind == 13) {
+            const std::array<uint8_t, 8> bytes = {1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0};
+            for (int32_t track : {1, 0, 9})
+                spec.tracks.push_back({track, bytes, 0});
+        }
+        const std::vector<uint8_t> file = BuildParticleTemplate(spec);
+        std::vector<uint8_t> image = file;
+        qmgl::ParticleTemplateAddRenderStateByte(image.data(), Size(image), 1);
+        qmgl::ParticleTemplateSetDrawFlag0800(image.data(), Size(image), true);
+        qmgl::ParticleTemplatePrepare(image.data(), Size(image));
+        for (uint32_t at = 0; at < Size(image); ++at) {
+            const bool named = !qmgl::ParticleTemplateOpsAvoid(file.data(), Size(file), at, at + 1);
+            if (image[at] != file[at]) {
+                EXPECT_TRUE(named) << "kind " << kind << ", byte " << at << " changes";
+            } else if (at != qmgl::kTemplateDrawFlagsAt) {
+                EXPECT_FALSE(named) << "kind " << kind << ", byte " << at << " stays";
+            }
+        }
+    }
+}
+
 // A track kind of unknown length stops the walk (counted); a list longer
 // than the template is walked only inside it.
 TEST(ParticleTemplateOpsTest, TrackWalkStopsAtUnknownKindsAndTheTemplateEnd)

@@ -1,7 +1,8 @@
 // The seeds of the particle emitter fuzz target are made by the effect data
 // writer: each is effect data with an emitter record at byte 0, its
 // template image and texture animation controller behind it. This test
-// checks that every seed passes the bind-time check and that
+// checks that every seed passes the bind-time check (the written-link seed,
+// which keeps a refused fault near, is refused) and that
 // tests/corpus/particle_emitter holds what the writer makes (rewritten when
 // QM_WRITE_CORPUS is set).
 #include <gtest/gtest.h>
@@ -264,6 +265,50 @@ std::vector<uint8_t> BuildModuleProgramData()
     }
     Link(bytes, offsetof(qmgl::ParticleEmitter, initialiserOffset), programAt);
     return bytes;
+}
+
+// A type-0 emitter whose second list holds a curve that writes 1.0 at
+// particle byte 112 and a pointed-record wrapper that follows the pointer
+// at 112: the template holds 0 there, but after the first update the
+// pointer is the curve's bits and the wrapper's inner writes through it.
+// The check refuses it; the seed keeps the fuzzer near that pair.
+std::vector<uint8_t> BuildWrittenLinkData()
+{
+    constexpr uint32_t kStride = 256;
+    constexpr int32_t kLinkAt = 112;  // past type 0's own fields
+    SeedSpec seed{"module_writes_followed_link", 0, {}, false, {}};
+    seed.image.size = kStride;
+    std::vector<uint8_t> bytes = BuildEmitterData(seed);
+    Put<uint32_t>(bytes, 8, qmgl::kEmitterStateUpdateEnabled);  // its particles are updated
+    testsupport::ModifierCurveSpec one;
+    one.p[2] = 1.0f;  // a linear ramp of no slope over the constant 1
+    const std::vector<uint8_t> modules[] = {
+        testsupport::BuildCurveModifier(0, kLinkAt, 100, 104, 0, 1.0f, one),
+        testsupport::BuildWrapperModifier(28, kLinkAt, testsupport::BuildCurveModifier(0, 16, 100, 104, 0, 1.0f, one)),
+    };
+    const auto tableAt = static_cast<uint32_t>((bytes.size() + 15) / 16 * 16);
+    auto at = tableAt + 16;
+    bytes.resize(at, 0);
+    Put<int32_t>(bytes, 532, static_cast<int32_t>(std::size(modules)));
+    Link(bytes, 536, tableAt);
+    for (size_t i = 0; i < std::size(modules); ++i) {
+        bytes.resize(at + (modules[i].size() + 15) / 16 * 16, 0);
+        std::memcpy(bytes.data() + at, modules[i].data(), modules[i].size());
+        Link(bytes, tableAt + 4 * static_cast<uint32_t>(i), at);
+        at = static_cast<uint32_t>(bytes.size());
+    }
+    return bytes;
+}
+
+TEST(ParticleEmitterCorpus, TheWrittenLinkSeedIsRefusedAndIsWhatTheWriterMakes)
+{
+    std::vector<uint8_t> bytes = BuildWrittenLinkData();
+    std::vector<uint64_t> aligned((bytes.size() + 7) / 8, 0);
+    std::memcpy(aligned.data(), bytes.data(), bytes.size());
+    const auto* begin = reinterpret_cast<const uint8_t*>(aligned.data());
+    EXPECT_FALSE(qmgl::ValidateParticleEmitter(reinterpret_cast<const qmgl::ParticleEmitter*>(begin), begin,
+                                               begin + bytes.size()));
+    testsupport::CheckOrWriteSeedCorpus("particle_emitter", {{"module_writes_followed_link", std::move(bytes)}});
 }
 
 TEST(ParticleEmitterCorpus, SeedsPassTheCheckAndAreWhatTheWriterMakes)

@@ -794,22 +794,37 @@ TEST(EmitterValidatorTest, MeshChoiceTablesAndElementsAreChecked)
 
 // An emitter of `type` at 0 with a 256-byte particle (the template at 1024)
 // and, when `module` is not empty, that module alone in its second list (the
-// table at 1536, the module at 1552).
+// table at 1536, the module at 1552). The second form holds up to four
+// modules in each list (the first list's table at 1520), laid out from 1552
+// on 16-byte steps.
 struct ModuleEmitter {
-    static constexpr size_t kParamsAt = 1024, kTableAt = 1536, kModuleAt = 1552;
+    static constexpr size_t kParamsAt = 1024, kFirstTableAt = 1520, kTableAt = 1536, kModuleAt = 1552;
     static constexpr uint32_t kStride = 256;
+    using Modules = std::vector<std::vector<uint8_t>>;
     testsupport::EffectRecordImage image{2048};
 
     ModuleEmitter(int32_t type, const std::vector<uint8_t>& module)
+        : ModuleEmitter(type, {}, module.empty() ? Modules{} : Modules{module})
+    {
+    }
+    ModuleEmitter(int32_t type, const Modules& first, const Modules& second)
     {
         testsupport::WriteEmitterHead(image, 0, type, 0, 8, kParamsAt);
         image.Put<uint32_t>(kParamsAt, kStride);
-        if (module.empty())
-            return;
-        std::memcpy(image.At(kModuleAt), module.data(), module.size());
-        image.Put<int32_t>(532, 1);
-        image.Link(536, kTableAt);
-        image.Link(kTableAt, kModuleAt);
+        size_t at = kModuleAt;
+        auto list = [&](const Modules& modules, size_t countAt, size_t tableAt) {
+            if (modules.empty())
+                return;
+            image.Put<int32_t>(countAt, static_cast<int32_t>(modules.size()));
+            image.Link(countAt + 4, tableAt);
+            for (size_t i = 0; i < modules.size(); ++i) {
+                std::memcpy(image.At(at), modules[i].data(), modules[i].size());
+                image.Link(tableAt + 4 * i, at);
+                at += (modules[i].size() + 15) / 16 * 16;
+            }
+        };
+        list(first, 520, kFirstTableAt);
+        list(second, 532, kTableAt);
     }
     bool Valid()
     {
@@ -874,7 +889,7 @@ TEST(EmitterValidatorTest, AModuleMayNotWriteThePointerSlots)
         std::vector<uint8_t> module;
         int32_t slot;
         int32_t at;
-        int32_t link;  // the template's sub-record link at particle byte 64 (0: none)
+        int32_t link;  // the template's sub-record link at particle byte 112 (0: none)
         bool valid;
     };
     const Case cases[] = {
@@ -888,20 +903,20 @@ TEST(EmitterValidatorTest, AModuleMayNotWriteThePointerSlots)
          qmgl::kAttributeModelHandle, 200, 0, false},
         {"Multiply's inner runs on its scratch", testsupport::BuildWrapperModifier(33, 64, curve(200)),
          qmgl::kAttributeResource, 200, 0, true},
-        // The sub-record at 64 + 112 = 176: its inner writes 176 + 16.
-        {"a sub-record's inner into the resource", testsupport::BuildWrapperModifier(24, 64, inner),
-         qmgl::kAttributeResource, 192, 112, false},
-        {"a notifying sub-record's inner into the model handle", testsupport::BuildWrapperModifier(25, 64, inner),
-         qmgl::kAttributeModelHandle, 188, 112, false},
-        {"a sub-record's inner beside the resource", testsupport::BuildWrapperModifier(24, 64, inner),
-         qmgl::kAttributeResource, 200, 112, true},
-        {"a sub-record without a link", testsupport::BuildWrapperModifier(24, 64, inner), qmgl::kAttributeResource,
+        // The sub-record at 112 + 64 = 176: its inner writes 176 + 16.
+        {"a sub-record's inner into the resource", testsupport::BuildWrapperModifier(24, 112, inner),
+         qmgl::kAttributeResource, 192, 64, false},
+        {"a notifying sub-record's inner into the model handle", testsupport::BuildWrapperModifier(25, 112, inner),
+         qmgl::kAttributeModelHandle, 188, 64, false},
+        {"a sub-record's inner beside the resource", testsupport::BuildWrapperModifier(24, 112, inner),
+         qmgl::kAttributeResource, 200, 64, true},
+        {"a sub-record without a link", testsupport::BuildWrapperModifier(24, 112, inner), qmgl::kAttributeResource,
          80, 0, true},
     };
     for (const Case& c : cases) {
         ModuleEmitter emitter(0, c.module);
         emitter.image.Put<int32_t>(32 + 4 * c.slot, c.at);
-        emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 64, c.link);
+        emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 112, c.link);
         EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
     }
 }
@@ -939,6 +954,7 @@ TEST(EmitterValidatorTest, PointerSlotsMissTheFieldsTheTypesUpdateWrites)
 // wrapper a pointer, held in the particle: both start as the template
 // image's bytes. A pointer there must be 0; a link must lead past the
 // pool's 24 bytes to a sub-record whose inner record fits the stride.
+// (The links lie at 112, past type 0's own fields.)
 TEST(EmitterValidatorTest, WrappersFollowOnlyLinksTheTemplateMayHold)
 {
     const testsupport::ModifierCurveSpec flat{};
@@ -951,23 +967,127 @@ TEST(EmitterValidatorTest, WrappersFollowOnlyLinksTheTemplateMayHold)
         bool valid;
     };
     const Case cases[] = {
-        {"a sub-record link of 0", testsupport::BuildWrapperModifier(24, 64, inner), 64, 0, true},
-        {"a sub-record link inside the record", testsupport::BuildWrapperModifier(25, 64, inner), 64, 64, true},
+        {"a sub-record link of 0", testsupport::BuildWrapperModifier(24, 112, inner), 112, 0, true},
+        {"a sub-record link inside the record", testsupport::BuildWrapperModifier(25, 112, inner), 112, 16, true},
         {"a sub-record link in the header", testsupport::BuildWrapperModifier(24, 0, inner), 0, 256, false},
-        {"a sub-record over the pool's links", testsupport::BuildWrapperModifier(24, 64, inner), 64, -48, false},
-        {"a sub-record whose inner passes the stride", testsupport::BuildWrapperModifier(24, 64, inner), 64, 176,
+        {"a sub-record over the pool's links", testsupport::BuildWrapperModifier(24, 112, inner), 112, -96, false},
+        {"a sub-record whose inner passes the stride", testsupport::BuildWrapperModifier(24, 112, inner), 112, 128,
          false},
-        {"a sub-record link out of the record", testsupport::BuildWrapperModifier(25, 64, inner), 64, 4096, false},
-        {"a record pointer of 0", testsupport::BuildWrapperModifier(28, 64, inner), 64, 0, true},
-        {"a record pointer in the template", testsupport::BuildWrapperModifier(28, 64, inner), 64, 0x1000, false},
+        {"a sub-record link out of the record", testsupport::BuildWrapperModifier(25, 112, inner), 112, 4096, false},
+        {"a record pointer of 0", testsupport::BuildWrapperModifier(28, 112, inner), 112, 0, true},
+        {"a record pointer in the template", testsupport::BuildWrapperModifier(28, 112, inner), 112, 0x1000, false},
         {"a wrapped record pointer in the template",
-         testsupport::BuildWrapperModifier(7, 80, testsupport::BuildWrapperModifier(28, 64, inner)), 64, 0x1000,
+         testsupport::BuildWrapperModifier(7, 128, testsupport::BuildWrapperModifier(28, 112, inner)), 112, 0x1000,
          false},
     };
     for (const Case& c : cases) {
         ModuleEmitter emitter(0, c.module);
         if (c.fieldAt != 0)
             emitter.image.Put<int64_t>(ModuleEmitter::kParamsAt + c.fieldAt, c.value);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
+}
+
+// A sub-record link or record pointer is followed on every update, as the
+// particle holds it then: once another module (of either list), the
+// follower's own inner, the type's update or an attribute has written it,
+// the data would choose where the inner record writes. Every such write is
+// refused; writes beside the field, and a Multiply's inner (it writes its
+// scratch), pass.
+TEST(EmitterValidatorTest, NoWriteMayReachALinkAModuleFollows)
+{
+    using Modules = ModuleEmitter::Modules;
+    const testsupport::ModifierCurveSpec flat{};
+    auto curve = [&](int32_t destination) {
+        return testsupport::BuildCurveModifier(0, destination, 100, 104, 0, 1.0f, flat);
+    };
+    const auto inner = testsupport::BuildCurveModifier(0, 16, 20, 24, 0, 1.0f, flat);
+    const auto subRecord = testsupport::BuildWrapperModifier(24, 112, inner);
+    const auto pointed = testsupport::BuildWrapperModifier(28, 112, inner);
+    struct Case {
+        const char* name;
+        Modules first;
+        Modules second;
+        int32_t link;  // the template's sub-record link at 112 (0: none)
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a sub-record alone", {}, {subRecord}, 64, true},
+        {"a curve beside the link", {}, {curve(116), subRecord}, 64, true},
+        {"a curve over the link", {}, {curve(112), subRecord}, 64, false},
+        {"a curve over the link of a sub-record without a link", {}, {subRecord, curve(112)}, 0, false},
+        {"a curve into the record pointer's high half", {}, {curve(116), pointed}, 0, false},
+        {"a curve beside the record pointer", {}, {curve(120), pointed}, 0, true},
+        {"the writer in the first list, the follower in the second", {curve(112)}, {subRecord}, 64, false},
+        {"a colour channel's inner over the link", {testsupport::BuildWrapperModifier(7, 132, curve(112))},
+         {subRecord}, 64, false},
+        {"a colour channel's byte in the link", {}, {testsupport::BuildWrapperModifier(7, 114, curve(140)), subRecord},
+         64, false},
+        {"Multiply's inner runs on its scratch", {}, {testsupport::BuildWrapperModifier(33, 140, curve(112)), subRecord},
+         64, true},
+        // The sub-record at 112 - 16 = 96: its inner writes 96 + 16 = 112.
+        {"the sub-record's own inner over its link", {}, {subRecord}, -16, false},
+        // The second sub-record's link at 160 leads to 96, whose inner writes 112.
+        {"another sub-record's inner over the link", {}, {subRecord, testsupport::BuildWrapperModifier(24, 160, inner)},
+         64, false},
+    };
+    for (const Case& c : cases) {
+        ModuleEmitter emitter(0, c.first, c.second);
+        emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 112, c.link);
+        emitter.image.Put<int32_t>(ModuleEmitter::kParamsAt + 160, -64);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
+    // Type 0's update writes its UV rectangle at 64-79, the spawn steps and
+    // movers write the attributes, and the template operations of a kind-0
+    // template rewrite its flags (34-35), render-state byte (46) and colour
+    // (red 48 and blue 50 exchanged) before new particles copy them.
+    struct Placed {
+        const char* name;
+        int32_t linkAt;
+        int32_t slot;  // an attribute placed at 112 (-1: none)
+        int16_t templateKind;
+        bool valid;
+    };
+    const Placed placed[] = {
+        {"a link past type 0's own fields", 112, -1, 0, true},
+        {"a link in type 0's UV rectangle", 72, -1, 0, false},
+        {"a link in type 0's life", 108, -1, 0, false},
+        {"a link over the position attribute", 112, qmgl::kAttributePosition, 0, false},
+        {"a link over the render-state byte", 44, -1, 0, false},
+        {"a link over the colour the preparation exchanges", 48, -1, 0, false},
+        {"a link beside the rewritten template bytes", 52, -1, 0, true},
+        {"a link over the render-state byte of a kind that ignores the operations", 44, -1, 3, true},
+    };
+    for (const Placed& c : placed) {
+        ModuleEmitter emitter(0, {}, {testsupport::BuildWrapperModifier(24, c.linkAt, inner)});
+        if (c.slot >= 0)
+            emitter.image.Put<int32_t>(32 + 4 * c.slot, 112);
+        emitter.image.Put<int16_t>(ModuleEmitter::kParamsAt + 4, c.templateKind);
+        EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
+    }
+    // The spawn program writes fixed fields of every new particle: op 0's
+    // draw command (variant 0: 32-51, 60-79, 96-111) and the resets ops 6-9
+    // and 16 reach (op 16 variant 0: 80-81 and 160-163).
+    struct Programmed {
+        const char* name;
+        int16_t op;
+        int16_t variant;
+        int32_t linkAt;
+        bool valid;
+    };
+    const Programmed programmed[] = {
+        {"a link in op 0's colour", 0, 0, 48, false},
+        {"a link between op 0's fields", 0, 0, 52, true},
+        {"a link over op 16's reset", 16, 0, 80, false},
+        {"a link past op 16's reset", 16, 0, 84, true},
+    };
+    constexpr size_t kProgramAt = 2000;
+    for (const Programmed& c : programmed) {
+        ModuleEmitter emitter(0, {}, {testsupport::BuildWrapperModifier(24, c.linkAt, inner)});
+        emitter.image.Put<uint32_t>(kProgramAt, 1);
+        emitter.image.Put<int16_t>(kProgramAt + 4, c.op);
+        emitter.image.Put<int16_t>(kProgramAt + 6, c.variant);
+        emitter.image.Link(28, kProgramAt);
         EXPECT_EQ(emitter.Valid(), c.valid) << c.name;
     }
 }

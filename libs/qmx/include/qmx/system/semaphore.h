@@ -44,6 +44,11 @@ public:
     // Blocks until a unit is available and takes it; 0 means no limit. False
     // when the limit ran out (nothing taken).
     bool Wait(uint32_t milliseconds);
+    // Takes a unit if one comes within `spinNanoseconds`, polling while
+    // fewer than `maximumPollers` threads poll (a release wakes sleepers
+    // only for the units the pollers leave). False (nothing taken) when
+    // none came: the caller then blocks in Wait.
+    bool TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers);
 
     // Closes the native semaphore, then frees the object through its allocator.
     void Destroy() override;

@@ -49,8 +49,10 @@ struct S_TASK {
     S_COMMAND command;              // {run one, this record}
     TaskFunction function = nullptr;
     uint8_t groupSizes[4] = {};     // slots per group; the sum is at most 25
-    // Set by the controller when it dispatches the task; the worker adds one
-    // after the function returns (release: the task's effects come first).
+    // Set when the task is dispatched (for a batch's task, by the worker that
+    // claims it); the worker adds one after the function returns, or, for
+    // the tasks of a batch it ran back to back, their number after the last
+    // of them (release: the tasks' effects come first).
     std::atomic<uint32_t>* completionCounter = nullptr;
     const char* label = nullptr;    // set at dispatch: the controller's name
 
@@ -65,7 +67,22 @@ struct S_TASK {
     bool SetBuffer(uint32_t index, const void* pointer, uint32_t size);
     // Group-3 scalars: false (or 0) when `index` is not below the group-3 size.
     bool SetScalar(uint32_t index, uint64_t value);
-    uint64_t GetScalar(uint32_t index) const;
+    uint64_t GetScalar(uint32_t index) const
+    {
+        const uint32_t slot = ScalarSlot(index);
+        return slot == kTaskSlotCount ? 0 : slots[slot].value;
+    }
+
+private:
+    // The slot of scalar `index`, or the slot count when there is none (also
+    // for group sizes set by hand that add up past the slots).
+    uint32_t ScalarSlot(uint32_t index) const
+    {
+        if (index >= groupSizes[3])
+            return kTaskSlotCount;
+        const uint32_t slot = uint32_t{groupSizes[0]} + groupSizes[1] + groupSizes[2] + index;
+        return slot < kTaskSlotCount ? slot : kTaskSlotCount;
+    }
 };
 
 struct S_TASK_BATCH {

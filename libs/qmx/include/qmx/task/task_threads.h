@@ -4,6 +4,20 @@
 // notify task behind everything dispatched earlier, waits for it to run, then
 // waits until every worker is between tasks.
 //
+// Every wait of these threads for another (a worker for its next task, the
+// controller for its next command, for the notify task and for the workers,
+// a submitter for its WaitAll) first polls for a short bounded time and then
+// blocks. A hand-off between two awake threads costs a few hundred
+// nanoseconds, one to a sleeping thread ten to twenty microseconds (the
+// kernel and the scheduler), and a barrier or a WaitAll chains four to six
+// of them; a waiter that polls for about one wake's time before it sleeps
+// makes a hand-off that comes within that time cost no system call on
+// either side, and one that comes later cost it at most one wake's worth of
+// processor time. Each kind of wait polls for less while its hand-offs come
+// later than any poll would catch (the next frame's work; a loaded machine,
+// where the thread it waits for is itself waiting for a core), so that such
+// waits cost about a microsecond each.
+//
 // Clients use qmx::task::CManager; these classes are the manager's inside,
 // visible so that tests and tools can look at the pool (counts and names).
 #pragma once
@@ -11,7 +25,10 @@
 #include <cstdint>
 
 #include "qmx/task/index_queue.h"
+#include "qmx/task/poll_budget.h"
+#include "qmx/task/spin_tokens.h"
 #include "qmx/task/task.h"
+#include "qmx/task/wake_word.h"
 
 namespace qmgl {
 class CEngineContext;
@@ -40,6 +57,24 @@ constexpr int32_t kControllerNameLength = 64;
 // critical ... 6 idle; any other type is normal.
 int32_t PriorityIndexForType(int32_t priorityType);
 
+// The longest a waiter polls before it sleeps: of the order of one wake of
+// a sleeping thread. Each kind of wait polls for less while its hand-offs
+// come later than that (CPollBudget).
+constexpr int64_t kSpinNanoseconds = 20000;
+// Workers that poll for their next task at once (the others sleep): all of
+// them. A release wakes sleepers only for the units the pollers leave, so
+// polling workers serve single tasks, barriers and batches without a wake;
+// with fewer pollers than a batch has entries the controller would wake the
+// rest one system call at a time.
+constexpr int32_t kPollingWorkers = 8;
+
+// Takes a unit of `semaphore` for a waiter that expects one soon: one look,
+// then a poll for the budget's time while a token of `tokens` is free and
+// fewer than `maximumPollers` threads poll, then a sleep; the budget learns
+// when the unit came. False when the wait failed.
+bool TakeUnitPolling(system::CSemaphore* semaphore, CSpinTokens& tokens, CPollBudget& budget,
+                     int32_t maximumPollers);
+
 // Batch records of one controller, taken in turn.
 constexpr uint32_t kBatchRuns = 8;
 // Single tasks one batch record gathers at most.
@@ -47,30 +82,47 @@ constexpr uint32_t kGatheredTasks = 128;
 
 // A batch being handed to the workers: a client's batch (its array of task
 // records), or single tasks the controller gathered from a run of run-one
-// commands (their addresses, in submission order). The controller queues one
-// entry (the marker's address) for each worker it wakes, up to one per task;
+// commands (their addresses, in submission order; a barrier behind them adds
+// its notify task last, which asks for no worker of its own). The controller
+// queues one entry (the marker's address) for each worker it wakes, up to one
+// per task;
 // a worker that takes an entry claims the batch's tasks in order until none
 // is left, so that a batch costs a few hand-offs rather than one per task.
+// A worker claims a run of consecutive tasks at once (half of what is left
+// divided among the entries) and counts them finished together, so that the
+// workers of a batch of small tasks do not meet on the claim and completion
+// words at every task: a batch's tasks must therefore not wait for one
+// another. The worker that claims a task of a client's batch also sets its
+// label and completion counter, so that the controller hands out a batch of
+// any size without reading its records.
 // The controller takes its kBatchRuns records in turn, so that a batch is
 // handed out while earlier ones still run (only barriers order tasks); it
 // fills a record again only once every entry of the batch it held is done
 // with.
 struct S_BATCH_RUN {
     S_TASK marker;            // stands for the batch in the task queue; never run
+    // The words a batch's hand-out writes and its workers read share one
+    // line, so that a hand-out moves one line to each worker.
     // Written by the controller before the entries are queued: the array of
-    // a client's batch, or null when the tasks are the gathered ones.
-    S_TASK* tasks = nullptr;
+    // a client's batch, or null when the tasks are the gathered ones; the
+    // entries queued (they share out the claims); the controller's
+    // completion counter and name, for the tasks' records.
+    alignas(64) S_TASK* tasks = nullptr;
     uint32_t count = 0;
+    uint32_t share = 1;
+    std::atomic<uint32_t>* completionCounter = nullptr;
+    const char* label = nullptr;
     // The next task to claim: workers, relaxed (the queue hand-off orders
     // the record before the claims).
-    alignas(64) std::atomic<uint32_t> next{0};
+    std::atomic<uint32_t> next{0};
     // Entries queued and not yet done with: set by the controller before it
     // queues them, taken by each worker after its last claim (release), read
     // by the controller before it fills the record again (acquire).
-    alignas(64) std::atomic<uint32_t> entries{0};
+    std::atomic<uint32_t> entries{0};
     // Gathered single tasks (when `tasks` is null), written by the
-    // controller like `tasks`.
-    alignas(64) S_TASK* gathered[kGatheredTasks] = {};
+    // controller like `tasks`; the first ones share the line above, so that
+    // handing out a lone task moves one line.
+    S_TASK* gathered[kGatheredTasks] = {};
 };
 
 class CThread {
@@ -116,9 +168,12 @@ public:
     // `batchRuns` are the controller's kBatchRuns batch records (their
     // marker entries run the batches' tasks); null when the queue carries
     // single tasks only.
+    // `spinNanoseconds`: the longest the worker polls for its next task
+    // before it sleeps, with a token of `spinTokens`.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
-                    int32_t priorityType, int32_t position);
+                    int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
+                    int64_t spinNanoseconds);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -127,26 +182,42 @@ public:
     // stays busy for the next call.
     bool RunTask();
 
-    // Set while the worker is between tasks (not while it holds a unit for
-    // its next task).
-    system::CEvent* GetEvent() const { return m_event; }
+    // Controller: returns once the worker is between tasks (not while it
+    // holds a unit for its next task).
+    void WaitUntilIdle(CSpinTokens& tokens, int64_t spinNanoseconds)
+    {
+        m_busyWord.WaitUntilIdle(m_event, tokens, spinNanoseconds);
+    }
+    bool IsIdle() const { return m_busyWord.IsIdle(); }
     uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
 
 private:
     // Runs one task record and counts it.
     void RunOne(S_TASK* task);
+    // Calls the task's function: true when it returned 0.
+    static bool RunFunction(S_TASK* task);
     // The batch record whose marker `entry` is, or null for a task.
     S_BATCH_RUN* BatchRunOf(const S_TASK* entry) const;
     // Claims and runs the batch's tasks until none is left.
     void RunBatchTasks(S_BATCH_RUN& run);
+    // Takes a unit of the semaphore, polling before it sleeps. False when
+    // the wait failed.
+    bool WaitForUnit();
 
     CIndexQueue* m_taskQueue = nullptr;
     system::CSemaphore* m_semaphore = nullptr;
     S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
-    system::CEvent* m_event = nullptr;  // "qmx::task::Event", manual reset, initially set
+    // "qmx::task::Event", auto-reset: set when the worker ends a run of tasks
+    // while the controller sleeps on it (its busy word says so).
+    system::CEvent* m_event = nullptr;
+    CSpinTokens* m_spinTokens = nullptr;  // the controller's
+    CPollBudget m_pollBudget;             // the worker thread's: its waits for a unit
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
-    bool m_busy = false;       // the worker thread's own: the event is reset
+    bool m_busy = false;       // the worker thread's own: the busy word says busy
+    // The worker's runs of tasks, for the barrier: last, on a line of its
+    // own, which the controller polls.
+    alignas(64) CBusyWord m_busyWord;
 };
 
 struct S_CONTROLLER_PARAM {
@@ -191,6 +262,9 @@ public:
     }
     const char* GetName() const { return m_name; }
     uint32_t GetFailedTaskCount() const;
+    // Entries queued for the workers so far (tasks, batch markers, notify
+    // tasks): each costs a worker a hand-off.
+    uint32_t GetQueuedEntryCount() const { return m_queuedEntries.load(std::memory_order_relaxed); }
 
 private:
     void CarryOut(const S_COMMAND& command);
@@ -200,11 +274,12 @@ private:
     void DispatchTask(S_TASK* task);
     // The next batch record in turn, once its last batch is done with.
     S_BATCH_RUN& TakeBatchRun();
-    // Queues one entry of the record's batch per worker (up to one per
-    // task) and announces them.
-    void HandOutBatch(S_BATCH_RUN& run);
+    // Queues one entry of the record's batch per worker, up to one per task
+    // of the first `sharedTasks` (at least one entry), and announces them,
+    // unless the caller announces them later.
+    void HandOutBatch(S_BATCH_RUN& run, uint32_t sharedTasks, bool announce = true);
     // Hands out the single tasks gathered so far, if any.
-    void HandOutGathered();
+    void HandOutGathered(bool announce = true);
     // Queues a task or batch entry for the workers (sleeping while the
     // queue is full); the entry is announced with the next AnnounceQueued.
     void QueueForWorkers(S_TASK* entry);
@@ -213,13 +288,30 @@ private:
     void AnnounceQueued();
     void DispatchBatch(S_TASK* tasks, uint32_t count);
     void ExecuteBarrier();
+    // The notify task has run and every worker is between tasks: one look.
+    bool IsBarrierDone() const;
     void StopWorkers();
 
     CWorkerThread m_workers[kMaximumWorkers];
     uint32_t m_workerCount = 0;
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
-    system::CEvent* m_syncNotify = nullptr;   // auto-reset; set by the wait-all command
-    system::CEvent* m_waitNotify = nullptr;   // auto-reset; set by the notify task
+    // Auto-reset; set by the wait-all command, and by the notify task, when
+    // their waiter sleeps (the words in front of them say so).
+    system::CEvent* m_syncNotify = nullptr;
+    system::CEvent* m_waitNotify = nullptr;
+    // Each on a line of its own: the submitter polls the first, the
+    // controller the second, while the other threads read the words around.
+    alignas(64) CSignalWord m_syncWord;  // the wait-all command to the submitter
+    CPollBudget m_syncBudget;            // the submitters' WaitAll polls
+    alignas(64) CSignalWord m_waitWord;  // the notify task to the controller
+    // Shared by the controller, its workers and a submitter in WaitAll.
+    alignas(64) CSpinTokens m_spinTokens;
+    // The longest the controller, its workers and a submitter in WaitAll
+    // poll before they sleep; the controller's own waits' polls, which only
+    // it writes, off the tokens' line.
+    alignas(64) int64_t m_spinNanoseconds = 0;
+    CPollBudget m_commandBudget;  // for the next command
+    CPollBudget m_barrierBudget;  // for a barrier's notify task and workers
     system::CEvent* m_roomNotify = nullptr;   // auto-reset; set for a submitter waiting for room
     system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
     system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
@@ -231,6 +323,8 @@ private:
     S_BATCH_RUN m_batchRuns[kBatchRuns];  // batches the workers claim from
     uint32_t m_nextBatchRun = 0;          // the controller's: the record it takes next
     int32_t m_unannounced = 0;            // the controller's: entries queued, not yet announced
+    // Written by the controller only, read by tests and tools.
+    std::atomic<uint32_t> m_queuedEntries{0};
     // The controller's: the record gathering single tasks, or null.
     S_BATCH_RUN* m_gathering = nullptr;
     // The controller's: commands taken out since it saw a submitter wait for room.
@@ -239,8 +333,11 @@ private:
     // counts the tasks it brings (a barrier or wait-all its notify task).
     alignas(64) std::atomic<uint32_t> m_submitted{0};
     // Submitters that found the command queue full and wait for room (or
-    // are about to); the controller sets the room event while any do.
-    std::atomic<uint32_t> m_roomWaiters{0};
+    // are about to); the controller sets the room event while any do. On a
+    // line of its own, apart from the count every submission adds to: the
+    // controller reads it at every command, and it changes only when the
+    // queue is full.
+    alignas(64) std::atomic<uint32_t> m_roomWaiters{0};
     // Tasks ever finished (workers, release); both counts wrap together. On
     // a line of its own: every task adds to it.
     alignas(64) std::atomic<uint32_t> m_completed{0};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_names.h"
 #include "character/act/act_macro_data_behavior.h"
-#include "item/item_count.h"
+#include "item/item_object.h"
 #include "support/act/fake_character_world.h"
 #include "support/act/tree_shape.h"
+#include "support/item/item_manager_scope.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -39,8 +42,18 @@ protected:
     }
     void TearDown() override
     {
-        Item::ClearItemCounts();
+        items.reset();
+        EXPECT_EQ(itemAllocator.LiveCount(), 0) << "the manager destroyed every item";
         FakeCharacterWorld::TearDown();
+    }
+
+    // An item of `kind` in the item manager, filed under the HAKAMORI.
+    void AddItem(int32_t kind)
+    {
+        if (!items)
+            items = std::make_unique<testsupport::ItemManagerScope>();
+        ASSERT_NE(testsupport::MakeItem<Item::ItemWork>(&itemAllocator, kind, ++itemIds, haka, Item::kDefaultWorkTag),
+                  nullptr);
     }
 
     // The global id of combat mode m.
@@ -92,6 +105,9 @@ protected:
 
     Character::CharacterObject* haka = nullptr;
     std::vector<uint16_t> peeked;
+    testsupport::RecordingAllocator itemAllocator;
+    std::unique_ptr<testsupport::ItemManagerScope> items;  // made by the first AddItem
+    int16_t itemIds = 0;
 };
 
 TEST_F(HakamoriTreeTest, TheTreeHasItsShape)
@@ -180,15 +196,21 @@ TEST_F(HakamoriTreeTest, AShotWithFiveFireballsFlyingFailsTheBandAndTheWalkFollo
         bb.GetInt(KeysE::kWaitUrge) = 10;
         bb.GetInt(KeysE::kStrikeUrge) = 0;
     };
-    Item::SetItemCountOfKind(21, 5);
+    // Four fireballs in the item manager, and items of other kinds beside
+    // them: the shot is still allowed.
+    for (int i = 0; i < 4; ++i)
+        AddItem(21);
+    AddItem(20);
+    AddItem(22);
+    const Decision shot = DecideFrom(HakaAct::STAND, fresh, {{53050, 53050}, {0, 65535}}, 450.0f);
+    EXPECT_EQ(shot.moveState, HakaAct::SHOOT);
+    EXPECT_EQ(shot.moveTime, 10.0f);
+    // A fifth fireball: no further shot; the walk follows.
+    AddItem(21);
     const Decision d = DecideFrom(HakaAct::STAND, fresh, {{53050, 53050}, {0, 65535}}, 450.0f);
     EXPECT_EQ(d.node, HakaNodeName("MOVE_TO_TARGET"));
     EXPECT_EQ(d.moveState, HakaAct::MOVE_TO_TARGET);
     EXPECT_FLOAT_EQ(d.moveTime, 6.0f + 2.0f * Peeked(1));
-    Item::SetItemCountOfKind(21, 4);
-    const Decision shot = DecideFrom(HakaAct::STAND, fresh, {{53050, 53050}, {0, 65535}}, 450.0f);
-    EXPECT_EQ(shot.moveState, HakaAct::SHOOT);
-    EXPECT_EQ(shot.moveTime, 10.0f);
 }
 
 TEST_F(HakamoriTreeTest, MembersTooCloseMoveApartByTheirAngle)

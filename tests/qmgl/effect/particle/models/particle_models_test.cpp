@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/effect/module/particle_module_ops.h"
+#include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -160,6 +162,32 @@ TEST_F(ParticleModelsTest, EnsureModelsCoversEveryLiveParticle)
     EXPECT_NE(Get<void*>(a, kHandleAt), nullptr);
     EXPECT_NE(Get<void*>(b, kHandleAt), nullptr);
     EXPECT_NE(Get<void*>(a, kHandleAt), Get<void*>(b, kHandleAt));
+}
+
+// Spawn op 17: a new particle whose record still holds the template's
+// handle gets a model of its own at once; without a model owner the op
+// leaves the particle alone.
+TEST_F(ParticleModelsTest, SpawnOpSeventeenGivesTheNewParticleAModelOfItsOwn)
+{
+    auto* particle = static_cast<uint8_t*>(NewParticle());
+    int templateModel = 0;
+    void* stale = &templateModel;
+    std::memcpy(particle + kHandleAt, &stale, sizeof(stale));
+    const qmgl::ParticleOpContext context{};
+
+    m_record.modelOwner = nullptr;
+    qmgl::particle_ops::SpawnLinkedObject(&m_record, particle, context, 0);
+    EXPECT_TRUE(m_models.calls.empty());
+    EXPECT_EQ(Get<void*>(particle, kHandleAt), stale) << "no owner: nothing is touched";
+
+    m_record.modelOwner = static_cast<qmgl::IParticleModelOwner*>(&m_models);
+    qmgl::particle_ops::SpawnLinkedObject(&m_record, particle, context, 0);
+    EXPECT_EQ(m_models.calls, (std::vector<std::string>{"create", "attach", "place"}));
+    EXPECT_EQ(m_models.lastParticle, particle);
+    EXPECT_EQ(Get<void*>(particle, kHandleAt), &m_models.handles[0]);
+    EXPECT_EQ(Get<uint32_t>(particle, kWordAAt), 0xA0A0A0A0u);
+    ASSERT_EQ(m_models.attached.size(), 1u);
+    EXPECT_EQ(m_models.attached[0], &m_models.handles[0]);
 }
 
 }  // namespace

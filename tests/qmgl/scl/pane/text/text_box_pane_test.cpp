@@ -11,7 +11,9 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/layout_system.h"
+#include "qmgl/scl/pane/null_pane.h"
 #include "qmgl/scl/pane/pane_factory.h"
+#include "qmgl/scl/pane/pane_kind_sizes.h"
 #include "../../recording_renderer.h"
 
 namespace {
@@ -229,6 +231,10 @@ TEST(TextBoxPane, TheFactoryCreatesKindTwo)
     EXPECT_EQ(pane->GetWidth(), 80);
     EXPECT_EQ(pane->GetHeight(), 20);
     pane->ReleaseReference();
+    // The reader's pre-count reserves a whole text box for each one.
+    EXPECT_EQ(GetPaneKindAllocationSize(CTextBoxPane::kKind, "text", "user"),
+              CTextBoxPane::GetAllocationSize("text", "user"));
+    EXPECT_GT(CTextBoxPane::GetAllocationSize("text", "user"), CNullPane::GetAllocationSize("text", "user"));
 }
 
 TEST(TextBoxPane, TheFactoryWiresTheLayoutSystemAndTheUpdateTakesItsTextScale)

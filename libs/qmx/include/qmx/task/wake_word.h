@@ -1,0 +1,67 @@
+// The words the task system's threads poll before they block on an event.
+// Each stands in front of one event: the waiter first polls the word for a
+// short bounded time and sleeps on the event only when the hand-off has not
+// come by then; the other side sets the event only when the word says the
+// waiter sleeps. A hand-off between two awake threads thus costs an atomic
+// exchange and no system call, and a waiter that sleeps is woken exactly as
+// before.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace qmx::system {
+class CEvent;
+}
+
+namespace qmx::task::detail {
+
+class CSpinTokens;
+
+// One signal per round from one thread to one waiter, before an auto-reset
+// event: a barrier's notify task to the controller, the controller's
+// wait-all to the submitter. A round's Signal and Wait may come in either
+// order; the next round starts after Wait returned (the waiter's next
+// command orders it).
+class CSignalWord {
+public:
+    // Releases what the signalling thread did before to the waiter.
+    void Signal(system::CEvent* event);
+    // Returns once the round's signal came (acquiring what came before it),
+    // having polled for up to `spinNanoseconds` (with a token) before
+    // sleeping on the event.
+    void Wait(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds);
+    // The round's signal came (acquire); one look.
+    bool IsSignalled() const { return m_state.load(std::memory_order_acquire) == kSignalled; }
+
+private:
+    static constexpr uint32_t kClear = 0;
+    static constexpr uint32_t kSignalled = 1;
+    static constexpr uint32_t kSleeping = 2;  // the waiter sleeps on the event
+    std::atomic<uint32_t> m_state{kClear};
+};
+
+// A worker's "running tasks" state, before an auto-reset event, for the
+// controller's barrier: the worker marks the start and the end of each run
+// of tasks it takes back to back, the controller waits until it is between
+// tasks. Only the controller waits.
+class CBusyWord {
+public:
+    // Worker: a run of tasks starts. Ordered before the worker's next
+    // dequeue (which releases it).
+    void Begin() { m_state.store(kBusy, std::memory_order_relaxed); }
+    // Worker: the run ended; releases the run's effects to the controller
+    // and wakes it when it sleeps on this worker.
+    void End(system::CEvent* event);
+    // Controller: returns once the worker is between tasks, having polled
+    // for up to `spinNanoseconds` (with a token) before sleeping on the event.
+    void WaitUntilIdle(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds);
+    bool IsIdle() const { return m_state.load(std::memory_order_acquire) == kIdle; }
+
+private:
+    static constexpr uint32_t kIdle = 0;
+    static constexpr uint32_t kBusy = 1;
+    static constexpr uint32_t kWatched = 2;  // busy, and the controller sleeps on it
+    std::atomic<uint32_t> m_state{kIdle};
+};
+
+}  // namespace qmx::task::detail

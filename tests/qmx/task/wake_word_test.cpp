@@ -1,0 +1,206 @@
+// The words the task system's threads poll before they sleep on an event:
+// a hand-off gets through whether the waiter polls or sleeps and whichever
+// side comes first, carries what the other side wrote before it, and a
+// barrier's wait for a worker never returns while the worker's run goes on.
+// The spin tokens hand out polls only as far as the cores allow.
+#include "qmx/task/wake_word.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "qmx/system/event.h"
+#include "qmx/task/spin_tokens.h"
+#include "support/engine_context_scope.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using qmx::system::CEvent;
+using qmx::task::detail::CBusyWord;
+using qmx::task::detail::CSignalWord;
+using qmx::task::detail::CSpinTokens;
+
+// Long enough for any poll here to see the other thread's word.
+constexpr int64_t kLongPollNanoseconds = 1'000'000'000;
+
+// The poll each round uses: none (the waiter sleeps at once), long, or a
+// short one that sometimes runs out.
+int64_t PollForRound(uint32_t round)
+{
+    constexpr int64_t kPolls[] = {0, kLongPollNanoseconds, 2'000};
+    return kPolls[round % 3];
+}
+
+// Busy for a few hundred nanoseconds or more, different each round, so that
+// either side of a hand-off comes first in some rounds.
+void Dawdle(uint32_t round)
+{
+    const auto gap = std::chrono::nanoseconds((round * 7919) % 5000);
+    for (const auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < gap;) {
+    }
+}
+
+class WakeWordTest : public ::testing::Test {
+protected:
+    CEvent* MakeEvent()
+    {
+        qmx::system::S_EVENT_PARAM param;
+        param.allocator = &m_allocator;
+        param.engineContext = m_context.Get();
+        CEvent* event = CEvent::Create(&param);
+        EXPECT_NE(event, nullptr);
+        return event;
+    }
+
+    testsupport::EngineContextScope m_context;
+    testsupport::RecordingAllocator m_allocator;
+};
+
+TEST_F(WakeWordTest, SignalsGetThroughEachRoundWhetherTheWaiterPollsOrSleeps)
+{
+    // Two threads play ping-pong over two words, each round with a plain
+    // word written before the signal: the waiter must see it (the sanitizer
+    // builds check the ordering), and no round may hang.
+    constexpr uint32_t kRounds = 3000;
+    CEvent* pingEvent = MakeEvent();
+    CEvent* pongEvent = MakeEvent();
+    ASSERT_NE(pingEvent, nullptr);
+    ASSERT_NE(pongEvent, nullptr);
+    CSignalWord ping;
+    CSignalWord pong;
+    CSpinTokens tokens;
+    tokens.Initialize(64, 2);
+    uint32_t sent = 0;      // written before ping, read after it
+    uint32_t answered = 0;  // written before pong, read after it
+    uint32_t wrong = 0;         // the partner's rounds that saw a stale word
+    uint32_t wrongAnswers = 0;  // this thread's
+    std::thread partner([&] {
+        for (uint32_t round = 1; round <= kRounds; ++round) {
+            ping.Wait(pingEvent, tokens, PollForRound(round));
+            if (sent != round)
+                ++wrong;
+            Dawdle(round);
+            answered = round;
+            pong.Signal(pongEvent);
+        }
+    });
+    for (uint32_t round = 1; round <= kRounds; ++round) {
+        Dawdle(round + 1);
+        sent = round;
+        ping.Signal(pingEvent);
+        pong.Wait(pongEvent, tokens, PollForRound(round + 1));
+        if (answered != round)
+            ++wrongAnswers;
+    }
+    partner.join();
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(wrongAnswers, 0u);
+    // Every signal was taken by its round: neither event was left set.
+    EXPECT_FALSE(pingEvent->TryWait());
+    EXPECT_FALSE(pongEvent->TryWait());
+    qmgl::CSafeResource::Release(pingEvent);
+    qmgl::CSafeResource::Release(pongEvent);
+}
+
+TEST_F(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
+{
+    // The worker starts a run when the controller hands one out, is told to
+    // go on while the controller is on its way into the wait, writes its
+    // result and ends the run: the wait must return after the end and see
+    // the result, polling or sleeping. (A worker starts its next run only
+    // once the controller hands out more, after the barrier.)
+    constexpr uint32_t kRounds = 3000;
+    CEvent* event = MakeEvent();
+    ASSERT_NE(event, nullptr);
+    CBusyWord busy;
+    CSpinTokens tokens;
+    tokens.Initialize(64, 2);
+    std::atomic<uint32_t> handedOut{0};
+    std::atomic<uint32_t> started{0};
+    std::atomic<uint32_t> go{0};
+    uint32_t result = 0;  // written in the run, read after the wait
+    uint32_t early = 0;   // waits that returned before the run's result
+    uint32_t idleWhileBusy = 0;
+    EXPECT_TRUE(busy.IsIdle());
+    auto waitFor = [](std::atomic<uint32_t>& word, uint32_t value) {
+        for (uint32_t seen = word.load(); seen != value; seen = word.load())
+            word.wait(seen);
+    };
+    auto set = [](std::atomic<uint32_t>& word, uint32_t value) {
+        word.store(value);
+        word.notify_one();
+    };
+    std::thread worker([&] {
+        for (uint32_t round = 1; round <= kRounds; ++round) {
+            waitFor(handedOut, round);
+            busy.Begin();
+            set(started, round);
+            waitFor(go, round);
+            Dawdle(round);
+            result = round;
+            busy.End(event);
+        }
+    });
+    for (uint32_t round = 1; round <= kRounds; ++round) {
+        set(handedOut, round);
+        waitFor(started, round);
+        idleWhileBusy += busy.IsIdle() ? 1 : 0;
+        set(go, round);
+        busy.WaitUntilIdle(event, tokens, PollForRound(round));
+        early += result != round ? 1 : 0;
+    }
+    worker.join();
+    EXPECT_EQ(idleWhileBusy, 0u);
+    EXPECT_EQ(early, 0u);
+    EXPECT_FALSE(event->TryWait()) << "the event is set only for a controller that sleeps";
+    qmgl::CSafeResource::Release(event);
+}
+
+TEST(SpinTokens, PollsAreHandedOutAsFarAsTheCoresAllow)
+{
+    struct Case {
+        const char* name;
+        uint32_t cores;
+        uint32_t threads;
+        uint32_t tokens;  // polls at once before TryTake fails; 99: not counted
+    } cases[] = {
+        {"one core", 1, 3, 0},
+        {"two cores", 2, 3, 0},
+        {"four cores, five threads", 4, 5, 2},
+        {"cores for every thread", 16, 10, 99},
+        {"exactly enough", 7, 5, 99},
+    };
+    for (const Case& c : cases) {
+        CSpinTokens tokens;
+        tokens.Initialize(c.cores, c.threads);
+        uint32_t taken = 0;
+        while (taken < 99 && tokens.TryTake())
+            ++taken;
+        EXPECT_EQ(taken, c.tokens) << c.name;
+        // A token given back can be taken again.
+        for (uint32_t i = 0; i < taken && i < 99; ++i)
+            tokens.Give();
+        if (c.tokens > 0) {
+            EXPECT_TRUE(tokens.TryTake()) << c.name;
+            tokens.Give();
+        }
+    }
+
+    // Without a token the poll looks once and does not wait.
+    CSpinTokens none;
+    none.Initialize(2, 3);
+    uint32_t looks = 0;
+    EXPECT_FALSE(none.Poll([&] { return ++looks > 5; }, kLongPollNanoseconds));
+    EXPECT_EQ(looks, 1u);
+    CSpinTokens some;
+    some.Initialize(4, 5);
+    looks = 0;
+    EXPECT_TRUE(some.Poll([&] { return ++looks > 5; }, kLongPollNanoseconds));
+    EXPECT_EQ(looks, 6u);
+}
+
+}  // namespace
