@@ -6,6 +6,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "game/player/costume_data.h"
 #include "game/story/secret_release/secret_release_manager.h"
+#include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/map/map_snapshot.h"
@@ -28,6 +29,12 @@ void DistributeStory(const uint8_t* gameData)
     Story::StoryManager* story = Story::StoryManager::GetInstance();
     story->ReadGameDataFlags(gameData, System::kGameDataSize);
     story->ReadGameData(gameData, System::kGameDataSize);
+}
+// With the stage states that the story's set-up services restore.
+bool CheckStory(const uint8_t* gameData)
+{
+    return Story::StoryManager::IsGameDataReadable(gameData, System::kGameDataSize) &&
+           Story::GameStorySetupServices::AreSavedStageStatesReadable(gameData, System::kGameDataSize);
 }
 void CollectFinder(uint8_t* gameData)
 {
@@ -93,16 +100,20 @@ void ResetGhostRoutes(uint8_t* gameData)
     Ghost::GhostManager::InitSaveBlock(gameData);
 }
 
-// The costume data has no copy of its own: the story manager's writes it.
+// The costume data has no copy of its own: the story manager's writes it
+// and hands it back. The unlock bits are masked and the ghost catalogue's
+// entries hold flags, scores and room codes: no index or count to check.
 constexpr System::SaveOwner kGameSaveOwners[] = {
-    {"story manager", &CollectStory, &DistributeStory, nullptr},
-    {"finder customisation", &CollectFinder, &DistributeFinder, nullptr},
-    {"item state", &CollectItems, &DistributeItems, nullptr},
-    {"costume data", nullptr, nullptr, &ResetCostumes},
-    {"unlock bits", &CollectUnlocks, &DistributeUnlocks, nullptr},
-    {"map data", &CollectMaps, &DistributeMaps, &ResetMaps},
-    {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue, nullptr},
-    {"ghost manager", &CollectGhostRoutes, &DistributeGhostRoutes, &ResetGhostRoutes},
+    {"story manager", &CollectStory, &DistributeStory, nullptr, &CheckStory},
+    {"finder customisation", &CollectFinder, &DistributeFinder, nullptr,
+     &Player::FinderCustomizeManager::IsSaveReadable},
+    {"item state", &CollectItems, &DistributeItems, nullptr, &Baggage::BaggageManager::IsSaveReadable},
+    {"costume data", nullptr, nullptr, &ResetCostumes, &CostumeData::IsSaveReadable},
+    {"unlock bits", &CollectUnlocks, &DistributeUnlocks, nullptr, nullptr},
+    {"map data", &CollectMaps, &DistributeMaps, &ResetMaps, &Map::IsSaveReadable},
+    {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue, nullptr, nullptr},
+    {"ghost manager", &CollectGhostRoutes, &DistributeGhostRoutes, &ResetGhostRoutes,
+     &Ghost::GhostManager::IsSaveReadable},
 };
 
 }  // namespace

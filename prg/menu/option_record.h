@@ -27,6 +27,16 @@ constexpr uint16_t kLanguageNotChosen = 0xFFFF;
 constexpr uint8_t kOptionDefaultResolution = 2;  // 1280x720
 constexpr uint8_t kOptionDefaultGraphicsPreset = 2;
 constexpr uint8_t kOptionDefaultTextureQuality = 2;
+// How many values the indexed fields have (a load keeps the field for a
+// stored value past them): the languages, the graphics rows and the key
+// codes (0-98 keys, 99-102 mouse buttons).
+constexpr uint16_t kOptionTextLanguageCount = 6;
+constexpr uint16_t kOptionVoiceLanguageCount = 2;
+constexpr uint8_t kOptionResolutionCount = 8;
+constexpr uint8_t kOptionDisplayModeCount = 3;
+constexpr uint8_t kOptionGraphicsPresetCount = 4;
+constexpr uint8_t kOptionTextureQualityCount = 3;
+constexpr uint8_t kOptionKeyCodeCount = 103;
 
 struct OptionRecord {
     uint32_t header;

@@ -1,7 +1,7 @@
 // The option record to and from the save head's option area. The area
 // holds the record in its own layout (option_record.h) on this
 // little-endian platform, so fields are copied byte for byte at their
-// offsets.
+// offsets. A load keeps a field whose saved value is out of its range.
 #include <cstring>
 
 #include "graphics/postfx/post_effect_switches.h"
@@ -15,7 +15,22 @@ constexpr uint8_t kSwitchLimit = 2;
 constexpr size_t kHeadBytesEnd = 17;       // header word and bytes 4-16
 constexpr size_t kSecondPartBegin = offsetof(OptionRecord, brightness);
 constexpr size_t kSecondPartEnd = offsetof(OptionRecord, reserved62);
-constexpr size_t kGraphicsBegin = offsetof(OptionRecord, resolution);
+
+// The saved value when it is below `count`; otherwise the field keeps what
+// it had. The save head is the user's file: the fields below index tables
+// (texts, resolutions, key names), so none is taken unchecked.
+void KeepIfBelow(uint8_t* field, uint8_t saved, uint32_t count)
+{
+    if (saved < count)
+        *field = saved;
+}
+
+// A language word also takes "not chosen", which is derived on first read.
+void KeepLanguage(uint16_t* field, uint16_t saved, uint16_t count)
+{
+    if (saved < count || saved == kLanguageNotChosen)
+        *field = saved;
+}
 
 }  // namespace
 
@@ -63,22 +78,28 @@ void OptionManager::CopyFromSaveData(const uint8_t* area)
             ApplyCameraSpeeds();
         }
     }
-    m_record.subtitles = saved.subtitles;
-    m_record.brightnessStep = saved.brightnessStep;
+    KeepIfBelow(&m_record.subtitles, saved.subtitles, kSwitchLimit);
+    KeepIfBelow(&m_record.brightnessStep, saved.brightnessStep, kOptionMaxBrightnessStep + 1);
     const bool brightnessInRange =
         saved.brightness >= kOptionMinBrightness && saved.brightness <= kOptionMaxBrightness;
     m_record.brightness = brightnessInRange ? saved.brightness : kOptionDefaultBrightness;
     SetVolume(saved.volume);
     m_record.brightnessConfirmed = saved.brightnessConfirmed;
-    m_record.voiceLanguage = saved.voiceLanguage;
-    m_record.textLanguage = saved.textLanguage;
-    m_record.buttonLayout = saved.buttonLayout;
+    KeepLanguage(&m_record.voiceLanguage, saved.voiceLanguage, kOptionVoiceLanguageCount);
+    KeepLanguage(&m_record.textLanguage, saved.textLanguage, kOptionTextLanguageCount);
+    KeepIfBelow(&m_record.buttonLayout, saved.buttonLayout, kSwitchLimit);
     if (saved.finderSpeedFactor <= kOptionMaxSpeed) {
         m_record.finderSpeedFactor = saved.finderSpeedFactor;
         ApplyCameraSpeeds();
     }
-    std::memcpy(reinterpret_cast<uint8_t*>(&m_record) + kGraphicsBegin, area + kGraphicsBegin,
-                kSecondPartEnd - kGraphicsBegin);
+    KeepIfBelow(&m_record.resolution, saved.resolution, kOptionResolutionCount);
+    KeepIfBelow(&m_record.displayMode, saved.displayMode, kOptionDisplayModeCount);
+    KeepIfBelow(&m_record.graphicsPreset, saved.graphicsPreset, kOptionGraphicsPresetCount);
+    KeepIfBelow(&m_record.textureQuality, saved.textureQuality, kOptionTextureQualityCount);
+    KeepIfBelow(&m_record.hdrEffect, saved.hdrEffect, kSwitchLimit);
+    KeepIfBelow(&m_record.postEffectSwitch, saved.postEffectSwitch, kSwitchLimit);
+    for (int32_t row = 0; row < kKeyAssignmentCount; ++row)
+        KeepIfBelow(&m_record.keyAssignment[row], saved.keyAssignment[row], kOptionKeyCodeCount);
     Graphics::PostEffect::SetFxaaOption(m_record.hdrEffect == 1);
 }
 

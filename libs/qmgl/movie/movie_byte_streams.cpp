@@ -7,6 +7,7 @@
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
+#include "qmgl/core/file/load_report.h"
 
 namespace qmgl {
 
@@ -162,15 +163,19 @@ bool CMovieFileByteStream::Open(const char16_t* path, uint64_t base, uint32_t /*
     if (files == nullptr || path == nullptr)
         return false;
     uint64_t handle = 0;
-    if (files->Open(path, kMovieFileMode, openOption, &handle, nullptr, false) < 0 || handle == 0)
+    if (files->Open(path, kMovieFileMode, openOption, &handle, nullptr, false) < 0 || handle == 0) {
+        ReportLoadFailed(path, kLoadFailedNotFound);
         return false;
+    }
     const uint64_t size = files->GetFileSize(handle);
     uint64_t position = 0;
     if (base > size ||
         files->Seek(handle, static_cast<int64_t>(base), kSeekBegin, &position, false) < 0) {
         files->Close(&handle, false);
+        ReportLoadFailed(path, kLoadFailedShort);
         return false;
     }
+    ReportStreamOpened(path, size - base);
     m_handle = handle;
     m_base = base;
     m_length = size - base;

@@ -4,6 +4,7 @@
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
+#include "qmgl/core/file/load_report.h"
 #include "qmgl/core/resource.h"
 #include "qmgl/sound/sound_file_calls.h"
 
@@ -93,10 +94,12 @@ int32_t CSoundStreamFile::OpenAsync(const char* path, uint32_t mode, int32_t sha
     const int32_t result = fileSystem->Open(path, mode, sharing, &handle, context, false);
     if (result != kFileOk) {
         SetError(error, SoundFileErrorNumber(result));
+        ReportLoadFailed(path, LoadFailureReason(path, kLoadFailedRead));
         return kStrFileOpenFailed;
     }
     m_asyncHandle = handle;
     TakeHandleInfo(fileSystem, handle, true);
+    ReportStreamOpened(path, m_size);
     return kStrFileOk;
 }
 

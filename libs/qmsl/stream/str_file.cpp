@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "host/os/file/file.h"
+#include "host/os/file/file_error.h"
 #include "host/os/text.h"
 #include "host/os/file/virtual_drive.h"
+#include "qmgl/core/file/load_report.h"
 
 namespace qmsl {
 namespace {
@@ -101,15 +103,21 @@ int32_t CQmslStrFile::Open(const char* path, uint32_t* error)
     uint32_t code = host::os::OpenFile(hostPath, host::os::kFileAccessRead,
                                        host::os::FileDisposition::OpenExisting, &file);
     SetError(error, code);
-    if (code != 0)
+    if (code != 0) {
+        qmgl::ReportLoadFailed(path, code == host::os::kErrorFileNotFound || code == host::os::kErrorPathNotFound
+                                         ? qmgl::kLoadFailedNotFound
+                                         : qmgl::kLoadFailedRead);
         return kStrFileOpenFailed;
+    }
     uint64_t size = 0;
     code = host::os::GetFileSize(file, &size);
     if (code != 0) {
         SetError(error, code);
         host::os::CloseFile(file);
+        qmgl::ReportLoadFailed(path, qmgl::kLoadFailedRead);
         return kStrFileOpenFailed;
     }
+    qmgl::ReportStreamOpened(path, size);
     m_size = size;
     m_handle = file;
     m_mediaKind = MediaKindOfPath(path);

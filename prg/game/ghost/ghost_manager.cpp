@@ -215,6 +215,14 @@ void GhostManager::ReadSave(const uint8_t* gameData)
         m_trace->ReadSave(gameData + kSaveOffset);
 }
 
+bool GhostManager::IsSaveReadable(const uint8_t* gameData)
+{
+    for (int32_t stage = 0; stage < GhostTrace::kStageCount; ++stage)
+        if (System::ReadI32(gameData + kSaveOffset + 4 * stage) < -1)
+            return false;
+    return true;
+}
+
 void GhostManager::WriteSave(uint8_t* gameData) const
 {
     if (m_trace != nullptr && gameData != nullptr)

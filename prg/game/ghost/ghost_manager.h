@@ -89,6 +89,9 @@ public:
     static constexpr int32_t kSaveOffset = 34616;
     static constexpr int32_t kSaveSize = 120;
     void ReadSave(const uint8_t* gameData);
+    // True when every saved route id is -1 (none) or a route number (0 and
+    // up).
+    static bool IsSaveReadable(const uint8_t* gameData);
     void WriteSave(uint8_t* gameData) const;
     // The new-game block: every route id -1.
     static void InitSaveBlock(uint8_t* gameData);

@@ -378,6 +378,20 @@ void CostumeData::WriteSave(uint8_t* gameData) const
             PutWord(p, v), p += 4;
 }
 
+bool CostumeData::IsSaveReadable(const uint8_t* gameData)
+{
+    const uint8_t* p = gameData + kSaveOffset;
+    for (int32_t c = 0; c < kPlayableCount; ++c) {
+        if (!InRange(static_cast<int32_t>(GetWord(p)), kCostumes[c].costumeCount))
+            return false;
+        p += 4;
+        for (int32_t type = 0; type < kAccessoryTypeCount; ++type, p += 4)
+            if (!InRange(static_cast<int32_t>(GetWord(p)), kOptionCount[type]))
+                return false;
+    }
+    return true;
+}
+
 void CostumeData::ReadSave(const uint8_t* gameData)
 {
     if (gameData == nullptr)

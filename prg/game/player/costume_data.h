@@ -111,6 +111,9 @@ public:
     // least 2888 bytes). Reading re-applies each stored costume in range.
     void WriteSave(uint8_t* gameData) const;
     void ReadSave(const uint8_t* gameData);
+    // True when every saved selection names a costume or an option its
+    // table has.
+    static bool IsSaveReadable(const uint8_t* gameData);
     const Block& GetBlock() const { return m_block; }
 
     // Replaces `id` by its mapped value when that differs; true then.

@@ -15,6 +15,7 @@
 #include "app/scene/scene_selection.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/story/start_point.h"
 #include "game/story/story_game_data.h"
 #include "game/story/story_links.h"
 #include "game/story/story_bytes.h"
@@ -44,6 +45,8 @@ constexpr size_t kAchievementMarkOffset = 34739;
 constexpr size_t kSavedExtrasOffset = 34740;
 constexpr size_t kSavedExtraByteOffset = 34760;
 constexpr size_t kProgressRecordBytes = 16;
+constexpr int32_t kHighestDifficulty = 3;
+constexpr float kPlayTimeTickLimit = 2147483648.0f;  // 2^31
 
 // Zones whose return room is fixed rather than found at the player.
 struct FixedReturnRoom {
@@ -150,7 +153,7 @@ void StoryManager::ReadGameData(const uint8_t* block, size_t size)
         services->ReadCostume(block, size);
     const int32_t difficulty = GetInt(block, kDifficultyOffset);
     // A difficulty the tables do not have is read as the default one.
-    m_difficulty = difficulty >= 0 && difficulty <= 3 ? difficulty : 1;
+    m_difficulty = difficulty >= 0 && difficulty <= kHighestDifficulty ? difficulty : 1;
     m_playTime = GetFloat(block, kPlayTimeOffset);
     m_carriedScore = GetInt(block, kScoreOffset);
     for (int32_t n = 0; n < kProgressRecordCount; ++n) {
@@ -169,6 +172,30 @@ void StoryManager::ReadGameData(const uint8_t* block, size_t size)
     for (int32_t i = 0; i < kSavedExtraCount; ++i)
         m_savedExtras[i] = GetInt(block, kSavedExtrasOffset + static_cast<size_t>(i) * 4);
     m_savedExtraByte = block[kSavedExtraByteOffset];
+}
+
+bool StoryManager::IsGameDataReadable(const uint8_t* block, size_t size)
+{
+    if (block == nullptr || size < System::kGameDataSize)
+        return false;
+    const int32_t startPoint = GetInt(block, kStartPointOffset);
+    if (startPoint != -1 && GetStartPoint(startPoint) == nullptr)
+        return false;
+    const int32_t difficulty = GetInt(block, kDifficultyOffset);
+    if (difficulty < 0 || difficulty > kHighestDifficulty)
+        return false;
+    // The result screen counts the play time's ticks in 32 bits (NaN fails too).
+    const float playTime = GetFloat(block, kPlayTimeOffset);
+    if (!(playTime >= 0.0f && playTime < kPlayTimeTickLimit))
+        return false;
+    for (int32_t n = 0; n < kSavedEventIds; ++n) {
+        const int32_t id = GetInt(block, kEventIdsOffset + static_cast<size_t>(n) * 4);
+        if (id == -1)
+            break;
+        if (id < 0)
+            return false;
+    }
+    return true;
 }
 
 int32_t ReadSavedEventIds(const uint8_t* block, size_t size, int32_t* out)

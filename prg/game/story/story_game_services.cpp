@@ -153,6 +153,19 @@ void GameStorySetupServices::RestoreStageStates(const uint8_t* gameData, size_t 
         RestoreStageValues(stage);
 }
 
+bool GameStorySetupServices::AreSavedStageStatesReadable(const uint8_t* gameData, size_t size)
+{
+    if (gameData == nullptr || size < System::kGameDataSize)
+        return false;
+    for (int32_t i = 0; i < GameStage::kStageSaveRecordCount; ++i) {
+        const auto set = static_cast<int32_t>(LoadStoryWord(gameData + kStageStatesOffset +
+                                                            static_cast<size_t>(i) * kStageStateBytes));
+        if (set != System::kNoLoadSet && (set < 0 || set >= System::kLoadSetCount))
+            return false;
+    }
+    return true;
+}
+
 const uint8_t* GameStorySetupServices::FindStoryData(int32_t missionBankEntry, size_t* size)
 {
     *size = 0;

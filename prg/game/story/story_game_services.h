@@ -32,6 +32,11 @@ public:
     void WritePlayerRegions(uint8_t* gameData, size_t size) override;
     void ReadCostume(const uint8_t* gameData, size_t size) override;
     int32_t FindPlayerAreaCode() override;
+
+    // True when every saved stage state of a loaded block names no load set
+    // or one the load-set table has; false on a block smaller than the game
+    // data.
+    static bool AreSavedStageStatesReadable(const uint8_t* gameData, size_t size);
 };
 
 }  // namespace Game::Story

@@ -164,6 +164,12 @@ public:
     void WriteGameData(uint8_t* block, size_t size) const;
     void ReadGameData(const uint8_t* block, size_t size);
     void ReadGameDataFlags(const uint8_t* block, size_t size);
+    // True when the story values of a loaded block that later steps index
+    // or count with are ones the story has: the start point (-1 or a start
+    // point), the difficulty (0-3), the play time (0 to below 2^31 ticks)
+    // and the running event ids (ids 0 and up, ended by -1 or by the end of
+    // the list). False on a block smaller than the game data.
+    static bool IsGameDataReadable(const uint8_t* block, size_t size);
     // Sets up the event-script control of the run: it asks the manager
     // whether a story step is active and clears the hint points.
     void InitializeEventScriptControl();

@@ -132,6 +132,10 @@ public:
     static constexpr uint32_t kSaveEnd = 2392;
     void ReadSave(const uint8_t* gameData);
     void WriteSave(uint8_t* gameData) const;
+    // True when every saved count lies within its slot's 0..maximum, no
+    // bought count is negative and both point words lie within
+    // 0..kMaxPoints, so that ReadSave clamps nothing.
+    static bool IsSaveReadable(const uint8_t* gameData);
     void WritePointsToSave(uint8_t* gameData) const;
 
     // The slot and record tables as at program start (a new run; tests).

@@ -22,6 +22,23 @@ void WriteSaveWord(uint8_t* p, int32_t value)
 
 }  // namespace
 
+bool BaggageManager::IsSaveReadable(const uint8_t* gameData)
+{
+    for (int32_t slot = 0; slot < kItemSlotCount; ++slot) {
+        const uint8_t* p = gameData + kSaveSlotsOffset + kSaveSlotStride * static_cast<uint32_t>(slot);
+        const int32_t count = ReadSaveWord(p);
+        // The result screen takes the bought count from the held one.
+        if (count < 0 || count > std::max(Item::ItemSlotTable()[slot].maxCount, 0) || ReadSaveWord(p + 4) < 0)
+            return false;
+    }
+    for (const uint32_t at : {kSavePointsOffset, kSaveTotalPointsOffset}) {
+        const int32_t points = ReadSaveWord(gameData + at);
+        if (points < 0 || points > kMaxPoints)
+            return false;
+    }
+    return true;
+}
+
 void BaggageManager::ReadSave(const uint8_t* gameData)
 {
     for (int32_t slot = 0; slot < kItemSlotCount; ++slot) {

@@ -126,6 +126,20 @@ void WriteSave(uint8_t* record)
     record[kEnabledSaveOffset] = IsMapEnabled();
 }
 
+bool IsSaveReadable(const uint8_t* record)
+{
+    for (size_t at : {kCheckpointSaveOffset, kCurrentSaveOffset}) {
+        const uint8_t* pins = record + at + MapSnapshot::kPinsOffset;
+        for (size_t i = 0; i < MapSnapshot::kSavedPins; ++i) {
+            const int32_t key = System::ReadI32(pins + MapSnapshot::kBytesPerPin * i);
+            const int32_t value = System::ReadI32(pins + MapSnapshot::kBytesPerPin * i + 4);
+            if (value != kEmptyPin && (key < 0 || key > kMaxPointKey))
+                return false;
+        }
+    }
+    return true;
+}
+
 void ReadSave(const uint8_t* record)
 {
     if (record == nullptr)

@@ -59,6 +59,9 @@ void RestoreCheckpoint();
 // and the enabled byte into it.
 void WriteSave(uint8_t* record);
 void ReadSave(const uint8_t* record);
+// True when every pin of both snapshots is empty (value -1) or names a map
+// point key 0-16.
+bool IsSaveReadable(const uint8_t* record);
 // A new game's map bytes: rooms, doors and points 0, the initial area
 // flags, pin values -1 (keys unwritten), enabled 1.
 void ResetSave(uint8_t* record);

@@ -8,6 +8,7 @@
 #include "game/story/start_point.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_data_resource.h"
+#include "qmgl/core/file/load_report.h"
 #include "menu/option_manager.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set.h"
@@ -160,7 +161,13 @@ const MsgDataResource* MsgManager::OpenFile(int32_t slot) const
 const char16_t* MsgManager::GetText(int32_t id) const
 {
     const int32_t slot = SlotOf(id);
-    return slot >= 0 ? TextOf(OpenFile(slot), id % kMessageIdsPerSlot) : nullptr;
+    const MsgDataResource* file = slot >= 0 ? OpenFile(slot) : nullptr;
+    const char16_t* text = TextOf(file, id % kMessageIdsPerSlot);
+    // A file still loading is no miss: only a number its loaded file lacks,
+    // or one of no file at all.
+    if (text == nullptr && (file != nullptr || slot < 0))
+        qmgl::ReportLookUpFailed("message", id, file != nullptr ? file->path : nullptr);
+    return text;
 }
 
 uint32_t MsgManager::GetTextLength(int32_t id) const

@@ -8,6 +8,7 @@
 
 #include "layout/resource/layout_data_resource.h"
 #include "layout/object/layout_object.h"
+#include "layout/object/layout_look_up_report.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
@@ -38,9 +39,13 @@ CAnimationData* CopyDefinition(CLayout* layout, const CAnimationData& source, co
     const uint32_t own = copy->GetOptionBits() & CAnimationData::kOptionOwnStorage;
     copy->SetOptionBits((source.GetOptionBits() & ~(kUncopiedOptionBit | CAnimationData::kOptionOwnStorage)) | own);
     copy->SetDefaultPlayMode(source.GetDefaultPlayMode());
-    for (uint32_t g = 0; g < source.GetGroupCount(); ++g)
-        if (qmgl::scl::CPaneGroup* group = layout->FindGroup(MakePartName(index, source.GetGroup(g)->GetName()).c_str()))
+    for (uint32_t g = 0; g < source.GetGroupCount(); ++g) {
+        const std::string groupName = MakePartName(index, source.GetGroup(g)->GetName());
+        if (qmgl::scl::CPaneGroup* group = layout->FindGroup(groupName.c_str()))
             copy->AddGroup(group);
+        else
+            ReportLookUpFailed("group", groupName.c_str(), nullptr);
+    }
     return copy;
 }
 
@@ -66,17 +71,26 @@ CAnimation* LayoutObject::MakeAnimation(const char* name) const
         return nullptr;
     if (!IsPart()) {
         CAnimation* found = FindAnimationInstance(name);
-        return found != nullptr ? found : layout->CreateAnimation(name);
+        if (found == nullptr)
+            found = layout->CreateAnimation(name);
+        if (found == nullptr)
+            ReportLookUpFailed("animation", name, StartPane());
+        return found;
     }
     const std::string prefixed = MakePartName(m_partIndex, name);
     if (CAnimation* found = FindAnimationInstance(prefixed.c_str()))
         return found;
     if (layout->FindAnimationResource(prefixed.c_str()) == nullptr) {
         const CAnimationData* source = layout->FindAnimationResource(name);
-        if (source == nullptr || CopyDefinition(layout, *source, prefixed, m_partIndex) == nullptr)
+        if (source == nullptr || CopyDefinition(layout, *source, prefixed, m_partIndex) == nullptr) {
+            ReportLookUpFailed("animation", prefixed.c_str(), StartPane());
             return nullptr;
+        }
     }
-    return layout->CreateAnimation(prefixed.c_str());
+    CAnimation* made = layout->CreateAnimation(prefixed.c_str());
+    if (made == nullptr)
+        ReportLookUpFailed("animation", prefixed.c_str(), StartPane());
+    return made;
 }
 
 void LayoutObject::PlayAnimation(const char* name, float speed, bool restart)

@@ -1,12 +1,18 @@
 // The pane operations of a layout handle: subtree lookups from the start
-// pane, and the setters and queries on the pane found.
+// pane, the setters and queries on the pane found, and the record of the
+// names not found (layout_lookup_misses.h).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "layout/resource/layout_data_resource.h"
 #include "layout/object/layout_object.h"
+#include "layout/object/layout_lookup_misses.h"
 #include "layout/text/layout_text_rules.h"
 #include "layout/object/pane_hit_test.h"
+#include "layout/object/layout_look_up_report.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
@@ -44,14 +50,41 @@ uint32_t ColourWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24;
 }
 
+std::vector<std::string>& LookupMisses()
+{
+    static std::vector<std::string> misses;
+    return misses;
+}
+
 }  // namespace
+
+void NoteLookupMiss(const char* what, const std::string& name)
+{
+    std::vector<std::string>& misses = LookupMisses();
+    if (misses.size() >= kMostLookupMisses)
+        return;
+    std::string entry = std::string(what) + " " + name;
+    if (std::find(misses.begin(), misses.end(), entry) == misses.end())
+        misses.push_back(std::move(entry));
+}
+
+std::vector<std::string> TakeLookupMisses()
+{
+    std::vector<std::string> taken;
+    taken.swap(LookupMisses());
+    return taken;
+}
 
 CPane* LayoutObject::FindPane(const char* name) const
 {
     CPane* start = StartPane();
     if (name == nullptr || start == nullptr)
         return nullptr;
-    return SearchSubtree(start, LookupName(name).c_str());
+    const std::string sought = LookupName(name);
+    CPane* found = SearchSubtree(start, sought.c_str());
+    if (found == nullptr)
+        ReportLookUpFailed("pane", sought.c_str(), start);
+    return found;
 }
 
 CPane* LayoutObject::GetRootPane() const

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <string>
 
 #include "layout/resource/layout_data_resource.h"
+#include "qmgl/core/file/load_report.h"
 #include "qmgl/scl/animation/animation_bindings.h"
 #include "qmgl/scl/animation/animation_data.h"
 #include "qmgl/scl/layout.h"
@@ -27,7 +29,10 @@ qmgl::scl::CAnimation* LayoutInstance::CreateAnimation(const char* name, const c
 {
     if (m_layout == nullptr || name == nullptr || pane == nullptr)
         return nullptr;
-    return m_layout->CreatePaneAnimation(name, pane);
+    qmgl::scl::CAnimation* made = m_layout->CreatePaneAnimation(name, pane);
+    if (made == nullptr)
+        qmgl::ReportLookUpFailed("animation", name, (std::string("pane \"") + pane + "\"").c_str());
+    return made;
 }
 
 qmgl::scl::CAnimation* LayoutInstance::FindIdleAnimation(const char* name, const char* pane) const

@@ -11,6 +11,7 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_text_ids.h"
 #include "menu/option_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "system/input/input.h"
 
 namespace Layout {
@@ -135,7 +136,7 @@ void LayoutResult::WriteNumber(LayoutObject* handle, const char* pane, int32_t v
 void LayoutResult::FillClearTime()
 {
     const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t frames = static_cast<int32_t>(story->GetPlayTime());
+    const int32_t frames = Math::SaturateToInt32(static_cast<float>(story->GetPlayTime()));
     const int32_t values[] = {frames / kFramesPerHour, frames % kFramesPerHour / kFramesPerMinute,
                               frames % kFramesPerHour % kFramesPerMinute / kFramesPerSecond};
     const uint16_t language = Menu::OptionManager::GetInstance()->GetTextLanguage();
@@ -202,7 +203,8 @@ void LayoutResult::Fill()
     const int32_t itemPoints = FillItemRows(column);
     WriteNumber(&m_main, "TextBox_count_00", itemPoints);
     m_main.SetMessageText("TextBox_pts_00", kPointsUnitMessage, false);
-    const int32_t total = score + itemPoints;
+    // The carried score comes from the save file as it stands.
+    const int32_t total = Math::AddClamped(score, itemPoints);
     WriteNumber(&m_main, "TextBox_total_score", total);
 
     int32_t rank = 0;

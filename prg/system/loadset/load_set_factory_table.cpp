@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "qmgl/core/file/load_report.h"
 #include "system/loadset/character_load_set.h"
 #include "system/loadset/common_load_set.h"
 #include "system/file/content_file_table.h"
@@ -89,8 +90,10 @@ const LoadSetRow* GetLoadSetRows()
 LoadSet* CreateLoadSet(int32_t index, qmgl::IMemoryAllocator* allocator, uint32_t instance)
 {
     const LoadSetKindRange* range = FindLoadSetKindRange(index);
-    if (range == nullptr)
+    if (range == nullptr) {
+        qmgl::ReportLookUpFailed("load set", index, "the load-set kinds");
         return nullptr;
+    }
     static const LoadSetRow kEmptyRow = {{kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile,
                                           kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile, kAbsentFile}};
     const int32_t* f = (g_loadSetRows != nullptr ? g_loadSetRows[index] : kEmptyRow).files;

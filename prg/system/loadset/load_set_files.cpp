@@ -1,5 +1,6 @@
 #include "system/loadset/load_set_files.h"
 
+#include "qmgl/core/file/load_report.h"
 #include "qmgl/core/resource.h"
 
 namespace System {
@@ -7,7 +8,11 @@ namespace System {
 const char* LoadSetFilePath(int32_t fileIndex)
 {
     const ContentFileRecord* record = CFileSearchBuffer::FindFile(fileIndex);
-    return record != nullptr && record->path != nullptr ? record->path : "";
+    if (record == nullptr || record->path == nullptr || record == CFileSearchBuffer::GetEmptyRecord()) {
+        qmgl::ReportLookUpFailed("content file", fileIndex, "the content file table");
+        return "";
+    }
+    return record->path;
 }
 
 bool AreLoadSetFilesSetUp(const LoadSetFile* files, int32_t count)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "qmgl/core/engine_context.h"
+#include "qmgl/core/file/load_report.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/core/thread_object.h"
 #include "system/resource/section_lock.h"
@@ -51,6 +52,17 @@ void SeekToOffset(void* argument)
         fileData->readResult.store(kFileReadFailed, std::memory_order_release);
 }
 
+// Why a load failed, asked only once it has: a file shorter than the range,
+// a file the file system does not know, or a read that went wrong.
+const char* FailureReason(const FileData& fileData)
+{
+    qmx::file::CFileHandle* handle = fileData.fileHandle;
+    if (handle != nullptr && handle->GetEngineHandle() != 0 &&
+        handle->GetState() != qmx::file::kHandleStateFailed)
+        return qmgl::kLoadFailedShort;
+    return qmgl::LoadFailureReason(fileData.path, qmgl::kLoadFailedRead);
+}
+
 // Scheduler thread, right after the read: the load counts only when the
 // file opened and the handle stands at the end of the requested range. A
 // missing file, a failed read and a file shorter than the range all leave
@@ -65,6 +77,10 @@ void RecordReadResult(void* argument)
     int32_t expected = kFileReadNone;
     fileData->readResult.compare_exchange_strong(
         expected, whole ? kFileReadComplete : kFileReadFailed, std::memory_order_acq_rel);
+    if (whole)
+        qmgl::ReportLoad(fileData->path, fileData->offset, fileData->size);
+    else
+        qmgl::ReportLoadFailed(fileData->path, FailureReason(*fileData));
 }
 
 // Images start at least on a cache line: the host copies a file into a

@@ -360,6 +360,7 @@ void SaveDataManager::StepInitialLoad()
         if (SaveLoadDX11::IsWorkerBusy())
             return;
         m_subStep = SaveLoadDX11::GetWorkerResult() == SaveLoadDX11::kResultLoaded ? kGameLoadStep3 : kManagerStepFailed;
+        m_loadedSize = m_subStep == kGameLoadStep3 ? static_cast<size_t>(SaveLoadDX11::GetMeasuredSize()) : 0;
         EndWorker();
         break;
     case kGameLoadStep3: m_subStep = kGameLoadStep5; break;
@@ -376,9 +377,18 @@ int64_t SaveDataManager::GetClockTime() const
 
 void SaveDataManager::FinishInitialLoad()
 {
+    // The file is the user's to damage or replace. One shorter than the
+    // image, or one of this version with a region its owner cannot take,
+    // ends as an unreadable one does: nothing is copied or handed out, so
+    // the construction defaults stay.
+    const bool current = static_cast<uint32_t>(ReadI32(g_transfer)) == kSaveImageVersion;
+    if (m_loadedSize < kSaveImageSize || (current && !CheckGameData(g_transfer + kSaveHeadSize))) {
+        End(kStateFailed);
+        return;
+    }
     std::memcpy(m_image, g_transfer, kSaveImageSize);
     uint8_t* gameData = m_image + kSaveHeadSize;
-    if (static_cast<uint32_t>(ReadI32(m_image)) == kSaveImageVersion) {
+    if (current) {
         int64_t time = 0;
         for (int b = 0; b < 8; ++b)
             time |= static_cast<int64_t>(m_image[kSaveTimeOffset + b]) << (8 * b);

@@ -9,6 +9,11 @@
 // costume data, the points and the saving indicator are reached through
 // the save services (save_services.h).
 //
+// The initial load takes a "GAMEDATA" file whole or not at all: a file
+// shorter than the image, or one of the current version whose game data an
+// owner rejects (save_owners.h CheckGameData), fails as a missing file does
+// and leaves the construction defaults; another version loads the defaults.
+//
 // States: Idle -> a request -> Finished or Failed; Failed shows for one
 // step (counted as busy) and then becomes Idle; Finished stays until the
 // next request. A request is refused (false, nothing changed) unless the
@@ -157,6 +162,7 @@ private:
     char m_itemName[kItemNameCapacity] = {};
     void* m_callerBuffer = nullptr;
     int32_t m_itemSize = 0;
+    size_t m_loadedSize = 0;  // the bytes the initial load's worker read
     bool m_extraStep = false;
     bool m_itemLoaded = false;
     bool m_inlineWorkers = false;

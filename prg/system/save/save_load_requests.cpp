@@ -7,6 +7,7 @@
 #include "host/os/file/file.h"
 #include "host/os/file/file_error.h"
 #include "host/os/file/free_space.h"
+#include "qmgl/core/file/load_report.h"
 #include "system/save/save_file_path.h"
 
 namespace System::SaveLoadDX11 {
@@ -105,10 +106,13 @@ void SaveLoadLoadData::Step()
         m_state = kStepCheckExists;
     } else if (m_state == kStepCheckExists) {
         CheckExists();
+        if (m_state == kStepDone)
+            qmgl::ReportLoadFailed(m_path.c_str(), qmgl::kLoadFailedNotFound);
     } else if (m_state == kStepAct) {
         int64_t file = host::os::kNoFile;
         if (host::os::OpenFile(m_path.c_str(), host::os::kFileAccessRead, host::os::FileDisposition::OpenExisting,
                                &file) != host::os::kErrorNone) {
+            qmgl::ReportLoadFailed(m_path.c_str(), qmgl::kLoadFailedRead);
             Fail();
             return;
         }
@@ -116,9 +120,11 @@ void SaveLoadLoadData::Step()
         const uint32_t error = host::os::ReadFileAt(file, 0, m_buffer, m_size, &m_bytesRead);
         host::os::CloseFile(file);
         if (error != host::os::kErrorNone) {
+            qmgl::ReportLoadFailed(m_path.c_str(), qmgl::kLoadFailedRead);
             Fail();
             return;
         }
+        qmgl::ReportLoad(m_path.c_str(), 0, m_bytesRead);
         Succeed();
     }
 }

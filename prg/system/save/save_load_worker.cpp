@@ -1,6 +1,8 @@
 #include "system/save/save_load_worker.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
@@ -67,7 +69,12 @@ void RunWorkerBody(WorkerKind kind)
         }
         SaveLoadLoadData request(g_arguments.buffer, g_arguments.size, g_fileName);
         RunRequestToEnd(&request);
-        ReportWorkerEnd(request.IsOk() ? codes.success : codes.failure, 0);
+        // The bytes read go with the result: a file shorter than the reader
+        // expects is one it must not take whole.
+        if (request.IsOk())
+            ReportWorkerEnd(codes.success, static_cast<int32_t>(std::min<uint64_t>(request.GetBytesRead(), INT32_MAX)));
+        else
+            ReportWorkerEnd(codes.failure, 0);
         return;
     }
     case WorkerKind::Delete: {

@@ -3,8 +3,9 @@
 // exists at a time). The manager sets the file name and the argument record,
 // then StartWorker raises the busy flag before the thread runs, so a poll
 // can never see the result of an earlier request. The worker writes the
-// result code and the measured size before it lowers busy (release); the
-// update thread reads them once it has seen busy fall (acquire).
+// result code and the measured size (a load's bytes read) before it lowers
+// busy (release); the update thread reads them once it has seen busy fall
+// (acquire).
 //
 // RunWorker runs a worker's whole body on the calling thread: the
 // single-threaded twin that tests drive.
@@ -56,6 +57,8 @@ void RunWorker(WorkerKind kind);
 
 bool IsWorkerBusy();
 uint8_t GetWorkerResult();
+// The size the last measure found, or the bytes the last load read (0
+// after a failure and after the other kinds).
 int32_t GetMeasuredSize();
 
 }  // namespace System::SaveLoadDX11

@@ -27,6 +27,14 @@ void CollectGameData(uint8_t* gameData)
             g_saveOwners[i].collect(gameData);
 }
 
+bool CheckGameData(const uint8_t* gameData)
+{
+    for (size_t i = 0; i < g_saveOwnerCount; ++i)
+        if (g_saveOwners[i].check != nullptr && !g_saveOwners[i].check(gameData))
+            return false;
+    return true;
+}
+
 void DistributeGameData(const uint8_t* gameData)
 {
     for (size_t i = 0; i < g_saveOwnerCount; ++i)

@@ -23,6 +23,10 @@ struct SaveOwner {
     void (*distribute)(const uint8_t* gameData);
     // Writes the new-game values of the owner's region.
     void (*reset)(uint8_t* gameData);
+    // True when the owner's region of a loaded block can be handed to it:
+    // every index and count it holds is one the owner has. The file is the
+    // user's, so a loaded block is checked whole before any owner takes it.
+    bool (*check)(const uint8_t* gameData);
 };
 
 // The table in use (none unless one was set).
@@ -31,6 +35,8 @@ const SaveOwner* GetSaveOwners(size_t* count);
 void SetSaveOwners(const SaveOwner* owners, size_t count);
 
 void CollectGameData(uint8_t* gameData);
+// True when every owner with a check accepts the block (so without a table).
+bool CheckGameData(const uint8_t* gameData);
 void DistributeGameData(const uint8_t* gameData);
 // Every owner's new-game values, in the table's order.
 void ResetOwnedRegions(uint8_t* gameData);

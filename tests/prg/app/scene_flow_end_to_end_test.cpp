@@ -16,6 +16,11 @@
 #include "game/environment/light/local_light_loading.h"
 #include "game/player/player_object.h"
 #include "layout/finder/main_finder_layout.h"
+#include "layout/layout_manager.h"
+#include "layout/mission_select/layout_costume_select.h"
+#include "layout/mission_select/layout_mission_select.h"
+#include "layout/object/layout_lookup_misses.h"
+#include "layout/resource/layout_data_resource.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
@@ -163,6 +168,23 @@ protected:
         Passes(kSettlePasses);
         AnswerYes();
     }
+    // The kinds whose package files are read (set up and not failed), as
+    // "<kind> <state>" for each that is not.
+    static std::vector<std::string> UnreadLayouts(const std::vector<int32_t>& kinds)
+    {
+        std::vector<std::string> unread;
+        const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
+        for (int32_t kind : kinds) {
+            const Layout::LayoutManager::LayoutGroup* group = layouts != nullptr ? layouts->FindGroup(kind) : nullptr;
+            if (group == nullptr || group->resource == nullptr)
+                unread.push_back(std::to_string(kind) + " not requested");
+            else if (!group->resource->IsSetUp())
+                unread.push_back(std::to_string(kind) + " not set up");
+            else if (group->resource->IsFailed())
+                unread.push_back(std::to_string(kind) + " failed");
+        }
+        return unread;
+    }
     // Presses `action` until `name` is the current scene, at most `presses`
     // times; true when it came.
     bool PressUntilScene(int32_t action, const char* name, int32_t presses)
@@ -201,6 +223,17 @@ constexpr int32_t kArtBookOpenPasses = 300;
 // Most presses that walk a menu to its leaving.
 constexpr int32_t kMostMenuPresses = 10;
 
+// The out-game screen sets: fade and window, the two loading screens, the
+// title's menus, and the art book's top.
+const std::vector<int32_t> kOutgameMenuKinds = {6, 4, 8, 7, 0, 23, 33, 24, 26};
+const std::vector<int32_t> kArtBookTopKinds = {153, 154, 5};
+// The option screen's kind.
+constexpr int32_t kOptionKind = 23;
+// The title's options, right of "load".
+constexpr int32_t kRightsToOptions = 1;
+// The action that opens costume select from mission select's panels.
+constexpr int32_t kActionCostume = 13;
+
 // Passes the boot may take over the template content (it takes about 200).
 constexpr int32_t kBootPasses = 2000;
 
@@ -222,8 +255,8 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
 {
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     // Left idle at its prompt past 55 s, the title gives way to the logo
-    // loop; its logo (no layout data here) counts as finished, and the
-    // out-game load brings the title back.
+    // loop; once its logo has played, the out-game load brings the title
+    // back.
     Passes(kSettlePasses);
     g_walkClock = kPastTitleIdle;
     ASSERT_TRUE(PassUntilScene("logo loop", kSceneLimit));
@@ -341,6 +374,74 @@ TEST_F(SceneFlowEndToEndTest, AMissionChosenInMissionSelectStartsTheRun)
     const std::vector<std::string> expected = {"boot", "out-game load", "title menu", "mission select",
                                                "in-game"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// The out-game screens over the template content's layout files: every
+// screen set the walk loads is read, and no screen looks up a pane or an
+// animation that its file lacks (the names each screen asks for are in the
+// template's layouts). Title, options and back:
+TEST_F(SceneFlowEndToEndTest, TheTitleAndItsOptionsFindEveryNameInTheirLayouts)
+{
+    Layout::TakeLookupMisses();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    EXPECT_EQ(UnreadLayouts(kOutgameMenuKinds), std::vector<std::string>{});
+    ChooseTitleItem(Menu::kActionMenuRight, kRightsToOptions);
+    Passes(kSettlePasses);
+    EXPECT_NE(Layout::LayoutManager::GetInstance()->FindLayout(kOptionKind), nullptr) << "the options opened";
+    Press(Menu::kActionMenuCancel);
+    Passes(kSettlePasses);
+    OpenTitleMenu();
+    EXPECT_EQ(SceneName(), "title menu");
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+// A new game from the title, through its text screen into the run.
+TEST_F(SceneFlowEndToEndTest, ANewGameFindsEveryNameInItsLayouts)
+{
+    Layout::TakeLookupMisses();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+// Mission select from the title: its mission list and costume select
+// opened from it.
+TEST_F(SceneFlowEndToEndTest, MissionSelectAndCostumeSelectFindEveryNameInTheirLayouts)
+{
+    Layout::TakeLookupMisses();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuLeft, 0);
+    AnswerNo();
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    Passes(kSettlePasses);
+    const Layout::LayoutMissionSelect* missions = Layout::GetMissionSelect();
+    ASSERT_NE(missions, nullptr);
+    EXPECT_EQ(missions->GetState(), Layout::LayoutMissionSelect::kShown);
+    Press(kActionCostume);
+    Passes(kSettlePasses);
+    const Layout::LayoutCostumeSelect* costumes = Layout::GetCostumeSelect();
+    ASSERT_NE(costumes, nullptr);
+    EXPECT_EQ(costumes->GetState(), Layout::LayoutCostumeSelect::kShown) << "costume select opened";
+    EXPECT_EQ(SceneName(), "mission select");
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+// The art book from the title: its top page opens over its read layouts.
+TEST_F(SceneFlowEndToEndTest, TheArtBookTopFindsEveryNameInItsLayouts)
+{
+    Layout::TakeLookupMisses();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseTitleItem(Menu::kActionMenuRight, kRightsToArtBook);
+    ASSERT_TRUE(PassUntilScene("digital art book", kSceneLimit));
+    Passes(kArtBookOpenPasses);
+    EXPECT_EQ(UnreadLayouts(kArtBookTopKinds), std::vector<std::string>{});
+    Press(Menu::kActionMenuCancel);
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "support/save/save_head_builder.h"
 #include "support/save/new_game_data.h"
 #include "support/save/save_image_builder.h"
+#include "support/seed_corpus.h"
 #include "system/save/save_data_manager.h"
+#include "system/save/save_image.h"
 
 namespace {
 
@@ -74,9 +76,12 @@ std::vector<uint8_t> LegalArea()
     area[29] = 0;
     area[30] = 1;
     area[31] = 40;
-    for (size_t i = 32; i < 62; ++i)
+    // Resolution 5, windowed-borderless, the custom preset, low textures,
+    // both effects on; then key codes 38-61.
+    const uint8_t graphics[] = {5, 1, 3, 0, 1, 1};
+    std::memcpy(&area[32], graphics, sizeof(graphics));
+    for (size_t i = 38; i < 62; ++i)
         area[i] = static_cast<uint8_t>(i);
-    area[36] = 1;
     return area;
 }
 
@@ -158,6 +163,73 @@ TEST_F(OptionSaveTest, OutOfRangeSavedValuesKeepTheFieldAndTheRestStillLoads)
     EXPECT_EQ(options.GetFinderSpeedFactor(), 20);
 }
 
+// The fields below index text, resolution and key tables: a saved value
+// past the table keeps the field (the defaults here) and the rest loads.
+TEST_F(OptionSaveTest, AnIndexedFieldPastItsTableKeepsItsValue)
+{
+    struct Case {
+        const char* field;
+        size_t offset;
+        uint16_t saved;
+        int32_t (*read)(OptionManager&);
+    };
+    const Case cases[] = {
+        {"subtitles", 15, 2, [](OptionManager& o) -> int32_t { return o.GetSubtitles(); }},
+        {"brightness step", 16, 13, [](OptionManager& o) -> int32_t { return o.GetBrightnessStep(); }},
+        {"text language", 26, 6, [](OptionManager& o) -> int32_t { return o.GetRecord().textLanguage; }},
+        {"voice language", 28, 2, [](OptionManager& o) -> int32_t { return o.GetRecord().voiceLanguage; }},
+        {"button layout", 30, 2, [](OptionManager& o) -> int32_t { return o.GetButtonLayout(); }},
+        {"resolution", 32, 8, [](OptionManager& o) -> int32_t { return o.GetResolution(); }},
+        {"display mode", 33, 3, [](OptionManager& o) -> int32_t { return o.GetDisplayMode(); }},
+        {"graphics preset", 34, 4, [](OptionManager& o) -> int32_t { return o.GetGraphicsPreset(); }},
+        {"texture quality", 35, 3, [](OptionManager& o) -> int32_t { return o.GetTextureQuality(); }},
+        {"hdr effect", 36, 2, [](OptionManager& o) -> int32_t { return o.GetHdrEffect(); }},
+        {"post effect", 37, 2, [](OptionManager& o) -> int32_t { return o.GetPostEffectSwitch(); }},
+        {"key of row 0", 38, 103, [](OptionManager& o) { return o.GetKeyAssignment(0); }},
+        {"key of row 23", 61, 255, [](OptionManager& o) { return o.GetKeyAssignment(23); }},
+    };
+    for (const Case& c : cases) {
+        OptionManager loaded;
+        loaded.SetCameraOptionSink(&sink);
+        const int32_t kept = c.read(loaded);
+        std::vector<uint8_t> area = LegalArea();
+        area[c.offset] = static_cast<uint8_t>(c.saved);
+        if (c.offset == 26 || c.offset == 28)
+            area[c.offset + 1] = static_cast<uint8_t>(c.saved >> 8);
+        loaded.CopyFromSaveData(area.data());
+        EXPECT_EQ(c.read(loaded), kept) << c.field;
+        EXPECT_EQ(loaded.GetCameraSpeedY(), 25) << c.field << ": the rest still loads";
+        EXPECT_EQ(loaded.GetKeyAssignment(12), 50) << c.field;
+    }
+    // "Not chosen" is a stored language word too: it is derived on first read.
+    std::vector<uint8_t> area = LegalArea();
+    area[26] = area[27] = 0xFF;
+    options.CopyFromSaveData(area.data());
+    EXPECT_EQ(options.GetRecord().textLanguage, Menu::kLanguageNotChosen);
+}
+
+// The option fuzz target's seeds: the record's first 64 bytes as a save of
+// the defaults writes them, a record with every field set, and that record
+// with fields past their tables.
+TEST_F(OptionSaveTest, TheFuzzSeedsAreRecordsAsASaveWritesThem)
+{
+    const auto record = [](const std::vector<uint8_t>& area) {
+        return std::vector<uint8_t>(area.begin(), area.begin() + sizeof(Menu::OptionRecord));
+    };
+    std::vector<uint8_t> defaults(Menu::kOptionSaveAreaSize, 0);
+    OptionManager().CopyToSaveData(defaults.data());
+    std::vector<uint8_t> legal(Menu::kOptionSaveAreaSize, 0);
+    options.CopyFromSaveData(LegalArea().data());
+    options.CopyToSaveData(legal.data());
+    std::vector<uint8_t> past = legal;
+    past[26] = 9;    // text language
+    past[32] = 8;    // resolution
+    past[45] = 200;  // key of row 7
+    testsupport::CheckOrWriteSeedCorpus("option_record", {{"defaults", record(defaults)},
+                                                          {"every_field_set", record(legal)},
+                                                          {"past_the_tables", record(past)}});
+}
+
 TEST_F(OptionSaveTest, TheHdrSwitchFollowsByte36)
 {
     std::vector<uint8_t> area = LegalArea();
@@ -199,7 +271,11 @@ TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
     testsupport::SaveHeadBuilder head;
     head.SetVersion(53);
     head.SetSaveTime(1234);
+    // A new-game block over a zeroed one (the banks' and stage states'
+    // regions keep what they hold): the owners take it as it is.
     testsupport::SaveImageBuilder image;
+    std::memset(image.GameData(), 0, image.Size());
+    System::ResetGameData(image.GameData());
     std::vector<uint8_t> file = image.TransferBuffer(53, 1234, 0);
     std::memcpy(file.data(), head.Bytes(), testsupport::SaveHeadBuilder::kHeadSize);
     folder.WriteItem("GAMEDATA", file);

@@ -1,10 +1,14 @@
 // Boot and common data of the template game.
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/content/template_content.h"
+#include "support/effect/effect_stage_data_writer.h"
 #include "support/layout/fmsg_writer.h"
 #include "support/postfx/psf_writer.h"
+#include "support/scl/n1g_writer.h"
 #include "support/scl/qslt_writer.h"
 
 namespace testsupport {
@@ -29,10 +33,23 @@ constexpr const char* kCommonMessageFiles[] = {
     "system.fmsg", "system_name_stg.fmsg", "TUTO.fmsg",     "NAR_CMN.fmsg",  "TRP_CMN.fmsg",       "OBJ_CMN.fmsg",
     "FILE.fmsg",   "SYNOPSIS.fmsg",        "GHOSTLIST.fmsg", "FIND_CMN.fmsg", "MEMO.fmsg",          "MOVIE.fmsg",
     "TRP_MOV_CMN.fmsg", "STAFF_CREDIT.fmsg", "photo_mode.fmsg", "system2.fmsg"};
-// Font files are taken whole; their bytes are not read here.
+// The fonts of every text language: one sub-font with a solid glyph for
+// each printable ASCII character, so that every text of the set draws.
 constexpr const char* kFontFiles[] = {"font/JP/Font_default.g1n", "font/TC/Font_TC.g1n", "font/SC/Font_SC.g1n"};
-constexpr size_t kFontBytes = 256;
-constexpr size_t kButtonTextureBytes = 128;
+constexpr char16_t kFirstPrintable = u' ';
+constexpr char16_t kLastPrintable = u'~';
+constexpr uint8_t kGlyphWidth = 12;
+constexpr uint8_t kGlyphHeight = 16;
+constexpr int8_t kGlyphAdvance = 12;
+// The button pictures the font system binds by position: as many entries
+// as it has places, each a small texture.
+constexpr uint32_t kButtonPictureCount = 238;
+constexpr int16_t kButtonPictureSide = 8;
+constexpr uint32_t kButtonPictureRowBytes = 8;  // format 0 holds one byte a pixel
+
+// One placement that places nothing (no stage data, no stage object), so
+// that the file is read through its records.
+constexpr char kInertEffectName[] = "template_none";
 
 }  // namespace
 
@@ -53,9 +70,35 @@ void TemplateContent::WriteMessages()
 
 void TemplateContent::WriteFonts()
 {
-    for (const char* font : kFontFiles)
-        Write(font, QsltPattern(kFontBytes, 1));
-    Write("layout/btn_texture/btn_tex.qslt", QsltPattern(kButtonTextureBytes, 2));
+    std::u16string printable;
+    for (char16_t c = kFirstPrintable; c <= kLastPrintable; ++c)
+        printable.push_back(c);
+    const std::vector<uint8_t> font =
+        N1GWriter().SubFont(UniformSubFont(printable, kGlyphWidth, kGlyphHeight, kGlyphAdvance)).Build();
+    for (const char* path : kFontFiles)
+        Write(path, font);
+    QsltSpec buttons;
+    for (uint32_t i = 0; i < kButtonPictureCount; ++i) {
+        QsltEntry entry;
+        char name[16];
+        std::snprintf(name, sizeof(name), "btn_%03u", i);
+        entry.name = name;
+        entry.texture.width = kButtonPictureSide;
+        entry.texture.height = kButtonPictureSide;
+        entry.texture.rowSize = kButtonPictureRowBytes;
+        buttons.entries.push_back(entry);
+    }
+    Write("layout/btn_texture/btn_tex.qslt", WriteQslt(buttons));
+}
+
+void TemplateContent::WriteEffectData()
+{
+    StageEffectRecordSpec inert;
+    inert.number = -1;
+    inert.keyIndex = -1;
+    inert.startsWithStage = 0;
+    inert.name = kInertEffectName;
+    Write("effect/effect_stage_data.bin", BuildStageEffectData({inert}));
 }
 
 void TemplateContent::WritePostEffects()

@@ -14,6 +14,9 @@ void TemplateContent::WriteAll()
     WriteFonts();
     WriteSoundBanks();
     WritePostEffects();
+    WriteEffectData();
+    WriteTitle();
+    WriteOutgameScreens();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -35,6 +35,14 @@ public:
     // Sound (template_sound.cpp): the resident sound-effect banks and the
     // voice packs.
     void WriteSoundBanks();
+    // The stage effect placements the boot loads (template_boot.cpp).
+    void WriteEffectData();
+    // The title menu's music and background movies (template_title.cpp).
+    void WriteTitle();
+    // The out-game screens (template_screens_outgame.cpp): the layout
+    // packages of the company logo, title, option, mission select, costume
+    // select, fade and loading screens in every text-language folder.
+    void WriteOutgameScreens();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`

@@ -387,6 +387,28 @@ void FinderCustomizeManager::WriteSave(uint8_t* gameData) const
     }
 }
 
+bool FinderCustomizeManager::IsSaveReadable(const uint8_t* gameData)
+{
+    const uint8_t* block = gameData + kSaveOffset;
+    const auto isLevel = [](int32_t level) { return level >= 0 && level <= kMaxLevel; };
+    for (int32_t i = 0; i < kLensSlotCount; ++i) {
+        const int32_t lens = GetWord(block + kSaveSlots + 4 * i);
+        if (lens != kNoLens && !InRange(lens, kLensCount))
+            return false;
+    }
+    if (!InRange(GetWord(block + kSaveSelectedSlot), kLensSlotCount) ||
+        !InRange(GetWord(block + kSaveBurstSelection), kBurstChoiceCount) ||
+        !InRange(GetWord(block + kSaveFilm), kFilmCount))
+        return false;
+    for (int32_t i = 0; i < kAbilityCount; ++i)
+        if (!isLevel(GetWord(block + kSaveAbilities + 4 * i)) || !isLevel(GetWord(block + kSaveBurstAbilities + 4 * i)))
+            return false;
+    for (int32_t i = 0; i < kLensCount; ++i)
+        if (!isLevel(GetWord(block + kSaveLensLevels + 4 * i)))
+            return false;
+    return true;
+}
+
 void FinderCustomizeManager::ReadSave(const uint8_t* gameData)
 {
     // A forged block is brought into range: levels to 0..3, unknown lenses

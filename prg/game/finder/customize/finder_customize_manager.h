@@ -116,6 +116,9 @@ public:
     // The saved fields at kSaveOffset of the game block.
     void WriteSave(uint8_t* gameData) const;
     void ReadSave(const uint8_t* gameData);
+    // True when every saved lens, slot, burst choice, film and level is one
+    // the tables have, so that ReadSave would clamp nothing.
+    static bool IsSaveReadable(const uint8_t* gameData);
 
 private:
     int32_t m_slots[kLensSlotCount];

@@ -8,9 +8,11 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_system.h"
+#include "layout/object/layout_lookup_misses.h"
 #include "layout/message/msg_manager.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
@@ -116,6 +118,34 @@ TEST_F(LayoutObjectTest, APartIsClonedOnceUnderItsIndexedRoot)
     ASSERT_NE(LayoutOf()->FindPane("123_item_RootNull"), nullptr);
     EXPECT_EQ(LayoutOf()->FindPane("123_item_RootNull")->GetParent(), LayoutOf()->GetRootPane());
     EXPECT_NE(wide.FindPane("label"), nullptr);
+}
+
+TEST_F(LayoutObjectTest, NamesTheLayoutLacksAreRecordedOnceInTheFormLookedUp)
+{
+    Layout::TakeLookupMisses();
+    LayoutObject screen;
+    screen.Setup(&instance, nullptr, Layout::kHandleLayout, nullptr, nullptr, -1, nullptr, nullptr);
+    LayoutObject row;
+    row.Setup(&instance, nullptr, Layout::kHandlePart, "item", "list", 3, nullptr, nullptr);
+    EXPECT_NE(screen.FindPane("title"), nullptr);
+    EXPECT_NE(row.FindPane("icon"), nullptr);
+    screen.PrepareAnimation("appear");
+    row.PrepareAnimation("appear");
+    EXPECT_TRUE(Layout::TakeLookupMisses().empty()) << "found names are not misses";
+
+    screen.SetPaneVisible("banner", false);
+    screen.SetPaneAlpha("banner", 0);
+    row.SetPaneVisible("title", false);  // outside the part's sub-tree
+    screen.PlayAnimation("vanish", 1.0f, true);
+    row.PrepareAnimation("vanish");
+    const std::vector<std::string> expected = {"pane banner", "pane 03_title", "animation vanish",
+                                               "animation 03_vanish"};
+    EXPECT_EQ(Layout::TakeLookupMisses(), expected);
+    EXPECT_TRUE(Layout::TakeLookupMisses().empty()) << "taking clears";
+
+    for (int32_t i = 0; i < static_cast<int32_t>(Layout::kMostLookupMisses) + 5; ++i)
+        screen.FindPane(("missing_" + std::to_string(i)).c_str());
+    EXPECT_EQ(Layout::TakeLookupMisses().size(), Layout::kMostLookupMisses);
 }
 
 TEST_F(LayoutObjectTest, PaneAnimationsOfThePartTargetTheClones)

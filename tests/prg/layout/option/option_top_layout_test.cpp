@@ -222,16 +222,17 @@ TEST_F(OptionTopLayoutTest, RowsOutsideThePageAreClampedWhereStored)
     Settle();
 }
 
-// A loaded brightness step past 12 keeps the bar at its end instead of
-// seeking past the animation.
+// A loaded brightness step past 12 keeps the step the record had (here the
+// last), so the bar stays at its end instead of seeking past the animation.
 TEST_F(OptionTopLayoutTest, ALoadedBrightnessStepPastTheRangeKeepsTheBarAtItsEnd)
 {
     Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+    options->SetBrightnessStep(12);
     std::vector<uint8_t> area(Menu::kOptionSaveAreaSize, 0);
     std::memcpy(area.data(), &options->GetRecord(), sizeof(Menu::OptionRecord));
     area[offsetof(Menu::OptionRecord, brightnessStep)] = 200;
     options->CopyFromSaveData(area.data());
-    ASSERT_EQ(options->GetBrightnessStep(), 200);
+    ASSERT_EQ(options->GetBrightnessStep(), 12);
     option->OpenBrightness();
     EXPECT_FLOAT_EQ(Frame(option->BrightnessValue()), testsupport::kOptionValueFrames);
 }

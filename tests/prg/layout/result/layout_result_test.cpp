@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -179,6 +181,22 @@ TEST_F(LayoutResultTest, ItemRowsEarnHalfTheValueOfWhatIsLeft)
     EXPECT_FALSE(Shown("res_Gtext_07"));
     EXPECT_EQ(result->GetItemPoints(), points);
     EXPECT_EQ(result->GetTotalScore(), 1000 + points);
+}
+
+// The carried score and the play time come from the save file: at their
+// tops the total and the clock stay in range (they overflowed before).
+TEST_F(LayoutResultTest, TheTopScoreAndAnEndlessPlayTimeStayInRange)
+{
+    Item::ItemState::GetInstance()->SetItemCount(0, 5);
+    story()->SetScore(INT32_MAX);
+    story()->SetPlayTime(1.0e12);
+    result->Fill();
+    EXPECT_GT(result->GetItemPoints(), 0);
+    EXPECT_EQ(result->GetTotalScore(), INT32_MAX);
+    EXPECT_EQ(Text("TextBox_total_score"), u"2147483647");
+    EXPECT_EQ(Text("TextBox_time_01"), u"19884") << "2,147,483,520 frames: the largest float below 2^31";
+    EXPECT_EQ(Text("TextBox_time_02"), u"6");
+    EXPECT_EQ(Text("TextBox_time_03"), u"24");
 }
 
 TEST_F(LayoutResultTest, RowsAreFilledInTableOrder)

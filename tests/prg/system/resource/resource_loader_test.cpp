@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "../loader_fixture.h"
+#include "host/os/debug_output.h"
 #include "support/recording_allocator.h"
 
 namespace {
@@ -81,6 +83,56 @@ TEST_F(ResourceLoaderTest, FilesArriveWholeOrTheResourceFails)
         } else {
             EXPECT_EQ(resource->GetData(), nullptr) << c.what;
             EXPECT_EQ(resource->image, nullptr) << c.what;
+        }
+        Drop({resource});
+    }
+}
+
+std::mutex g_reportLock;
+std::string g_report;
+
+void CaptureReport(const char* text)
+{
+    const std::lock_guard<std::mutex> locked(g_reportLock);
+    g_report += text;
+}
+
+// The scheduler thread ends each load: its line says what arrived, or why
+// nothing did, once per load.
+TEST_F(ResourceLoaderTest, EachLoadSaysWhatArrivedOrWhyNot)
+{
+    temp.Write("boot/a.bin", Pattern(300, 2));
+    struct Case {
+        const char* what;
+        const char* path;
+        bool ranged;
+        uint64_t offset;
+        uint64_t size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"whole file", "RES:/boot/a.bin", false, 0, 0, "load: RES:/boot/a.bin (300 bytes)\n"},
+        {"range", "RES:/boot/a.bin", true, 100, 50, "load: RES:/boot/a.bin (50 bytes at 100)\n"},
+        {"missing file", "RES:/boot/report_none.bin", false, 0, 0,
+         "load failed: RES:/boot/report_none.bin (not found)\n"},
+        {"range past the end", "RES:/boot/a.bin", true, 290, 20,
+         "load failed: RES:/boot/a.bin (shorter than asked)\n"},
+    };
+    for (const Case& c : cases) {
+        RawResource* resource = MakeRaw("RES:/unused");
+        ASSERT_NE(resource, nullptr);
+        if (c.ranged)
+            resource->Initialize(c.path, c.offset, c.size);
+        else
+            resource->Initialize(c.path);
+        g_report.clear();
+        const host::os::DebugOutputHook saved = host::os::SetDebugOutputHook(&CaptureReport);
+        ASSERT_TRUE(first->Queue(resource)) << c.what;
+        LoadAll();
+        host::os::SetDebugOutputHook(saved);
+        {
+            const std::lock_guard<std::mutex> locked(g_reportLock);
+            EXPECT_EQ(g_report, c.line) << c.what;
         }
         Drop({resource});
     }

@@ -153,13 +153,13 @@ void RecordDistribute(const uint8_t* block)
     g_ownerLog.push_back("distribute " + std::to_string(Offset) + (block[Offset] == Byte ? " own" : " other"));
 }
 const System::SaveOwner kRecordingOwners[] = {
-    {"story manager", &RecordCollect<0, 0x11>, &RecordDistribute<0, 0x11>, nullptr},
-    {"finder customisation", &RecordCollect<448, 0x22>, &RecordDistribute<448, 0x22>, nullptr},
-    {"item state", &RecordCollect<584, 0x33>, &RecordDistribute<584, 0x33>, nullptr},
-    {"unlock bits", &RecordCollect<2888, 0x44>, &RecordDistribute<2888, 0x44>, nullptr},
-    {"map data", &RecordCollect<14208, 0x55>, &RecordDistribute<14208, 0x55>, nullptr},
-    {"ghost catalogue", &RecordCollect<28472, 0x66>, &RecordDistribute<28472, 0x66>, nullptr},
-    {"ghost manager", &RecordCollect<34616, 0x77>, &RecordDistribute<34616, 0x77>, nullptr},
+    {"story manager", &RecordCollect<0, 0x11>, &RecordDistribute<0, 0x11>, nullptr, nullptr},
+    {"finder customisation", &RecordCollect<448, 0x22>, &RecordDistribute<448, 0x22>, nullptr, nullptr},
+    {"item state", &RecordCollect<584, 0x33>, &RecordDistribute<584, 0x33>, nullptr, nullptr},
+    {"unlock bits", &RecordCollect<2888, 0x44>, &RecordDistribute<2888, 0x44>, nullptr, nullptr},
+    {"map data", &RecordCollect<14208, 0x55>, &RecordDistribute<14208, 0x55>, nullptr, nullptr},
+    {"ghost catalogue", &RecordCollect<28472, 0x66>, &RecordDistribute<28472, 0x66>, nullptr, nullptr},
+    {"ghost manager", &RecordCollect<34616, 0x77>, &RecordDistribute<34616, 0x77>, nullptr, nullptr},
 };
 
 class GameSaveTest : public ::testing::Test {

@@ -56,7 +56,7 @@ void KeepKillTestDistributed(const uint8_t* gameData)
 
 void CollectNothingForKillTest(uint8_t*) {}
 
-constexpr System::SaveOwner kWholeBlockOwner[] = {{"whole block", &CollectNothingForKillTest, &KeepKillTestDistributed, nullptr}};
+constexpr System::SaveOwner kWholeBlockOwner[] = {{"whole block", &CollectNothingForKillTest, &KeepKillTestDistributed, nullptr, nullptr}};
 
 // A "GAMEDATA" file as the game writes it: the version, a save time and the
 // option defaults in the head, then a block and a tail. The block is seeded

@@ -4,6 +4,7 @@
 #include "qmgl/core/file/file_result.h"
 #include "qmgl/core/file/file_system.h"
 #include "qmgl/core/file/file_types.h"
+#include "qmgl/core/file/load_report.h"
 
 namespace qmgl {
 namespace {
@@ -63,9 +64,13 @@ bool CFileInputStream::Open(const char* path, uint32_t mode, int32_t priority, v
     if (fileSystem == nullptr)
         return false;
     uint64_t handle = 0;
-    if (fileSystem->Open(path, mode | kFileModeRead, priority, &handle, owner, false) != kFileOk)
+    if (fileSystem->Open(path, mode | kFileModeRead, priority, &handle, owner, false) != kFileOk) {
+        ReportLoadFailed(path, LoadFailureReason(path, kLoadFailedRead));
         return false;
+    }
     m_handle = handle;
+    S_FILE_INFO info;
+    ReportStreamOpened(path, fileSystem->GetHandleInfo(handle, &info) == kFileOk ? info.size : 0);
     return true;
 }
 

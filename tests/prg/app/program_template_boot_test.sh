@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The built program on the template content set, with a temporary home: it
+# reaches the title menu with no failed load of content and no failed
+# look-up, as its own "load failed:" and "look-up failed:" lines tell, and a
+# SIGTERM then shuts it down cleanly. Files of the user's folder (a first
+# run has no save file) are no content and not asked for. Arguments: the executable, the set's
+# builder, then the seconds to wait for the title menu (default 120).
+set -u
+exe=$1
+builder=$2
+limit=${3:-120}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/run" "$home/Documents"
+chmod 700 "$home/run"
+log=$home/output.log
+content=$home/content
+
+# What the set does not hold yet, written by the other areas' writers: the
+# screens' layout packages and the shader packages. Their failed loads, and
+# the look-ups of panes, groups and animations in layouts, are excused; the
+# writer of the last of them removes its line, and then this list.
+excused_loads=(
+    "RES:/layout/"
+    "RES:/shader/"
+    # The post-effect packages carry the post-effect shaders.
+    "RES:/post_effect/ingame/ingame.qps"
+    "RES:/post_effect/rtm/rtm.qps"
+    "RES:/post_effect/cctv/cctv.qps"
+)
+# Look-ups the missing layouts cause (their "in" part names a layout).
+excused_lookups=(
+    "look-up failed: pane "
+    "look-up failed: group "
+    "look-up failed: animation "
+)
+# The layout of the button pictures is this set's own: never excused.
+owned_loads=(
+    "RES:/layout/btn_texture/"
+)
+
+"$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
+
+HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DOCUMENTS_DIR=$home/Documents "$exe" --content "$content" >"$log" 2>&1 &
+pid=$!
+
+fail() {
+    echo "FAIL: $1"
+    echo "---- program output ----"
+    cat "$log"
+    kill -KILL "$pid" 2>/dev/null
+    exit 1
+}
+
+steps=$((limit * 5))
+for ((i = 0; i < steps; ++i)); do
+    grep -q "scene: title menu" "$log" && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before the title menu"
+    sleep 0.2
+done
+grep -q "scene: title menu" "$log" || fail "no title menu within $limit s"
+# The title menu starts its music and its movie once it is up.
+for ((i = 0; i < 50; ++i)); do
+    grep -q "RES:/movie/" "$log" && break
+    sleep 0.2
+done
+
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+grep -q "the game has shut down" "$log" || fail "no shutdown line"
+
+# The boot, the out-game load and the title menu: nothing further runs.
+until_title=$(cat "$log")
+starts_with_any() {
+    local text=$1
+    shift
+    local prefix
+    for prefix in "$@"; do
+        [[ "$text" == "$prefix"* ]] && return 0
+    done
+    return 1
+}
+bad=()
+while IFS= read -r line; do
+    path=${line#load failed: }
+    path=${path% (*}
+    # Files of the user's folder (the save file of a first run) are no content.
+    [[ "$path" == RES:* ]] || continue
+    if starts_with_any "$path" "${owned_loads[@]}" || ! starts_with_any "$path" "${excused_loads[@]}"; then
+        bad+=("$line")
+    fi
+done < <(grep '^load failed: ' <<<"$until_title")
+while IFS= read -r line; do
+    starts_with_any "$line" "${excused_lookups[@]}" || bad+=("$line")
+done < <(grep '^look-up failed: ' <<<"$until_title")
+if [ ${#bad[@]} -gt 0 ]; then
+    printf '%s\n' "${bad[@]}" >"$home/bad.log"
+    echo "FAIL: what the boot and the title menu ask for is missing from the set:"
+    cat "$home/bad.log"
+    exit 1
+fi
+grep -q '^load: RES:/' <<<"$until_title" || fail "no load line: the program says nothing of what it reads"
+echo "the program booted on the template set to the title menu with no failed load"

@@ -1,0 +1,112 @@
+// The layout package writer gives, through the package reader, the layout
+// the in-memory builder gives for the same pane tree: the screens' names,
+// tree, kinds, sizes, groups and animation records, so that a screen tested
+// on a built layout finds the same things in the template content's files.
+#include "support/layout/layout_package_writer.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qmgl/scl/animation/animation_data.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/pane_group.h"
+#include "qscl_reader_rig.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/layout/option_layout_builder.h"
+
+namespace {
+
+using qmgl::scl::CLayout;
+using testsupport::LayoutPackageSpec;
+using testsupport::MakeGroup;
+using testsupport::MakePane;
+
+void ExpectSameLayout(const CLayout* read, const CLayout* built)
+{
+    ASSERT_EQ(read->GetPaneCount(), built->GetPaneCount());
+    for (uint32_t i = 0; i < built->GetPaneCount(); ++i) {
+        const qmgl::scl::CPane* want = built->FindPaneByIndex(static_cast<int32_t>(i));
+        const qmgl::scl::CPane* got = read->FindPaneByIndex(static_cast<int32_t>(i));
+        ASSERT_NE(got, nullptr) << i;
+        SCOPED_TRACE(want->GetName());
+        EXPECT_STREQ(got->GetName(), want->GetName());
+        EXPECT_NE(read->FindPane(want->GetName()), nullptr);  // names may repeat: the first is found
+        EXPECT_EQ(got->GetKindCode(), want->GetKindCode());
+        EXPECT_EQ(got->GetWidth(), want->GetWidth());
+        EXPECT_EQ(got->GetHeight(), want->GetHeight());
+        EXPECT_EQ(got->GetTranslation().x, want->GetTranslation().x);
+        EXPECT_EQ(got->GetTranslation().y, want->GetTranslation().y);
+        ASSERT_EQ(got->GetParent() == nullptr, want->GetParent() == nullptr);
+        if (want->GetParent() != nullptr) {
+            EXPECT_STREQ(got->GetParent()->GetName(), want->GetParent()->GetName());
+        }
+        EXPECT_EQ(got->GetChildCount(), want->GetChildCount());
+    }
+    ASSERT_EQ(read->GetGroupCount(), built->GetGroupCount());
+    for (uint32_t g = 0; g < built->GetGroupCount(); ++g) {
+        const qmgl::scl::CPaneGroup* want = built->GetGroup(g);
+        const qmgl::scl::CPaneGroup* got = read->FindGroup(want->GetName());
+        ASSERT_NE(got, nullptr) << want->GetName();
+        ASSERT_EQ(got->GetPaneCount(), want->GetPaneCount());
+        for (uint32_t p = 0; p < want->GetPaneCount(); ++p)
+            EXPECT_STREQ(got->GetPane(p)->GetName(), want->GetPane(p)->GetName());
+    }
+    ASSERT_EQ(read->GetAnimationResourceCount(), built->GetAnimationResourceCount());
+    for (uint32_t a = 0; a < built->GetAnimationResourceCount(); ++a) {
+        const qmgl::scl::CAnimationData* want = built->GetAnimationResource(a);
+        const qmgl::scl::CAnimationData* got = read->FindAnimationResource(want->GetName());
+        ASSERT_NE(got, nullptr) << want->GetName();
+        EXPECT_EQ(got->GetFirstFrame(), want->GetFirstFrame());
+        EXPECT_EQ(got->GetLastFrame(), want->GetLastFrame());
+        ASSERT_EQ(got->GetGroupCount(), want->GetGroupCount());
+        for (uint32_t g = 0; g < want->GetGroupCount(); ++g)
+            EXPECT_STREQ(got->GetGroup(g)->GetName(), want->GetGroup(g)->GetName());
+    }
+}
+
+TEST(LayoutPackageWriter, TheReadPackageIsTheLayoutTheBuilderGives)
+{
+    struct Case {
+        const char* name;
+        LayoutPackageSpec spec;
+    };
+    const Case cases[] = {
+        // Nested panes of the four kinds at their places, two groups (one
+        // of panes on different levels) and animations over none, one and
+        // both groups.
+        {"small",
+         {MakeGroup("root",
+                    {MakeGroup("list", {MakePane("row_text", 2, 300, 30, 5.0f, -40.0f), MakePane("row_icon", 1)}, 0),
+                     MakePane("frame", 3, 200, 100, -12.5f, 8.0f), MakePane("cursor", 1, 16, 16)},
+                    0, 1280, 720),
+          {{"rows", {"row_text", "row_icon"}}, {"mixed", {"cursor", "list", "frame"}}},
+          {{"IN", 0, 4, 0, {}}, {"ROW_IN", 2, 12, 0, {"rows"}}, {"ALL_OUT", 0, 30, 0, {"mixed", "rows"}}}}},
+        {"option screen", {testsupport::OptionTopPanes(), {}, testsupport::OptionTopAnimations()}},
+        {"mission select", {testsupport::MissionSelectPanes(), {}, testsupport::MissionSelectAnimations()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scltest::QsclReaderRig rig;
+        testsupport::PaneTreeBuilder builder(&rig.heap);
+        CLayout* built = builder.Build(c.spec.root, c.spec.groups, c.spec.animations);
+        CLayout* read = rig.BuildLayout(testsupport::LayoutPackageBytes(c.spec));
+        ASSERT_NE(built, nullptr);
+        ASSERT_NE(read, nullptr);
+        ExpectSameLayout(read, built);
+        read->ReleaseReference();
+        built->ReleaseReference();
+    }
+}
+
+TEST(LayoutPackageWriter, AGroupOrAnimationNamingWhatIsNotThereFailsTheTest)
+{
+    LayoutPackageSpec spec{MakeGroup("root", {MakePane("a", 1)}), {{"g", {"a", "missing"}}}, {}};
+    EXPECT_NONFATAL_FAILURE(testsupport::LayoutPackageBytes(spec), "no pane missing");
+    spec.groups = {{"g", {"a"}}};
+    spec.animations = {{"IN", 0, 4, 0, {"nowhere"}}};
+    EXPECT_NONFATAL_FAILURE(testsupport::LayoutPackageBytes(spec), "no group nowhere");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Writes a screen layout given as a pane tree (PaneSpec, the form the
+// in-memory layout builders use) as a layout package file (".qscl", the
+// form the game loads): every pane with its parent link, kind, size and
+// position, the groups over named panes and the animation records over
+// named groups, so that a screen finds by name in the loaded file what its
+// in-memory builder gives. Pane kinds 0-3 get their kind's default body.
+//
+// Thread rules: pure; any thread.
+#pragma once
+#include <vector>
+
+#include "support/layout/pane_tree_builder.h"
+#include "support/scl/qscl_writer.h"
+
+namespace testsupport {
+
+// A whole screen layout: the pane tree, its groups and its animations.
+struct LayoutPackageSpec {
+    PaneSpec root;
+    std::vector<PaneGroupSpec> groups;
+    std::vector<AnimationSpec> animations;
+};
+
+// The package bytes; a group or animation naming a pane or group that is
+// not in the layout fails the calling test (and is left out).
+QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec);
+
+}  // namespace testsupport
