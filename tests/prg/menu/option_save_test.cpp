@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/player_aim.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "menu/camera_option_sink.h"
 #include "menu/option_manager.h"
@@ -88,7 +89,18 @@ std::vector<uint8_t> LegalArea()
 class OptionSaveTest : public ::testing::Test {
 protected:
     void SetUp() override { options.SetCameraOptionSink(&sink); }
-    void TearDown() override { Graphics::PostEffect::SetFxaaOption(false); }
+    // A load applies the control type, the gains and the HDR switch to the
+    // game: they go back to their start values for the next test.
+    void TearDown() override
+    {
+        Graphics::PostEffect::SetFxaaOption(false);
+        Game::Player::SetControlTypeOption(0);
+        Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+        sound->SetStreamMasterGain(1.0f, 0);
+        sound->SetSeMasterGain(1.0f, 0);
+        sound->SetVoiceMasterGain(1.0f, 0);
+        Sound::SoundLayoutManager::GetInstance()->SetMasterGain(1.0f, 0);
+    }
 
     RecordingCameraSink sink;
     OptionManager options;
