@@ -312,6 +312,9 @@ void Renderer::BuildTargets()
 
 void Renderer::ForgetTargetBindings()
 {
+    // The ghost passes name afterimage targets from one frame to the next.
+    PostEffect::ghostClearTarget = nullptr;
+    PostEffect::ghostBlurTarget = nullptr;
     if (m_device == nullptr || m_targets == nullptr)
         return;
     // A released target's views die with it: nothing may still show them,
@@ -343,7 +346,6 @@ void Renderer::Resize()
         m_postEffectTextures->Clear();
     if (m_tileGrid != nullptr)
         m_tileGrid->ReleaseBuffer();
-    PostEffect::ghostClearTarget = nullptr;
     if (m_holdsTargetSet)
         PostEffect::ReleaseTargetSetTextures(0, m_device);
     if (m_targets == nullptr) {
