@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qmx/data/name_index_table.h"
+#include "system/resource/model_motion_data.h"
 
 namespace Character {
 class CharacterObject;
@@ -20,12 +20,7 @@ namespace Act {
 // What a model's motion data offers for lookups by name: its name index,
 // the string block that index's entries refer to, and the element array
 // the entries number.
-struct ModelMotionData {
-    qmx::data::NameIndexTable table;
-    qmx::data::ByteRange strings;
-    void* const* elements = nullptr;
-    uint64_t elementCount = 0;
-};
+using ModelMotionData = System::ModelMotionData;
 
 // Null for null data, an empty index, an absent name or an entry past the
 // element array.

@@ -128,7 +128,7 @@ void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
             return;
         for (size_t i = 0; i < count; ++i) {
             Prepare(drawn[i], c, lights, w, true);
-            frame->QueueGhostModel(drawn[i].model);
+            frame->QueueGhostModel(drawn[i].model, drawn[i].record);
         }
         return;
     }
@@ -143,14 +143,14 @@ void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
     if ((c.flags & kFlagDrawForward) != 0) {
         for (size_t i = 0; i < count; ++i) {
             Prepare(drawn[i], c, lights, w0, false);
-            frame->QueueForwardModel(drawn[i].model);
+            frame->QueueForwardModel(drawn[i].model, drawn[i].record);
         }
     }
     const float w = figure ? c.figureOpacity : w0 * c.fade1.GetWeight();
     if (w > 0.0f && (c.flags & kFlagDrawMain) != 0) {
         for (size_t i = 0; i < count; ++i) {
             Prepare(drawn[i], c, lights, w, false);
-            frame->QueueModel(drawn[i].model);
+            frame->QueueModel(drawn[i].model, drawn[i].record);
         }
     }
 }

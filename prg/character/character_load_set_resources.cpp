@@ -8,6 +8,7 @@
 #include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/file_data_resource.h"
+#include "system/resource/motion_package_resource.h"
 
 namespace Character {
 
@@ -24,6 +25,12 @@ void RegisterLoadSetResources()
                                       &CreateLoadSetFileFromPath<Animation::ScriptResource, false>);
     System::SetLoadSetResourceCreator(LoadSetResourceKind::kCollisionData,
                                       &CreateLoadSetFileFromPath<FileDataResource<Collision::CollisionData>, true>);
+}
+
+const System::ModelMotionData* FindCameraMotionsInChain(const LoadSet& set)
+{
+    System::MotionPackageResource* extra = set.FindExtraInChain();
+    return extra != nullptr ? extra->GetCameraMotionTable() : nullptr;
 }
 
 }  // namespace Character

@@ -8,6 +8,7 @@ class LoadSet;
 namespace System {
 template <class T>
 class FileDataResource;
+struct ModelMotionData;
 }
 
 namespace Animation {
@@ -20,6 +21,10 @@ namespace Character {
 // Makes the load sets' animation pack, animation script and collision
 // files their resources.
 void RegisterLoadSetResources();
+// The camera motions of the chain's second motion package (the record a
+// character's model motion lookups read), or null. Update thread: the
+// package builds the table at the first call.
+const System::ModelMotionData* FindCameraMotionsInChain(const LoadSet& set);
 
 }  // namespace Character
 

@@ -16,16 +16,19 @@ namespace {
 // Two 32-byte, two 64-byte, one 96-byte and one 48-byte light, the ambient record.
 constexpr uint32_t kItemLightSetDescriptor = 0x9122;
 
-// The model's record for this frame gets the light set and alpha.
-void PrepareItemRecord(const ItemObject& item, Graphics::RenderFrame* frame, qmgl::CLightSet* lights, float alpha)
+// The model's record for this frame gets the light set and alpha; it is
+// queued with the model (null when the model kind has no records).
+Graphics::ModelFrameRecord* PrepareItemRecord(const ItemObject& item, Graphics::RenderFrame* frame,
+                                              qmgl::CLightSet* lights, float alpha)
 {
     const Graphics::ModelOperationTable* ops = item.model.ops;
     Graphics::ModelFrameRecord* record =
         ops != nullptr && ops->getDrawRecord != nullptr ? ops->getDrawRecord(item.model.model, frame) : nullptr;
     if (record == nullptr)
-        return;
+        return nullptr;
     record->lightSet = lights;
     record->opacity = alpha;
+    return record;
 }
 
 }  // namespace
@@ -109,8 +112,7 @@ void DrawItemObject(ItemObject* item, Graphics::RenderFrame* frame)
             return;
         if (item->model.ops != nullptr && item->model.ops->setModelMatrix != nullptr)
             item->model.ops->setModelMatrix(model, owner->GetWorldMatrix());
-        PrepareItemRecord(*item, frame, lights, w);
-        frame->QueueGhostModel(model);
+        frame->QueueGhostModel(model, PrepareItemRecord(*item, frame, lights, w));
         return;
     }
     if (item->shadow != 0) {
@@ -119,13 +121,11 @@ void DrawItemObject(ItemObject* item, Graphics::RenderFrame* frame)
             frame->modelQueues[Graphics::kContactShadowQueue].push_back(model);
     }
     if (item->forwardPass != 0) {
-        PrepareItemRecord(*item, frame, lights, w);
-        frame->QueueForwardModel(model);
+        frame->QueueForwardModel(model, PrepareItemRecord(*item, frame, lights, w));
     }
     const float m = overridden ? owner->figureOpacity : item->fade.GetWeight() * item->mainPassAlpha;
     if (m > 0.0f && item->mainPass != 0) {
-        PrepareItemRecord(*item, frame, lights, m);
-        frame->QueueModel(model);
+        frame->QueueModel(model, PrepareItemRecord(*item, frame, lights, m));
     }
 }
 

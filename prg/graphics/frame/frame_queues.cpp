@@ -5,6 +5,7 @@
 
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
+#include "graphics/model/model_operation_table.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/core/memory_allocator.h"
@@ -82,24 +83,54 @@ void FillCoordinator(CustomSceneCoordinator* coordinator, const std::vector<Queu
 
 }  // namespace
 
-void RenderFrame::QueueModel(qmgl::CModelObject* model)
+void RenderFrame::KeepFrameRecord(const qmgl::CModelObject* model, const ModelFrameRecord* record)
+{
+    if (record == nullptr)
+        return;
+    // The same model queued twice in a frame (forward and main) keeps the
+    // record it was queued with last.
+    for (QueuedFrameRecord& kept : m_frameRecords) {
+        if (kept.model == model) {
+            kept.record = record;
+            return;
+        }
+    }
+    m_frameRecords.push_back(QueuedFrameRecord{model, record});
+}
+
+const ModelFrameRecord* RenderFrame::GetFrameRecord(const qmgl::CModelObject* model) const
+{
+    for (const QueuedFrameRecord& kept : m_frameRecords) {
+        if (kept.model == model)
+            return kept.record;
+    }
+    return nullptr;
+}
+
+void RenderFrame::QueueModel(qmgl::CModelObject* model, const ModelFrameRecord* record)
 {
     if (model == nullptr)
         return;
-    (1.0f > QueueTransparency(model) ? modelQueues[kTransparentQueue] : modelQueues[kDeferredQueue]).push_back(model);
+    KeepFrameRecord(model, record);
+    const float opacity = record != nullptr ? record->opacity : QueueTransparency(model);
+    (1.0f > opacity ? modelQueues[kTransparentQueue] : modelQueues[kDeferredQueue]).push_back(model);
 }
 
-void RenderFrame::QueueForwardModel(qmgl::CModelObject* model)
+void RenderFrame::QueueForwardModel(qmgl::CModelObject* model, const ModelFrameRecord* record)
 {
     if (model == nullptr)
         return;
-    (1.0f > QueueTransparency(model) ? modelQueues[kTranslucencyQueue] : modelQueues[kForwardQueue]).push_back(model);
+    KeepFrameRecord(model, record);
+    const float opacity = record != nullptr ? record->opacity : QueueTransparency(model);
+    (1.0f > opacity ? modelQueues[kTranslucencyQueue] : modelQueues[kForwardQueue]).push_back(model);
 }
 
-void RenderFrame::QueueGhostModel(qmgl::CModelObject* model)
+void RenderFrame::QueueGhostModel(qmgl::CModelObject* model, const ModelFrameRecord* record)
 {
-    if (model != nullptr)
-        modelQueues[kGhostQueue].push_back(model);
+    if (model == nullptr)
+        return;
+    KeepFrameRecord(model, record);
+    modelQueues[kGhostQueue].push_back(model);
 }
 
 void RenderFrame::QueueShadowModel(qmgl::CModelObject* model)

@@ -160,6 +160,7 @@ void RenderFrame::Reset()
         EmptyQueue(queue);
     EmptyQueue(postEffectPasses);
     EmptyQueue(m_drawCallbacks);
+    EmptyQueue(m_frameRecords);
 
     finalCopy = 0;
     secondScreenContext = SubScreenDrawContext::GetDefault();

@@ -45,6 +45,7 @@ class CustomSceneCoordinator;
 class DrawCallback;
 class FrameTerrainItem;
 class LayoutDrawContext;
+struct ModelFrameRecord;
 class HDRObject;
 class PostEffectPass;
 class Renderer;
@@ -315,9 +316,16 @@ public:
     // (NaN too) to the opaque ones. The stage operations give the model a
     // new light set of the queue's descriptor first; without one the model
     // is not queued (false).
-    void QueueModel(qmgl::CModelObject* model);
-    void QueueForwardModel(qmgl::CModelObject* model);
-    void QueueGhostModel(qmgl::CModelObject* model);
+    // A model drawn through its frame record (its kind's draw-record
+    // operation) is queued with it: the record's opacity picks the queue and
+    // the record stays the model's for this frame (GetFrameRecord), so the
+    // light set its owner prepared reaches the draw.
+    void QueueModel(qmgl::CModelObject* model, const ModelFrameRecord* record = nullptr);
+    void QueueForwardModel(qmgl::CModelObject* model, const ModelFrameRecord* record = nullptr);
+    void QueueGhostModel(qmgl::CModelObject* model, const ModelFrameRecord* record = nullptr);
+    // The record the model was queued with this frame; null for a model
+    // queued without one.
+    const ModelFrameRecord* GetFrameRecord(const qmgl::CModelObject* model) const;
     // Appends to the shadow-caster queue the shadow pass draws.
     void QueueShadowModel(qmgl::CModelObject* model);
     bool QueueStageModel(qmgl::CModelObject* model);
@@ -523,6 +531,13 @@ private:
     System::QuickAllocator m_allocator;
     System::QuickAllocator m_secondAllocator;
     std::deque<DrawCallback*> m_drawCallbacks;
+    // The frame records models were queued with, in queue order.
+    struct QueuedFrameRecord {
+        const qmgl::CModelObject* model;
+        const ModelFrameRecord* record;
+    };
+    std::vector<QueuedFrameRecord> m_frameRecords;
+    void KeepFrameRecord(const qmgl::CModelObject* model, const ModelFrameRecord* record);
     void DrawCopy(qmgl::CTexture* target, qmgl::CTexture* source, Renderer* renderer, int32_t pass, const char* marker);
     void DrawShrinkEffect(Renderer* renderer, ShrinkBlendShader* shrink, qmgl::CRenderTarget* ghostDepth);
     uint32_t m_copyDraws = 0;

@@ -8,6 +8,7 @@
 
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_light_selection.h"
+#include "graphics/model/model_operation_table.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/model/light_set.h"
 
@@ -149,9 +150,15 @@ Math::Vector4 ModelLightReference(const qmgl::CModelObject* model)
 
 qmgl::CShadowMapper* SelectModelLightsFor(RenderFrame& frame, FrameLightSelector selector, qmgl::CModelObject* model)
 {
-    if (model == nullptr || selector == nullptr || model->lightSet == nullptr)
+    if (model == nullptr || selector == nullptr)
         return nullptr;
-    qmgl::CShadowMapper* caster = (frame.*selector)(ModelLightReference(model), model->lightSet);
+    // A model queued with its frame record is lit by the set its owner
+    // prepared for this frame.
+    const ModelFrameRecord* record = frame.GetFrameRecord(model);
+    qmgl::CLightSet* lights = record != nullptr && record->lightSet != nullptr ? record->lightSet : model->lightSet;
+    if (lights == nullptr)
+        return nullptr;
+    qmgl::CShadowMapper* caster = (frame.*selector)(ModelLightReference(model), lights);
     if (const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model))
         callbacks->setShadowCaster(model, caster);
     return caster;

@@ -52,6 +52,7 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
     // Motion 0 at once, from its start, at rate 1.
     // The first sub-model resource; no published slot holds a second one.
     Character::SetSubModels(character, set.FindClothInChain(), nullptr);
+    Character::SetModelData(character, Character::FindCameraMotionsInChain(set));
     character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, 1.0f, false);
     character->motion.SetRootAxisScale(scale);
 }

@@ -1,8 +1,10 @@
 #include "system/resource/motion_package_resource.h"
 
 #include <cstring>
+#include <new>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/model/animation/camera_track.h"
 #include "qmgl/model/animation/g1a_animation.h"
 #include "system/resource/package_image.h"
 
@@ -21,15 +23,62 @@ MotionPackageResource::MotionPackageResource(const char* path, qmgl::IMemoryAllo
 
 MotionPackageResource::~MotionPackageResource()
 {
+    ReleaseCameraMotions();
     if (m_nameIndexCopy != nullptr)
         m_nameIndexAllocator->Free(m_nameIndexCopy);
     ReleaseAnimations();
+}
+
+const ModelMotionData* MotionPackageResource::GetCameraMotionTable()
+{
+    if (m_cameraElements != nullptr)
+        return &m_cameraTable;
+    const uint64_t n = GetAnimationCount();
+    if (n == 0 || m_nameIndex.slotCount == 0 || m_allocator == nullptr)
+        return nullptr;
+    void* views = m_allocator->AllocateAligned(n * sizeof(qmgl::CG1ACameraAnimation),
+                                               alignof(qmgl::CG1ACameraAnimation), &kMotionTag);
+    void* elements = views != nullptr ? m_allocator->AllocateAligned(n * sizeof(void*), alignof(void*), &kMotionTag)
+                                      : nullptr;
+    if (elements == nullptr) {
+        if (views != nullptr)
+            m_allocator->Free(views);
+        return nullptr;
+    }
+    m_cameraViews = static_cast<qmgl::CG1ACameraAnimation*>(views);
+    m_cameraElements = static_cast<void**>(elements);
+    m_cameraAllocator = m_allocator;
+    for (uint64_t i = 0; i < n; ++i) {
+        // An animation the package could not read is no camera motion.
+        qmgl::CG1ACameraAnimation* view = ::new (&m_cameraViews[i]) qmgl::CG1ACameraAnimation(m_animations[i]);
+        m_cameraElements[i] = m_animations[i] != nullptr ? static_cast<qmgl::ICameraAnimation*>(view) : nullptr;
+    }
+    m_cameraTable.table = m_nameIndex;
+    m_cameraTable.strings = qmx::data::NameIndexTable::GetDataAfterSlots(m_nameIndex);
+    m_cameraTable.elements = m_cameraElements;
+    m_cameraTable.elementCount = n;
+    return &m_cameraTable;
+}
+
+void MotionPackageResource::ReleaseCameraMotions()
+{
+    if (m_cameraElements == nullptr)
+        return;
+    const uint64_t n = m_cameraTable.elementCount;
+    for (uint64_t i = 0; i < n; ++i)
+        m_cameraViews[i].~CG1ACameraAnimation();
+    m_cameraAllocator->Free(m_cameraElements);
+    m_cameraAllocator->Free(m_cameraViews);
+    m_cameraViews = nullptr;
+    m_cameraElements = nullptr;
+    m_cameraTable = ModelMotionData{};
 }
 
 void MotionPackageResource::Parse()
 {
     if (!TakeImage())
         return;
+    ReleaseCameraMotions();
     ReleaseAnimations();
     PackageItemTable items;
     if (!ReadPackageItems(image, size, &items)) {

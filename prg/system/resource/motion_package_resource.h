@@ -14,9 +14,11 @@
 
 #include "qmx/data/name_index_table.h"
 #include "system/resource/file_backed_resource.h"
+#include "system/resource/model_motion_data.h"
 
 namespace qmgl {
 class CG1AAnimation;
+class CG1ACameraAnimation;
 }
 
 namespace System {
@@ -34,9 +36,16 @@ public:
         return index < GetAnimationCount() ? m_animations[index] : nullptr;
     }
     const qmx::data::NameIndexTable& GetNameIndex() const { return m_nameIndex; }
+    // The package's animations as camera motions found by name (a
+    // character's second motion package holds its camera motions), built
+    // at the first call from the resource's allocator and kept with the
+    // animations; null before the parse, without a name index or when the
+    // allocator is out of memory. Update thread.
+    const ModelMotionData* GetCameraMotionTable();
 
 private:
     void ReleaseAnimations();
+    void ReleaseCameraMotions();
 
     qmgl::CG1AAnimation** m_animations = nullptr;
     qmgl::CG1AAnimation** m_animationsEnd = nullptr;
@@ -44,6 +53,11 @@ private:
     qmx::data::NameIndexTable m_nameIndex;
     uint8_t* m_nameIndexCopy = nullptr;
     qmgl::IMemoryAllocator* m_nameIndexAllocator = nullptr;
+    // The camera views of the animations and the element array over them.
+    qmgl::CG1ACameraAnimation* m_cameraViews = nullptr;
+    void** m_cameraElements = nullptr;
+    qmgl::IMemoryAllocator* m_cameraAllocator = nullptr;
+    ModelMotionData m_cameraTable;
 };
 
 }  // namespace System

@@ -17,26 +17,16 @@ log=$home/output.log
 content=$home/content
 
 # What the set does not hold yet, written by the other areas' writers: the
-# screens' layout packages and the shader packages. Their failed loads, and
-# the look-ups of panes, groups and animations in layouts, are excused; the
-# writer of the last of them removes its line, and then this list.
+# shader packages. Their failed loads are excused; the writer of the last of
+# them removes its line, and then this list. Every screen's layout is the
+# set's own: a failed load under RES:/layout/ or a failed look-up of a pane,
+# group or animation is never excused.
 excused_loads=(
-    "RES:/layout/"
     "RES:/shader/"
     # The post-effect packages carry the post-effect shaders.
     "RES:/post_effect/ingame/ingame.qps"
     "RES:/post_effect/rtm/rtm.qps"
     "RES:/post_effect/cctv/cctv.qps"
-)
-# Look-ups the missing layouts cause (their "in" part names a layout).
-excused_lookups=(
-    "look-up failed: pane "
-    "look-up failed: group "
-    "look-up failed: animation "
-)
-# The layout of the button pictures is this set's own: never excused.
-owned_loads=(
-    "RES:/layout/btn_texture/"
 )
 
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
@@ -88,12 +78,10 @@ while IFS= read -r line; do
     path=${path% (*}
     # Files of the user's folder (the save file of a first run) are no content.
     [[ "$path" == RES:* ]] || continue
-    if starts_with_any "$path" "${owned_loads[@]}" || ! starts_with_any "$path" "${excused_loads[@]}"; then
-        bad+=("$line")
-    fi
+    starts_with_any "$path" "${excused_loads[@]}" || bad+=("$line")
 done < <(grep '^load failed: ' <<<"$until_title")
 while IFS= read -r line; do
-    starts_with_any "$line" "${excused_lookups[@]}" || bad+=("$line")
+    bad+=("$line")
 done < <(grep '^look-up failed: ' <<<"$until_title")
 if [ ${#bad[@]} -gt 0 ]; then
     printf '%s\n' "${bad[@]}" >"$home/bad.log"

@@ -234,6 +234,18 @@ constexpr int32_t kRightsToOptions = 1;
 // The action that opens costume select from mission select's panels.
 constexpr int32_t kActionCostume = 13;
 
+// The in-game screen sets a run loads: pause and its parts, the Finder's
+// filament, the event screens, the inventory's pages and their parts, the
+// TV's pop-up, the in-game window, the Finder HUD and its parts, game over,
+// the hint picture, photo rating, the world and detail maps, the photo
+// mode's panels, the guide map, and the images of the player's name and
+// picture and of the mission's title card.
+const std::vector<int32_t> kIngameKinds = {28,  147, 132, 122, 128, 126, 1,   2,   3,   10,  127, 27,  20,
+                                           146, 105, 142, 143, 16,  133, 134, 135, 17,  18,  19,  29,  36,
+                                           35,  11,  12,  13,  14,  108, 136, 137, 109, 110, 117, 118, 119,
+                                           41,  104, 166, 176, 400};
+constexpr int32_t kPauseKind = 28;
+
 // Passes the boot may take over the template content (it takes about 200).
 constexpr int32_t kBootPasses = 2000;
 
@@ -441,6 +453,24 @@ TEST_F(SceneFlowEndToEndTest, TheArtBookTopFindsEveryNameInItsLayouts)
     Passes(kSettlePasses);
     AnswerYes();
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+// A new game's run up to its play step and the pause menu opened over it:
+// every in-game screen set the run loads is read, and no screen looks up a
+// name its file lacks.
+TEST_F(SceneFlowEndToEndTest, TheRunAndItsPauseMenuFindEveryNameInTheirLayouts)
+{
+    Layout::TakeLookupMisses();
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_TRUE(ReachGuideMapLoad());
+    ASSERT_TRUE(MakePlayer());
+    ASSERT_TRUE(ReachPlay());
+    Press(Game::IngamePlay::kActionPause);
+    Passes(kSettlePasses);
+    EXPECT_NE(Layout::LayoutManager::GetInstance()->FindLayout(kPauseKind), nullptr) << "the pause menu opened";
+    EXPECT_EQ(UnreadLayouts(kIngameKinds), std::vector<std::string>{});
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
 }
 

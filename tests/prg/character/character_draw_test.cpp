@@ -164,6 +164,13 @@ TEST_F(CharacterDrawTest, FrameRecordsCarryTheLightSetOpacityAndTheirMainRecord)
     EXPECT_EQ(attached.parentLink, &main);
     EXPECT_FLOAT_EQ(main.opacity, c->fade1.GetWeight());
     EXPECT_EQ(g_ghostSetterRuns, 0);
+    // The records reach the frame with their models: the half-faded
+    // character goes to the transparent queue though its models' own
+    // transparency is 1, and the draw finds each model's record.
+    EXPECT_EQ(Held(frame.modelQueues[Graphics::kTransparentQueue]), "mab");
+    EXPECT_EQ(Held(frame.modelQueues[Graphics::kDeferredQueue]), "");
+    EXPECT_EQ(frame.GetFrameRecord(m_models[0].object), &main);
+    EXPECT_EQ(frame.GetFrameRecord(m_models[1].object), &attached);
 
     // A ghost's records get the ghost parameters too.
     CharacterObject* ghost = Make(30, 2);

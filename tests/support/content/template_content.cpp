@@ -16,7 +16,7 @@ void TemplateContent::WriteAll()
     WritePostEffects();
     WriteEffectData();
     WriteTitle();
-    WriteOutgameScreens();
+    WriteScreens();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -39,10 +39,14 @@ public:
     void WriteEffectData();
     // The title menu's music and background movies (template_title.cpp).
     void WriteTitle();
-    // The out-game screens (template_screens_outgame.cpp): the layout
-    // packages of the company logo, title, option, mission select, costume
-    // select, fade and loading screens in every text-language folder.
-    void WriteOutgameScreens();
+    // The screens' layout packages in every text-language folder
+    // (template_layouts.cpp): the out-game screens (company logo, title,
+    // option, mission select, costume select, fade and loading screens), the
+    // art book, and the in-game screens (template_screens_ingame.cpp: the
+    // Finder HUDs, the in-game window, pause, the inventory's pages, the
+    // world map, the album, photo rating, result and game over), and the
+    // layouts' common texture list.
+    void WriteScreens();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`

@@ -1,16 +1,28 @@
 #include "support/content/template_layouts.h"
 
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "layout/layout_kinds.h"
 #include "layout/resource/layout_paths.h"
 #include "support/content/template_content.h"
+#include "support/scl/qslt_writer.h"
 
 namespace testsupport {
 namespace {
 
 constexpr int32_t kTextLanguageCount = 6;
 constexpr int32_t kRootPaneKind = 0;
+constexpr size_t kPathCapacity = 256;
+constexpr std::string_view kPackageSuffix = ".qscl";
+// The common texture list: one small white picture (the screens' packages
+// name no texture, so the list only has to be there and readable).
+constexpr const char* kCommonTextureFile = "layout/common_texture/SLECommonTextures.qslt";
+constexpr const char* kCommonPicture = "cmn_white";
+constexpr int16_t kPictureSide = 8;
+constexpr uint32_t kPictureRowBytes = 8;  // format 0 holds one byte a pixel
+constexpr uint8_t kWhiteByte = 0xFF;
 
 // `into` gains every pane of `from` it lacks (by name, at the same parent).
 void MergePanes(PaneSpec* into, const PaneSpec& from)
@@ -56,9 +68,26 @@ void TemplateLayouts::Add(const std::string& stem, const LayoutPackageSpec& spec
 
 void TemplateLayouts::AddKind(int32_t kind, const LayoutPackageSpec& spec)
 {
-    char stem[128];
-    if (Layout::GetLayoutKindName(kind, stem, sizeof(stem)))
+    // Every file the game may ask for: a kind whose file differs by edition
+    // has a plain, a European and a regional form.
+    std::set<std::string> stems;
+    for (int32_t language = 0; language < kTextLanguageCount; ++language) {
+        for (const bool regional : {false, true}) {
+            char path[kPathCapacity];
+            if (!Layout::BuildLayoutPath(kind, language, regional, path, sizeof(path)))
+                continue;
+            std::string file(path);
+            file = file.substr(file.rfind('/') + 1);
+            if (file.size() > kPackageSuffix.size() &&
+                file.compare(file.size() - kPackageSuffix.size(), kPackageSuffix.size(), kPackageSuffix) == 0)
+                stems.insert(file.substr(0, file.size() - kPackageSuffix.size()));
+        }
+    }
+    if (stems.empty())
+        return;
+    for (const std::string& stem : stems)
         Add(stem, spec);
+    m_kinds.push_back({kind, spec});
 }
 
 void TemplateLayouts::AddParts(int32_t parent, const std::vector<PaneSpec>& parts,
@@ -76,6 +105,36 @@ void TemplateLayouts::WriteAll(const TemplateContent& content) const
         for (const Entry& entry : m_entries)
             content.Write(folder + entry.stem + ".qscl", LayoutPackageBytes(entry.spec));
     }
+}
+
+std::vector<uint8_t> TemplateTextureList(const std::string& name)
+{
+    QsltEntry white;
+    white.name = name;
+    white.texture.width = kPictureSide;
+    white.texture.height = kPictureSide;
+    white.texture.rowSize = kPictureRowBytes;
+    white.texture.pixels.assign(kPictureRowBytes * kPictureSide, kWhiteByte);
+    QsltSpec list;
+    list.entries.push_back(white);
+    return WriteQslt(list);
+}
+
+TemplateLayouts AllTemplateLayouts()
+{
+    TemplateLayouts layouts;
+    AddOutgameMenuLayouts(&layouts);
+    AddArtBookLayouts(&layouts);
+    AddIngameLayouts(&layouts);
+    return layouts;
+}
+
+// One gathering for every screen: the part files the out-game and in-game
+// screens share (captions, message windows, scroll bars) hold both's names.
+void TemplateContent::WriteScreens()
+{
+    AllTemplateLayouts().WriteAll(*this);
+    Write(kCommonTextureFile, TemplateTextureList(kCommonPicture));
 }
 
 PaneSpec TemplateScreenRoot(std::vector<PaneSpec> children)

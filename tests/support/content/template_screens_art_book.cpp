@@ -37,10 +37,7 @@ void AddArtBookLayouts(TemplateLayouts* layouts)
     layouts->AddKind(kArtWorkCharacter, {ArtWorkCharacterPanes(), {}, ArtWorkWindowAnimations()});
     layouts->AddKind(kArtWorkZoom, {ArtWorkZoomPanes(), {}, ArtWorkZoomAnimations()});
     layouts->AddKind(kArtWorkCaption, {ArtWorkCaptionPanes(), {}, ArtBookAnimations({"WINDOW_FI", "WINDOW_FO"})});
-    // The track list's file differs by edition in English only.
-    const LayoutPackageSpec tracks{ArtBookSoundTrackPanes(), {}, ArtBookSoundTrackAnimations()};
-    layouts->Add("dab_tracklist", tracks);
-    layouts->Add("dab_tracklist_eu", tracks);
+    layouts->AddKind(kSoundTrack, {ArtBookSoundTrackPanes(), {}, ArtBookSoundTrackAnimations()});
     layouts->AddParts(kSoundTrack, {ArtBookSoundListPanes(), ScrollFramePartPanes(), ScrollThumbPartPanes()},
                       ArtBookSoundListAnimations());
     layouts->AddKind(kNotice, {ArtBookNoticePanes(), {}, ArtBookNoticeAnimations()});

@@ -32,6 +32,7 @@ constexpr int32_t kMissionSelect = 24;
 constexpr int32_t kCostumeSelect = 26;
 constexpr int32_t kCompanyLogo = 31;
 constexpr int32_t kCompanyLogoEnglish = 32;
+constexpr int32_t kTitle = 33;
 
 std::vector<PaneSpec> Pictures(std::initializer_list<const char*> names)
 {
@@ -127,11 +128,7 @@ void AddOutgameMenuLayouts(TemplateLayouts* layouts)
     const LayoutPackageSpec logo{CompanyLogoPanes(), {}, CompanyLogoAnimations()};
     layouts->AddKind(kCompanyLogo, logo);
     layouts->AddKind(kCompanyLogoEnglish, logo);
-    // The title's file differs by edition: the plain, European and regional
-    // forms hold the same screen.
-    const LayoutPackageSpec title{TitlePanes(), {}, TitleAnimations()};
-    for (const char* stem : {"title_layout", "title_layout_eu", "title_layout_us"})
-        layouts->Add(stem, title);
+    layouts->AddKind(kTitle, {TitlePanes(), {}, TitleAnimations()});
     layouts->AddKind(kCommonBackground, CommonBackground());
     layouts->AddKind(kCommonWindow, CommonWindow());
     layouts->AddParts(kCommonWindow, CommonWindowParts(), CommonWindowPartAnimations());
@@ -147,14 +144,6 @@ void AddOutgameMenuLayouts(TemplateLayouts* layouts)
     layouts->AddParts(kMissionSelect, MissionSelectPartPanes(), MissionPartAnimations());
     layouts->AddKind(kCostumeSelect, {CostumeSelectPanes(), {}, CostumeSelectAnimations()});
     layouts->AddParts(kCostumeSelect, CostumeSelectPartPanes(), MissionPartAnimations());
-}
-
-void TemplateContent::WriteOutgameScreens()
-{
-    TemplateLayouts layouts;
-    AddOutgameMenuLayouts(&layouts);
-    AddArtBookLayouts(&layouts);
-    layouts.WriteAll(*this);
 }
 
 }  // namespace testsupport

@@ -72,7 +72,7 @@ inline std::vector<AnimationSpec> AlbumAnimations()
 // The caption part (variant 129) in slot 0.
 inline PaneSpec AlbumCaptionPanes()
 {
-    return MakeGroup("root", {InventoryTextPane("caption"), MakePane("caption_mission_start", kMenuPicturePane)},
+    return MakeGroup("root", {InventoryTextPane("caption"), InventoryTextPane("caption_mission_start")},
                      kMenuNullPane, 1280, 720);
 }
 

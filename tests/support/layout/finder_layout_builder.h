@@ -7,7 +7,8 @@
 // make a layout as large as a benchmark wants, before or after the HUD's
 // own panes in the pane list.
 //
-// FinderLayoutRig holds one such layout on a layout instance, and
+// FinderLayoutRig holds one such layout on a layout instance (built, or read
+// from a package by the layout package reader), and
 // AnimationRecorder is a recording view over a layout's animation
 // instances: (name, speed, frame) of every playing one per step.
 //
@@ -23,7 +24,9 @@
 #include "layout/resource/layout_data_resource.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_records.h"
 #include "support/layout/finder_marker_panes.h"
@@ -202,7 +205,12 @@ private:
 class FinderLayoutRig {
 public:
     FinderLayoutRig() = default;
-    ~FinderLayoutRig() { m_instance.Release(); }
+    ~FinderLayoutRig()
+    {
+        m_instance.Release();
+        if (m_system != nullptr)
+            m_system->ReleaseReference();
+    }
     FinderLayoutRig(const FinderLayoutRig&) = delete;
     FinderLayoutRig& operator=(const FinderLayoutRig&) = delete;
 
@@ -213,6 +221,20 @@ public:
         EXPECT_NE(layout, nullptr);
         if (layout != nullptr)
             BindFinderPartTextures(layout);
+        m_instance.SetLayout(layout);
+        recorder.SetLayout(layout);
+        return &m_instance;
+    }
+    // The layout a package holds, as the package gives it (no textures bound
+    // beyond its own); the instance is left empty when the reader refuses it.
+    Layout::LayoutInstance* Load(const std::vector<uint8_t>& package)
+    {
+        if (m_system == nullptr)
+            m_system = qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &m_heap, 1);
+        qmgl::CByteArrayInputStream stream;
+        qmgl::scl::CLayout* layout =
+            stream.Open(package.data(), 0, package.size()) ? m_system->CreateLayout(&stream) : nullptr;
+        EXPECT_NE(layout, nullptr);
         m_instance.SetLayout(layout);
         recorder.SetLayout(layout);
         return &m_instance;
@@ -247,6 +269,7 @@ public:
 private:
     RecordingAllocator m_heap;
     PaneTreeBuilder m_builder{&m_heap};
+    qmgl::scl::CLayoutSystem* m_system = nullptr;
     Layout::LayoutInstance m_instance;
 };
 

@@ -69,7 +69,7 @@ inline std::vector<PaneSpec> InventoryTopPartPanes()
         title.push_back(InventoryTextPane(name));
     return {MakeGroup("root", {InventoryTextPane("Text")}, kMenuNullPane, 1280, 720), StatusPanelPanes(),
             MakeGroup("root", title, kMenuNullPane, 1280, 720),
-            MakeGroup("root", {InventoryTextPane("caption"), MakePane("caption_mission_start", kMenuPicturePane)},
+            MakeGroup("root", {InventoryTextPane("caption"), InventoryTextPane("caption_mission_start")},
                       kMenuNullPane, 1280, 720)};
 }
 
@@ -118,7 +118,7 @@ inline std::vector<AnimationSpec> GhostListAnimations()
 inline std::vector<PaneSpec> GhostListPartPanes()
 {
     return {ScrollFramePartPanes(), ScrollThumbPartPanes(),
-            MakeGroup("root", {MakePane("caption", kMenuPicturePane)}, kMenuNullPane, 1280, 720),
+            MakeGroup("root", {InventoryTextPane("caption")}, kMenuNullPane, 1280, 720),
             MakeGroup("root", {MakePane("title", kMenuPicturePane)}, kMenuNullPane, 1280, 720)};
 }
 
@@ -162,7 +162,7 @@ inline std::vector<PaneSpec> ItemPartPanes()
          MakePane("G_arrow", kMenuPicturePane), MakePane("G_arrow_00", kMenuPicturePane),
          MakePane("G_arrow_01", kMenuPicturePane)},
         kMenuNullPane, 1280, 720);
-    return {MakeGroup("root", {MakePane("caption", kMenuPicturePane)}, kMenuNullPane, 1280, 720), tabBar,
+    return {MakeGroup("root", {InventoryTextPane("caption")}, kMenuNullPane, 1280, 720), tabBar,
             ScrollFramePartPanes(), ScrollThumbPartPanes()};
 }
 
@@ -241,7 +241,7 @@ inline std::vector<PaneSpec> InventoryCameraPartPanes()
          MakePane("G_arrow", kMenuPicturePane), MakePane("G_arrow_00", kMenuPicturePane),
          MakePane("G_arrow_01", kMenuPicturePane)},
         kMenuNullPane, 1280, 720);
-    return {MakeGroup("root", {MakePane("caption", kMenuPicturePane)}, kMenuNullPane, 1280, 720), tabBar,
+    return {MakeGroup("root", {InventoryTextPane("caption")}, kMenuNullPane, 1280, 720), tabBar,
             ScrollFramePartPanes(), ScrollThumbPartPanes()};
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scl/qscl_body_writer.h"
+
 namespace testsupport {
 namespace {
 
@@ -15,6 +17,70 @@ constexpr uint16_t kNoLink = 0xFFFF;
 // Every option and sub-track bit of an animation record.
 constexpr uint32_t kAllAnimationFlags = 0x1FFFF;
 constexpr uint16_t kNoGroups = 0xFFFF;
+constexpr uint32_t kTextureListSection = 256;
+constexpr uint8_t kPictureKind = 1;
+constexpr uint8_t kTextBoxKind = 2;
+constexpr uint8_t kWindowKind = 3;
+// Where a picture's and a text box's blocks sit in their bodies.
+constexpr uint32_t kPictureColours = 64;
+constexpr uint32_t kPictureState = 80;
+constexpr uint32_t kPictureLayers = 104;
+constexpr uint32_t kPictureShader = 116;
+constexpr uint32_t kTextBoxState = 64;
+constexpr uint32_t kTextBoxShader = 88;
+constexpr uint32_t kTextBoxSettings = 116;
+// A window: its corner colours, then a render state for each of its ten
+// materials and shader parameters for each of its nine parts.
+constexpr uint32_t kWindowColours = 64;
+constexpr uint32_t kWindowStates = 80;
+constexpr uint32_t kWindowStateStride = 24;
+constexpr uint32_t kWindowMaterials = 10;
+constexpr uint32_t kWindowShaders = 428;
+constexpr uint32_t kWindowShaderStride = 28;
+constexpr uint32_t kWindowParts = 9;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+// The base size of a text box's characters, so that text measures.
+constexpr uint16_t kTextBaseSize = 24;
+constexpr uint16_t kNoText = 0xFFFF;
+
+// A text box's settings up to its text item: no options, white, unscaled,
+// no spacing, the base size and no initial text (the screens write theirs).
+QsclBytes TextSettings()
+{
+    QsclBytes bytes = QsclWords({0, kWhite, kWhite, kWhite, kWhite});
+    const QsclBytes scale = QsclFloats({1.0f, 1.0f});
+    bytes.insert(bytes.end(), scale.begin(), scale.end());
+    for (const uint16_t half : {uint16_t{0}, kTextBaseSize, kNoText}) {
+        bytes.push_back(static_cast<uint8_t>(half));
+        bytes.push_back(static_cast<uint8_t>(half >> 8));
+    }
+    return bytes;
+}
+
+// Pictures, text boxes and windows are drawn as the pane records' defaults
+// give a null pane: opaque and in white, with no texture layer.
+void PutDrawnBody(QsclSection* section, QsclPane* pane)
+{
+    const QsclBytes state = QsclStateBlock(pane->stateFlags, pane->blendWord, pane->alpha, pane->compare,
+                                           pane->secondByte);
+    const QsclBytes shader = QsclShaderBlock(kWhite, kWhite, 1.0f, 1.0f);
+    if (pane->kind == kPictureKind) {
+        pane->Put(kPictureColours, QsclWords({kWhite, kWhite, kWhite, kWhite}));
+        pane->Put(kPictureState, state);
+        pane->Put(kPictureLayers, QsclLayerReference(section, {}));
+        pane->Put(kPictureShader, shader);
+    } else if (pane->kind == kTextBoxKind) {
+        pane->Put(kTextBoxState, state);
+        pane->Put(kTextBoxShader, shader);
+        pane->Put(kTextBoxSettings, TextSettings());
+    } else if (pane->kind == kWindowKind) {
+        pane->Put(kWindowColours, QsclWords({kWhite, kWhite, kWhite, kWhite}));
+        for (uint32_t material = 0; material < kWindowMaterials; ++material)
+            pane->Put(kWindowStates + kWindowStateStride * material, state);
+        for (uint32_t part = 0; part < kWindowParts; ++part)
+            pane->Put(kWindowShaders + kWindowShaderStride * part, shader);
+    }
+}
 
 struct PaneWalk {
     QsclSection* section;
@@ -33,6 +99,7 @@ void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
     pane.translation[0] = spec.x;
     pane.translation[1] = spec.y;
     pane.links[0] = parent;
+    PutDrawnBody(walk->section, &pane);
     const auto index = static_cast<uint16_t>(walk->counts->panes);
     walk->indices.emplace(spec.name, index);
     QsclAddPane(walk->section, pane, kVersion);
@@ -89,6 +156,8 @@ QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec)
     }
     writer.counts.animations = static_cast<uint16_t>(animations.records.size());
     writer.Add(5).AddRecord(QsclSettingsRecord(0, 0, 0));
+    if (!spec.textureList.empty())
+        writer.Add(kTextureListSection).data = spec.textureList;
     return writer.Build();
 }
 

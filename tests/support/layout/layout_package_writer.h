@@ -3,10 +3,13 @@
 // form the game loads): every pane with its parent link, kind, size and
 // position, the groups over named panes and the animation records over
 // named groups, so that a screen finds by name in the loaded file what its
-// in-memory builder gives. Pane kinds 0-3 get their kind's default body.
+// in-memory builder gives. Pictures, text boxes and windows are opaque and
+// white, with no texture layer (boxes with no initial text); the other
+// kinds get their kind's default body.
 //
 // Thread rules: pure; any thread.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "support/layout/pane_tree_builder.h"
@@ -19,6 +22,10 @@ struct LayoutPackageSpec {
     PaneSpec root;
     std::vector<PaneGroupSpec> groups;
     std::vector<AnimationSpec> animations;
+    // The package's own texture list (a ".qslt" image, the section the
+    // layout system binds names from that the common list lacks); empty:
+    // none.
+    std::vector<uint8_t> textureList = {};
 };
 
 // The package bytes; a group or animation naming a pane or group that is

@@ -104,8 +104,8 @@ inline std::vector<PaneSpec> PausePartPanes()
         fields.push_back(MakePane(name, kMenuTextPane, 300, 30));
     fields.push_back(MakePane("R_mission_title_fnt", kMenuPicturePane));
     mission.push_back(MakeGroup("MISSION", fields));
-    return {MakeGroup("root", {MakePane("black", kMenuPicturePane)}, kMenuNullPane, 1280, 720),
-            MakeGroup("root", {MakePane("caption", kMenuTextPane, 300, 30), MakePane("caption_mission_start", 1)},
+    return {MakeGroup("root", {MakePane("black", kMenuPicturePane, 1280, 720)}, kMenuNullPane, 1280, 720),
+            MakeGroup("root", {MakePane("caption", kMenuTextPane, 300, 30), MakePane("caption_mission_start", kMenuTextPane, 300, 30)},
                       kMenuNullPane, 1280, 720),
             MakeGroup("root", {MakePane("Text", kMenuTextPane, 300, 30)}, kMenuNullPane, 1280, 720),
             MakeGroup("root", {MakePane("ALL", kMenuNullPane)}, kMenuNullPane, 1280, 720),

@@ -139,7 +139,7 @@ inline std::vector<AnimationSpec> ResultAnimations() { return EndAnimations({"re
 // Part 124: the mission title.
 inline PaneSpec ResultTitlePanes()
 {
-    return MakeGroup("root", {MakePane("R_fnt_title_camera", kEndPicturePane), MakePane("MISSION", kEndPicturePane)},
+    return MakeGroup("root", {MakePane("R_fnt_title_camera", kEndPicturePane), MakePane("MISSION", kEndNullPane)},
                      kEndNullPane, 1280, 720);
 }
 
@@ -148,7 +148,7 @@ inline std::vector<AnimationSpec> ResultTitleAnimations() { return EndAnimations
 // Parts 130 and 129: the caption bar.
 inline PaneSpec CaptionPartPanes()
 {
-    return MakeGroup("root", {EndText("caption"), MakePane("caption_mission_start", kEndPicturePane)}, kEndNullPane,
+    return MakeGroup("root", {EndText("caption"), EndText("caption_mission_start")}, kEndNullPane,
                      1280, 720);
 }
 

@@ -87,7 +87,7 @@ inline std::vector<PaneSpec> OptionTopPartPanes()
             MakeGroup("root", {MakePane("R_fnt_title_camera", kMenuPicturePane), MakePane("MISSION", kMenuNullPane)},
                       kMenuNullPane, 1280, 720),
             MakeGroup("root",
-                      {MakePane("caption", kMenuTextPane, 300, 30), MakePane("caption_mission_start", kMenuPicturePane)},
+                      {MakePane("caption", kMenuTextPane, 300, 30), MakePane("caption_mission_start", kMenuTextPane, 300, 30)},
                       kMenuNullPane, 1280, 720),
             MakeGroup("root", {MakeGroup("ALL", {MakePane("Frame", kMenuPicturePane, 10, 30)})}, kMenuNullPane, 1280,
                       720),

@@ -6,8 +6,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/singleton_ptr.h"
@@ -27,6 +29,9 @@ inline std::vector<std::string> g_loadSetLog;
 // Indices whose sets become ready (and publish `g_publishedSlot`) at Update.
 inline std::set<int32_t> g_readyIndices;
 inline int32_t g_publishedSlot = System::kSlotEffectData;
+// Further resources a ready set of an index publishes, {slot, resource}
+// (not owned); a test that fills it clears it.
+inline std::map<int32_t, std::vector<std::pair<int32_t, qmgl::CSafeResource*>>> g_publishedResources;
 
 class TestLoadSet final : public LoadSet {
 public:
@@ -38,6 +43,10 @@ public:
         Log("update");
         if (!IsReady() && g_readyIndices.count(GetIndex()) != 0) {
             Publish(g_publishedSlot, &m_product);
+            const auto more = g_publishedResources.find(GetIndex());
+            if (more != g_publishedResources.end())
+                for (const auto& [slot, resource] : more->second)
+                    Publish(slot, resource);
             SetReady();
         }
     }

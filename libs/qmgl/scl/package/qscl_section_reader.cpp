@@ -184,7 +184,9 @@ bool CQSCLFileReaderTemplate::ReadRecord(uint32_t index, void* buffer, uint32_t 
     if (!m_loaded || buffer == nullptr || m_section.recordCount == 0 || index >= m_section.recordCount)
         return false;
     const uint64_t size = m_section.recordAreaSize / m_section.recordCount;
-    if (size > capacity)
+    // More records than bytes in their area is a damaged count, not thousands
+    // of empty records for the caller to build.
+    if (size == 0 || size > capacity)
         return false;
     const uint64_t position = uint64_t{index} * size;
     if (position + size > m_bodySize)

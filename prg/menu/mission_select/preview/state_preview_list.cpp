@@ -292,8 +292,10 @@ bool StateMissionSelectTop::LoadPreviewCharacter(PreviewEntry& preview)
         character->animation3.Bind(pack, nullptr);
     }
     // The first sub-model resource; no published slot holds a second one.
-    if (set != nullptr)
+    if (set != nullptr) {
         Character::SetSubModels(character, set->FindClothInChain(), nullptr);
+        Character::SetModelData(character, Character::FindCameraMotionsInChain(*set));
+    }
     character->SetWorldMatrix(Math::IdentityMatrix());
     character->flags &= ~kPreviewClearedFlag;
     if (qmgl::IMemoryAllocator* arena = System::get_game_allocator()) {

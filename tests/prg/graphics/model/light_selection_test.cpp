@@ -13,6 +13,7 @@
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_light_selection.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/model/model_operation_table.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m/g1m_loader.h"
@@ -259,6 +260,18 @@ TEST(LightSelection, AModelIsLitAtTheCentreOfItsJointsAndGetsTheCaster)
     // Without a light set nothing is selected.
     rig.frame.pointLights.push_back(Point(4, 10, 0.1f, 1, Mapper(1)));
     EXPECT_EQ(Graphics::SelectModelLightsFor(rig.frame, &Graphics::RenderFrame::SelectLights, model.object), nullptr);
+    {
+        // A model queued with its frame record is lit by the record's set:
+        // the character draw prepares its lights there, not on the model.
+        Graphics::RenderFrame queued;
+        queued.pointLights = rig.frame.pointLights;
+        Graphics::ModelFrameRecord record;
+        record.lightSet = rig.set;
+        queued.QueueModel(model.object, &record);
+        EXPECT_EQ(Graphics::SelectModelLightsFor(queued, &Graphics::RenderFrame::SelectLights, model.object),
+                  Mapper(1));
+        EXPECT_EQ(model.object->lightSet, nullptr) << "the model keeps no frame-allocated set";
+    }
     model.object->SetLightSet(rig.set);
     // The one light is chosen and its shadow map becomes the caster.
     EXPECT_EQ(Graphics::SelectModelLightsFor(rig.frame, &Graphics::RenderFrame::SelectLights, model.object), Mapper(1));

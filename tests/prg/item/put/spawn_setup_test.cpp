@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "prg/rtm/object/rtm_object_rig.h"
+#include "act/model_motion_lookup.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/animation_pack_data.h"
@@ -30,6 +31,7 @@
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
+#include "qmgl/model/animation/camera_track.h"
 
 namespace {
 
@@ -163,9 +165,13 @@ TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndIts
 {
     testsupport::TouchObjectMotions motions({{"idle", 1.0f}});
     auto* package = const_cast<System::MotionPackageResource*>(&motions.Package());
+    testsupport::TouchObjectMotions cameras({{"cam_near", 2.0f}, {"cam_far", 3.0f}});
+    auto* cameraPackage = const_cast<System::MotionPackageResource*>(&cameras.Package());
     Animation::AnimationPackResource pack{"RES:/character/t/t.anmpk", System::get_game_allocator()};
     Animation::ScriptResource script{"RES:/character/t/t.anmscr", System::get_game_allocator()};
-    SpawnSetupSet::s_slots[kSpawnParentSet] = {{System::kSlotMotionPackage, package}, {System::kSlotAnimationScript, &script}};
+    SpawnSetupSet::s_slots[kSpawnParentSet] = {{System::kSlotMotionPackage, package},
+                                               {System::kSlotAnimationScript, &script},
+                                               {System::kSlotCameraMotionPackage, cameraPackage}};
     SpawnSetupSet::s_slots[kSpawnChildSet] = {{System::kSlotAnimationPackData, &pack}, {System::kSlotClothPack, &m_cloth}};
     Ready({kSpawnChildSet, kSpawnParentSet});
 
@@ -186,6 +192,15 @@ TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndIts
     EXPECT_EQ(placed->animation3.GetScriptResource(), nullptr);
     EXPECT_EQ(placed->subModelData1, &m_cloth) << "the first sub-model resource";
     EXPECT_EQ(placed->subModelData2, nullptr);
+    // The second motion package is the character's model motion table:
+    // its camera motions are found by name.
+    const qmgl::ICameraAnimation* far = Act::FindCharacterCameraMotion(placed, "cam_far", 7);
+    ASSERT_NE(far, nullptr);
+    EXPECT_NEAR(far->GetLength(), 3.0f, 1e-3f);
+    ASSERT_NE(Act::FindCharacterCameraMotion(placed, "cam_near", 8), nullptr);
+    EXPECT_NEAR(Act::FindCharacterCameraMotion(placed, "cam_near", 8)->GetLength(), 2.0f, 1e-3f);
+    EXPECT_EQ(Act::FindCharacterCameraMotion(placed, "cam_side", 8), nullptr);
+    EXPECT_EQ(placed->motionTable, cameraPackage->GetCameraMotionTable()) << "built once, kept by the package";
     // It goes before the resources it points at.
     Item::ReleaseSpawnedObject(Item::PutObject{placed, nullptr});
 }

@@ -35,27 +35,9 @@ namespace {
 using Layout::FinderHudState;
 using Layout::FinderLayout;
 using Layout::MainFinderLayout;
+using findertest::ExistingParts;
+using findertest::Holders;
 using testsupport::AnimationStep;
-
-// Every part holder in order, by name (null parts included).
-std::vector<std::pair<const char*, const Layout::LayoutParts*>> Holders(const MainFinderLayout& hud)
-{
-    return {{"capture", hud.GetCaptureFrame()}, {"centre", hud.GetCenterCircle()}, {"reticle", hud.GetReticle()},
-            {"lamp", hud.GetLamp()},           {"life", hud.GetLifeGauge()},      {"spirit", hud.GetSpiritGauge()},
-            {"enemy", hud.GetEnemyGauge()},    {"counter", hud.GetTargetCounter()}, {"wet", hud.GetWetGauge()},
-            {"lens", hud.GetLensSelector()},   {"film", hud.GetFilmGauge()},      {"hide", hud.GetHideGauge()},
-            {"controller", hud.GetController()}};
-}
-
-// The parts that exist, by holder order.
-std::vector<std::string> ExistingParts(const MainFinderLayout& hud)
-{
-    std::vector<std::string> names;
-    for (const auto& [name, part] : Holders(hud))
-        if (part != nullptr)
-            names.push_back(name);
-    return names;
-}
 
 // Every existing part's visibility flag but the controller's, by holder order.
 std::vector<bool> PartVisibility(const MainFinderLayout& hud)

@@ -5,11 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_manager.h"
+#include "layout/finder/finder_capture_frame.h"
+#include "layout/finder/finder_controller.h"
+#include "layout/finder/finder_lens_selecter.h"
+#include "layout/finder/finder_reticle.h"
+#include "layout/finder/finder_target_counter.h"
+#include "layout/finder/gauge/finder_enemy_hp_gauge.h"
+#include "layout/finder/gauge/finder_film_gauge.h"
+#include "layout/finder/gauge/finder_hide_gauge.h"
+#include "layout/finder/gauge/finder_life_gauge.h"
+#include "layout/finder/gauge/finder_spirit_gauge.h"
+#include "layout/finder/gauge/finder_wet_gauge.h"
 #include "layout/finder/main_finder_layout.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
@@ -26,6 +40,26 @@ constexpr int32_t FinderKindOf(int32_t missionKind)
 {
     return missionKind == 3 ? testsupport::kHideFinderLayoutKind
                             : missionKind == 1 ? testsupport::kTwoLensFinderLayoutKind : testsupport::kFinderLayoutKind;
+}
+
+// Every part holder in order, by name (null parts included).
+inline std::vector<std::pair<const char*, const Layout::LayoutParts*>> Holders(const Layout::MainFinderLayout& hud)
+{
+    return {{"capture", hud.GetCaptureFrame()}, {"centre", hud.GetCenterCircle()}, {"reticle", hud.GetReticle()},
+            {"lamp", hud.GetLamp()},           {"life", hud.GetLifeGauge()},      {"spirit", hud.GetSpiritGauge()},
+            {"enemy", hud.GetEnemyGauge()},    {"counter", hud.GetTargetCounter()}, {"wet", hud.GetWetGauge()},
+            {"lens", hud.GetLensSelector()},   {"film", hud.GetFilmGauge()},      {"hide", hud.GetHideGauge()},
+            {"controller", hud.GetController()}};
+}
+
+// The parts that exist, by holder order.
+inline std::vector<std::string> ExistingParts(const Layout::MainFinderLayout& hud)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, part] : Holders(hud))
+        if (part != nullptr)
+            names.push_back(name);
+    return names;
 }
 
 class MainFinderFixture : public layouttest::LayoutLoaderFixture {
@@ -66,6 +100,16 @@ protected:
         DropLayout();
         rig = std::make_unique<testsupport::FinderLayoutRig>();
         rig->Build(FinderKindOf(missionKind), filler, fillerFirst);
+        hud = std::make_unique<Layout::MainFinderLayout>(rig->Instance());
+        return hud.get();
+    }
+    // The layout of the mission kind read from a layout package.
+    Layout::MainFinderLayout* MakeFrom(int32_t missionKind, const std::vector<uint8_t>& package)
+    {
+        SetMissionKind(missionKind);
+        DropLayout();
+        rig = std::make_unique<testsupport::FinderLayoutRig>();
+        rig->Load(package);
         hud = std::make_unique<Layout::MainFinderLayout>(rig->Instance());
         return hud.get();
     }

@@ -19,15 +19,12 @@
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
 #include "support/layout/fmsg_writer.h"
+#include "support/layout/ingame_window_layout_builder.h"
 #include "system/input/input_actions.h"
 
 namespace {
 
 using Layout::LayoutIngameWindow;
-using layouttest::kNullPane;
-using layouttest::kPicturePane;
-using layouttest::kTextPane;
-using testsupport::MakePane;
 
 enum : int32_t { kWindowMessageA = 20000, kWindowMessageB, kItemName, kItemExtra, kLongFormat, kCollectionText };
 
@@ -50,19 +47,7 @@ protected:
         testsupport::ClearInventoryRows();
         testsupport::SetItemSlotRow(2, {kItemName, 9, -1});
         testsupport::SetCollectionRow(30, {4, kWindowMessageB, kCollectionText, 0, -1});
-        testsupport::PaneSpec subtitle = MakePane("JIMAKU_prg", kNullPane);
-        subtitle.children = {MakePane("JIMAKU_01", kPicturePane), MakePane("JIMAKU_02", kPicturePane)};
-        testsupport::PaneSpec root = MakePane("root", kNullPane, 1280, 720);
-        root.children = {subtitle,
-                         MakePane("INGAME_TEXT", kPicturePane),
-                         MakePane("OUTGAME_TEXT", kPicturePane),
-                         MakePane("MSG_WIN", kPicturePane),
-                         MakePane("sfnt_msg", kTextPane, 800, 100),
-                         MakePane("INGAME_STILL", kPicturePane),
-                         MakePane("PLACE", kPicturePane),
-                         MakePane("UPDATE", kPicturePane),
-                         MakePane("NEXT_PLACE", kPicturePane)};
-        rig.Build(0, root);
+        rig.Build(0, testsupport::IngameWindowPanes());
         window = std::make_unique<LayoutIngameWindow>(rig.Instance());
         window->Setup();
     }

@@ -290,6 +290,26 @@ TEST(MotionPackageResource, ReadsEachItemFromItsRangeAndCopiesTheNames)
         EXPECT_NE(resource.GetAnimation(0), nullptr) << "the first item's bytes";
         EXPECT_EQ(resource.GetAnimation(1), nullptr) << "an empty stream reads no animation";
         EXPECT_EQ(resource.GetNameIndex().slotCount, 2u);
+        // As camera motions: the readable item has a view, the unreadable
+        // one none; the table is built once and freed with the package.
+        const System::ModelMotionData* cameras = resource.GetCameraMotionTable();
+        ASSERT_NE(cameras, nullptr);
+        ASSERT_EQ(cameras->elementCount, 2u);
+        EXPECT_NE(cameras->elements[0], nullptr);
+        EXPECT_EQ(cameras->elements[1], nullptr);
+        EXPECT_EQ(resource.GetCameraMotionTable(), cameras);
+    }
+    EXPECT_EQ(rig.allocator.LiveCount(), 0);
+    {
+        // Without a name index nothing can be found by name: no table.
+        ItemPackageSpec unnamed;
+        unnamed.items = {PackageResourceAnimation()};
+        MotionPackageResource resource("RES:/motion/u.gapk", &rig.allocator);
+        GiveImage(&resource, &rig.images, BuildItemPackage(unnamed).bytes);
+        EXPECT_EQ(resource.GetCameraMotionTable(), nullptr) << "before the parse";
+        resource.Parse();
+        ASSERT_EQ(resource.GetAnimationCount(), 1u);
+        EXPECT_EQ(resource.GetCameraMotionTable(), nullptr);
     }
     EXPECT_EQ(rig.allocator.LiveCount(), 0);
 }

@@ -7,11 +7,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qmgl/scl/animation/animation_data.h"
+#include "qmgl/scl/package/qscl_file_reader.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_group.h"
+#include "qmgl/scl/pane/pane_records.h"
 #include "qscl_reader_rig.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/layout/option_layout_builder.h"
@@ -27,8 +31,8 @@ void ExpectSameLayout(const CLayout* read, const CLayout* built)
 {
     ASSERT_EQ(read->GetPaneCount(), built->GetPaneCount());
     for (uint32_t i = 0; i < built->GetPaneCount(); ++i) {
-        const qmgl::scl::CPane* want = built->FindPaneByIndex(static_cast<int32_t>(i));
-        const qmgl::scl::CPane* got = read->FindPaneByIndex(static_cast<int32_t>(i));
+        qmgl::scl::CPane* want = built->FindPaneByIndex(static_cast<int32_t>(i));
+        qmgl::scl::CPane* got = read->FindPaneByIndex(static_cast<int32_t>(i));
         ASSERT_NE(got, nullptr) << i;
         SCOPED_TRACE(want->GetName());
         EXPECT_STREQ(got->GetName(), want->GetName());
@@ -43,6 +47,18 @@ void ExpectSameLayout(const CLayout* read, const CLayout* built)
             EXPECT_STREQ(got->GetParent()->GetName(), want->GetParent()->GetName());
         }
         EXPECT_EQ(got->GetChildCount(), want->GetChildCount());
+        // Drawn as built: a pane the package leaves transparent or black
+        // hides the screen it belongs to.
+        for (int32_t corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(got->GetVertexColor(corner), want->GetVertexColor(corner)) << "corner " << corner;
+        const qmgl::scl::SRenderState* wantState = want->GetAlphaRecord(0);
+        const qmgl::scl::SRenderState* gotState = got->GetAlphaRecord(0);
+        ASSERT_EQ(gotState == nullptr, wantState == nullptr);
+        if (wantState != nullptr) {
+            EXPECT_EQ(gotState->alpha, wantState->alpha);
+            EXPECT_EQ(gotState->blendWord, wantState->blendWord);
+            EXPECT_EQ(gotState->compare, wantState->compare);
+        }
     }
     ASSERT_EQ(read->GetGroupCount(), built->GetGroupCount());
     for (uint32_t g = 0; g < built->GetGroupCount(); ++g) {
@@ -107,6 +123,34 @@ TEST(LayoutPackageWriter, AGroupOrAnimationNamingWhatIsNotThereFailsTheTest)
     spec.groups = {{"g", {"a"}}};
     spec.animations = {{"IN", 0, 4, 0, {"nowhere"}}};
     EXPECT_NONFATAL_FAILURE(testsupport::LayoutPackageBytes(spec), "no group nowhere");
+}
+
+// An image layout's own texture list is the package's texture-list section,
+// byte for byte, where the layout system looks for it; a package without
+// one has no such section.
+TEST(LayoutPackageWriter, TheOwnTextureListIsThePackagesTextureSection)
+{
+    const std::vector<uint8_t> list = {'Q', 'S', 'L', 'T', 1, 2, 3, 4, 5};
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given);
+        LayoutPackageSpec spec{MakeGroup("root", {MakePane("picture", 1)}), {}, {}, given ? list : std::vector<uint8_t>{}};
+        const std::vector<uint8_t> bytes = testsupport::LayoutPackageBytes(spec);
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        const bool found =
+            qmgl::scl::FindQsclSectionData(bytes.data(), bytes.size(), qmgl::scl::kQsclTextureListSection, &offset, &length);
+        ASSERT_EQ(found, given);
+        if (given) {
+            ASSERT_LE(offset + length, bytes.size());
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(offset + length)),
+                      list);
+        }
+        scltest::QsclReaderRig rig;
+        CLayout* read = rig.BuildLayout(bytes);
+        ASSERT_NE(read, nullptr);
+        read->ReleaseReference();
+    }
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST(QsclReaderFaults, BrokenPackagesGiveNoLayout)
         {"more dictionary entries than bytes", [](Package* p) { p->Section(3).dictionaryCountOverride = 500; }, {}},
         {"item offset off the walk", [](Package* p) { p->Section(4).lastItemOffsetSkew = 2; }, {}},
         {"item length wraps", [](Package* p) { p->Section(3).firstItemLengthOverride = 0xFFFFFFFF; }, {}},
+        {"more animation records than record bytes", [](Package* p) { p->Section(4).recordCountOverride = 7658; }, {}},
         {"record longer than understood", [](Package* p) { p->Section(3).records[0].resize(6, 0); }, {}},
         {"resource name empty",
          [](Package* p) {

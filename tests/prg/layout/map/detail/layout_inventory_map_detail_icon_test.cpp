@@ -13,15 +13,13 @@
 #include "layout/object/layout_object.h"
 #include "layout/map/map_state.h"
 #include "prg/layout/map/detail/detail_map_rig.h"
+#include "support/layout/map_detail_layout_builder.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/layout/hud_extras_layout_builder.h"
 
 namespace {
 
 using Layout::LayoutInventoryMapDetailIcon;
-using layouttest::kNullPane;
-using testsupport::MakeGroup;
-using testsupport::MakePane;
 
 // Map points on stage 3's first area, and one on its second.
 constexpr int32_t kPointA = 7;   // (4760.3, 0, 3650.5)
@@ -29,24 +27,11 @@ constexpr int32_t kPointB = 9;   // (-538.2, 0, 3410.1)
 constexpr int32_t kPointC = 12;  // (4942.5, 0, 3800.6)
 constexpr int32_t kOtherAreaPoint = 6;
 
-testsupport::PaneSpec IconPanes()
-{
-    testsupport::PaneSpec batsu = MakePane("icon_batsu", kNullPane);
-    testsupport::PaneSpec key = MakePane("icon_key", kNullPane);
-    return MakeGroup("root",
-                     {MakeGroup("Null_icon", {MakePane("icon_frame", kNullPane), MakePane("icon_glow", kNullPane),
-                                              batsu, key}),
-                      MakePane("map_hud", kNullPane), MakePane("Null_sub_pointer", kNullPane),
-                      MakePane("sub_mapmn_grd_all", kNullPane), MakePane("map_sub_fg_place", kNullPane),
-                      MakePane("TextBox_00", kNullPane), MakePane("TextBox_01", kNullPane)},
-                     kNullPane, 1280, 720);
-}
-
 class LayoutInventoryMapDetailIconTest : public detailmaptest::DetailMapRig {
 protected:
     void Build()
     {
-        rig.Build(0, IconPanes());
+        rig.Build(0, testsupport::MapDetailIconPanes());
         rig.Pane("icon_batsu")->SetVisible(false);
         rig.Pane("icon_key")->SetVisible(false);
         icon = std::make_unique<LayoutInventoryMapDetailIcon>(rig.Instance(0));

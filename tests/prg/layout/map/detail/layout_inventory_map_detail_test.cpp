@@ -15,6 +15,7 @@
 #include "layout/map/detail/layout_inventory_map_detail_frames.h"
 #include "layout/map/map_state.h"
 #include "prg/layout/map/detail/detail_map_rig.h"
+#include "support/layout/map_detail_layout_builder.h"
 #include "qmgl/scl/pane/pane.h"
 #include "support/layout/hud_extras_layout_builder.h"
 
@@ -312,8 +313,7 @@ TEST_F(LayoutInventoryMapDetailTest, ThePlanDrawsOnlyIntoTheMapTextureAndTheFram
     detail->QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(Queued().empty()) << "hidden at once";
 
-    const std::vector<testsupport::AnimationSpec> frames = {layouttest::Animation("IN", 4),
-                                                            layouttest::Animation("OUT", 4)};
+    const std::vector<testsupport::AnimationSpec> frames = testsupport::MapDetailFrameAnimations();
     rig.Build(1, MakePane("root", kNullPane), frames);
     rig.Build(2, MakePane("root", kNullPane), frames);
     Layout::LayoutInventoryMapDetailBack back(rig.Instance(1));

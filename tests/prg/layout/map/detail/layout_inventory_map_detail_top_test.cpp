@@ -16,42 +16,14 @@
 #include "layout/map/detail/room_picture_kinds.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "prg/layout/map/detail/detail_map_rig.h"
+#include "support/layout/map_detail_layout_builder.h"
 
 namespace {
 
 using Layout::LayoutInventoryMapDetailTop;
-using layouttest::kNullPane;
-using layouttest::kTextPane;
-using testsupport::MakeGroup;
-using testsupport::MakePane;
 
-constexpr uint16_t kCursorInFrames = 5;
 // A room of stage 3's first area, and where the lookup puts it.
 constexpr int32_t kRoomCode = 300005;
-
-testsupport::PaneSpec TopPanes()
-{
-    return MakeGroup("root",
-                     {MakePane("CURSOR_prg", kNullPane), MakePane("arrow_left", kNullPane),
-                      MakePane("arrow_right", kNullPane), MakePane("arrow_up", kNullPane),
-                      MakePane("arrow_down", kNullPane),
-                      MakeGroup("SPOT_NAME", {MakePane("sfnt_spot_name", kTextPane), MakePane("sfnt_place_name", kTextPane),
-                                              MakePane("img_spot_dummy_base", kNullPane),
-                                              MakePane("R_img_spot_dummy", kNullPane),
-                                              MakePane("R_frame_spot", kNullPane)}),
-                      MakePane("R_line_eff", kNullPane), MakePane("R_hamon", kNullPane)},
-                     kNullPane, 1280, 720);
-}
-
-std::vector<testsupport::AnimationSpec> TopAnimations()
-{
-    std::vector<testsupport::AnimationSpec> animations;
-    for (const char* name : {"CURSOR_IN", "CURSOR_OUT", "ARROW_IN", "ARROW_OUT", "SPOT_IN", "SPOT_OUT"})
-        animations.push_back(layouttest::Animation(name, kCursorInFrames));
-    for (const char* name : {"CURSOR_LOOP", "ARROW_LOOP", "LINE_EFF_LOOP", "HAMON_LOOP"})
-        animations.push_back(layouttest::Animation(name, kCursorInFrames, true));
-    return animations;
-}
 
 // The text of a message in the fixture's files: its id.
 std::u16string Decimal(int32_t id)
@@ -67,7 +39,7 @@ protected:
         InventoryLayoutFixture::SetUp();
         testsupport::ResetMapForTest();
         LoadMessages();
-        rig.Build(0, TopPanes(), TopAnimations());
+        rig.Build(0, testsupport::MapDetailTopPanes(), testsupport::MapDetailTopAnimations());
         top = std::make_unique<LayoutInventoryMapDetailTop>(rig.Instance(0));
         top->Setup();
         area.Show(3, 0);
@@ -121,7 +93,7 @@ protected:
 
 TEST_F(LayoutInventoryMapDetailTopTest, PushingAgainstAnEdgeAsksThePlanToMoveTheWholeStep)
 {
-    EXPECT_EQ(OpenAndSettle(false), layouttest::AdvancesToEnd(kCursorInFrames) + 1);
+    EXPECT_EQ(OpenAndSettle(false), layouttest::AdvancesToEnd(testsupport::kMapDetailTopFrames) + 1);
     EXPECT_EQ(top->GetState(), LayoutInventoryMapDetailTop::kInteractive);
     EXPECT_FALSE(top->IsBusy());
     struct Case {

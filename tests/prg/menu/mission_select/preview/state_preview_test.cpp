@@ -14,7 +14,11 @@
 #include <mutex>
 #include <thread>
 
+#include "act/model_motion_lookup.h"
 #include "character/character_manager.h"
+#include "character/motion/animation/animation_object.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
 #include "character/model/factory_model_operations.h"
 #include "game/player/costume_data.h"
 #include "graphics/frame/draw_callback.h"
@@ -35,6 +39,9 @@
 #include "support/model/g1m_model_fixture.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/recording_allocator.h"
+#include "support/game/touch_object_motions_fixture.h"
+#include "qmgl/model/animation/camera_track.h"
+#include "system/resource/file_data_resource.h"
 #include "support/loadset/test_load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/resource/resource_setup_queue.h"
@@ -226,6 +233,40 @@ protected:
     std::unique_ptr<testsupport::DeviceCreationRig> device;
     std::unique_ptr<Graphics::Renderer> renderer;
 };
+
+TEST_F(StatePreviewTest, ThePreviewCharacterTakesTheSetsMotionsScriptClothAndCameraMotions)
+{
+    testsupport::TouchObjectMotions motions({{"idle", 1.0f}});
+    testsupport::TouchObjectMotions cameras({{"cam_turn", 2.5f}});
+    auto* motionPackage = const_cast<System::MotionPackageResource*>(&motions.Package());
+    auto* cameraPackage = const_cast<System::MotionPackageResource*>(&cameras.Package());
+    Animation::AnimationPackResource pack{"RES:/character/t/t.anmpk", System::get_game_allocator()};
+    Animation::ScriptResource script{"RES:/character/t/t.anmscr", System::get_game_allocator()};
+    System::FileDataResource<System::DataPack*> cloth{"RES:/character/t/t.clp", System::get_game_allocator()};
+    testsupport::g_publishedResources[kCostumeA] = {{System::kSlotMotionPackage, motionPackage},
+                                                    {System::kSlotAnimationPackData, &pack},
+                                                    {System::kSlotAnimationScript, &script},
+                                                    {System::kSlotCameraMotionPackage, cameraPackage},
+                                                    {System::kSlotClothPack, &cloth}};
+    Ready({kCostumeA});
+    Choose(0, 0);
+    Character::CharacterObject* c = ShowPreviewCharacter();
+    testsupport::g_publishedResources.clear();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->motion.GetPackage(), motionPackage);
+    EXPECT_EQ(c->blend4.GetPackage(), motionPackage) << "the other motion users too";
+    EXPECT_EQ(c->animation.GetPack(), &pack);
+    EXPECT_EQ(c->animation3.GetPack(), &pack);
+    EXPECT_EQ(c->animation.GetScriptResource(), &script) << "the facial resource beside the first pack binding";
+    EXPECT_EQ(c->animation1.GetScriptResource(), nullptr);
+    EXPECT_EQ(c->subModelData1, &cloth) << "the first sub-model resource";
+    EXPECT_EQ(c->subModelData2, nullptr) << "no slot holds a second one";
+    const qmgl::ICameraAnimation* turn = Act::FindCharacterCameraMotion(c, "cam_turn", 8);
+    ASSERT_NE(turn, nullptr) << "the extra resource is the model motion table";
+    EXPECT_NEAR(turn->GetLength(), 2.5f, 1e-3f);
+    // The set's resources outlive the character only while the state lives.
+    state.reset();
+}
 
 TEST_F(StatePreviewTest, RapidCostumeChangesReleaseUnfinishedLoadsAndWaitForTheRelease)
 {

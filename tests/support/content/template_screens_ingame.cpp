@@ -1,0 +1,194 @@
+// The in-game screens of the template set: the Finder in its three forms
+// and its filament pointers, the button captions of the system layout, the
+// in-game window, the TV's pop-up, pause, the inventory's top, ghost list,
+// item and camera pages, the whole-world and detail maps, the guide map,
+// the album page, the photo rating, the mission title and result, the two
+// game over layouts, the hint picture, the survey camera's TV and map, the
+// prologue's logo, the staff credits and the photo mode's panels, each
+// with its part layouts, and the image layouts of the characters and
+// missions. The trees are the ones the screen tests prove each
+// class on, so a name a screen gains is given to the game by the same
+// change.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout/layout_kinds.h"
+
+#include "support/content/template_content.h"
+#include "support/content/template_layouts.h"
+#include "support/layout/album_layout_builder.h"
+#include "support/layout/filament_layout_builder.h"
+#include "support/layout/finder_layout_builder.h"
+#include "support/layout/hud_extras_layout_builder.h"
+#include "support/layout/ingame_window_layout_builder.h"
+#include "support/layout/inventory_layout_builder.h"
+#include "support/layout/map_detail_layout_builder.h"
+#include "support/layout/map_overview_layout_builder.h"
+#include "support/layout/menu_screen_layout_builder.h"
+#include "support/layout/mission_end_layout_builder.h"
+#include "support/layout/mission_select_layout_builder.h"
+#include "support/layout/photo_rating_layout_builder.h"
+
+namespace testsupport {
+namespace {
+
+constexpr int32_t kFilament = 1;
+constexpr int32_t kEventScreen = 2;
+constexpr int32_t kSystemEvent = 3;
+constexpr int32_t kInventoryTop = 10;
+constexpr int32_t kMapAll = 11;
+constexpr int32_t kMapDetailBack = 12;
+constexpr int32_t kMapDetailMask = 13;
+constexpr int32_t kMapDetailTop = 14;
+constexpr int32_t kMapDetailIcon = 15;
+constexpr int32_t kInventoryItem = 16;
+constexpr int32_t kInventoryCamera = 17;
+constexpr int32_t kInventoryPhoto = 18;
+constexpr int32_t kGhostList = 19;
+constexpr int32_t kIngameWindow = 20;
+constexpr int32_t kMissionTitle = 25;
+constexpr int32_t kPopupTv = 27;
+constexpr int32_t kPause = 28;
+constexpr int32_t kGameoverFont = 29;
+constexpr int32_t kGameover = 30;
+constexpr int32_t kResult = 34;
+constexpr int32_t kPhotoRating = 35;
+constexpr int32_t kHintPicture = 36;
+constexpr int32_t kSurveyCameraTv = 37;
+constexpr int32_t kSurveyCameraMap = 38;
+constexpr int32_t kPrologueLogo = 39;
+constexpr int32_t kStaffCredit = 40;
+constexpr int32_t kGuideMapBackground = 41;
+constexpr int32_t kGuideMapFrame = 104;
+constexpr int32_t kPhotoSetting = 108;
+constexpr int32_t kPhotoKey = 109;
+constexpr int32_t kFirstPhotoFilter = 110;
+constexpr int32_t kLastPhotoFilter = 117;
+constexpr int32_t kPhotoGhost = 118;
+constexpr int32_t kPhotoHand = 119;
+constexpr int32_t kFinderLensPart = 142;
+constexpr int32_t kFinderControllerPart = 143;
+
+// Parts several in-game screens draw without looking into them: a black
+// screen and the captions and titles beside the ones with their own trees.
+PaneSpec BlackScreenPart()
+{
+    return MakeGroup("root", {MakePane("black", kMenuPicturePane, 1280, 720)}, kMenuNullPane, 1280, 720);
+}
+
+void AddFinders(TemplateLayouts* layouts)
+{
+    for (const int32_t kind : {kFinderLayoutKind, kTwoLensFinderLayoutKind, kHideFinderLayoutKind})
+        layouts->AddKind(kind, {FinderLayoutSpec(kind), {}, FinderLayoutAnimations()});
+}
+
+// The image layouts the run's screens show: each character's name and
+// pictures, each mission's picture, title and title card. An image layout
+// is a root and its own texture list with the one picture named after its
+// file.
+constexpr const char* kShownImageFamilies[] = {"fnt_name_",    "chara_img_main_", "chara_img_sub_",
+                                               "img_mission_", "tit_mission_",    "mission_titel_"};
+
+void AddImageLayouts(TemplateLayouts* layouts)
+{
+    for (int32_t kind = Layout::kFirstImageLayoutKind; kind < Layout::kLayoutKindCount; ++kind) {
+        char stem[128];
+        if (!Layout::GetLayoutKindName(kind, stem, sizeof(stem)))
+            continue;
+        const std::string name(stem);
+        for (const char* family : kShownImageFamilies) {
+            if (name.rfind(family, 0) == 0) {
+                layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}, TemplateTextureList(name)});
+                break;
+            }
+        }
+    }
+}
+
+// The TV's pop-up message: its panel and text, shown and hidden by name.
+LayoutPackageSpec PopupTvLayout()
+{
+    return {TemplateScreenRoot({MakeGroup("Null_popup_msg_tv", {MakePane("TextBox_00", kMenuTextPane, 400, 40)})}),
+            {},
+            MenuAnimations({"popup_msg_IN", "popup_msg_OUT", "success", "fail"})};
+}
+
+void AddInventory(TemplateLayouts* layouts)
+{
+    layouts->AddKind(kInventoryTop, {InventoryTopPanes(), {}, InventoryTopAnimations()});
+    layouts->AddParts(kInventoryTop, InventoryTopPartPanes(), InventoryTopPartAnimations());
+    layouts->AddKind(kGhostList, {GhostListPanes(), {}, GhostListAnimations()});
+    layouts->AddParts(kGhostList, GhostListPartPanes(), ScrollPartAnimations());
+    layouts->AddKind(kInventoryItem, {ItemPanes(), {}, ItemAnimations()});
+    layouts->AddParts(kInventoryItem, ItemPartPanes(), ItemTabAnimations());
+    layouts->AddKind(kInventoryCamera, {InventoryCameraPanes(), {}, InventoryCameraAnimations()});
+    layouts->AddParts(kInventoryCamera, InventoryCameraPartPanes(), ItemTabAnimations());
+    layouts->AddKind(kMapAll, {MapOverviewPanes(), {}, MapOverviewAnimations()});
+    layouts->AddParts(kMapAll, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+    layouts->AddKind(kMapDetailBack, {TemplateScreenRoot({}), {}, MapDetailFrameAnimations()});
+    layouts->AddKind(kMapDetailMask, {TemplateScreenRoot({}), {}, MapDetailFrameAnimations()});
+    layouts->AddKind(kMapDetailTop, {MapDetailTopPanes(), {}, MapDetailTopAnimations()});
+    layouts->AddParts(kMapDetailTop, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+    layouts->AddKind(kMapDetailIcon, {MapDetailIconPanes(), {}, {}});
+    // The guide map's background and frame are loaded for a run; no screen
+    // draws them or looks into them.
+    for (const int32_t kind : {kGuideMapBackground, kGuideMapFrame})
+        layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
+    layouts->AddKind(kInventoryPhoto, {AlbumPanes(), {}, AlbumAnimations()});
+    layouts->AddParts(kInventoryPhoto, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
+}
+
+void AddMissionScreens(TemplateLayouts* layouts)
+{
+    layouts->AddKind(kMissionTitle, {MissionTitlePanes(), {}, MissionTitleAnimations()});
+    layouts->AddParts(kMissionTitle, MissionTitlePartLayouts(), MissionTitlePartAnimations());
+    layouts->AddKind(kPause, {PausePanes(), {}, PauseAnimations()});
+    layouts->AddParts(kPause, PausePartPanes(), PausePartAnimations());
+    layouts->AddKind(kPhotoRating, {PhotoRatingPanes(), {}, PhotoRatingAnimations()});
+    layouts->AddKind(kResult, {ResultPanes(), {}, ResultAnimations()});
+    layouts->AddParts(kResult, {CaptionPartPanes(), ResultTitlePanes()},
+                      EndAnimations({"IN", "OUT", "TITLE_IN", "TITLE_OUT"}));
+    layouts->AddKind(kGameoverFont, {GameoverFontPanes(), {}, GameoverFontAnimations()});
+    layouts->AddKind(kGameover, {GameoverPanes(), {}, GameoverAnimations()});
+    layouts->AddKind(kSurveyCameraTv, {SurveyCameraTVPanes(), {}, {}});
+    layouts->AddKind(kSurveyCameraMap, {SurveyCameraSubPanes(), {}, {}});
+    layouts->AddKind(kPrologueLogo, {PrologueLogoPanes(), {}, PrologueLogoAnimations()});
+    layouts->AddKind(kStaffCredit, {StaffCreditPanes(), {}, {}});
+    layouts->AddKind(kHintPicture, {HintPicturePanes(), {}, HintPictureAnimations()});
+    layouts->AddParts(kHintPicture, {CaptionPartPanes()}, CaptionPartAnimations());
+}
+
+void AddPhotoMode(TemplateLayouts* layouts)
+{
+    layouts->AddKind(kPhotoSetting, {PhotoSettingPanes(), {}, PhotoAnimations({"IN", "OUT"})});
+    layouts->AddParts(kPhotoSetting, {ScrollFramePartPanes(), ScrollThumbPartPanes()}, ScrollPartAnimations());
+    layouts->AddKind(kPhotoKey, {PhotoKeyPanes(), {}, PhotoAnimations({"IN", "OUT"})});
+    for (int32_t kind = kFirstPhotoFilter; kind <= kLastPhotoFilter; ++kind)
+        layouts->AddKind(kind, {PhotoCameraEffectPanes(), {}, PhotoAnimations(PhotoFilterTagAnimations())});
+    layouts->AddKind(kPhotoGhost, {PhotoGhostPanes(), {}, PhotoAnimations({"FADE_IN"})});
+    layouts->AddKind(kPhotoHand, {PhotoHandPanes(), {}, PhotoAnimations({"TEGATA_TOUMEI"})});
+}
+
+}  // namespace
+
+void AddIngameLayouts(TemplateLayouts* layouts)
+{
+    AddFinders(layouts);
+    layouts->AddKind(kFilament, {FilamentPanes(), {}, FilamentAnimations()});
+    // The event scripts' screen and the Finder's lens and controller parts:
+    // the walks look nothing up in them; the Finder's parts are drawn from
+    // its own layout.
+    for (const int32_t kind : {kEventScreen, kFinderLensPart, kFinderControllerPart})
+        layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
+    layouts->AddKind(kPopupTv, PopupTvLayout());
+    layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
+    layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, {}});
+    layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
+    AddInventory(layouts);
+    AddMissionScreens(layouts);
+    AddPhotoMode(layouts);
+    AddImageLayouts(layouts);
+}
+
+}  // namespace testsupport
