@@ -17,6 +17,10 @@ void TemplateContent::WriteAll()
     WriteEffectData();
     WriteTitle();
     WriteScreens();
+    WriteStage();
+    WriteStory();
+    WriteItemsAndEffects();
+    WriteMedia();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

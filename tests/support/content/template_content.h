@@ -47,6 +47,20 @@ public:
     // world map, the album, photo rating, result and game over), and the
     // layouts' common texture list.
     void WriteScreens();
+    // The first mission's stage, BOCHI_00 (template_stage.cpp): its object,
+    // collision, light, wind and rain area files, model, motion and effect
+    // packages, the zone's stage areas and route graph; and its story
+    // (template_story.cpp): the story data with the mission's records and
+    // event scripts.
+    void WriteStage();
+    void WriteStory();
+    // Items and effects (template_items.cpp): the item data block, the
+    // camera's and the film's models, the ghost's hair script and the
+    // common, stage and ghost effect packages. The mission's media
+    // (template_media.cpp): its music, the sound-effect banks beyond the
+    // resident ones and the first movie. Paths: template_items.h.
+    void WriteItemsAndEffects();
+    void WriteMedia();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
