@@ -150,4 +150,6 @@ bool CreateBehaviorGroupA(int32_t type, Character::CharacterObject* character)
 
 void RegisterCreateBehaviorDispatcher() { Character::SetCreateBehaviorDispatcher(&CreateBehaviorForType); }
 
+void RemoveCreateBehaviorDispatcher() { Character::SetCreateBehaviorDispatcher(nullptr); }
+
 }  // namespace CharacterAct

@@ -60,5 +60,8 @@ bool CreateBehaviorGroupF(int32_t type, Character::CharacterObject* character);
 
 // Makes CreateBehaviorForType the characters' create-behaviour dispatcher.
 void RegisterCreateBehaviorDispatcher();
+// Leaves the characters without a dispatcher again (the shutdown's undo of
+// the registration).
+void RemoveCreateBehaviorDispatcher();
 
 }  // namespace CharacterAct

@@ -20,6 +20,7 @@
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
+#include "game/camera/camera_manager.h"
 #include "game/player/costume_data.h"
 #include "item/item_manager.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
@@ -286,7 +287,12 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"movie manager", [](Application&) { ReleaseMovieManager(); }},
     {"banks", [](Application&) { ReleaseAllBanksNow(); }},
     {"item manager", [](Application&) { Item::DestroyItemManager(); }},
-    {"character manager", [](Application&) { Character::ReleaseCharacterManager(); }},
+    {"character manager",
+     [](Application&) {
+         Character::ReleaseCharacterManager();
+         // Characters made after the shutdown get no behaviour of this run's.
+         CharacterAct::RemoveCreateBehaviorDispatcher();
+     }},
     {"stage registry",
      [](Application&) {
          Stage::DestroyAllStages();
@@ -347,6 +353,10 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"single-instance mutex", [](Application&) { CloseSingleInstanceMutex(); }},
     // A scene whose allocation failed is null: there is nothing to destroy.
     {"scene", [](Application& a) { a.m_scene.Clear(); }},
+    // The process-wide camera manager outlives the program's scenes: it goes
+    // back to its own start state (default mode, clip range, no viewer), so
+    // that nothing of a run's cameras reaches a later start.
+    {"camera manager", [](Application&) { Camera::CameraManager::Reset(); }},
     {"frame records", [](Application& a) { a.DestroyFrameRecords(); }},
     {"events and locks", [](Application& a) { a.ReleaseEventsAndLocks(); }},
     {"collision system", [](Application& a) {

@@ -323,6 +323,9 @@ void Renderer::BuildTargets()
 
 void Renderer::ForgetTargetBindings()
 {
+    // The ghost passes name afterimage targets from one frame to the next.
+    PostEffect::ghostClearTarget = nullptr;
+    PostEffect::ghostBlurTarget = nullptr;
     if (m_device == nullptr || m_targets == nullptr)
         return;
     // A released target's views die with it: nothing may still show them,
@@ -356,7 +359,6 @@ void Renderer::Resize()
         m_postEffectPool->Register(nullptr, 0);
     if (m_tileGrid != nullptr)
         m_tileGrid->ReleaseBuffer();
-    PostEffect::ghostClearTarget = nullptr;
     if (m_holdsTargetSet)
         PostEffect::ReleaseTargetSetTextures(0, m_device);
     if (m_targets == nullptr) {

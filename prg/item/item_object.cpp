@@ -63,6 +63,12 @@ ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t
 {
     if (holder == nullptr || holder->GetWork() == nullptr)
         return nullptr;
+    // Only the manager's list ever destroys an item: without it the item
+    // would live on, owned by nobody.
+    if (!IsItemManagerCreated()) {
+        holder->Release();
+        return nullptr;
+    }
     qmgl::IMemoryAllocator* allocator = holder->GetAllocator();
     void* memory = allocator != nullptr ? allocator->AllocateAligned(sizeof(ItemObject), alignof(ItemObject),
                                                                      recordTag != nullptr ? recordTag : &qmgl::kDefaultTag)

@@ -170,8 +170,9 @@ void MakeWork(WorkHolder* holder, qmgl::IMemoryAllocator* allocator, Args&&... a
 }
 
 // A new item of `kind` around the holder's work, tagged `tag` and filed
-// under `owner` (the work's Attach runs); null when the holder is empty or
-// the record cannot be allocated (the work is then released). The record is
+// under `owner` (the work's Attach runs); null when the holder is empty,
+// there is no item manager or the record cannot be allocated (the work is
+// then released). The record is
 // counted under `recordTag` (null: the default tag).
 ItemObject* CreateItemObject(WorkHolder* holder, const WorkTypeTag& tag, int32_t kind, int16_t id,
                              Character::CharacterObject* owner, const qmgl::S_ALLOCATION_TAG* recordTag = nullptr);

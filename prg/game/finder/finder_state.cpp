@@ -71,9 +71,10 @@ FinderState::~FinderState()
     FinderIo& io = GetFinderIo();
     io.StopFinderSounds();
     io.SetLockOnFlag(false);
-    TimeControlManager* time = TimeControlManager::GetInstance();
-    time->SetTimeScale(1.0f);
-    time->SetScalingEnabled(false);
+    // Lowering leaves scaling off for the next raise; a Finder that goes
+    // hands the process-wide time control back as it was before any Finder,
+    // so that a scale set after it counts.
+    TimeControlManager::GetInstance()->Reset();
     ClearTargetCircles();
     FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);

@@ -359,7 +359,11 @@ void RenderFrame::MarkReady(Renderer* renderer)
     // The frame's shadow light is only valid for the frame that set it.
     if (renderer != nullptr && renderer->GetDrawContext(0) != nullptr)
         renderer->GetDrawContext(0)->SetShadowMapper(nullptr);
+    // What the passes handed the extended shaders is this frame's: the
+    // flashlight's shadow map is a target of the renderer, which may go.
     ShaderExtensionState::ClearFog();
+    ShaderExtensionState::SetFlashLight(nullptr);
+    ShaderExtensionState::SetFlashLightShadowMap(nullptr, Math::IdentityMatrix());
     // The shadow maps are shared by every light: each mapper lets go of them.
     if (flashlightValid != 0)
         ReleaseMapperTargets(flashlight.shadowMapper);

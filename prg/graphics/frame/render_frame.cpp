@@ -7,6 +7,7 @@
 
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/layout_draw_context.h"
+#include "graphics/shader/shader_extension_state.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/draw/effect_render_queue.h"
@@ -94,6 +95,9 @@ RenderFrame::RenderFrame()
 
 RenderFrame::~RenderFrame()
 {
+    // A frame that goes undrawn takes its fog from the extended shaders.
+    if (ShaderExtensionState::GetFog() == &m_extensionFog)
+        ShaderExtensionState::ClearFog();
     ReleaseFlashlightMapper();
     ReleaseEffectBuffers();
     ReleaseLightSet(effectLightSet);

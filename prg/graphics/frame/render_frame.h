@@ -211,7 +211,8 @@ public:
 
     // Render side, in this order: BeginFrame, (when the clear succeeded)
     // Draw3D and Draw2D, then after present MarkReady, which runs every
-    // callback's OnFrameDrawn, sets `ready` and zeroes dt.
+    // callback's OnFrameDrawn, takes the fog and the flashlight back from
+    // the extended shaders, sets `ready` and zeroes dt.
     void BeginFrame(Renderer* renderer);
     void Draw3D(Renderer* renderer);
     void Draw2D(Renderer* renderer);

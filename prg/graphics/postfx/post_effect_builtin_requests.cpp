@@ -65,6 +65,9 @@ void ResetNoiseState()
 {
     g_noise.ghostPresent = g_noise.finderRaised = g_noise.suspended = g_noise.wasSuspended = false;
     g_noise.firstEvaluation = true;
+    // The posted state goes with the flags: a repost before the next
+    // evaluation would otherwise bring back the ghost or the Finder of before.
+    g_noise.word = 0;
 }
 
 void SetNoiseStateSuspended(bool suspended)

@@ -299,7 +299,7 @@ void RenderFrame::DrawShadow(Renderer* renderer)
         renderer->EndMarker();
 
     if (flashlightValid != 0) {
-        // The shaders keep the pointer until the next frame sets another.
+        // The shaders read it until the frame is drawn (MarkReady).
         static FlashLightRecord published;
         published = MakeFlashLightRecord(flashlight);
         ShaderExtensionState::SetFlashLight(&published);

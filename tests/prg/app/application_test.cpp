@@ -17,7 +17,10 @@
 #include "app/program_entry.h"
 #include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
+#include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/camera/camera_request.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
 #include "game/player/costume_data.h"
@@ -152,6 +155,7 @@ std::vector<std::string> LeftOver()
         {"item manager", Item::IsItemManagerCreated()},
         {"stage registry", Stage::IsStageRegistryInstalled()},
         {"character manager", Character::CharacterManager::GetInstance() != nullptr},
+        {"create-behaviour dispatcher", Character::GetCreateBehaviorDispatcher() != nullptr},
         {"post effects", Graphics::PostEffect::IsManagerLive()},
         {"post-effect parameter file", Graphics::PostEffect::GetParameterResource() != nullptr},
         {"layout manager", Layout::LayoutManager::GetInstance() != nullptr},
@@ -369,7 +373,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "sound scene", "game graphics services", "post-effect manager", "costume data", "save-data manager",
         "story manager", "load-set manager", "resource loaders", "setup-queue flush",
         "singleton invalidation", "input", "system information", "platform",
-        "single-instance mutex", "scene", "frame records", "events and locks",
+        "single-instance mutex", "scene", "camera manager", "frame records", "events and locks",
         "collision system", "system services", "renderer", "engine context", "app done"};
     EXPECT_EQ(m_observed.construction, construction);
     EXPECT_EQ(m_observed.destruction, destruction);
@@ -462,6 +466,23 @@ TEST_F(ApplicationTest, TheLocalLightDataIsReleasedAtShutdown)
     EXPECT_TRUE(s_installed);
     EXPECT_EQ(Game::Light::GetLocalLightData(), nullptr);
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
+}
+
+// A run's scenes set the camera manager up for themselves (the in-game
+// default mode, the mission select's viewer); the shutdown puts it back.
+TEST_F(ApplicationTest, TheCameraManagerIsBackAtItsStartStateAfterShutdown)
+{
+    m_observed.quitAtUpdate = 2;
+    m_observed.onUpdate = [](ApplicationObserved&, int32_t) {
+        Game::Camera::CameraManager::SetDefaultMode(Game::Camera::kCameraModeWalk);
+        Game::Camera::CameraManager::SetViewer(true, true, nullptr);
+        Game::Camera::CameraManager::SetClipRange(1.0f, 10.0f);
+    };
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Game::Camera::CameraManager::GetDefaultMode(), Game::Camera::kCameraModeTest);
+    EXPECT_FALSE(Game::Camera::CameraManager::IsViewerOn());
+    EXPECT_EQ(Game::Camera::CameraManager::GetNearClip(), 5.0f);
+    EXPECT_EQ(Game::Camera::CameraManager::GetFarClip(), 100000.0f);
 }
 
 TEST_F(ApplicationTest, TheBootsParameterFileIsReleasedAtShutdown)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/postfx/post_effect_functors.h"
+#include "graphics/postfx/post_effect_switches.h"
 #include "graphics/frame/screen_tile_grid.h"
 #include "host/gpu/call.h"
 #include "host/gpu/failure_injector.h"
@@ -189,6 +190,30 @@ TEST(Renderer, ResizeRebuildsTheTargetsAtTheReconfiguredSize)
         EXPECT_EQ(renderer.GetTileGrid()->GetColumns(), (c.width + 15) / 16);
         EXPECT_EQ(renderer.GetTileGrid()->GetRows(), (c.height + 15) / 16);
     }
+}
+
+// The ghost passes name two afterimage targets from one frame to the next:
+// a renderer that rebuilds or releases its targets takes the names back.
+TEST(Renderer, ResizingOrGoingForgetsTheGhostPassesAfterimageTargets)
+{
+    namespace PostEffect = Graphics::PostEffect;
+    DeviceCreationRig rig;
+    {
+        Renderer renderer(nullptr, rig.window, &rig.allocator);
+        ASSERT_TRUE(renderer.CanDraw());
+        const auto nameTargets = [&renderer] {
+            PostEffect::ghostClearTarget = renderer.GetAfterimageTarget(0);
+            PostEffect::ghostBlurTarget = renderer.GetAfterimageTarget(1);
+        };
+        nameTargets();
+        ASSERT_NE(PostEffect::ghostBlurTarget, nullptr);
+        renderer.Resize();
+        EXPECT_EQ(PostEffect::ghostClearTarget, nullptr) << "resized";
+        EXPECT_EQ(PostEffect::ghostBlurTarget, nullptr) << "resized";
+        nameTargets();
+    }
+    EXPECT_EQ(PostEffect::ghostClearTarget, nullptr) << "gone";
+    EXPECT_EQ(PostEffect::ghostBlurTarget, nullptr) << "gone";
 }
 
 // One frame's worth of the renderer's drawing steps; none may fail hard.

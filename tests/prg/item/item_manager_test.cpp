@@ -275,4 +275,18 @@ TEST_F(ItemManagerTest, ARecordThatCannotBeMadeReleasesTheWork)
     EXPECT_EQ(Item::CreateItemObject(&empty, LoggingWork::kTypeTag, 2, 1, ManagerOwner(0)), nullptr);
 }
 
+// Only the manager destroys items: without one an item would be owned by
+// nobody, so none is made.
+TEST_F(ItemManagerTest, WithoutAManagerNoItemIsMadeAndTheWorkIsReleased)
+{
+    Item::DestroyItemManager();
+    Item::WorkHolder holder;
+    Item::MakeWork<LoggingWork>(&holder, &allocator, &log, 'z');
+    ASSERT_NE(holder.GetWork(), nullptr);
+    EXPECT_EQ(Item::CreateItemObject(&holder, LoggingWork::kTypeTag, 2, 1, ManagerOwner(0)), nullptr);
+    EXPECT_EQ(holder.GetWork(), nullptr);
+    EXPECT_EQ(allocator.LiveCount(), 0);
+    EXPECT_EQ(log, "~z f?") << "never attached, released at once";
+}
+
 }  // namespace

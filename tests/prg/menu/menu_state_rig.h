@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/camera/camera_manager.h"
 #include "host/pad/pad_types.h"
 #include "layout/common/layout_common_window.h"
 #include "menu/menu_cursor_memory.h"
@@ -58,6 +59,10 @@ protected:
         fade.reset();
         layouts.reset();
         Menu::ClearAllCursorMemory();
+        // The process-wide camera manager keeps what a menu or a scene set
+        // (the mission select's viewer, the in-game default mode): the next
+        // test starts from the manager's own state.
+        Game::Camera::CameraManager::Reset();
         System::DestroyArenas();
         GameInputRig::TearDown();
     }

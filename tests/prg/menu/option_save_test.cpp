@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/player_aim.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "menu/camera_option_sink.h"
 #include "menu/option_manager.h"
@@ -16,6 +17,7 @@
 #include "support/app/game_system_services_scope.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_head_builder.h"
+#include "support/save/new_game_data.h"
 #include "support/save/save_image_builder.h"
 #include "support/seed_corpus.h"
 #include "system/save/save_data_manager.h"
@@ -87,7 +89,18 @@ std::vector<uint8_t> LegalArea()
 class OptionSaveTest : public ::testing::Test {
 protected:
     void SetUp() override { options.SetCameraOptionSink(&sink); }
-    void TearDown() override { Graphics::PostEffect::SetFxaaOption(false); }
+    // A load applies the control type, the gains and the HDR switch to the
+    // game: they go back to their start values for the next test.
+    void TearDown() override
+    {
+        Graphics::PostEffect::SetFxaaOption(false);
+        Game::Player::SetControlTypeOption(0);
+        Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+        sound->SetStreamMasterGain(1.0f, 0);
+        sound->SetSeMasterGain(1.0f, 0);
+        sound->SetVoiceMasterGain(1.0f, 0);
+        Sound::SoundLayoutManager::GetInstance()->SetMasterGain(1.0f, 0);
+    }
 
     RecordingCameraSink sink;
     OptionManager options;
@@ -262,6 +275,8 @@ TEST_F(OptionSaveTest, ALegalLoadHandsTheCamerasFourInvertAndFiveSpeedRounds)
 TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
 {
     testsupport::GameSystemServicesScope services;
+    // The load hands the file's canary block to every game owner.
+    const testsupport::NewGameDataOnExit newGame;
     testsupport::SaveFolderScope folder;
     System::SaveDataManager manager;
     manager.SetRunWorkersInline(true);

@@ -105,9 +105,15 @@ private:
 
 class GhostRig : public BankRig {
 protected:
+    static constexpr int32_t kGhostRigUnreadSlot = 7;
+
     void SetUp() override
     {
         BankRig::SetUp();
+        // The ghosts' sets publish their stand-in product where no typed
+        // look-up reads: the effect manager, which lives on between tests,
+        // looks each new character's effect data up in its set.
+        g_publishedSlot = kGhostRigUnreadSlot;
         ResetPlayerSurroundings();
         m_previousDispatcher = Character::GetCreateBehaviorDispatcher();
         Character::SetCreateBehaviorDispatcher(&InstallGhostRigBehavior);
@@ -129,6 +135,7 @@ protected:
         Game::Ghost::UseGhostTables(nullptr);
         Character::SetCreateBehaviorDispatcher(m_previousDispatcher);
         ResetPlayerSurroundings();
+        g_publishedSlot = System::kSlotEffectData;
         BankRig::TearDown();
     }
 

@@ -17,6 +17,7 @@
 #include "character/character_manager.h"
 #include "game/player/costume_data.h"
 #include "game/ghost/ghost_manager.h"
+#include "support/loadset/bank_singletons.h"
 #include "support/loadset/game_services_scope.h"
 #include "support/loadset/test_load_set.h"
 #include "system/bank/bank_content.h"
@@ -106,21 +107,7 @@ protected:
     {
         System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
     }
-    static void DropBanks()
-    {
-        Drop<Game::BgBankManager>();
-        Drop<Game::StageBankManager>();
-        Drop<Game::CharacterBankManager>();
-        Drop<Game::PlayerBankManager>();
-        Drop<Game::MissionBankManager>();
-        Drop<Game::RtmBankManager>();
-        Drop<Game::ZoneBankManager>();
-        Drop<Game::PhotoModeBankManager>();
-        Drop<Game::CommonBankManager>();
-        Drop<Game::CommonEffectBankManager>();
-        Drop<CostumeData>();
-        Drop<Game::Ghost::GhostManager>();
-    }
+    static void DropBanks() { DropBankSingletons(); }
 
     // One update step as the game runs it for a bank: the bank, the render
     // passes that let released sets be finalised, then the load-set manager.

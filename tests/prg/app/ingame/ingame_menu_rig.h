@@ -14,11 +14,13 @@
 #include "app/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/scene_flow.h"
+#include "effect/effect_manager.h"
 #include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"
+#include "support/loadset/bank_singletons.h"
 #include "sound/game_sound_manager.h"
 
 namespace ingametest {
@@ -113,6 +115,12 @@ private:
         System::SingletonPtr<Game::IngamePrerenderManager>::Holder().Handle(event);
         // The story keeps resources of a begun start point: they go with the engine context.
         System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(event);
+        // The scene's end leaves its run banks releasing; the next test's
+        // banks start uninitialised.
+        testsupport::DropBankSingletons();
+        // The run made the effect manager, whose character handler would
+        // otherwise bring effects to every later test's characters.
+        System::SingletonPtr<Effect::Manager>::Holder().Handle(event);
         Game::SceneFlow::ResetSceneFlow();
     }
 

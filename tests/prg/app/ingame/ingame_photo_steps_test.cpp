@@ -22,6 +22,7 @@
 #include "layout/message/msg_manager.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 #include "prg/game/photo_mode/photo_mode_menu_rig.h"
+#include "support/loadset/bank_singletons.h"
 #include "support/app/achievement_platform_scope.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/postfx/post_effect_store.h"
@@ -108,6 +109,10 @@ protected:
         Layout::SetIngameTextWindow(nullptr);
         Layout::SetCommonWindow(nullptr);
         System::SingletonPtr<Game::PauseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        // The scene's end left its run banks releasing and the camera
+        // manager with the run's default mode.
+        testsupport::DropBankSingletons();
+        Game::Camera::CameraManager::Reset();
         PhotoModeMenuRig::TearDown();
     }
     // One update of the current step with these actions pressed.

@@ -21,6 +21,8 @@
 #include "app/ingame/ingame_run_sequence.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
+#include "effect/effect_manager.h"
+#include "game/camera/camera_manager.h"
 #include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
 #include "support/loadset/bank_rig.h"
@@ -45,6 +47,12 @@ protected:
     void TearDown() override
     {
         DestroyScene();
+        // The run set the process-wide camera manager's default mode and
+        // clip range; the next test starts from the manager's own state.
+        Game::Camera::CameraManager::Reset();
+        // The run made the effect manager, whose character handler would
+        // otherwise bring effects to every later test's characters.
+        Drop<Effect::Manager>();
         m_fade.reset();
         if (m_layoutsMade)
             Layout::LayoutManager::Destroy();

@@ -18,7 +18,6 @@ namespace {
 using Game::Battle::FragmentManager;
 
 constexpr float kCalledStep = 0.25f;
-constexpr int32_t kCalledUnreadSlot = 7;
 // Load sets of the rig for the called kinds (below 64).
 constexpr int32_t kCalledSets[][2] = {{40, 40}, {41, 41}, {65, 42}, {66, 43}};
 
@@ -27,10 +26,6 @@ protected:
     void SetUp() override
     {
         GhostRig::SetUp();
-        // The ghosts' sets publish into a slot no typed lookup reads: the
-        // effects, alive with the fragments, look new characters' effect
-        // data up by class.
-        testsupport::g_publishedSlot = kCalledUnreadSlot;
         qmx::math::SetRandomSeed(4321);
         for (const auto& kindSet : kCalledSets)
             ReadyGhostType(kindSet[0], kindSet[1], 0);

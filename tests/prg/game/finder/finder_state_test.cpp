@@ -309,6 +309,26 @@ TEST_F(FinderStateTest, LoweringRestoresTimeWithdrawsTheTintsAndForgetsTheShot)
     EXPECT_GE(io.stops, 1) << "the Finder's sounds stop";
 }
 
+// Lowered, the Finder keeps scaling off; gone with its player, it leaves the
+// time control as at start, so that a scale set afterwards counts.
+TEST_F(FinderStateTest, AFinderThatGoesLeavesTheTimeControlAsAtStart)
+{
+    TimeControlManager* time = TimeControlManager::GetInstance();
+    ASSERT_NE(Raised(0), nullptr);
+    Finder().chainActive = true;
+    Finder().chainTimer = 100.0f;
+    Frame();
+    ASSERT_TRUE(time->IsScalingEnabled());
+    player->LowerFinder();
+    ASSERT_FALSE(time->IsScalingEnabled());
+    Character::CharacterManager::ReleaseCharacter(rig.character);
+    rig.character = nullptr;
+    player = nullptr;
+    EXPECT_TRUE(time->IsScalingEnabled());
+    time->SetTimeScale(0.5f);
+    EXPECT_EQ(time->GetTimeScale(), 0.5f);
+}
+
 TEST_F(FinderStateTest, FilmAndBurstSelectionSwitchOnlyWhileTheHudPartsAllow)
 {
     ASSERT_NE(Raised(1), nullptr);  // the burst Finder

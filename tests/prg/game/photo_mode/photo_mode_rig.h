@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "effect/effect_manager.h"
 #include "game/photo_mode/photo_mode_filter.h"
+#include "system/singleton_ptr.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
@@ -54,6 +56,9 @@ protected:
     {
         recorders.reset();
         Layout::LayoutManager::Destroy();
+        // Showing or hiding the scene's characters makes the effect manager,
+        // whose character handler would reach every later test's characters.
+        System::SingletonPtr<Effect::Manager>::Holder().Handle(System::SingletonInvalidateEvent{});
         LayoutLoaderFixture::TearDown();
     }
 

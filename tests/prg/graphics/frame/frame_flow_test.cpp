@@ -525,6 +525,30 @@ TEST(FrameFlow, BeginFrameHandsTheFogToTheExtendedShadersUntilTheFrameIsDrawn)
     EXPECT_EQ(Graphics::ShaderExtensionState::GetFog(), nullptr);
 }
 
+// The flashlight the shadow pass hands the extended shaders is the drawn
+// frame's: its shadow map is a target of the renderer. A frame that goes
+// undrawn takes its fog back too, which lives in the frame.
+TEST(FrameFlow, TheExtendedShadersKeepNothingOfAFrameOnceItIsDrawnOrGone)
+{
+    FrameRig r;
+    r.frame.flashlightValid = 1;
+    r.frame.BeginFrame(&r.renderer);
+    r.frame.Draw3D(&r.renderer);
+    ASSERT_NE(Graphics::ShaderExtensionState::GetFlashLight(), nullptr);
+    r.renderer.EndFrame();
+    r.frame.MarkReady(&r.renderer);
+    EXPECT_EQ(Graphics::ShaderExtensionState::GetFlashLight(), nullptr);
+    EXPECT_EQ(Graphics::ShaderExtensionState::GetWorldToShadow().r[0].x, 1.0f);
+
+    {
+        RenderFrame undrawn;
+        undrawn.Reset();
+        undrawn.BeginFrame(&r.renderer);
+        ASSERT_EQ(Graphics::ShaderExtensionState::GetFog(), &undrawn.GetExtensionFog());
+    }
+    EXPECT_EQ(Graphics::ShaderExtensionState::GetFog(), nullptr);
+}
+
 TEST(FrameFlow, BeginFrameGivesEffectsTheInverseViewProjection)
 {
     FrameRig r;

@@ -42,7 +42,12 @@ protected:
         ASSERT_NE(player, nullptr);
         Character::SetPlayerCharacter(rig.character);
     }
-    void TearDown() override { Character::SetPlayerCharacter(nullptr); }
+    void TearDown() override
+    {
+        // The ghosts and the Finder of a test are not the next one's.
+        PE::ResetNoiseState();
+        Character::SetPlayerCharacter(nullptr);
+    }
 
     std::optional<PE::RequestRecord> Noise() const { return testsupport::StoredPostEffect(PE::kCategoryNoise, 8); }
 
@@ -97,6 +102,15 @@ TEST_F(BuiltInRequestsTest, TheNoiseStateFollowsGhostsAndTheFinder)
     ASSERT_TRUE(noise);
     EXPECT_EQ(noise->id, 1);
     EXPECT_EQ(noise->value, 0.0f) << "back from suspension: at once";
+
+    // A reset forgets the posted state with the flags.
+    manager.Clear();
+    PE::ResetNoiseState();
+    PE::RepostNoiseState();
+    noise = Noise();
+    ASSERT_TRUE(noise);
+    EXPECT_EQ(noise->id, 0) << "not the ghost of before the reset";
+    EXPECT_EQ(noise->value, 120.0f);
 }
 
 TEST_F(BuiltInRequestsTest, TheDefaultDepthOfFieldIsOffWhileAnythingForbidsIt)

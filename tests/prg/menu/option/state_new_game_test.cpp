@@ -12,6 +12,7 @@
 #include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
 #include "prg/menu/option/option_state_rig.h"
+#include "support/save/new_game_data.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_head_builder.h"
 #include "support/save/save_image_builder.h"
@@ -135,6 +136,8 @@ TEST_F(StateNewGameTest, TheSavedImageHoldsTheConfirmedByte)
     EXPECT_EQ(saves->GetImage()[kConfirmedByteInImage], 1);
     afterMachine = nullptr;
     saves->Release();
+    // The load handed the file's canary block to every game owner.
+    testsupport::DistributeNewGameData();
     // The save collected the game data: its ghost manager lives in the
     // arenas that the rig's tear-down destroys.
     System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});

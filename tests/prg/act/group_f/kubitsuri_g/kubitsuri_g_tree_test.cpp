@@ -49,6 +49,9 @@ TEST_F(KubitsuriGTreeTest, FirstDecisionsAfterStartUpWeighTheStartingPressure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts fresh: an attack the last case drew would send
+        // this decision to the transition after an attack instead.
+        bb.GetInt(K::CurrentAct) = 0;
         bb.GetInt(K::AttackPressure) = 40;
         bb.GetInt(K::WarpPressure) = 0;
         bb.GetInt(K::BehaviorMode) = M::GROUND;
