@@ -2,15 +2,18 @@
 // any thread and hands tasks to the workers in order, and up to eight
 // workers that run them. Barriers are executed by the controller: it queues a
 // notify task behind everything dispatched earlier, waits for it to run, then
-// waits until every worker is between tasks.
+// waits until every worker is between tasks (a lone worker's order holds the
+// barrier by itself). A WaitAll's submitter waits for the finished-task
+// count to reach what it submitted, its wait-all command's unit included.
 //
 // Every wait of these threads for another (a worker for its next task, the
 // controller for its next command, for the notify task and for the workers,
 // a submitter for its WaitAll) first polls for a short bounded time and then
 // blocks. A hand-off between two awake threads costs a few hundred
 // nanoseconds, one to a sleeping thread ten to twenty microseconds (the
-// kernel and the scheduler), and a barrier or a WaitAll chains four to six
-// of them; a waiter that polls for about one wake's time before it sleeps
+// kernel and the scheduler), and a barrier between tasks chains three to
+// five of them (a WaitAll's submitter is woken by the last task's worker,
+// and a lone worker's barriers need none of their own); a waiter that polls for about one wake's time before it sleeps
 // makes a hand-off that comes within that time cost no system call on
 // either side, and one that comes later cost it at most one wake's worth of
 // processor time. Each kind of wait polls for less while its hand-offs come
