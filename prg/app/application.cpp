@@ -28,6 +28,7 @@
 #include "game/stage/content_stage.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/start_point.h"
+#include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "game/environment/weather_state.h"
 #include "graphics/display_resolution.h"
@@ -60,6 +61,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_factory_table.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_stored_rows.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
 #include "system/input/vibrate_manager.h"
@@ -167,6 +169,7 @@ const Application::Step Application::kConstructionSteps[] = {
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());
+         System::SetLoadSetRows(System::GetStoredLoadSetRows());
          InstallGameLoadSetServices();
          InstallGameBankServices();
          return true;
@@ -180,7 +183,14 @@ const Application::Step Application::kConstructionSteps[] = {
      }},
     {"save-data manager", [](Application&) { System::SaveDataManager::Create(); return true; }},
     {"story manager",
-     [](Application&) { Story::StoryManager::GetInstance()->InitializeEventScriptControl(); return true; }},
+     [](Application&) {
+         Story::StoryManager::GetInstance()->InitializeEventScriptControl();
+         // Missions load their banks, story data and player through the
+         // game's own set-up services.
+         static Story::GameStorySetupServices services;
+         Story::SetStorySetupServices(&services);
+         return true;
+     }},
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
     {"game graphics services", [](Application&) { InstallGameGraphicsServices(); return true; }},
@@ -304,14 +314,18 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (System::SaveDataManager* saveData = System::SaveDataManager::GetInstance())
              saveData->Release();
      }},
-    {"story manager", [](Application&) { Story::ReleaseStory(); }},
+    {"story manager",
+     [](Application&) {
+         Story::ReleaseStory();
+         Story::SetStorySetupServices(nullptr);
+     }},
     {"load-set manager",
      [](Application&) {
          if (System::LoadSetManager* loadSets =
                  System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
              loadSets->ReleaseAll();
+         System::SetLoadSetRows(nullptr);
      }},
-    {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
     {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},
     {"setup-queue flush",
      [](Application&) {
@@ -319,6 +333,9 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
              queue->Flush();
      },
      "resource setup queue"},
+    // After the flush: the resources it destroys free their memory into the
+    // banks' allocators, which the managers own.
+    {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},
     {"input", [](Application&) { System::Input::Shutdown(); }},
     {"system information", [](Application&) { qmx::system::DestroyCpuInformation(); }},
     {"platform", [](Application&) { System::ShutdownPlatform(); }},

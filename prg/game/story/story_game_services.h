@@ -1,7 +1,7 @@
 // Game::Story::GameStorySetupServices: the game's own set-up services of the
 // story manager, over the bank managers, the character bank set, the load
 // sets, the game-stage manager, the costume data and the player object. The
-// in-game scene installs one with SetStorySetupServices while it plays.
+// application installs one with SetStorySetupServices at its start-up.
 //
 // PlacePlayer creates the player character through the item code's spawn:
 // a fresh one where the mission begins, with the begin's stage id; a

@@ -116,7 +116,7 @@ bool ObserveStep(void* context, const char* step)
     if (std::string(step) == "map strings" && !observed->destroying)
         observed->areaMappersInstalled =
             Game::LightArea::GetShadowMapperMaker() == &Game::LightArea::MakeAreaShadowMapper;
-    if (std::string(step) == "resource loaders" && observed->destroying) {
+    if (std::string(step) == "input" && observed->destroying) {
         // The step after the invalidation: no manager may be left.
         observed->singletonsAliveAfterInvalidation =
             System::SingletonPtr<Game::PauseManager>::Holder().Peek() != nullptr ||
@@ -367,8 +367,8 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
         "layout system", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
         "sound scene", "game graphics services", "post-effect manager", "costume data", "save-data manager",
-        "story manager", "load-set manager", "singleton invalidation", "resource loaders",
-        "setup-queue flush", "input", "system information", "platform",
+        "story manager", "load-set manager", "resource loaders", "setup-queue flush",
+        "singleton invalidation", "input", "system information", "platform",
         "single-instance mutex", "scene", "frame records", "events and locks",
         "collision system", "system services", "renderer", "engine context", "app done"};
     EXPECT_EQ(m_observed.construction, construction);

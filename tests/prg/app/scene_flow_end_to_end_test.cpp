@@ -4,6 +4,8 @@
 // the walk expected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,11 @@
 #include "character/character_manager.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
+#include "game/stage/stage_registry.h"
+#include "game/story/event_script/script_variables.h"
+#include "host/os/debug_output.h"
 #include "layout/finder/main_finder_layout.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_select/layout_costume_select.h"
@@ -24,6 +30,7 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
+#include "support/content/template_stage_layout.h"
 
 namespace {
 
@@ -35,6 +42,59 @@ float WalkClock()
 {
     return g_walkClock;
 }
+
+// The program's debugger lines ("load: RES:/... (N bytes)", "load failed:
+// ..."), kept while a recorder lives; the loaders' threads tell them too.
+class LoadLineRecorder {
+public:
+    LoadLineRecorder() : m_before(host::os::SetDebugOutputHook(&Record))
+    {
+        const std::lock_guard<std::mutex> locked(s_lock);
+        s_lines.clear();
+    }
+    ~LoadLineRecorder() { host::os::SetDebugOutputHook(m_before); }
+    LoadLineRecorder(const LoadLineRecorder&) = delete;
+    LoadLineRecorder& operator=(const LoadLineRecorder&) = delete;
+
+    // The files of `paths` ("story/m01a.spd") of which no load was told (a
+    // successful load is told every time).
+    std::vector<std::string> NotLoaded(const std::vector<std::string>& paths) const
+    {
+        std::vector<std::string> missing;
+        for (const std::string& path : paths)
+            if (!Told("load: RES:/" + path + " ("))
+                missing.push_back(path);
+        return missing;
+    }
+    // The failed loads of files below any of `folders` ("stage/").
+    std::vector<std::string> FailedBelow(const std::vector<std::string>& folders) const
+    {
+        const std::lock_guard<std::mutex> locked(s_lock);
+        std::vector<std::string> failed;
+        for (const std::string& line : s_lines)
+            for (const std::string& folder : folders)
+                if (line.rfind("load failed: RES:/" + folder, 0) == 0)
+                    failed.push_back(line);
+        return failed;
+    }
+
+private:
+    static void Record(const char* text)
+    {
+        const std::lock_guard<std::mutex> locked(s_lock);
+        s_lines.emplace_back(text);
+    }
+    bool Told(const std::string& start) const
+    {
+        const std::lock_guard<std::mutex> locked(s_lock);
+        return std::any_of(s_lines.begin(), s_lines.end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    }
+
+    static inline std::mutex s_lock;
+    static inline std::vector<std::string> s_lines;
+    host::os::DebugOutputHook m_before;
+};
 
 class SceneFlowEndToEndTest : public testsupport::SceneFlowRig {
 protected:
@@ -87,15 +147,20 @@ protected:
         return character != nullptr &&
                Game::Player::CreatePlayerObject(Game::Player::GetPlayableIndex(kPlayerType), character) != nullptr;
     }
-    // Plays the run up to its play step; the mission intro's text waits for
-    // the decide button.
+    // Plays the run up to its play step, and on until the mission's start
+    // has taken it into its stage's zone (the zone change holds the game
+    // paused); the mission intro's text waits for the decide button.
     bool ReachPlay()
     {
         for (int32_t i = 0; i < kMostIntroPresses && !InPlay(); ++i) {
             Passes(kPassesBetweenPresses);
             Press(Menu::kActionMenuDecide);
         }
-        return InPlay();
+        // The start event runs in the first passes of play.
+        Passes(kShortSettlePasses);
+        for (int32_t i = 0; i < kSceneLimit && InPlay() && Game::ZoneManager::GetInstance()->IsBusy(); ++i)
+            Pass();
+        return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
     }
     // The Finder HUD the player's Finder feeds (its kind's Finder); null
     // without a player.
@@ -194,6 +259,40 @@ protected:
             Passes(kSettlePasses);
         }
         return SceneName() == name;
+    }
+
+    // A new game from the title into its first mission's stage, with a
+    // player of the test's.
+    void EnterTheTemplateStage()
+    {
+        ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+        ASSERT_NO_FATAL_FAILURE(StartNewGame());
+        ASSERT_TRUE(ReachGuideMapLoad());
+        ASSERT_TRUE(MakePlayer());
+        ASSERT_TRUE(ReachPlay());
+        namespace ts = testsupport::template_stage;
+        for (int32_t i = 0; i < kSceneLimit; ++i) {
+            const Stage::StageBase* stage = Stage::GetStage(ts::kStageId);
+            if (stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy())
+                break;
+            Pass();
+        }
+        Passes(kSettlePasses);
+    }
+    // Stands the player at `place`, facing as she does, and passes until
+    // `done` holds (at most a few passes); false when it never did.
+    bool StandPlayerUntil(const testsupport::template_stage::Point& place, bool (*done)())
+    {
+        Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+        if (player == nullptr)
+            return false;
+        Math::Matrix44 matrix = player->GetWorldMatrix();
+        matrix.r[3] = Math::Vector4{place.x, place.y, place.z, 1.0f};
+        player->modelMatrix = matrix;
+        player->SetWorldMatrix(matrix);
+        for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
+            Pass();
+        return done();
     }
 
     static constexpr int32_t kMostIntroPresses = 40;
@@ -472,6 +571,56 @@ TEST_F(SceneFlowEndToEndTest, TheRunAndItsPauseMenuFindEveryNameInTheirLayouts)
     EXPECT_NE(Layout::LayoutManager::GetInstance()->FindLayout(kPauseKind), nullptr) << "the pause menu opened";
     EXPECT_EQ(UnreadLayouts(kIngameKinds), std::vector<std::string>{});
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+// A new game's first run enters the template stage: the mission's start
+// event changes to the stage's zone, whose stage areas load BOCHI_00; every
+// file of the stage, its zone and the mission's story is read, the stage
+// is live, and the player stands at the zone change's place in room A.
+TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
+{
+    namespace ts = testsupport::template_stage;
+    LoadLineRecorder lines;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+
+    const std::string folder = std::string("stage/") + ts::kFolder + "/" + ts::kFolder;
+    const std::string effects = std::string("effect/416_") + ts::kFolder + "/";
+    EXPECT_EQ(lines.FailedBelow({"stage/", "area/", "zone/BOCHI/", "story/", effects}), std::vector<std::string>{});
+    EXPECT_EQ(lines.NotLoaded({"story/m01a.spd", "area/BOCHI.sad", "zone/BOCHI/BOCHI_route.bin", folder + ".sod",
+                               folder + ".gmpk", folder + ".gapk", folder + ".cod", folder + ".lad", folder + ".wad",
+                               folder + ".rad", effects + "416_" + ts::kFolder + ".gepk"}),
+              std::vector<std::string>{});
+    const Stage::StageBase* stage = Stage::GetStage(ts::kStageId);
+    ASSERT_NE(stage, nullptr) << "the stage was made";
+    EXPECT_TRUE(stage->IsActive());
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const Math::Vector4& at = player->GetWorldMatrix().r[3];
+    EXPECT_NEAR(at.x, ts::kStart.x, 1.0f);
+    EXPECT_NEAR(at.z, ts::kStart.z, 1.0f);
+}
+
+// The first mission's events answer where the player stands: the save
+// point records its story step and the run goes on; at the item's place the
+// pickup's event ends the mission, which leaves the run.
+TEST_F(SceneFlowEndToEndTest, TheFirstMissionsEventsAnswerWhereThePlayerStands)
+{
+    namespace ts = testsupport::template_stage;
+    namespace es = Game::Story::EventScript;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    const auto saved = [] { return es::GetVariable(es::kStoryStepVariable) == ts::kSavedStoryStep; };
+    EXPECT_FALSE(saved()) << "no save before the save point";
+    const size_t scenes = Scenes().size();
+    EXPECT_TRUE(StandPlayerUntil(ts::kSavePoint, saved)) << "the save point records its step";
+    Passes(kSettlePasses);
+    EXPECT_EQ(Scenes().size(), scenes) << "the run goes on after the save";
+
+    // The item's count is the item table's to keep (it clamps to the slot's
+    // most); the pickup's event goes on to the mission's end.
+    StandPlayerUntil(ts::kItemPlace, [] { return false; });
+    for (int32_t i = 0; i < kSceneLimit && Scenes().size() == scenes; ++i)
+        Pass();
+    EXPECT_GT(Scenes().size(), scenes) << "the mission's end left the run";
 }
 
 }  // namespace

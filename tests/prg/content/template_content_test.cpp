@@ -13,15 +13,26 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "character/collision/collision_data.h"
 #include "character/model/character_model_info.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/data/stage_effect_data.h"
+#include "game/environment/light/light_area_data.h"
 #include "game/environment/light/local_light_data.h"
+#include "game/environment/rain_area_data.h"
+#include "game/environment/wind_area_data.h"
+#include "game/route_search/route_search_resource.h"
+#include "game/stage/stage_file_data.h"
+#include "game/story/event_script/event_code_scan.h"
+#include "game/story/story_data/data_manage.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "host/audio/device_system.h"
 #include "layout/message/msg_file_view.h"
+#include "qmgl/collision/collision_system.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
@@ -32,10 +43,15 @@
 #include "sound/bgm/streamset_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/voice/voice_pack.h"
+#include "system/loadset/load_set_files.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/motion_package_resource.h"
+#include "system/stage_area_data.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qscl_file_reader.h"
 #include "support/arena_scope.h"
+#include "support/file/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 
@@ -217,6 +233,197 @@ std::string ReadLayoutPackage(const std::string&, Bytes& bytes)
     return verdict;
 }
 
+// The folder the set is written into, for the readers that read a file
+// together with its sibling (a stage's model package with its object file).
+std::string g_setFolder;
+
+Bytes ReadSetFile(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(g_setFolder) / relative, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Stage object files: every model row is named and reaches its instances.
+std::string ReadStageObjects(const std::string& relative, Bytes& bytes)
+{
+    testsupport::RecordingAllocator files;
+    Stage::StageObjectFileData objects(relative.c_str(), &files);
+    testsupport::GiveImage(&objects, &files, bytes);
+    if (!objects.TrySetup(nullptr))
+        return "not set up";
+    const Stage::StageModelNode& node = objects.GetNode();
+    if (node.ModelTable().rowCount == 0)
+        return "no stage object";
+    for (uint32_t row = 0; row < node.ModelTable().rowCount; ++row) {
+        uint32_t first = 0;
+        uint32_t end = 0;
+        if (node.GetRowName(row).empty())
+            return "row " + std::to_string(row) + " has no name";
+        if (!node.GetInstanceRange(node.GetModelRow(row).record, &first, &end) || first == end)
+            return "row " + std::to_string(row) + " has no instance";
+    }
+    return "";
+}
+
+// A stage's model package, built into the node of the object file beside
+// it: every stage object finds its entry.
+std::string ReadStageModelPackage(const std::string& relative, Bytes& bytes)
+{
+    const std::string objectsPath = relative.substr(0, relative.size() - std::strlen(".gmpk")) + ".sod";
+    testsupport::RecordingAllocator files;
+    Stage::StageObjectFileData objects(objectsPath.c_str(), &files);
+    testsupport::GiveImage(&objects, &files, ReadSetFile(objectsPath));
+    if (!objects.TrySetup(nullptr))
+        return "its object file " + objectsPath + " is not set up";
+    System::LoadSetFile objectsFile;
+    objectsFile.jobObject = &objects;
+    std::string verdict;
+    {
+        Stage::ModelPackageFileData package(relative.c_str(), &files, &objectsFile);
+        testsupport::GiveImage(&package, &files, bytes);
+        Stage::StageModelDataResource::graphics_data_builder builder;
+        package.Build(&builder);
+        const Stage::StageModelNode& node = objects.GetNode();
+        for (uint32_t row = 0; row < node.ModelTable().rowCount && verdict.empty(); ++row)
+            if (node.GetModelPair(node.GetModelRow(row).record) == nullptr)
+                verdict = "no entry for " + std::string(node.GetRowName(row));
+    }
+    return verdict;
+}
+
+std::string ReadMotionPackage(const std::string& relative, Bytes& bytes)
+{
+    testsupport::RecordingAllocator files;
+    System::MotionPackageResource package(relative.c_str(), &files);
+    testsupport::GiveImage(&package, &files, bytes);
+    package.Parse();
+    if (package.GetAnimationCount() == 0)
+        return "no motion";
+    for (uint64_t i = 0; i < package.GetAnimationCount(); ++i)
+        if (package.GetAnimation(i) == nullptr)
+            return "motion " + std::to_string(i) + " unreadable";
+    return "";
+}
+
+std::string ReadCollision(const std::string& relative, Bytes& bytes)
+{
+    testsupport::RecordingAllocator files;
+    System::FileDataResource<Collision::CollisionData> collision(relative.c_str(), &files);
+    testsupport::GiveImage(&collision, &files, bytes);
+    collision.TrySetup();
+    const Collision::CollisionData* data = collision.GetProduct();
+    if (data == nullptr)
+        return "refused";
+    return data->entryCount == 0 ? "no collision entry" : "";
+}
+
+// The area files make a collision box for every area: they are read with a
+// collision system in place. `more` checks what else the kind needs.
+template <class Resource>
+std::string ReadAreaText(const std::string& relative, Bytes& bytes,
+                         std::string (*more)(const Resource&) = nullptr)
+{
+    testsupport::RecordingAllocator collisionArena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&collisionArena, 4, nullptr, 64, 0, nullptr);
+    if (system == nullptr)
+        return "no collision system to read with";
+    std::string verdict;
+    {
+        const std::string text(bytes.begin(), bytes.end());
+        Resource areas(relative.c_str(), System::get_game_allocator());
+        areas.ParseText(text.c_str());
+        if (areas.areas.empty())
+            verdict = "no area";
+        for (size_t i = 0; i < areas.areas.size() && verdict.empty(); ++i)
+            if (areas.boxes[i] == nullptr)
+                verdict = "area " + std::to_string(i) + " has no box";
+        if (verdict.empty() && more != nullptr)
+            verdict = more(areas);
+    }
+    system->ReleaseReference();
+    return verdict;
+}
+
+template <class Resource>
+std::string ReadAreas(const std::string& relative, Bytes& bytes)
+{
+    return ReadAreaText<Resource>(relative, bytes);
+}
+
+std::string EveryAreaLoadsAStage(const Game::StageAreaDataResource& areas)
+{
+    for (const Game::StageArea* area : areas.areas)
+        if (area->stageLoads.empty())
+            return "area " + std::string(area->name.c_str()) + " loads no stage";
+    return "";
+}
+
+std::string ReadStageAreas(const std::string& relative, Bytes& bytes)
+{
+    return ReadAreaText<Game::StageAreaDataResource>(relative, bytes, &EveryAreaLoadsAStage);
+}
+
+std::string ReadRouteGraph(const std::string& relative, Bytes& bytes)
+{
+    // The image is read from an aligned copy, as a file image is.
+    std::vector<uint64_t> aligned((bytes.size() + 7) / 8);
+    std::memcpy(aligned.data(), bytes.data(), bytes.size());
+    Game::RouteSearch::RouteSearchResource route(relative.c_str(), System::get_game_allocator());
+    if (!route.ParseImage(reinterpret_cast<const uint8_t*>(aligned.data()), bytes.size()))
+        return "refused";
+    return route.GetTables()->nodeCount == 0 ? "no node" : "";
+}
+
+// Effect packages: every effect the name index names is read.
+std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
+{
+    Effect::EffectDataResource package{relative.c_str(), nullptr};
+    package.ParseImage(bytes.data(), bytes.size());
+    if (package.GetEffectCount() == 0)
+        return "no effect";
+    for (int32_t i = 0; i < package.GetEffectCount(); ++i)
+        if (package.GetEffect(i) == nullptr)
+            return "effect " + std::to_string(i) + " unreadable";
+    return "";
+}
+
+// Story data: its events, and every box, cylinder and position their code
+// names is a record of the file.
+std::string ReadStoryData(const std::string&, Bytes& bytes)
+{
+    using Game::Story::EventScript::EventRecordKind;
+    Game::Story::DataManage story;
+    if (!story.Parse(bytes.data(), bytes.size()))
+        return "refused";
+    if (story.GetEventCount() == 0)
+        return "no event";
+    struct Kind {
+        EventRecordKind kind;
+        const char* name;
+        bool (*has)(const Game::Story::DataManage&, int32_t);
+    };
+    const Kind kinds[] = {
+        {EventRecordKind::Box, "box", [](const Game::Story::DataManage& d, int32_t i) { return d.GetBox(i) != nullptr; }},
+        {EventRecordKind::Cylinder, "cylinder",
+         [](const Game::Story::DataManage& d, int32_t i) { return d.GetCylinder(i) != nullptr; }},
+        {EventRecordKind::Position, "position",
+         [](const Game::Story::DataManage& d, int32_t i) { return d.GetPosition(i) != nullptr; }},
+    };
+    for (int32_t index = 0; index < story.GetEventCount(); ++index) {
+        const int32_t id = story.EventIndexToId(index);
+        for (const Kind& kind : kinds) {
+            std::set<int32_t> named;
+            Game::Story::EventScript::CollectEventRecords(story.GetEventCode(id), story.GetEventCodeSize(id),
+                                                           kind.kind, &named);
+            for (int32_t record : named)
+                if (!kind.has(story, record))
+                    return "event " + std::to_string(id) + " names " + kind.name + " " + std::to_string(record) +
+                           ", which the file lacks";
+        }
+    }
+    return "";
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -240,6 +447,17 @@ const std::vector<ReaderRule>& Rules()
         // The movie player here decodes no movie bytes; it plays what it opens.
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
         {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
+        {"stage/", ".sod", "stage object file", ReadStageObjects},
+        {"stage/", ".gmpk", "stage model package into its object file", ReadStageModelPackage},
+        {"stage/", ".gapk", "motion package", ReadMotionPackage},
+        {"stage/", ".cod", "collision data", ReadCollision},
+        {"stage/", ".lad", "light areas", ReadAreas<Game::LightArea::LightAreaDataResource>},
+        {"stage/", ".wad", "wind areas", ReadAreas<Game::WindArea::WindAreaDataResource>},
+        {"stage/", ".rad", "rain areas", ReadAreas<Game::RainArea::RainAreaDataResource>},
+        {"area/", ".sad", "stage areas", ReadStageAreas},
+        {"zone/", "_route.bin", "route graph", ReadRouteGraph},
+        {"story/", ".spd", "story data", ReadStoryData},
+        {"effect/", ".gepk", "effect package", ReadEffectPackage},
     };
     return rules;
 }
@@ -263,6 +481,7 @@ TEST(TemplateContent, EveryFileOfTheSetIsTakenByItsReader)
     testsupport::TempDirectory folder;
     testsupport::TemplateContent content(folder.Path());
     content.WriteAll();
+    g_setFolder = folder.Path();
 
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {

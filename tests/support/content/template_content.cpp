@@ -17,6 +17,8 @@ void TemplateContent::WriteAll()
     WriteEffectData();
     WriteTitle();
     WriteScreens();
+    WriteStage();
+    WriteStory();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

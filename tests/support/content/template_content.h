@@ -47,6 +47,13 @@ public:
     // world map, the album, photo rating, result and game over), and the
     // layouts' common texture list.
     void WriteScreens();
+    // The first mission's stage, BOCHI_00 (template_stage.cpp): its object,
+    // collision, light, wind and rain area files, model, motion and effect
+    // packages, the zone's stage areas and route graph; and its story
+    // (template_story.cpp): the story data with the mission's records and
+    // event scripts.
+    void WriteStage();
+    void WriteStory();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`

@@ -1,0 +1,57 @@
+#include "system/loadset/load_set_stored_rows.h"
+
+#include <array>
+#include <cstddef>
+
+#include "system/loadset/file_list_load_set.h"
+
+namespace System {
+namespace {
+
+constexpr int32_t kNone = kAbsentFile;
+
+struct KnownLoadSetRow {
+    int32_t index;
+    LoadSetRow row;
+};
+
+// The rows whose files the stored content file table names.
+const KnownLoadSetRow kKnownRows[] = {
+    // BOCHI_00: model, motion and object data, collision, light, wind and
+    // rain areas, no terrain or camera package, and its effect pack.
+    {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
+    // BOCHI: route data and stage areas; its sound layout and bank have no
+    // stored record.
+    {877, {{4575, 0, kNone, kNone, kNone}}},
+    // a01a and m01a: the story file only; their message files have no
+    // stored record.
+    {890, {{3799, kNone, kNone, kNone, kNone, kNone}}},
+    {898, {{3807, kNone, kNone, kNone, kNone, kNone}}},
+};
+
+struct StoredRows {
+    std::array<LoadSetRow, static_cast<size_t>(kLoadSetCount)> rows;
+
+    StoredRows()
+    {
+        for (LoadSetRow& row : rows)
+            for (int32_t& file : row.files)
+                file = kNone;
+        for (const KnownLoadSetRow& known : kKnownRows) {
+            LoadSetRow& row = rows[static_cast<size_t>(known.index)];
+            const int32_t count = FindLoadSetKindRange(known.index)->fileCount;
+            for (int32_t position = 0; position < count; ++position)
+                row.files[position] = known.row.files[position];
+        }
+    }
+};
+
+}  // namespace
+
+const LoadSetRow* GetStoredLoadSetRows()
+{
+    static const StoredRows stored;
+    return stored.rows.data();
+}
+
+}  // namespace System

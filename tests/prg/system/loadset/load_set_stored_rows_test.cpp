@@ -1,0 +1,68 @@
+// The game's own load-set rows against the game's own content file table:
+// every file a row names is a record of the kind its position holds, and the
+// sets the first mission loads name the files of its stage, zone and story.
+#include "system/loadset/load_set_stored_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/loadset/load_set_catalogue.h"
+#include "system/file/content_file_table.h"
+#include "system/loadset/mission_load_set.h"
+#include "system/loadset/stage_load_set.h"
+#include "system/loadset/zone_load_set.h"
+
+namespace {
+
+using System::GetStoredLoadSetRows;
+
+TEST(StoredLoadSetRows, EveryNamedFileIsARecordOfItsPositionsKind)
+{
+    const System::ContentFileTable table = System::GetStoredContentFileTable();
+    for (const std::string& fault : testsupport::CheckLoadSetCatalogue(GetStoredLoadSetRows(), table))
+        ADD_FAILURE() << fault;
+}
+
+TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneAndStory)
+{
+    const System::ContentFileTable table = System::GetStoredContentFileTable();
+    struct Case {
+        int32_t set;
+        int32_t position;
+        const char* path;  // null: the position names no file
+    };
+    const Case cases[] = {
+        {711, StageLoadSet::kModelPackage, "RES:/stage/BOCHI_00/BOCHI_00.gmpk"},
+        {711, StageLoadSet::kMotionPackage, "RES:/stage/BOCHI_00/BOCHI_00.gapk"},
+        {711, StageLoadSet::kStageObjectData, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
+        {711, StageLoadSet::kCollisionData, "RES:/stage/BOCHI_00/BOCHI_00.cod"},
+        {711, StageLoadSet::kLightArea, "RES:/stage/BOCHI_00/BOCHI_00.lad"},
+        {711, StageLoadSet::kWindArea, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
+        {711, StageLoadSet::kRainArea, "RES:/stage/BOCHI_00/BOCHI_00.rad"},
+        {711, StageLoadSet::kTerrainData, nullptr},
+        {711, StageLoadSet::kEffectData, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
+        {877, ZoneLoadSet::kRouteSearch, "RES:/zone/BOCHI/BOCHI_route.bin"},
+        {877, ZoneLoadSet::kStageArea, "RES:/area/BOCHI.sad"},
+        {877, ZoneLoadSet::kMotionPackage, nullptr},
+        {890, MissionLoadSet::kStory, "RES:/story/a01a.spd"},
+        {898, MissionLoadSet::kStory, "RES:/story/m01a.spd"},
+        {898, MissionLoadSet::kSeBank, nullptr},
+        // A set this build knows nothing of names no file.
+        {712, StageLoadSet::kStageObjectData, nullptr},
+    };
+    for (const Case& c : cases) {
+        const int32_t file = GetStoredLoadSetRows()[c.set].files[c.position];
+        const std::string where = "set " + std::to_string(c.set) + " position " + std::to_string(c.position);
+        if (c.path == nullptr) {
+            EXPECT_EQ(file, System::kAbsentFile) << where;
+            continue;
+        }
+        ASSERT_GE(file, 0) << where;
+        ASSERT_LT(static_cast<uint32_t>(file), table.count) << where;
+        ASSERT_NE(table.records[file].path, nullptr) << where;
+        EXPECT_STREQ(table.records[file].path, c.path) << where;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The template game's stage, BOCHI_00 (template_stage_layout.h): its object
+// file, collision, light, wind and rain areas, model and motion packages in
+// "stage/BOCHI_00/", its effect pack in "effect/", the zone's stage areas
+// ("area/BOCHI.sad") and its route graph ("zone/BOCHI/BOCHI_route.bin").
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/collision/collision_writer.h"
+#include "support/content/template_content.h"
+#include "support/content/template_stage_layout.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/game/route_image_writer.h"
+#include "support/game/sod_writer.h"
+#include "support/model/g1a_writer.h"
+#include "support/package_writer.h"
+
+namespace testsupport {
+// Named: the content's sources share one unity unit.
+namespace stage_files {
+
+namespace ts = template_stage;
+
+// The door's open motion, in seconds.
+constexpr float kDoorOpenSeconds = 1.0f;
+// The half height of a floor slab below the floor's top.
+constexpr float kFloorHalfThickness = 10.0f;
+// The colours of the rooms' light: a dim blue hall and a warmer room.
+struct Colour {
+    float r, g, b;
+};
+constexpr Colour kRoomALight{0.25f, 0.3f, 0.4f};
+constexpr Colour kRoomBLight{0.45f, 0.35f, 0.25f};
+
+std::string StagePath(const char* extension)
+{
+    return std::string("stage/") + ts::kFolder + "/" + ts::kFolder + extension;
+}
+
+// Every stage object: one model row with one instance and a model slot of
+// its own each, in name order.
+std::vector<std::string> ObjectNames()
+{
+    return {ts::kDoorObject, ts::kRoomAObject, ts::kRoomBObject};
+}
+
+std::vector<uint8_t> ObjectFile()
+{
+    SodSpec spec;
+    const std::vector<std::string> names = ObjectNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        SodModelRow row;
+        row.name = names[i];
+        row.firstInstance = static_cast<int32_t>(i);
+        row.endInstance = static_cast<int32_t>(i + 1);
+        row.modelIndex = static_cast<int32_t>(i);
+        spec.models.push_back(row);
+        SodInstanceRow instance;
+        instance.name = "set-SOBJ-" + names[i] + "_Instance1";
+        instance.entryIndex = static_cast<uint32_t>(i);
+        instance.modelRow = static_cast<uint32_t>(i);
+        instance.modelIndex = static_cast<int32_t>(i);
+        spec.instances.push_back(instance);
+    }
+    spec.modelCount = static_cast<int32_t>(names.size());
+    return BuildStageObjectFile(spec);
+}
+
+CollisionNodeSpec BoxNode(float x, float y, float z, float halfX, float halfY, float halfZ)
+{
+    CollisionDataSpec box;
+    box.kinds = {0};
+    box.records = {BoxRecord(Math::Vector4{x, y, z, 0.0f}, Math::Vector4{halfX, halfY, halfZ, 0.0f})};
+    CollisionNodeSpec node;
+    node.shape = CollisionDataImage(box);
+    return node;
+}
+
+// A room's floor slab, its top at the floor's top.
+CollisionNodeSpec FloorNode(const ts::Point& centre)
+{
+    return BoxNode(centre.x, ts::kFloorTop - kFloorHalfThickness, centre.z, ts::kRoomHalf, kFloorHalfThickness,
+                   ts::kRoomHalf);
+}
+
+// One of the two pieces of the dividing wall beside the doorway; `side` -1
+// for the piece towards -z, +1 for the one towards +z.
+CollisionNodeSpec WallPieceNode(float side)
+{
+    const float inner = ts::kDoor.z + side * ts::kDoorHalfWidth;
+    const float outer = ts::kDoor.z + side * ts::kRoomHalf;
+    const float halfY = ts::kWallHeight / 2.0f;
+    return BoxNode(ts::kDoor.x, ts::kFloorTop + halfY, (inner + outer) / 2.0f, ts::kWallHalfThickness, halfY,
+                   (outer - inner) * side / 2.0f);
+}
+
+// The door fills the doorway; room A owns its floor and the wall, room B
+// its floor. Each object's run names its model row.
+std::vector<uint8_t> CollisionFile()
+{
+    CollisionFileSpec file;
+    const float halfY = ts::kWallHeight / 2.0f;
+    file.nodes = {BoxNode(ts::kDoor.x, ts::kFloorTop + halfY, ts::kDoor.z, ts::kWallHalfThickness / 2.0f, halfY,
+                          ts::kDoorHalfWidth),
+                  FloorNode(ts::kRoomA), WallPieceNode(-1.0f), WallPieceNode(1.0f), FloorNode(ts::kRoomB)};
+    const int32_t runs[][2] = {{0, 1}, {1, 4}, {4, 5}};  // node ranges of the objects in name order
+    const std::vector<std::string> names = ObjectNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const uint32_t name = AddCollisionName(&file, names[i]);
+        for (int32_t node = runs[i][0]; node < runs[i][1]; ++node)
+            AppendCollisionEntry(&file, name, node, 0, -1);
+    }
+    return CollisionFileImage(file);
+}
+
+std::string Box(const ts::Point& centre, float height)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, R"(rotation="0 0 0" scaling="%g %g %g" translation="%g %g %g")",
+                  2.0f * ts::kRoomHalf, height, 2.0f * ts::kRoomHalf, centre.x, centre.y + height / 2.0f, centre.z);
+    return text;
+}
+
+std::string LightArea(const char* name, const ts::Point& centre, const Colour& ambient)
+{
+    char colour[128];
+    std::snprintf(colour, sizeof colour,
+                  R"(area_ambient_color_r="%g" area_ambient_color_g="%g" area_ambient_color_b="%g")", ambient.r,
+                  ambient.g, ambient.b);
+    return std::string("    <Area name=\"") + name + "\" enable=\"-1\" " + Box(centre, ts::kWallHeight) + "\n          " +
+           colour + ">\n        <HDR />\n    </Area>\n";
+}
+
+std::string LightAreas()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+           "<LightAreaData version=\"3.2\" scaling=\"1\">\n" +
+           LightArea("roomA", ts::kRoomA, kRoomALight) + LightArea("roomB", ts::kRoomB, kRoomBLight) +
+           "</LightAreaData>\n";
+}
+
+// A draught through the doorway from room A into room B.
+std::string WindAreas()
+{
+    return "<WindAreaData version=\"0.2\" scaling=\"1\">\n    <Area name=\"draught\" " + Box(ts::kRoomB, ts::kWallHeight) +
+           ">\n        <Gust gust_dir_x=\"1\" gust_dir_y=\"0\" gust_dir_z=\"0\" gust_power=\"0.5\""
+           " gust_interval_time=\"6\" />\n    </Area>\n</WindAreaData>\n";
+}
+
+// Rain leaks into room B through its roof; room A stays dry.
+std::string RainAreas()
+{
+    return "<RainAreaData version=\"0.1\" scaling=\"1\">\n    <Area name=\"leak\" " + Box(ts::kRoomB, ts::kWallHeight) +
+           ">\n        <Rain rain_dir_y=\"-1\" rain_count=\"200\" rain_width=\"0.01\" />\n    </Area>\n"
+           "</RainAreaData>\n";
+}
+
+// One stage area over both rooms: inside it the stage is loaded, shown and
+// collides.
+std::string StageAreas()
+{
+    char load[96];
+    std::snprintf(load, sizeof load, R"(<Load stage="%08x" is_view="1" is_bg="0" collision_active="1"/>)",
+                  ts::kStageId);
+    const ts::Point middle{(ts::kRoomA.x + ts::kRoomB.x) / 2.0f, ts::kFloorTop, ts::kDoor.z};
+    char box[160];
+    std::snprintf(box, sizeof box, R"(translation="%g %g %g 0" rotation="0 0 0 0" scaling="%g %g %g 0")", middle.x,
+                  middle.y + ts::kWallHeight / 2.0f, middle.z, ts::kRoomB.x - ts::kRoomA.x + 2.0f * ts::kRoomHalf,
+                  ts::kWallHeight, 2.0f * ts::kRoomHalf);
+    return std::string("<Root version=\"1.0\" scaling=\"1.0\">\n    <Area name=\"") + ts::kFolder + "\" " + box +
+           ">\n        " + load + "\n    </Area>\n</Root>\n";
+}
+
+// The route graph: a node in each room's middle and one in the doorway
+// (the door's number on it), linked in a line; each room's floor is the
+// area of its node.
+std::vector<uint8_t> RouteGraph()
+{
+    RouteImageWriter route;
+    constexpr int32_t kDoorNumber = 1;
+    route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, 0, -1, 0, 0});
+    route.AddNode({ts::kDoor.x, ts::kFloorTop, ts::kDoor.z, 0, 0, kDoorNumber, 0, 1});
+    route.AddNode({ts::kRoomB.x, ts::kFloorTop, ts::kRoomB.z, 0, 1, -1, 0, 2});
+    // A negative cost: the distance.
+    route.AddLink(0, 1, -1).AddLink(1, 2, -1);
+    for (const auto& [room, node] : {std::pair{ts::kRoomA, 0}, std::pair{ts::kRoomB, 2}})
+        route.AddArea({{room.x - ts::kRoomHalf, ts::kFloorTop, room.z - ts::kRoomHalf},
+                       {2.0f * ts::kRoomHalf, ts::kWallHeight, 2.0f * ts::kRoomHalf},
+                       {0.0f, 0.0f, 0.0f},
+                       node});
+    return route.Build();
+}
+
+// The model package: an entry for the shared texture slot and one for every
+// stage object, none with model files yet (the objects draw nothing).
+std::vector<uint8_t> ModelPackage()
+{
+    ModelPackageSpec spec;
+    spec.names = {"_shared"};
+    for (const std::string& name : ObjectNames())
+        spec.names.push_back(name);
+    spec.entries.resize(spec.names.size());
+    return BuildModelPackage(spec).bytes;
+}
+
+// The motion package: the door's open motion.
+std::vector<uint8_t> MotionPackage()
+{
+    G1ASpec open;
+    open.duration = kDoorOpenSeconds;
+    open.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(1.0f, kDoorOpenSeconds)}}}}};
+    ItemPackageSpec spec;
+    spec.items = {BuildG1A(open).bytes};
+    spec.nameIndex = BuildNameIndexBlock({ts::kDoorOpenMotion});
+    return BuildItemPackage(spec).bytes;
+}
+
+// The stage's effect pack: no model or textures of its own, and one effect
+// of one empty instance, the still air of the rooms.
+std::vector<uint8_t> EffectPack()
+{
+    EffectFileSpec air;
+    air.instances = {EffectInstanceSpec{}};
+    ItemPackageSpec spec;
+    spec.items = {{}, {}, BuildEffectFile(air)};
+    spec.nameIndex = BuildNameIndexBlock({std::string(ts::kFolder) + "_air"});
+    return BuildItemPackage(spec).bytes;
+}
+
+}  // namespace stage_files
+
+void TemplateContent::WriteStage()
+{
+    using namespace stage_files;
+    Write(StagePath(".sod"), ObjectFile());
+    Write(StagePath(".cod"), CollisionFile());
+    Write(StagePath(".lad"), LightAreas());
+    Write(StagePath(".wad"), WindAreas());
+    Write(StagePath(".rad"), RainAreas());
+    Write(StagePath(".gmpk"), ModelPackage());
+    Write(StagePath(".gapk"), MotionPackage());
+    Write(std::string("effect/416_") + ts::kFolder + "/416_" + ts::kFolder + ".gepk", EffectPack());
+    Write("area/BOCHI.sad", StageAreas());
+    Write("zone/BOCHI/BOCHI_route.bin", RouteGraph());
+}
+
+}  // namespace testsupport

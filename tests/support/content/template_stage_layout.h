@@ -1,0 +1,59 @@
+// The template game's stage, BOCHI_00, as numbers that its stage files, its
+// mission's story and the tests that walk it share: two rooms side by side
+// along x, each 600 x 600 with its floor's top at y = -2 (where the zone
+// change that enters the stage stands the player), and a wall between them
+// with a doorway of 120 that a door stage object fills. Room A holds the
+// start, the save point and the hint; room B the item and the ghost's
+// encounter. The mission's story (template_story.cpp) names the places.
+//
+// Header-only constants.
+#pragma once
+#include <cstdint>
+
+namespace testsupport::template_stage {
+
+// The stage's folder and stage id (the folder name packed in base 38).
+constexpr const char kFolder[] = "BOCHI_00";
+constexpr uint32_t kStageId = 0x01251F78u;
+// The zone the stage lies in and the row of the zone change table that
+// enters it at kStart.
+constexpr int32_t kZone = 16;
+constexpr int32_t kZoneChangeRow = 39;
+
+struct Point {
+    float x, y, z;
+};
+
+// The floor's top; every room spans kRoomHalf about its centre in x and z.
+constexpr float kFloorTop = -2.0f;
+constexpr float kRoomHalf = 300.0f;
+constexpr float kWallHeight = 300.0f;
+constexpr float kWallHalfThickness = 30.0f;
+constexpr Point kRoomA{-30.0f, kFloorTop, -230.0f};
+constexpr Point kRoomB{630.0f, kFloorTop, -230.0f};
+// The doorway in the wall at x = 300, centred on the rooms' z.
+constexpr Point kDoor{300.0f, kFloorTop, -230.0f};
+constexpr float kDoorHalfWidth = 60.0f;
+
+// Where play begins (the zone change row's position) and the places the
+// story names.
+constexpr Point kStart{-30.7f, kFloorTop, -230.3f};
+constexpr Point kSavePoint{-230.0f, kFloorTop, -430.0f};
+constexpr Point kHintPoint{170.0f, kFloorTop, -30.0f};
+constexpr Point kItemPlace{830.0f, kFloorTop, -430.0f};
+constexpr Point kGhostPlace{730.0f, kFloorTop, -30.0f};
+
+// The stage objects' names (model rows of the object file, runs of the
+// collision file), in sorted order.
+constexpr const char kDoorObject[] = "BOCHI_00_door01";
+constexpr const char kRoomAObject[] = "BOCHI_00_roomA";
+constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
+// The door's open motion in the stage's motion package.
+constexpr const char kDoorOpenMotion[] = "BOCHI_00_door01_open";
+
+// What the mission's events leave behind: the story step the save point
+// records, and the item slot the pickup fills (film).
+constexpr int32_t kSavedStoryStep = 1;
+constexpr int32_t kPickedItemSlot = 5;
+
+}  // namespace testsupport::template_stage

@@ -1,0 +1,191 @@
+// The template game's first mission's story ("story/m01a.spd", the story
+// file of the mission set that start point 9 loads): where the mission's
+// records lie in the stage (template_stage_layout.h) and its events. The
+// mission start enters the stage through the zone change table and arms
+// the others: the save at the save point, the ghost's encounter in room B,
+// the door's touch, the item's placement and pickup, and the mission's end
+// once the item is taken.
+#include <string>
+#include <vector>
+
+#include "support/content/template_content.h"
+#include "support/content/template_stage_layout.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/spd_writer.h"
+
+namespace testsupport {
+// Named: the content's sources share one unity unit.
+namespace story_files {
+
+namespace ts = template_stage;
+using Asm = EventScriptAssembler;
+
+// The mission's events are numbered from its first event; start point 9
+// begins at its mission's event 100.
+constexpr int32_t kFirstEvent = 1809;
+constexpr int32_t kStartEventOffset = 100;
+enum Event : int32_t {
+    kSaveEvent = kFirstEvent,
+    kEncounterEvent,
+    kDoorEvent,
+    kItemEvent,
+    kEndEvent,
+    kStartEvent = kFirstEvent + kStartEventOffset,
+};
+
+// Opcodes and conditions the events use.
+constexpr uint16_t kOpPutObject = 57;
+constexpr uint16_t kOpSpawnGhost = 94;
+constexpr uint16_t kOpGetItemWithMessage = 150;
+constexpr uint16_t kOpSetTouchEntry = 184;
+constexpr uint16_t kOpCreateHint = 238;
+constexpr uint16_t kOpChangeZone = 283;
+constexpr int32_t kPlayerInBox = 9;
+constexpr int32_t kPlayerInCylinder = 10;
+
+// The records: positions, boxes and cylinders by index.
+enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
+enum StoryBox : uint32_t { kRoomBBox };
+enum StoryCylinder : uint32_t { kSaveCylinder, kItemCylinder };
+
+// The ghost of the encounter, the act it is put in (behind the act names'
+// prefix of ten characters), and the item the player picks up.
+constexpr int32_t kKagomeType = 28;
+constexpr const char kGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
+constexpr int32_t kPutKindItem = 4;
+constexpr int32_t kItemType = 15;
+constexpr int32_t kItemId = 0;
+constexpr int32_t kItemMessage = 0;
+constexpr int32_t kHintId = 0;
+// The first door touch of the game's touch entries.
+constexpr int32_t kDoorTouchEntry = 1;
+// A cylinder's reach about its place, and its height.
+constexpr float kReach = 60.0f;
+constexpr float kReachHeight = 200.0f;
+
+SpdPosition PositionAt(uint32_t id, const ts::Point& p)
+{
+    SpdPosition record;
+    record.id = id;
+    record.position[0] = p.x;
+    record.position[1] = p.y;
+    record.position[2] = p.z;
+    return record;
+}
+
+SpdCylinder CylinderAt(uint32_t id, const ts::Point& p)
+{
+    SpdCylinder record;
+    record.id = id;
+    record.base[0] = p.x;
+    record.base[1] = p.y;
+    record.base[2] = p.z;
+    record.radius = kReach;
+    record.height = kReachHeight;
+    return record;
+}
+
+// Room B's floor space, from its corner.
+SpdBox RoomBBox()
+{
+    SpdBox box;
+    box.id = kRoomBBox;
+    box.corner[0] = ts::kRoomB.x - ts::kRoomHalf;
+    box.corner[1] = ts::kFloorTop;
+    box.corner[2] = ts::kRoomB.z - ts::kRoomHalf;
+    box.size[0] = 2.0f * ts::kRoomHalf;
+    box.size[1] = ts::kWallHeight;
+    box.size[2] = 2.0f * ts::kRoomHalf;
+    return box;
+}
+
+std::vector<uint8_t> StartEvent()
+{
+    Asm code;
+    code.Op(kOpChangeZone, {ts::kZoneChangeRow});
+    code.Op(kOpCreateHint, {kHintId, kHintPosition});
+    for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent})
+        code.Op(Asm::kRunEvent, {event});
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+std::vector<uint8_t> SaveEvent()
+{
+    Asm code;
+    code.Op(Asm::kWaitUntil);
+    code.Test(kPlayerInCylinder, {kSaveCylinder});
+    code.Op(Asm::kSetSavePoint, {ts::kSavedStoryStep});
+    code.Op(Asm::kSaveProgress);
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+std::vector<uint8_t> EncounterEvent()
+{
+    Asm code;
+    code.Op(Asm::kWaitUntil);
+    code.Test(kPlayerInBox, {kRoomBBox});
+    code.StringOp(kOpSpawnGhost, {kKagomeType, kGhostPosition}, kGhostAct);
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+std::vector<uint8_t> DoorEvent()
+{
+    Asm code;
+    code.Op(kOpSetTouchEntry, {kDoorTouchEntry, 1});
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+std::vector<uint8_t> ItemEvent()
+{
+    Asm code;
+    code.Op(kOpPutObject, {kPutKindItem, kItemType, kItemId, kItemPosition});
+    code.Op(Asm::kWaitUntil);
+    code.Test(kPlayerInCylinder, {kItemCylinder});
+    code.Op(kOpGetItemWithMessage, {ts::kPickedItemSlot, kItemMessage});
+    code.Op(Asm::kRunEvent, {kEndEvent});
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+std::vector<uint8_t> EndEvent()
+{
+    Asm code;
+    code.Op(Asm::kSetControlMarkA);
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+std::vector<uint8_t> StoryData()
+{
+    // Events by their place from the first; the ones between the end and
+    // the start are empty.
+    std::vector<std::vector<uint8_t>> events(kStartEventOffset + 1);
+    events[kSaveEvent - kFirstEvent] = SaveEvent();
+    events[kEncounterEvent - kFirstEvent] = EncounterEvent();
+    events[kDoorEvent - kFirstEvent] = DoorEvent();
+    events[kItemEvent - kFirstEvent] = ItemEvent();
+    events[kEndEvent - kFirstEvent] = EndEvent();
+    events[kStartEvent - kFirstEvent] = StartEvent();
+    SpdWriter spd;
+    spd.Header()
+        .Events(0, kFirstEvent, events)
+        .Positions({PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
+                    PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
+                    PositionAt(kGhostPosition, ts::kGhostPlace)})
+        .Boxes({RoomBBox()})
+        .Cylinders({CylinderAt(kSaveCylinder, ts::kSavePoint), CylinderAt(kItemCylinder, ts::kItemPlace)});
+    return spd.Take();
+}
+
+}  // namespace story_files
+
+void TemplateContent::WriteStory()
+{
+    Write("story/m01a.spd", story_files::StoryData());
+}
+
+}  // namespace testsupport
