@@ -652,9 +652,9 @@ TEST(TaskManager, ABarrierBehindARunOfSingleTasksWaitsForAllOfThem)
 TEST(TaskManager, ABatchCostsEachWorkerOneHandOffWhateverItsSize)
 {
     // A batch goes out as one entry per worker (one per task when it has
-    // fewer), whose workers claim its tasks between them; WaitAll adds the
-    // entry of its notify task, unless the batch had finished before it and
-    // it returned at once. An entry per task would cost each task a hand-off.
+    // fewer), whose workers claim its tasks between them; WaitAll adds no
+    // entry of its own, as its submitter waits for the tasks' finished
+    // count. An entry per task would cost each task a hand-off.
     struct Case {
         uint32_t workers;
         uint32_t tasks;
@@ -677,8 +677,7 @@ TEST(TaskManager, ABatchCostsEachWorkerOneHandOffWhateverItsSize)
             EXPECT_TRUE(manager->WaitAll());
             const uint32_t entries = manager->GetController()->GetQueuedEntryCount() - before;
             const uint32_t shared = c.tasks < c.workers ? c.tasks : c.workers;
-            EXPECT_GE(entries, shared) << "pass " << pass;
-            EXPECT_LE(entries, shared + 1) << "pass " << pass;
+            EXPECT_EQ(entries, shared) << "pass " << pass;
         }
         EXPECT_EQ(runs.load(), 3 * c.tasks);
     }
