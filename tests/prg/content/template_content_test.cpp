@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "character/character_types.h"
 #include "character/collision/collision_data.h"
 #include "character/model/character_model_info.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/data/stage_effect_data.h"
 #include "game/environment/light/light_area_data.h"
@@ -29,13 +32,21 @@
 #include "game/stage/stage_file_data.h"
 #include "game/story/event_script/event_code_scan.h"
 #include "game/story/story_data/data_manage.h"
+#include "graphics/model/cloth_parameter_set_file.h"
 #include "graphics/postfx/post_effect_param_container.h"
+#include "graphics/shader/shader_package_image.h"
 #include "host/audio/device_system.h"
+#include "item/item_kinds.h"
+#include "item/item_object.h"
+#include "item/script/item_script.h"
 #include "layout/message/msg_file_view.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/postfx/post_effect_package.h"
+#include "qmgl/shader/shader_file.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
 #include "qmgl/sound/sound_device_resource.h"
@@ -44,13 +55,18 @@
 #include "sound/se/se_bank_resource.h"
 #include "sound/voice/voice_pack.h"
 #include "system/loadset/load_set_files.h"
+#include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"
+#include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/stage_area_data.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qscl_file_reader.h"
+#include "qmgl/effect/effect_handle.h"
+#include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
+#include "support/content/template_items.h"
 #include "support/file/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
@@ -90,6 +106,49 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
 {
     Graphics::PostEffectParamContainer container;
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
+}
+
+// Shader packages: the package view finds every file and the shader file
+// reader takes each.
+std::string ReadShaderPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return "no engine to read with";
+    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
+    const Graphics::ShaderPackageView view(bytes.data(), bytes.size());
+    if (view.GetFileCount() == 0)
+        return "no file";
+    for (uint32_t i = 0; i < view.GetFileCount(); ++i) {
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        qmgl::CByteArrayInputStream stream;
+        if (!view.GetFile(i, &data, &size) || !stream.Open(data, 0, size))
+            return "file " + std::to_string(i) + " unreadable";
+        qmgl::CShaderFile* file = qmgl::LoadShaderFile(&stream, allocator, allocator);
+        if (file == nullptr)
+            return "file " + std::to_string(i) + " refused by the shader file reader";
+        file->ReleaseReference();
+    }
+    return "";
+}
+
+// Post-effect packages: the package reader takes the header and the body.
+std::string ReadPostEffectPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return "no device to read with";
+    qmgl::CByteArrayInputStream stream;
+    if (!stream.Open(bytes.data(), 0, bytes.size()))
+        return "not opened";
+    qmgl::CPostEffectPackage* package =
+        qmgl::CPostEffectPackage::Create(qmgl::GetEngineContext()->GetAllocator(), rig.device, &stream);
+    if (package == nullptr)
+        return "refused";
+    const std::string verdict = package->GetPassCount() == 0 ? "no pass" : "";
+    package->ReleaseReference();
+    return verdict;
 }
 
 std::string ReadFont(const std::string&, Bytes& bytes)
@@ -189,15 +248,21 @@ std::string ReadVoicePack(const std::string&, Bytes& bytes)
     return "";
 }
 
+// Music: the stream-set header, and a stream the player takes at the entry
+// offset (byte 24), the place in the file the BGM channels play from.
 std::string ReadMusicStream(const std::string&, Bytes& bytes)
 {
-    if (Sound::StreamsetHeaderLength(bytes.data(), bytes.size()) == 0)
+    constexpr size_t kEntryOffsetWord = 24;
+    if (Sound::StreamsetHeaderLength(bytes.data(), bytes.size()) == 0 || bytes.size() < kEntryOffsetWord + 4)
         return "stream-set header refused";
-    uint32_t header = 0;
-    std::memcpy(&header, bytes.data() + Sound::kStreamsetHeaderSizeWord, sizeof(header));
-    const uint64_t behind = bytes.size() - header;
-    return qmsl::IsWaveStream(bytes.data() + header, static_cast<uint32_t>(behind)) ? ""
-                                                                                    : "no stream the player takes";
+    uint32_t entry = 0;
+    std::memcpy(&entry, bytes.data() + kEntryOffsetWord, sizeof(entry));
+    if (entry >= bytes.size())
+        return "the entry offset lies past the file";
+    const uint64_t behind = bytes.size() - entry;
+    return qmsl::IsWaveStream(bytes.data() + entry, static_cast<uint32_t>(behind))
+               ? ""
+               : "no stream the player takes at the entry offset";
 }
 
 std::string ReadStageEffectData(const std::string&, Bytes& bytes)
@@ -374,18 +439,74 @@ std::string ReadRouteGraph(const std::string& relative, Bytes& bytes)
     return route.GetTables()->nodeCount == 0 ? "no node" : "";
 }
 
-// Effect packages: every effect the name index names is read.
+// The item data block binds, and every kind it names gets its record.
+std::string ReadItemKindData(const std::string&, Bytes& bytes)
+{
+    std::string verdict = Item::BindItemKindData(bytes.data(), bytes.size()) ? "" : "refused";
+    if (verdict.empty()) {
+        int32_t kinds = 0;
+        for (int32_t kind = 0; kind < Item::kItemKindCount; ++kind)
+            kinds += Item::GetItemKindData(kind) != nullptr ? 1 : 0;
+        verdict = kinds == 0 ? "no kind has a record" : "";
+    }
+    Item::BindItemKindData(nullptr, 0);
+    return verdict;
+}
+
+// Item scripts: the script builds its runtime from the image and its
+// entries start.
+std::string ReadItemScript(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    Item::ItemObject target(0);
+    std::string verdict;
+    {
+        Item::ItemScript script(&heap, nullptr, bytes.data(), bytes.size());
+        script.target = &target;
+        if (script.GetContext() == nullptr) {
+            verdict = "no runtime built";
+        } else {
+            script.Start("SHOOT", 5, 0);
+            verdict = script.IsRunning() ? "" : "SHOOT does not start";
+        }
+    }
+    return verdict;
+}
+
+// The effect names the template gives the package at `relative`.
+std::vector<const char*> TemplateEffectNames(const std::string& relative)
+{
+    namespace files = testsupport::template_files;
+    if (relative == files::kCommonEffects)
+        return {std::begin(files::kCommonEffectNames), std::end(files::kCommonEffectNames)};
+    if (relative == files::kStageEffects)
+        return {std::begin(files::kStageEffectNames), std::end(files::kStageEffectNames)};
+    if (relative == files::kGhostEffects)
+        return {std::begin(files::kGhostEffectNames), std::end(files::kGhostEffectNames)};
+    return {};
+}
+
+// Effect packages: cut on a device; every effect is built, and each name
+// the package was given leads to its own effect.
 std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
 {
-    Effect::EffectDataResource package{relative.c_str(), nullptr};
-    package.ParseImage(bytes.data(), bytes.size());
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    Effect::EffectDataResource package{"RES:/effect/template.gepk", nullptr};
+    package.ParseImage(bytes.data(), bytes.size(), rig.device);
     if (package.GetEffectCount() == 0)
         return "no effect";
     for (int32_t i = 0; i < package.GetEffectCount(); ++i)
         if (package.GetEffect(i) == nullptr)
-            return "effect " + std::to_string(i) + " unreadable";
+            return "effect " + std::to_string(i) + " not built";
+    const std::vector<const char*> names = TemplateEffectNames(relative);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (package.FindEffect(names[i]) != static_cast<int32_t>(i))
+            return std::string("\"") + names[i] + "\" is not effect " + std::to_string(i);
     return "";
 }
+
 
 // Story data: its events, and every box, cylinder and position their code
 // names is a record of the file.
@@ -424,6 +545,86 @@ std::string ReadStoryData(const std::string&, Bytes& bytes)
     return "";
 }
 
+// Character files: model packages build every entry's model on a device,
+// animation packs every motion's clip, scripts a list bound to each motion
+// they name, cloth files their dry and wet skirt, and the parameter file
+// binds a record to some type (motion packages: ReadMotionPackage).
+std::string ReadCharacterModelPackage(const std::string& relative, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    testsupport::RecordingAllocator heap;
+    std::string verdict;
+    {
+        System::ModelPackageResource package(relative.c_str(), &heap);
+        testsupport::GiveImage(&package, &heap, bytes);
+        package.Build(rig.device, nullptr);
+        if (package.GetEntryCount() == 0)
+            verdict = "no entry";
+        for (uint64_t i = 0; i < package.GetEntryCount() && verdict.empty(); ++i)
+            if (package.GetEntry(i)->model == nullptr)
+                verdict = "entry " + std::to_string(i) + " has no model";
+    }
+    return verdict;
+}
+
+std::string ReadAnimationPack(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    // Packs are read in place, word-aligned as a loaded image.
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    Animation::AnimationPackData pack;
+    pack.Build(reinterpret_cast<uint8_t*>(words.data()), bytes.size(), &heap);
+    if (pack.GetMotionCount() <= 0)
+        return "no motion";
+    for (int32_t i = 0; i < pack.GetMotionCount(); ++i)
+        if (pack.GetRecord(i).clip == nullptr)
+            return "motion " + std::to_string(i) + " has no clip";
+    return "";
+}
+
+std::string ReadAnimationScript(const std::string& relative, Bytes& bytes)
+{
+    std::string text(bytes.begin(), bytes.end());
+    Animation::ScriptResource script(relative.c_str(), nullptr);
+    script.ParseText(text.c_str());
+    if (script.GetInfoIndex().empty())
+        return "no motion bound";
+    for (const Animation::ScriptOperateBase* info : script.GetInfoIndex())
+        if (script.BindMotion(info->GetTarget(), std::strlen(info->GetTarget())) == nullptr)
+            return std::string("no list for ") + info->GetTarget();
+    return "";
+}
+
+std::string ReadClothParameters(const std::string&, Bytes& bytes)
+{
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    const Graphics::ClothParameterSetFile file(reinterpret_cast<const uint8_t*>(words.data()), bytes.size());
+    for (const char* name : {"skirt", "skirt_wet"}) {
+        const int64_t set = file.FindSet(name, std::strlen(name));
+        if (set < 0 || file.GetRecord(set, 0) == nullptr)
+            return std::string("no record of ") + name;
+    }
+    return "";
+}
+
+std::string ReadCharacterParameters(const std::string&, Bytes& bytes)
+{
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    if (!Character::BindCharacterParamTable(words.data(), bytes.size()))
+        return "refused";
+    std::string verdict = "no type has a record";
+    for (uint32_t type = 0; type < Character::kCharacterTypeCount; ++type)
+        if (Character::GetCharacterParam(type) != nullptr)
+            verdict = "";
+    Character::UnbindCharacterParamTable();
+    return verdict;
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -447,6 +648,9 @@ const std::vector<ReaderRule>& Rules()
         // The movie player here decodes no movie bytes; it plays what it opens.
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
         {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
+        {"boot/", "item_common.dat", "item data block", ReadItemKindData},
+        {"character/", ".gmpk", "model package on a device", ReadCharacterModelPackage},
+        {"character/", ".mudd", "item script", ReadItemScript},
         {"stage/", ".sod", "stage object file", ReadStageObjects},
         {"stage/", ".gmpk", "stage model package into its object file", ReadStageModelPackage},
         {"stage/", ".gapk", "motion package", ReadMotionPackage},
@@ -457,7 +661,14 @@ const std::vector<ReaderRule>& Rules()
         {"area/", ".sad", "stage areas", ReadStageAreas},
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"story/", ".spd", "story data", ReadStoryData},
-        {"effect/", ".gepk", "effect package", ReadEffectPackage},
+        {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},
+        {"shader/", ".gspk", "shader package view", ReadShaderPackage},
+        {"post_effect/", ".qps", "post-effect package reader", ReadPostEffectPackage},
+        {"character/", ".gapk", "motion package", ReadMotionPackage},
+        {"character/", ".anmpk", "animation pack", ReadAnimationPack},
+        {"character/", ".anmscr", "animation script", ReadAnimationScript},
+        {"character/", ".cltpk", "cloth parameter file", ReadClothParameters},
+        {"boot/", "character_common.dat", "character parameter file", ReadCharacterParameters},
     };
     return rules;
 }

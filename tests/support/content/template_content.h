@@ -54,14 +54,34 @@ public:
     // event scripts.
     void WriteStage();
     void WriteStory();
+    // Items and effects (template_items.cpp): the item data block, the
+    // camera's and the film's models, the ghost's hair script and the
+    // common, stage and ghost effect packages. The mission's media
+    // (template_media.cpp): its music, the sound-effect banks beyond the
+    // resident ones and the first movie. Paths: template_items.h.
+    void WriteItemsAndEffects();
+    void WriteMedia();
+    // Shaders (template_shaders.cpp): a package for every shader slot of the
+    // shader manager, each file binding its class whole.
+    void WriteShaders();
+    // Post-effect packages (template_post_effect_packages.cpp): one for each
+    // post-effect slot of the shader manager, holding what the frame's HDR
+    // object binds.
+    void WritePostEffectPackages();
+    // The characters (template_characters.cpp): two playable characters,
+    // the companion and two ghosts (model, motion package, animation pack
+    // and script, the companion's cloth parameters) and the character
+    // parameter file.
+    void WriteCharacters();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
     // with check point data when `atCheckPoint` (template_save.cpp).
     static void WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint);
 
-    // Writes one file below the resource folder ("boot/x.xml"), making its
-    // folders; every file of the set is written through these.
+    // Writes one file below the resource folder ("boot/x.xml", or the path
+    // the game asks for, "RES:/boot/x.xml"), making its folders; every file
+    // of the set is written through these.
     void Write(std::string_view relative, const std::vector<uint8_t>& bytes) const;
     void Write(std::string_view relative, std::string_view text) const;
 
