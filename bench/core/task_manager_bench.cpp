@@ -333,11 +333,21 @@ std::vector<qmx::task::S_TASK> MakeTasks(qmx::task::TaskFunction function, void*
     return tasks;
 }
 
+// Entries the controller queued for the workers per iteration: each is a
+// hand-off from the controller to a worker (a wake when the worker sleeps).
+void CountEntries(benchmark::State& state, const BenchManager& manager, uint32_t before)
+{
+    const uint32_t entries = manager->GetController()->GetQueuedEntryCount() - before;
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
 void BM_TaskBatchOf1000(benchmark::State& state)
 {
     BenchManager manager(state);
     if (!manager.IsValid())
         return;
+    const uint32_t before = manager->GetController()->GetQueuedEntryCount();
     std::vector<uint8_t> marks(kTaskCount, 0);
     std::vector<qmx::task::S_TASK> tasks = MakeTasks(&MarkTask, marks.data(), kTaskCount);
     qmx::task::S_TASK_BATCH batch;
@@ -350,6 +360,7 @@ void BM_TaskBatchOf1000(benchmark::State& state)
             break;
         }
     }
+    CountEntries(state, manager, before);
 }
 BENCHMARK(BM_TaskBatchOf1000)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
@@ -360,6 +371,7 @@ void BM_TaskBarrierTask(benchmark::State& state)
         return;
     std::vector<uint8_t> marks(2, 0);
     std::vector<qmx::task::S_TASK> tasks = MakeTasks(&MarkTask, marks.data(), 2);
+    const uint32_t before = manager->GetController()->GetQueuedEntryCount();
     for (auto _ : state) {
         manager->Submit(&tasks[0]);
         manager->Barrier();
@@ -370,6 +382,7 @@ void BM_TaskBarrierTask(benchmark::State& state)
             break;
         }
     }
+    CountEntries(state, manager, before);
 }
 BENCHMARK(BM_TaskBarrierTask)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 

@@ -341,35 +341,48 @@ int32_t CheckFinished(void* /*context*/, S_TASK* task)
 
 TEST(TaskManager, NoTaskAfterABarrierStartsBeforeTheEarlierOnesReturn)
 {
+    // One worker as well as several: a lone worker's barriers hold by the
+    // order it runs its tasks in, whether they came one by one or as a
+    // batch.
     constexpr uint32_t kRuns = 1000;
-    ManagerRig rig(4);
-    CManager* manager = rig.manager.get();
-    ASSERT_NE(manager, nullptr);
+    for (const uint32_t workers : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        ManagerRig rig(workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr);
 
-    std::atomic<uint32_t> violations{0};
-    std::atomic<uint32_t> checks{0};
-    std::vector<BarrierRun> runs(kRuns);
-    // All runs are queued at once: far more commands than the queue holds,
-    // so the submitter also waits for free nodes on the way.
-    for (uint32_t r = 0; r < kRuns; ++r) {
-        BarrierRun& run = runs[r];
-        run.violations = &violations;
-        run.checks = &checks;
-        for (uint32_t i = 0; i < 2; ++i) {
-            run.before[i].Prepare(0, 0, 0, 25, &SlowFinish);
-            run.before[i].SetScalar(0, reinterpret_cast<uint64_t>(&run));
-            run.before[i].SetScalar(1, i == 0 ? r % 7 : 3);
-            ASSERT_TRUE(manager->Submit(&run.before[i]));
+        std::atomic<uint32_t> violations{0};
+        std::atomic<uint32_t> checks{0};
+        std::vector<BarrierRun> runs(kRuns);
+        std::vector<S_TASK_BATCH> batches(kRuns);
+        // All runs are queued at once: far more commands than the queue
+        // holds, so the submitter also waits for free nodes on the way.
+        for (uint32_t r = 0; r < kRuns; ++r) {
+            BarrierRun& run = runs[r];
+            run.violations = &violations;
+            run.checks = &checks;
+            for (uint32_t i = 0; i < 2; ++i) {
+                run.before[i].Prepare(0, 0, 0, 25, &SlowFinish);
+                run.before[i].SetScalar(0, reinterpret_cast<uint64_t>(&run));
+                run.before[i].SetScalar(1, i == 0 ? r % 7 : 3);
+            }
+            if (r % 2 == 0) {
+                ASSERT_TRUE(manager->Submit(&run.before[0]));
+                ASSERT_TRUE(manager->Submit(&run.before[1]));
+            } else {
+                batches[r].Prepare(run.before, 2);
+                ASSERT_TRUE(manager->SubmitBatch(&batches[r]));
+            }
+            manager->Barrier();
+            run.after.Prepare(0, 0, 0, 25, &CheckFinished);
+            run.after.SetScalar(0, reinterpret_cast<uint64_t>(&run));
+            ASSERT_TRUE(manager->Submit(&run.after));
         }
-        manager->Barrier();
-        run.after.Prepare(0, 0, 0, 25, &CheckFinished);
-        run.after.SetScalar(0, reinterpret_cast<uint64_t>(&run));
-        ASSERT_TRUE(manager->Submit(&run.after));
+        EXPECT_TRUE(manager->WaitAll());
+        EXPECT_EQ(checks.load(), kRuns);
+        EXPECT_EQ(violations.load(), 0u);
+        EXPECT_TRUE(manager->IsIdle());
     }
-    EXPECT_TRUE(manager->WaitAll());
-    EXPECT_EQ(checks.load(), kRuns);
-    EXPECT_EQ(violations.load(), 0u);
-    EXPECT_TRUE(manager->IsIdle());
 }
 
 // Each task notes that it ran and where in the run order; every hundredth
@@ -639,9 +652,9 @@ TEST(TaskManager, ABarrierBehindARunOfSingleTasksWaitsForAllOfThem)
 TEST(TaskManager, ABatchCostsEachWorkerOneHandOffWhateverItsSize)
 {
     // A batch goes out as one entry per worker (one per task when it has
-    // fewer), whose workers claim its tasks between them; WaitAll adds the
-    // entry of its notify task, unless the batch had finished before it and
-    // it returned at once. An entry per task would cost each task a hand-off.
+    // fewer), whose workers claim its tasks between them; WaitAll adds no
+    // entry of its own, as its submitter waits for the tasks' finished
+    // count. An entry per task would cost each task a hand-off.
     struct Case {
         uint32_t workers;
         uint32_t tasks;
@@ -664,8 +677,7 @@ TEST(TaskManager, ABatchCostsEachWorkerOneHandOffWhateverItsSize)
             EXPECT_TRUE(manager->WaitAll());
             const uint32_t entries = manager->GetController()->GetQueuedEntryCount() - before;
             const uint32_t shared = c.tasks < c.workers ? c.tasks : c.workers;
-            EXPECT_GE(entries, shared) << "pass " << pass;
-            EXPECT_LE(entries, shared + 1) << "pass " << pass;
+            EXPECT_EQ(entries, shared) << "pass " << pass;
         }
         EXPECT_EQ(runs.load(), 3 * c.tasks);
     }

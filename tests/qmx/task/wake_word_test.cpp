@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "qmx/system/event.h"
 #include "qmx/task/spin_tokens.h"
@@ -20,6 +21,7 @@ namespace {
 
 using qmx::system::CEvent;
 using qmx::task::detail::CBusyWord;
+using qmx::task::detail::CCountWatch;
 using qmx::task::detail::CSignalWord;
 using qmx::task::detail::CSpinTokens;
 
@@ -104,6 +106,64 @@ TEST_F(WakeWordTest, SignalsGetThroughEachRoundWhetherTheWaiterPollsOrSleeps)
     EXPECT_FALSE(pongEvent->TryWait());
     qmgl::CSafeResource::Release(pingEvent);
     qmgl::CSafeResource::Release(pongEvent);
+}
+
+TEST_F(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
+{
+    // Each round the adders write their slot and then add their share to
+    // the count, in turns that meet the waiter polling, on its way to
+    // sleep, or asleep; the waiter waits for the round's total. It must
+    // see every slot of the round (the sanitizer builds check the
+    // ordering), never hang, and leave no wake behind for the next round;
+    // counts that wrap past zero change nothing.
+    struct Case {
+        uint32_t adders;
+        uint32_t start;  // the count before the first round
+    };
+    const Case cases[] = {{1, 0}, {3, 0}, {3, 0xFFFFF000u}};
+    constexpr uint32_t kRounds = 2000;
+    constexpr uint32_t kShare = 5;  // each adder's add per round
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.adders << " adders from " << c.start);
+        CEvent* event = MakeEvent();
+        ASSERT_NE(event, nullptr);
+        CCountWatch watch;
+        CSpinTokens tokens;
+        tokens.Initialize(64, c.adders + 1);
+        std::atomic<uint32_t> count{c.start};
+        std::atomic<uint32_t> round{0};  // the round the adders may add for
+        std::vector<uint32_t> slots(c.adders, 0);  // written before each add
+        std::vector<std::thread> adders;
+        for (uint32_t a = 0; a < c.adders; ++a) {
+            adders.emplace_back([&, a] {
+                for (uint32_t r = 1; r <= kRounds; ++r) {
+                    for (uint32_t seen = round.load(); seen != r; seen = round.load())
+                        round.wait(seen);
+                    Dawdle(r * (a + 1));
+                    slots[a] = r;
+                    watch.Counted(count.fetch_add(kShare) + kShare, event);
+                }
+            });
+        }
+        uint32_t stale = 0;
+        uint32_t early = 0;
+        for (uint32_t r = 1; r <= kRounds; ++r) {
+            const uint32_t target = c.start + r * kShare * c.adders;
+            round.store(r);
+            round.notify_all();
+            watch.Wait(count, target, event, tokens, PollForRound(r));
+            if (!CCountWatch::Reached(count.load(), target))
+                ++early;
+            for (uint32_t a = 0; a < c.adders; ++a)
+                stale += slots[a] != r ? 1 : 0;
+        }
+        for (std::thread& adder : adders)
+            adder.join();
+        EXPECT_EQ(early, 0u);
+        EXPECT_EQ(stale, 0u);
+        EXPECT_FALSE(event->TryWait());
+        qmgl::CSafeResource::Release(event);
+    }
 }
 
 TEST_F(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)

@@ -96,7 +96,8 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
             continue;
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
-                                     static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds))
+                                     static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds,
+                                     &m_finishWatch, m_syncNotify))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -195,8 +196,12 @@ void CController::CarryOut(const S_COMMAND& command)
         ExecuteBarrier();
         break;
     case kCommandWaitAll:
-        ExecuteBarrier();
-        m_syncWord.Signal(m_syncNotify);
+        // Its submitter waits for every task submitted before to be counted
+        // finished, this command's unit too, and the adds wake it: nothing
+        // comes behind it to hold back, so the controller neither waits for
+        // the workers nor hands the submitter on.
+        HandOutGathered();
+        CountFinished(1);
         break;
     default:  // stop: the loop sees the flag
         break;
@@ -305,7 +310,7 @@ void CController::DispatchTask(S_TASK* task)
         // barriers and WaitAll still come back.
         if (!RunTaskInline(task))
             m_inlineFailures.fetch_add(1, std::memory_order_relaxed);
-        m_completed.fetch_add(1, std::memory_order_release);
+        CountFinished(1);
         return;
     }
     // Single tasks are gathered into a batch record and handed out together
@@ -322,8 +327,25 @@ void CController::DispatchTask(S_TASK* task)
         HandOutGathered();
 }
 
+void CController::CountFinished(uint32_t finished)
+{
+    // As a worker counts: release, and sequentially consistent against a
+    // WaitAll going to sleep.
+    const uint32_t count = m_completed.fetch_add(finished) + finished;
+    m_finishWatch.Counted(count, m_syncNotify);
+}
+
 void CController::ExecuteBarrier()
 {
+    // One worker runs what it is handed one task after another, in the
+    // order it was handed out (batches are claimed in array order): every
+    // task handed out after the barrier then starts after those before it
+    // have returned, and there is nothing to wait for. The barrier's unit
+    // counts as finished at once.
+    if (m_workerCount == 1) {
+        CountFinished(1);
+        return;
+    }
     // The notify task runs only after every earlier task has been taken by a
     // worker; a taking worker marks itself busy first, so waiting for each
     // worker to be idle then waits for the tasks still running.
@@ -373,11 +395,12 @@ bool CController::IsBarrierDone() const
     return idle;
 }
 
-void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
+uint32_t CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
 {
     // A locked add: nothing keeps two client threads from submitting at once,
     // and a lost count would make the idle test wrong for good.
-    m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed);
+    const uint32_t submitted =
+        m_submitted.fetch_add(submittedTasks, std::memory_order_relaxed) + submittedTasks;
     // A full queue: wait, without spinning, until the controller has taken
     // half of it out (or all it had, before it sleeps), instead of waking on
     // every node it frees.
@@ -402,6 +425,7 @@ void CController::PostCommand(const S_COMMAND& command, uint32_t submittedTasks)
     if (woken && m_roomWaiters.load() != 0)
         m_roomNotify->Set();
     m_commandSemaphore->Release(1);
+    return submitted;
 }
 
 bool CController::HasFinishedAll() const
@@ -411,12 +435,11 @@ bool CController::HasFinishedAll() const
     return completed == m_submitted.load(std::memory_order_relaxed);
 }
 
-bool CController::WaitForSync()
+bool CController::WaitForSync(uint32_t submitted)
 {
     const int64_t start = CPollBudget::Now();
     const bool polled =
-        m_spinTokens.Poll([this] { return m_syncWord.IsSignalled(); }, m_syncBudget.Limit());
-    m_syncWord.Wait(m_syncNotify, m_spinTokens, 0);  // at once when the poll saw the signal
+        m_finishWatch.Wait(m_completed, submitted, m_syncNotify, m_spinTokens, m_syncBudget.Limit());
     if (polled)
         m_syncBudget.RecordPolled();
     else

@@ -90,8 +90,8 @@ bool CManager::WaitAll()
     // for, and no need to send the controller round its workers.
     if (m_controller->HasFinishedAll())
         return true;
-    m_controller->PostCommand(m_controller->GetWaitAllCommand(), 1);
-    return m_controller->WaitForSync();
+    const uint32_t submitted = m_controller->PostCommand(m_controller->GetWaitAllCommand(), 1);
+    return m_controller->WaitForSync(submitted);
 }
 
 bool CManager::IsIdle()

@@ -91,10 +91,14 @@ CWorkerThread::~CWorkerThread()
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
                                S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position,
-                               CSpinTokens* spinTokens, int64_t spinNanoseconds)
+                               CSpinTokens* spinTokens, int64_t spinNanoseconds,
+                               CCountWatch* finishWatch, system::CEvent* finishEvent)
 {
-    if (taskQueue == nullptr || semaphore == nullptr || spinTokens == nullptr)
+    if (taskQueue == nullptr || semaphore == nullptr || spinTokens == nullptr ||
+        finishWatch == nullptr || finishEvent == nullptr)
         return false;
+    m_finishWatch = finishWatch;
+    m_finishEvent = finishEvent;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
@@ -169,8 +173,17 @@ void CWorkerThread::RunOne(S_TASK* task)
     std::atomic<uint32_t>* counter = task->completionCounter;
     if (!RunFunction(task))
         m_failedTasks.fetch_add(1, std::memory_order_relaxed);
-    if (counter != nullptr)
-        counter->fetch_add(1, std::memory_order_release);
+    CountFinished(counter, 1);
+}
+
+void CWorkerThread::CountFinished(std::atomic<uint32_t>* counter, uint32_t finished)
+{
+    if (counter == nullptr)
+        return;
+    // Release: the tasks' effects come first. Sequentially consistent
+    // against a WaitAll that goes to sleep on the count.
+    const uint32_t count = counter->fetch_add(finished) + finished;
+    m_finishWatch->Counted(count, m_finishEvent);
 }
 
 bool CWorkerThread::RunFunction(S_TASK* task)
@@ -232,7 +245,7 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
     // The run's tasks are counted finished together (release: their effects
     // come first), once per worker rather than once per claim.
     if (done != 0)
-        run.completionCounter->fetch_add(done, std::memory_order_release);
+        CountFinished(run.completionCounter, done);
     // The last entry done with lets the controller fill the record again.
     if (run.entries.fetch_sub(1, std::memory_order_acq_rel) == 1)
         run.entries.notify_one();

@@ -2,15 +2,18 @@
 // any thread and hands tasks to the workers in order, and up to eight
 // workers that run them. Barriers are executed by the controller: it queues a
 // notify task behind everything dispatched earlier, waits for it to run, then
-// waits until every worker is between tasks.
+// waits until every worker is between tasks (a lone worker's order holds the
+// barrier by itself). A WaitAll's submitter waits for the finished-task
+// count to reach what it submitted, its wait-all command's unit included.
 //
 // Every wait of these threads for another (a worker for its next task, the
 // controller for its next command, for the notify task and for the workers,
 // a submitter for its WaitAll) first polls for a short bounded time and then
 // blocks. A hand-off between two awake threads costs a few hundred
 // nanoseconds, one to a sleeping thread ten to twenty microseconds (the
-// kernel and the scheduler), and a barrier or a WaitAll chains four to six
-// of them; a waiter that polls for about one wake's time before it sleeps
+// kernel and the scheduler), and a barrier between tasks chains three to
+// five of them (a WaitAll's submitter is woken by the last task's worker,
+// and a lone worker's barriers need none of their own); a waiter that polls for about one wake's time before it sleeps
 // makes a hand-off that comes within that time cost no system call on
 // either side, and one that comes later cost it at most one wake's worth of
 // processor time. Each kind of wait polls for less while its hand-offs come
@@ -170,10 +173,12 @@ public:
     // single tasks only.
     // `spinNanoseconds`: the longest the worker polls for its next task
     // before it sleeps, with a token of `spinTokens`.
+    // `finishWatch` and `finishEvent`: the controller's wait for the
+    // finished-task count, looked at after every add to it.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
                     int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
-                    int64_t spinNanoseconds);
+                    int64_t spinNanoseconds, CCountWatch* finishWatch, system::CEvent* finishEvent);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -194,6 +199,8 @@ public:
 private:
     // Runs one task record and counts it.
     void RunOne(S_TASK* task);
+    // Adds `finished` to the task's or batch's completion counter.
+    void CountFinished(std::atomic<uint32_t>* counter, uint32_t finished);
     // Calls the task's function: true when it returned 0.
     static bool RunFunction(S_TASK* task);
     // The batch record whose marker `entry` is, or null for a task.
@@ -211,6 +218,8 @@ private:
     // while the controller sleeps on it (its busy word says so).
     system::CEvent* m_event = nullptr;
     CSpinTokens* m_spinTokens = nullptr;  // the controller's
+    CCountWatch* m_finishWatch = nullptr;     // the controller's
+    system::CEvent* m_finishEvent = nullptr;  // the controller's sync-notify event
     CPollBudget m_pollBudget;             // the worker thread's: its waits for a unit
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -245,10 +254,13 @@ public:
     // Waits for one command and carries it out. True.
     bool ProcessCommand();
 
-    // Client side (any thread, one at a time): queue a command.
-    void PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
-    // Blocks until the wait-all command queued before has been carried out.
-    bool WaitForSync();
+    // Client side (any thread, one at a time): queue a command. The
+    // submitted count with the command's tasks.
+    uint32_t PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
+    // Blocks until the finished-task count has reached `submitted` (what
+    // PostCommand answered for the wait-all command): every task submitted
+    // before has returned. True.
+    bool WaitForSync(uint32_t submitted);
     // Client side: every task submitted so far has finished.
     bool HasFinishedAll() const;
     bool TestAndResetIdle();
@@ -287,6 +299,9 @@ private:
     // announced. Runs before the controller waits or sleeps for anything.
     void AnnounceQueued();
     void DispatchBatch(S_TASK* tasks, uint32_t count);
+    // Adds `finished` to the finished-task count from the controller (tasks
+    // it ran itself, and the commands it counts itself).
+    void CountFinished(uint32_t finished);
     void ExecuteBarrier();
     // The notify task has run and every worker is between tasks: one look.
     bool IsBarrierDone() const;
@@ -295,15 +310,17 @@ private:
     CWorkerThread m_workers[kMaximumWorkers];
     uint32_t m_workerCount = 0;
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
-    // Auto-reset; set by the wait-all command, and by the notify task, when
-    // their waiter sleeps (the words in front of them say so).
+    // Auto-reset; set, when their waiter sleeps (the words in front of them
+    // say so), by the thread whose add brings the finished-task count to a
+    // WaitAll's target, and by the notify task.
     system::CEvent* m_syncNotify = nullptr;
     system::CEvent* m_waitNotify = nullptr;
-    // Each on a line of its own: the submitter polls the first, the
-    // controller the second, while the other threads read the words around.
-    alignas(64) CSignalWord m_syncWord;  // the wait-all command to the submitter
-    CPollBudget m_syncBudget;            // the submitters' WaitAll polls
-    alignas(64) CSignalWord m_waitWord;  // the notify task to the controller
+    // Each on a line of its own: a submitter in WaitAll writes the first
+    // when it sleeps (every add to the count reads it), the controller
+    // polls the second, while the other threads read the words around.
+    alignas(64) CCountWatch m_finishWatch;  // the finished-task count to the submitter
+    CPollBudget m_syncBudget;               // the submitters' WaitAll polls
+    alignas(64) CSignalWord m_waitWord;     // the notify task to the controller
     // Shared by the controller, its workers and a submitter in WaitAll.
     alignas(64) CSpinTokens m_spinTokens;
     // The longest the controller, its workers and a submitter in WaitAll

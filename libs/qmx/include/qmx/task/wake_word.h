@@ -64,4 +64,40 @@ private:
     std::atomic<uint32_t> m_state{kIdle};
 };
 
+// A wait for the finished-task count, which the workers add to, to reach a
+// target, before an auto-reset event: a submitter's WaitAll, which returns
+// as soon as the tasks it waits for are done, without a further hand-off
+// through the controller. Whoever adds to the count looks at the watch
+// after its add and sets the event only while the waiter sleeps and the
+// target is reached, once per sleep. One waiter at a time.
+class CCountWatch {
+public:
+    // The count has reached the target (counts wrap, and tasks submitted
+    // later may finish first).
+    static bool Reached(uint32_t count, uint32_t target)
+    {
+        return static_cast<int32_t>(count - target) >= 0;
+    }
+    // Adder: `count` is the count after its add (which was sequentially
+    // consistent: either the waiter's last look sees the add or this look
+    // sees the waiter).
+    void Counted(uint32_t count, system::CEvent* event)
+    {
+        if (m_sleeping.load() != 0 && Reached(count, m_target.load(std::memory_order_relaxed)))
+            Wake(event);
+    }
+    // Waiter: returns once `count` has reached `target` (acquiring the
+    // adds), having polled for up to `spinNanoseconds` (with a token) before
+    // sleeping on the event. True when the poll saw it.
+    bool Wait(const std::atomic<uint32_t>& count, uint32_t target, system::CEvent* event,
+              CSpinTokens& tokens, int64_t spinNanoseconds);
+
+private:
+    // Sets the event unless another adder or the waiter took the sleep.
+    void Wake(system::CEvent* event);
+
+    std::atomic<uint32_t> m_target{0};
+    std::atomic<uint32_t> m_sleeping{0};
+};
+
 }  // namespace qmx::task::detail
