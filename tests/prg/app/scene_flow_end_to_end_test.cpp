@@ -23,6 +23,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/script_variables.h"
 #include "host/os/debug_output.h"
+#include "item/item_kinds.h"
 #include "layout/finder/main_finder_layout.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_select/layout_costume_select.h"
@@ -32,6 +33,7 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
+#include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "system/bank/bank_kinds.h"
 #include "system/loadset/load_set.h"
@@ -623,6 +625,35 @@ TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
     EXPECT_NEAR(at.x, ts::kStart.x, 1.0f);
     EXPECT_NEAR(at.z, ts::kStart.z, 1.0f);
+}
+
+// The first run's item, effect and common sets load from the template's
+// files through the game's own rows: the common effects and data, the
+// camera's and the film's models, the hair KAGOME throws, her effect pack
+// and the sound banks of the zone, KAGOME and VOZI's voice; no file of
+// theirs fails, and the item data block is bound.
+TEST_F(SceneFlowEndToEndTest, TheFirstRunLoadsTheTemplatesItemAndEffectSets)
+{
+    namespace files = testsupport::template_files;
+    LoadLineRecorder lines;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    std::vector<std::string> paths = {files::kCommonEffects, files::kItemKindData, files::kCameraModel,
+                                      files::kFilmModel,     files::kHairScript,   files::kGhostEffects};
+    paths.insert(paths.end(), std::begin(files::kSoundBanks), std::end(files::kSoundBanks));
+    const auto ready = [] {
+        for (const uint32_t set : {478u, 479u, 641u, 681u, 702u, 590u}) {
+            const LoadSet* loaded = System::LoadSetManager::GetInstance()->FindLoadSet(set, 0);
+            if (loaded == nullptr || !loaded->IsReady())
+                return false;
+        }
+        return true;
+    };
+    for (int32_t i = 0; i < kSceneLimit && !ready(); ++i)
+        Pass();
+    EXPECT_TRUE(ready()) << "every item, effect and common set is ready";
+    EXPECT_EQ(lines.FailedBelow(paths), std::vector<std::string>{});
+    EXPECT_EQ(lines.NotLoaded(paths), std::vector<std::string>{});
+    EXPECT_NE(Item::GetItemKindData(Item::FindItemKind("KAGOME_HAIR")), nullptr) << "the item data block is bound";
 }
 
 // The first mission's events answer where the player stands: the save
