@@ -22,6 +22,7 @@ struct KnownRow {
 const KnownRow kKnownRows[] = {
     {0, "RES:/area/BOCHI.sad"},
     {24, "RES:/boot/character_common.dat"},
+    {25, "RES:/boot/item_common.dat"},
     // The character folder's records of the playable, companion and ghost
     // sets (system/loadset/load_set_stored_rows.cpp).
     {28, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
@@ -42,7 +43,19 @@ const KnownRow kKnownRows[] = {
     {43, "RES:/character/H_VOZ_A/H_VOZ_A.gapk"},
     {44, "RES:/character/H_VOZ_A/H_VOZ_A.gmpk"},
     {45, "RES:/character/H_VOZ_A_BUDDY/H_VOZ_A_BUDDY.gapk"},
+    // The first mission's items and the common, stage and ghost effect packs.
+    {46, "RES:/character/G_KAG_A/G_KAG_A_hair.mudd"},
+    {47, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
+    {48, "RES:/character/I_FIL_A/I_FIL_A.gmpk"},
+    {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
+    {620, "RES:/effect/cmn/cmn.gepk"},
+    // The sound-effect banks of the first mission's ghost, player voice
+    // and zone.
+    {2640, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
+    {2641, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
+    {2642, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
+    {2700, "RES:/sound/se/st_BOCHI_00.sed"},
     {3089, "RES:/stage/BOCHI_00/BOCHI_00.cod"},
     {3090, "RES:/stage/BOCHI_00/BOCHI_00.gapk"},
     {3091, "RES:/stage/BOCHI_00/BOCHI_00.gmpk"},

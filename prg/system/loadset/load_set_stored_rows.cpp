@@ -20,25 +20,32 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // BOCHI_00: model, motion and object data, collision, light, wind and
     // rain areas, no terrain or camera package, and its effect pack.
     {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
-    // BOCHI: route data and stage areas; its sound layout and bank have no
-    // stored record.
-    {877, {{4575, 0, kNone, kNone, kNone}}},
+    // BOCHI: route data, stage areas and its sound-effect bank; its sound
+    // layout has no stored record.
+    {877, {{4575, 0, kNone, 2700, kNone}}},
     // a01a and m01a: the story file only; their message files have no
     // stored record.
     {890, {{3799, kNone, kNone, kNone, kNone, kNone}}},
     {898, {{3807, kNone, kNone, kNone, kNone, kNone}}},
-    // The characters: model, motions, animation pack and script, and the
-    // cloth parameter file of VOZI's model; their effect packs and sound
-    // banks have no stored record. VOZI and DIZ as players, VOZI_BUDDY
-    // the companion (VOZI's model with motions of her own), KAGOME and
+    // The characters: model, motions, animation pack and script, the cloth
+    // parameter file of VOZI's model, KAGOME's effect pack and the sound
+    // banks of KAGOME and of VOZI's voice (the other banks have no stored
+    // record). VOZI and DIZ as players, VOZI_BUDDY the
+    // companion (VOZI's model with motions of her own), KAGOME and
     // NURE_MIKO.
-    {480, {{44, 43, 40, 41, kNone, kNone, 42, kNone, kNone}}},
+    {480, {{44, 43, 40, 41, kNone, kNone, 42, kNone, 2642}}},
     {492, {{39, 38, 36, 37, kNone, kNone, kNone, kNone, kNone}}},
-    {508, {{44, 45, 40, 41, kNone, kNone, 42, kNone, kNone}}},
-    {590, {{31, 30, 28, 29, kNone, kNone, kNone, kNone, kNone}}},
+    {508, {{44, 45, 40, 41, kNone, kNone, 42, kNone, 2642}}},
+    {590, {{31, 30, 28, 29, kNone, 500, kNone, 2640, 2641}}},
     {605, {{35, 34, 32, 33, kNone, kNone, kNone, kNone, kNone}}},
-    // The common data set: the character parameter file.
-    {479, {{kNone, kNone, kNone, 24, kNone}}},
+    // The common sets and the first mission's items: the common effect
+    // pack, the character and item parameter files, the camera's and the
+    // film's models and the hair thrown by KAGOME.
+    {478, {{kNone, 620, kNone, kNone, kNone}}},
+    {479, {{kNone, kNone, kNone, 24, 25}}},
+    {641, {{47, kNone, kNone}}},
+    {681, {{48, kNone, kNone}}},
+    {702, {{kNone, kNone, 46}}},
 };
 
 struct StoredRows {

@@ -23,6 +23,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/script_variables.h"
 #include "host/os/debug_output.h"
+#include "item/item_kinds.h"
 #include "layout/finder/main_finder_layout.h"
 #include "layout/layout_manager.h"
 #include "layout/mission_select/layout_costume_select.h"
@@ -32,6 +33,7 @@
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
+#include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "system/bank/bank_kinds.h"
 #include "system/loadset/load_set.h"
@@ -632,6 +634,36 @@ TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
     EXPECT_NEAR(at.x, ts::kStart.x, 1.0f);
     EXPECT_NEAR(at.z, ts::kStart.z, 1.0f);
+}
+
+// The first run's common sets, the film's item set and the zone's sound
+// bank load from the template's files through the game's own rows; no
+// file that the rows name for the template's items, effects and banks
+// fails (the camera, the hair, KAGOME's set and the voice banks are not
+// asked for before the run plays), and the item data block is bound.
+TEST_F(SceneFlowEndToEndTest, TheFirstRunLoadsTheTemplatesItemAndEffectSets)
+{
+    namespace files = testsupport::template_files;
+    LoadLineRecorder lines;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    const auto ready = [] {
+        for (const uint32_t set : {478u, 479u, 681u}) {
+            const LoadSet* loaded = System::LoadSetManager::GetInstance()->FindLoadSet(set, 0);
+            if (loaded == nullptr || !loaded->IsReady())
+                return false;
+        }
+        return true;
+    };
+    for (int32_t i = 0; i < kSceneLimit && !ready(); ++i)
+        Pass();
+    EXPECT_TRUE(ready()) << "the common sets and the film's set are ready";
+    std::vector<std::string> named = {files::kCommonEffects, files::kItemKindData, files::kCameraModel,
+                                      files::kFilmModel,     files::kHairScript,   files::kGhostEffects};
+    named.insert(named.end(), std::begin(files::kSoundBanks), std::end(files::kSoundBanks));
+    EXPECT_EQ(lines.FailedBelow(named), std::vector<std::string>{});
+    EXPECT_EQ(lines.NotLoaded({files::kCommonEffects, files::kItemKindData, files::kFilmModel, files::kSoundBanks[0]}),
+              std::vector<std::string>{});
+    EXPECT_NE(Item::GetItemKindData(Item::FindItemKind("KAGOME_HAIR")), nullptr) << "the item data block is bound";
 }
 
 // The first mission's events answer where the player stands: the save

@@ -12,6 +12,7 @@
 #include "system/file/content_file_table.h"
 #include "system/loadset/character_load_set.h"
 #include "system/loadset/common_load_set.h"
+#include "system/loadset/item_load_set.h"
 #include "system/loadset/mission_load_set.h"
 #include "system/loadset/stage_load_set.h"
 #include "system/loadset/zone_load_set.h"
@@ -48,6 +49,8 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {877, ZoneLoadSet::kRouteSearch, "RES:/zone/BOCHI/BOCHI_route.bin"},
         {877, ZoneLoadSet::kStageArea, "RES:/area/BOCHI.sad"},
         {877, ZoneLoadSet::kMotionPackage, nullptr},
+        {877, ZoneLoadSet::kSeBank, "RES:/sound/se/st_BOCHI_00.sed"},
+        {877, ZoneLoadSet::kSoundLayout, nullptr},
         {890, MissionLoadSet::kStory, "RES:/story/a01a.spd"},
         {898, MissionLoadSet::kStory, "RES:/story/m01a.spd"},
         {898, MissionLoadSet::kSeBank, nullptr},
@@ -60,7 +63,18 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {508, CharacterLoadSet::kDataPack, "RES:/character/H_VOZ_A/H_VOZ_A.cltpk"},
         {590, CharacterLoadSet::kAnimationPackData, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
         {590, CharacterLoadSet::kAnimationScript, "RES:/character/G_KAG_A/G_KAG_A.anmscr"},
+        {590, CharacterLoadSet::kEffectData, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
+        {590, CharacterLoadSet::kSeBank, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
+        {590, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
+        {508, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
         {479, CommonLoadSet::kFirstData, "RES:/boot/character_common.dat"},
+        // The common effects and data, and the mission's items.
+        {478, CommonLoadSet::kEffectData, "RES:/effect/cmn/cmn.gepk"},
+        {479, CommonLoadSet::kSecondData, "RES:/boot/item_common.dat"},
+        {641, ItemLoadSet::kModelPackage, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
+        {681, ItemLoadSet::kModelPackage, "RES:/character/I_FIL_A/I_FIL_A.gmpk"},
+        {702, ItemLoadSet::kItemData, "RES:/character/G_KAG_A/G_KAG_A_hair.mudd"},
+        {702, ItemLoadSet::kModelPackage, nullptr},
         // A set this build knows nothing of names no file.
         {712, StageLoadSet::kStageObjectData, nullptr},
     };
