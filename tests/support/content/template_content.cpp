@@ -19,6 +19,7 @@ void TemplateContent::WriteAll()
     WriteScreens();
     WriteStage();
     WriteStory();
+    WriteTouch();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

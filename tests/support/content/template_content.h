@@ -54,6 +54,8 @@ public:
     // event scripts.
     void WriteStage();
     void WriteStory();
+    // The touch-mode script with the door touches' lists (template_touch.cpp).
+    void WriteTouch();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
