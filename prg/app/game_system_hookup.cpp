@@ -9,6 +9,7 @@
 #include "game/game_load_set_resources.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/player/costume_data.h"
+#include "item/item_kinds.h"
 #include "layout/message/msg_load_set.h"
 #include "menu/option_stage_textures.h"
 #include "rtm/rtm_load_set_resources.h"
@@ -64,6 +65,11 @@ void BindCharacterTableForBanks(const void* image, uint64_t size)
     Character::BindCharacterParamTable(image, size);
 }
 
+void BindItemKindDataForBanks(const void* image, uint64_t size)
+{
+    Item::BindItemKindData(image, size);
+}
+
 bool EventHoldsStageSlotForBanks(int32_t slot)
 {
     return IngameRtmManager::GetInstance()->HasStageSlot(slot);
@@ -112,6 +118,7 @@ void InstallGameBankServices()
     services.releaseCharacters = &ReleaseCharactersForBanks;
     services.hasCharacter = &HasCharacterForBanks;
     services.bindCharacterParamTable = &BindCharacterTableForBanks;
+    services.bindItemKindData = &BindItemKindDataForBanks;
     services.eventHoldsStageSlot = &EventHoldsStageSlotForBanks;
     services.currentEventId = &CurrentEventForBanks;
     services.setEventStageSlotCount = &SetEventStageSlotsForBanks;

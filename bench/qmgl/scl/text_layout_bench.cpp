@@ -181,6 +181,10 @@ void BM_TextLayoutWholeLineMeasure(benchmark::State& state)
             state.SkipWithError("a character failed");
         benchmark::DoNotOptimize(list.GetCount());
     }
+    // The timed layouts re-use the writer (Init through the same holder),
+    // which the check above did not see: the last of them must match too.
+    if (Bytes(list) != Bytes(reference))
+        state.SkipWithError("a repeated layout differs");
     state.SetItemsProcessed(state.iterations() * kCharacters);
     writer.Reset();
     list.Release();

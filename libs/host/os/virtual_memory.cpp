@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace host::os {
@@ -22,6 +23,22 @@ void ReleaseMemory(void* base, uint64_t size)
 {
     if (base != nullptr && size != 0)
         munmap(base, static_cast<size_t>(size));
+}
+
+void AdviseLargePages(void* base, uint64_t size)
+{
+    const auto start = reinterpret_cast<uintptr_t>(base);
+    if (base == nullptr || size > UINTPTR_MAX - start)
+        return;
+    // Only whole large pages inside the range: the first boundary at or
+    // after its start up to the last one at or before its end.
+    const uintptr_t first = (start + (kLargePageSize - 1)) & ~uintptr_t{kLargePageSize - 1};
+    const uintptr_t last = (start + size) & ~uintptr_t{kLargePageSize - 1};
+    if (first < start || last <= first)
+        return;
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void*>(first), static_cast<size_t>(last - first), MADV_HUGEPAGE);
+#endif
 }
 
 }  // namespace host::os

@@ -18,4 +18,14 @@ void* ReserveMemory(uint64_t size);
 // Gives the whole range back. Null is ignored.
 void ReleaseMemory(void* base, uint64_t size);
 
+// The size of the pages AdviseLargePages asks for.
+constexpr uint64_t kLargePageSize = uint64_t{2} << 20;
+
+// A hint for memory that is walked from end to end (an allocator's range):
+// asks the kernel to back the whole large pages inside [base, base + size)
+// with large pages, which spares the walk most of its address-translation
+// misses. Nothing outside the range is touched or advised; a range holding
+// no whole large page, null, or a kernel without the feature is left as it is.
+void AdviseLargePages(void* base, uint64_t size);
+
 }  // namespace host::os

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/os/virtual_memory.h"
 #include "qmgl/core/debug_check.h"
 
 namespace qmgl {
@@ -61,6 +62,11 @@ void CMemoryAllocator::Initialize(void* base, uint64_t size, uint32_t alignmentS
         return;
     }
 
+    // Blocks are carved from the highest class first, so use sweeps the
+    // whole range and touches its pages one after another: on large pages
+    // that sweep costs a fraction of the address-translation misses.
+    host::os::AdviseLargePages(m_firstBlock, static_cast<uint64_t>(m_totalSize));
+
     for (int32_t k = 0; k < m_classCount; ++k)
         m_classHeads[k] = nullptr;
     auto* block = reinterpret_cast<BlockHeader*>(m_firstBlock);
@@ -118,15 +124,16 @@ void CMemoryAllocator::PushFree(BlockHeader* block)
 
 void CMemoryAllocator::Unlink(BlockHeader* block)
 {
-    const int32_t k = ClassOf(block->size);
-    if (block->free.listPrevious != nullptr)
-        block->free.listPrevious->free.listNext = block->free.listNext;
+    // The block's own links are left as they are: every caller either makes
+    // it live (the tag overwrites them), pushes it again or merges it away.
+    BlockHeader* const before = block->free.listPrevious;
+    BlockHeader* const after = block->free.listNext;
+    if (before != nullptr)
+        before->free.listNext = after;
     else
-        m_classHeads[k] = block->free.listNext;
-    if (block->free.listNext != nullptr)
-        block->free.listNext->free.listPrevious = block->free.listPrevious;
-    block->free.listPrevious = nullptr;
-    block->free.listNext = nullptr;
+        m_classHeads[ClassOf(block->size)] = after;
+    if (after != nullptr)
+        after->free.listPrevious = before;
 }
 
 int32_t CMemoryAllocator::TopNonEmptyClass()
@@ -138,19 +145,23 @@ int32_t CMemoryAllocator::TopNonEmptyClass()
 
 void* CMemoryAllocator::TakeBlock(BlockHeader* block, int64_t rounded, const S_ALLOCATION_TAG* tag)
 {
-    // The block is already out of its list.
-    if (m_headerSize + rounded < block->size) {
-        auto* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<unsigned char*>(block) +
-                                                    m_headerSize + rounded);
+    // The block is already out of its list. Sizes are kept in locals: read
+    // back right after the header stores, they would wait on those stores.
+    int64_t payload = block->size;
+    const int64_t restSize = payload - m_headerSize - rounded;
+    if (restSize > 0) {
+        unsigned char* const restStart = reinterpret_cast<unsigned char*>(block) + m_headerSize + rounded;
+        auto* rest = reinterpret_cast<BlockHeader*>(restStart);
         rest->previous = block;
-        rest->size = block->size - m_headerSize - rounded;
-        block->size = rounded;
-        if (BlockHeader* after = NextBlock(rest))
-            after->previous = rest;
+        rest->size = restSize;
+        payload = rounded;
+        unsigned char* const after = restStart + m_headerSize + restSize;
+        if (after < m_end)
+            reinterpret_cast<BlockHeader*>(after)->previous = rest;
         PushFree(rest);
     }
-    block->size = -block->size;
-    m_used += -block->size;
+    block->size = -payload;
+    m_used += payload;
     m_peakUsed = std::max(m_peakUsed, m_used);
     if (tag != nullptr)
         block->tag = *tag;
@@ -275,24 +286,32 @@ void CMemoryAllocator::Free(void* pointer)
         return;
     }
     auto* block = reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(pointer) - m_headerSize);
-    block->size = -block->size;
-    m_used -= block->size;
+    // Both neighbours' headers are read before either is written, so that
+    // their cache misses overlap; sizes stay in locals until the one store.
+    int64_t payload = -block->size;
+    m_used -= payload;
+    BlockHeader* const previous = block->previous;
+    unsigned char* const nextStart = reinterpret_cast<unsigned char*>(block) + m_headerSize + payload;
+    BlockHeader* const next = nextStart < m_end ? reinterpret_cast<BlockHeader*>(nextStart) : nullptr;
+    const int64_t previousSize = previous != nullptr ? previous->size : 0;
+    const int64_t nextSize = next != nullptr ? next->size : 0;
 
-    BlockHeader* previous = block->previous;
-    if (previous != nullptr && previous->size > 0) {
+    if (previousSize > 0) {
         Unlink(previous);
-        previous->size += m_headerSize + block->size;
+        payload += previousSize + m_headerSize;
         block = previous;
-        if (BlockHeader* after = NextBlock(block))
-            after->previous = block;
     }
-    BlockHeader* next = NextBlock(block);
-    if (next != nullptr && next->size > 0) {
+    unsigned char* after = nextStart;
+    if (nextSize > 0) {
         Unlink(next);
-        block->size += m_headerSize + next->size;
-        if (BlockHeader* after = NextBlock(block))
-            after->previous = block;
+        payload += m_headerSize + nextSize;
+        after = nextStart + m_headerSize + nextSize;
     }
+    block->size = payload;
+    // The block after the merged one names it, when a merge moved its start
+    // or swallowed the block it followed.
+    if ((previousSize > 0 || nextSize > 0) && after < m_end)
+        reinterpret_cast<BlockHeader*>(after)->previous = block;
     PushFree(block);
 }
 

@@ -58,6 +58,12 @@ void BindCommonCharacterTable(const void* image, uint64_t size)
         g_bankServices.bindCharacterParamTable(image, size);
 }
 
+void BindCommonItemTable(const void* image, uint64_t size)
+{
+    if (g_bankServices.bindItemKindData != nullptr)
+        g_bankServices.bindItemKindData(image, size);
+}
+
 bool EventHoldsStageSlot(int32_t slot)
 {
     return g_bankServices.eventHoldsStageSlot != nullptr && g_bankServices.eventHoldsStageSlot(slot);

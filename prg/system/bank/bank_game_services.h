@@ -1,7 +1,7 @@
 // What the banks ask of the game above the system: the costume
 // substitution of load-set lists, the ghost manager's part in the ghost
 // slots, the characters made from a bank's sets, the character parameter
-// table of the common data, and the in-game events' part in the stage
+// table and the item data block of the common data, and the in-game events' part in the stage
 // bank's save record. Installed by their owners at start-up (tests install
 // their own); a service that is not installed does what the bank did with
 // no game around it: lists stay as they are, no ghost or character is
@@ -33,6 +33,8 @@ struct BankGameServices {
     bool (*hasCharacter)(int32_t type, int32_t instance) = nullptr;
     // The common data's character parameter table, once published.
     void (*bindCharacterParamTable)(const void* image, uint64_t size) = nullptr;
+    // The common data's item data block, once published.
+    void (*bindItemKindData)(const void* image, uint64_t size) = nullptr;
     // The in-game events: whether one holds a stage slot (its record is not
     // saved), the current event id (kNoBankEvent none), the stage slots they
     // reserve, and a saved event to play again.
@@ -54,6 +56,7 @@ void RemoveEncounterGhosts();
 void ReleaseBankCharacters(int32_t type, int32_t instance);
 bool HasBankCharacter(int32_t type, int32_t instance);  // false
 void BindCommonCharacterTable(const void* image, uint64_t size);
+void BindCommonItemTable(const void* image, uint64_t size);
 bool EventHoldsStageSlot(int32_t slot);  // false
 int32_t CurrentBankEventId();            // kNoBankEvent
 void SetEventStageSlotCount(int32_t count);

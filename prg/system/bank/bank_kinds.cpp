@@ -47,11 +47,14 @@ void CommonBankManager::PublishCommonTables()
     const LoadSet* set = System::LoadSetManager::GetInstance()->FindLoadSet(kCommonDataSet, 0);
     if (set == nullptr)
         return;
-    // The second raw file is the item table, which nothing binds yet.
     const auto* characters =
         static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotFirstCommonData));
     if (characters != nullptr && characters->GetData() != nullptr)
         BindCommonCharacterTable(characters->GetData(), characters->GetDataSize());
+    const auto* items =
+        static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotSecondCommonData));
+    if (items != nullptr && items->GetData() != nullptr)
+        BindCommonItemTable(items->GetData(), items->GetDataSize());
 }
 
 void CommonEffectBankManager::LoadCommonEffectSet()

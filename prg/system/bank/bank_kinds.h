@@ -66,8 +66,9 @@ QM_BANK_KIND(CommonBankManager)
     void LoadCommonSets();
     bool IsLoaded() const { return m_loadCommand != 0 && IsCommandDone(m_loadCommand); }
     // Binds the character parameter table to the first raw file of the
-    // common data set (instance 0, its own slot or its parents'); nothing
-    // while the set or the file is not there.
+    // common data set (instance 0, its own slot or its parents') and the
+    // item data block to the second; nothing for a set or file that is not
+    // there.
     static void PublishCommonTables();
 
 private:

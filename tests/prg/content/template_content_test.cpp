@@ -34,6 +34,9 @@
 #include "game/touch/touch_kinds.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "host/audio/device_system.h"
+#include "item/item_kinds.h"
+#include "item/item_object.h"
+#include "item/script/item_script.h"
 #include "layout/message/msg_file_view.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
@@ -47,13 +50,18 @@
 #include "sound/se/se_bank_resource.h"
 #include "sound/voice/voice_pack.h"
 #include "system/loadset/load_set_files.h"
+#include "system/memory/arenas.h"
 #include "system/resource/file_data_resource.h"
+#include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/stage_area_data.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qscl_file_reader.h"
+#include "qmgl/effect/effect_handle.h"
+#include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
+#include "support/content/template_items.h"
 #include "support/file/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
@@ -192,15 +200,21 @@ std::string ReadVoicePack(const std::string&, Bytes& bytes)
     return "";
 }
 
+// Music: the stream-set header, and a stream the player takes at the entry
+// offset (byte 24), the place in the file the BGM channels play from.
 std::string ReadMusicStream(const std::string&, Bytes& bytes)
 {
-    if (Sound::StreamsetHeaderLength(bytes.data(), bytes.size()) == 0)
+    constexpr size_t kEntryOffsetWord = 24;
+    if (Sound::StreamsetHeaderLength(bytes.data(), bytes.size()) == 0 || bytes.size() < kEntryOffsetWord + 4)
         return "stream-set header refused";
-    uint32_t header = 0;
-    std::memcpy(&header, bytes.data() + Sound::kStreamsetHeaderSizeWord, sizeof(header));
-    const uint64_t behind = bytes.size() - header;
-    return qmsl::IsWaveStream(bytes.data() + header, static_cast<uint32_t>(behind)) ? ""
-                                                                                    : "no stream the player takes";
+    uint32_t entry = 0;
+    std::memcpy(&entry, bytes.data() + kEntryOffsetWord, sizeof(entry));
+    if (entry >= bytes.size())
+        return "the entry offset lies past the file";
+    const uint64_t behind = bytes.size() - entry;
+    return qmsl::IsWaveStream(bytes.data() + entry, static_cast<uint32_t>(behind))
+               ? ""
+               : "no stream the player takes at the entry offset";
 }
 
 std::string ReadStageEffectData(const std::string&, Bytes& bytes)
@@ -377,18 +391,92 @@ std::string ReadRouteGraph(const std::string& relative, Bytes& bytes)
     return route.GetTables()->nodeCount == 0 ? "no node" : "";
 }
 
-// Effect packages: every effect the name index names is read.
+// The item data block binds, and every kind it names gets its record.
+std::string ReadItemKindData(const std::string&, Bytes& bytes)
+{
+    std::string verdict = Item::BindItemKindData(bytes.data(), bytes.size()) ? "" : "refused";
+    if (verdict.empty()) {
+        int32_t kinds = 0;
+        for (int32_t kind = 0; kind < Item::kItemKindCount; ++kind)
+            kinds += Item::GetItemKindData(kind) != nullptr ? 1 : 0;
+        verdict = kinds == 0 ? "no kind has a record" : "";
+    }
+    Item::BindItemKindData(nullptr, 0);
+    return verdict;
+}
+
+// Model packages: the parse step on a device builds a model for every entry.
+std::string ReadModelPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    qmgl::IMemoryAllocator* allocator = System::get_graphics_allocator();
+    System::ModelPackageResource package("RES:/character/template.gmpk", allocator);
+    testsupport::GiveImage(&package, allocator, bytes);
+    package.Build(rig.device, nullptr);
+    if (package.GetEntryCount() == 0)
+        return "no entry";
+    for (uint64_t i = 0; i < package.GetEntryCount(); ++i)
+        if (package.GetEntry(i)->model == nullptr)
+            return "entry " + std::to_string(i) + " has no model";
+    return "";
+}
+
+// Item scripts: the script builds its runtime from the image and its
+// entries start.
+std::string ReadItemScript(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    Item::ItemObject target(0);
+    std::string verdict;
+    {
+        Item::ItemScript script(&heap, nullptr, bytes.data(), bytes.size());
+        script.target = &target;
+        if (script.GetContext() == nullptr) {
+            verdict = "no runtime built";
+        } else {
+            script.Start("SHOOT", 5, 0);
+            verdict = script.IsRunning() ? "" : "SHOOT does not start";
+        }
+    }
+    return verdict;
+}
+
+// The effect names the template gives the package at `relative`.
+std::vector<const char*> TemplateEffectNames(const std::string& relative)
+{
+    namespace files = testsupport::template_files;
+    if (relative == files::kCommonEffects)
+        return {std::begin(files::kCommonEffectNames), std::end(files::kCommonEffectNames)};
+    if (relative == files::kStageEffects)
+        return {std::begin(files::kStageEffectNames), std::end(files::kStageEffectNames)};
+    if (relative == files::kGhostEffects)
+        return {std::begin(files::kGhostEffectNames), std::end(files::kGhostEffectNames)};
+    return {};
+}
+
+// Effect packages: cut on a device; every effect is built, and each name
+// the package was given leads to its own effect.
 std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
 {
-    Effect::EffectDataResource package{relative.c_str(), nullptr};
-    package.ParseImage(bytes.data(), bytes.size());
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    Effect::EffectDataResource package{"RES:/effect/template.gepk", nullptr};
+    package.ParseImage(bytes.data(), bytes.size(), rig.device);
     if (package.GetEffectCount() == 0)
         return "no effect";
     for (int32_t i = 0; i < package.GetEffectCount(); ++i)
         if (package.GetEffect(i) == nullptr)
-            return "effect " + std::to_string(i) + " unreadable";
+            return "effect " + std::to_string(i) + " not built";
+    const std::vector<const char*> names = TemplateEffectNames(relative);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (package.FindEffect(names[i]) != static_cast<int32_t>(i))
+            return std::string("\"") + names[i] + "\" is not effect " + std::to_string(i);
     return "";
 }
+
 
 // Story data: its events, and every box, cylinder and position their code
 // names is a record of the file.
@@ -476,6 +564,9 @@ const std::vector<ReaderRule>& Rules()
         // The movie player here decodes no movie bytes; it plays what it opens.
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
         {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
+        {"boot/", "item_common.dat", "item data block", ReadItemKindData},
+        {"character/", ".gmpk", "model package on a device", ReadModelPackage},
+        {"character/", ".mudd", "item script", ReadItemScript},
         {"stage/", ".sod", "stage object file", ReadStageObjects},
         {"stage/", ".gmpk", "stage model package into its object file", ReadStageModelPackage},
         {"stage/", ".gapk", "motion package", ReadMotionPackage},
@@ -487,7 +578,7 @@ const std::vector<ReaderRule>& Rules()
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"story/", ".spd", "story data", ReadStoryData},
         {"touchmode/", ".tmscript", "touch-mode script", ReadTouchmodeScript},
-        {"effect/", ".gepk", "effect package", ReadEffectPackage},
+        {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},
     };
     return rules;
 }

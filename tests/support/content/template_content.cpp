@@ -20,6 +20,8 @@ void TemplateContent::WriteAll()
     WriteStage();
     WriteStory();
     WriteTouch();
+    WriteItemsAndEffects();
+    WriteMedia();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -56,6 +56,13 @@ public:
     void WriteStory();
     // The touch-mode script with the door touches' lists (template_touch.cpp).
     void WriteTouch();
+    // Items and effects (template_items.cpp): the item data block, the
+    // camera's and the film's models, the ghost's hair script and the
+    // common, stage and ghost effect packages. The mission's media
+    // (template_media.cpp): its music, the sound-effect banks beyond the
+    // resident ones and the first movie. Paths: template_items.h.
+    void WriteItemsAndEffects();
+    void WriteMedia();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`

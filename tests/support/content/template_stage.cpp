@@ -1,7 +1,8 @@
 // The template game's stage, BOCHI_00 (template_stage_layout.h): its object
 // file, collision, light, wind and rain areas, model and motion packages in
-// "stage/BOCHI_00/", its effect pack in "effect/", the zone's stage areas
-// ("area/BOCHI.sad") and its route graph ("zone/BOCHI/BOCHI_route.bin").
+// "stage/BOCHI_00/", the zone's stage areas ("area/BOCHI.sad") and its route
+// graph ("zone/BOCHI/BOCHI_route.bin"). The stage's effect pack is written
+// with the other effect packages (template_items.cpp).
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -10,7 +11,6 @@
 #include "support/collision/collision_writer.h"
 #include "support/content/template_content.h"
 #include "support/content/template_stage_layout.h"
-#include "support/effect/effect_data_writer.h"
 #include "support/game/route_image_writer.h"
 #include "support/game/sod_writer.h"
 #include "support/model/g1a_writer.h"
@@ -218,16 +218,6 @@ std::vector<uint8_t> MotionPackage()
 
 // The stage's effect pack: no model or textures of its own, and one effect
 // of one empty instance, the still air of the rooms.
-std::vector<uint8_t> EffectPack()
-{
-    EffectFileSpec air;
-    air.instances = {EffectInstanceSpec{}};
-    ItemPackageSpec spec;
-    spec.items = {{}, {}, BuildEffectFile(air)};
-    spec.nameIndex = BuildNameIndexBlock({std::string(ts::kFolder) + "_air"});
-    return BuildItemPackage(spec).bytes;
-}
-
 }  // namespace stage_files
 
 void TemplateContent::WriteStage()
@@ -240,7 +230,6 @@ void TemplateContent::WriteStage()
     Write(StagePath(".rad"), RainAreas());
     Write(StagePath(".gmpk"), ModelPackage());
     Write(StagePath(".gapk"), MotionPackage());
-    Write(std::string("effect/416_") + ts::kFolder + "/416_" + ts::kFolder + ".gepk", EffectPack());
     Write("area/BOCHI.sad", StageAreas());
     Write("zone/BOCHI/BOCHI_route.bin", RouteGraph());
 }

@@ -1,18 +1,19 @@
 // What the title menu plays of the template game: its music and the
 // movies behind it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/content/template_content.h"
+#include "support/content/template_items.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/voice_pack_writer.h"
 
 namespace testsupport {
 namespace {
 
-// The title menu's music (its BGM number's file) and the movies it loops
-// behind the menu.
-constexpr char kTitleMusic[] = "sound/bgm/QEP_STR211.g1l";
+// The title menu's music (the files of its BGM number) and the movies it
+// loops behind the menu.
 constexpr uint32_t kMusicFrames = 4800;  // a tenth of a second at 48 kHz, looped
 constexpr int16_t kMusicLevel = 200;
 constexpr const char* kTitleMovies[] = {"movie/titleback_01.wmv", "movie/titleback_02.wmv",
@@ -26,7 +27,9 @@ constexpr char kMovieBytes[] = "template title movie";
 
 void TemplateContent::WriteTitle()
 {
-    Write(kTitleMusic, StreamContainer(VoiceLine(kMusicFrames, kMusicLevel)));
+    const std::vector<uint8_t> music = MusicStreamFile(VoiceLine(kMusicFrames, kMusicLevel));
+    for (const std::string& file : template_files::MusicFilesOf(template_files::kTitleMusic))
+        Write(file, music);
     for (const char* movie : kTitleMovies)
         Write(movie, kMovieBytes);
 }

@@ -83,6 +83,22 @@ std::vector<uint8_t> WriteWaveFile(const WaveFileSpec& spec)
     return w.Take();
 }
 
+std::vector<int16_t> ToneSamples(uint32_t frames, uint32_t period, int16_t amplitude)
+{
+    const int64_t cycle = std::max<uint32_t>(period, 4);
+    const int64_t quarter = cycle / 4;
+    std::vector<int16_t> samples(frames);
+    for (uint32_t f = 0; f < frames; ++f) {
+        // Phase shifted by a quarter so that the tone starts at 0 rising:
+        // up from -A to +A over half a cycle, then back down.
+        const int64_t phase = (f + quarter) % cycle;
+        const int64_t half = cycle / 2;
+        const int64_t rise = phase < half ? phase : cycle - phase;
+        samples[f] = static_cast<int16_t>(-amplitude + 2 * amplitude * rise / half);
+    }
+    return samples;
+}
+
 BankElementSpec PcmElement(uint32_t frames, int16_t value, uint32_t rate)
 {
     BankElementSpec e;
@@ -186,6 +202,16 @@ std::vector<uint8_t> WaveBankFile(const char* magic, const std::vector<uint8_t>&
 std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream)
 {
     return StreamContainer(stream, 28);
+}
+
+std::vector<uint8_t> MusicStreamFile(const std::vector<uint8_t>& stream)
+{
+    constexpr uint32_t kHeaderSize = 28;
+    constexpr size_t kEntryOffsetWord = 24;
+    std::vector<uint8_t> file = StreamContainer(stream, kHeaderSize);
+    for (size_t b = 0; b < 4; ++b)
+        file[kEntryOffsetWord + b] = static_cast<uint8_t>(kHeaderSize >> (8 * b));
+    return file;
 }
 
 std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream, uint32_t headerSize,

@@ -31,6 +31,11 @@ struct WaveFileSpec {
 };
 std::vector<uint8_t> WriteWaveFile(const WaveFileSpec& spec);
 
+// `frames` samples of a triangle tone between -amplitude and +amplitude,
+// `period` frames a cycle (at least 4), starting at 0 and rising; integer
+// arithmetic only, so that the bytes are the same on every machine.
+std::vector<int16_t> ToneSamples(uint32_t frames, uint32_t period, int16_t amplitude);
+
 // Sentinel for "work it out from the samples".
 constexpr uint32_t kAuto = 0xFFFFFFFFu;
 
@@ -121,6 +126,12 @@ std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream);
 // bytes a stream set reads.
 std::vector<uint8_t> StreamContainer(const std::vector<uint8_t>& stream, uint32_t headerSize,
                                      const char* magic = "_L1G");
+// A music file (".g1l"): the same one-stream container, but its entry
+// offset (byte 24) names where the stream begins in the file (28), as the
+// BGM channels play a stream from the file at that offset. The form above,
+// with offset 0, is the header the game builds in memory for a line whose
+// stream is a file of its own.
+std::vector<uint8_t> MusicStreamFile(const std::vector<uint8_t>& stream);
 
 // A sound-effect bank file (".sed"): the item-table package container of
 // package_writer (entry count at 20, offset table at 32, size table at 36)

@@ -69,8 +69,7 @@ void BM_HitParticleItemsOnly(benchmark::State& state)
     const Game::Battle::HitParticleDesc desc;
     for (auto _ : state) {
         for (int32_t i = 0; i < kBurst; ++i)
-            if (Item::ItemObject* item = Game::Battle::MakeHitParticleItem(desc); item != nullptr)
-                Item::SetItemOwner(item, owner);
+            Game::Battle::MakeHitParticleItem(desc, owner);
         state.PauseTiming();
         if (Item::GhostHitParticle::GetLiveCount() != kBurst) {
             state.SkipWithError("the items were not made");

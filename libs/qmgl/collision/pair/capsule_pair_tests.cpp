@@ -32,12 +32,15 @@ bool CCapsulePairTest::ClosestPoints(Vector4* onA, Vector4* onB, Vector4* normal
     CSegmentPairTest{&sa, &sb}.ClosestPoints(&pa, &pb, nullptr);
     Vector4 c = Math::WithW(pa - pb, 0.0f);
     const float g = std::sqrt(Dot3(c, c));
+    // Apart cores give the direction their gap already measured.
+    float length = g;
     if (AllStrictlyWithin(c, kCollisionFineTolerance)) {
         c = Cross3(a->axis, b->axis);
         if (AllStrictlyWithin(c, kCollisionFineTolerance))
             c = PerpendicularUnit(a->axis);
+        length = std::sqrt(Dot3(c, c));
     }
-    const Vector4 dir = UnitOf(c);
+    const Vector4 dir{c.x / length, c.y / length, c.z / length, 0.0f};
     *onA = Math::WithW(pa - dir * a->radius, 1.0f);
     *onB = Math::WithW(pb + dir * b->radius, 1.0f);
     if (g > a->radius + b->radius)

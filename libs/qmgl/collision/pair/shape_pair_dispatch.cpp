@@ -26,7 +26,7 @@ namespace qmgl::collision {
 
 using Math::Vector4;
 
-const uint32_t PairKeys[kPairRowCount] = {
+constexpr uint32_t PairKeys[kPairRowCount] = {
     MakePairKey(0, 0), MakePairKey(0, 1), MakePairKey(0, 2), MakePairKey(0, 3), MakePairKey(0, 4),
     MakePairKey(0, 5), MakePairKey(0, 6), MakePairKey(0, 7), MakePairKey(1, 1), MakePairKey(1, 2),
     MakePairKey(1, 3), MakePairKey(1, 4), MakePairKey(1, 5), MakePairKey(1, 6), MakePairKey(1, 7),
@@ -37,6 +37,30 @@ const uint32_t PairKeys[kPairRowCount] = {
 };
 
 namespace {
+
+// Row of each (higher type, lower type), -1 where there is none: a look-up
+// in place of a walk through the keys on every pair test.
+struct S_PAIR_ROW_TABLE {
+    int8_t rows[kCollisionShapeTypeCount][kCollisionShapeTypeCount];
+};
+constexpr S_PAIR_ROW_TABLE MakePairRowTable()
+{
+    S_PAIR_ROW_TABLE table{};
+    for (auto& line : table.rows)
+        for (int8_t& row : line)
+            row = -1;
+    for (uint32_t row = 0; row < kPairRowCount; ++row)
+        table.rows[PairKeys[row] >> 16][PairKeys[row] & 0xFFFFu] = static_cast<int8_t>(row);
+    return table;
+}
+constexpr S_PAIR_ROW_TABLE kPairRows = MakePairRowTable();
+
+int RowOfTypes(uint32_t a, uint32_t b)
+{
+    const uint32_t high = a > b ? a : b;
+    const uint32_t low = a > b ? b : a;
+    return high < kCollisionShapeTypeCount ? kPairRows.rows[high][low] : -1;
+}
 
 using Box = CCollisionBox;
 using Sphere = CCollisionSphere;
@@ -237,7 +261,7 @@ constexpr uint64_t kStaticRows = (1ull << 6) | (1ull << 7) | (1ull << 13) | (1ul
 
 int RowOf(const PairObject& a, const PairObject& b)
 {
-    return FindPairRow(MakePairKey(a.GetShapeType(), b.GetShapeType()));
+    return RowOfTypes(a.GetShapeType(), b.GetShapeType());
 }
 
 // The per-type plane routines over the shape records.
@@ -331,11 +355,10 @@ const SupportEntry kSupportTable[kCollisionShapeTypeCount] = {
 
 int FindPairRow(uint32_t key)
 {
-    for (uint32_t row = 0; row < kPairRowCount; ++row) {
-        if (PairKeys[row] == key)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const uint32_t high = key >> 16;
+    const uint32_t low = key & 0xFFFFu;
+    // A key not of MakePairKey's form (lower type first) has no row.
+    return low <= high ? RowOfTypes(high, low) : -1;
 }
 
 uint8_t PairRowIsStatic(int row)

@@ -118,10 +118,7 @@ S_N1G_GLYPH CN1GFont::GetGlyph(int64_t subFont, uint32_t codeUnit) const
     S_N1G_GLYPH glyph{};
     if (m_subFontCount == 0)
         return glyph;
-    const uint64_t offset = LoadU32(m_stream + kN1GHeaderSize + 4ull * ClampSubFont(subFont));
-    const uint16_t index = LoadU16(m_stream + offset + 2ull * (codeUnit & 0xFFFFu));
-    std::memcpy(&glyph, m_stream + offset + kN1GMapSize + kN1GGlyphRecordSize * uint64_t{index}, sizeof(glyph));
-    return glyph;
+    return GlyphIn(GetSubFontData(subFont), codeUnit);
 }
 
 void CN1GFont::Destroy()

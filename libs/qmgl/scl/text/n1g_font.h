@@ -26,6 +26,7 @@
 // thread, or the font system's lock).
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "qmgl/core/resource.h"
 
@@ -92,12 +93,25 @@ public:
     // The start of a sub-font (clamped): its map, then its glyph records
     // (every record the map names lies inside the stream); null without sub-fonts.
     const uint8_t* GetSubFontData(int64_t subFont) const;
-    // The advance of a code unit's glyph in a sub-font's data.
-    static int8_t AdvanceIn(const uint8_t* subFontData, uint32_t codeUnit)
+    // The glyph record of a code unit in a sub-font's data. Inline, with
+    // AdvanceIn, so that the per-character layout reads the record in place
+    // whichever compile batch the font's file lands in.
+    static const uint8_t* GlyphRecordIn(const uint8_t* subFontData, uint32_t codeUnit)
     {
         const uint8_t* map = subFontData + 2ull * (codeUnit & 0xFFFFu);
         const uint32_t index = static_cast<uint32_t>(map[0] | (map[1] << 8));
-        return static_cast<int8_t>(subFontData[kN1GMapSize + uint64_t{kN1GGlyphRecordSize} * index + 4]);
+        return subFontData + kN1GMapSize + uint64_t{kN1GGlyphRecordSize} * index;
+    }
+    static S_N1G_GLYPH GlyphIn(const uint8_t* subFontData, uint32_t codeUnit)
+    {
+        S_N1G_GLYPH glyph;
+        std::memcpy(&glyph, GlyphRecordIn(subFontData, codeUnit), sizeof(glyph));
+        return glyph;
+    }
+    // The advance of a code unit's glyph in a sub-font's data.
+    static int8_t AdvanceIn(const uint8_t* subFontData, uint32_t codeUnit)
+    {
+        return static_cast<int8_t>(GlyphRecordIn(subFontData, codeUnit)[4]);
     }
     // The glyph index the sub-font's map gives a code unit.
     uint16_t GetGlyphIndex(int64_t subFont, uint32_t codeUnit) const;

@@ -78,8 +78,10 @@ void CTextLayoutEngine::FreeLineRecord(S_TEXT_LINE* line) const
 
 void CTextLayoutEngine::ReserveHistories()
 {
-    m_steps.Release();
-    m_states.Release();
+    // Emptied, not released: a block grown by a long text serves the next
+    // one, which would otherwise regrow it (and copy it) from 100 entries.
+    m_steps.Clear();
+    m_states.Clear();
     m_steps.Reserve(kReserve);
     m_states.Reserve(kReserve);
     m_states.Push(S_STATE{kRunNone, kSeedLineHeight, 0});
@@ -87,12 +89,17 @@ void CTextLayoutEngine::ReserveHistories()
 
 bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
 {
-    ReleaseAll();
-    CAllocatorHolder::Retain(holder);
-    m_holder = holder;
-    m_lines.SetAllocator(holder);
-    m_steps.SetAllocator(holder);
-    m_states.SetAllocator(holder);
+    if (holder != nullptr && holder == m_holder) {
+        // The same holder again: the containers keep their blocks.
+        ReleaseLines();
+    } else {
+        ReleaseAll();
+        CAllocatorHolder::Retain(holder);
+        m_holder = holder;
+        m_lines.SetAllocator(holder);
+        m_steps.SetAllocator(holder);
+        m_states.SetAllocator(holder);
+    }
     m_lines.Reserve(kReserve);
     m_font = font;
     m_defaultData = font != nullptr ? font->GetSubFontData(m_defaultFont) : nullptr;
@@ -139,18 +146,25 @@ void CTextLayoutEngine::Reset()
     RecountLine();
 }
 
-void CTextLayoutEngine::ReleaseAll()
+void CTextLayoutEngine::ReleaseLines()
 {
     FreeFinishedLines();
     FreeLineRecord(m_current);
     m_current = nullptr;
-    m_lines.Release();
-    m_steps.Release();
-    m_states.Release();
     // A line left open by a failed layout must not reach the next text.
     ClearBuffer(static_cast<int32_t>(kLineCapacity) + 1);
     m_count = 0;
     m_advanceTotal = 0;
+    m_cellWidth = 16.0f;
+    m_cellHeight = 16.0f;
+}
+
+void CTextLayoutEngine::ReleaseAll()
+{
+    ReleaseLines();
+    m_lines.Release();
+    m_steps.Release();
+    m_states.Release();
     CAllocatorHolder* holder = m_holder;
     m_holder = nullptr;
     m_lines.SetAllocator(nullptr);
@@ -158,8 +172,6 @@ void CTextLayoutEngine::ReleaseAll()
     m_states.SetAllocator(nullptr);
     if (holder != nullptr)
         CAllocatorHolder::Drop(holder);
-    m_cellWidth = 16.0f;
-    m_cellHeight = 16.0f;
 }
 
 void CTextLayoutEngine::ApplyRuleSwitches()
@@ -228,7 +240,8 @@ bool CTextLayoutEngine::GlyphTerm(char16_t c, int32_t font, int32_t* term) const
                               ? m_defaultData
                               : m_font->GetSubFontData(font);
     const int8_t advance = CN1GFont::AdvanceIn(data, c);
-    *term = static_cast<int32_t>(m_measureFactor * static_cast<float>(advance));
+    // Unscaled, the product is the advance itself: no float round trip.
+    *term = m_measureFactor == 1.0f ? advance : static_cast<int32_t>(m_measureFactor * static_cast<float>(advance));
     return true;
 }
 
@@ -247,7 +260,7 @@ CTextLayoutEngine::S_LINE_GLYPHS CTextLayoutEngine::Extend(S_LINE_GLYPHS glyphs,
     return glyphs;
 }
 
-int32_t CTextLayoutEngine::WidthOf(const S_LINE_GLYPHS& glyphs) const
+int32_t CTextLayoutEngine::WidthOf(S_LINE_GLYPHS glyphs) const
 {
     // The same arithmetic as MeasureText over the buffer, on the running sum.
     if (m_font == nullptr)
@@ -328,14 +341,22 @@ int32_t CTextLayoutEngine::FitResult(char16_t c, int32_t measured) const
     return kPutPlaced;
 }
 
-uint16_t CTextLayoutEngine::GetCharHeight(char16_t c) const
+// Inline: the per-character path calls it once for every character.
+inline uint16_t CTextLayoutEngine::CharHeightInline(char16_t c) const
 {
     if (m_param.fixedLineHeight != 0 || m_font == nullptr)
         return m_defaultLineHeight;
-    const S_N1G_GLYPH glyph = m_font->GetGlyph(m_defaultFont, c);
+    // The default sub-font's record read in place (a font without sub-fonts
+    // has no data and an all-zero glyph).
+    const S_N1G_GLYPH glyph = m_defaultData != nullptr ? CN1GFont::GlyphIn(m_defaultData, c) : S_N1G_GLYPH{};
     if (glyph.height - glyph.top <= m_param.lineSpacing)
         return m_defaultLineHeight;
     return static_cast<uint16_t>(GetGlyphLineHeight(m_font, m_defaultFont, c, m_param.scaleY, m_param.lineSpacing));
+}
+
+uint16_t CTextLayoutEngine::GetCharHeight(char16_t c) const
+{
+    return CharHeightInline(c);
 }
 
 // Inline, and the snapshot taken before the step is stored: the callers
@@ -353,7 +374,8 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     int32_t result = CheckKeepNumbers(c);
     if (result == kPutPlaced)
         result = CheckKeepWords(c);
-    if (result == kPutPlaced)
+    // Without a no-line-start list the check always places.
+    if (result == kPutPlaced && m_noStart != nullptr)
         result = CheckLineStart(c);
     if (result != kPutPlaced)
         return result;
@@ -365,11 +387,15 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     result = FitResult(c, width);
     if (result != kPutPlaced)
         return result;
-    m_glyphs = next;
+    // Field by field: the three were written one by one, and a copy of the
+    // whole record would read them back wider than they were written.
+    m_glyphs.count = next.count;
+    m_glyphs.sum = next.sum;
+    m_glyphs.badFonts = next.badFonts;
     m_units[m_count] = c;
     m_fonts[m_count] = font;
     ++m_count;
-    m_lineHeight = std::max(m_lineHeight, GetCharHeight(c));
+    m_lineHeight = std::max(m_lineHeight, CharHeightInline(c));
 
     const bool digit = IsScriptDigit(c);
     const bool word = IsScriptWord(c);

@@ -135,6 +135,8 @@ public:
     // Back to the state after Init (the holder and font stay).
     void Reset();
     // Reset, and gives the current line, the containers and the holder back.
+    // Init with the holder the engine already has keeps the containers'
+    // blocks (emptied), so that layouts in a row do not regrow them.
     void ReleaseAll();
 
     void SetParameters(const S_TEXT_PARAM& param);
@@ -222,19 +224,23 @@ private:
     S_LINE_GLYPHS Extend(S_LINE_GLYPHS glyphs, int32_t position, char16_t c, int32_t font) const;
     // TestFit's verdict on a line that would measure `measured` with `c`.
     int32_t FitResult(char16_t c, int32_t measured) const;
-    // Advance total plus the measure of `glyphs`.
-    int32_t WidthOf(const S_LINE_GLYPHS& glyphs) const;
+    // Advance total plus the measure of `glyphs` (by value: kept in registers).
+    int32_t WidthOf(S_LINE_GLYPHS glyphs) const;
     // The running sum again from the buffer (after a refill or a change of
     // scale or spacing).
     void RecountLine();
     S_TEXT_LINE* NewLineRecord() const;
     void FreeLineRecord(S_TEXT_LINE* line) const;
     void PushStep(const S_TEXT_LAYOUT_STEP& step);
+    uint16_t CharHeightInline(char16_t c) const;
     void ReserveHistories();
     // Zeroes the first `used` entries (those past the count are zero) and
     // the running sum.
     void ClearBuffer(int32_t used);
     void FreeFinishedLines();
+    // Frees the line records and clears the line buffer; the containers
+    // and the holder stay.
+    void ReleaseLines();
     void ApplyRuleSwitches();
 
     CAllocatorHolder* m_holder = nullptr;  // counted

@@ -52,6 +52,11 @@ void CTextWriter::Reset()
     m_holder = nullptr;
     if (holder != nullptr)
         CAllocatorHolder::Drop(holder);
+    ResetState();
+}
+
+void CTextWriter::ResetState()
+{
     m_font = nullptr;
     m_output = nullptr;
     m_payload = nullptr;
@@ -73,11 +78,19 @@ bool CTextWriter::Init(CAllocatorHolder* holder, CN1GFont* font, const IVector<c
                        const IVector<char16_t>* dropAtStart, const IVector<char16_t>* noEnd,
                        const IVector<char16_t>* hanging)
 {
-    Reset();
-    CAllocatorHolder::Retain(holder);
-    m_holder = holder;
+    if (holder != nullptr && holder == m_holder) {
+        // Layouts in a row through one holder: the private copy and the
+        // engine keep their blocks, which a long text would otherwise regrow
+        // (and copy) from their first reserve every time.
+        ResetState();
+        m_private.Clear();
+    } else {
+        Reset();
+        CAllocatorHolder::Retain(holder);
+        m_holder = holder;
+        m_private.SetAllocator(holder);
+    }
     m_font = font;
-    m_private.SetAllocator(holder);
     m_private.Reserve(kPrivateReserve);
     m_rules[0] = noStart;
     m_rules[1] = dropAtStart;

@@ -135,6 +135,8 @@ protected:
     bool Append(const S_TEXT_COMMAND& command);
     bool AppendGhost(const S_TEXT_COMMAND& command);
     // One engine step back with its commands; *kind the step's kind.
+    // Every member Reset sets, but the private copy, the engine and the holder.
+    void ResetState();
     bool Rewind(ReplayStack* replay, int32_t* kind);
     bool Replay(ReplayStack* replay);
     bool CarryOne();

@@ -20,7 +20,7 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "item/equipment/projector_textures.h"
-#include "prg/system/loader_fixture.h"
+#include "prg/system/load_set_rows_fixture.h"
 #include "qmgl/device/texture/texture.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/device/device_creation_rig.h"
@@ -42,18 +42,15 @@ namespace Env = Game::Environment;
 
 constexpr int32_t kWeatherLoadSet = 476;
 constexpr int32_t kTextureFile = 601;  // the content row of the common texture file
-constexpr int32_t kNoFile = 0xFFFF;
 constexpr uint32_t kRainTextures = 4;  // entries 1-3 are the drop, splash and ripple textures
 
-class IngameWeatherTexturesTest : public qmtest::LoaderFixture {
+class IngameWeatherTexturesTest : public qmtest::LoadSetRowsFixture {
 protected:
     void SetUp() override
     {
         LoaderFixture::SetUp();
-        m_device.emplace();
         std::vector<testsupport::ContentRow> rows(kTextureFile + 1, testsupport::ContentRow{nullptr});
         rows[kTextureFile].path = "RES:/texture/common/common.g1t";
-        m_table.emplace(rows);
         testsupport::G1TWriter textures;
         for (uint32_t i = 0; i < kRainTextures; ++i) {
             testsupport::G1TTextureSpec spec;
@@ -64,75 +61,16 @@ protected:
         }
         temp.Write("texture/common/common.g1t", textures.Build());
         // The sets are made from the rows: 476 names its texture file only.
-        for (System::LoadSetRow& row : m_rows) {
-            for (int32_t& file : row.files)
-                file = kNoFile;
-        }
-        m_rows[kWeatherLoadSet].files[2] = kTextureFile;
-        System::SetLoadSetRows(m_rows.data());
-        DropManagers();
-        System::InitializeLoadSetIdHelper();
-        m_manager = System::LoadSetManager::GetInstance();
-        m_manager->SetFactoryTable(System::GetLoadSetFactoryTable());
-        m_renderer = std::make_unique<Graphics::Renderer>(nullptr, m_device->window, &m_device->allocator);
-        ASSERT_NE(m_renderer->GetDevice(), nullptr);
+        InstallRows(rows, {{kWeatherLoadSet, 2, kTextureFile}});
+        if (HasFatalFailure())
+            return;
         Env::CreateWeatherState();
         ASSERT_NE(Env::GetWeatherState(), nullptr);
     }
 
-    void TearDown() override
-    {
-        Env::DestroyWeatherState();
-        if (m_manager == nullptr || queue == nullptr || first == nullptr) {
-            LoaderFixture::TearDown();
-            return;
-        }
-        m_manager->ReleaseAll();
-        for (int i = 0; i < 64 && (m_manager->GetFinalizingCount() > 0 ||
-                                   queue->CountDataDestroys() + queue->CountGraphicsDestroys() > 0);
-             ++i)
-            Frame();
-        EXPECT_EQ(m_manager->GetFinalizingCount(), 0);
-        System::ResourceLoader::DestroyLoaders();
-        queue->Flush();
-        // The device goes last: a texture set's release hands its memory
-        // back to the device, which would be read after it was freed had
-        // the device gone before the load sets.
-        m_renderer.reset();
-        m_device.reset();
-        System::InvalidateAllSingletons();
-        DropManagers();
-        System::SetLoadSetRows(nullptr);
-        m_table.reset();
-        LoaderFixture::TearDown();
-    }
+    void ReleaseGameState() override { Env::DestroyWeatherState(); }
 
-    static void DropManagers()
-    {
-        const System::SingletonInvalidateEvent event{};
-        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
-        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
-        System::SingletonPtr<CFileSearchBuffer>::Holder().Handle(event);
-    }
-
-    // One step of both threads: a loader step with its reads drained, the
-    // update side's set-ups, the render side's with the game renderer, and
-    // the load-set manager's update.
-    void Frame()
-    {
-        first->Step(second);
-        Drain();
-        queue->ProcessData();
-        queue->ProcessGraphics(m_renderer.get());
-        m_manager->Update();
-    }
-
-    bool RunUntilReady(const LoadSet* set)
-    {
-        for (int i = 0; i < 200 && !set->IsReady(); ++i)
-            Frame();
-        return set->IsReady();
-    }
+    bool RunUntilReady(const LoadSet* set) { return LoadSetRowsFixture::RunUntilReady({set}, 200); }
 
     // The rain shader's particle texture in the passes of the frame's
     // ripples (technique 8), splashes (1) and drops (0); null where absent.
@@ -166,15 +104,6 @@ protected:
     testsupport::LoggingRainShader m_shader;
     Env::ParticleRainContext* m_rain = nullptr;
     const qmgl::CTextureSet* m_textures = nullptr;
-    // The application installs these before it loads anything.
-    testsupport::GameSystemServicesScope m_systemServices;
-    testsupport::GameLoadSetServicesScope m_loadSetServices;
-    // Made after the loaders' engine context, gone before it.
-    std::optional<testsupport::DeviceCreationRig> m_device;
-    std::unique_ptr<Graphics::Renderer> m_renderer;
-    std::optional<testsupport::ContentTableScope> m_table;
-    std::vector<System::LoadSetRow> m_rows = std::vector<System::LoadSetRow>(System::kLoadSetCount);
-    System::LoadSetManager* m_manager = nullptr;
 };
 
 TEST_F(IngameWeatherTexturesTest, TheRainDrawsWithTheWeatherSetsTexturesAndTheyGoBackToTheDevice)

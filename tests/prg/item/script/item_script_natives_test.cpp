@@ -25,10 +25,10 @@
 #include "qmgl/script/script_value.h"
 #include "qmx/math/random.h"
 #include "support/arena_scope.h"
+#include "support/item/item_kind_data_writer.h"
 #include "support/item/item_script_program.h"
 #include "support/item/item_manager_scope.h"
 #include "support/item/item_script_rig.h"
-#include "support/name_table_writer.h"
 #include "prg/game/player/player_rig.h"
 
 namespace {
@@ -404,20 +404,7 @@ TEST(ItemScriptNativesTest, HitResultAsksTheHitTestWithTheOwnerFoundAgain)
 // values {flags, damage, wetness change}.
 std::vector<uint8_t> HitValuesBlock(int32_t kind, uint32_t flags, int32_t damage, float push)
 {
-    testsupport::NameIndexWriter writer("ITEMDATA", 7, false);
-    writer.Add(Item::GetItemKindName(kind).name, "");
-    std::vector<uint8_t> block = writer.Build();
-    while (block.size() % 4 != 0)
-        block.push_back(0);
-    const auto at = static_cast<uint32_t>(block.size());
-    uint32_t words[3] = {flags, static_cast<uint32_t>(damage), 0};
-    std::memcpy(&words[2], &push, sizeof(push));
-    for (int b = 0; b < 4; ++b)
-        block[12 + b] = static_cast<uint8_t>(at >> (8 * b));
-    for (uint32_t word : words)
-        for (int b = 0; b < 4; ++b)
-            block.push_back(static_cast<uint8_t>(word >> (8 * b)));
-    return block;
+    return testsupport::BuildItemKindData({{Item::GetItemKindName(kind).name, flags, damage, push}});
 }
 
 // Without an installed check the native runs the projectile hit test: a

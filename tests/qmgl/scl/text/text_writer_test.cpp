@@ -306,6 +306,20 @@ TEST(TextWriter, ANewTextStartsOnAnEmptyLine)
     EXPECT_EQ(r.writer->GetEngine().GetLine(0)->x, 45);
 }
 
+// Init through the same holder keeps the containers' blocks but none of
+// their entries: no step, snapshot or mirrored command of the last text.
+TEST(TextWriter, InitThroughTheSameHolderStartsWithEmptyHistories)
+{
+    TextWriterWriterRig r(S_TEXT_PARAM{}, 100);
+    ASSERT_TRUE(r.Write(u"abcdefghijklmnop"));
+    ASSERT_GT(r.writer->GetPrivateCount(), 0u);
+    ASSERT_TRUE(r.writer->Init(r.holder, r.font, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(r.writer->GetPrivateCount(), 0u);
+    EXPECT_TRUE(r.writer->GetEngine().IsHistoryEmpty());
+    EXPECT_EQ(r.writer->GetEngine().GetLineCount(), 0u);
+    EXPECT_EQ(r.writer->GetEngine().GetCount(), 0);
+}
+
 // Spans on a box 100 wide; base characters advance 10.
 struct SpanRig : TextWriterWriterRig {
     explicit SpanRig(S_TEXT_PARAM param = {}) : TextWriterWriterRig(param, 100) {}

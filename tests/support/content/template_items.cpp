@@ -1,0 +1,95 @@
+// Items and effects of the template game: the item data block, the models
+// of the camera and the film, the script of the ghost's hair, and the
+// effect packages of the common set, the stage and the ghost.
+#include "support/content/template_items.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/content/template_content.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/item/item_kind_data_writer.h"
+#include "support/item/item_script_program.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/name_table_writer.h"
+#include "support/package_writer.h"
+
+namespace testsupport {
+namespace {
+
+using namespace template_files;
+
+// The kinds the mission uses, with the hit values the ghost's hair strikes
+// with (the only one of them that hits).
+constexpr uint32_t kHairHitFlags = 0x10;
+constexpr int32_t kHairDamage = 20;
+constexpr float kHairPush = 0.3f;
+const char* const kQuietKinds[] = {"VOZI_CAMERA", "PUT_FILM", "PUT_CAMERA_A"};
+
+// Joints of each item model: a root and one child, enough to attach by.
+constexpr int kItemModelJoints = 2;
+// The hair flies at the target at this speed, falling a little.
+constexpr float kHairSpeed = 6.0f;
+constexpr float kHairGravity = 0.05f;
+// Name slots of an effect package's name index.
+constexpr uint32_t kEffectNameSlots = 7;
+
+std::vector<uint8_t> ItemModelPackage(const char* name)
+{
+    ModelPackageSpec spec;
+    spec.blobs = {JointModelFile(kItemModelJoints)};
+    spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
+    spec.names = {name};
+    return BuildModelPackage(spec).bytes;
+}
+
+// The hair's script: thrown at the target, it flies until its item is
+// taken back.
+std::vector<uint8_t> HairScript()
+{
+    ItemScriptProgram program;
+    program.Begin("SHOOT::initialize")
+        .Call("set_gravity", Floats({kHairGravity}))
+        .Call("set_speed", Floats({kHairSpeed}))
+        .Return();
+    program.Begin("SHOOT::update").Return();
+    return program.Build();
+}
+
+// A package of one effect a name (no model, no textures): each effect one
+// instance that plays once.
+template <size_t N>
+std::vector<uint8_t> EffectPackage(const char* const (&names)[N])
+{
+    ItemPackageSpec spec;
+    spec.items = {{}, {}};  // model and texture entries absent
+    NameIndexWriter index("fx", kEffectNameSlots, false);
+    for (const char* name : names) {
+        EffectFileSpec file;
+        file.instances.resize(1);
+        spec.items.push_back(BuildEffectFile(file));
+        index.Add(name, "");
+    }
+    spec.nameIndex = index.Build();
+    return BuildItemPackage(spec).bytes;
+}
+
+}  // namespace
+
+void TemplateContent::WriteItemsAndEffects()
+{
+    std::vector<ItemKindRecordSpec> kinds;
+    for (const char* kind : kQuietKinds)
+        kinds.push_back(ItemKindRecordSpec{kind, 0, 0, 0.0f});
+    kinds.push_back(ItemKindRecordSpec{"KAGOME_HAIR", kHairHitFlags, kHairDamage, kHairPush});
+    Write(kItemKindData, BuildItemKindData(kinds));
+    Write(kCameraModel, ItemModelPackage("I_CAM_A"));
+    Write(kFilmModel, ItemModelPackage("I_FIL_A"));
+    Write(kHairScript, HairScript());
+    Write(kCommonEffects, EffectPackage(kCommonEffectNames));
+    Write(kStageEffects, EffectPackage(kStageEffectNames));
+    Write(kGhostEffects, EffectPackage(kGhostEffectNames));
+}
+
+}  // namespace testsupport

@@ -1,0 +1,48 @@
+// Where the template game keeps its items, effects and media, for the
+// tests that load them the way the game does (by load-set rows that name
+// these files). Paths are below the resource folder ("RES:/" + path).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport::template_files {
+
+// The item data block of the common data set (its second raw file).
+inline constexpr char kItemKindData[] = "boot/item_common.dat";
+// The camera the player holds and the film lying in the stage: a model each.
+inline constexpr char kCameraModel[] = "character/I_CAM_A/I_CAM_A.gmpk";
+inline constexpr char kFilmModel[] = "character/I_FIL_A/I_FIL_A.gmpk";
+// The script of the hair the mission's ghost throws.
+inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
+// The effect packages: the common set's (loaded at start), the stage's and
+// the mission ghost's.
+inline constexpr char kCommonEffects[] = "effect/cmn/cmn.gepk";
+inline constexpr char kStageEffects[] = "effect/416_BOCHI_00/416_BOCHI_00.gepk";
+inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
+// The effect names each package holds, one name an effect.
+inline constexpr const char* kCommonEffectNames[] = {"cmn_flash", "cmn_film_glint"};
+inline constexpr const char* kStageEffectNames[] = {"416_BOCHI_00_dust"};
+inline constexpr const char* kGhostEffectNames[] = {"303_G_KAG_A_hair_trail", "303_G_KAG_A_vanish"};
+
+// The sound-effect banks beyond the resident ones: the zone's, the mission
+// ghost's battle and voice banks, and the player's voice bank.
+inline constexpr const char* kSoundBanks[] = {"sound/se/st_BOCHI_00.sed", "sound/se/chr_btl_G_KAG_A.sed",
+                                              "sound/se/chr_btl_G_KAG_A_VO.sed",
+                                              "sound/se/chr_btl_H_VOZ_A_VO.sed"};
+// The music of the mission, by BGM id: the ghost's nearby and special
+// themes, the ghost theme in deep water, and the wet and soaked themes.
+inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801};
+// The title menu's music, by BGM id.
+inline constexpr int32_t kTitleMusic = 811;
+// Frames of each piece of music: three seconds at 48 kHz, looped whole.
+inline constexpr uint32_t kMusicFrames = 3 * 48000;
+// The files of a BGM id below the resource folder: its own and, for the ids
+// that depend on the voice language, the second language's (whichever the
+// option selects is there).
+std::vector<std::string> MusicFilesOf(int32_t id);
+
+// The movie the first mission plays.
+inline constexpr char kFirstMovie[] = "movie/EV0101.wmv";
+
+}  // namespace testsupport::template_files

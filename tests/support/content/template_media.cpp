@@ -1,0 +1,84 @@
+// Music, sound-effect banks and the movie of the template game's mission.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <string>
+
+#include "sound/bgm/bgm_stream_control.h"
+#include "sound/language_tables.h"
+#include "support/content/template_content.h"
+#include "support/content/template_items.h"
+#include "support/sound/audio_writer.h"
+
+namespace testsupport {
+namespace {
+
+using namespace template_files;
+
+// Each piece of music is a mono tone of its own pitch, so that a test (or
+// a listener) can tell them apart: the first a cycle of 200 frames (240 Hz
+// at 48 kHz), each next one 20 frames shorter.
+constexpr uint32_t kFirstTonePeriod = 200;
+constexpr uint32_t kTonePeriodStep = 20;
+constexpr int16_t kToneLevel = 3000;
+// Each bank holds two short cues.
+constexpr uint32_t kBankCues = 2;
+constexpr uint32_t kCueFrames = 480;
+constexpr uint32_t kCueTonePeriod = 96;
+// The movie player of this platform decodes no movie bytes (it plays any
+// file it opens as a short run of black frames): the file stands for the
+// movie by being there, with a few bytes that name it.
+constexpr char kMovieBytes[] = "template movie EV0101";
+
+std::vector<uint8_t> Music(uint32_t period)
+{
+    WaveFileSpec wave;
+    wave.samples = ToneSamples(kMusicFrames, period, kToneLevel);
+    wave.loop = true;
+    wave.loopEnd = kMusicFrames - 1;
+    return MusicStreamFile(WriteWaveFile(wave));
+}
+
+}  // namespace
+
+std::vector<std::string> template_files::MusicFilesOf(int32_t id)
+{
+    std::vector<int32_t> ids = {id};
+    const Sound::LanguageRow* rows = Sound::GetBgmLanguageRows();
+    for (int32_t row = 0; row < Sound::kBgmLanguageRows; ++row)
+        if (rows[row].key == id && rows[row].value != id)
+            ids.push_back(rows[row].value);
+    std::vector<std::string> files;
+    for (int32_t each : ids) {
+        char path[256];
+        if (Sound::FormatBgmPath(each, path, sizeof(path)))
+            files.emplace_back(path + sizeof("RES:/") - 1);
+    }
+    return files;
+}
+
+void TemplateContent::WriteMedia()
+{
+    uint32_t period = kFirstTonePeriod;
+    for (int32_t id : kMissionMusic) {
+        const std::vector<uint8_t> music = Music(period);
+        for (const std::string& file : MusicFilesOf(id))
+            Write(file, music);
+        period -= kTonePeriodStep;
+    }
+    BankSpec bank;
+    for (uint32_t n = 0; n < kBankCues; ++n) {
+        BankCueSpec cue;
+        BankElementSpec element;
+        element.data = Pcm16Bytes(ToneSamples(kCueFrames, kCueTonePeriod * (n + 1), kToneLevel));
+        cue.elements = {element};
+        bank.cues.push_back(cue);
+    }
+    const std::vector<uint8_t> banks = BuildSedFile(BuildWaveBank(bank)).bytes;
+    for (const char* path : kSoundBanks)
+        Write(path, banks);
+    Write(kFirstMovie, kMovieBytes);
+}
+
+}  // namespace testsupport
