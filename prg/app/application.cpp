@@ -15,6 +15,7 @@
 #include "app/platform/window_state.h"
 #include "act/behavior_factories.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
@@ -325,6 +326,9 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
                  System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
              loadSets->ReleaseAll();
          System::SetLoadSetRows(nullptr);
+         // The character parameters are read in place from the common
+         // data set's image, which goes with the sets.
+         Character::UnbindCharacterParamTable();
      }},
     {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},
     {"setup-queue flush",

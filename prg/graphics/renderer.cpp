@@ -27,6 +27,7 @@
 #include "qmgl/model/draw/primitive_mesh.h"
 #include "qmgl/model/draw/shader_name_registry.h"
 #include "qmgl/postfx/post_effect_system.h"
+#include "qmgl/postfx/post_effect_target_pool.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
 #include "qmgl/shader/accessory/light_map_accessory.h"
@@ -117,10 +118,13 @@ void Renderer::CreatePostEffects(qmgl::IMemoryAllocator* arena)
 {
     m_postEffects = qmgl::CPostEffectSystem::Create(arena, m_device);
     m_postEffectTextures = qmgl::CPostEffectTextureTable::Create(arena, kPostEffectTextureEntries);
+    m_postEffectPool = qmgl::CPostEffectTargetPool::Create(arena, m_device, kPostEffectPoolPlaces);
     if (m_postEffects == nullptr)
         return;
     SetPostEffectSource();
     m_postEffects->SetTextureTable(m_postEffectTextures);
+    // Without a pool no package instance can acquire its targets.
+    m_postEffects->SetTargetPool(m_postEffectPool);
     RegisterGameFunctorCreators(m_postEffects);
 }
 
@@ -128,6 +132,10 @@ void Renderer::SetPostEffectSource()
 {
     if (m_postEffectTextures != nullptr)
         m_postEffectTextures->SetTexture(0, kPostEffectSourceName, nullptr, GetTranslucentBuffer(0));
+    // Fixed slot 0 (render-target kind 0) is the same source; it follows the
+    // screen targets when they are made again.
+    if (m_postEffectPool != nullptr)
+        m_postEffectPool->Register(GetTranslucentBuffer(0), 0);
 }
 
 void Renderer::ReleasePostEffects()
@@ -142,6 +150,9 @@ void Renderer::ReleasePostEffects()
     if (m_postEffectTextures != nullptr)
         m_postEffectTextures->ReleaseReference();
     m_postEffectTextures = nullptr;
+    if (m_postEffectPool != nullptr)
+        m_postEffectPool->ReleaseReference();
+    m_postEffectPool = nullptr;
 }
 
 void Renderer::CreateCctvFilter()
@@ -341,6 +352,8 @@ void Renderer::Resize()
     // Nothing may keep naming a target of the old size.
     if (m_postEffectTextures != nullptr)
         m_postEffectTextures->Clear();
+    if (m_postEffectPool != nullptr)
+        m_postEffectPool->Register(nullptr, 0);
     if (m_tileGrid != nullptr)
         m_tileGrid->ReleaseBuffer();
     PostEffect::ghostClearTarget = nullptr;

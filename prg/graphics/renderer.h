@@ -35,6 +35,7 @@ class CEngineContext;
 class CGraphicsDevice;
 class CLightMapSettings;
 class CPostEffectSystem;
+class CPostEffectTargetPool;
 class CPostEffectTextureTable;
 class CQuadMesh;
 class CRenderContext;
@@ -54,6 +55,9 @@ class ScreenTileGrid;
 // Entries of the post-effect texture table the renderer shares with the
 // post-effect system; entry 0 is translucent buffer 0.
 constexpr int32_t kPostEffectTextureEntries = 64;
+// Pooled places of the post-effect render-target pool: the scratch targets
+// every post-effect chain shares.
+constexpr int32_t kPostEffectPoolPlaces = 64;
 
 // Makes the shader-accessory creators join the engine's registry, the
 // engine's and the game's, in the order shader creation expects them.
@@ -273,6 +277,7 @@ private:
     qmgl::CRenderContext* m_renderContext = nullptr;                // one reference
     qmgl::CPostEffectSystem* m_postEffects = nullptr;               // one reference
     qmgl::CPostEffectTextureTable* m_postEffectTextures = nullptr;  // one reference
+    qmgl::CPostEffectTargetPool* m_postEffectPool = nullptr;        // one reference
     ScreenTileGrid* m_tileGrid = nullptr;                           // from m_targetsOwner
     qmgl::CTextureSet* m_builtinTexture = nullptr;                  // one reference
     qmgl::CLightMapSettings* m_accessoryParameters = nullptr;       // one reference

@@ -88,21 +88,80 @@ enum Binding : uint32_t {
 };
 static_assert(kBindNumFrameskip + 1 == kHdrBindingCount);
 
-constexpr const char* kNames[kHdrBindingCount] = {
-    "texDownScale4x4", "texBright", "texStarSource", "texBloom", "texBloomHBlur8", "texBloomBlur8",
-    "texBloomHBlur16", "texBloomBlur16", "texBloomHBlur32", "texBloomBlur32", "texNoise",
-    "texDownScale4x4Front", "texBlurFront", "texDownScale4x4Back", "texBlurBack",
-    "texGhostDistortDepth", "texGhostMask", "texGhostID", "texGhostDistort", "texAfterimageCur",
-    "texAfterimageLast", "texWithoutGhost", "fExposureKey", "vExposureRange", "fAdaptBaseRate",
-    "fAdaptationFrameTime", "fThreshold", "fBloomWeight", "fBloomScale", "color_conversion", "vBlendColor",
-    "depthTexture", "texWaterDisNormal", "vNormUVOffset", "mGhostProjMatrix", "mInvProjMatrix", "texGhost",
-    "vGhostDepthScaleWithTexCoordScale", "vGhostDepthScaleKeyNear", "vGhostDepthScaleKeyMiddle",
-    "vGhostDepthScaleKeyFar", "texGhost2", "vNoiseFilterParam0", "vNoiseFilterParam1", "vNoiseFilterParam2",
-    "vVignettingParam", "texFinal", "texTmpRadial", "vRadialBlurParam0", "vRadialBlurParam1", "rcpFrame",
-    "tex_fxaa_rgbl", "tex_fxaa_luma", "fxaaConsoleRcpFrameOpt", "fxaaConsoleRcpFrameOpt2",
-    "fxaaConsoleAltRcpFrameOpt2", "fxaaConsoleProperty", "fxaaRGB2Y", "fDarknessIngame", "fFxaaDisable",
-    "texDOFScene", "fEyeToAtLength", "fAperture", "fFov", "fNear", "fFar", "fDofWeightRate",
-    "texSimulateFrameskip", "numFrameskip",
+// Bytes of one four-float vector; a texture binding has no value bytes.
+constexpr uint32_t kVector = 16;
+constexpr uint32_t kTexture = 0;
+
+constexpr HdrBinding kBindings[kHdrBindingCount] = {
+    {"texDownScale4x4", kTexture, false},
+    {"texBright", kTexture, false},
+    {"texStarSource", kTexture, false},
+    {"texBloom", kTexture, false},
+    {"texBloomHBlur8", kTexture, false},
+    {"texBloomBlur8", kTexture, false},
+    {"texBloomHBlur16", kTexture, false},
+    {"texBloomBlur16", kTexture, false},
+    {"texBloomHBlur32", kTexture, false},
+    {"texBloomBlur32", kTexture, false},
+    {"texNoise", kTexture, false},
+    {"texDownScale4x4Front", kTexture, false},
+    {"texBlurFront", kTexture, false},
+    {"texDownScale4x4Back", kTexture, false},
+    {"texBlurBack", kTexture, false},
+    {"texGhostDistortDepth", kTexture, false},
+    {"texGhostMask", kTexture, false},
+    {"texGhostID", kTexture, false},
+    {"texGhostDistort", kTexture, false},
+    {"texAfterimageCur", kTexture, false},
+    {"texAfterimageLast", kTexture, false},
+    {"texWithoutGhost", kTexture, false},
+    {"fExposureKey", 4, false},
+    {"vExposureRange", 8, false},
+    {"fAdaptBaseRate", 4, false},
+    {"fAdaptationFrameTime", 4, false},
+    {"fThreshold", 4, false},
+    {"fBloomWeight", 4, false},
+    {"fBloomScale", 4, false},
+    {"color_conversion", 48, false},
+    {"vBlendColor", 16, false},
+    {"depthTexture", kTexture, false},
+    {"texWaterDisNormal", kTexture, false},
+    {"vNormUVOffset", kGhostSlots * kVector, false},
+    {"mGhostProjMatrix", 64, false},
+    {"mInvProjMatrix", 64, false},
+    {"texGhost", kTexture, false},
+    {"vGhostDepthScaleWithTexCoordScale", kGhostSlots * kVector, false},
+    {"vGhostDepthScaleKeyNear", kGhostSlots * kVector, false},
+    {"vGhostDepthScaleKeyMiddle", kGhostSlots * kVector, false},
+    {"vGhostDepthScaleKeyFar", kGhostSlots * kVector, false},
+    {"texGhost2", kTexture, false},
+    {"vNoiseFilterParam0", 16, false},
+    {"vNoiseFilterParam1", 16, false},
+    {"vNoiseFilterParam2", 16, false},
+    {"vVignettingParam", 16, false},
+    {"texFinal", kTexture, false},
+    {"texTmpRadial", kTexture, false},
+    {"vRadialBlurParam0", 16, false},
+    {"vRadialBlurParam1", 16, false},
+    {"rcpFrame", 16, false},
+    {"tex_fxaa_rgbl", kTexture, false},
+    {"tex_fxaa_luma", kTexture, false},
+    {"fxaaConsoleRcpFrameOpt", 16, false},
+    {"fxaaConsoleRcpFrameOpt2", 16, false},
+    {"fxaaConsoleAltRcpFrameOpt2", 16, false},
+    {"fxaaConsoleProperty", 16, false},
+    {"fxaaRGB2Y", 16, false},
+    {"fDarknessIngame", 4, false},
+    {"fFxaaDisable", 4, false},
+    {"texDOFScene", kTexture, false},
+    {"fEyeToAtLength", 4, false},
+    {"fAperture", 4, false},
+    {"fFov", 4, false},
+    {"fNear", 4, false},
+    {"fFar", 4, false},
+    {"fDofWeightRate", 4, false},
+    {"texSimulateFrameskip", kTexture, false},
+    {"numFrameskip", 4, true},
 };
 
 constexpr float kFxaaNTable[5] = {0.33f, 0.5f, 2.0f, 4.0f, 8.0f};
@@ -171,6 +230,11 @@ float SizeOf(const qmgl::CTexture* texture, bool height)
 }
 
 }  // namespace
+
+const HdrBinding* GetHdrBindings()
+{
+    return kBindings;
+}
 
 Math::Matrix44 BuildColorMatrix(const ColorBlock& block)
 {
@@ -342,14 +406,14 @@ void HDRObject::SetGhostScale(uint32_t slot, float scale)
         m_ghostScale[slot] = scale;
 }
 
-void HDRObject::BindValue(qmgl::CPostEffectParameterSet* set, uint32_t n, const void* bytes, uint32_t length)
+void HDRObject::BindValue(qmgl::CPostEffectParameterSet* set, uint32_t n, const void* bytes)
 {
     if (set == nullptr)
         return;
     if (m_positions[n] == -1)
-        m_positions[n] = set->FindNodeByName(kNames[n]);
+        m_positions[n] = set->FindNodeByName(kBindings[n].name);
     if (m_positions[n] != -1)
-        set->SetValueAt(m_positions[n], bytes, length);
+        set->SetValueAt(m_positions[n], bytes, kBindings[n].bytes);
 }
 
 void HDRObject::BindTexture(qmgl::CPostEffectParameterSet* set, uint32_t n, qmgl::CTexture* texture)
@@ -357,7 +421,7 @@ void HDRObject::BindTexture(qmgl::CPostEffectParameterSet* set, uint32_t n, qmgl
     if (set == nullptr)
         return;
     if (m_positions[n] == -1)
-        m_positions[n] = set->FindNodeByName(kNames[n]);
+        m_positions[n] = set->FindNodeByName(kBindings[n].name);
     if (m_positions[n] != -1)
         set->SetTextureAt(m_positions[n], texture != nullptr ? &texture->Record() : nullptr);
 }
@@ -419,83 +483,83 @@ void HDRObject::BindParameters(Renderer* renderer, RenderFrame* frame)
     BindTexture(set, kBindTexAfterimageLast, last);
     ghostBlurTarget = last;
     BindTexture(set, kBindTexWithoutGhost, frame != nullptr ? frame->sceneWithoutGhosts : nullptr);
-    BindValue(set, kBindExposureKey, &key, 4);
-    BindValue(set, kBindExposureRange, range, 8);
-    BindValue(set, kBindAdaptBaseRate, &rate, 4);
-    BindValue(set, kBindAdaptationFrameTime, &kFrameTime, 4);
-    BindValue(set, kBindThreshold, &threshold, 4);
-    BindValue(set, kBindBloomWeight, &weight, 4);
-    BindValue(set, kBindBloomScale, &scale, 4);
+    BindValue(set, kBindExposureKey, &key);
+    BindValue(set, kBindExposureRange, range);
+    BindValue(set, kBindAdaptBaseRate, &rate);
+    BindValue(set, kBindAdaptationFrameTime, &kFrameTime);
+    BindValue(set, kBindThreshold, &threshold);
+    BindValue(set, kBindBloomWeight, &weight);
+    BindValue(set, kBindBloomScale, &scale);
     // Column colours: the colour matrix acts first, then the damage matrix.
     const Math::Matrix44 conversion = Math::MatrixMultiply(m_damageMatrix, m_colorMatrix);
-    BindValue(set, kBindColorConversion, &conversion, 48);
-    BindValue(set, kBindBlendColor, &m_blendColor, 16);
+    BindValue(set, kBindColorConversion, &conversion);
+    BindValue(set, kBindBlendColor, &m_blendColor);
     BindTexture(set, kBindDepthTexture, renderer != nullptr ? renderer->GetDepthTarget() : nullptr);
     if (frame != nullptr)
         SetCamera(frame->mainCamera);
     BindTexture(set, kBindWaterDisNormal, renderer != nullptr ? renderer->GetWaterNormalTexture() : nullptr);
-    BindValue(set, kBindNormUvOffset, m_ghostUv, sizeof(m_ghostUv));
-    BindValue(set, kBindGhostProjMatrix, &m_ghostProj, 64);
-    BindValue(set, kBindInvProjMatrix, &m_invProj, 64);
+    BindValue(set, kBindNormUvOffset, m_ghostUv);
+    BindValue(set, kBindGhostProjMatrix, &m_ghostProj);
+    BindValue(set, kBindInvProjMatrix, &m_invProj);
     BindTexture(set, kBindTexGhost, renderer != nullptr ? renderer->GetSceneTarget(0) : nullptr);
     Math::Vector4 scaled[kGhostSlots];
     for (uint32_t i = 0; i < kGhostSlots; ++i) {
         scaled[i] = m_ghostTexScale[i];
         scaled[i].w = m_ghostScale[i];
     }
-    BindValue(set, kBindGhostDepthScaleWithTexCoordScale, scaled, sizeof(scaled));
-    BindValue(set, kBindGhostDepthScaleNear, m_ghostNear, sizeof(m_ghostNear));
-    BindValue(set, kBindGhostDepthScaleMiddle, m_ghostMiddle, sizeof(m_ghostMiddle));
-    BindValue(set, kBindGhostDepthScaleFar, m_ghostFar, sizeof(m_ghostFar));
+    BindValue(set, kBindGhostDepthScaleWithTexCoordScale, scaled);
+    BindValue(set, kBindGhostDepthScaleNear, m_ghostNear);
+    BindValue(set, kBindGhostDepthScaleMiddle, m_ghostMiddle);
+    BindValue(set, kBindGhostDepthScaleFar, m_ghostFar);
     BindTexture(set, kBindTexGhost2, renderer != nullptr ? renderer->GetSceneTarget(1) : nullptr);
-    BindValue(set, kBindNoiseFilterParam0, &m_noise0, 16);
-    BindValue(set, kBindNoiseFilterParam1, &m_noise1, 16);
+    BindValue(set, kBindNoiseFilterParam0, &m_noise0);
+    BindValue(set, kBindNoiseFilterParam1, &m_noise1);
     const qmgl::CTexture* noise = PostEffect::GetTarget(kTargetNoise);
     const Math::Vector4 noiseStep{0.5f / SizeOf(noise, false), 0.5f / SizeOf(noise, true), 0.0f, 0.0f};
-    BindValue(set, kBindNoiseFilterParam2, &noiseStep, 16);
-    BindValue(set, kBindVignettingParam, &m_vignetting, 16);
+    BindValue(set, kBindNoiseFilterParam2, &noiseStep);
+    BindValue(set, kBindVignettingParam, &m_vignetting);
     BindTexture(set, kBindTexFinal, PostEffect::GetTarget(kTargetFinalImage));
     BindTexture(set, kBindTexTmpRadial, PostEffect::GetTarget(kTargetRadialBlur));
-    BindValue(set, kBindRadialBlurParam0, &m_radial0, 16);
+    BindValue(set, kBindRadialBlurParam0, &m_radial0);
     const Math::Vector4 radial1{m_radialCentre.x, m_radialCentre.y, 0.0f, m_radial1.w};
-    BindValue(set, kBindRadialBlurParam1, &radial1, 16);
+    BindValue(set, kBindRadialBlurParam1, &radial1);
     qmgl::CTexture* input = PostEffect::GetTarget(kTargetAntiAliasInput);
     const float w = SizeOf(input, false);
     const float h = SizeOf(input, true);
     const Math::Vector4 rcpFrame{1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h};
-    BindValue(set, kBindRcpFrame, &rcpFrame, 16);
+    BindValue(set, kBindRcpFrame, &rcpFrame);
     BindTexture(set, kBindTexFxaaRgbl, input);
     BindTexture(set, kBindTexFxaaLuma, input);
     const float n = FxaaN(m_fxaa.nIndex);
     const Math::Vector4 frameOpt{-n / w, -n / h, n / w, n / h};
-    BindValue(set, kBindFxaaRcpFrameOpt, &frameOpt, 16);
+    BindValue(set, kBindFxaaRcpFrameOpt, &frameOpt);
     const Math::Vector4 frameOpt2{-2.0f / w, -2.0f / h, 2.0f / w, 2.0f / h};
-    BindValue(set, kBindFxaaRcpFrameOpt2, &frameOpt2, 16);
+    BindValue(set, kBindFxaaRcpFrameOpt2, &frameOpt2);
     const Math::Vector4 altFrameOpt2{8.0f / w, 8.0f / h, -4.0f / w, -4.0f / h};
-    BindValue(set, kBindFxaaAltRcpFrameOpt2, &altFrameOpt2, 16);
+    BindValue(set, kBindFxaaAltRcpFrameOpt2, &altFrameOpt2);
     const Math::Vector4 property{FxaaSharpness(m_fxaa.sharpnessIndex), m_fxaa.edgeThreshold,
                                  m_fxaa.edgeThresholdMin, m_fxaa.lumaScale};
-    BindValue(set, kBindFxaaProperty, &property, 16);
+    BindValue(set, kBindFxaaProperty, &property);
     const float l = m_fxaa.lumaScale;
     const Math::Vector4 rgbToY{kLumaWeights[0] * l, kLumaWeights[1] * l, kLumaWeights[2] * l, 0.0f};
-    BindValue(set, kBindFxaaRgb2Y, &rgbToY, 16);
-    BindValue(set, kBindDarknessIngame, &m_fxaa.darkness, 4);
+    BindValue(set, kBindFxaaRgb2Y, &rgbToY);
+    BindValue(set, kBindDarknessIngame, &m_fxaa.darkness);
     const float disable = fxaaOption ? 0.0f : 1.0f;
-    BindValue(set, kBindFxaaDisable, &disable, 4);
+    BindValue(set, kBindFxaaDisable, &disable);
     BindTexture(set, kBindTexDofScene, PostEffect::GetTarget(kTargetDofScene));
-    BindValue(set, kBindEyeToAtLength, &m_dof[0], 4);
-    BindValue(set, kBindAperture, &m_dof[1], 4);
+    BindValue(set, kBindEyeToAtLength, &m_dof[0]);
+    BindValue(set, kBindAperture, &m_dof[1]);
     // The camera of this frame decides the lens, not the values stored.
     const float fov = frame != nullptr ? frame->mainCamera.fieldOfView : m_dof[2];
     const float nearPlane = frame != nullptr ? frame->mainCamera.nearPlane : m_dof[3];
     const float farPlane = frame != nullptr ? frame->mainCamera.farPlane : m_dof[4];
-    BindValue(set, kBindFov, &fov, 4);
-    BindValue(set, kBindNear, &nearPlane, 4);
-    BindValue(set, kBindFar, &farPlane, 4);
-    BindValue(set, kBindDofWeightRate, &m_dof[5], 4);
+    BindValue(set, kBindFov, &fov);
+    BindValue(set, kBindNear, &nearPlane);
+    BindValue(set, kBindFar, &farPlane);
+    BindValue(set, kBindDofWeightRate, &m_dof[5]);
     BindTexture(set, kBindTexSimulateFrameskip, renderer != nullptr ? renderer->GetCaptureTarget() : nullptr);
     const int32_t frameskip = m_cctvOn ? m_frameskip : 0;
-    BindValue(set, kBindNumFrameskip, &frameskip, 4);
+    BindValue(set, kBindNumFrameskip, &frameskip);
 
     if (frame != nullptr && (m_feedbackActive || m_crossFadeCapture))
         frame->finalCopy = 1;

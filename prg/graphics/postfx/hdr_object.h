@@ -69,6 +69,17 @@ uint32_t FeedbackColour(const Math::Vector4& colour);
 constexpr uint32_t kGhostSlots = 32;
 constexpr uint32_t kHdrBindingCount = 69;
 
+// What BindParameters writes into the package's parameter set, by name: a
+// value of `bytes` bytes (4-byte integers where `integer`) or, with no
+// bytes, a texture.
+struct HdrBinding {
+    const char* name;
+    uint32_t bytes;
+    bool integer;
+};
+// The kHdrBindingCount bindings, in binding order.
+const HdrBinding* GetHdrBindings();
+
 namespace PostEffect {
 // Flips every bound frame; picks the current and the last afterimage.
 extern uint32_t afterimageIndex;
@@ -159,7 +170,8 @@ public:
     const Math::Vector4& GetGhostFar(uint32_t slot) const { return m_ghostFar[slot % kGhostSlots]; }
 
 private:
-    void BindValue(qmgl::CPostEffectParameterSet* set, uint32_t n, const void* bytes, uint32_t length);
+    // Writes binding n's bytes (as many as its record says) from `bytes`.
+    void BindValue(qmgl::CPostEffectParameterSet* set, uint32_t n, const void* bytes);
     void BindTexture(qmgl::CPostEffectParameterSet* set, uint32_t n, qmgl::CTexture* texture);
     void DrawOverlays(Renderer* renderer);
 

@@ -15,6 +15,8 @@
 
 namespace Graphics {
 
+// The name files give the accessory.
+constexpr const char* kLightMapAccessoryName = "BakeMap";
 // The usage code of a baked light map among the draw-input texture entries.
 constexpr uint16_t kBakedLightMapUsage = 17;
 
@@ -32,7 +34,7 @@ private:
 
 class LightMapAccessoryCreator final : public qmgl::CShaderAccessoryCreator {
 public:
-    LightMapAccessoryCreator() : CShaderAccessoryCreator("BakeMap") {}
+    LightMapAccessoryCreator() : CShaderAccessoryCreator(kLightMapAccessoryName) {}
     uint32_t GetParameterCount(const qmgl::S_SHADER_ACCESSORY_ENTRY*) const override;
     uint64_t GetObjectSize(const qmgl::S_SHADER_ACCESSORY_ENTRY*) const override;
     bool Construct(void* memory, const qmgl::S_SHADER_ACCESSORY_ENTRY* entry, qmgl::CShaderFile* file) override;

@@ -14,11 +14,14 @@ namespace Graphics {
 template <class T>
 class LightMapHolder : public T {
 public:
+    // The light map's accessory, which the file names where it has one.
+    static constexpr const char* kLookedUpAccessory = kLightMapAccessoryName;
+
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange() { return qmgl::ClassParameterTable<T>(); }
 
     bool InitParameters() override
     {
-        m_lightMap = static_cast<LightMapAccessory*>(this->FindAccessory("BakeMap"));
+        m_lightMap = static_cast<LightMapAccessory*>(this->FindAccessory(kLookedUpAccessory));
         return T::InitParameters();
     }
     LightMapAccessory* GetLightMapAccessory() const { return m_lightMap; }

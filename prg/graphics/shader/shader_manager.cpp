@@ -1,6 +1,7 @@
 #include "graphics/shader/shader_manager.h"
 
 #include <new>
+#include <type_traits>
 
 #include "system/singleton_ptr.h"
 #include "graphics/shader/classes/game_shader_classes.h"
@@ -49,10 +50,56 @@ System::GraphicsResource* ConstructPackage(void* memory, const char* path, qmgl:
     return ::new (memory) P(path, allocator);
 }
 
+template <class T>
+constexpr ShaderClassNeeds ClassNeedsOf()
+{
+    ShaderClassNeeds needs{&qmgl::ClassParameterTable<T>, nullptr, nullptr};
+    if constexpr (requires { T::kLookedUpAccessory; })
+        needs.accessory = T::kLookedUpAccessory;
+    // A shadow package gives each shader its mapper's settings; tree and
+    // water shaders make their shared set at initialisation.
+    if constexpr (std::is_base_of_v<qmgl::CShadowMapShader, T>)
+        needs.sharedRange = &qmgl::DefaultShadowSettingsTable;
+    else if constexpr (std::is_base_of_v<qmgl::CTreeShader, T>)
+        needs.sharedRange = &qmgl::GetDummyParamTable;
+    else if constexpr (std::is_base_of_v<qmgl::CWaterShaderBase, T>)
+        needs.sharedRange = &qmgl::GetSharedWaterParameterTable;
+    return needs;
+}
+
+// The classes of a package's files.
+template <class P>
+struct PackageFiles {
+    static constexpr ShaderClassNeeds kClasses[3] = {};
+    static constexpr uint32_t kFiles = 0;
+};
+template <class T>
+struct PackageFiles<ShaderPackageResource<T>> {
+    static constexpr ShaderClassNeeds kClasses[3] = {ClassNeedsOf<T>()};
+    static constexpr uint32_t kFiles = 1;
+};
+template <class A, class B, class C>
+struct PackageFiles<ModelShaderPackageResource<A, B, C>> {
+    static constexpr ShaderClassNeeds kClasses[3] = {ClassNeedsOf<A>(), ClassNeedsOf<B>(), ClassNeedsOf<C>()};
+    static constexpr uint32_t kFiles = 3;
+};
+template <class S, class M>
+struct PackageFiles<ShadowShaderPackageResource<S, M>> {
+    static constexpr ShaderClassNeeds kClasses[3] = {ClassNeedsOf<S>()};
+    static constexpr uint32_t kFiles = 1;
+};
+
 template <class P>
 constexpr ShaderSlotRow Row(const char* path, ShaderPackageKind kind)
 {
-    return {path, kind, &ConstructPackage<P>, sizeof(P), &System::ResourceLoader::OperationsOf<P>};
+    using Files = PackageFiles<P>;
+    return {path,
+            kind,
+            &ConstructPackage<P>,
+            sizeof(P),
+            &System::ResourceLoader::OperationsOf<P>,
+            {Files::kClasses[0], Files::kClasses[1], Files::kClasses[2]},
+            Files::kFiles};
 }
 
 // The slots in creation, storage and load order.

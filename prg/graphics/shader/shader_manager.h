@@ -19,7 +19,8 @@
 
 namespace qmgl {
 class IMemoryAllocator;
-}
+struct S_SHADER_PARAMETER_TABLE;
+}  // namespace qmgl
 
 namespace System {
 class GraphicsResource;
@@ -35,6 +36,17 @@ constexpr uint32_t kPostEffectSlot = 120;
 
 enum class ShaderPackageKind : uint8_t { kPipeline, kModel, kShadow, kPostEffect };
 
+// What a shader file must carry for every look-up of its class to succeed:
+// the parameters of the class's range records (walked from the head), of
+// the accessory the class asks its file for and of the shared set the class
+// is given or makes itself (null: none). Tools that write shader files read
+// it; the game never does.
+struct ShaderClassNeeds {
+    const qmgl::S_SHADER_PARAMETER_TABLE* (*range)();
+    const char* accessory;
+    const qmgl::S_SHADER_PARAMETER_TABLE* (*sharedRange)();
+};
+
 struct ShaderSlotRow {
     const char* path;
     ShaderPackageKind kind;
@@ -42,6 +54,10 @@ struct ShaderSlotRow {
     System::GraphicsResource* (*construct)(void* memory, const char* path, qmgl::IMemoryAllocator* allocator);
     uint64_t size;
     const System::FileJobOperations* (*operations)();
+    // The classes its files are created as: file k as classes[k], `files`
+    // of them (none for a post-effect package).
+    ShaderClassNeeds classes[3];
+    uint32_t files;
 };
 
 const ShaderSlotRow* GetShaderSlotTable(uint32_t* count);

@@ -21,6 +21,27 @@ struct KnownRow {
 };
 const KnownRow kKnownRows[] = {
     {0, "RES:/area/BOCHI.sad"},
+    {24, "RES:/boot/character_common.dat"},
+    // The character folder's records of the playable, companion and ghost
+    // sets (system/loadset/load_set_stored_rows.cpp).
+    {28, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
+    {29, "RES:/character/G_KAG_A/G_KAG_A.anmscr"},
+    {30, "RES:/character/G_KAG_A/G_KAG_A.gapk"},
+    {31, "RES:/character/G_KAG_A/G_KAG_A.gmpk"},
+    {32, "RES:/character/G_NRE_A/G_NRE_A.anmpk"},
+    {33, "RES:/character/G_NRE_A/G_NRE_A.anmscr"},
+    {34, "RES:/character/G_NRE_A/G_NRE_A.gapk"},
+    {35, "RES:/character/G_NRE_A/G_NRE_A.gmpk"},
+    {36, "RES:/character/H_DIZ_A/H_DIZ_A.anmpk"},
+    {37, "RES:/character/H_DIZ_A/H_DIZ_A.anmscr"},
+    {38, "RES:/character/H_DIZ_A/H_DIZ_A.gapk"},
+    {39, "RES:/character/H_DIZ_A/H_DIZ_A.gmpk"},
+    {40, "RES:/character/H_VOZ_A/H_VOZ_A.anmpk"},
+    {41, "RES:/character/H_VOZ_A/H_VOZ_A.anmscr"},
+    {42, "RES:/character/H_VOZ_A/H_VOZ_A.cltpk"},
+    {43, "RES:/character/H_VOZ_A/H_VOZ_A.gapk"},
+    {44, "RES:/character/H_VOZ_A/H_VOZ_A.gmpk"},
+    {45, "RES:/character/H_VOZ_A_BUDDY/H_VOZ_A_BUDDY.gapk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {3089, "RES:/stage/BOCHI_00/BOCHI_00.cod"},
     {3090, "RES:/stage/BOCHI_00/BOCHI_00.gapk"},

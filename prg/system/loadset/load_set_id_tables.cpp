@@ -138,6 +138,10 @@ constexpr int32_t kSharedCharacterSet = 592;
 constexpr int32_t kFirstDependentSet = 593;
 constexpr int32_t kLastDependentSet = 597;
 
+// Character sets whose character type this build knows: {set, type}. The
+// first set of a group carries the type; its costume variants do not.
+const int32_t kCharacterIds[][2] = {{480, 1}, {492, 3}, {508, 17}, {590, 28}, {605, 42}};
+
 // Bank slot counts this build knows (every other set takes one slot).
 const int32_t kSlotCounts[][2] = {{480, 4}, {600, 2}};
 
@@ -185,6 +189,8 @@ struct BuiltInTables {
             item[known[0]].owner = known[1];
         for (int32_t index = kFirstDependentSet; index <= kLastDependentSet; ++index)
             character[index].parentIndex = kSharedCharacterSet;
+        for (const auto& known : kCharacterIds)
+            character[known[0]].characterId = known[1];
         for (const auto& known : kSlotCounts)
             character[known[0]].slotCount = known[1];
         for (const auto& known : kCutsceneCompanions) {

@@ -27,6 +27,18 @@ const KnownLoadSetRow kKnownRows[] = {
     // stored record.
     {890, {{3799, kNone, kNone, kNone, kNone, kNone}}},
     {898, {{3807, kNone, kNone, kNone, kNone, kNone}}},
+    // The characters: model, motions, animation pack and script, and the
+    // cloth parameter file of VOZI's model; their effect packs and sound
+    // banks have no stored record. VOZI and DIZ as players, VOZI_BUDDY
+    // the companion (VOZI's model with motions of her own), KAGOME and
+    // NURE_MIKO.
+    {480, {{44, 43, 40, 41, kNone, kNone, 42, kNone, kNone}}},
+    {492, {{39, 38, 36, 37, kNone, kNone, kNone, kNone, kNone}}},
+    {508, {{44, 45, 40, 41, kNone, kNone, 42, kNone, kNone}}},
+    {590, {{31, 30, 28, 29, kNone, kNone, kNone, kNone, kNone}}},
+    {605, {{35, 34, 32, 33, kNone, kNone, kNone, kNone, kNone}}},
+    // The common data set: the character parameter file.
+    {479, {{kNone, kNone, kNone, 24, kNone}}},
 };
 
 struct StoredRows {

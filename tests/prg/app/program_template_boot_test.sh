@@ -16,17 +16,14 @@ chmod 700 "$home/run"
 log=$home/output.log
 content=$home/content
 
-# What the set does not hold yet, written by the other areas' writers: the
-# shader packages. Their failed loads are excused; the writer of the last of
-# them removes its line, and then this list. Every screen's layout is the
-# set's own: a failed load under RES:/layout/ or a failed look-up of a pane,
-# group or animation is never excused.
+# What the set does not hold yet: the layout shader package. With it the
+# layouts play, and the scene-flow rig cannot yet drive the start-up logo to
+# its end nor do the in-game screens hold every name they then look up. Its
+# failed load is excused; the writer of the package removes this list.
+# Every screen's layout is the set's own: a failed load under RES:/layout/
+# or a failed look-up of a pane, group or animation is never excused.
 excused_loads=(
-    "RES:/shader/"
-    # The post-effect packages carry the post-effect shaders.
-    "RES:/post_effect/ingame/ingame.qps"
-    "RES:/post_effect/rtm/rtm.qps"
-    "RES:/post_effect/cctv/cctv.qps"
+    "RES:/shader/LAYOUT/"
 )
 
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }

@@ -13,7 +13,9 @@
 #include "app/ingame/ingame_scene.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/title_menu_scene.h"
+#include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
 #include "game/environment/zone/zone_manager.h"
@@ -31,6 +33,10 @@
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_rig.h"
 #include "support/content/template_stage_layout.h"
+#include "system/bank/bank_kinds.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
 
 namespace {
 
@@ -138,15 +144,8 @@ protected:
         }
         return false;
     }
-    // The synthetic content places no player: the test gives the run one
-    // (the run's end releases it with every other character).
-    static bool MakePlayer()
-    {
-        Character::CharacterObject* character =
-            Character::CharacterManager::CreateCharacter(kPlayerType, kPlayerId, 0);
-        return character != nullptr &&
-               Game::Player::CreatePlayerObject(Game::Player::GetPlayableIndex(kPlayerType), character) != nullptr;
-    }
+    // The story has placed the run's player from the template's set.
+    static bool HasPlacedPlayer() { return Game::Player::GetPlayerObject() != nullptr; }
     // Plays the run up to its play step, and on until the mission's start
     // has taken it into its stage's zone (the zone change holds the game
     // paused); the mission intro's text waits for the decide button.
@@ -268,7 +267,7 @@ protected:
         ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
         ASSERT_NO_FATAL_FAILURE(StartNewGame());
         ASSERT_TRUE(ReachGuideMapLoad());
-        ASSERT_TRUE(MakePlayer());
+        ASSERT_TRUE(HasPlacedPlayer());
         ASSERT_TRUE(ReachPlay());
         namespace ts = testsupport::template_stage;
         for (int32_t i = 0; i < kSceneLimit; ++i) {
@@ -296,9 +295,6 @@ protected:
     }
 
     static constexpr int32_t kMostIntroPresses = 40;
-    // The player's character type and an id no placed character takes.
-    static constexpr int32_t kPlayerType = 1;
-    static constexpr uint16_t kPlayerId = 1;
     static constexpr int32_t kPassesBetweenPresses = 20;
     // Passes for screens to open or close between inputs.
     static constexpr int32_t kSettlePasses = 30;
@@ -425,6 +421,35 @@ TEST_F(SceneFlowEndToEndTest, ContinuingFromTheSaveFileEntersTheRun)
     EXPECT_EQ(Scenes(), expected);
 }
 
+// A new game's run asks the player bank for the set of its player (DIZ in
+// the first mission), which the game's rows make from the template's files:
+// it comes up ready with the player's model, motions and animation pack,
+// the common data set binds the player's parameter record, and the story
+// places the player.
+TEST_F(SceneFlowEndToEndTest, ANewGamesRunLoadsThePlayersSetFromTheTemplate)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    constexpr int32_t kFirstMissionPlayer = 3;
+    const int32_t playerSet = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kFirstMissionPlayer);
+    ASSERT_NE(playerSet, System::kNoLoadSet);
+    for (int32_t i = 0; i < kSceneLimit && !Game::PlayerBankManager::GetInstance()->IsLoadsetLoaded(playerSet, 0);
+         ++i)
+        Pass();
+    ASSERT_TRUE(Game::PlayerBankManager::GetInstance()->IsLoadsetLoaded(playerSet, 0));
+    const LoadSet* set = System::LoadSetManager::GetInstance()->FindLoadSet(playerSet, 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_NE(set->FindModelData(), nullptr);
+    EXPECT_NE(set->FindMotionPackage(), nullptr);
+    EXPECT_NE(Animation::FindAnimationPackData(*set), nullptr);
+    ASSERT_TRUE(ReachPlay());
+    EXPECT_NE(Character::GetCharacterParam(static_cast<uint32_t>(kFirstMissionPlayer)), nullptr)
+        << "the common data set's parameters are bound once the run has loaded";
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr) << "the story placed the player";
+    EXPECT_EQ(player->GetCharacterKind(), 2);
+}
+
 // The run binds the player's Finder to the Finder HUD its guide map's set
 // loads; the next run, after the scene unloaded that set and the new one
 // loaded it again, binds its new player to the HUD made anew.
@@ -433,7 +458,7 @@ TEST_F(SceneFlowEndToEndTest, EachRunFeedsTheFinderHudItLoaded)
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
     ASSERT_TRUE(ReachGuideMapLoad());
-    ASSERT_TRUE(MakePlayer());
+    ASSERT_TRUE(HasPlacedPlayer());
     ASSERT_TRUE(ReachPlay());
     const Layout::MainFinderLayout* hud = Layout::MainFinderLayout::GetForCurrentMission();
     ASSERT_NE(hud, nullptr) << "the guide map's set holds the Finder HUD";
@@ -444,7 +469,7 @@ TEST_F(SceneFlowEndToEndTest, EachRunFeedsTheFinderHudItLoaded)
     Passes(kSettlePasses);
     ASSERT_TRUE(PressUntilScene(Menu::kActionMenuDecide, "in-game", kMostMenuPresses));
     ASSERT_TRUE(ReachGuideMapLoad());
-    ASSERT_TRUE(MakePlayer());
+    ASSERT_TRUE(HasPlacedPlayer());
     ASSERT_TRUE(ReachPlay());
     ASSERT_NE(Layout::MainFinderLayout::GetForCurrentMission(), nullptr);
     EXPECT_EQ(BoundFinderHud(), Layout::MainFinderLayout::GetForCurrentMission());
@@ -564,7 +589,7 @@ TEST_F(SceneFlowEndToEndTest, TheRunAndItsPauseMenuFindEveryNameInTheirLayouts)
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
     ASSERT_TRUE(ReachGuideMapLoad());
-    ASSERT_TRUE(MakePlayer());
+    ASSERT_TRUE(HasPlacedPlayer());
     ASSERT_TRUE(ReachPlay());
     Press(Game::IngamePlay::kActionPause);
     Passes(kSettlePasses);

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "character/character_types.h"
 #include "character/collision/collision_data.h"
 #include "character/model/character_model_info.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/data/stage_effect_data.h"
 #include "game/environment/light/light_area_data.h"
@@ -32,16 +35,21 @@
 #include "game/touch/control/touch_flow_helpers.h"
 #include "game/touch/script/touchmode_script_resource.h"
 #include "game/touch/touch_kinds.h"
+#include "graphics/model/cloth_parameter_set_file.h"
 #include "graphics/postfx/post_effect_param_container.h"
+#include "graphics/shader/shader_package_image.h"
 #include "host/audio/device_system.h"
 #include "item/item_kinds.h"
 #include "item/item_object.h"
 #include "item/script/item_script.h"
 #include "layout/message/msg_file_view.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/postfx/post_effect_package.h"
+#include "qmgl/shader/shader_file.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
 #include "qmgl/sound/sound_device_resource.h"
@@ -101,6 +109,49 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
 {
     Graphics::PostEffectParamContainer container;
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
+}
+
+// Shader packages: the package view finds every file and the shader file
+// reader takes each.
+std::string ReadShaderPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return "no engine to read with";
+    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
+    const Graphics::ShaderPackageView view(bytes.data(), bytes.size());
+    if (view.GetFileCount() == 0)
+        return "no file";
+    for (uint32_t i = 0; i < view.GetFileCount(); ++i) {
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        qmgl::CByteArrayInputStream stream;
+        if (!view.GetFile(i, &data, &size) || !stream.Open(data, 0, size))
+            return "file " + std::to_string(i) + " unreadable";
+        qmgl::CShaderFile* file = qmgl::LoadShaderFile(&stream, allocator, allocator);
+        if (file == nullptr)
+            return "file " + std::to_string(i) + " refused by the shader file reader";
+        file->ReleaseReference();
+    }
+    return "";
+}
+
+// Post-effect packages: the package reader takes the header and the body.
+std::string ReadPostEffectPackage(const std::string&, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return "no device to read with";
+    qmgl::CByteArrayInputStream stream;
+    if (!stream.Open(bytes.data(), 0, bytes.size()))
+        return "not opened";
+    qmgl::CPostEffectPackage* package =
+        qmgl::CPostEffectPackage::Create(qmgl::GetEngineContext()->GetAllocator(), rig.device, &stream);
+    if (package == nullptr)
+        return "refused";
+    const std::string verdict = package->GetPassCount() == 0 ? "no pass" : "";
+    package->ReleaseReference();
+    return verdict;
 }
 
 std::string ReadFont(const std::string&, Bytes& bytes)
@@ -405,24 +456,6 @@ std::string ReadItemKindData(const std::string&, Bytes& bytes)
     return verdict;
 }
 
-// Model packages: the parse step on a device builds a model for every entry.
-std::string ReadModelPackage(const std::string&, Bytes& bytes)
-{
-    devicetest::DeviceRig rig;
-    if (rig.device == nullptr)
-        return "no device to read with";
-    qmgl::IMemoryAllocator* allocator = System::get_graphics_allocator();
-    System::ModelPackageResource package("RES:/character/template.gmpk", allocator);
-    testsupport::GiveImage(&package, allocator, bytes);
-    package.Build(rig.device, nullptr);
-    if (package.GetEntryCount() == 0)
-        return "no entry";
-    for (uint64_t i = 0; i < package.GetEntryCount(); ++i)
-        if (package.GetEntry(i)->model == nullptr)
-            return "entry " + std::to_string(i) + " has no model";
-    return "";
-}
-
 // Item scripts: the script builds its runtime from the image and its
 // entries start.
 std::string ReadItemScript(const std::string&, Bytes& bytes)
@@ -541,6 +574,86 @@ std::string ReadTouchmodeScript(const std::string& relative, Bytes& bytes)
     return "";
 }
 
+// Character files: model packages build every entry's model on a device,
+// animation packs every motion's clip, scripts a list bound to each motion
+// they name, cloth files their dry and wet skirt, and the parameter file
+// binds a record to some type (motion packages: ReadMotionPackage).
+std::string ReadCharacterModelPackage(const std::string& relative, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    testsupport::RecordingAllocator heap;
+    std::string verdict;
+    {
+        System::ModelPackageResource package(relative.c_str(), &heap);
+        testsupport::GiveImage(&package, &heap, bytes);
+        package.Build(rig.device, nullptr);
+        if (package.GetEntryCount() == 0)
+            verdict = "no entry";
+        for (uint64_t i = 0; i < package.GetEntryCount() && verdict.empty(); ++i)
+            if (package.GetEntry(i)->model == nullptr)
+                verdict = "entry " + std::to_string(i) + " has no model";
+    }
+    return verdict;
+}
+
+std::string ReadAnimationPack(const std::string&, Bytes& bytes)
+{
+    testsupport::RecordingAllocator heap;
+    // Packs are read in place, word-aligned as a loaded image.
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    Animation::AnimationPackData pack;
+    pack.Build(reinterpret_cast<uint8_t*>(words.data()), bytes.size(), &heap);
+    if (pack.GetMotionCount() <= 0)
+        return "no motion";
+    for (int32_t i = 0; i < pack.GetMotionCount(); ++i)
+        if (pack.GetRecord(i).clip == nullptr)
+            return "motion " + std::to_string(i) + " has no clip";
+    return "";
+}
+
+std::string ReadAnimationScript(const std::string& relative, Bytes& bytes)
+{
+    std::string text(bytes.begin(), bytes.end());
+    Animation::ScriptResource script(relative.c_str(), nullptr);
+    script.ParseText(text.c_str());
+    if (script.GetInfoIndex().empty())
+        return "no motion bound";
+    for (const Animation::ScriptOperateBase* info : script.GetInfoIndex())
+        if (script.BindMotion(info->GetTarget(), std::strlen(info->GetTarget())) == nullptr)
+            return std::string("no list for ") + info->GetTarget();
+    return "";
+}
+
+std::string ReadClothParameters(const std::string&, Bytes& bytes)
+{
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    const Graphics::ClothParameterSetFile file(reinterpret_cast<const uint8_t*>(words.data()), bytes.size());
+    for (const char* name : {"skirt", "skirt_wet"}) {
+        const int64_t set = file.FindSet(name, std::strlen(name));
+        if (set < 0 || file.GetRecord(set, 0) == nullptr)
+            return std::string("no record of ") + name;
+    }
+    return "";
+}
+
+std::string ReadCharacterParameters(const std::string&, Bytes& bytes)
+{
+    std::vector<uint32_t> words((bytes.size() + 3) / 4);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    if (!Character::BindCharacterParamTable(words.data(), bytes.size()))
+        return "refused";
+    std::string verdict = "no type has a record";
+    for (uint32_t type = 0; type < Character::kCharacterTypeCount; ++type)
+        if (Character::GetCharacterParam(type) != nullptr)
+            verdict = "";
+    Character::UnbindCharacterParamTable();
+    return verdict;
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -565,7 +678,7 @@ const std::vector<ReaderRule>& Rules()
         {"movie/", ".wmv", "movie (opened whole)", TakenWhole},
         {"layout/", ".qscl", "layout package reader", ReadLayoutPackage},
         {"boot/", "item_common.dat", "item data block", ReadItemKindData},
-        {"character/", ".gmpk", "model package on a device", ReadModelPackage},
+        {"character/", ".gmpk", "model package on a device", ReadCharacterModelPackage},
         {"character/", ".mudd", "item script", ReadItemScript},
         {"stage/", ".sod", "stage object file", ReadStageObjects},
         {"stage/", ".gmpk", "stage model package into its object file", ReadStageModelPackage},
@@ -579,6 +692,13 @@ const std::vector<ReaderRule>& Rules()
         {"story/", ".spd", "story data", ReadStoryData},
         {"touchmode/", ".tmscript", "touch-mode script", ReadTouchmodeScript},
         {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},
+        {"shader/", ".gspk", "shader package view", ReadShaderPackage},
+        {"post_effect/", ".qps", "post-effect package reader", ReadPostEffectPackage},
+        {"character/", ".gapk", "motion package", ReadMotionPackage},
+        {"character/", ".anmpk", "animation pack", ReadAnimationPack},
+        {"character/", ".anmscr", "animation script", ReadAnimationScript},
+        {"character/", ".cltpk", "cloth parameter file", ReadClothParameters},
+        {"boot/", "character_common.dat", "character parameter file", ReadCharacterParameters},
     };
     return rules;
 }

@@ -23,6 +23,7 @@
 #include "qmgl/model/draw/primitive_mesh.h"
 #include "qmgl/postfx/post_effect_functor_creator.h"
 #include "qmgl/postfx/post_effect_system.h"
+#include "qmgl/postfx/post_effect_target_pool.h"
 #include "qmgl/postfx/post_effect_texture_table.h"
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
 #include "qmgl/shader/accessory/light_map_accessory.h"
@@ -107,6 +108,11 @@ TEST(Renderer, BuildsItsContextsPostEffectsAndTileGrid)
         EXPECT_EQ(system->GetTextureTable(), renderer.GetPostEffectTextureTable());
         EXPECT_EQ(renderer.GetPostEffectTextureTable()->GetCapacity(), Graphics::kPostEffectTextureEntries);
         EXPECT_EQ(renderer.GetPostEffectTextureTable()->FindTexture(0), renderer.GetTranslucentBuffer(0));
+        // Its render-target pool, the same source in fixed slot 0: without
+        // it no package instance can acquire a target.
+        ASSERT_NE(system->GetTargetPool(), nullptr);
+        EXPECT_EQ(system->GetTargetPool()->GetCapacity(), Graphics::kPostEffectPoolPlaces);
+        EXPECT_EQ(system->GetTargetPool()->GetPlace(0)->texture, renderer.GetTranslucentBuffer(0));
         // The game's eleven creators close the chain, in their order.
         std::vector<qmgl::IPostEffectFunctorCreator*> chain;
         for (qmgl::IPostEffectFunctorCreator* c = system->GetFirstCreator(); c != nullptr; c = c->GetNext())
@@ -177,6 +183,8 @@ TEST(Renderer, ResizeRebuildsTheTargetsAtTheReconfiguredSize)
         // The post-effect source and the tile grid follow the new size.
         EXPECT_EQ(renderer.GetPostEffectTextureTable()->FindTexture(0), renderer.GetTranslucentBuffer(0));
         EXPECT_EQ(WidthOf(renderer.GetPostEffectTextureTable()->FindTexture(0)), c.width);
+        EXPECT_EQ(renderer.GetPostEffectSystem()->GetTargetPool()->GetPlace(0)->texture,
+                  renderer.GetTranslucentBuffer(0));
         ASSERT_NE(renderer.GetTileGrid(), nullptr);
         EXPECT_EQ(renderer.GetTileGrid()->GetColumns(), (c.width + 15) / 16);
         EXPECT_EQ(renderer.GetTileGrid()->GetRows(), (c.height + 15) / 16);

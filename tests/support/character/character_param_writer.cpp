@@ -20,8 +20,14 @@ std::vector<uint8_t> BuildCharacterParamFile(const CharacterParamSpec& spec)
     const uint32_t recordArea = static_cast<uint32_t>(file.size());
     for (int b = 0; b < 4; ++b)
         file[12 + size_t(b)] = static_cast<uint8_t>(recordArea >> (8 * b));
-    for (uint32_t k = 0; k < spec.recordCount; ++k)
-        file.insert(file.end(), kRecordBytes, static_cast<uint8_t>(k + 1));
+    for (std::vector<uint8_t> record : spec.records) {
+        record.resize(kRecordBytes, 0);
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    if (spec.records.empty()) {
+        for (uint32_t k = 0; k < spec.recordCount; ++k)
+            file.insert(file.end(), kRecordBytes, static_cast<uint8_t>(k + 1));
+    }
     return file;
 }
 

@@ -14,10 +14,13 @@ struct CharacterParamSpec {
     std::vector<std::pair<std::string, uint32_t>> names;
     uint32_t recordCount = 0;
     uint32_t slotCount = 97;
+    // The records as given (each cut or padded with zeros to 112 bytes);
+    // when empty, `recordCount` pattern records.
+    std::vector<std::vector<uint8_t>> records;
 };
 
-// Record k is filled with the byte k + 1 (its first word then reads as
-// (k + 1) * 0x01010101).
+// Without given records, record k is filled with the byte k + 1 (its first
+// word then reads as (k + 1) * 0x01010101).
 std::vector<uint8_t> BuildCharacterParamFile(const CharacterParamSpec& spec);
 
 }  // namespace testsupport

@@ -13,6 +13,8 @@ void TemplateContent::WriteAll()
     WriteMessages();
     WriteFonts();
     WriteSoundBanks();
+    WriteShaders();
+    WritePostEffectPackages();
     WritePostEffects();
     WriteEffectData();
     WriteTitle();
@@ -22,10 +24,14 @@ void TemplateContent::WriteAll()
     WriteTouch();
     WriteItemsAndEffects();
     WriteMedia();
+    WriteCharacters();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const
 {
+    constexpr std::string_view kResourceRoot = "RES:/";
+    if (relative.substr(0, kResourceRoot.size()) == kResourceRoot)
+        relative.remove_prefix(kResourceRoot.size());
     WriteHostFile((std::filesystem::path(m_folder) / std::string(relative)).string(), bytes);
 }
 

@@ -63,14 +63,27 @@ public:
     // resident ones and the first movie. Paths: template_items.h.
     void WriteItemsAndEffects();
     void WriteMedia();
+    // Shaders (template_shaders.cpp): a package for every shader slot of the
+    // shader manager, each file binding its class whole.
+    void WriteShaders();
+    // Post-effect packages (template_post_effect_packages.cpp): one for each
+    // post-effect slot of the shader manager, holding what the frame's HDR
+    // object binds.
+    void WritePostEffectPackages();
+    // The characters (template_characters.cpp): two playable characters,
+    // the companion and two ghosts (model, motion package, animation pack
+    // and script, the companion's cloth parameters) and the character
+    // parameter file.
+    void WriteCharacters();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
     // with check point data when `atCheckPoint` (template_save.cpp).
     static void WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint);
 
-    // Writes one file below the resource folder ("boot/x.xml"), making its
-    // folders; every file of the set is written through these.
+    // Writes one file below the resource folder ("boot/x.xml", or the path
+    // the game asks for, "RES:/boot/x.xml"), making its folders; every file
+    // of the set is written through these.
     void Write(std::string_view relative, const std::vector<uint8_t>& bytes) const;
     void Write(std::string_view relative, std::string_view text) const;
 

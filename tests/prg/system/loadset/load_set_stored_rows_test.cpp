@@ -1,6 +1,7 @@
 // The game's own load-set rows against the game's own content file table:
 // every file a row names is a record of the kind its position holds, and the
-// sets the first mission loads name the files of its stage, zone and story.
+// sets the first mission loads name the files of its stage, zone, story and
+// characters.
 #include "system/loadset/load_set_stored_rows.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "support/loadset/load_set_catalogue.h"
 #include "system/file/content_file_table.h"
+#include "system/loadset/character_load_set.h"
+#include "system/loadset/common_load_set.h"
 #include "system/loadset/mission_load_set.h"
 #include "system/loadset/stage_load_set.h"
 #include "system/loadset/zone_load_set.h"
@@ -24,7 +27,7 @@ TEST(StoredLoadSetRows, EveryNamedFileIsARecordOfItsPositionsKind)
         ADD_FAILURE() << fault;
 }
 
-TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneAndStory)
+TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
 {
     const System::ContentFileTable table = System::GetStoredContentFileTable();
     struct Case {
@@ -48,6 +51,16 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneAndStory)
         {890, MissionLoadSet::kStory, "RES:/story/a01a.spd"},
         {898, MissionLoadSet::kStory, "RES:/story/m01a.spd"},
         {898, MissionLoadSet::kSeBank, nullptr},
+        // The first mission's player, her companion and its ghost.
+        {492, CharacterLoadSet::kModelPackage, "RES:/character/H_DIZ_A/H_DIZ_A.gmpk"},
+        {492, CharacterLoadSet::kMotionPackage, "RES:/character/H_DIZ_A/H_DIZ_A.gapk"},
+        {492, CharacterLoadSet::kDataPack, nullptr},
+        {508, CharacterLoadSet::kModelPackage, "RES:/character/H_VOZ_A/H_VOZ_A.gmpk"},
+        {508, CharacterLoadSet::kMotionPackage, "RES:/character/H_VOZ_A_BUDDY/H_VOZ_A_BUDDY.gapk"},
+        {508, CharacterLoadSet::kDataPack, "RES:/character/H_VOZ_A/H_VOZ_A.cltpk"},
+        {590, CharacterLoadSet::kAnimationPackData, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
+        {590, CharacterLoadSet::kAnimationScript, "RES:/character/G_KAG_A/G_KAG_A.anmscr"},
+        {479, CommonLoadSet::kFirstData, "RES:/boot/character_common.dat"},
         // A set this build knows nothing of names no file.
         {712, StageLoadSet::kStageObjectData, nullptr},
     };

@@ -1,0 +1,220 @@
+// The template characters as the game loads them: the template content in
+// a temporary "RES:" tree, the game's own content file table, load-set rows
+// and id tables, the resources the game registers for the load sets, and
+// the load-set manager driving the resource loaders, the data side's
+// set-ups and the render side's on the game renderer. Each character type's
+// set comes up ready with every file read and parsed, and publishes what
+// spawning takes from it; the common data set binds the character
+// parameters of every template character.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "character/character_load_set_resources.h"
+#include "character/character_types.h"
+#include "character/motion/animation/animation_pack_data.h"
+#include "character/script/animation_script_resource.h"
+#include "graphics/renderer.h"
+#include "prg/system/loader_fixture.h"
+#include "qmgl/core/resource.h"
+#include "support/app/game_system_services_scope.h"
+#include "support/content/template_content.h"
+#include "support/device/device_creation_rig.h"
+#include "support/loadset/game_services_scope.h"
+#include "system/file/file_search_buffer.h"
+#include "system/loadset/character_load_set.h"
+#include "system/loadset/load_set.h"
+#include "system/loadset/load_set_factory_table.h"
+#include "system/loadset/load_set_id_helper.h"
+#include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_stored_rows.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/resource/file_data_resource.h"
+#include "system/resource/model_package_resource.h"
+#include "system/resource/motion_package_resource.h"
+#include "system/singleton_ptr.h"
+
+namespace {
+
+// The common set that holds the character parameter file.
+constexpr int32_t kCommonDataSet = 479;
+constexpr int32_t kFrameLimit = 400;
+
+struct TemplateCharacterCase {
+    const char* name;
+    int32_t type;
+    bool wearsCloth;
+};
+constexpr TemplateCharacterCase kCharacters[] = {
+    {"the player VOZI", 1, true},
+    {"the player DIZ", 3, false},
+    {"the companion (VOZI_BUDDY)", 17, true},
+    {"KAGOME", 28, false},
+    {"NURE_MIKO", 42, false},
+};
+
+class TemplateCharactersTest : public qmtest::LoaderFixture {
+protected:
+    void SetUp() override
+    {
+        LoaderFixture::SetUp();
+        testsupport::TemplateContent(temp.Path()).WriteAll();
+        m_device.emplace();
+        DropManagers();
+        System::SetLoadSetRows(System::GetStoredLoadSetRows());
+        System::InitializeLoadSetIdHelper();
+        m_manager = System::LoadSetManager::GetInstance();
+        m_manager->SetFactoryTable(System::GetLoadSetFactoryTable());
+        m_renderer = std::make_unique<Graphics::Renderer>(nullptr, m_device->window, &m_device->allocator);
+        ASSERT_NE(m_renderer->GetDevice(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_manager != nullptr && queue != nullptr && first != nullptr) {
+            m_manager->ReleaseAll();
+            for (int i = 0; i < 64 && (m_manager->GetFinalizingCount() > 0 ||
+                                       queue->CountDataDestroys() + queue->CountGraphicsDestroys() > 0);
+                 ++i)
+                Frame();
+            EXPECT_EQ(m_manager->GetFinalizingCount(), 0);
+            System::ResourceLoader::DestroyLoaders();
+            queue->Flush();
+        }
+        Character::UnbindCharacterParamTable();
+        // The device goes after the sets: a model hands its memory back to it.
+        m_renderer.reset();
+        m_device.reset();
+        System::InvalidateAllSingletons();
+        DropManagers();
+        System::SetLoadSetRows(nullptr);
+        LoaderFixture::TearDown();
+    }
+
+    static void DropManagers()
+    {
+        const System::SingletonInvalidateEvent event{};
+        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
+        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
+        System::SingletonPtr<CFileSearchBuffer>::Holder().Handle(event);
+    }
+
+    // One step of both threads, as the game's frame makes it.
+    void Frame()
+    {
+        first->Step(second);
+        Drain();
+        queue->ProcessData();
+        queue->ProcessGraphics(m_renderer.get());
+        m_manager->Update();
+    }
+
+    const LoadSet* LoadUntilReady(int32_t index)
+    {
+        const LoadSet* set = m_manager->Load(index, System::get_game_allocator(), 0);
+        for (int i = 0; set != nullptr && i < kFrameLimit && !set->IsReady(); ++i)
+            Frame();
+        return set;
+    }
+
+    // "" when every file the set names was read and parsed, else the first
+    // file that was not.
+    static std::string UnreadFile(const CharacterLoadSet& set)
+    {
+        for (int32_t position = 0; position < CharacterLoadSet::kFileCount; ++position) {
+            const System::LoadSetFile& file = set.GetFile(position);
+            if (file.fileIndex == static_cast<int32_t>(System::kNoFileIndex))
+                continue;
+            const std::string path = CFileSearchBuffer::FindFile(file.fileIndex)->path;
+            if (file.resource == nullptr)
+                return path + " was never made";
+            if (!file.isSetUp(file.jobObject))
+                return path + " is not set up";
+            if (!Loaded(position, file))
+                return path + " was not read whole";
+        }
+        return "";
+    }
+
+    // The file-backed classes the character set makes, by position.
+    static bool Loaded(int32_t position, const System::LoadSetFile& file)
+    {
+        switch (position) {
+        case CharacterLoadSet::kModelPackage:
+            return static_cast<const System::ModelPackageResource*>(file.jobObject)->IsLoaded();
+        case CharacterLoadSet::kMotionPackage:
+        case CharacterLoadSet::kSecondMotionPackage:
+            return static_cast<const System::MotionPackageResource*>(file.jobObject)->IsLoaded();
+        case CharacterLoadSet::kAnimationPackData:
+            return static_cast<const System::FileDataResource<Animation::AnimationPackData>*>(file.jobObject)->IsLoaded();
+        case CharacterLoadSet::kAnimationScript:
+            return static_cast<const Animation::ScriptResource*>(file.jobObject)->IsLoaded();
+        case CharacterLoadSet::kDataPack:
+            return static_cast<const System::FileDataResource<System::DataPack*>*>(file.jobObject)->IsLoaded();
+        default:
+            return true;
+        }
+    }
+
+    // The application installs these before it loads anything.
+    testsupport::GameSystemServicesScope m_systemServices;
+    testsupport::GameLoadSetServicesScope m_loadSetServices;
+    // Made after the loaders' engine context, gone before it.
+    std::optional<testsupport::DeviceCreationRig> m_device;
+    std::unique_ptr<Graphics::Renderer> m_renderer;
+    System::LoadSetManager* m_manager = nullptr;
+};
+
+TEST_F(TemplateCharactersTest, EveryCharactersSetComesUpWithItsFilesParsed)
+{
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    for (const TemplateCharacterCase& c : kCharacters) {
+        const int32_t index = ids->FindCharacterLoadSet(c.type);
+        ASSERT_NE(index, System::kNoLoadSet) << c.name << ": no set for the type";
+        const LoadSet* loaded = LoadUntilReady(index);
+        ASSERT_NE(loaded, nullptr) << c.name;
+        ASSERT_TRUE(loaded->IsReady()) << c.name << " (set " << index << ")";
+        const auto& set = static_cast<const CharacterLoadSet&>(*loaded);
+        EXPECT_EQ(UnreadFile(set), "") << c.name;
+
+        const System::ModelPackageResource* model = set.FindModelInChain();
+        ASSERT_NE(model, nullptr) << c.name;
+        EXPECT_EQ(model->GetValidEntryCount(), 1) << c.name;
+        EXPECT_NE(set.FindModelData(), nullptr) << c.name << ": the model is built on the renderer's device";
+        const System::MotionPackageResource* motions = set.FindMotionPackage();
+        ASSERT_NE(motions, nullptr) << c.name;
+        EXPECT_GT(motions->GetAnimationCount(), 0u) << c.name;
+        const auto* pack = Animation::FindAnimationPackData(set);
+        ASSERT_NE(pack, nullptr) << c.name;
+        ASSERT_NE(pack->GetProduct(), nullptr) << c.name;
+        const Animation::AnimationPackData& motionsTable = *pack->GetProduct();
+        ASSERT_GT(motionsTable.GetMotionCount(), 0) << c.name;
+        const Animation::ScriptResource* script = Animation::FindScriptInChain(set);
+        ASSERT_NE(script, nullptr) << c.name;
+        // Motion 0, which spawning plays first, finds its clip and its list.
+        std::string first;
+        ASSERT_TRUE(motionsTable.GetMotionName(0, &first)) << c.name;
+        EXPECT_NE(script->BindMotion(first.data(), first.size()), nullptr) << c.name << ": " << first;
+        const auto* cloth = static_cast<const System::FileDataResource<System::DataPack*>*>(
+            set.FindWorkResourceInChain());
+        EXPECT_EQ(cloth != nullptr && cloth->GetData() != nullptr, c.wearsCloth) << c.name << ": cloth parameters";
+    }
+}
+
+TEST_F(TemplateCharactersTest, TheCommonDataSetBindsEveryTemplateCharactersParameters)
+{
+    const LoadSet* set = LoadUntilReady(kCommonDataSet);
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->IsReady());
+    const auto* parameters =
+        static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotFirstCommonData));
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_NE(parameters->GetData(), nullptr) << "read whole";
+    ASSERT_TRUE(Character::BindCharacterParamTable(parameters->GetData(), parameters->GetDataSize()));
+    for (const TemplateCharacterCase& c : kCharacters)
+        EXPECT_NE(Character::GetCharacterParam(static_cast<uint32_t>(c.type)), nullptr) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Shader packages of the template game: one package for every shader slot of
+// the shader manager (the post-effect slots are the post-effect files). Each
+// file is written for the class the package creates it as: its programs
+// declare
+// every parameter the class, its accessory and its shared set bind, so that
+// creating and binding the class finds everything it looks up. The programs
+// are never run beyond what the software device runs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/shader/bake_map_accessory.h"
+#include "graphics/shader/shader_manager.h"
+#include "qmgl/effect/shader/effect_shader.h"
+#include "support/content/template_content.h"
+#include "support/shader/class_shader_file_writer.h"
+#include "support/shader/shader_package_writer.h"
+
+namespace testsupport {
+namespace {
+
+// The newest content version any of the classes asks its file for (the
+// effect shaders'; shadow and tree shaders ask for older ones).
+constexpr uint32_t kContentVersion = qmgl::kEffectMinContentVersion;
+
+// The parameters an accessory adds to the shader's own set.
+const qmgl::S_SHADER_PARAMETER_TABLE* AccessoryRange(std::string_view name)
+{
+    static const Graphics::LightMapAccessory lightMap;
+    return name == Graphics::kLightMapAccessoryName ? &lightMap.GetRange() : nullptr;
+}
+
+// The file's name: the package's, without folder and suffix.
+std::string FileName(std::string_view path)
+{
+    const size_t start = path.rfind('/') + 1;
+    return std::string(path.substr(start, path.rfind('.') - start));
+}
+
+std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderSlotRow& row, uint32_t file)
+{
+    const Graphics::ShaderClassNeeds& needs = row.classes[file];
+    ClassShaderFileSpec spec;
+    spec.name = name;
+    spec.contentVersion = kContentVersion;
+    spec.ranges.push_back(needs.range());
+    if (needs.accessory != nullptr) {
+        spec.accessories.push_back(needs.accessory);
+        spec.ranges.push_back(AccessoryRange(needs.accessory));
+    }
+    if (needs.sharedRange != nullptr)
+        spec.ranges.push_back(needs.sharedRange());
+    return WriteClassShaderFile(spec);
+}
+
+}  // namespace
+
+void TemplateContent::WriteShaders()
+{
+    uint32_t count = 0;
+    const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Graphics::ShaderSlotRow& row = rows[i];
+        if (row.kind == Graphics::ShaderPackageKind::kPostEffect)
+            continue;
+        ShaderPackageSpec package;
+        for (uint32_t f = 0; f < row.files; ++f)
+            package.files.push_back(ShaderFile(FileName(row.path), row, f));
+        Write(row.path, WriteShaderPackage(package));
+    }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,30 @@
+// Builds a shader file that a shader class binds whole: passes that each
+// draw with one vertex and one pixel program whose constant buffers declare every parameter
+// of the given parameter range records (each walked from its head, in the
+// order of the set they make) at the stages each record allows, sized by
+// its type, and the named accessories. Creating the class on it and binding
+// its programs finds every constant.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qmgl {
+struct S_SHADER_PARAMETER_TABLE;
+}
+
+namespace testsupport {
+
+struct ClassShaderFileSpec {
+    std::string name;
+    // The class's own records, its accessories' and its shared sets'.
+    std::vector<const qmgl::S_SHADER_PARAMETER_TABLE*> ranges;
+    // Accessories the file names (no attributes, not required).
+    std::vector<std::string> accessories;
+    uint32_t contentVersion = 0;
+    uint32_t passCount = 1;
+};
+
+std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec);
+
+}  // namespace testsupport
