@@ -13,6 +13,7 @@
 #include "app/platform/single_instance.h"
 #include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
+#include "app/run_control/frame_stats.h"
 #include "act/behavior_factories.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
@@ -571,6 +572,9 @@ void Application::DestroyRenderer()
 
 void Application::SignalDone()
 {
+    // The arenas still live, and the update thread has ended.
+    if (m_options.frameStats != nullptr)
+        m_options.frameStats->TakeArenaPeaks();
     host::os::OutputDebugText("the game has shut down\n");
     // Last: from here the main thread may tear the launch record down.
     qmx::system::CEvent* done = m_appDone;

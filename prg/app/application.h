@@ -50,6 +50,9 @@ class RenderFrame;
 
 namespace Game {
 
+class FrameStats;
+class PadScriptPlayer;
+
 // Updates a second and fixed steps per update pass.
 constexpr uint32_t kUpdateRate = 60;
 constexpr uint32_t kUpdateStepsPerFrame = 1;
@@ -79,6 +82,12 @@ struct ApplicationOptions {
     // Without a graphics device, whether the present holds the loop to 60
     // frames a second (tests run unpaced).
     bool pacePresent = true;
+    // Played at the start of every update pass (pass 0 first); its close
+    // steps close the main window. Null: no script.
+    PadScriptPlayer* padScript = nullptr;
+    // Given the processor time of every update pass and render submission,
+    // and the arenas' peaks at shutdown. Null: no figures.
+    FrameStats* frameStats = nullptr;
 };
 
 class Application final : public IApplicationShell, private IWindowChangeTarget {
@@ -162,6 +171,7 @@ private:
     static uint32_t UpdateThreadEntry(qmgl::CThreadObject* thread, void* application);
     void UpdateThreadMain();
     void Update();
+    void PlayPadScript();
     void ShutdownScene();
     void ExchangeUpdateFrame();
     bool IsFrameDrawn();

@@ -4,10 +4,12 @@
 #include "app/application.h"
 
 #include "app/platform/window_state.h"
+#include "app/run_control/frame_stats.h"
 #include "game/photograph/photograph_manager.h"
 #include "graphics/display_resolution.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
+#include "host/os/thread_cpu_time.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
@@ -99,6 +101,7 @@ void Application::Draw()
 
     Graphics::Renderer* renderer = m_renderer;
     m_renderStart = qmgl::GetTimerTicks();
+    const int64_t work = host::os::GetThreadCpuNanoseconds();
     frame->BeginFrame(renderer);
     MovieRenderStep(renderer);
     if (renderer != nullptr) {
@@ -120,6 +123,8 @@ void Application::Draw()
         m_renderLoad.store(static_cast<float>(seconds * m_updateRate), std::memory_order_relaxed);
     }
     m_renderStart = now;
+    if (m_options.frameStats != nullptr)
+        m_options.frameStats->RenderTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
     if (renderer != nullptr)
         renderer->PresentWithSound();
     // From here the update thread may start its next pass.

@@ -8,6 +8,11 @@
 
 #include "app/frame_limiter.h"
 #include "app/pause_manager.h"
+#include "app/run_control/frame_stats.h"
+#include "app/run_control/pad_script_player.h"
+#include "host/os/message_queue.h"
+#include "host/os/thread_cpu_time.h"
+#include "host/os/window.h"
 #include "app/platform/platform.h"
 #include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
@@ -50,6 +55,8 @@ void Application::UpdateThreadMain()
         m_updateStart = qmgl::GetTimerTicks();
         System::RunPlatformCallbacks();
 
+        PlayPadScript();
+
         bool timedOut = false;
         if (m_stop->TryWait(&timedOut))
             RequestQuit(1);
@@ -61,7 +68,10 @@ void Application::UpdateThreadMain()
                 movies->RequestStop();
             m_quitState.store(kQuitStopRequested, std::memory_order_release);
         } else if (timedOut) {
+            const int64_t work = host::os::GetThreadCpuNanoseconds();
             Update();
+            if (m_options.frameStats != nullptr)
+                m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
         } else {
             ShutdownScene();
         }
@@ -100,6 +110,17 @@ void Application::UpdateThreadMain()
     m_running.store(false, std::memory_order_release);
     // A render pass may already wait for the next record: wake it.
     m_frameProduced->Set();
+}
+
+void Application::PlayPadScript()
+{
+    if (m_options.padScript == nullptr)
+        return;
+    // A scripted close is the window's own close, as its user would ask it;
+    // a window already gone is closed.
+    const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed));
+    if (close && GetMainWindow() != nullptr)
+        host::os::PostWindowMessage(GetMainWindow(), host::os::kMessageClose, 0, 0);
 }
 
 bool Application::IsFrameDrawn()

@@ -1,17 +1,31 @@
 // Program entry: the command line, then everything happens in Game::WinMain.
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "app/application.h"
 #include "app/path_roots.h"
 #include "app/program_entry.h"
 #include "app/program_options.h"
+#include "app/run_control/frame_stats.h"
+#include "app/run_control/pad_script_player.h"
+
+namespace {
+
+int RefuseCommandLine(const std::string& error)
+{
+    std::fprintf(stderr, "qrvn: %s\n", error.c_str());
+    return Game::kUsageExitCode;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     Game::ProgramOptions options;
     std::string error;
     if (!Game::ParseProgramOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "qrvn: %s\n", error.c_str());
+        RefuseCommandLine(error);
         Game::PrintProgramUsage(stderr);
         return Game::kUsageExitCode;
     }
@@ -19,7 +33,40 @@ int main(int argc, char** argv)
         Game::PrintProgramUsage(stdout);
         return 0;
     }
+
+    // Everything the options name is read or opened before anything starts.
+    std::unique_ptr<Game::PadScriptPlayer> padScript;
+    if (!options.padScript.empty()) {
+        Game::PadScript script;
+        if (!Game::LoadPadScript(options.padScript, &script, &error))
+            return RefuseCommandLine(error);
+        padScript = std::make_unique<Game::PadScriptPlayer>(std::move(script));
+    }
+    std::unique_ptr<Game::FrameStats> stats;
+    std::FILE* statsOut = nullptr;
+    if (!options.statsFile.empty()) {
+        statsOut = options.statsFile == "-" ? stderr : std::fopen(options.statsFile.c_str(), "w");
+        if (statsOut == nullptr)
+            return RefuseCommandLine("--stats: " + options.statsFile + " cannot be written");
+        stats = std::make_unique<Game::FrameStats>();
+    }
+
     if (!options.contentFolder.empty())
         Game::SetResourceFolder(options.contentFolder);
-    return Game::WinMain();
+    Game::ApplicationOptions game;
+    game.padScript = padScript.get();
+    game.frameStats = stats.get();
+    Game::EntryOptions entry;
+    entry.gameOptions = &game;
+    if (padScript != nullptr)
+        padScript->Install();
+    const int result = Game::WinMain(entry);
+    if (padScript != nullptr)
+        padScript->Uninstall();
+    if (stats != nullptr) {
+        stats->Write(statsOut);
+        if (statsOut != stderr)
+            std::fclose(statsOut);
+    }
+    return result;
 }

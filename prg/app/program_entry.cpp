@@ -60,7 +60,7 @@ int WinMain(const EntryOptions& options)
     }
     System::StartPlatformCallbacks();
 
-    Application game;
+    Application game(options.gameOptions != nullptr ? *options.gameOptions : ApplicationOptions{});
     LaunchState launch;
     launch.application = options.application != nullptr ? options.application : &game;
     if (!launch.Initialize()) {

@@ -7,6 +7,7 @@
 namespace Game {
 
 class IApplicationShell;
+struct ApplicationOptions;
 
 // How long the main thread waits for the application object to be destroyed
 // once the pump has ended.
@@ -20,6 +21,8 @@ constexpr int kStartFailedExitCode = 1;
 struct EntryOptions {
     // The application the render thread runs; null: the game's application object.
     IApplicationShell* application = nullptr;
+    // How the game's application object is built; null: the defaults.
+    const ApplicationOptions* gameOptions = nullptr;
     uint32_t appDoneWaitMilliseconds = kAppDoneWaitMilliseconds;
     // Whether Ctrl-C and SIGTERM post the quit message while the pump runs.
     bool quitOnSignals = true;

@@ -25,6 +25,12 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions* opti
                 return false;
             }
             options->contentFolder = folder.lexically_normal().string();
+        } else if (option == "--pad-script" || option == "--stats") {
+            if (n + 1 >= argc || argv[n + 1][0] == '\0') {
+                *error = std::string(option) + " needs a file";
+                return false;
+            }
+            (option == "--stats" ? options->statsFile : options->padScript) = argv[++n];
         } else {
             *error = std::string("unknown option ") + argv[n];
             return false;
@@ -39,6 +45,11 @@ void PrintProgramUsage(std::FILE* out)
                "  --content FOLDER   run on the content in FOLDER (its files as the game's\n"
                "                     resource folder holds them) instead of the executable's\n"
                "                     binary/ folder\n"
+               "  --pad-script FILE  play the timed pad input of FILE as the first gamepad\n"
+               "                     (see the README for its lines)\n"
+               "  --stats FILE       at exit write the frame count, the update and render\n"
+               "                     processor times per frame and the arenas' peaks to\n"
+               "                     FILE (\"-\": to the log)\n"
                "  --help             print this and stop\n",
                out);
 }

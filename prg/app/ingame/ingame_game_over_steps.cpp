@@ -9,6 +9,7 @@
 #include "layout/result/layout_gameover.h"
 #include "layout/layout_manager.h"
 #include "sound/game_sound_manager.h"
+#include "system/milestone_report.h"
 
 namespace Game {
 namespace {
@@ -34,6 +35,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepBeginGameOver(Graphics::Rende
         return {};
     IngameMenu::ResetIngameWindows(true);
     IngameMenu::SetDrawContextKind(IngameMenu::kDrawContextGameOver);
+    System::ReportMilestone("mission: start point %d is lost (game over)", SceneFlow::GetCurrentStartPoint());
     if (Player::PlayerObject* player = Player::GetPlayerObject())
         player->LowerFinder();
     PlaySceneMusic(kGameOverMusicId);

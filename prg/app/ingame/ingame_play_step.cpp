@@ -35,6 +35,7 @@
 #include "system/input/input_actions.h"
 #include "system/input/stick_shake_detector.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 #include "system/save/save_data_manager.h"
 
 namespace Game {
@@ -183,6 +184,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPlay(Graphics::RenderFrame* f
         const int32_t startPoint = story.GetStartPointIndex();
         const Story::StartPoint* point = Story::GetStartPoint(startPoint);
         const int32_t endKind = point != nullptr ? point->missionKind : kEndKindResult;
+        System::ReportMilestone("mission: start point %d is cleared", startPoint);
         if (endKind == kEndKindContinue || endKind == kEndKindChained)
             return LeaveAfterMission(story, startPoint, endKind);
         m_step = &IngameSceneImpl::StepBeginResult;

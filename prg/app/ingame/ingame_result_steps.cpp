@@ -18,6 +18,7 @@
 #include "menu/mission_select/mission_select_menus.h"
 #include "system/input/input.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace Game {
 namespace {
@@ -88,6 +89,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCheckResult(Graphics::RenderF
     const int32_t startPoint = story.GetStartPointIndex();
     if (result != nullptr)
         KeepResult(story, *result);
+    // Without its screen the mission still ends, with no rank and no score.
+    System::ReportMilestone("mission: start point %d ends with rank %d, score %d", startPoint,
+                            result != nullptr ? result->GetRank() : 0, result != nullptr ? result->GetTotalScore() : 0);
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance()) {
         layouts->RequestUnload(LayoutResult::kKind);
         layouts->RequestUnload(m_resultPicture);

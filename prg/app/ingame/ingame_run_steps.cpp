@@ -33,6 +33,7 @@
 #include "system/bank/bank_set.h"
 #include "system/game_stage_manager.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 #include "system/save/save_data_manager.h"
 
 namespace Game {
@@ -295,6 +296,7 @@ TransitionHolder Impl::StepFadeIn(Graphics::RenderFrame* /*frame*/)
         if (Layout::LayoutCommonFade* fade = Layout::GetCommonFade())
             fade->StartFadeIn(kFadeInFrames, kFadePriority);
     }
+    System::ReportMilestone("mission: start point %d begins%s", startPoint, m_restarting ? " again" : "");
     m_step = &Impl::StepPlay;
     m_submit = &Impl::SubmitPlayFrame;
     return {};

@@ -38,6 +38,7 @@
 #include "item/battle/fragment_target.h"
 #include "item/inventory/item_state.h"
 #include "qmgl/model/camera.h"
+#include "system/milestone_report.h"
 
 namespace Game::Player {
 namespace {
@@ -434,6 +435,8 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
                 if (player->GetWetLevel() && story->CountWetKill())
                     System::UnlockAchievement(kAchievementWetKills);
                 if (life > 0) {
+                    System::ReportMilestone("ghost: defeated, type %d, id %u", ghost->GetType(),
+                                            static_cast<unsigned>(ghost->GetKey().id));
                     lowestKill = kills == 0 ? remaining : std::min(lowestKill, remaining);
                     ++kills;
                     if (IsInitiator(ghost))
@@ -622,6 +625,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     }
 
     UpdateBestScores(player, score, gripSubject);
+    System::ReportMilestone("photo: taken, kind %d, score %d", photoKind, static_cast<int32_t>(score));
 
     if (damageSum > 0.0f && !burstShot) {
         if (gripBroken)

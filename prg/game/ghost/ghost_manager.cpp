@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"
@@ -148,7 +149,12 @@ Character::CharacterObject* GhostManager::SpawnScriptedEncounter(int32_t mode)
 {
     if (m_touchGhostArmed) {
         m_touchGhostArmed = false;
-        return Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
+        Character::CharacterObject* ghost =
+            Character::CharacterManager::CreateCharacter(m_touchGhostType, m_touchGhostId, 0);
+        if (ghost != nullptr)
+            System::ReportMilestone("ghost: appeared, type %d, id %u", m_touchGhostType,
+                                    static_cast<unsigned>(m_touchGhostId));
+        return ghost;
     }
     return m_encounter != nullptr ? m_encounter->SpawnScripted(mode) : nullptr;
 }

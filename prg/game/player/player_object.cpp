@@ -13,6 +13,7 @@
 #include "graphics/frame/render_frame.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/resource.h"
+#include "system/milestone_report.h"
 #include "system/memory/arenas.h"
 #include "system/input/input_actions.h"
 
@@ -326,6 +327,8 @@ float PlayerObject::GetSensingSpeedFactor() const
 
 void PlayerObject::RaiseFinder()
 {
+    if (!m_finderRaised)
+        System::ReportMilestone("finder: raised");
     m_cameraItemFade = System::FadeTimer{-1.0f, -1.0f, 0.0f, 0.0f};
     m_aim.Reset();
     m_finderRaised = true;
@@ -341,6 +344,7 @@ void PlayerObject::RaiseFinder()
 void PlayerObject::LowerFinder()
 {
     if (m_finderRaised) {
+        System::ReportMilestone("finder: lowered");
         m_cameraItemFade.StartFadeOut(0.0f, 0.0f);
         const float v = m_cameraItemFade.GetWeight();
         m_cameraItemFade.StartFadeIn(kLowerFadeIn, 1.0f - kLowerFadeIn * v);

@@ -17,6 +17,7 @@
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::Touchmode {
 namespace {
@@ -143,6 +144,8 @@ void TouchmodeManager::TickRunningTouch(float dt)
         else if (out.result == kFlowCancelled)
             ++entry.cancelCount;
     }
+    System::ReportMilestone("touch: entry %lld ends, %s after %.2f s", static_cast<long long>(e),
+                            out.result == kFlowSucceeded ? "succeeded" : "cancelled", m_touchTime);
     RecordTouch(static_cast<int32_t>(e), m_touchTime);
     m_touchTime = 0.0f;
     m_promptShown = false;
@@ -170,6 +173,7 @@ void TouchmodeManager::SearchEntries(bool* found, bool* started, int32_t* prompt
         if (!pressed || !IsKindIn(definition.kind, 1, 30) || !StartEntry(i))
             continue;
         m_runner->SetEntry(i);
+        System::ReportMilestone("touch: entry %d begins, kind %d", i, definition.kind);
         m_touchTime = 0.0f;
         Ghost::GhostManager::GetInstance()->ReleaseSpawnSlot();
         *started = true;

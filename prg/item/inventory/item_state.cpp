@@ -6,6 +6,7 @@
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"
 #include "item/inventory/item_tables.h"
+#include "system/milestone_report.h"
 
 namespace Game::Baggage {
 namespace {
@@ -139,6 +140,8 @@ int32_t BaggageManager::AddItemCount(int32_t slot, int32_t delta)
     r->count = ClampCount(*r, static_cast<int64_t>(old) + delta);
     if (delta > 0)
         RegisterFilm(slot);
+    if (r->count > old)
+        System::ReportMilestone("item: slot %d taken, %d more, %d held", slot, r->count - old, r->count);
     return r->count - old;
 }
 

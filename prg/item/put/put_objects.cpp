@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
+#include "character/character_types.h"
 #include "effect/effect_manager.h"
 #include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
@@ -26,6 +27,7 @@
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace Item {
 namespace {
@@ -125,9 +127,12 @@ PutObject PutItem::Put(int32_t kind, int32_t type, uint16_t id, const PutPlaceme
     PutObject out;
     if (Game::Story::GetPutSceneContext() == nullptr)
         return out;
-    if (kind == kPutKindCharacter)
+    if (kind == kPutKindCharacter) {
         out.character = PutCharacter(type, id, placement, resourceInstance);
-    else if (kind == kPutKindItem)
+        if (out.character != nullptr &&
+            (Character::GetCharacterTraits(static_cast<uint32_t>(type)) & Character::kTraitSpectral) != 0)
+            System::ReportMilestone("ghost: appeared, type %d, id %u", type, static_cast<unsigned>(id));
+    } else if (kind == kPutKindItem)
         out.item = PutPlacedItem(type, id, placement);
     return out;
 }

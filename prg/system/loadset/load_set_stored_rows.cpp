@@ -16,7 +16,7 @@ struct KnownLoadSetRow {
 };
 
 // The rows whose files the stored content file table names.
-const KnownLoadSetRow kKnownRows[] = {
+const KnownLoadSetRow kKnownLoadSetRows[] = {
     // BOCHI_00: model, motion and object data, collision, light, wind and
     // rain areas, no terrain or camera package, and its effect pack.
     {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
@@ -49,7 +49,7 @@ struct StoredRows {
         for (LoadSetRow& row : rows)
             for (int32_t& file : row.files)
                 file = kNone;
-        for (const KnownLoadSetRow& known : kKnownRows) {
+        for (const KnownLoadSetRow& known : kKnownLoadSetRows) {
             LoadSetRow& row = rows[static_cast<size_t>(known.index)];
             const int32_t count = FindLoadSetKindRange(known.index)->fileCount;
             for (int32_t position = 0; position < count; ++position)

@@ -29,40 +29,41 @@ struct ArenaRow {
     uint64_t bytes;
     bool guarded;
     int32_t region;
+    const char* name;  // as its accessor names it
 };
 
 // The layout, in set-up order (the order of System::ArenaIndex).
 constexpr ArenaRow kArenaRows[System::kArenaCount] = {
-    {130023424, true, 1},   // movie: 124 MiB
-    {3984588, true, 1},     // stream sets: 3.8 MiB
-    {18350080, true, 1},    // sound (any thread): 17.5 MiB
-    {14155776, true, 1},    // sound-effect banks: 13.5 MiB
-    {1048576, false, 1},    // behaviour-tree nodes: 1 MiB
-    {6291456, false, 1},    // characters: 6 MiB
-    {46137344, false, 1},   // general game objects: 44 MiB
-    {32768, false, 1},      // menu framework: 32 KiB
-    {1048576, false, 1},    // motions: 1 MiB
-    {10485760, false, 1},   // stages: 10 MiB
-    {2097152, false, 1},    // load sets and loader records: 2 MiB
-    {24117248, false, 1},   // spare: 23 MiB
-    {4194304, false, 1},    // spare small: 4 MiB
-    {174587904, true, 1},   // textures and bank memory: 166.5 MiB
-    {89128960, true, 1},    // whole-file images: 85 MiB
-    {1048576, true, 1},     // whole-file images of small-buffer jobs: 1 MiB
-    {20971520, true, 1},    // photographs: 20 MiB
-    {11534336, true, 1},    // collision: 11 MiB
-    {1048576, true, 1},     // spare (any thread): 1 MiB
-    {1310720, true, 1},     // file handles, resource objects, setup queue: 1.25 MiB
-    {519045120, true, 1},   // graphics objects: 495 MiB
-    {15728640, true, 1},    // game effects: 15 MiB
-    {167772160, true, 1},   // 2D layouts: 160 MiB
-    {36700160, true, 1},    // HUD layout data and textures: 35 MiB
-    {33554432, true, 1},    // layout text drawer: 32 MiB
-    {33554432, true, 1},    // font data: 32 MiB
-    {20971520, true, 1},    // message files: 20 MiB
-    {52428800, true, 1},    // layout data resources: 50 MiB
-    {33554356, true, 0},    // renderer extra: 32 MiB less 76 bytes
-    {41942964, true, 2},    // renderer extra 2: 40 MiB less 76 bytes
+    {130023424, true, 1, "movie"},           // movie: 124 MiB
+    {3984588, true, 1, "streamset"},         // stream sets: 3.8 MiB
+    {18350080, true, 1, "sound_safe"},       // sound (any thread): 17.5 MiB
+    {14155776, true, 1, "se_bank"},          // sound-effect banks: 13.5 MiB
+    {1048576, false, 1, "behavior"},         // behaviour-tree nodes: 1 MiB
+    {6291456, false, 1, "character"},        // characters: 6 MiB
+    {46137344, false, 1, "game"},            // general game objects: 44 MiB
+    {32768, false, 1, "menu"},               // menu framework: 32 KiB
+    {1048576, false, 1, "motion"},           // motions: 1 MiB
+    {10485760, false, 1, "stage"},           // stages: 10 MiB
+    {2097152, false, 1, "loadset"},          // load sets and loader records: 2 MiB
+    {24117248, false, 1, "spare"},           // spare: 23 MiB
+    {4194304, false, 1, "spare_small"},      // spare small: 4 MiB
+    {174587904, true, 1, "texture"},         // textures and bank memory: 166.5 MiB
+    {89128960, true, 1, "file_buffer"},      // whole-file images: 85 MiB
+    {1048576, true, 1, "file_buffer_alt"},   // whole-file images of small-buffer jobs: 1 MiB
+    {20971520, true, 1, "photo"},            // photographs: 20 MiB
+    {11534336, true, 1, "collision"},        // collision: 11 MiB
+    {1048576, true, 1, "spare_safe"},        // spare (any thread): 1 MiB
+    {1310720, true, 1, "file_handle"},       // file handles, resource objects, setup queue: 1.25 MiB
+    {519045120, true, 1, "graphics"},        // graphics objects: 495 MiB
+    {15728640, true, 1, "effect"},           // game effects: 15 MiB
+    {167772160, true, 1, "layout"},          // 2D layouts: 160 MiB
+    {36700160, true, 1, "texture_alt"},      // HUD layout data and textures: 35 MiB
+    {33554432, true, 1, "text"},             // layout text drawer: 32 MiB
+    {33554432, true, 1, "font"},             // font data: 32 MiB
+    {20971520, true, 1, "message"},          // message files: 20 MiB
+    {52428800, true, 1, "layout_data"},      // layout data resources: 50 MiB
+    {33554356, true, 0, "renderer_extra"},   // renderer extra: 32 MiB less 76 bytes
+    {41942964, true, 2, "renderer_extra2"},  // renderer extra 2: 40 MiB less 76 bytes
 };
 
 // The plain arenas whose owner follows the program's phases (behaviour to
@@ -205,6 +206,11 @@ namespace System {
 uint64_t GetArenaDefaultSize(ArenaIndex index)
 {
     return kArenaRows[index].bytes;
+}
+
+const char* GetArenaName(ArenaIndex index)
+{
+    return index >= 0 && index < kArenaCount ? kArenaRows[index].name : "";
 }
 
 bool IsArenaGuarded(ArenaIndex index)

@@ -75,6 +75,9 @@ struct ArenaSizing {
 // Size, kind and region of an arena in the game's layout.
 uint64_t GetArenaDefaultSize(ArenaIndex index);
 bool IsArenaGuarded(ArenaIndex index);
+// The arena's name as its accessor gives it ("game", "sound_safe"); empty
+// outside the arenas.
+const char* GetArenaName(ArenaIndex index);
 int32_t GetArenaRegion(ArenaIndex index);
 
 // Builds the arenas (destroying an earlier set first) and publishes them.

@@ -8,6 +8,7 @@
 #include "host/os/file/directory.h"
 #include "host/os/file/file_error.h"
 #include "qmgl/core/thread_object.h"
+#include "system/milestone_report.h"
 #include "system/save/save_file_path.h"
 #include "system/save/save_load_worker.h"
 #include "system/save/save_owners.h"
@@ -396,6 +397,7 @@ void SaveDataManager::FinishInitialLoad()
         DistributeGameData(gameData);
         ApplyOptionPartFromHead(m_image + kOptionPartOffset);
         std::memcpy(m_live, gameData, kGameDataSize);
+        ReportMilestone("save: the game is loaded from %s (%zu bytes)", kGameDataItem, m_loadedSize);
     } else {
         WriteDefaultHead(m_image);
         ResetGameData(gameData);
@@ -428,6 +430,7 @@ void SaveDataManager::StepSaveGame()
     case kGameSaveStep16: m_subStep = kGameSaveEnd; break;
     case kGameSaveEnd:
         HideSavingIndicator();
+        ReportMilestone("save: the game is saved to %s (%zu bytes)", kGameDataItem, kTransferBufferSize);
         End(kStateFinished);
         break;
     default:

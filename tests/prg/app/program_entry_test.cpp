@@ -5,14 +5,18 @@
 #include <atomic>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/application.h"
 #include "app/application_shell.h"
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
 #include "system/singleton_ptr.h"
 #include "app/platform/window_state.h"
+#include "app/run_control/frame_stats.h"
+#include "app/run_control/pad_script_player.h"
 #include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"
 #include "host/os/single_instance_lock.h"
@@ -260,6 +264,32 @@ TEST_F(ProgramEntryTest, TheGameApplicationRunsUntilAQuitArrives)
     struct sigaction current {};
     ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);
     EXPECT_EQ(current.sa_handler, before.sa_handler);
+}
+
+// The game's application plays the pad script from its first update pass
+// and ends when the script closes the window; the figures then hold every
+// update and draw, and the arenas' peaks.
+TEST_F(ProgramEntryTest, TheGameApplicationPlaysAPadScriptUntilItClosesTheWindow)
+{
+    Game::PadScript script;
+    std::string error;
+    ASSERT_TRUE(Game::ReadPadScript("0 a\n5 -\n10 close\n", "test.pad", &script, &error)) << error;
+    Game::PadScriptPlayer player(std::move(script));
+    Game::FrameStats stats;
+    Game::ApplicationOptions game;
+    game.padScript = &player;
+    game.frameStats = &stats;
+    Game::EntryOptions options;
+    options.gameOptions = &game;
+    options.quitOnSignals = false;
+    player.Install();
+    EXPECT_EQ(Game::WinMain(options), 0);
+    player.Uninstall();
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_GE(stats.UpdateTimes().GetCount(), 10u);
+    EXPECT_GE(stats.RenderTimes().GetCount(), 1u);
+    EXPECT_GT(stats.GetArenaPeak(System::kArenaGame).total, 0) << "the peaks were taken while the arenas lived";
+    EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
 }
 
 }  // namespace

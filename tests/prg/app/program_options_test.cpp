@@ -32,6 +32,10 @@ TEST(ProgramOptions, TheCommandLineIsTakenOrRefusedBeforeAnythingStarts)
     EXPECT_EQ(options.contentFolder, folder.Path());
     ASSERT_TRUE(Parse({"--help"}, &options, &error));
     EXPECT_TRUE(options.help);
+    // The files are named here and read only by the program's start.
+    ASSERT_TRUE(Parse({"--pad-script", "walk.pad", "--stats", "-"}, &options, &error)) << error;
+    EXPECT_EQ(options.padScript, "walk.pad");
+    EXPECT_EQ(options.statsFile, "-");
 
     struct Case {
         std::vector<std::string> words;
@@ -42,6 +46,9 @@ TEST(ProgramOptions, TheCommandLineIsTakenOrRefusedBeforeAnythingStarts)
         {{"--content"}, "--content needs a folder"},
         {{"--content", folder.At("missing")}, "is not a folder"},
         {{"extra"}, "unknown option extra"},
+        {{"--pad-script"}, "--pad-script needs a file"},
+        {{"--pad-script", ""}, "--pad-script needs a file"},
+        {{"--stats"}, "--stats needs a file"},
     };
     for (const Case& c : refused) {
         error.clear();

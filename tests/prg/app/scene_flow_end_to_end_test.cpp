@@ -37,6 +37,7 @@
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -360,6 +361,7 @@ TEST_F(SceneFlowEndToEndTest, TheBootReadsTheTemplateContentAndHandsOverToTheOut
 // and back, a new game, the pause menu's way to mission select.
 TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
 {
+    testsupport::LogCapture log;
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     // Left idle at its prompt past 55 s, the title gives way to the logo
     // loop; once its logo has played, the out-game load brings the title
@@ -380,6 +382,13 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
                                                "out-game load", "title menu", "new game", "in-game",
                                                "out-game load", "mission select"};
     EXPECT_EQ(Scenes(), expected);
+    // The milestones of the walk: the boot reads the save, the new game
+    // writes its own before the run, and the first mission begins.
+    EXPECT_EQ(log.LinesStartingWith("mission: "), std::vector<std::string>{"mission: start point 9 begins"});
+    const std::vector<std::string> saves = log.LinesStartingWith("save: ");
+    ASSERT_GE(saves.size(), 2u);
+    EXPECT_EQ(saves.front(), "save: the game is loaded from GAMEDATA (65536 bytes)");
+    EXPECT_EQ(saves.back(), "save: the game is saved to GAMEDATA (65536 bytes)");
 }
 
 // The art book from the title: its top page, left with yes to its leave

@@ -19,6 +19,7 @@
 #include "graphics/renderer.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/core/resource.h"
+#include "system/bank/bank_kinds.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/content/template_content.h"
 #include "support/device/device_creation_rig.h"
@@ -38,8 +39,6 @@
 
 namespace {
 
-// The common set that holds the character parameter file.
-constexpr int32_t kCommonDataSet = 479;
 constexpr int32_t kFrameLimit = 400;
 
 struct TemplateCharacterCase {
@@ -205,7 +204,7 @@ TEST_F(TemplateCharactersTest, EveryCharactersSetComesUpWithItsFilesParsed)
 
 TEST_F(TemplateCharactersTest, TheCommonDataSetBindsEveryTemplateCharactersParameters)
 {
-    const LoadSet* set = LoadUntilReady(kCommonDataSet);
+    const LoadSet* set = LoadUntilReady(Game::kCommonDataSet);
     ASSERT_NE(set, nullptr);
     ASSERT_TRUE(set->IsReady());
     const auto* parameters =

@@ -29,7 +29,7 @@
 namespace {
 
 // Passes the boot may take to set up every slot of the template content.
-constexpr int32_t kBootPasses = 2000;
+constexpr int32_t kShaderBootPasses = 2000;
 // The vertex and pixel stages, the only ones the files have programs for.
 constexpr uint32_t kBoundStages = 2;
 
@@ -111,9 +111,9 @@ void ExpectBound(const qmgl::CShader* shader, const std::string& what)
 
 TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
 {
-    for (int32_t pass = 0; pass < kBootPasses && !EverySlotSetUp(); ++pass)
+    for (int32_t pass = 0; pass < kShaderBootPasses && !EverySlotSetUp(); ++pass)
         ASSERT_TRUE(Pass()) << "the flow ended in the boot";
-    ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kBootPasses << " passes";
+    ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kShaderBootPasses << " passes";
     uint32_t count = 0;
     const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
     for (uint32_t i = 0; i < count; ++i) {

@@ -4,10 +4,15 @@
 // to play with the menus' pause lowered and the submission kept.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "prg/app/ingame/ingame_menu_rig.h"
 #include "app/scene/outgame_load_scene.h"
 #include "layout/result/layout_gameover.h"
 #include "menu/state_gameover_menu.h"
+#include "app/scene/scene_flow.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -44,7 +49,11 @@ TEST_F(IngameGameOverStepsTest, NothingHappensWhileTheGameIsPaused)
 TEST_F(IngameGameOverStepsTest, TheSequenceWaitsForTheGameOverLayoutItAskedFor)
 {
     scene->m_submit = &Impl::SubmitPlayFrame;
+    Game::SceneFlow::SetCurrentStartPoint(9);
+    testsupport::LogCapture log;
     OwnedTransition begun = RunStep(&Impl::StepBeginGameOver);
+    EXPECT_EQ(log.LinesStartingWith("mission: "),
+              std::vector<std::string>{"mission: start point 9 is lost (game over)"});
     EXPECT_TRUE(StepIs(&Impl::StepWaitGameOverLayout));
     EXPECT_EQ(DrawContextKind(), 5);
     EXPECT_EQ(Music().GetCurrentId(), kGameOverMusic);

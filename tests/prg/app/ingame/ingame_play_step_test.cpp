@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ingame_play_rig.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/outgame_load_scene.h"
@@ -7,6 +10,7 @@
 #include "game/story/start_point.h"
 #include "item/inventory/item_state.h"
 #include "support/game/start_point_scope.h"
+#include "support/log_capture.h"
 #include "system/time_control_manager.h"
 
 namespace ingameplaytest {
@@ -209,7 +213,11 @@ TEST_F(PlayStepTest, MissionEndLeavesByEndKindAndContinuation)
         Story().SetStartPoint(c.mission, false);
         Game::SceneFlow::SetOutgameDestination(-1);
         Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+        testsupport::LogCapture log;
         const Game::TransitionHolder result = Play();
+        EXPECT_EQ(log.LinesStartingWith("mission: "),
+                  std::vector<std::string>{"mission: start point " + std::to_string(c.mission) + " is cleared"})
+            << c.name;
         EXPECT_EQ(IsTransitionTo<Game::IngameScene>(result), c.newIngame) << c.name;
         if (c.destination >= 0) {
             EXPECT_TRUE(IsTransitionTo<Game::OutgameLoadScene>(result)) << c.name;

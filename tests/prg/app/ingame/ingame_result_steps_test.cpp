@@ -4,6 +4,10 @@
 // the next in-game scene or the logo loop.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "support/log_capture.h"
 #include "prg/app/ingame/ingame_menu_rig.h"
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/loop_logo_scene.h"
@@ -88,7 +92,12 @@ TEST_F(IngameResultStepsTest, TheStorysClearDecidesWhereTheSceneGoes)
         for (int32_t d = 0; d < Game::Story::kProgressDifficulties; ++d)
             Story()->GetProgressRecord(kResultMission, d)->cleared = 0;
         Story()->SetStartPoint(kResultMission, false);
+        testsupport::LogCapture log;
         OwnedTransition result = RunToEnd();
+        // The screen's files are not there: the mission ends with no rank.
+        EXPECT_EQ(log.LinesStartingWith("mission: "),
+                  std::vector<std::string>{"mission: start point " + std::to_string(kResultMission) +
+                                           " ends with rank 0, score 0"});
         EXPECT_TRUE(result.Is<Game::IngameScene>()) << "the next start point";
         EXPECT_EQ(Story()->GetProgressRecord(kResultMission, 0)->cleared, 1) << "the clear is recorded";
     }

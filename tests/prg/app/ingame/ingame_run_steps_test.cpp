@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
@@ -16,6 +18,7 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "menu/mission_select/mission_select_menus.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
+#include "support/log_capture.h"
 #include "system/bank/bank_kinds.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
@@ -132,7 +135,11 @@ TEST_F(IngameRunStepsTest, FadeInRunsAfterARestartOutsideMissionsAndOnContinue)
         m_scene->m_restarting = c.restarting;
         m_scene->m_gameMode = c.gameMode;
         Game::SceneFlow::SetCurrentStartPoint(c.startPoint);
+        testsupport::LogCapture log;
         Run(&Impl::StepFadeIn);
+        EXPECT_EQ(log.LinesStartingWith("mission: "),
+                  std::vector<std::string>{"mission: start point " + std::to_string(c.startPoint) + " begins" +
+                                           (c.restarting ? " again" : "")});
         EXPECT_EQ(fade.GetState() == Layout::LayoutCommonFade::kUncovering, c.fadesIn);
         EXPECT_EQ(m_scene->m_step, &Impl::StepPlay);
         EXPECT_EQ(m_scene->m_submit, &Impl::SubmitPlayFrame);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/platform/achievement_table.h"
@@ -24,6 +25,7 @@
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
+#include "support/log_capture.h"
 #include "support/temp_directory.h"
 #include "support/item/item_manager_scope.h"
 #include "finder_rig.h"
@@ -120,13 +122,22 @@ TEST_F(ShotEvaluationTest, TwoKillsSetTheirBitAndClampTheLife)
     Character::CharacterObject* b = Ghost(0, 60);
     ASSERT_NE(b, nullptr);
     Finder().targets = {Target(a), Target(b)};
+    testsupport::LogCapture log;
     Shoot();
     EXPECT_EQ(a->hitPoints, 0);
     EXPECT_EQ(b->hitPoints, 0);
+    // Each ghost of the shot is defeated, once.
+    const std::string typeA = std::to_string(a->GetType());
+    EXPECT_EQ(log.LinesStartingWith("ghost: "),
+              (std::vector<std::string>{"ghost: defeated, type " + typeA + ", id " + std::to_string(a->GetKey().id),
+                                        "ghost: defeated, type " + std::to_string(b->GetType()) + ", id " +
+                                            std::to_string(b->GetKey().id)}));
     EXPECT_NE(Finder().bonusFlags & (1u << 15), 0u) << "two ghosts killed";
     EXPECT_EQ(Finder().bonusFlags & (1u << 18), 0u) << "neither left at -100 or below";
     EXPECT_NE(Finder().bonusFlags & (1u << 6), 0u) << "two counted targets";
     EXPECT_GT(Finder().score, 0.0f);
+    Shoot();
+    EXPECT_EQ(log.LinesStartingWith("ghost: ").size(), 2u) << "a ghost at no life is not defeated again";
 }
 
 TEST_F(ShotEvaluationTest, GhostsUnderStatusThreeMultiplyTheScore)
@@ -403,6 +414,22 @@ TEST_F(ShotEvaluationTest, WithoutAShotNothingIsDamaged)
     EXPECT_EQ(ghost->hitPoints, 600);
     EXPECT_FLOAT_EQ(Finder().damageSum, 0.0f);
     EXPECT_EQ(Finder().score, 0.0f);
+}
+
+TEST_F(ShotEvaluationTest, EachShotTellsTheLogItsKindAndScoreAndAFrameWithoutOneNothing)
+{
+    Character::CharacterObject* ghost = Ghost(100);
+    ASSERT_NE(ghost, nullptr);
+    Finder().targets = {Target(ghost)};
+    testsupport::LogCapture log;
+    Finder().EvaluateShot(player, false, nullptr, nullptr);
+    EXPECT_TRUE(log.LinesStartingWith("photo: ").empty());
+    Shoot();
+    ASSERT_GT(Finder().score, 0.0f);
+    const std::string expected = "photo: taken, kind " + std::to_string(Finder().photoKind) + ", score " +
+                                 std::to_string(static_cast<int32_t>(Finder().score));
+    EXPECT_EQ(log.LinesStartingWith("photo: "), std::vector<std::string>{expected});
+    Character::CharacterManager::ReleaseCharacter(ghost);
 }
 
 TEST_F(ShotEvaluationTest, TheBestScoreOfALockedGhostRisesToTheShot)

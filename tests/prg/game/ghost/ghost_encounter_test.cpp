@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "character/character_manager.h"
 #include "game/ghost/ghost_manager.h"
@@ -13,6 +15,7 @@
 #include "game/player/player_state_record.h"
 #include "game/story/event_script/script_variables.h"
 #include "qmx/math/random.h"
+#include "support/log_capture.h"
 #include "support/game/ghost_encounter_fixture.h"
 #include "support/game/ghost_rig.h"
 #include "system/input/input_actions.h"
@@ -399,6 +402,17 @@ TEST_F(GhostEncounterTest, PresenceRunsAppearedPresentGoneNone)
     EXPECT_EQ(Ghosts().GetEncounterPresence(), 3);
     Step();
     EXPECT_EQ(Ghosts().GetEncounterPresence(), 0);
+}
+
+TEST_F(GhostEncounterTest, AnArmedTouchGhostAppearsOnceAndTellsTheLog)
+{
+    testsupport::LogCapture log;
+    Ghosts().ArmTouchGhost(30, 50);
+    Character::CharacterObject* ghost = Ghosts().SpawnScriptedEncounter(0);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(Ghosts().SpawnScriptedEncounter(0), nullptr) << "armed for one spawn";
+    EXPECT_EQ(log.LinesStartingWith("ghost: "), std::vector<std::string>{"ghost: appeared, type 30, id 50"});
+    Character::CharacterManager::ReleaseCharacter(ghost);
 }
 
 TEST_F(GhostEncounterTest, TheScriptedSpawnNeedsMode1AndTheScriptedBitAndNoLock)

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
@@ -16,6 +18,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "layout/finder/main_finder_layout.h"
 #include "player_rig.h"
+#include "support/log_capture.h"
 #include "support/game/touch_rig.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -268,6 +271,20 @@ TEST(PlayerFinder, RaisingPostsTheCameraRequestOfTheCase)
     EXPECT_EQ(rig.character->flags & 1u, 0u);
     link.linked = 0;
     link.partner = nullptr;
+}
+
+TEST(PlayerFinder, TheLogTellsOfEachRaiseAndLowerOnce)
+{
+    testsupport::PlayerRig rig;
+    PlayerObject* player = rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    testsupport::LogCapture log;
+    player->LowerFinder();  // not raised: nothing to tell
+    player->RaiseFinder();
+    player->RaiseFinder();  // already raised
+    player->LowerFinder();
+    EXPECT_EQ(log.LinesStartingWith("finder: "),
+              (std::vector<std::string>{"finder: raised", "finder: lowered"}));
 }
 
 TEST(PlayerFinder, LoweringEndsTheFirstPersonModes)

@@ -19,6 +19,7 @@
 #include "game/touch/touch_machine.h"
 #include "character/motion/animation/animation_object.h"
 #include "character/motion/animation/animation_pack_data.h"
+#include "support/log_capture.h"
 #include "support/file/file_image.h"
 #include "support/game/ghost_rig.h"
 #include "support/package_writer.h"
@@ -401,9 +402,12 @@ TEST_F(TouchmodeUpdateTest, AGenericStartCarriesTheKindsFlagsAndTheRequest)
         SCOPED_TRACE(c.kind);
         Load({TableRow{c.kind, 0}});
         tables.defs[0].time1 = 0.25f;
+        testsupport::LogCapture log;
         PressTouch();
         Frame();
         ASSERT_TRUE(manager->IsActive());
+        EXPECT_EQ(log.LinesStartingWith("touch: "),
+                  std::vector<std::string>{"touch: entry 0 begins, kind " + std::to_string(c.kind)});
         const auto* control = dynamic_cast<const TouchControl*>(Control());
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->GetExtension().immediate, c.immediate);
@@ -471,7 +475,14 @@ TEST_F(TouchmodeUpdateTest, ResultsMarkTheEntry)
         request.times[0] = 0.0f;
         ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
         manager->GetRunner()->SetEntry(0);
+        testsupport::LogCapture log;
         FinishTouch();
+        const std::vector<std::string> ended = log.LinesStartingWith("touch: ");
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].rfind(c.succeeds ? "touch: entry 0 ends, succeeded after "
+                                            : "touch: entry 0 ends, cancelled after ", 0),
+                  0u)
+            << ended[0];
         const TouchEntryState* entry = manager->GetEntryState(0);
         EXPECT_EQ(entry->state, c.state);
         EXPECT_EQ(entry->cancelCount, c.cancels);

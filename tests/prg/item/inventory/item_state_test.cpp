@@ -19,6 +19,7 @@
 #include "host/store/store_script.h"
 #include "item/inventory/life_gauge_recovery.h"
 #include "prg/game/player/player_rig.h"
+#include "support/log_capture.h"
 #include "support/save/save_image_builder.h"
 #include "support/temp_directory.h"
 
@@ -78,6 +79,16 @@ TEST_F(ItemStateTest, CountsPointsFilmsAndDefaults)
         ResetInventory();
         EXPECT_EQ(c.run(Items()), c.expected) << c.name;
     }
+}
+
+TEST_F(ItemStateTest, TheLogTellsOfEveryItemTakenAndOfNothingElse)
+{
+    testsupport::LogCapture log;
+    Items().AddItemCount(0, 200);  // clamped to the slot's 99
+    Items().AddItemCount(0, 1);    // full: nothing taken
+    Items().AddItemCount(0, -5);
+    Items().AddItemCount(27, 5);   // no such slot
+    EXPECT_EQ(log.LinesStartingWith("item: "), std::vector<std::string>{"item: slot 0 taken, 99 more, 99 held"});
 }
 
 TEST_F(ItemStateTest, TheDefaultFilmReadsFullExceptForTheFilmlessKind)

@@ -3,6 +3,9 @@
 // the companion's yaw.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "character/character_manager.h"
 #include "character/simple_character_work.h"
 #include "game/buddy/buddy_character.h"
@@ -14,6 +17,7 @@
 #include "item/put/put_item.h"
 #include "item/put/spawned_objects.h"
 #include "qmgl/core/math/trig.h"
+#include "support/log_capture.h"
 #include "support/loadset/bank_rig.h"
 #include "support/effect/effect_manager_rig.h"
 #include "support/item/item_manager_scope.h"
@@ -102,6 +106,18 @@ TEST_F(PutObjectsTest, NothingIsPutBeforeTheSceneAndNoCharacterBeforeItsItemSets
 
 // The put item's setter and the story's are one: either name arms Put and
 // a null context clears the owner with it.
+TEST_F(PutObjectsTest, AGhostPutTellsTheLogItAppearedAndOtherCharactersDoNot)
+{
+    int32_t scene = 0;
+    Game::Story::SetPutSceneContext(&scene, owner);
+    Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kSimpleSet});
+    testsupport::LogCapture log;
+    EXPECT_EQ(PutItem::PutAtPosition(1, 75, 9, Vector4{}, 0.0f, 3).character, nullptr) << "not in instance 3";
+    ASSERT_NE(PutItem::PutAtPosition(1, kOwnerType, 5, Vector4{}, 0.0f, 0).character, nullptr);
+    ASSERT_NE(PutItem::PutAtPosition(1, 75, 2, Vector4{}, 0.0f, 0).character, nullptr);
+    EXPECT_EQ(log.LinesStartingWith("ghost: "), std::vector<std::string>{"ghost: appeared, type 75, id 2"});
+}
+
 TEST_F(PutObjectsTest, TheSpawnContextIsThePutSceneContext)
 {
     Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet});

@@ -9,6 +9,7 @@
 
 #include "app/game_system_hookup.h"
 #include "game/player/costume_data.h"
+#include "support/log_capture.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_image_builder.h"
 #include "system/save/save_owners.h"
@@ -273,6 +274,30 @@ TEST_F(GameSaveTest, ACollectedSaveWritesTheVersionTheTimeAndTheTransferTail)
     EXPECT_EQ(file[128 + 448], 0x22) << "an owner's save copy";
     for (size_t i = System::kSaveImageSize; i < file.size(); ++i)
         ASSERT_EQ(file[i], static_cast<uint8_t>(i * 3)) << i;
+}
+
+TEST_F(GameSaveTest, TheLogTellsOfASaveAndOfTheLoadThatReadsItBack)
+{
+    testsupport::LogCapture log;
+    manager.PrepareSave(1);
+    ASSERT_TRUE(manager.RequestSave());
+    Run();
+    ASSERT_EQ(manager.GetRequestState(), SaveDataManager::kStateFinished);
+    ASSERT_TRUE(manager.StartInitialLoad());
+    Run();
+    ASSERT_EQ(manager.GetRequestState(), SaveDataManager::kStateFinished);
+    EXPECT_EQ(log.LinesStartingWith("save: "),
+              (std::vector<std::string>{"save: the game is saved to GAMEDATA (65536 bytes)",
+                                        "save: the game is loaded from GAMEDATA (65536 bytes)"}));
+}
+
+TEST_F(GameSaveTest, AFailedLoadTellsOfNoLoad)
+{
+    testsupport::LogCapture log;
+    ASSERT_TRUE(manager.StartInitialLoad());  // no file yet
+    Run();
+    EXPECT_EQ(manager.GetRequestState(), SaveDataManager::kStateFailed);
+    EXPECT_TRUE(log.LinesStartingWith("save: ").empty());
 }
 
 TEST_F(GameSaveTest, AFileOfAnotherVersionLoadsTheDefaults)

@@ -1,0 +1,66 @@
+#include "app/run_control/frame_stats.h"
+
+#include "qmgl/core/free_list_allocator.h"
+#include "qmgl/core/memory_allocator.h"
+
+namespace Game {
+namespace {
+
+// The 99th percentile: what all but the rarest slow frames stay under.
+constexpr double kStatsPercentile = 0.99;
+
+double Milliseconds(int64_t nanoseconds)
+{
+    return static_cast<double>(nanoseconds) / 1e6;
+}
+
+void WriteTimes(std::FILE* out, const char* work, const FrameTimeRecord& times)
+{
+    std::fprintf(out, "stats: %s processor time per frame: mean %.3f ms, p99 %.3f ms, worst %.3f ms\n",
+                 work, Milliseconds(times.GetMeanNanoseconds()),
+                 Milliseconds(times.GetPercentileNanoseconds(kStatsPercentile)),
+                 Milliseconds(times.GetWorstNanoseconds()));
+}
+
+}  // namespace
+
+void FrameStats::TakeArenaPeaks()
+{
+    for (int32_t n = 0; n < System::kArenaCount; ++n) {
+        const auto index = static_cast<System::ArenaIndex>(n);
+        qmgl::IMemoryAllocator* arena = System::GetArena(index);
+        if (arena == nullptr)
+            continue;
+        // A plain arena belongs to the thread of its phase, and that thread
+        // has ended: its free list is read directly (asking the arena would
+        // count as a use off its owner). A guarded one is asked under its
+        // lock, as other threads may still use it.
+        qmgl::IMemoryAllocator* source = arena;
+        if (!System::IsArenaGuarded(index) && arena->GetMemoryAllocator() != nullptr)
+            source = arena->GetMemoryAllocator();
+        m_arenas[n].peak = source->GetPeakUsedSize();
+        m_arenas[n].total = source->GetTotalSize();
+    }
+}
+
+void FrameStats::Write(std::FILE* out) const
+{
+    std::fprintf(out, "stats: frames %llu updated, %llu drawn\n",
+                 static_cast<unsigned long long>(m_update.GetCount()),
+                 static_cast<unsigned long long>(m_render.GetCount()));
+    WriteTimes(out, "update", m_update);
+    WriteTimes(out, "render submission", m_render);
+    for (int32_t n = 0; n < System::kArenaCount; ++n) {
+        const char* name = System::GetArenaName(static_cast<System::ArenaIndex>(n));
+        if (m_arenas[n].peak < 0) {
+            std::fprintf(out, "stats: arena %s: not there\n", name);
+            continue;
+        }
+        std::fprintf(out, "stats: arena %s: peak %lld of %lld bytes\n", name,
+                     static_cast<long long>(m_arenas[n].peak),
+                     static_cast<long long>(m_arenas[n].total));
+    }
+    std::fflush(out);
+}
+
+}  // namespace Game

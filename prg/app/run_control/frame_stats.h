@@ -1,0 +1,43 @@
+// The figures of a run that `qrvn --stats` reports at exit: the frames
+// updated and drawn, the processor time of each update pass and of each
+// render submission (mean, 99th percentile, worst), and the peak use of
+// every memory arena.
+//
+// Thread rules: the update thread adds update times, the render thread
+// render times (each record has one writer); TakeArenaPeaks runs at
+// shutdown, while the arenas live and once the update thread has ended;
+// Write once every game thread has ended.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "app/run_control/frame_time_record.h"
+#include "system/memory/arenas.h"
+
+namespace Game {
+
+class FrameStats {
+public:
+    struct ArenaPeak {
+        int64_t peak = -1;  // -1: the arena was not there
+        int64_t total = 0;
+    };
+
+    FrameTimeRecord& UpdateTimes() { return m_update; }
+    FrameTimeRecord& RenderTimes() { return m_render; }
+    const FrameTimeRecord& UpdateTimes() const { return m_update; }
+    const FrameTimeRecord& RenderTimes() const { return m_render; }
+
+    void TakeArenaPeaks();
+    const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
+
+    // One "stats: ..." line per figure.
+    void Write(std::FILE* out) const;
+
+private:
+    FrameTimeRecord m_update;
+    FrameTimeRecord m_render;
+    ArenaPeak m_arenas[System::kArenaCount];
+};
+
+}  // namespace Game

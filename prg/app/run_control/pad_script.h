@@ -1,0 +1,62 @@
+// A pad script: timed input for the first gamepad, read from a short text
+// file and played by PadScriptPlayer as a connected pad would give it. One
+// step a line; a step's input holds from its moment until the next step's.
+//
+//   # a comment (also after a step)
+//   WHEN [WHAT ...]
+//
+//   WHEN  an update pass number (0 is the first: "120"), a time in seconds
+//         from the start ("2s", "1.5s"; kPadScriptFramesPerSecond frames a
+//         second), or either one after the previous step ("+30", "+0.5s").
+//         Moments rise strictly from step to step.
+//   WHAT  button names held: a b x y start back lb rb ls rs up down left right;
+//         stick values lx= ly= rx= ry= in -1..1 (right and up positive);
+//         trigger values lt= rt= in 0..1; "-" or nothing: all released;
+//         "close": the window is closed, as its user would close it.
+//   Taps: "WHEN WHAT for HOLD" holds WHAT for HOLD frames (or seconds) and
+//         then releases everything; "... every PERIOD times COUNT" taps
+//         COUNT times, each PERIOD after the last. A later "+" counts from
+//         the last release.
+//
+// The reader validates everything before the program starts: a line it
+// cannot take ends the read with "file:line: what is wrong".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/pad/pad_types.h"
+
+namespace Game {
+
+// Update passes a second of script time stands for (the game's update rate).
+constexpr uint32_t kPadScriptFramesPerSecond = 60;
+// Bounds of a script: a day of moments, a million steps, lines of 1 KiB and
+// files of 16 MiB; anything longer is no hand-written script.
+constexpr uint64_t kPadScriptMaxFrame = 60ull * 60 * 60 * 24;
+constexpr size_t kPadScriptMaxSteps = 1000000;
+constexpr size_t kPadScriptMaxLineLength = 1024;
+constexpr uint64_t kPadScriptMaxFileSize = 16ull << 20;
+
+struct PadScriptStep {
+    uint32_t frame = 0;
+    host::pad::GamepadState input;
+    bool closeWindow = false;
+    uint32_t line = 0;  // where the step was written, for messages
+};
+
+struct PadScript {
+    std::vector<PadScriptStep> steps;  // moments strictly rising
+};
+
+// Reads `text`; false with "NAME:LINE: reason" in `error`, and `script`
+// left empty, for any line it cannot take.
+bool ReadPadScript(std::string_view text, std::string_view name, PadScript* script,
+                   std::string* error);
+
+// Reads the file at `path` (named by its path in messages); false with the
+// reason when it cannot be read or is too large.
+bool LoadPadScript(const std::string& path, PadScript* script, std::string* error);
+
+}  // namespace Game

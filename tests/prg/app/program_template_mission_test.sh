@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The built program plays the template mission from a pad script, on the
+# template content set with a temporary home. The script's "# expect:" lines
+# are the log lines the walk must print, in that order, before the script
+# closes the window; the program must then end with exit code 0, no
+# sanitizer report and no failed debug check. A second run on the same script without its close, in
+# the home the first one saved in, must print its "# expect:" and
+# "# expect again:" lines in order; it is then ended by SIGTERM and must
+# end as cleanly. The frame figures of the first run (--stats) are printed; on any
+# failure the last 50 lines of the log are.
+#   program_template_mission_test.sh QRVN BUILDER SCRIPT [SECONDS]
+set -u
+exe=$1
+builder=$2
+script=$3
+limit=${4:-240}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+content=$home/content
+"$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
+
+mapfile -t walk_lines < <(sed -n 's/^# expect: //p' "$script")
+mapfile -t again_lines < <(sed -nE 's/^# expect( again)?: //p' "$script")
+[ ${#walk_lines[@]} -gt 0 ] || { echo "FAIL: $script expects nothing"; exit 1; }
+expected=("${walk_lines[@]}")
+grep -vE '^[^#]*\bclose\b' "$script" >"$home/no_close.pad"
+
+log=""
+pid=""
+fail() {
+    echo "FAIL: $1"
+    if [ -n "$log" ] && [ -f "$log" ]; then
+        echo "---- the last 50 lines of the program's log ----"
+        tail -n 50 "$log"
+    fi
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    exit 1
+}
+
+# Starts the program on a pad script in a home (made on first use), with
+# the log LOG_NAME.log there; sets pid and log.
+start() {
+    local name=$1 pad=$2 log_name=$3
+    local user=$home/$name
+    mkdir -p "$user/run" "$user/Documents"
+    chmod 700 "$user/run"
+    log=$user/$log_name.log
+    HOME=$user XDG_RUNTIME_DIR=$user/run XDG_DOCUMENTS_DIR=$user/Documents \
+        "$exe" --content "$content" --pad-script "$pad" --stats "$user/$log_name.stats" >"$log" 2>&1 &
+    pid=$!
+}
+
+# Each expected line in order, each after the one before it.
+check_order() {
+    local from=1 line found
+    for line in "${expected[@]}"; do
+        found=$(tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1)
+        [ -n "$found" ] || return 1
+        from=$((from + found))
+    done
+    return 0
+}
+
+check_clean_end() {
+    local rc=$1 how=$2
+    [ "$rc" -eq 0 ] || fail "exit code $rc after $how"
+    grep -q "the game has shut down" "$log" || fail "no shutdown line after $how"
+    if grep -qE 'ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|runtime error:' "$log"; then
+        fail "a sanitizer report after $how"
+    fi
+    # A failed debug check of the checked build is a fault as well.
+    if grep -q '^\[check\]' "$log"; then
+        fail "a failed debug check: $(grep -m 1 '^\[check\]' "$log")"
+    fi
+}
+
+# The walk, ended by the script's close.
+start user "$script" walk
+steps=$((limit * 5))
+for ((i = 0; i < steps; ++i)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "the script's close did not end the program within $limit s"
+wait "$pid"
+rc=$?
+if ! check_order; then
+    missing=()
+    for line in "${expected[@]}"; do grep -qxF -- "$line" "$log" || missing+=("$line"); done
+    fail "the milestones are not all there in order before the close (missing: ${missing[*]:-none, out of order})"
+fi
+check_clean_end "$rc" "the script's close"
+echo "---- frame figures of the walk ----"
+cat "$home/user/walk.stats" || fail "no frame figures"
+
+# The same walk without the close, on the home the first one saved in,
+# ended by SIGTERM after its last milestone.
+expected=("${again_lines[@]}")
+start user "$home/no_close.pad" again
+for ((i = 0; i < steps; ++i)); do
+    check_order && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before SIGTERM"
+    sleep 0.2
+done
+check_order || fail "the milestones are not all there within $limit s"
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+check_clean_end "$rc" "SIGTERM"
+pid=""
+echo "the program played the template mission's milestones and ended cleanly twice"

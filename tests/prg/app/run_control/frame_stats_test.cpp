@@ -1,0 +1,71 @@
+#include "app/run_control/frame_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/memory_allocator.h"
+#include "support/arena_scope.h"
+#include "support/temp_directory.h"
+#include "system/memory/arenas.h"
+
+namespace {
+
+constexpr uint64_t kPlainBlock = 4096;
+constexpr uint64_t kGuardedBlock = 8192;
+
+// At shutdown the plain arenas' owner, the update thread, has ended: their
+// peaks are read from another thread, which must not count as a use off
+// their owner (the test fails on any debug check).
+TEST(FrameStats, ArenaPeaksAreTakenAfterTheirOwnerEnded)
+{
+    testsupport::ArenaScope arenas;
+    ASSERT_TRUE(arenas.IsComplete());
+    std::thread owner([] {
+        System::ClaimUnguardedArenas();
+        void* block = System::get_game_allocator()->Allocate(kPlainBlock, &qmgl::kDefaultTag);
+        ASSERT_NE(block, nullptr);
+        System::get_game_allocator()->Free(block);
+    });
+    owner.join();
+    void* guarded = System::get_sound_safe_allocator()->Allocate(kGuardedBlock, &qmgl::kDefaultTag);
+    ASSERT_NE(guarded, nullptr);
+
+    Game::FrameStats stats;
+    stats.TakeArenaPeaks();
+    const Game::FrameStats::ArenaPeak& game = stats.GetArenaPeak(System::kArenaGame);
+    EXPECT_GE(game.peak, static_cast<int64_t>(kPlainBlock)) << "the peak outlives the free";
+    EXPECT_EQ(game.total, static_cast<int64_t>(System::get_game_allocator()->GetMemoryAllocator()->GetTotalSize()));
+    EXPECT_GE(stats.GetArenaPeak(System::kArenaSoundSafe).peak, static_cast<int64_t>(kGuardedBlock));
+    System::get_sound_safe_allocator()->Free(guarded);
+}
+
+TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
+{
+    Game::FrameStats stats;
+    stats.UpdateTimes().Add(2000000);
+    stats.RenderTimes().Add(1000000);
+    testsupport::TempDirectory folder;
+    std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    stats.Write(out);  // no arenas taken: each one is "not there"
+    std::fclose(out);
+    const std::vector<uint8_t> bytes = folder.Read("stats.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.rfind("stats: frames 1 updated, 1 drawn\n"
+                         "stats: update processor time per frame: mean 2.000 ms, p99 2.000 ms, worst 2.000 ms\n"
+                         "stats: render submission processor time per frame: mean 1.000 ms, p99 1.000 ms, worst 1.000 ms\n"
+                         "stats: arena movie: not there\n",
+                         0),
+              0u)
+        << text;
+    size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 3u + System::kArenaCount);
+}
+
+}  // namespace
