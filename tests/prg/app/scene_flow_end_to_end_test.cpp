@@ -611,8 +611,9 @@ TEST_F(SceneFlowEndToEndTest, TheRunAndItsPauseMenuFindEveryNameInTheirLayouts)
 
 // A new game's first run enters the template stage: the mission's start
 // event changes to the stage's zone, whose stage areas load BOCHI_00; every
-// file of the stage, its zone and the mission's story is read, the stage
-// is live, and the player stands at the zone change's place in room A.
+// file of the stage, its zone, the mission's story and the touch-mode
+// script is read, the stage is live, and the player stands at the zone
+// change's place in room A.
 TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
 {
     namespace ts = testsupport::template_stage;
@@ -621,10 +622,12 @@ TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
 
     const std::string folder = std::string("stage/") + ts::kFolder + "/" + ts::kFolder;
     const std::string effects = std::string("effect/416_") + ts::kFolder + "/";
-    EXPECT_EQ(lines.FailedBelow({"stage/", "area/", "zone/BOCHI/", "story/", effects}), std::vector<std::string>{});
-    EXPECT_EQ(lines.NotLoaded({"story/m01a.spd", "area/BOCHI.sad", "zone/BOCHI/BOCHI_route.bin", folder + ".sod",
-                               folder + ".gmpk", folder + ".gapk", folder + ".cod", folder + ".lad", folder + ".wad",
-                               folder + ".rad", effects + "416_" + ts::kFolder + ".gepk"}),
+    EXPECT_EQ(lines.FailedBelow({"stage/", "area/", "zone/BOCHI/", "story/", "touchmode/", effects}),
+              std::vector<std::string>{});
+    EXPECT_EQ(lines.NotLoaded({"story/m01a.spd", "touchmode/touchmode.tmscript", "area/BOCHI.sad",
+                               "zone/BOCHI/BOCHI_route.bin", folder + ".sod", folder + ".gmpk", folder + ".gapk",
+                               folder + ".cod", folder + ".lad", folder + ".wad", folder + ".rad",
+                               effects + "416_" + ts::kFolder + ".gepk"}),
               std::vector<std::string>{});
     const Stage::StageBase* stage = Stage::GetStage(ts::kStageId);
     ASSERT_NE(stage, nullptr) << "the stage was made";

@@ -32,6 +32,9 @@
 #include "game/stage/stage_file_data.h"
 #include "game/story/event_script/event_code_scan.h"
 #include "game/story/story_data/data_manage.h"
+#include "game/touch/control/touch_flow_helpers.h"
+#include "game/touch/script/touchmode_script_resource.h"
+#include "game/touch/touch_kinds.h"
 #include "graphics/model/cloth_parameter_set_file.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/shader/shader_package_image.h"
@@ -545,6 +548,32 @@ std::string ReadStoryData(const std::string&, Bytes& bytes)
     return "";
 }
 
+// The touch-mode script: every script a door touch can draw when a ghost
+// joins it (any ghost type, any roll) is a list of the file.
+std::string ReadTouchmodeScript(const std::string& relative, Bytes& bytes)
+{
+    namespace tm = Game::Touchmode;
+    std::string text(bytes.begin(), bytes.end());
+    tm::ScriptResource script(("RES:/" + relative).c_str(), nullptr);
+    script.ParseText(text.c_str());
+    if (script.GetTouchmodes().empty())
+        return "no touch-mode list";
+    constexpr int32_t kGhostTypes = 128;
+    constexpr int32_t kRolls = 100;
+    std::set<int32_t> drawn;
+    for (int32_t type = 0; type < kGhostTypes; ++type)
+        for (int32_t roll = 0; roll < kRolls; ++roll)
+            if (const tm::TouchVariant* variant = tm::ChooseTouchVariantWithRoll(type, tm::kDoorKind, -1, -1, roll))
+                for (int32_t n = 0; n < variant->CountScripts(); ++n)
+                    drawn.insert(variant->scripts[n]);
+    if (drawn.empty())
+        return "no door script to look up";
+    for (int32_t index : drawn)
+        if (script.FindList(tm::GetTouchScriptName(index)) == nullptr)
+            return std::string("no list for the door script ") + tm::GetTouchScriptName(index);
+    return "";
+}
+
 // Character files: model packages build every entry's model on a device,
 // animation packs every motion's clip, scripts a list bound to each motion
 // they name, cloth files their dry and wet skirt, and the parameter file
@@ -661,6 +690,7 @@ const std::vector<ReaderRule>& Rules()
         {"area/", ".sad", "stage areas", ReadStageAreas},
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"story/", ".spd", "story data", ReadStoryData},
+        {"touchmode/", ".tmscript", "touch-mode script", ReadTouchmodeScript},
         {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},
         {"shader/", ".gspk", "shader package view", ReadShaderPackage},
         {"post_effect/", ".qps", "post-effect package reader", ReadPostEffectPackage},

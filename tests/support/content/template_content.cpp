@@ -21,6 +21,7 @@ void TemplateContent::WriteAll()
     WriteScreens();
     WriteStage();
     WriteStory();
+    WriteTouch();
     WriteItemsAndEffects();
     WriteMedia();
     WriteCharacters();

@@ -54,6 +54,8 @@ public:
     // event scripts.
     void WriteStage();
     void WriteStory();
+    // The touch-mode script with the door touches' lists (template_touch.cpp).
+    void WriteTouch();
     // Items and effects (template_items.cpp): the item data block, the
     // camera's and the film's models, the ghost's hair script and the
     // common, stage and ghost effect packages. The mission's media
