@@ -92,8 +92,8 @@ public:
         state.grade = i / 24;
         state.aimAngle = state.rollAngle;
         state.lockCount = static_cast<uint8_t>(i / 20);
-        state.padValues[0] = 0.5f * std::sin(0.02f * static_cast<float>(i));
-        state.padValues[1] = 0.5f * std::cos(0.02f * static_cast<float>(i));
+        state.frameSwayX = 0.5f * std::sin(0.02f * static_cast<float>(i));
+        state.frameSwayY = 0.5f * std::cos(0.02f * static_cast<float>(i));
         m_frame->Reset();
         m_hud->SetHudState(state);
         m_hud->UpdateHud(false);
