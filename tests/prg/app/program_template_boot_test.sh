@@ -16,16 +16,6 @@ chmod 700 "$home/run"
 log=$home/output.log
 content=$home/content
 
-# What the set does not hold yet: the layout shader package. With it the
-# layouts play, and the scene-flow rig cannot yet drive the start-up logo to
-# its end nor do the in-game screens hold every name they then look up. Its
-# failed load is excused; the writer of the package removes this list.
-# Every screen's layout is the set's own: a failed load under RES:/layout/
-# or a failed look-up of a pane, group or animation is never excused.
-excused_loads=(
-    "RES:/shader/LAYOUT/"
-)
-
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
 
 HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DOCUMENTS_DIR=$home/Documents "$exe" --content "$content" >"$log" 2>&1 &
@@ -60,22 +50,13 @@ grep -q "the game has shut down" "$log" || fail "no shutdown line"
 
 # The boot, the out-game load and the title menu: nothing further runs.
 until_title=$(cat "$log")
-starts_with_any() {
-    local text=$1
-    shift
-    local prefix
-    for prefix in "$@"; do
-        [[ "$text" == "$prefix"* ]] && return 0
-    done
-    return 1
-}
 bad=()
 while IFS= read -r line; do
     path=${line#load failed: }
     path=${path% (*}
     # Files of the user's folder (the save file of a first run) are no content.
     [[ "$path" == RES:* ]] || continue
-    starts_with_any "$path" "${excused_loads[@]}" || bad+=("$line")
+    bad+=("$line")
 done < <(grep '^load failed: ' <<<"$until_title")
 while IFS= read -r line; do
     bad+=("$line")

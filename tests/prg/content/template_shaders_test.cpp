@@ -1,5 +1,6 @@
 // The template set's shader packages through the real boot: once the game
-// has set up every slot of the shader manager, each post-effect slot holds an
+// has set up every slot of the shader manager, the device has its layout
+// shader with a pass for every mode, each post-effect slot holds an
 // instance whose parameters take every value and texture the HDR object
 // binds, each shader slot holds the shaders
 // of its class (a pipeline shader, a model slot's three shaders and its
@@ -15,7 +16,10 @@
 #include "graphics/postfx/hdr_object.h"
 #include "graphics/shader/shader_manager.h"
 #include "graphics/shader/shader_package_resource.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
+#include "qmgl/scl/shader/layout_shader.h"
+#include "qmgl/scl/shader/layout_shader_registry.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/parameter/shader_parameter_fields.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
@@ -35,9 +39,15 @@ constexpr uint32_t kBoundStages = 2;
 
 using TemplateShadersTest = testsupport::SceneFlowRig;
 
+const qmgl::scl::CLayoutShader* DeviceLayoutShader()
+{
+    return qmgl::scl::GetDefaultLayoutShader(qmgl::CGraphicsDevice::GetProcessDevice());
+}
+
+// Every slot of the manager set up, and the layout package too.
 bool EverySlotSetUp()
 {
-    if (!Graphics::HasShaderManager())
+    if (!Graphics::HasShaderManager() || DeviceLayoutShader() == nullptr)
         return false;
     uint32_t count = 0;
     Graphics::GetShaderSlotTable(&count);
@@ -114,6 +124,11 @@ TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
     for (int32_t pass = 0; pass < kShaderBootPasses && !EverySlotSetUp(); ++pass)
         ASSERT_TRUE(Pass()) << "the flow ended in the boot";
     ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kShaderBootPasses << " passes";
+    {
+        const qmgl::scl::CLayoutShader* layout = DeviceLayoutShader();
+        ExpectBound(layout, "the device's layout shader");
+        EXPECT_EQ(layout->GetPassCount(), qmgl::scl::CLayoutShader::kModeCount) << "a pass for every mode";
+    }
     uint32_t count = 0;
     const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
     for (uint32_t i = 0; i < count; ++i) {

@@ -8,6 +8,9 @@
 #include "app/scene/scene_state.h"
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
+#include "layout/layout_manager.h"
+#include "layout/title/layout_company_logo.h"
+#include "qmgl/core/engine_context.h"
 #include "prg/app/launch_environment.h"
 #include "support/content/template_content.h"
 #include "system/memory/arenas.h"
@@ -19,6 +22,30 @@ namespace {
 // The saved game the default content continues: the first mission, at a
 // check point.
 constexpr int32_t kSavedStartPoint = 9;
+// The game's update step: each pass moves the rig's clock on by one.
+constexpr double kPassSeconds = 1.0 / 30.0;
+
+// The clock of what the flow waits on for seconds (the company logo's
+// panels): the engine's time when the rig started, then one step a pass, so
+// that a walk takes the same passes on any machine. It starts from the
+// engine's time because a logo reads that until the rig reaches it.
+double g_clockStart = 0.0;
+int64_t g_clockPasses = 0;
+
+float PassSeconds()
+{
+    return static_cast<float>(g_clockStart + static_cast<double>(g_clockPasses) * kPassSeconds);
+}
+
+void GiveTheLogosThePassClock()
+{
+    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
+    if (layouts == nullptr)
+        return;
+    for (const int32_t kind : {Layout::LayoutCompanyLogo::kKind, Layout::LayoutCompanyLogo::kEnglishKind})
+        if (auto* logo = dynamic_cast<Layout::LayoutCompanyLogo*>(layouts->FindLayout(kind)))
+            logo->SetClock(&PassSeconds);
+}
 
 }  // namespace
 
@@ -93,6 +120,8 @@ void SceneFlowBase::TearDown()
 
 void SceneFlowRig::SetUp()
 {
+    g_clockStart = static_cast<double>(qmgl::GetTimerTicks()) / static_cast<double>(qmgl::GetTimerTickRate());
+    g_clockPasses = 0;
     GameInputRigOver<SceneFlowBase>::SetUp();
     ASSERT_TRUE(Started());
     // The pads read input only while their window is in front; the main
@@ -104,6 +133,8 @@ void SceneFlowRig::SetUp()
 bool SceneFlowRig::Pass()
 {
     System::Input::GetHardwareInputManager()->PollOnce();
+    GiveTheLogosThePassClock();
+    ++g_clockPasses;
     const bool running = App()->RunInlinePass();
     ++m_passCount;
     return running;

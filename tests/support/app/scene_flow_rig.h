@@ -7,6 +7,9 @@
 // builds is recorded by name (through the application's scene observer), so
 // a test compares the walk with the list it expects.
 //
+// What the flow times in seconds (the company logo's panels) runs on a
+// clock of passes: one update step of 1/30 s each.
+//
 // The first scene is the boot scene unless the fixture sets `firstScene`
 // before SetUp. Content is written by WriteContent (override it to leave
 // pieces out) before the start-up reads anything.

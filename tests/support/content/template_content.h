@@ -64,7 +64,8 @@ public:
     void WriteItemsAndEffects();
     void WriteMedia();
     // Shaders (template_shaders.cpp): a package for every shader slot of the
-    // shader manager, each file binding its class whole.
+    // shader manager and the layout shader package, each file binding its
+    // class whole.
     void WriteShaders();
     // Post-effect packages (template_post_effect_packages.cpp): one for each
     // post-effect slot of the shader manager, holding what the frame's HDR

@@ -1,7 +1,7 @@
 // Shader packages of the template game: one package for every shader slot of
-// the shader manager (the post-effect slots are the post-effect files). Each
-// file is written for the class the package creates it as: its programs
-// declare
+// the shader manager (the post-effect slots are the post-effect files) and
+// the layout shader package. Each file is written for the class the package
+// creates it as: its programs declare
 // every parameter the class, its accessory and its shared set bind, so that
 // creating and binding the class finds everything it looks up. The programs
 // are never run beyond what the software device runs.
@@ -12,7 +12,9 @@
 
 #include "graphics/shader/bake_map_accessory.h"
 #include "graphics/shader/shader_manager.h"
+#include "layout/layout_system.h"
 #include "qmgl/effect/shader/effect_shader.h"
+#include "qmgl/scl/shader/layout_shader.h"
 #include "support/content/template_content.h"
 #include "support/shader/class_shader_file_writer.h"
 #include "support/shader/shader_package_writer.h"
@@ -36,6 +38,17 @@ std::string FileName(std::string_view path)
 {
     const size_t start = path.rfind('/') + 1;
     return std::string(path.substr(start, path.rfind('.') - start));
+}
+
+// The layout shader: one pass for each of its modes.
+std::vector<uint8_t> LayoutShaderFile()
+{
+    ClassShaderFileSpec spec;
+    spec.name = FileName(Layout::kLayoutShaderPackagePath);
+    spec.contentVersion = kContentVersion;
+    spec.ranges.push_back(qmgl::scl::GetLayoutShaderParameterTable());
+    spec.passCount = qmgl::scl::CLayoutShader::kModeCount;
+    return WriteClassShaderFile(spec);
 }
 
 std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderSlotRow& row, uint32_t file)
@@ -69,6 +82,9 @@ void TemplateContent::WriteShaders()
             package.files.push_back(ShaderFile(FileName(row.path), row, f));
         Write(row.path, WriteShaderPackage(package));
     }
+    ShaderPackageSpec layout;
+    layout.files.push_back(LayoutShaderFile());
+    Write(Layout::kLayoutShaderPackagePath, WriteShaderPackage(layout));
 }
 
 }  // namespace testsupport
