@@ -20,6 +20,7 @@
 #include "support/layout/album_layout_builder.h"
 #include "support/layout/filament_layout_builder.h"
 #include "support/layout/finder_layout_builder.h"
+#include "support/layout/finder_part_panes.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/layout/ingame_window_layout_builder.h"
 #include "support/layout/inventory_layout_builder.h"
@@ -117,7 +118,11 @@ LayoutPackageSpec PopupTvLayout()
 void AddInventory(TemplateLayouts* layouts)
 {
     layouts->AddKind(kInventoryTop, {InventoryTopPanes(), {}, InventoryTopAnimations()});
-    layouts->AddParts(kInventoryTop, InventoryTopPartPanes(), InventoryTopPartAnimations());
+    // The status part (127) plays its gauges' animations as well.
+    std::vector<AnimationSpec> partAnimations = InventoryTopPartAnimations();
+    for (const AnimationSpec& animation : StatusPanelAnimations())
+        partAnimations.push_back(animation);
+    layouts->AddParts(kInventoryTop, InventoryTopPartPanes(), partAnimations);
     layouts->AddKind(kGhostList, {GhostListPanes(), {}, GhostListAnimations()});
     layouts->AddParts(kGhostList, GhostListPartPanes(), ScrollPartAnimations());
     layouts->AddKind(kInventoryItem, {ItemPanes(), {}, ItemAnimations()});
@@ -176,11 +181,12 @@ void AddIngameLayouts(TemplateLayouts* layouts)
 {
     AddFinders(layouts);
     layouts->AddKind(kFilament, {FilamentPanes(), {}, FilamentAnimations()});
-    // The event scripts' screen and the Finder's lens and controller parts:
-    // the walks look nothing up in them; the Finder's parts are drawn from
-    // its own layout.
-    for (const int32_t kind : {kEventScreen, kFinderLensPart, kFinderControllerPart})
+    // The event scripts' screen and the Finder's lens part: the walks look
+    // nothing up in them; the Finder's parts are drawn from its own layout.
+    // The controller part's panel is looked up once the layouts play.
+    for (const int32_t kind : {kEventScreen, kFinderLensPart})
         layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
+    layouts->AddKind(kFinderControllerPart, {FinderControllerRoot(), {}, FinderControllerAnimations()});
     layouts->AddKind(kPopupTv, PopupTvLayout());
     layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
     layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, {}});
