@@ -643,9 +643,12 @@ TEST(TaskManager, ABarrierBehindARunOfSingleTasksWaitsForAllOfThem)
         EXPECT_TRUE(manager->IsIdle());
         // The piled-up single tasks and their barrier go out as one entry
         // per worker; the held task, the check and the barriers around them
-        // add at most four (fewer where commands meet in one run).
+        // add at most four (fewer where commands meet in one run). A lone
+        // worker's barrier holds nothing back (its order holds by itself),
+        // so its single tasks go out as they come: one entry each at most.
         const uint32_t shared = c.singles < c.workers ? c.singles : c.workers;
-        EXPECT_LE(manager->GetController()->GetQueuedEntryCount(), shared + 4);
+        const uint32_t most = c.workers > 1 ? shared + 4 : c.singles + 4;
+        EXPECT_LE(manager->GetController()->GetQueuedEntryCount(), most);
     }
 }
 
