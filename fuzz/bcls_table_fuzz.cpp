@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_check.h"
 #include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 void CheckTable(const qmgl::CMBTable& table)
 {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmx/file/block_stream.h"
 
 namespace {
@@ -20,11 +21,7 @@ constexpr uint64_t kMaxAsked = 256 * 1024;
 constexpr uint8_t kGuard = 0xEE;
 constexpr size_t kGuardBytes = 64;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 struct Run {
     std::vector<uint8_t> destination;

@@ -8,15 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

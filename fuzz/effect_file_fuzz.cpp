@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_check.h"
 #include "effect_fuzz_object.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 void Exercise(qmgl::CEffectInstance& instance)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "effect_fuzz_object.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

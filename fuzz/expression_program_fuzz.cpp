@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/expression/expression_program.h"
@@ -18,11 +19,7 @@ namespace {
 constexpr size_t kMaxProgramBytes = 64 * 1024;
 constexpr uint64_t kBaseBytes = 256;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "host/os/file/virtual_drive.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/file_result.h"
@@ -23,11 +24,7 @@ constexpr int32_t kMounts = 4;
 constexpr int32_t kSteps = 64;
 constexpr uint32_t kAllThreads = qmgl::kFileSystemDiscThread | qmgl::kFileSystemHddThread | qmgl::kFileSystemNwThread;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // One engine context and two file systems kept across inputs: starting the
 // drive threads for every input would make fuzzing crawl.

@@ -5,15 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "layout/message/msg_file_view.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // Lookups past this cost a walk each; the ids of the game stop at 999.
 constexpr int32_t kIndicesTried = 1000;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "fuzz_gpu_rig.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // Model blocks come from the C heap, one allocation each, so that the
 // sanitizer sees every byte outside a block.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "host/gpu/resource/resource.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 qmgl::CGraphicsDevice* Device()
 {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_game_arenas.h"
 #include "game/environment/light/local_light_data.h"
 #include "qmgl/core/memory_allocator.h"
@@ -15,11 +16,7 @@ namespace {
 
 volatile uint64_t g_sink;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

@@ -6,17 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/movie/movie_stream.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // A plain heap allocator: every block its own malloc, so that the address
 // sanitizer sees any write past an object.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
@@ -20,11 +21,7 @@ namespace {
 // Code units walked per sub-font.
 constexpr uint32_t kWalkedUnits = 512;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 qmgl::CGraphicsDevice* Device()
 {

@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "app/run_control/pad_script.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/file/stream/parallel_inflate_stream.h"
@@ -22,11 +23,7 @@ constexpr uint32_t kMaximumWorkers = 4;
 constexpr uint64_t kContextBlockSize = 1 << 20;
 constexpr size_t kControlBytes = 4;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // One engine context and one stream per worker count, kept across inputs:
 // starting threads for every input would make fuzzing crawl.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "host/os/text.h"
 #include "host/os/file/virtual_drive.h"
 #include "qmgl/core/file/path_helpers.h"
@@ -17,11 +18,7 @@ namespace {
 
 constexpr size_t kHostCapacity = 8192;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // UTF-8 -> UTF-16 -> UTF-8 gives the text back, and the capacity is exact.
 void CheckUtf8(const char* text)

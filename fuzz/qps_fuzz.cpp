@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 qmgl::CGraphicsDevice* Device()
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/container/allocator_holder.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 qmgl::IMemoryAllocator* Allocator()
 {

@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound_device_rig.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "fuzz_shader_setup.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/resource.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

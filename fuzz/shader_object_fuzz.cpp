@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "fuzz_check.h"
 #include "fuzz_shader_setup.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 constexpr uint8_t V = 1, P = 2;
 const qmgl::S_SHADER_PARAMETER_DESC kOwn[] = {{"ownA", V | P, qmgl::kParameterFloat4, 0},

@@ -5,15 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_check.h"
 #include "effect/data/stage_effect_data.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

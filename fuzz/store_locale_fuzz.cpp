@@ -7,15 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_check.h"
 #include "host/store/store_locale.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 bool IsKnownLanguage(const char* language)
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_gpu_rig.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/texture/texture.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 constexpr uint64_t kMaxDecodedPixels = 1u << 20;
 constexpr int32_t kMaxTextureSide = 256;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_check.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 qmgl::IMemoryAllocator* Allocator()
 {

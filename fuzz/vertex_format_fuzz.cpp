@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // More descriptors than a format may hold, so the count limit is fuzzed too.
 constexpr uint32_t kMaxFuzzedElements = 40;

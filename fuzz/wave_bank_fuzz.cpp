@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "host/audio/device_system.h"
 #include "host/audio/engine.h"
 #include "qmsl/engine/engine.h"
@@ -21,11 +22,7 @@ constexpr uint32_t kMaximumPlays = 8;
 // Cues queried per input.
 constexpr uint32_t kMaximumQueries = 300;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 struct Rig {
     std::vector<uint8_t> engineMemory;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_check.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -14,11 +15,7 @@ namespace {
 
 volatile uint64_t g_sink;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // One engine context and a small set of arenas for the whole run.
 qmgl::IMemoryAllocator* SetUp()

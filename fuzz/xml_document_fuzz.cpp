@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"
 #include "qmx/xml/xml_printer.h"
@@ -20,11 +21,7 @@ namespace {
 using qmx::xml::CDocument;
 using qmx::xml::CElement;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 std::string Print(const CDocument& document)
 {
