@@ -115,19 +115,6 @@ protected:
         Press(Menu::kActionMenuDecide);
         Passes(kSettlePasses);
     }
-    // From the play step, pauses and takes the pause menu's item `downs`
-    // below resume, answering its question yes.
-    void ChoosePauseItem(int32_t downs)
-    {
-        Press(Game::IngamePlay::kActionPause);
-        Passes(kSettlePasses);
-        for (int32_t i = 0; i < downs; ++i)
-            Press(Menu::kActionMenuDown);
-        Passes(kShortSettlePasses);
-        Press(Menu::kActionMenuDecide);
-        Passes(kSettlePasses);
-        AnswerYes();
-    }
     // The kinds whose package files are read (set up and not failed), as
     // "<kind> <state>" for each that is not.
     static std::vector<std::string> UnreadLayouts(const std::vector<int32_t>& kinds)

@@ -33,6 +33,9 @@ constexpr int32_t kNextStartPoint = 10;
 constexpr int32_t kDifficultyColumns = 3;
 // Passes a run with no events of its own is watched for an end.
 constexpr int32_t kQuietRunPasses = 300;
+// The pause menu's title in the next run: two below resume, past options
+// (the clear left no save point to retry from).
+constexpr int32_t kPauseDownsToTitle = 2;
 
 class SceneFlowMissionEndTest : public testsupport::SceneFlowWalk {
 protected:
@@ -108,7 +111,7 @@ TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBe
 
 // The next run starts no events of its own: the mission's end that the
 // first mission's event marked is that mission's, not the next run's, which
-// stays in play.
+// stays in play until its pause menu's title leads back to the title.
 TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn)
 {
     testsupport::LogCapture log;
@@ -118,6 +121,12 @@ TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn
     EXPECT_TRUE(InPlay());
     EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
               std::vector<std::string>{"mission: start point 10 begins"});
+
+    ChoosePauseItem(kPauseDownsToTitle);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",    "new game",
+                                               "in-game", "in-game",       "out-game load", "title menu"};
+    EXPECT_EQ(Scenes(), expected);
 }
 
 // A mission that shows its result (the next start point's, ended as its own

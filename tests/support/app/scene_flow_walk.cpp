@@ -1,5 +1,6 @@
 #include "support/app/scene_flow_walk.h"
 
+#include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/title_menu_scene.h"
 #include "character/character_manager.h"
@@ -115,6 +116,18 @@ void SceneFlowWalk::StartNewGame()
     Passes(kSettlePasses);
     Press(Menu::kActionMenuDecide);
     ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
+}
+
+void SceneFlowWalk::ChoosePauseItem(int32_t downs)
+{
+    Press(Game::IngamePlay::kActionPause);
+    Passes(kSettlePasses);
+    for (int32_t i = 0; i < downs; ++i)
+        Press(Menu::kActionMenuDown);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+    AnswerYes();
 }
 
 void SceneFlowWalk::EnterTheTemplateStage()

@@ -50,6 +50,9 @@ protected:
     // question over the saved game is answered yes. The brightness screen
     // takes decide; the text then closes by itself.
     void StartNewGame();
+    // From the play step, pauses and takes the pause menu's item `downs`
+    // below resume, answering its question yes.
+    void ChoosePauseItem(int32_t downs);
     // A new game from the title into its first mission's stage, live and
     // out of its zone change.
     void EnterTheTemplateStage();
