@@ -75,9 +75,10 @@ protected:
 
 // The pickup adds its films to what the slot held and says so (the next
 // run prepares its mission's own items), in a message whose window has
-// every name it looks up; the pickup's event ends the mission, whose start point goes on at once (no result screen):
-// every progress record of the mission is cleared, the game is saved after
-// the clear, and the next start point's run begins.
+// every name it looks up; the pickup's event ends the mission, whose start
+// point goes on at once (no result screen): every progress record of the
+// mission is cleared, the game is saved after the clear, and the next
+// start point's run begins.
 TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBegins)
 {
     testsupport::LogCapture log;
@@ -95,6 +96,8 @@ TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBe
     const std::vector<std::string> lines = log.Lines();
     const int32_t cleared = IndexOf(lines, "mission: start point 9 is cleared");
     const int32_t next = IndexOf(lines, "mission: start point 10 begins");
+    ASSERT_GE(cleared, 0);
+    ASSERT_GT(next, cleared);
     const auto saved = std::find(lines.begin() + cleared, lines.begin() + next,
                                  "save: the game is saved to GAMEDATA (65536 bytes)");
     EXPECT_NE(saved, lines.begin() + next) << "the clear saves the game before the next run";
@@ -164,6 +167,7 @@ TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBack
     EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
               (std::vector<std::string>{"mission: start point 10 begins", "mission: start point 10 is cleared", ends}));
     const std::vector<std::string> lines = log.Lines();
+    ASSERT_GE(IndexOf(lines, ends), 0);
     EXPECT_NE(std::find(lines.begin() + IndexOf(lines, ends), lines.end(),
                         "save: the game is saved to GAMEDATA (65536 bytes)"),
               lines.end())
