@@ -3,7 +3,8 @@
 // the first mission goes on at once to the next start point's run (its
 // start point continues without a result screen); a mission that shows its
 // result opens the result screen, keeps the result, takes the confirm and
-// leaves through the out-game load.
+// leaves through the out-game load. The photo rating a shot opens plays
+// over the template's layouts too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/inventory/item_state.h"
+#include "layout/finder/layout_photo_rating.h"
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/result/layout_result.h"
 #include "menu/menu_input.h"
@@ -187,6 +189,41 @@ TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBack
                                                "in-game", "in-game",       "out-game load", "mission select",
                                                "title menu"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// The photo rating over the template's layouts, in the stage's run: a
+// shot of three targets with bonuses goes through its entry, its bonus
+// list and its leaving to idle, and a ghost's name shows and hides, with
+// every name the panel looks up found.
+TEST_F(SceneFlowMissionEndTest, ThePhotoRatingFindsEveryNameInItsLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating();
+    ASSERT_NE(rating, nullptr) << "the run loaded the photo rating";
+    Layout::TakeLookupMisses();
+    using State = Layout::LayoutPhotoRating::State;
+    const auto passUntil = [&](State state) {
+        for (int32_t i = 0; i < kSceneLimit && rating->GetState() != state; ++i)
+            Pass();
+        return rating->GetState() == state;
+    };
+    constexpr int32_t kTargets = 3;
+    constexpr int32_t kPhotoKind = 1;
+    constexpr int32_t kBonusBits = 0x2D;  // four bonuses, not in a row
+    constexpr int32_t kKagomeGhost = 28;   // the encounter's ghost type
+    rating->Show({kTargets, kPhotoKind, 1200, 300, 2, 15, kBonusBits}, false);
+    EXPECT_TRUE(passUntil(State::kHolding));
+    rating->StartBonuses();
+    EXPECT_TRUE(passUntil(State::kBonusHold));
+    rating->ShowGhostName(kKagomeGhost);
+    Passes(kSettlePasses);
+    EXPECT_TRUE(rating->IsGhostNameShown());
+    rating->HideGhostName();
+    rating->Close();
+    EXPECT_TRUE(passUntil(State::kIdle));
+    Passes(kSettlePasses);
+    EXPECT_FALSE(rating->IsGhostNameShown());
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
 }
 
 }  // namespace
