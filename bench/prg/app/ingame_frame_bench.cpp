@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "app/ingame/ingame_play_managers.h"
 #include "character/character_manager.h"
@@ -20,12 +19,12 @@
 #include "game/ghost/ghost_spawns.h"
 #include "game/story/event_script/script_operands.h"
 #include "item/put/put_item.h"
-#include "system/bank/character_bank_manager.h"
-#include "system/loadset/load_set_factory.h"
-#include "system/loadset/load_set_id_helper.h"
 #include "item/put/spawned_objects.h"
 #include "support/app/template_run_rig.h"
 #include "support/content/template_stage_layout.h"
+#include "system/bank/character_bank_manager.h"
+#include "system/loadset/load_set_factory.h"
+#include "system/loadset/load_set_id_helper.h"
 
 namespace {
 
@@ -131,7 +130,8 @@ public:
             return "play ended";
         if (App()->GetDrawCount() == draws)
             return "the pass drew no frame";
-        if (Character::CharacterManager::CountOfType(kKagomeType, false) != ghosts)
+        // Every ghost still there, and still alive.
+        if (Character::CharacterManager::CountOfType(kKagomeType, true) != ghosts)
             return "a ghost went";
         return nullptr;
     }
