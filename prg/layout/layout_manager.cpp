@@ -168,8 +168,12 @@ void LayoutManager::QueueDraw(Graphics::RenderFrame* frame)
         InstallLayoutDrawContext(frame, m_drawContextKind);
     for (int32_t priority = 0; priority < kDrawPriorityCount; ++priority) {
         for (size_t i = 0; i < m_groups.size(); ++i) {
-            const int32_t kind = m_groups[i].kind;
-            LayoutBase* main = FindLayout(kind);
+            // The group at hand holds its main layout: no search of the
+            // groups by kind for each group and priority.
+            const LayoutGroup& group = m_groups[i];
+            const int32_t kind = group.kind;
+            const auto found = group.instances.find(kMainLayoutKey);
+            LayoutBase* main = found != group.instances.end() ? found->second : nullptr;
             if (main == nullptr || !main->visibleFlag || main->drawPriority != priority)
                 continue;
             if (MayDraw(m_drawContextKind, kind))

@@ -3,6 +3,7 @@
 // companion) skips what needs it.
 #include "app/ingame/ingame_play_managers.h"
 
+#include <cstring>
 #include <vector>
 
 #include "app/ingame/ingame_menu_flow.h"
@@ -42,6 +43,7 @@ namespace {
 
 PlayStepObserver g_observer = nullptr;
 void* g_observerContext = nullptr;
+const char* g_leftOut = nullptr;
 
 qmgl::CCollisionWorld* WorldOf(const PlayFrame& frame) { return frame.world != nullptr ? *frame.world : nullptr; }
 
@@ -185,11 +187,16 @@ const ManagerStep kManagerSteps[] = {
 void RunManagerSteps(const PlayFrame& frame)
 {
     for (const ManagerStep* step = kManagerSteps; step->name != nullptr; ++step) {
-        if (step->notPaused && frame.paused)
+        if ((step->notPaused && frame.paused) || (g_leftOut != nullptr && std::strcmp(step->name, g_leftOut) == 0))
             continue;
         ObservePlayStep(step->name);
         step->run(frame);
     }
+}
+
+void SetLeftOutManagerStep(const char* name)
+{
+    g_leftOut = name;
 }
 
 void SetPlayStepObserver(PlayStepObserver observer, void* context)

@@ -37,6 +37,10 @@ extern const ManagerStep kManagerSteps[];
 // Runs every row that applies (observed by its name).
 void RunManagerSteps(const PlayFrame& frame);
 
+// A row the pass leaves out from now on, by name (null: none): what the
+// frame costs without one row, such as its "characters", is measured so.
+void SetLeftOutManagerStep(const char* name);
+
 // Null stops the observing.
 using PlayStepObserver = void (*)(void* context, const char* name);
 void SetPlayStepObserver(PlayStepObserver observer, void* context);

@@ -334,7 +334,10 @@ void CustomSceneCoordinator::Sort(uint32_t* bucketLengths, bool oneRun, bool ren
         Item** first = m_order.data() + bucketStart;
         Item** last = m_order.data() + bucketEnd;
         bucketStart = bucketEnd;
-        OrderBucket(first, last);
+        // A bucket of one is in order as it is (the partition would still
+        // take a buffer from the heap for it).
+        if (last - first > 1)
+            OrderBucket(first, last);
         if (bucketLengths != nullptr)
             bucketLengths[b] = static_cast<uint32_t>(last - first);
         for (Item** at = first; at != last; ++at) {

@@ -66,6 +66,9 @@ struct StreamOutputBinding {
 struct StageBindings {
     Ref<Shader> shader;
     Ref<ShaderResourceView> resources[kShaderResourceSlots];
+    // One past the highest bound resource slot (every slot from here on is
+    // empty): the walks of the bound inputs stop there instead of at 128.
+    uint32_t resourceEnd = 0;
     Ref<SamplerState> samplers[kSamplerSlots];
     Ref<Buffer> constantBuffers[kConstantBufferSlots];
 };

@@ -135,6 +135,10 @@ void Context::DoSetShaderResources(ShaderStage stage, uint32_t startSlot, uint32
         }
         bindings.resources[startSlot + i] = std::move(view);
     }
+    uint32_t end = std::max(bindings.resourceEnd, startSlot + count);
+    while (end > 0 && !bindings.resources[end - 1])
+        --end;
+    bindings.resourceEnd = end;
 }
 
 void Context::SetSamplers(ShaderStage stage, uint32_t startSlot, uint32_t count,
@@ -406,7 +410,8 @@ bool Context::IsBoundAsOutput(const View& input) const
 void Context::UnbindInputsOverlapping(const View& output)
 {
     for (StageBindings& stage : m_state.stages) {
-        for (auto& resource : stage.resources) {
+        for (uint32_t slot = 0; slot < stage.resourceEnd; ++slot) {
+            Ref<ShaderResourceView>& resource = stage.resources[slot];
             if (resource && resource->Overlaps(output)) {
                 resource.Reset();
                 ++m_statistics.hazards;

@@ -280,7 +280,18 @@ void Context::CopyResource(Resource* destination, Resource* source)
 
 void Context::DoCopyResource(Resource& destination, Resource& source)
 {
-    std::memcpy(destination.GetData(), source.GetData(), destination.GetByteSize());
+    // A copy of a resource that holds one fill holds that fill too: a frame
+    // that copies its cleared depth each time then writes nothing once both
+    // hold the same, and a later clear of one plane stays a fill.
+    uint8_t texel[16];
+    const uint32_t texelBytes = source.GetFillBytes();
+    const bool filled = texelBytes != 0 && source.GetFill(texel, texelBytes);
+    if (filled && destination.HoldsFill(texel, texelBytes))
+        return;
+    // Read through the const view: reading the source is no write of it.
+    std::memcpy(destination.GetData(), std::as_const(source).GetData(), destination.GetByteSize());
+    if (filled)
+        destination.NoteFill(texel, texelBytes);
 }
 
 void Context::CopySubresourceRegion(Resource* destination, uint32_t destinationSubresource, uint32_t x,
@@ -345,7 +356,8 @@ void Context::DoCopyRegion(Resource& destination, uint32_t destinationSubresourc
     const SubresourceLayout& to = *destination.GetLayout(destinationSubresource);
     const SubresourceLayout& from = *source.GetLayout(sourceSubresource);
     uint8_t* toBase = destination.GetSubresourceData(destinationSubresource);
-    const uint8_t* fromBase = source.GetSubresourceData(sourceSubresource);
+    // Read through the const view: reading the source is no write of it.
+    const uint8_t* fromBase = std::as_const(source).GetSubresourceData(sourceSubresource);
     if (destination.GetDimension() == ResourceDimension::Buffer) {
         std::memmove(toBase + x, fromBase + box.left, box.right - box.left);
         return;

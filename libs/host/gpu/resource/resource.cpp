@@ -210,6 +210,12 @@ bool Resource::GetFill(uint8_t* texel, uint32_t texelBytes) const
     return true;
 }
 
+uint32_t Resource::GetFillBytes() const
+{
+    return m_fillSerial.load(std::memory_order_relaxed) == GetWriteSerial() ? m_fillBytes.load(std::memory_order_relaxed)
+                                                                             : 0;
+}
+
 bool Resource::HoldsFill(const uint8_t* texel, uint32_t texelBytes) const
 {
     if (texelBytes == 0 || texelBytes > 16 || m_fillBytes.load(std::memory_order_relaxed) != texelBytes ||

@@ -107,6 +107,8 @@ public:
     // The value of that fill into `texel`, when the resource still holds one
     // of `texelBytes` bytes.
     bool GetFill(uint8_t* texel, uint32_t texelBytes) const;
+    // The texel size of the fill the resource still holds; 0 when none.
+    uint32_t GetFillBytes() const;
 
     Buffer* AsBuffer();
     Texture1D* AsTexture1D();

@@ -138,6 +138,23 @@ inline bool SpinInvert(SpinBasis* io)
     return true;
 }
 
+// Stores a matrix into the particle lane by lane. The spin computes its
+// matrices one lane at a time; copied as whole rows, each row's load would
+// wait for its four lane stores to drain (a stall per row, per particle).
+inline void SpinStoreMatrix(const PhysicsParticle& p, int32_t slot, const Matrix44& m)
+{
+    const int32_t at = p.At(slot);
+    if (at < 0)
+        return;
+    for (uint32_t row = 0; row < 4; ++row) {
+        const uint32_t base = static_cast<uint32_t>(at) + 16 * row;
+        StoreField<float>(p.record, base, m.r[row].x);
+        StoreField<float>(p.record, base + 4, m.r[row].y);
+        StoreField<float>(p.record, base + 8, m.r[row].z);
+        StoreField<float>(p.record, base + 12, m.r[row].w);
+    }
+}
+
 // Full: the gyroscopic form of kind 1; a template so that each spin is
 // compiled without the other's branch.
 template <bool full>
@@ -175,8 +192,8 @@ void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt)
     w = {w.x + dt * dw.x, w.y + dt * dw.y, w.z + dt * dw.z, full ? w.w + dt * (w.w + tau.w) : w.w + dt * tau.w};
     p.Set(kPhysAngularVelocity, w);
     MotionRotateBy(&t, w, dt);
-    p.Set(kPhysTransform, t);
-    p.Set(kPhysInverseTransform, Math::RigidInverse(t));
+    SpinStoreMatrix(p, kPhysTransform, t);
+    SpinStoreMatrix(p, kPhysInverseTransform, Math::RigidInverse(t));
 }
 void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<true>(m, p, dt); }
 void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<false>(m, p, dt); }

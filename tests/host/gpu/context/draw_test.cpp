@@ -274,6 +274,47 @@ TEST(DrawTest, BindingAResourceAsOutputUnbindsItAsInput)
     write->Release();
 }
 
+// The walk over the bound inputs stops past the highest bound slot, which
+// follows every binding: an input at any slot, the last one included, or
+// left below a higher slot that was emptied again, is still found.
+TEST(DrawTest, AnOutputUnbindsItsInputsAtWhicheverSlotTheyAre)
+{
+    struct Case {
+        const char* name;
+        uint32_t slot;       // where the texture is bound
+        uint32_t emptied;    // a higher slot bound to another texture, then emptied (0: none)
+    };
+    const Case cases[] = {
+        {"the first slot", 0, 0},
+        {"the last slot", kShaderResourceSlots - 1, 0},
+        {"below an emptied slot", 5, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipeline p;
+        Ref<Texture2D> texture = p.MakeTarget(4, 4, 1, Format::R8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+        Ref<Texture2D> other = p.MakeTarget(4, 4, 1, Format::R8G8B8A8Unorm, kBindShaderResource);
+        ShaderResourceView* read = nullptr;
+        ShaderResourceView* otherRead = nullptr;
+        RenderTargetView* write = nullptr;
+        ASSERT_EQ(p.device->CreateShaderResourceView(texture.Get(), nullptr, &read), kOk);
+        ASSERT_EQ(p.device->CreateShaderResourceView(other.Get(), nullptr, &otherRead), kOk);
+        ASSERT_EQ(p.device->CreateRenderTargetView(texture.Get(), nullptr, &write), kOk);
+        p.context->SetShaderResources(ShaderStage::Pixel, c.slot, 1, &read);
+        if (c.emptied != 0) {
+            ShaderResourceView* none = nullptr;
+            p.context->SetShaderResources(ShaderStage::Pixel, c.emptied, 1, &otherRead);
+            p.context->SetShaderResources(ShaderStage::Pixel, c.emptied, 1, &none);
+        }
+        p.context->SetRenderTargets(1, &write, nullptr);
+        EXPECT_FALSE(p.context->State().Stage(ShaderStage::Pixel).resources[c.slot]);
+        EXPECT_EQ(p.context->GetStatistics().hazards, 1u);
+        read->Release();
+        otherRead->Release();
+        write->Release();
+    }
+}
+
 // A CPU stand-in for a "constant colour" program: fills target 0 with the
 // colour in the first register of pixel constant buffer 0.
 void FillTargetProgram(const BoundState& state, const DrawArguments& arguments, void* user)

@@ -266,4 +266,70 @@ TEST(TransferTest, DepthSubresourcesCopyOnlyWhole)
     EXPECT_EQ(t.context->GetStatistics().invalidCalls, before + 1);
 }
 
+
+// A 4 x 4 colour target cleared whole to `rgba` (its resource then holds
+// that fill).
+Ref<Texture2D> ClearedTarget(TestDevice& t, const float rgba[4])
+{
+    Ref<Texture2D> texture =
+        MakeTexture(*t.device, 4, 4, Format::R8G8B8A8Unorm, Usage::Default, kBindRenderTarget | kBindShaderResource);
+    RenderTargetViewDesc viewDesc;
+    viewDesc.format = Format::R8G8B8A8Unorm;
+    viewDesc.dimension = ViewDimension::Texture2D;
+    RenderTargetView* view = nullptr;
+    EXPECT_EQ(t.device->CreateRenderTargetView(texture.Get(), &viewDesc, &view), kOk);
+    if (view != nullptr) {
+        t.context->ClearRenderTargetView(view, rgba);
+        view->Release();
+    }
+    return texture;
+}
+
+// Reading a copy's source is no write of it: a present or a fill check of
+// the source must still see it unchanged.
+TEST(TransferTest, CopiesLeaveTheirSourceUnwritten)
+{
+    TestDevice t;
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    Ref<Texture2D> source = ClearedTarget(t, grey);
+    Ref<Texture2D> whole = MakeTexture(*t.device, 4, 4, Format::R8G8B8A8Unorm);
+    Ref<Texture2D> region = MakeTexture(*t.device, 4, 4, Format::R8G8B8A8Unorm);
+    const uint64_t serial = source->GetWriteSerial();
+    t.context->CopyResource(whole.Get(), source.Get());
+    t.context->CopySubresourceRegion(region.Get(), 0, 0, 0, 0, source.Get(), 0, nullptr);
+    EXPECT_EQ(source->GetWriteSerial(), serial);
+    EXPECT_EQ(ReadBack(*t.device, *t.context, *region, 0), ReadBack(*t.device, *t.context, *source, 0));
+}
+
+// A copy of a resource holding one fill holds it too, and copying it again
+// writes nothing; once either side is written behind the fill's back, the
+// copy moves the bytes again.
+TEST(TransferTest, ACopyOfAFilledResourceKeepsTheFillUntilEitherSideIsWritten)
+{
+    TestDevice t;
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    Ref<Texture2D> source = ClearedTarget(t, grey);
+    Ref<Texture2D> copy = MakeTexture(*t.device, 4, 4, Format::R8G8B8A8Unorm);
+    t.context->CopyResource(copy.Get(), source.Get());
+    const std::vector<uint8_t> filled = ReadBack(*t.device, *t.context, *source, 0);
+    EXPECT_EQ(ReadBack(*t.device, *t.context, *copy, 0), filled);
+    EXPECT_EQ(copy->GetFillBytes(), 4u) << "the copy holds the source's fill";
+    const uint64_t copied = copy->GetWriteSerial();
+    t.context->CopyResource(copy.Get(), source.Get());
+    EXPECT_EQ(copy->GetWriteSerial(), copied) << "the same fill again writes nothing";
+
+    struct Case {
+        const char* name;
+        Texture2D* written;  // written directly, past the fill
+    };
+    const Case cases[] = {{"the copy written", copy.Get()}, {"the source written", source.Get()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.written->GetSubresourceData(0)[0] = 0x11;
+        t.context->CopyResource(copy.Get(), source.Get());
+        EXPECT_EQ(ReadBack(*t.device, *t.context, *copy, 0), ReadBack(*t.device, *t.context, *source, 0));
+    }
+    EXPECT_EQ(copy->GetFillBytes(), 0u) << "a source without a fill gives none";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,25 @@ TEST_F(PlayStepTest, OneCallRunsEveryItemInOrder)
                 kInputCheckNames});
     EXPECT_EQ(ran, expected);
     EXPECT_EQ(scene->GetStep(), &Impl::StepPlay);
+}
+
+// A row left out (as the frame benchmark leaves out the characters' to
+// measure the frame's fixed cost) is skipped alone, until it is put back.
+TEST_F(PlayStepTest, ARowLeftOutIsSkippedAloneUntilPutBack)
+{
+    Game::IngamePlay::SetLeftOutManagerStep("characters");
+    Play();
+    Game::IngamePlay::SetLeftOutManagerStep(nullptr);
+    std::vector<std::string> managers = kManagerNames;
+    managers.erase(std::find(managers.begin(), managers.end(), "characters"));
+    std::vector<std::string> ranManagers;
+    for (const std::string& name : ran)
+        if (std::find(kManagerNames.begin(), kManagerNames.end(), name) != kManagerNames.end())
+            ranManagers.push_back(name);
+    EXPECT_EQ(ranManagers, managers);
+
+    Play();
+    EXPECT_TRUE(Ran("characters")) << "put back";
 }
 
 TEST_F(PlayStepTest, WhilePausedTimeStandsAndOnlyThePauseProofItemsRun)

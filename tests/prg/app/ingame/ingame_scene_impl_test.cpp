@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
+#include "game/story/put_scene_context.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
 #include "qmgl/collision/world/collision_world.h"
 
@@ -99,6 +100,17 @@ TEST_F(IngameSceneImplTest, TheDelivererHasNothingToDeliver)
         EXPECT_EQ(deliverer.Query4(id), nullptr);
         EXPECT_EQ(deliverer.Query5(id), nullptr);
     }
+}
+
+// Without the scene's context no put makes anything: no ghost of the
+// story or the encounters would ever appear.
+TEST_F(IngameSceneImplTest, TheSceneHoldsTheSpawnContextWhileItLives)
+{
+    ASSERT_EQ(Game::Story::GetPutSceneContext(), nullptr);
+    ASSERT_NE(MakeScene(), nullptr);
+    EXPECT_NE(Game::Story::GetPutSceneContext(), nullptr);
+    DestroyScene();
+    EXPECT_EQ(Game::Story::GetPutSceneContext(), nullptr);
 }
 
 TEST_F(IngameSceneImplTest, DestructionEndsTheRunThenTearsDownAndUnlinks)
