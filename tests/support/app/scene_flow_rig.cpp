@@ -5,6 +5,7 @@
 #include "app/path_roots.h"
 #include "app/platform/main_window.h"
 #include "app/platform/platform.h"
+#include "app/platform/window_state.h"
 #include "app/scene/scene_state.h"
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
@@ -93,6 +94,8 @@ void SceneFlowBase::SetUp()
     m_content = std::make_unique<TemplateContent>(ResourceFolder());
     WriteContent(*m_content);
     System::ClaimUnguardedArenas();
+    // The quit flag is the process's: each walk starts without one.
+    Game::RequestQuit(0);
     Game::ApplicationOptions options;
     options.firstScene = firstScene;
     options.pacePresent = false;
@@ -116,6 +119,7 @@ void SceneFlowBase::TearDown()
     }
     m_started = false;
     m_application.reset();
+    Game::RequestQuit(0);
 }
 
 void SceneFlowRig::SetUp()
