@@ -20,9 +20,6 @@
 namespace testsupport {
 namespace {
 
-// The saved game the default content continues: the first mission, at a
-// check point.
-constexpr int32_t kSavedStartPoint = 9;
 // The game's update step: each pass moves the rig's clock on by one.
 constexpr double kPassSeconds = 1.0 / 30.0;
 
@@ -84,7 +81,7 @@ void SceneFlowBase::WriteContent(TemplateContent& content)
     content.WriteAll();
     std::string userFolder;
     ASSERT_TRUE(host::os::GetUserFolder(&userFolder));
-    TemplateContent::WriteSaveFile(userFolder, kSavedStartPoint, true);
+    TemplateContent::WriteSavedGame(userFolder);
 }
 
 void SceneFlowBase::SetUp()
