@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "app/ingame/ingame_play.h"
-#include "app/ingame/ingame_scene.h"
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/scene/title_menu_scene.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
-#include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/script_variables.h"
@@ -30,7 +27,6 @@
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/resource/layout_data_resource.h"
-#include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_items.h"
