@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ingame/ingame_play.h"
+#include "app/ingame/ingame_scene.h"
 #include "app/ingame/ingame_scene_impl.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
@@ -195,7 +196,7 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
     // loop; once its logo has played, the out-game load brings the title
     // back.
     Passes(kSettlePasses);
-    SetTitleIdleClock(kPastTitleIdle);
+    SetTitleClock(kPastTitleIdle);
     ASSERT_TRUE(PassUntilScene("logo loop", kSceneLimit));
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
 

@@ -13,20 +13,22 @@
 namespace testsupport {
 namespace {
 
-float g_titleIdleClock = 0.0f;
+// The title menu's idle clock, in seconds.
+float g_titleClock = 0.0f;
 
-float TitleIdleClock()
+float TitleClock()
 {
-    return g_titleIdleClock;
+    return g_titleClock;
 }
 
 }  // namespace
 
 void SceneFlowWalk::SetUp()
 {
-    g_titleIdleClock = 0.0f;
-    Game::TitleMenuScene::SetClock(&TitleIdleClock);
-    // Menus remember their cursors for the process.
+    g_titleClock = 0.0f;
+    Game::TitleMenuScene::SetClock(&TitleClock);
+    // Menus remember their cursors for the process: each walk starts as a
+    // fresh program does.
     Menu::ClearAllCursorMemory();
     SceneFlowRig::SetUp();
 }
@@ -37,15 +39,20 @@ void SceneFlowWalk::TearDown()
     Game::TitleMenuScene::SetClock(nullptr);
 }
 
-void SceneFlowWalk::SetTitleIdleClock(float seconds)
+void SceneFlowWalk::SetTitleClock(float seconds)
 {
-    g_titleIdleClock = seconds;
+    g_titleClock = seconds;
 }
 
 bool SceneFlowWalk::AtStep(Impl::Step step) const
 {
     const auto* scene = dynamic_cast<const Game::IngameScene*>(App()->GetScene());
     return scene != nullptr && scene->GetImpl() != nullptr && scene->GetImpl()->GetStep() == step;
+}
+
+bool SceneFlowWalk::HasPlacedPlayer()
+{
+    return Game::Player::GetPlayerObject() != nullptr;
 }
 
 bool SceneFlowWalk::ReachGuideMapLoad()
@@ -61,11 +68,6 @@ bool SceneFlowWalk::ReachGuideMapLoad()
             Hold({});
     }
     return false;
-}
-
-bool SceneFlowWalk::HasPlacedPlayer()
-{
-    return Game::Player::GetPlayerObject() != nullptr;
 }
 
 bool SceneFlowWalk::ReachPlay()
@@ -86,6 +88,20 @@ void SceneFlowWalk::OpenTitleMenu()
     Passes(kSettlePasses);
     Press(Menu::kActionMenuDecide);
     Passes(kSettlePasses);
+}
+
+void SceneFlowWalk::AnswerYes()
+{
+    Press(Menu::kActionMenuLeft);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+}
+
+void SceneFlowWalk::AnswerNo()
+{
+    Press(Menu::kActionMenuRight);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
 }
 
 void SceneFlowWalk::ChooseTitleItem(int32_t action, int32_t moves)
@@ -110,20 +126,6 @@ void SceneFlowWalk::StartNewGame()
     Passes(kSettlePasses);
     Press(Menu::kActionMenuDecide);
     ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
-}
-
-void SceneFlowWalk::AnswerYes()
-{
-    Press(Menu::kActionMenuLeft);
-    Passes(kShortSettlePasses);
-    Press(Menu::kActionMenuDecide);
-}
-
-void SceneFlowWalk::AnswerNo()
-{
-    Press(Menu::kActionMenuRight);
-    Passes(kShortSettlePasses);
-    Press(Menu::kActionMenuDecide);
 }
 
 void SceneFlowWalk::ChoosePauseItem(int32_t downs)
