@@ -24,16 +24,16 @@ namespace es = Game::Story::EventScript;
 
 // The pause menu's item three below resume (past options and retry): back
 // to the title.
-constexpr int32_t kPauseDownsToTitle = 3;
+constexpr int32_t kDownsPastRetryToTitle = 3;
 // The title's exit, right of "load" past the options and the art book.
 constexpr int32_t kRightsToExit = 3;
 // The quit flag the title's exit raises.
-constexpr int32_t kTitleQuitFlag = 1;
+constexpr int32_t kTitleExitQuitFlag = 1;
 // How near the saved place the resumed player stands (the floor's top may
 // settle her a little).
-constexpr float kPlaceTolerance = 1.0f;
-constexpr char kSavedLine[] = "save: the game is saved to GAMEDATA (65536 bytes)";
-constexpr char kBeginLine[] = "mission: start point 9 begins";
+constexpr float kResumedPlaceTolerance = 1.0f;
+constexpr char kSavePointSavedLine[] = "save: the game is saved to GAMEDATA (65536 bytes)";
+constexpr char kMissionBeginLine[] = "mission: start point 9 begins";
 
 class SceneFlowReturnTest : public testsupport::SceneFlowWalk {
 protected:
@@ -83,11 +83,11 @@ TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeft
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
-    const int32_t savesBefore = Count(log.Lines(), kSavedLine);
+    const int32_t savesBefore = Count(log.Lines(), kSavePointSavedLine);
     ASSERT_TRUE(StandPlayerUntil(ts::kSavePoint, &AtSavedStep));
-    ASSERT_TRUE(PassUntilLogged(log, kSavedLine, savesBefore + 1)) << "the save point writes the save file";
+    ASSERT_TRUE(PassUntilLogged(log, kSavePointSavedLine, savesBefore + 1)) << "the save point writes the save file";
 
-    ChoosePauseItem(kPauseDownsToTitle);
+    ChoosePauseItem(kDownsPastRetryToTitle);
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
     ASSERT_TRUE(ReachPlay());
@@ -96,16 +96,16 @@ TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeft
     const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
-    EXPECT_NEAR(at.x, ts::kSavePoint.x, kPlaceTolerance);
-    EXPECT_NEAR(at.z, ts::kSavePoint.z, kPlaceTolerance);
-    EXPECT_EQ(Count(log.Lines(), kBeginLine), 2) << "the continued run begins the saved mission";
+    EXPECT_NEAR(at.x, ts::kSavePoint.x, kResumedPlaceTolerance);
+    EXPECT_NEAR(at.z, ts::kSavePoint.z, kResumedPlaceTolerance);
+    EXPECT_EQ(Count(log.Lines(), kMissionBeginLine), 2) << "the continued run begins the saved mission";
 
     // The pause menu opens on the item taken last in the program: the title.
     ChoosePauseItem(0);
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     EXPECT_EQ(Game::GetQuitFlag(), 0);
     ChooseExit(true);
-    EXPECT_EQ(Game::GetQuitFlag(), kTitleQuitFlag);
+    EXPECT_EQ(Game::GetQuitFlag(), kTitleExitQuitFlag);
     // The quit's passes stop the title's movie and tear the scene down.
     EXPECT_TRUE(PassUntilScene("", kSceneLimit)) << "the flow goes on at " << SceneName();
 
