@@ -18,6 +18,7 @@ mkdir -p "$home/run" "$home/Documents"
 chmod 700 "$home/run"
 log=$home/return.log
 pid=""
+. "$(dirname "$0")/program_clean_end.sh"
 fail() {
     echo "FAIL: $1"
     if [ -f "$log" ]; then
@@ -50,12 +51,5 @@ for line in "${expected[@]}"; do
     [ -n "$found" ] || fail "missing, or out of order: $line"
     from=$((from + found))
 done
-[ "$rc" -eq 0 ] || fail "exit code $rc after the title's exit"
-grep -q "the game has shut down" "$log" || fail "no shutdown line"
-if grep -qE 'ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|runtime error:' "$log"; then
-    fail "a sanitizer report"
-fi
-if grep -q '^\[check\]' "$log"; then
-    fail "a failed debug check: $(grep -m 1 '^\[check\]' "$log")"
-fi
+check_clean_end "$rc" "the title's exit"
 echo "the program continued the saved game, went back to the title and left by its exit, cleanly"
