@@ -3,16 +3,42 @@
 // own build tree). The folder must not exist yet, so that no file of an
 // older set stays behind among the new ones.
 //   template_content_builder FOLDER
+// With --saved-game it writes instead the template's saved game (the first
+// mission at its check point, as the scene-flow tests continue it) into the
+// game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
+// HOME), so that a program started there finds "load" at its title.
+//   template_content_builder --saved-game
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "host/os/file/user_folder.h"
 #include "support/content/template_content.h"
+
+namespace {
+
+int WriteSavedGame()
+{
+    std::string userFolder;
+    if (!host::os::GetUserFolder(&userFolder)) {
+        std::fprintf(stderr, "template_content_builder: no user folder (set HOME or XDG_DOCUMENTS_DIR)\n");
+        return 1;
+    }
+    testsupport::TemplateContent::WriteSavedGame(userFolder);
+    std::printf("template saved game: %s\n", userFolder.c_str());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--saved-game") == 0)
+        return WriteSavedGame();
     if (argc != 2) {
-        std::fprintf(stderr, "usage: template_content_builder FOLDER\n");
+        std::fprintf(stderr, "usage: template_content_builder FOLDER | --saved-game\n");
         return 2;
     }
     const std::filesystem::path folder(argv[1]);

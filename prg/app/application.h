@@ -115,7 +115,8 @@ public:
     void SetStepsPerFrame(uint32_t steps) { m_stepsPerFrame = steps > 0 ? steps : 1; }
     // Tests, in place of StartUpdateThread and the render loop: one update
     // pass and the draw of the record it filled, both on the calling thread
-    // (the update thread is never started). The quit protocol is not run.
+    // (the update thread is never started). A quit flag raised by the flow
+    // (a menu's quit) runs the quit's passes as the update thread does.
     // False once the scene is gone.
     bool RunInlinePass();
     // Tests, between inline passes: the current scene (null once the flow
@@ -170,6 +171,12 @@ private:
     // The update thread's side.
     static uint32_t UpdateThreadEntry(qmgl::CThreadObject* thread, void* application);
     void UpdateThreadMain();
+    // One pass of the update side: an update, or a pass of the two-pass
+    // quit once the quit flag is up (the first stops the movie and updates
+    // nothing; updating goes on until the movie is idle, and the pass that
+    // finds it so tears the scene down). A stop signalled again while the
+    // quit runs tears the scene down at once.
+    void RunUpdateSide(bool stopSignalled);
     void Update();
     void PlayPadScript();
     void ShutdownScene();

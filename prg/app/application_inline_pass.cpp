@@ -20,7 +20,7 @@ bool Application::RunInlinePass()
     m_running.store(true, std::memory_order_release);
     m_updateLock->Enter();
     m_updateStart = qmgl::GetTimerTicks();
-    Update();
+    RunUpdateSide(false);
     m_passes.fetch_add(1, std::memory_order_relaxed);
     m_updateLock->Leave();
 

@@ -22,6 +22,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "graphics/display_resolution.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/present_pacing.h"
 #include "layout/layout_manager.h"
 #include "menu/option_frame.h"
 #include "menu/option_manager.h"
@@ -60,25 +61,7 @@ void Application::UpdateThreadMain()
         bool timedOut = false;
         if (m_stop->TryWait(&timedOut))
             RequestQuit(1);
-
-        MovieManager* movies = MovieManager::GetInstance();
-        if (GetQuitFlag() != 0 && GetQuitState() == kQuitRunning) {
-            // First pass of the quit: stop the movie and update nothing.
-            if (movies != nullptr)
-                movies->RequestStop();
-            m_quitState.store(kQuitStopRequested, std::memory_order_release);
-        } else if (timedOut) {
-            const int64_t work = host::os::GetThreadCpuNanoseconds();
-            Update();
-            if (m_options.frameStats != nullptr)
-                m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
-        } else {
-            ShutdownScene();
-        }
-        if (GetQuitState() == kQuitStopRequested && (movies == nullptr || movies->IsIdle())) {
-            m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
-            ShutdownScene();
-        }
+        RunUpdateSide(!timedOut);
         m_passes.fetch_add(1, std::memory_order_relaxed);
 
         ExchangeUpdateFrame();
@@ -110,6 +93,31 @@ void Application::UpdateThreadMain()
     m_running.store(false, std::memory_order_release);
     // A render pass may already wait for the next record: wake it.
     m_frameProduced->Set();
+}
+
+void Application::RunUpdateSide(bool stopSignalled)
+{
+    MovieManager* movies = MovieManager::GetInstance();
+    if (GetQuitFlag() != 0 && GetQuitState() == kQuitRunning) {
+        // First pass of the quit: stop the movie and update nothing. No pass
+        // of the quit waits for a display period (a quit from a menu comes
+        // without the quit message).
+        Graphics::CutPresentPacing();
+        if (movies != nullptr)
+            movies->RequestStop();
+        m_quitState.store(kQuitStopRequested, std::memory_order_release);
+    } else if (!stopSignalled) {
+        const int64_t work = host::os::GetThreadCpuNanoseconds();
+        Update();
+        if (m_options.frameStats != nullptr)
+            m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
+    } else {
+        ShutdownScene();
+    }
+    if (GetQuitState() == kQuitStopRequested && (movies == nullptr || movies->IsIdle())) {
+        m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
+        ShutdownScene();
+    }
 }
 
 void Application::PlayPadScript()

@@ -2,6 +2,7 @@
 
 #include "app/launch_state.h"
 #include "app/platform/window_state.h"
+#include "graphics/present_pacing.h"
 #include "host/os/clock.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"
@@ -22,6 +23,9 @@ void PumpMessages(LaunchState& launch)
                 // quit); closing a window that is gone does nothing.
                 host::os::SendWindowMessage(GetMainWindow(), host::os::kMessageClose, 0, 0);
                 launch.stop->Set();
+                // The render pass may be waiting out a display period, and
+                // the update pass that takes the stop waits for its draw.
+                Graphics::CutPresentPacing();
                 quit = true;
                 break;
             }

@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <new>
-#include <thread>
 
 #include "graphics/builtin_texture.h"
+#include "graphics/present_pacing.h"
 #include "graphics/postfx/cctv_filter_pass.h"
 #include "graphics/postfx/post_effect_functors.h"
 #include "graphics/postfx/post_effect_manager.h"
@@ -68,6 +68,7 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
       m_window(window)
 {
     m_presentInterval = qmgl::GetTimerTickRate() / kStandInRefreshRate;
+    ResetPresentPacing();
     // Shader files name the accessories: their creators must be registered
     // before the first shader is created, with a device or without one.
     RegisterShaderAccessoryCreators();
@@ -458,7 +459,7 @@ void Renderer::PresentWithSound()
     const int64_t due = m_lastPresent + m_presentInterval;
     if (m_lastPresent != 0 && now < due && rate > 0) {
         const int64_t wait = due - now;
-        std::this_thread::sleep_for(std::chrono::microseconds(wait * 1000000 / rate));
+        WaitPresentPacing(std::chrono::microseconds(wait * 1000000 / rate));
     }
     m_lastPresent = qmgl::GetTimerTicks();
 }

@@ -12,7 +12,9 @@
 //
 // The software device does not wait for the display when it presents, so the
 // present itself holds the loop to 60 frames a second, as a present with
-// vertical sync would (SetPresentInterval(0) turns that off for tests).
+// vertical sync would (SetPresentInterval(0) turns that off for tests); a
+// quit cuts that wait short (present_pacing.h), and a new renderer paces
+// again.
 //
 // Thread rules: render thread only.
 #pragma once

@@ -67,18 +67,7 @@ check_order() {
     return 0
 }
 
-check_clean_end() {
-    local rc=$1 how=$2
-    [ "$rc" -eq 0 ] || fail "exit code $rc after $how"
-    grep -q "the game has shut down" "$log" || fail "no shutdown line after $how"
-    if grep -qE 'ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|runtime error:' "$log"; then
-        fail "a sanitizer report after $how"
-    fi
-    # A failed debug check of the checked build is a fault as well.
-    if grep -q '^\[check\]' "$log"; then
-        fail "a failed debug check: $(grep -m 1 '^\[check\]' "$log")"
-    fi
-}
+. "$(dirname "$0")/program_clean_end.sh"
 
 steps=$((limit * 5))
 # Waits for the script's close to end the program (WHICH run, for the

@@ -104,17 +104,6 @@ protected:
             return nullptr;
         return player->GetCharacterKind() == 3 ? player->GetAltFinder().hudLayout : player->GetFinder().hudLayout;
     }
-    // Opens the title's menu and decides the item `moves` presses of
-    // `action` away from the cursor's start ("load", a save exists).
-    void ChooseTitleItem(int32_t action, int32_t moves)
-    {
-        OpenTitleMenu();
-        for (int32_t i = 0; i < moves; ++i)
-            Press(action);
-        Passes(kShortSettlePasses);
-        Press(Menu::kActionMenuDecide);
-        Passes(kSettlePasses);
-    }
     // The kinds whose package files are read (set up and not failed), as
     // "<kind> <state>" for each that is not.
     static std::vector<std::string> UnreadLayouts(const std::vector<int32_t>& kinds)

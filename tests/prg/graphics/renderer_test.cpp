@@ -6,8 +6,10 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "graphics/present_pacing.h"
 #include "graphics/postfx/post_effect_functors.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "graphics/frame/screen_tile_grid.h"
@@ -15,6 +17,7 @@
 #include "host/gpu/failure_injector.h"
 #include "host/gpu/display/present_surface.h"
 #include "host/os/window.h"
+#include "qmgl/core/engine_context.h"
 #include "qmgl/core/native_event.h"
 #include "qmgl/device/display_list/display_list_handlers.h"
 #include "qmgl/device/graphics_device.h"
@@ -435,6 +438,28 @@ TEST(Renderer, WithoutADeviceNothingIsDrawnButTheLoopStillPresents)
     EXPECT_EQ(renderer.GetScreenTargets(), nullptr) << "a renderer that cannot draw builds no targets";
     EXPECT_EQ(renderer.GetFullScreenQuad(), nullptr);
     EXPECT_EQ(renderer.GetSphereMesh(), nullptr);
+}
+
+// A quit cuts the present's wait for its display period short, also one
+// already under way (the period here is an hour: without the cut the present
+// would not return); a renderer made after it paces again.
+TEST(Renderer, AQuitEndsThePresentsWaitAndANewRendererPacesAgain)
+{
+    DeviceCreationRig rig;
+    host::gpu::SystemFailures().Inject(host::gpu::Call::CreateDevice);
+    {
+        Renderer renderer(nullptr, rig.window, &rig.allocator);
+        EXPECT_FALSE(Graphics::IsPresentPacingCut());
+        renderer.SetPresentInterval(qmgl::GetTimerTickRate() * 3600);
+        // The first present starts the period; the second waits it out.
+        renderer.PresentWithSound();
+        std::thread presenter([&renderer] { renderer.PresentWithSound(); });
+        Graphics::CutPresentPacing();
+        presenter.join();
+        EXPECT_EQ(renderer.GetPresentCount(), 2u);
+    }
+    Renderer next(nullptr, rig.window, &rig.allocator);
+    EXPECT_FALSE(Graphics::IsPresentPacingCut());
 }
 
 }  // namespace

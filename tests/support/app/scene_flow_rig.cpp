@@ -5,6 +5,7 @@
 #include "app/path_roots.h"
 #include "app/platform/main_window.h"
 #include "app/platform/platform.h"
+#include "app/platform/window_state.h"
 #include "app/scene/scene_state.h"
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
@@ -19,9 +20,6 @@
 namespace testsupport {
 namespace {
 
-// The saved game the default content continues: the first mission, at a
-// check point.
-constexpr int32_t kSavedStartPoint = 9;
 // The game's update step: each pass moves the rig's clock on by one.
 constexpr double kPassSeconds = 1.0 / 30.0;
 
@@ -83,7 +81,7 @@ void SceneFlowBase::WriteContent(TemplateContent& content)
     content.WriteAll();
     std::string userFolder;
     ASSERT_TRUE(host::os::GetUserFolder(&userFolder));
-    TemplateContent::WriteSaveFile(userFolder, kSavedStartPoint, true);
+    TemplateContent::WriteSavedGame(userFolder);
 }
 
 void SceneFlowBase::SetUp()
@@ -93,6 +91,8 @@ void SceneFlowBase::SetUp()
     m_content = std::make_unique<TemplateContent>(ResourceFolder());
     WriteContent(*m_content);
     System::ClaimUnguardedArenas();
+    // The quit flag is the process's: each walk starts without one.
+    Game::RequestQuit(0);
     Game::ApplicationOptions options;
     options.firstScene = firstScene;
     options.pacePresent = false;
@@ -116,6 +116,7 @@ void SceneFlowBase::TearDown()
     }
     m_started = false;
     m_application.reset();
+    Game::RequestQuit(0);
 }
 
 void SceneFlowRig::SetUp()

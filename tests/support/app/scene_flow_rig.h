@@ -7,6 +7,10 @@
 // builds is recorded by name (through the application's scene observer), so
 // a test compares the walk with the list it expects.
 //
+// A quit the flow asks for (the title's exit) runs the program's quit
+// passes: the title's movie stops, the scene is torn down and Pass answers
+// false. The quit flag is cleared at the start and the end of every walk.
+//
 // What the flow times in seconds (the company logo's panels) runs on a
 // clock of passes: one update step of 1/30 s each.
 //

@@ -104,6 +104,16 @@ void SceneFlowWalk::AnswerNo()
     Press(Menu::kActionMenuDecide);
 }
 
+void SceneFlowWalk::ChooseTitleItem(int32_t action, int32_t moves)
+{
+    OpenTitleMenu();
+    for (int32_t i = 0; i < moves; ++i)
+        Press(action);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+}
+
 void SceneFlowWalk::StartNewGame()
 {
     OpenTitleMenu();
@@ -137,13 +147,19 @@ void SceneFlowWalk::EnterTheTemplateStage()
     ASSERT_TRUE(ReachGuideMapLoad());
     ASSERT_TRUE(HasPlacedPlayer());
     ASSERT_TRUE(ReachPlay());
-    for (int32_t i = 0; i < kSceneLimit; ++i) {
-        const Stage::StageBase* stage = Stage::GetStage(template_stage::kStageId);
-        if (stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy())
-            break;
-        Pass();
-    }
+    ASSERT_TRUE(ReachTheLiveStage());
     Passes(kSettlePasses);
+}
+
+bool SceneFlowWalk::ReachTheLiveStage()
+{
+    const auto live = [] {
+        const Stage::StageBase* stage = Stage::GetStage(template_stage::kStageId);
+        return stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy();
+    };
+    for (int32_t i = 0; i < kSceneLimit && !live(); ++i)
+        Pass();
+    return live();
 }
 
 bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*done)())

@@ -41,6 +41,9 @@ protected:
 
     // Opens the title's menu from its prompt.
     void OpenTitleMenu();
+    // Opens the title's menu and decides the item `moves` presses of
+    // `action` away from the cursor's start ("load" when a save exists).
+    void ChooseTitleItem(int32_t action, int32_t moves);
     // Answers the open yes/no window with yes (its left item).
     void AnswerYes();
     // Answers the open yes/no window with no (its right item).
@@ -56,6 +59,9 @@ protected:
     // A new game from the title into its first mission's stage, live and
     // out of its zone change.
     void EnterTheTemplateStage();
+    // Passes until the template stage is live and no zone change is busy,
+    // at most kSceneLimit; true when it came.
+    bool ReachTheLiveStage();
     // Stands the player at `place`, facing as she does, and passes until
     // `done` holds (at most a few passes); false when it never did.
     bool StandPlayerUntil(const template_stage::Point& place, bool (*done)());

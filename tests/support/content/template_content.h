@@ -81,6 +81,9 @@ public:
     // that ends in the game's own sub-folder): a saved game at `startPoint`
     // with check point data when `atCheckPoint` (template_save.cpp).
     static void WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint);
+    // The template's saved game: the first mission at its check point (what
+    // the scene-flow tests continue, and the content builder's --saved-game).
+    static void WriteSavedGame(const std::string& userFolder);
 
     // Writes one file below the resource folder ("boot/x.xml", or the path
     // the game asks for, "RES:/boot/x.xml"), making its folders; every file

@@ -17,6 +17,8 @@ constexpr size_t kTemplateOptionArea = 16;
 constexpr size_t kSavedStartPointOffset = 2896;  // first word of the story fields
 constexpr size_t kSavedFlagOffset = 34737;
 constexpr size_t kScriptVariablesOffset = 7712;  // event-script variable 0 first
+// The saved game's start point: the first mission.
+constexpr int32_t kSavedGameStartPoint = 9;
 
 void PutWord(uint8_t* at, int32_t value)
 {
@@ -40,6 +42,11 @@ void TemplateContent::WriteSaveFile(const std::string& userFolder, int32_t start
     options->SetDefaults();
     options->CopyToSaveData(file.data() + kTemplateOptionArea);
     WriteHostFile((std::filesystem::path(userFolder) / "SAVEDATA" / "GAMEDATA.pcsave").string(), file);
+}
+
+void TemplateContent::WriteSavedGame(const std::string& userFolder)
+{
+    WriteSaveFile(userFolder, kSavedGameStartPoint, true);
 }
 
 }  // namespace testsupport

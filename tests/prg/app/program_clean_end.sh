@@ -1,0 +1,15 @@
+# Sourced by the program tests. check_clean_end RC HOW: the program's end
+# (exit code RC, after HOW) must be clean: exit code 0, the shutdown line in
+# "$log", no sanitizer report and no failed debug check of the checked build.
+# The caller defines fail MESSAGE (which exits) and log.
+check_clean_end() {
+    local rc=$1 how=$2
+    [ "$rc" -eq 0 ] || fail "exit code $rc after $how"
+    grep -q "the game has shut down" "$log" || fail "no shutdown line after $how"
+    if grep -qE 'ERROR: [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|runtime error:' "$log"; then
+        fail "a sanitizer report after $how"
+    fi
+    if grep -q '^\[check\]' "$log"; then
+        fail "a failed debug check: $(grep -m 1 '^\[check\]' "$log")"
+    fi
+}

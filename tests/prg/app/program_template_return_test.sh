@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The built program, with the template's saved game in a temporary home,
+# plays a pad script that continues the saved game from the title, goes back
+# to the title from the pause menu and leaves by the title's exit. The
+# script's "# expect:" lines must be printed in that order, and the program
+# must then end by itself within the limit with exit code 0, its shutdown
+# line, no sanitizer report and no failed debug check. On a failure the last
+# 50 lines of the log are printed.
+#   program_template_return_test.sh QRVN BUILDER SCRIPT [SECONDS]
+set -u
+exe=$1
+builder=$2
+script=$3
+limit=${4:-240}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/run" "$home/Documents"
+chmod 700 "$home/run"
+log=$home/return.log
+pid=""
+. "$(dirname "$0")/program_clean_end.sh"
+fail() {
+    echo "FAIL: $1"
+    if [ -f "$log" ]; then
+        echo "---- the last 50 lines of the program's log ----"
+        tail -n 50 "$log"
+    fi
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    exit 1
+}
+"$builder" "$home/content" >/dev/null || fail "the builder failed"
+HOME=$home XDG_DOCUMENTS_DIR=$home/Documents "$builder" --saved-game >/dev/null || fail "no saved game"
+mapfile -t expected < <(sed -n 's/^# expect: //p' "$script")
+[ ${#expected[@]} -gt 0 ] || fail "$script expects nothing"
+
+HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DOCUMENTS_DIR=$home/Documents \
+    "$exe" --content "$home/content" --pad-script "$script" >"$log" 2>&1 &
+pid=$!
+for ((i = 0; i < limit * 5; ++i)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "the title's exit did not end the program within $limit s"
+wait "$pid"
+rc=$?
+pid=""
+
+from=1
+for line in "${expected[@]}"; do
+    found=$(tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1)
+    [ -n "$found" ] || fail "missing, or out of order: $line"
+    from=$((from + found))
+done
+check_clean_end "$rc" "the title's exit"
+echo "the program continued the saved game, went back to the title and left by its exit, cleanly"

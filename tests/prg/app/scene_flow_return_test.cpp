@@ -1,0 +1,128 @@
+// The way back out of a run on the scene-flow rig: a save made at the
+// template mission's save point, continued from the title into the run
+// where it was made, the pause menu's way back to the title, and the title's
+// own quit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/platform/window_state.h"
+#include "character/character_manager.h"
+#include "game/player/player_object.h"
+#include "game/story/event_script/script_variables.h"
+#include "menu/menu_input.h"
+#include "support/app/scene_flow_walk.h"
+#include "support/content/template_stage_layout.h"
+#include "support/log_capture.h"
+#include "system/save/save_data_manager.h"
+
+namespace {
+
+namespace ts = testsupport::template_stage;
+namespace es = Game::Story::EventScript;
+
+// The pause menu's item three below resume (past options and retry): back
+// to the title.
+constexpr int32_t kDownsPastRetryToTitle = 3;
+// The title's exit, right of "load" past the options and the art book.
+constexpr int32_t kRightsToExit = 3;
+// The quit flag the title's exit raises.
+constexpr int32_t kTitleExitQuitFlag = 1;
+// How near the saved place the resumed player stands (the floor's top may
+// settle her a little).
+constexpr float kResumedPlaceTolerance = 1.0f;
+constexpr char kSavePointSavedLine[] = "save: the game is saved to GAMEDATA (65536 bytes)";
+constexpr char kMissionBeginLine[] = "mission: start point 9 begins";
+
+class SceneFlowReturnTest : public testsupport::SceneFlowWalk {
+protected:
+    static bool AtSavedStep() { return es::GetVariable(es::kStoryStepVariable) == ts::kSavedStoryStep; }
+    static int32_t Count(const std::vector<std::string>& lines, const std::string& line)
+    {
+        int32_t count = 0;
+        for (const std::string& l : lines)
+            count += l == line ? 1 : 0;
+        return count;
+    }
+    // Passes until the log holds `count` lines `line`, at most kSceneLimit;
+    // true when they came.
+    bool PassUntilLogged(const testsupport::LogCapture& log, const std::string& line, int32_t count)
+    {
+        for (int32_t i = 0; i < kSceneLimit && Count(log.Lines(), line) < count; ++i)
+            Pass();
+        return Count(log.Lines(), line) >= count;
+    }
+    // From the title menu, the continue: "load" (where the cursor starts
+    // whenever a save exists), its question opening on yes.
+    void ContinueFromTheTitle()
+    {
+        ChooseTitleItem(Menu::kActionMenuRight, 0);
+        Press(Menu::kActionMenuDecide);
+        ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit)) << "at " << SceneName();
+    }
+    // The title's exit, its question (which opens on no) answered `yes`.
+    void ChooseExit(bool yes)
+    {
+        ChooseTitleItem(Menu::kActionMenuRight, kRightsToExit);
+        if (yes)
+            AnswerYes();
+        else
+            AnswerNo();
+        Passes(kSettlePasses);
+    }
+};
+
+// The whole way back: the save point saves the run; the pause menu's title,
+// answered yes, goes back to the title; "load" continues the saved game,
+// and its run resumes at the saved story step with the player where she
+// saved (a fresh begin would stand her at the stage's start); the pause
+// menu takes it back to the title again, and the title's exit ends the
+// program's flow.
+TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeftByItsExit)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    const int32_t savesBefore = Count(log.Lines(), kSavePointSavedLine);
+    ASSERT_TRUE(StandPlayerUntil(ts::kSavePoint, &AtSavedStep));
+    ASSERT_TRUE(PassUntilLogged(log, kSavePointSavedLine, savesBefore + 1)) << "the save point writes the save file";
+
+    ChoosePauseItem(kDownsPastRetryToTitle);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
+    ASSERT_TRUE(ReachPlay());
+    ASSERT_TRUE(ReachTheLiveStage());
+    EXPECT_TRUE(AtSavedStep()) << "the run resumes at the saved story step";
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const Math::Vector4& at = player->GetWorldMatrix().r[3];
+    EXPECT_NEAR(at.x, ts::kSavePoint.x, kResumedPlaceTolerance);
+    EXPECT_NEAR(at.z, ts::kSavePoint.z, kResumedPlaceTolerance);
+    EXPECT_EQ(Count(log.Lines(), kMissionBeginLine), 2) << "the continued run begins the saved mission";
+
+    // The pause menu opens on the item taken last in the program: the title.
+    ChoosePauseItem(0);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    EXPECT_EQ(Game::GetQuitFlag(), 0);
+    ChooseExit(true);
+    EXPECT_EQ(Game::GetQuitFlag(), kTitleExitQuitFlag);
+    // The quit's passes stop the title's movie and tear the scene down.
+    EXPECT_TRUE(PassUntilScene("", kSceneLimit)) << "the flow goes on at " << SceneName();
+
+    const std::vector<std::string> expected = {"boot",          "out-game load", "title menu", "new game",
+                                               "in-game",       "out-game load", "title menu", "in-game",
+                                               "out-game load", "title menu"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// The exit's question answered no leaves the title at its menu, without a
+// quit.
+TEST_F(SceneFlowReturnTest, TheExitAnsweredNoStaysAtTheTitle)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ChooseExit(false);
+    EXPECT_EQ(Game::GetQuitFlag(), 0);
+    EXPECT_EQ(SceneName(), "title menu");
+}
+
+}  // namespace
