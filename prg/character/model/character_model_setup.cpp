@@ -16,6 +16,7 @@
 #include "character/model/character_model_data.h"
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_joints.h"
+#include "character/model/package_model_data.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/joint_buffer.h"
@@ -196,6 +197,8 @@ void ReleaseCharacterModels(CharacterObject* character)
     character->model = nullptr;
     character->modelOps = nullptr;
     character->modelAllocator = nullptr;
+    if (ReleaseOwnedModelData(character->modelData))
+        character->modelData = nullptr;
 }
 
 void SetModelData(CharacterObject* character, const void* motionTableRecord)
