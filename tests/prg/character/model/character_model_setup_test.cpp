@@ -13,9 +13,9 @@
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
-#include "system/resource/resource_setup_queue.h"
 #include "prg/character/recording_model.h"
 #include "support/arena_scope.h"
+#include "support/setup_queue_scope.h"
 
 namespace {
 
@@ -302,15 +302,8 @@ TEST(CharacterFactoryModelSetup, TheJointBufferFollowsTheMainModelAndPosesIt)
 TEST(CharacterFactoryModelSetup, ReleasedModelsGoOnlyAfterTheRenderPasses)
 {
     testsupport::ArenaScope arenas;
-    struct QueueScope {
-        System::ResourceSetupQueue* queue;
-        ~QueueScope()
-        {
-            if (queue != nullptr)
-                queue->Flush();
-        }
-    } scope{System::ResourceSetupQueue::Create(arenas.Context())};
-    System::ResourceSetupQueue* queue = scope.queue;
+    const testsupport::SetupQueueScope scope(arenas.Context());
+    System::ResourceSetupQueue* queue = scope.Get();
     ASSERT_NE(queue, nullptr);
     CharacterManager::Initialize();
     Character::SetModelCreateFunction(nullptr);
