@@ -4,7 +4,8 @@
 // 3. Size the attached models and their part flags (all shown) to the
 //    entry's attachment count.
 // 4. The main model from the entry; a different object from the held one
-//    replaces it (the held one torn down and freed). The character's joint
+//    replaces it (the held one torn down and freed once no frame in
+//    flight names it). The character's joint
 //    buffer binds to a factory-made main model.
 // 5. Attachment i from entry variant + 1 + i, with the main model as its
 //    skeleton, the same way.
@@ -16,6 +17,8 @@
 #include "character/model/character_model_data.h"
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_joints.h"
+#include "character/model/model_release.h"
+#include "character/model/package_model_data.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/joint_buffer.h"
@@ -71,17 +74,6 @@ void FollowMainModel(CharacterObject& character, const qmgl::CModelObject* previ
     }
 }
 
-void ReleaseModel(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
-{
-    if (model == nullptr)
-        return;
-    const auto* ops = static_cast<const Graphics::ModelOperationTable*>(operations);
-    if (ops != nullptr && ops->release != nullptr)
-        ops->release(static_cast<qmgl::CModelObject*>(model));
-    if (allocator != nullptr)
-        allocator->Free(model);
-}
-
 Graphics::ModelReference MakeModel(const ModelSource& source, const Graphics::ModelReference& current)
 {
     if (source.resource == nullptr)
@@ -96,7 +88,8 @@ void PlaceModel(qmgl::IMemoryAllocator*& allocator, void*& model, const void*& o
 {
     if (made.model == model)
         return;
-    ReleaseModel(allocator, model, operations);
+    // A frame still in flight may name the held model.
+    ReleaseModelAfterFrames(allocator, model, operations);
     allocator = made.allocator;
     model = made.model;
     operations = made.operations;
@@ -148,7 +141,7 @@ void SetupModel(CharacterObject* character, const CharacterModelData* data, int6
     const size_t count = entry.attachmentCount > 0 ? static_cast<size_t>(entry.attachmentCount) : 0;
     for (size_t i = count; i < character->attachedModels.size(); ++i) {
         AttachedModel& gone = character->attachedModels[i];
-        ReleaseModel(gone.allocator, gone.model, gone.operations);
+        ReleaseModelAfterFrames(gone.allocator, gone.model, gone.operations);
     }
     character->attachedModels.resize(count);
     character->partVisible.assign(count, 1);
@@ -185,17 +178,19 @@ void ReleaseCharacterModels(CharacterObject* character)
     for (size_t i = character->attachedModels.size(); i-- > 0;) {
         AttachedModel& slot = character->attachedModels[i];
         if (slot.allocator != nullptr)
-            ReleaseModel(slot.allocator, slot.model, slot.operations);
+            ReleaseModelAfterFrames(slot.allocator, slot.model, slot.operations);
     }
     character->attachedModels.clear();
     character->partVisible.clear();
     if (character->jointBuffer.GetModel() == character->model)
         character->jointBuffer.Release();
     if (character->modelAllocator != nullptr)
-        ReleaseModel(character->modelAllocator, character->model, character->modelOps);
+        ReleaseModelAfterFrames(character->modelAllocator, character->model, character->modelOps);
     character->model = nullptr;
     character->modelOps = nullptr;
     character->modelAllocator = nullptr;
+    if (ReleaseOwnedModelData(character->modelData))
+        character->modelData = nullptr;
 }
 
 void SetModelData(CharacterObject* character, const void* motionTableRecord)

@@ -47,7 +47,8 @@ void SetupModel(CharacterObject* character, const CharacterModelData* data, int6
 // data records (auxiliary models); neither is owned.
 void SetModelData(CharacterObject* character, const void* motionTableRecord);
 void SetSubModels(CharacterObject* character, const void* first, const void* second);
-// Tears down and frees every model the character holds through its arena.
+// Tears down and frees every model the character holds through its arena,
+// once the frames that may name them are drawn (model_release.h).
 void ReleaseCharacterModels(CharacterObject* character);
 
 }  // namespace Character

@@ -4,6 +4,8 @@
 #include <new>
 #include <numbers>
 
+#include "character/model/factory_model_operations.h"
+#include "character/model/model_release.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/finder/customize/finder_customize_manager.h"
@@ -122,9 +124,11 @@ void PlayerObject::SetAttachedModel(qmgl::CG1MModel* modelData)
 
 void PlayerObject::ReleaseAttachedModel()
 {
-    Graphics::ModelObjectHandle handle{m_attachedAllocator, m_attachedModel, m_attachedOps};
-    if (handle.object != nullptr)
-        Graphics::DestroyModelObject(&handle);
+    // The frames in flight queue it for the contact shadow: it goes once
+    // they are drawn.
+    const Graphics::ModelReference held =
+        Graphics::MakeFactoryModelReference(Graphics::ModelObjectHandle{m_attachedAllocator, m_attachedModel, m_attachedOps});
+    Character::ReleaseModelAfterFrames(held.allocator, held.model, held.operations);
     m_attachedAllocator = nullptr;
     m_attachedModel = nullptr;
     m_attachedOps = nullptr;

@@ -5,6 +5,7 @@
 #include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
 #include "character/model/character_model_setup.h"
+#include "character/model/package_model_data.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "game/buddy/buddy_work.h"
@@ -37,6 +38,9 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
 {
     if (character == nullptr)
         return;
+    // The model first: the motions bind to its skeleton, and a character
+    // without a model neither animates nor moves.
+    Character::SetupModelFromPackage(character, set.FindModelInChain());
     const System::MotionPackageResource* motions = set.FindMotionPackage();
     for (Animation::MotionObject* object :
          {static_cast<Animation::MotionObject*>(&character->motion), static_cast<Animation::MotionObject*>(&character->blend0),

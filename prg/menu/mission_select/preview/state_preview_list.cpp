@@ -9,6 +9,7 @@
 #include "character/character_load_set_resources.h"
 #include "character/model/character_model_data.h"
 #include "character/model/character_model_setup.h"
+#include "character/model/package_model_data.h"
 #include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
 #include "game/player/costume_data.h"
@@ -44,34 +45,6 @@ constexpr float kPreviewMotionEnd = -1.0f;
 System::LoadSetManager* PreviewLoads()
 {
     return System::LoadSetManager::GetInstance();
-}
-
-// A character's model data record made from its costume's model package:
-// entry 0 is the package's first model with the others as its
-// attachments. Game arena; freed with the character.
-struct PreviewModelData {
-    Character::CharacterModelData data;
-    Character::CharacterModelEntry entries[kMostPreviewModels];
-};
-
-PreviewModelData* MakePreviewModelData(const System::ModelPackageResource* package)
-{
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    if (package == nullptr || arena == nullptr || package->GetEntryCount() == 0)
-        return nullptr;
-    void* memory = arena->AllocateAligned(sizeof(PreviewModelData), alignof(PreviewModelData), &qmgl::kDefaultTag);
-    if (memory == nullptr)
-        return nullptr;
-    auto* made = ::new (memory) PreviewModelData();
-    const uint64_t count = package->GetEntryCount() < static_cast<uint64_t>(kMostPreviewModels)
-                               ? package->GetEntryCount()
-                               : static_cast<uint64_t>(kMostPreviewModels);
-    for (uint64_t i = 0; i < count; ++i)
-        made->entries[i].resource = package->GetEntry(i)->model;
-    made->entries[0].attachmentCount = static_cast<int32_t>(count) - 1;
-    made->data.entries = made->entries;
-    made->data.entryCount = static_cast<int32_t>(count);
-    return made;
 }
 
 void FreePreviewModelData(void* block)
@@ -271,9 +244,10 @@ bool StateMissionSelectTop::LoadPreviewCharacter(PreviewEntry& preview)
     if (character == nullptr)
         return false;
     const LoadSet* set = preview.loadSet;
-    PreviewModelData* modelData = set != nullptr ? MakePreviewModelData(set->FindModelInChain()) : nullptr;
+    Character::CharacterModelData* modelData =
+        set != nullptr ? Character::MakePackageModelData(set->FindModelInChain(), System::get_game_allocator()) : nullptr;
     if (modelData != nullptr)
-        Character::SetupModel(character, &modelData->data, 0);
+        Character::SetupModel(character, modelData, 0);
     if (const System::MotionPackageResource* motions = set != nullptr ? set->FindMotionPackage() : nullptr) {
         character->motion.SetPackage(motions);
         for (Animation::MotionObject* user : {static_cast<Animation::MotionObject*>(&character->blend0),

@@ -8,12 +8,14 @@
 #include "character/model/character_model_data.h"
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_joints.h"
+#include "graphics/frame/render_frame.h"
 #include "menu/option_manager.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"
 #include "prg/character/recording_model.h"
 #include "support/arena_scope.h"
+#include "support/setup_queue_scope.h"
 
 namespace {
 
@@ -200,6 +202,21 @@ TEST_F(CharacterModelSetupTest, TheTextureOptionGoesIntoEveryParameter)
 }
 
 
+// A record whose entry 0 is a main model with one attachment, both made
+// from `data`.
+struct MainAndAttachment {
+    explicit MainAndAttachment(qmgl::CG1MModel* data)
+    {
+        entries[0].attachmentCount = 1;
+        entries[0].resource = data;
+        entries[1].resource = data;
+        table.entries = entries;
+        table.entryCount = 2;
+    }
+    CharacterModelEntry entries[2];
+    CharacterModelData table;
+};
+
 // The default creation makes factory models whose operations come from
 // their kind's control table.
 TEST(CharacterFactoryModelSetup, FactoryModelsAreMadeOnceAndReachedThroughTheirKindsOperations)
@@ -209,17 +226,11 @@ TEST(CharacterFactoryModelSetup, FactoryModelsAreMadeOnceAndReachedThroughTheirK
     Character::SetModelCreateFunction(nullptr);
     qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(4), System::get_character_allocator());
     ASSERT_NE(data, nullptr);
-    CharacterModelEntry entries[2];
-    entries[0].attachmentCount = 1;
-    entries[0].resource = data;
-    entries[1].resource = data;
-    CharacterModelData table;
-    table.entries = entries;
-    table.entryCount = 2;
+    const MainAndAttachment record(data);
     CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
     ASSERT_NE(c, nullptr);
 
-    Character::SetupModel(c, &table, 0);
+    Character::SetupModel(c, &record.table, 0);
     ASSERT_NE(c->model, nullptr);
     ASSERT_EQ(c->attachedModels.size(), 1u);
     ASSERT_NE(c->attachedModels[0].model, nullptr);
@@ -230,7 +241,7 @@ TEST(CharacterFactoryModelSetup, FactoryModelsAreMadeOnceAndReachedThroughTheirK
     EXPECT_EQ(Character::FindModelJoint(model, 4), -1);
 
     void* main = c->model;
-    Character::SetupModel(c, &table, 0);
+    Character::SetupModel(c, &record.table, 0);
     EXPECT_EQ(c->model, main);
 
     // A step and a release go through the same operations.
@@ -279,6 +290,54 @@ TEST(CharacterFactoryModelSetup, TheJointBufferFollowsTheMainModelAndPosesIt)
     Character::ReleaseCharacterModels(c);
     EXPECT_EQ(c->jointBuffer.GetModel(), nullptr) << "no pose for a model that is gone";
     CharacterManager::ReleaseCharacter(c);
+    CharacterManager::Shutdown();
+    data->ReleaseReference();
+}
+
+
+// The frame the update thread built last (and, threaded, the one the render
+// thread is drawing) names a released character's models: they go only
+// after the render side's passes have passed it, then on the update side,
+// whose arena they came from.
+TEST(CharacterFactoryModelSetup, ReleasedModelsGoOnlyAfterTheRenderPasses)
+{
+    testsupport::ArenaScope arenas;
+    const testsupport::SetupQueueScope scope(arenas.Context());
+    System::ResourceSetupQueue* queue = scope.Get();
+    ASSERT_NE(queue, nullptr);
+    CharacterManager::Initialize();
+    Character::SetModelCreateFunction(nullptr);
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(4), System::get_character_allocator());
+    ASSERT_NE(data, nullptr);
+    const MainAndAttachment record(data);
+    qmgl::IMemoryAllocator* heap = System::get_character_allocator();
+    CharacterObject* c = CharacterManager::CreateCharacter(12, 1, 0);
+    ASSERT_NE(c, nullptr);
+    const int32_t withoutModels = heap->GetAllocationCount();
+    Character::SetupModel(c, &record.table, 0);
+    ASSERT_NE(c->model, nullptr);
+    ASSERT_EQ(c->attachedModels.size(), 1u);
+
+    Graphics::RenderFrame frame;
+    for (void* model : {c->model, c->attachedModels[0].model})
+        frame.modelQueues[Graphics::kDeferredQueue].push_back(static_cast<qmgl::CModelObject*>(model));
+    CharacterManager::ReleaseCharacter(c);
+    const int32_t released = heap->GetAllocationCount();
+    EXPECT_EQ(queue->CountGraphicsDestroys(), 2) << "one carrier per model";
+    for (int pass = 0; pass < 3; ++pass) {
+        queue->ProcessGraphics(nullptr);
+        queue->ProcessData();
+        frame.BeginFrame(nullptr);  // reads the queued models
+        EXPECT_EQ(heap->GetAllocationCount(), released) << pass;
+    }
+    queue->ProcessGraphics(nullptr);
+    EXPECT_EQ(heap->GetAllocationCount(), released) << "the render side only hands them over";
+    queue->ProcessData();
+    EXPECT_EQ(queue->CountGraphicsDestroys(), 0);
+    EXPECT_EQ(queue->CountDataDestroys(), 0);
+    EXPECT_LT(heap->GetAllocationCount(), released) << "the models went on this pass";
+    EXPECT_LE(heap->GetAllocationCount(), withoutModels) << "nothing of them is left";
+    frame.modelQueues[Graphics::kDeferredQueue].clear();
     CharacterManager::Shutdown();
     data->ReleaseReference();
 }

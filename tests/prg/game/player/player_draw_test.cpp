@@ -16,6 +16,7 @@
 #include "graphics/model/game_model_object.h"
 #include "graphics/frame/render_frame.h"
 #include "player_rig.h"
+#include "support/setup_queue_scope.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/model_object.h"
 #include "support/model/g1m_model_fixture.h"
@@ -257,6 +258,37 @@ TEST(PlayerDraw, ReplacingOrClearingTheAttachedModelReleasesTheOldOne)
     d.rig.character = nullptr;
     EXPECT_EQ(arena->GetAllocationCount(), withOne - plainRelease - (withOne - withData))
         << "the player object takes its attached model along";
+}
+
+// The frames in flight queue the attached model for the contact shadow: a
+// cleared one stays in its arena until the render side's passes have passed
+// them, then goes on the update side.
+TEST(PlayerDraw, AClearedAttachedModelOutlivesTheFramesInFlight)
+{
+    DrawRig d;
+    const testsupport::SetupQueueScope scope(d.rig.Context());
+    System::ResourceSetupQueue* queue = scope.Get();
+    ASSERT_NE(queue, nullptr);
+    PlayerObject* player = d.rig.Make(1);
+    ASSERT_NE(player, nullptr);
+    player->SetAttachedModel(d.Load({0, 1}));
+    ASSERT_NE(player->GetAttachedModel(), nullptr);
+    Graphics::RenderFrame frame;
+    frame.modelQueues[Graphics::kContactShadowQueue].push_back(player->GetAttachedModel());
+    qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+    const int32_t held = arena->GetAllocationCount();
+    player->SetAttachedModel(nullptr);
+    EXPECT_EQ(player->GetAttachedModel(), nullptr);
+    for (int pass = 0; pass < 3; ++pass) {
+        queue->ProcessGraphics(nullptr);
+        queue->ProcessData();
+        EXPECT_EQ(arena->GetAllocationCount(), held) << pass;
+    }
+    queue->ProcessGraphics(nullptr);
+    EXPECT_EQ(arena->GetAllocationCount(), held) << "the render side only hands it over";
+    queue->ProcessData();
+    EXPECT_LT(arena->GetAllocationCount(), held);
+    EXPECT_EQ(queue->CountDataDestroys(), 0);
 }
 
 TEST(PlayerDraw, AttentionOutlastsTheHoldWhileRaisedAndLetsGoOfAReleasedTarget)

@@ -77,6 +77,8 @@ public:
         EnterCamera(request);
     }
 
+    qmgl::CEngineContext* Context() const { return m_arenas.Context(); }
+
     Character::CharacterObject* character = nullptr;
     // The first-person modes' cameras, and the default camera they end to.
     RecordingCamera fpsCameras[3] = {RecordingCamera(Game::Camera::kCameraModeFps),

@@ -1,0 +1,78 @@
+#include "character/model/model_release.h"
+
+#include "graphics/model/model_operation_table.h"
+#include "qmgl/core/memory_allocator.h"
+#include "system/resource/resource_bases.h"
+#include "system/resource/resource_setup_queue.h"
+
+namespace Character {
+namespace {
+
+void ReleaseModelNow(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
+{
+    const auto* ops = static_cast<const Graphics::ModelOperationTable*>(operations);
+    if (ops != nullptr && ops->release != nullptr)
+        ops->release(static_cast<qmgl::CModelObject*>(model));
+    if (allocator != nullptr)
+        allocator->Free(model);
+}
+
+// The model itself, torn down by the update side's destruction pass.
+class ModelRemains final : public System::NonGraphicsResource {
+public:
+    ModelRemains(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
+        : NonGraphicsResource(nullptr), m_modelAllocator(allocator), m_model(model), m_operations(operations)
+    {
+    }
+    ~ModelRemains() override { ReleaseModelNow(m_modelAllocator, m_model, m_operations); }
+    void Parse() override {}
+
+private:
+    qmgl::IMemoryAllocator* m_modelAllocator;
+    void* m_model;
+    const void* m_operations;
+};
+
+// Holds the remains back through the render side's destruction passes
+// (every frame queued before the release has been drawn by then; all the
+// carriers count down together), then hands them to the update side.
+class ModelRemainsFinalizer final : public System::GraphicsResource {
+public:
+    explicit ModelRemainsFinalizer(ModelRemains* remains) : GraphicsResource(nullptr), m_remains(remains) {}
+    ~ModelRemainsFinalizer() override
+    {
+        if (m_remains != nullptr)
+            System::ResourceSetupQueue::PushDataDestroy(m_remains);
+    }
+    void Parse(System::GraphicsSetupContext* /*renderer*/) override {}
+
+private:
+    ModelRemains* m_remains;
+};
+
+}  // namespace
+
+void ReleaseModelAfterFrames(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
+{
+    if (model == nullptr)
+        return;
+    if (System::ResourceSetupQueue::GetInstance() == nullptr) {
+        ReleaseModelNow(allocator, model, operations);
+        return;
+    }
+    ModelRemains* remains = System::NewResource<ModelRemains>(allocator, model, operations);
+    if (remains == nullptr) {
+        ReleaseModelNow(allocator, model, operations);
+        return;
+    }
+    ModelRemainsFinalizer* finalizer = System::NewResource<ModelRemainsFinalizer>(remains);
+    if (finalizer == nullptr) {
+        // Without the carrier the update side's own delay is all there is.
+        System::ResourceSetupQueue::PushDataDestroy(remains);
+        return;
+    }
+    // Its only reference: the release queues its destruction.
+    qmgl::CSafeResource::Release(finalizer);
+}
+
+}  // namespace Character
