@@ -23,6 +23,7 @@
 #include "character/character_handle.h"
 #include "character/character_key.h"
 #include "character/motion/character_motion_object.h"
+#include "character/model/character_model_data.h"
 #include "character/character_update.h"
 #include "character/control/look_at_control.h"
 #include "character/control/character_work_aliases.h"
@@ -402,6 +403,10 @@ public:
     Math::Vector4 boundsMax{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 boundsMin{0.0f, 0.0f, 0.0f, 0.0f};
     const void* modelData = nullptr;  // a CharacterModelData
+    // The model record of a character set up from its load set, over the
+    // set's model package (modelData then points at it).
+    CharacterModelData setModelData;
+    std::vector<CharacterModelEntry> setModelEntries;
     const void* motionTable = nullptr;
     const void* subModelData1 = nullptr;
     const void* subModelData2 = nullptr;

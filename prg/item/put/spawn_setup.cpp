@@ -15,6 +15,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/resource/file_data_resource.h"
+#include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace Item {
@@ -33,10 +34,32 @@ const LoadSet* FindReadySpawnSet(int32_t index, int32_t instance)
     return set != nullptr && set->IsReady() ? set : nullptr;
 }
 
+namespace {
+
+// The character's main model from the package's first entry, the further
+// entries its attachments; the record lives in the character. Without a
+// package the character keeps the model it has.
+void SetUpModelFromPackage(Character::CharacterObject* character, const System::ModelPackageResource* package)
+{
+    if (package == nullptr || package->GetEntryCount() == 0)
+        return;
+    character->setModelEntries.assign(package->GetEntryCount(), Character::CharacterModelEntry{});
+    for (uint64_t i = 0; i < package->GetEntryCount(); ++i)
+        character->setModelEntries[i].resource = package->GetEntry(i)->model;
+    character->setModelEntries[0].attachmentCount = static_cast<int32_t>(package->GetEntryCount()) - 1;
+    character->setModelData = Character::CharacterModelData{};
+    character->setModelData.entries = character->setModelEntries.data();
+    character->setModelData.entryCount = static_cast<int32_t>(character->setModelEntries.size());
+    Character::SetupModel(character, &character->setModelData, 0);
+}
+
+}  // namespace
+
 void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set, const Math::Vector4& scale)
 {
     if (character == nullptr)
         return;
+    SetUpModelFromPackage(character, set.FindModelInChain());
     const System::MotionPackageResource* motions = set.FindMotionPackage();
     for (Animation::MotionObject* object :
          {static_cast<Animation::MotionObject*>(&character->motion), static_cast<Animation::MotionObject*>(&character->blend0),
