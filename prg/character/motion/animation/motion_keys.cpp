@@ -15,10 +15,21 @@ const int32_t kType1Key0[MotionKeyRecord::kColumnCount] = {1, 249, 274, 222, 344
 const int32_t kType1Key27Row0[MotionKeyRecord::kColumnCount] = {23, 267, 295, 243, 360, -1};
 const int32_t kType1Key27Row2[MotionKeyRecord::kColumnCount] = {29, -1, 295, -1, 366, -1};
 const int32_t kCastKey241[MotionKeyRecord::kColumnCount] = {1, 53, 88, -1, -1, -1};
+// The Finder's keys of the playable characters (raise, stand and walk with
+// it raised, lower), which the Finder view acts play: motions 3 to 6, after
+// the stand, walk and run every character has.
+const int32_t kPlayableKey60[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
+const int32_t kPlayableKey61[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
+const int32_t kPlayableKey62[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
+const int32_t kPlayableKey63[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
 
 const MotionKeyRecord kPlayableRecords[] = {
     {0, {kType1Key0, nullptr, nullptr}},
     {27, {kType1Key27Row0, nullptr, kType1Key27Row2}},
+    {60, {kPlayableKey60, nullptr, nullptr}},
+    {61, {kPlayableKey61, nullptr, nullptr}},
+    {62, {kPlayableKey62, nullptr, nullptr}},
+    {63, {kPlayableKey63, nullptr, nullptr}},
 };
 const MotionKeyRecord kCastRecords[] = {
     {241, {kCastKey241, nullptr, nullptr}},
