@@ -102,6 +102,9 @@ constexpr FigureJoint kFigureJoints[] = {
 std::vector<uint8_t> FigureModelFile()
 {
     G1MSkeletonSpec skeleton;
+    // One chain from the root over every joint: the world matrices reach
+    // them all.
+    skeleton.extra = {kFigureJointCount - 1};
     skeleton.joints.resize(kFigureJointCount);
     for (int i = 0; i < kFigureJointCount; ++i) {
         skeleton.ids.push_back(static_cast<int16_t>(i));
