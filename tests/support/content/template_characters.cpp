@@ -50,25 +50,33 @@ constexpr TemplateParameters kParameters[] = {
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
 // 6); motion 0 is what a character plays when it is set up. A looping
 // motion follows itself; raising goes on to holding, lowering to standing,
-// and lowering puts the Finder away as it starts.
+// and lowering puts the Finder away as it starts. The stride is how far the
+// root goes forward (+z) over the clip: walking at 100 units a second,
+// running at 250, walking with the Finder raised at 50.
 struct TemplateMotion {
     const char* key;
     uint8_t next;
     float seconds;
+    float stride;
     uint8_t startFlags;
 };
 constexpr uint8_t kStartLowersFinder = 0x1;
 constexpr TemplateMotion kMotions[] = {
-    {"STAND", 0, 2.0f, 0},    {"WALK", 1, 2.0f, 0},     {"RUN", 2, 2.0f, 0},
-    {"CAM_IN", 4, 0.5f, 0},   {"CAM_STAND", 4, 2.0f, 0}, {"CAM_WALK", 5, 2.0f, 0},
-    {"CAM_OUT", 0, 0.5f, kStartLowersFinder},
+    {"STAND", 0, 2.0f, 0.0f, 0},     {"WALK", 1, 2.0f, 200.0f, 0},     {"RUN", 2, 2.0f, 500.0f, 0},
+    {"CAM_IN", 4, 0.5f, 0.0f, 0},    {"CAM_STAND", 4, 2.0f, 0.0f, 0},  {"CAM_WALK", 5, 2.0f, 100.0f, 0},
+    {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
 };
 // Frames of a motion's clip descriptor a second.
 constexpr float kMotionFramesPerSecond = 30.0f;
 constexpr int kJointCount = 4;
-// Bytes of a motion's parameter row, and where it keeps its start flags.
+// Bytes of a motion's parameter row, where it keeps its start flags and
+// its root-motion kind: a motion whose root moves goes on from where its
+// root ended (kind 2) when it loops instead of starting over at the place
+// it began.
 constexpr size_t kMotionRowBytes = 36;
 constexpr size_t kStartFlagsAt = 12;
+constexpr size_t kRootMotionKindAt = 18;
+constexpr uint8_t kRootGoesOn = 2;
 // Where the character record keeps its hit points and its spirit.
 constexpr size_t kHitPointsAt = 0;
 constexpr size_t kSpiritAt = 56;
@@ -131,15 +139,32 @@ std::vector<uint8_t> ModelPackage(const TemplateModel& m)
     return BuildModelPackage(spec).bytes;
 }
 
-// One clip a motion, named by its key, moving the root joint a little.
+// The root joint's rows in the motions (its map id) and its track type:
+// Euler rotation, then translation.
+constexpr int32_t kRootJointId = 1;
+constexpr int32_t kEulerTranslationTrack = 3;
+
+// A curve rising evenly from 0 to `value` over [0, end].
+G1ACurveSpec RisingCurve(float value, float end)
+{
+    return G1ACurveSpec{{{0.0f, 0.0f, value, 0.0f}}, {end}};
+}
+
+// One clip a motion, named by its key; the root goes forward by the
+// motion's stride, which is how far the character moves while it plays.
 std::vector<uint8_t> MotionPackage()
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
     for (size_t i = 0; i < std::size(kMotions); ++i) {
         G1ASpec clip;
-        clip.duration = kMotions[i].seconds;
-        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), kMotions[i].seconds)}}}}};
+        const float seconds = kMotions[i].seconds;
+        clip.duration = seconds;
+        const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
+        G1ATrackSpec root{kEulerTranslationTrack,
+                          {still, still, still, still, still, RisingCurve(kMotions[i].stride, seconds)}};
+        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
+                        G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
         names.push_back(kMotions[i].key);
     }
@@ -159,6 +184,8 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         row[0] = static_cast<uint8_t>(i);
         row[2] = motion.next;
         row[kStartFlagsAt] = motion.startFlags;
+        if (motion.stride != 0.0f)
+            row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
         spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.key, 0, frames, 0), nullptr, nullptr));

@@ -8,31 +8,42 @@
 namespace Character {
 namespace {
 
-// Which table a type uses.
-enum TableIndex { kPlayableTable, kGuestTable, kCastTable, kTableCount };
+// Which table a type uses: type 1's, the other playable types', the
+// guest's and the cast's.
+enum TableIndex { kPlayableTable, kOtherPlayableTable, kGuestTable, kCastTable, kTableCount };
 
 const int32_t kType1Key0[MotionKeyRecord::kColumnCount] = {1, 249, 274, 222, 344, -1};
 const int32_t kType1Key27Row0[MotionKeyRecord::kColumnCount] = {23, 267, 295, 243, 360, -1};
 const int32_t kType1Key27Row2[MotionKeyRecord::kColumnCount] = {29, -1, 295, -1, 366, -1};
 const int32_t kCastKey241[MotionKeyRecord::kColumnCount] = {1, 53, 88, -1, -1, -1};
-// The Finder's keys of the playable characters (raise, stand and walk with
-// it raised, lower), which the Finder view acts play: motions 3 to 6, after
-// the stand, walk and run every character has.
-const int32_t kPlayableKey60[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
-const int32_t kPlayableKey61[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
-const int32_t kPlayableKey62[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
-const int32_t kPlayableKey63[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
 
 const MotionKeyRecord kPlayableRecords[] = {
     {0, {kType1Key0, nullptr, nullptr}},
     {27, {kType1Key27Row0, nullptr, kType1Key27Row2}},
-    {60, {kPlayableKey60, nullptr, nullptr}},
-    {61, {kPlayableKey61, nullptr, nullptr}},
-    {62, {kPlayableKey62, nullptr, nullptr}},
-    {63, {kPlayableKey63, nullptr, nullptr}},
 };
 const MotionKeyRecord kCastRecords[] = {
     {241, {kCastKey241, nullptr, nullptr}},
+};
+
+// The other playable types stand (motion 0) and walk (motion 1), with one
+// motion for every column: the walk's start and the walk itself play the
+// walk, its end the stand. The Finder's keys (raise, stand and walk with it
+// raised, lower), which the Finder view acts play, are motions 3 to 6.
+const int32_t kOwnStand[MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
+const int32_t kOwnWalk[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderRaise[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderStand[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderWalk[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderLower[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
+const MotionKeyRecord kOtherPlayableRecords[] = {
+    {0, {kOwnStand, nullptr, nullptr}},
+    {12, {kOwnWalk, nullptr, nullptr}},
+    {13, {kOwnWalk, nullptr, nullptr}},
+    {14, {kOwnStand, nullptr, nullptr}},
+    {60, {kOwnFinderRaise, nullptr, nullptr}},
+    {61, {kOwnFinderStand, nullptr, nullptr}},
+    {62, {kOwnFinderWalk, nullptr, nullptr}},
+    {63, {kOwnFinderLower, nullptr, nullptr}},
 };
 
 struct TableRange {
@@ -42,12 +53,14 @@ struct TableRange {
 
 TableRange g_tables[kTableCount] = {
     {std::begin(kPlayableRecords), std::end(kPlayableRecords)},
+    {std::begin(kOtherPlayableRecords), std::end(kOtherPlayableRecords)},
     {nullptr, nullptr},
     {std::begin(kCastRecords), std::end(kCastRecords)},
 };
 
 const TableRange kBuiltIn[kTableCount] = {
     {std::begin(kPlayableRecords), std::end(kPlayableRecords)},
+    {std::begin(kOtherPlayableRecords), std::end(kOtherPlayableRecords)},
     {nullptr, nullptr},
     {std::begin(kCastRecords), std::end(kCastRecords)},
 };
@@ -55,9 +68,9 @@ const TableRange kBuiltIn[kTableCount] = {
 int32_t TableOf(int32_t type)
 {
     switch (type) {
-    case 1:
+    case 1: return kPlayableTable;
     case 3:
-    case 4: return kPlayableTable;
+    case 4: return kOtherPlayableTable;
     case 5: return kGuestTable;
     case 2:
     case 10:
