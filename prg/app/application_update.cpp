@@ -27,6 +27,7 @@
 #include "menu/option_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
+#include "character/model/character_model_setup.h"
 #include "qmgl/core/thread_object.h"
 #include "qmx/system/event.h"
 #include "sound/sound_managers.h"
@@ -40,6 +41,13 @@
 #include "system/input/vibrate_manager.h"
 
 namespace Game {
+namespace {
+
+// Update passes between the filling of a frame and the end of its draw:
+// the update, shared and render frames, and one more for the exchange.
+constexpr int32_t kPassesInFlight = 4;
+
+}  // namespace
 
 uint32_t Application::UpdateThreadEntry(qmgl::CThreadObject*, void* application)
 {
@@ -50,6 +58,9 @@ uint32_t Application::UpdateThreadEntry(qmgl::CThreadObject*, void* application)
 void Application::UpdateThreadMain()
 {
     System::ClaimUnguardedArenas();
+    // The render thread draws a frame up to two passes after the update
+    // filled it: a character's model released meanwhile waits that long.
+    Character::SetModelReleaseDelay(kPassesInFlight);
     do {
         m_updateLock->Enter();
         m_updateStart = qmgl::GetTimerTicks();
@@ -80,6 +91,7 @@ void Application::UpdateThreadMain()
             ShutdownScene();
         }
         m_passes.fetch_add(1, std::memory_order_relaxed);
+        Character::StepReleasedModels();
 
         ExchangeUpdateFrame();
         m_frameProduced->Set();
@@ -107,6 +119,9 @@ void Application::UpdateThreadMain()
         }
     } while (m_scene.scene != nullptr);
 
+    // Every pass's frame has been drawn: the held models go now.
+    Character::FlushReleasedModels();
+    Character::SetModelReleaseDelay(0);
     m_running.store(false, std::memory_order_release);
     // A render pass may already wait for the next record: wake it.
     m_frameProduced->Set();

@@ -12,6 +12,8 @@
 // 7. The boot model table hides the parts it lists for the type.
 #include "character/model/character_model_setup.h"
 
+#include <vector>
+
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
 #include "character/model/factory_model_operations.h"
@@ -71,15 +73,34 @@ void FollowMainModel(CharacterObject& character, const qmgl::CModelObject* previ
     }
 }
 
-void ReleaseModel(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
+// Models released while frames in flight may still draw them, with the
+// passes each has left (update thread only).
+struct HeldModel {
+    qmgl::IMemoryAllocator* allocator;
+    void* model;
+    const void* operations;
+    int32_t passes;
+};
+std::vector<HeldModel> g_heldModels;
+int32_t g_releaseDelay = 0;
+
+void DestroyModel(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
 {
-    if (model == nullptr)
-        return;
     const auto* ops = static_cast<const Graphics::ModelOperationTable*>(operations);
     if (ops != nullptr && ops->release != nullptr)
         ops->release(static_cast<qmgl::CModelObject*>(model));
     if (allocator != nullptr)
         allocator->Free(model);
+}
+
+void ReleaseModel(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
+{
+    if (model == nullptr)
+        return;
+    if (g_releaseDelay > 0)
+        g_heldModels.push_back(HeldModel{allocator, model, operations, g_releaseDelay});
+    else
+        DestroyModel(allocator, model, operations);
 }
 
 Graphics::ModelReference MakeModel(const ModelSource& source, const Graphics::ModelReference& current)
@@ -196,6 +217,34 @@ void ReleaseCharacterModels(CharacterObject* character)
     character->model = nullptr;
     character->modelOps = nullptr;
     character->modelAllocator = nullptr;
+}
+
+void SetModelReleaseDelay(int32_t passes)
+{
+    g_releaseDelay = passes > 0 ? passes : 0;
+}
+
+void StepReleasedModels()
+{
+    std::vector<HeldModel> due;
+    for (auto it = g_heldModels.begin(); it != g_heldModels.end();) {
+        if (--it->passes <= 0) {
+            due.push_back(*it);
+            it = g_heldModels.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const HeldModel& held : due)
+        DestroyModel(held.allocator, held.model, held.operations);
+}
+
+void FlushReleasedModels()
+{
+    std::vector<HeldModel> all;
+    all.swap(g_heldModels);
+    for (const HeldModel& held : all)
+        DestroyModel(held.allocator, held.model, held.operations);
 }
 
 void SetModelData(CharacterObject* character, const void* motionTableRecord)

@@ -50,4 +50,13 @@ void SetSubModels(CharacterObject* character, const void* first, const void* sec
 // Tears down and frees every model the character holds through its arena.
 void ReleaseCharacterModels(CharacterObject* character);
 
+// While the frames the update thread fills are drawn later on the render
+// thread, a released model must outlive the frames that queued it: every
+// release then holds the model for `passes` update passes (0, the default:
+// at once). StepReleasedModels counts one pass (update thread, once a
+// pass); FlushReleasedModels tears every held model down at once.
+void SetModelReleaseDelay(int32_t passes);
+void StepReleasedModels();
+void FlushReleasedModels();
+
 }  // namespace Character

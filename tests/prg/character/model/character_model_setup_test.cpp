@@ -144,6 +144,30 @@ TEST_F(CharacterModelSetupTest, TheEntryGivesTheModelsAndASecondSetupKeepsThem)
     EXPECT_EQ(Releases(), 3u);
 }
 
+// While frames drawn after their update may still hold a released model,
+// the release waits the delay's passes; a flush tears the rest down, and
+// without a delay a release is at once.
+TEST_F(CharacterModelSetupTest, AReleaseWaitsTheDelaysPassesAndAFlushEndsTheWait)
+{
+    Build({0, 0});
+    Character::SetupModel(character, &data, 0);
+    Releases();
+    Character::SetModelReleaseDelay(2);
+    Character::SetupModel(character, &data, 1);
+    EXPECT_EQ(Releases(), 0u) << "held while frames may draw it";
+    Character::StepReleasedModels();
+    EXPECT_EQ(Releases(), 0u);
+    Character::StepReleasedModels();
+    EXPECT_EQ(Releases(), 1u) << "the second pass";
+
+    Character::SetupModel(character, &data, 0);
+    Character::FlushReleasedModels();
+    EXPECT_EQ(Releases(), 1u) << "the flush";
+    Character::SetModelReleaseDelay(0);
+    Character::SetupModel(character, &data, 1);
+    EXPECT_EQ(Releases(), 1u) << "no delay: at once";
+}
+
 TEST_F(CharacterModelSetupTest, CountsAndVariantsOutsideTheTableAreRefusedOrAbsent)
 {
     // A variant outside the table leaves everything as it was.
