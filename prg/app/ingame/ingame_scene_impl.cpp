@@ -2,7 +2,6 @@
 
 #include "app/ingame/ingame_run_sequence.h"
 #include "character/character_manager.h"
-#include "item/put/put_item.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -19,9 +18,6 @@ Impl::IngameSceneImpl() : m_step(&Impl::StepWaitBanks)
     // Doors opened in the last scene are shut again; a continued game takes
     // its own from the save image.
     Map::ClearAllDoorsOpened();
-    // The story and the encounters put characters and placed objects only
-    // while an in-game scene is there to hold them.
-    Item::PutItem::SetSpawnContext(this, nullptr);
     BeginRun();
 }
 
@@ -29,7 +25,6 @@ Impl::~IngameSceneImpl()
 {
     EndRun();
     IngameRun::RunSequence(IngameRun::kTeardownCalls, *this);
-    Item::PutItem::SetSpawnContext(nullptr, nullptr);
     m_photoMode.Destroy();
     if (m_world != nullptr) {
         m_world->ReleaseReference();

@@ -1,5 +1,7 @@
 #include "app/scene/scene_state.h"
 
+#include "graphics/frame/render_frame.h"
+
 namespace Game {
 
 void SceneHolder::Clear()
@@ -18,6 +20,10 @@ bool RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame)
     TransitionHolder next = holder->scene->Update(frame);
     if (next.transition == nullptr)
         return false;
+    // The leaving scene releases its characters and its stage: what it
+    // queued this step would be drawn from freed models.
+    if (frame != nullptr)
+        frame->DropQueuedModels();
     next.transition->CreateNextScene(holder);
     if (next.allocator != nullptr)
         DestroyAndFree(next.transition, next.allocator);

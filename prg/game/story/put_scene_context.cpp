@@ -1,5 +1,8 @@
 #include "game/story/put_scene_context.h"
 
+#include "game/story/event_script/event_script_control.h"
+#include "system/singleton_ptr.h"
+
 namespace Game::Story {
 namespace {
 
@@ -21,7 +24,11 @@ const void* GetPutSceneContext()
 
 Character::CharacterObject* GetPutOwner()
 {
-    return g_putOwner;
+    if (g_putSceneContext == nullptr || g_putOwner != nullptr)
+        return g_putOwner;
+    const EventScript::EventScriptControl* control =
+        System::SingletonPtr<EventScript::EventScriptControl>::Holder().Peek();
+    return control != nullptr ? control->GetHolderCharacter() : nullptr;
 }
 
 }  // namespace Game::Story

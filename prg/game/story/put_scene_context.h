@@ -12,10 +12,13 @@ class CharacterObject;
 
 namespace Game::Story {
 
-// Null clears the context (and the owner with it).
+// Null clears the context (and the owner with it). A null owner files put
+// items under the event-script control's holder character.
 void SetPutSceneContext(const void* context, Character::CharacterObject* owner);
 const void* GetPutSceneContext();
-// The character under which put items are filed; null without a scene.
+// The character under which put items are filed; null without a scene. The
+// control's holder is asked for at each call: the control makes it anew
+// whenever its events are reset.
 Character::CharacterObject* GetPutOwner();
 
 }  // namespace Game::Story

@@ -186,6 +186,15 @@ void RenderFrame::Reset()
     m_dt = 0.0f;
 }
 
+void RenderFrame::DropQueuedModels()
+{
+    for (auto& queue : modelQueues)
+        EmptyQueue(queue);
+    EmptyQueue(auxiliaryModelQueue);
+    EmptyQueue(m_frameRecords);
+    mirrorModel = nullptr;
+}
+
 void RenderFrame::ResetFogAndRange()
 {
     fog.colour = Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};

@@ -326,6 +326,9 @@ public:
     // The record the model was queued with this frame; null for a model
     // queued without one.
     const ModelFrameRecord* GetFrameRecord(const qmgl::CModelObject* model) const;
+    // Empties every model queue and the models' frame records: a scene that
+    // leaves takes the models it queued with it before the frame is drawn.
+    void DropQueuedModels();
     // Appends to the shadow-caster queue the shadow pass draws.
     void QueueShadowModel(qmgl::CModelObject* model);
     bool QueueStageModel(qmgl::CModelObject* model);

@@ -32,9 +32,9 @@ constexpr int32_t kSecondModelCharacterType = 73;
 int32_t FindSpawnLoadSet(int32_t type);
 // The live set of the index and instance when it is ready, else null.
 const LoadSet* FindReadySpawnSet(int32_t index, int32_t instance);
-// Gives the character what the set and its parents hold: the first motion
-// package to every motion object, the animation pack to the four animation
-// objects (the first one also with the animation script), motion 0 on the
+// Gives the character what the set and its parents hold: its model from the
+// first model package, the first motion package to every motion object,
+// the animation pack to the four animation objects (the first one also with the animation script), motion 0 on the
 // main motion object, and the scale as its motion scale.
 void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set, const Math::Vector4& scale);
 // The model of the ready type-73 set (instance 0) as the player's second

@@ -3,8 +3,8 @@
 // animation packs and animation scripts in the folders the game's load-set
 // rows name, the cloth parameter file of the one who wears cloth, and the
 // character parameter file of the common data set.
-#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,22 +13,25 @@
 #include "support/content/template_content.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_model_fixture.h"
+#include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
 namespace testsupport {
 namespace {
 
 // A model folder: the model package, the animation pack and the script
-// named after it (shared by the sets of its character types).
+// named after it (shared by the sets of its character types). A ghost's
+// model has a figure's joints.
 struct TemplateModel {
     const char* name;
     bool wearsCloth;
+    bool figure;
 };
 constexpr TemplateModel kModels[] = {
-    {"H_VOZ_A", true},  // VOZI, and VOZI_BUDDY the companion
-    {"H_DIZ_A", false},
-    {"G_KAG_A", false},
-    {"G_NRE_A", false},
+    {"H_VOZ_A", true, false},  // VOZI, and VOZI_BUDDY the companion
+    {"H_DIZ_A", false, false},
+    {"G_KAG_A", false, true},
+    {"G_NRE_A", false, true},
 };
 // The motion packages' folders: the companion has motions of her own.
 constexpr const char* kMotionFolders[] = {"H_VOZ_A", "H_VOZ_A_BUDDY", "H_DIZ_A", "G_KAG_A", "G_NRE_A"};
@@ -43,16 +46,35 @@ constexpr TemplateParameters kParameters[] = {
     {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 100, 100}, {"KAGOME", 200, 0}, {"NURE_MIKO", 300, 0},
 };
 
-// Every character stands, walks and runs; motion 0 is what a character
-// plays when it is set up.
-constexpr std::array<const char*, 3> kMotionKeys = {"STAND", "WALK", "RUN"};
+// Every character stands, walks and runs, and raises, holds, walks with and
+// lowers the Finder (the playable characters' Finder keys name motions 3 to
+// 6); motion 0 is what a character plays when it is set up. A looping
+// motion follows itself; raising goes on to holding, lowering to standing,
+// and lowering puts the Finder away as it starts. The stride is how far the
+// root goes forward (+z) over the clip: walking at 100 units a second,
+// running at 250, walking with the Finder raised at 50.
+struct TemplateMotion {
+    const char* key;
+    uint8_t next;
+    float seconds;
+    float stride;
+    uint8_t startFlags;
+};
+constexpr uint8_t kStartLowersFinder = 0x1;
+constexpr TemplateMotion kMotions[] = {
+    {"STAND", 0, 2.0f, 0.0f, 0},     {"WALK", 1, 2.0f, 200.0f, 0},     {"RUN", 2, 2.0f, 500.0f, 0},
+    {"CAM_IN", 4, 0.5f, 0.0f, 0},    {"CAM_STAND", 4, 2.0f, 0.0f, 0},  {"CAM_WALK", 5, 2.0f, 100.0f, 0},
+    {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
+};
+// Frames of a motion's clip descriptor a second.
+constexpr float kMotionFramesPerSecond = 30.0f;
 constexpr int kJointCount = 4;
-constexpr int16_t kMotionFrames = 60;
-constexpr float kClipSeconds = 2.0f;
-// Bytes of a motion's parameter row, and where it keeps its root-motion
-// kind: a walk or a run that loops goes on from where its root ended
-// (kind 2) instead of starting over at the place it began.
+// Bytes of a motion's parameter row, where it keeps its start flags and
+// its root-motion kind: a motion whose root moves goes on from where its
+// root ended (kind 2) when it loops instead of starting over at the place
+// it began.
 constexpr size_t kMotionRowBytes = 36;
+constexpr size_t kStartFlagsAt = 12;
 constexpr size_t kRootMotionKindAt = 18;
 constexpr uint8_t kRootGoesOn = 2;
 // Where the character record keeps its hit points and its spirit.
@@ -69,12 +91,51 @@ std::string CharacterFile(const char* name)
     return std::string("character/") + name + "/" + name;
 }
 
+// A ghost's figure: the joints the Finder aims at and a whole-body picture
+// takes (head 12, chest 10, waist 2, shoulders 5 and 6, hands 7 and 8, knees
+// 17 and 18, feet 21 and 22) where a standing body has them, every joint
+// hung on the root at the floor; the rest stand at the waist.
+struct FigureJoint {
+    int joint;
+    float x, y;
+};
+constexpr int kFigureJointCount = 23;
+constexpr float kFigureWaist = 90.0f;
+constexpr FigureJoint kFigureJoints[] = {
+    {12, 0.0f, 150.0f}, {10, 0.0f, 115.0f}, {2, 0.0f, 90.0f},   {5, -25.0f, 125.0f}, {6, 25.0f, 125.0f},
+    {7, -40.0f, 90.0f}, {8, 40.0f, 90.0f},  {17, -12.0f, 45.0f}, {18, 12.0f, 45.0f}, {21, -12.0f, 5.0f},
+    {22, 12.0f, 5.0f},
+};
+
+std::vector<uint8_t> FigureModelFile()
+{
+    G1MSkeletonSpec skeleton;
+    // One chain from the root over every joint: the world matrices reach
+    // them all.
+    skeleton.extra = {kFigureJointCount - 1};
+    skeleton.joints.resize(kFigureJointCount);
+    for (int i = 0; i < kFigureJointCount; ++i) {
+        skeleton.ids.push_back(static_cast<int16_t>(i));
+        skeleton.joints[static_cast<size_t>(i)].parent = i == 0 ? -1 : 0;
+        if (i != 0)
+            skeleton.joints[static_cast<size_t>(i)].position[1] = kFigureWaist;
+    }
+    for (const FigureJoint& j : kFigureJoints) {
+        skeleton.joints[static_cast<size_t>(j.joint)].position[0] = j.x;
+        skeleton.joints[static_cast<size_t>(j.joint)].position[1] = j.y;
+    }
+    G1MWriter writer;
+    writer.FileVersion("3300");
+    writer.Chunk("G1MS", "0100", G1MSkeletonBody(skeleton));
+    return writer.Build();
+}
+
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
-    spec.blobs = {JointModelFile(kJointCount)};
+    spec.blobs = {m.figure ? FigureModelFile() : JointModelFile(kJointCount)};
     return BuildModelPackage(spec).bytes;
 }
 
@@ -82,9 +143,6 @@ std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 // Euler rotation, then translation.
 constexpr int32_t kRootJointId = 1;
 constexpr int32_t kEulerTranslationTrack = 3;
-// How far the root goes forward (+z) over a clip: standing still, walking
-// at 100 units a second, running at 250.
-constexpr std::array<float, 3> kClipStride = {0.0f, 200.0f, 500.0f};
 
 // A curve rising evenly from 0 to `value` over [0, end].
 G1ACurveSpec RisingCurve(float value, float end)
@@ -98,16 +156,17 @@ std::vector<uint8_t> MotionPackage()
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
-    for (size_t i = 0; i < kMotionKeys.size(); ++i) {
+    for (size_t i = 0; i < std::size(kMotions); ++i) {
         G1ASpec clip;
-        clip.duration = kClipSeconds;
-        const G1ACurveSpec still = ConstantCurve(0.0f, kClipSeconds);
-        G1ATrackSpec root{kEulerTranslationTrack, {still, still, still, still, still,
-                                                    RisingCurve(kClipStride[i], kClipSeconds)}};
-        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), kClipSeconds)}}},
+        const float seconds = kMotions[i].seconds;
+        clip.duration = seconds;
+        const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
+        G1ATrackSpec root{kEulerTranslationTrack,
+                          {still, still, still, still, still, RisingCurve(kMotions[i].stride, seconds)}};
+        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
                         G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
-        names.push_back(kMotionKeys[i]);
+        names.push_back(kMotions[i].key);
     }
     spec.nameIndex = BuildNameIndexBlock(names);
     return BuildItemPackage(spec).bytes;
@@ -117,16 +176,19 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    for (size_t i = 0; i < kMotionKeys.size(); ++i) {
-        spec.motionNames.push_back(MotionName(m, kMotionKeys[i]));
-        // Its own id, and itself as its follow-up: every motion loops.
+    for (size_t i = 0; i < std::size(kMotions); ++i) {
+        const TemplateMotion& motion = kMotions[i];
+        spec.motionNames.push_back(MotionName(m, motion.key));
+        // Its own id and its follow-up.
         std::vector<uint8_t> row(kMotionRowBytes, 0);
-        row[0] = row[2] = static_cast<uint8_t>(i);
-        if (kClipStride[i] != 0.0f)
+        row[0] = static_cast<uint8_t>(i);
+        row[2] = motion.next;
+        row[kStartFlagsAt] = motion.startFlags;
+        if (motion.stride != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
-        spec.motionBlocks.push_back(
-            BuildMotionBlock(BuildClipDescriptor(kMotionKeys[i], 0, kMotionFrames, 0), nullptr, nullptr));
+        const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
+        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.key, 0, frames, 0), nullptr, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -135,10 +197,10 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const char* key : kMotionKeys) {
-        const std::string name = MotionName(m, key);
+    for (const TemplateMotion& motion : kMotions) {
+        const std::string name = MotionName(m, motion.key);
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
-        if (m.wearsCloth && std::string(key) == "STAND")
+        if (m.wearsCloth && std::string(motion.key) == "STAND")
             text += "<ClothReset/>";
         text += "</Animation>";
     }

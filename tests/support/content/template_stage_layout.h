@@ -41,7 +41,10 @@ constexpr Point kStart{-30.7f, kFloorTop, -230.3f};
 constexpr Point kSavePoint{-230.0f, kFloorTop, -430.0f};
 constexpr Point kHintPoint{170.0f, kFloorTop, -30.0f};
 constexpr Point kItemPlace{830.0f, kFloorTop, -430.0f};
-constexpr Point kGhostPlace{730.0f, kFloorTop, -30.0f};
+// The ghost's encounter puts it in the player's frame (x to her right, z
+// ahead), the floor under it where she stands: ahead of her as she comes
+// into room B.
+constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 
 // The stage objects' names (model rows of the object file, runs of the
 // collision file), in sorted order.

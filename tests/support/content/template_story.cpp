@@ -39,9 +39,14 @@ constexpr uint16_t kOpSpawnGhost = 94;
 constexpr uint16_t kOpGiveItemByDifficulty = 194;
 constexpr uint16_t kOpSetTouchEntry = 184;
 constexpr uint16_t kOpCreateHint = 238;
+constexpr uint16_t kOpLoadCharacterToSlot = 262;
+constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpChangeZone = 283;
 constexpr int32_t kPlayerInBox = 9;
 constexpr int32_t kPlayerInCylinder = 10;
+// The character bank, and its first run of free slots.
+constexpr int32_t kCharacterBank = 2;
+constexpr int32_t kAnyFreeSlots = -1;
 
 // The records: positions, boxes and cylinders by index.
 enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
@@ -121,11 +126,15 @@ std::vector<uint8_t> SaveEvent()
     return code.Bytes();
 }
 
+// The ghost's set loads while the player is still on her way, and the spawn
+// waits for it should she come sooner.
 std::vector<uint8_t> EncounterEvent()
 {
     Asm code;
+    code.Op(kOpLoadCharacterToSlot, {kKagomeType, kCharacterBank, kAnyFreeSlots});
     code.Op(Asm::kWaitUntil);
     code.Test(kPlayerInBox, {kRoomBBox});
+    code.Op(kOpWaitCharacterLoad, {kKagomeType});
     code.StringOp(kOpSpawnGhost, {kKagomeType, kGhostPosition}, kGhostAct);
     code.Op(Asm::kEnd);
     return code.Bytes();
@@ -176,7 +185,7 @@ std::vector<uint8_t> StoryData()
         .Events(0, kFirstEvent, events)
         .Positions({PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
                     PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
-                    PositionAt(kGhostPosition, ts::kGhostPlace)})
+                    PositionAt(kGhostPosition, ts::kGhostAhead)})
         .Boxes({RoomBBox()})
         .Cylinders({CylinderAt(kSaveCylinder, ts::kSavePoint), CylinderAt(kItemCylinder, ts::kItemPlace)});
     return spd.Take();

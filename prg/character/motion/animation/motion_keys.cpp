@@ -27,14 +27,23 @@ const MotionKeyRecord kCastRecords[] = {
 
 // The other playable types stand (motion 0) and walk (motion 1), with one
 // motion for every column: the walk's start and the walk itself play the
-// walk, its end the stand.
+// walk, its end the stand. The Finder's keys (raise, stand and walk with it
+// raised, lower), which the Finder view acts play, are motions 3 to 6.
 const int32_t kOwnStand[MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
 const int32_t kOwnWalk[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderRaise[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderStand[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderWalk[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
+const int32_t kOwnFinderLower[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
 const MotionKeyRecord kOtherPlayableRecords[] = {
     {0, {kOwnStand, nullptr, nullptr}},
     {12, {kOwnWalk, nullptr, nullptr}},
     {13, {kOwnWalk, nullptr, nullptr}},
     {14, {kOwnStand, nullptr, nullptr}},
+    {60, {kOwnFinderRaise, nullptr, nullptr}},
+    {61, {kOwnFinderStand, nullptr, nullptr}},
+    {62, {kOwnFinderWalk, nullptr, nullptr}},
+    {63, {kOwnFinderLower, nullptr, nullptr}},
 };
 
 struct TableRange {

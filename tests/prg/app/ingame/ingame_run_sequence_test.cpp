@@ -10,6 +10,8 @@
 #include "game/environment/zone/zone_game_surroundings.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/zone/zone_scene.h"
+#include "game/story/event_script/event_script_control.h"
+#include "game/story/put_scene_context.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/game_stage_manager.h"
 
@@ -23,12 +25,13 @@ const RunCallNames kBeginRun = {
     "stage areas",       "area managers",      "input locks",      "battle characters",
     "photo phase",       "photo event data",   "cutscene manager", "prerender manager",
     "monitoring cameras", "zone manager",      "representations",  "mission layouts",
-    "effect manager",    "weather",            "finder customisation", "photo-mode limits",
+    "effect manager",    "weather",            "spawn context",    "finder customisation",
+    "photo-mode limits",
 };
 const RunCallNames kEndRun = {
     "photo-mode limits", "representations", "cutscene manager", "prerender manager", "movie",
     "camera manager",    "effect data",     "sound",            "effect manager",    "weather",
-    "zone world",        "event scripts",   "game stages",      "ghost manager",     "story manager",
+    "zone world",        "spawn context",   "event scripts",   "game stages",      "ghost manager",     "story manager",
     "characters",        "touch mode",      "input locks",      "vibration",         "search object",
     "photo phase",       "area managers",   "load waiter",      "stage areas",       "fade",
     "filaments",         "pause",           "zone manager",
@@ -130,6 +133,30 @@ TEST_F(IngameRunSequenceTest, StartRunSetsTheEightRunBanksUpInOrder)
     EXPECT_EQ(m_scene->m_step, &Impl::StepLoadRun);
     EXPECT_EQ(Game::CharacterBankManager::GetInstance()->GetSlotCount(), 12);
     EXPECT_EQ(Game::PhotoModeBankManager::GetInstance()->GetSlotCount(), 15);
+}
+
+// The story's events can place characters and objects only while a run
+// is on (Put makes nothing without the scene's context): the run's begin
+// registers the scene, its items go under the event-script control's
+// holder of the moment (which each reset of the events makes anew), and
+// the run's end takes the context away.
+TEST_F(IngameRunSequenceTest, TheRunIsTheSpawnContextOfTheStorysPuts)
+{
+    namespace es = Game::Story::EventScript;
+    ASSERT_NE(MakeScene(), nullptr);
+    EXPECT_EQ(Game::Story::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "the run's begin registers the scene";
+    es::EventScriptControl* control = es::EventScriptControl::GetInstance();
+    control->Reset();
+    ASSERT_NE(control->GetHolderCharacter(), nullptr);
+    EXPECT_EQ(Game::Story::GetPutOwner(), control->GetHolderCharacter());
+    control->Reset();
+    EXPECT_EQ(Game::Story::GetPutOwner(), control->GetHolderCharacter()) << "the holder made by the next reset";
+
+    m_scene->EndRun();
+    EXPECT_EQ(Game::Story::GetPutSceneContext(), nullptr);
+    EXPECT_EQ(Game::Story::GetPutOwner(), nullptr);
+    m_scene->BeginRun();
+    EXPECT_EQ(Game::Story::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "a second begin";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/frame/render_frame.h"
 #include "qmgl/core/free_list_allocator.h"
 
 namespace {
@@ -38,6 +39,24 @@ private:
 };
 
 using SceneA = SceneStateTestScene<'A', 8>;
+
+// A scene that queues a model of its own in every step's frame (never
+// drawn: the address only stands for it) before it may leave.
+class QueueingScene final : public Game::SceneState {
+public:
+    Game::TransitionHolder Update(Graphics::RenderFrame* frame) override
+    {
+        frame->modelQueues[Graphics::kForwardQueue].push_back(Model());
+        if (++m_updates < g_script.steps || g_script.leave == nullptr)
+            return {};
+        return g_script.leave(g_arena);
+    }
+    static qmgl::CModelObject* Model() { return reinterpret_cast<qmgl::CModelObject*>(&s_standIn); }
+
+private:
+    static inline int s_standIn = 0;
+    int m_updates = 0;
+};
 using SceneB = SceneStateTestScene<'B', 1024>;  // larger than A's freed block
 
 class SceneStateTest : public ::testing::Test {
@@ -95,6 +114,24 @@ TEST_F(SceneStateTest, EndTransitionEmptiesTheHolderAndIsFreed)
     EXPECT_EQ(arena.GetAllocationCount(), 0);
     Game::RunSceneStep(&holder, nullptr);  // an empty holder is never updated
     EXPECT_EQ(g_log, "+AA-A");
+}
+
+// A scene that leaves releases what it queued (its characters' models go
+// with its run), so the step that replaces it leaves no model in the frame;
+// a scene that stays keeps its queue.
+TEST_F(SceneStateTest, ALeavingScenesQueuedModelsAreDroppedFromTheFrame)
+{
+    Graphics::RenderFrame frame;
+    StartWith(&Game::MakeTransitionTo<QueueingScene>);
+    g_script = Script{2, &Game::MakeTransitionTo<SceneB>};
+    Game::RunSceneStep(&holder, &frame);
+    EXPECT_EQ(frame.modelQueues[Graphics::kForwardQueue],
+              std::vector<qmgl::CModelObject*>{QueueingScene::Model()});
+    frame.modelQueues[Graphics::kForwardQueue].clear();
+    EXPECT_TRUE(Game::RunSceneStep(&holder, &frame));
+    for (const auto& queue : frame.modelQueues)
+        EXPECT_TRUE(queue.empty());
+    holder.Clear();
 }
 
 TEST_F(SceneStateTest, CloneMakesAnIndependentTransitionFromTheSameArena)

@@ -14,6 +14,7 @@
 #include "act/model_motion_lookup.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
+#include "character/model/character_model_data.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "game/buddy/buddy_character.h"
@@ -202,6 +203,42 @@ TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndIts
     EXPECT_EQ(Act::FindCharacterCameraMotion(placed, "cam_side", 8), nullptr);
     EXPECT_EQ(placed->motionTable, cameraPackage->GetCameraMotionTable()) << "built once, kept by the package";
     // It goes before the resources it points at.
+    Item::ReleaseSpawnedObject(Item::PutObject{placed, nullptr});
+}
+
+// Without a model a character's update steps nothing (no motion plays, no
+// act ends): a put character and the player take the main model and its
+// attachments from the first model package of their set's chain.
+TEST_F(SpawnSetupTest, PutCharactersAndThePlayerTakeTheirModelsFromTheSetsChain)
+{
+    rtmtest::RtmModelPackage models({"BODY", "HAIR"});
+    rtmtest::RtmModelPackage playerModels({"PLAYER"});
+    SpawnSetupSet::s_slots[kSpawnParentSet] = {{System::kSlotModelPackage, &models.resource}};
+    SpawnSetupSet::s_slots[kSpawnPlayerSet] = {{System::kSlotModelPackage, &playerModels.resource}};
+    Ready({kSpawnChildSet, kSpawnParentSet, kSpawnPlayerSet});
+
+    Character::CharacterObject* placed = PutCharacter(kSpawnPlacedType, 3);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NE(placed->model, nullptr) << "the parent's package";
+    const auto* data = static_cast<const Character::CharacterModelData*>(placed->modelData);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->entryCount, 2);
+    EXPECT_EQ(data->entries[0].resource, models.resource.GetEntry(0)->model);
+    EXPECT_EQ(data->entries[1].resource, models.resource.GetEntry(1)->model);
+    ASSERT_EQ(placed->attachedModels.size(), 1u) << "the second entry hangs on the first";
+    EXPECT_NE(placed->attachedModels[0].model, nullptr);
+
+    ASSERT_TRUE(Item::SpawnPlayer(0, Vector4{}, 0.0f));
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->model, nullptr);
+    ASSERT_NE(player->modelData, nullptr);
+    EXPECT_EQ(static_cast<const Character::CharacterModelData*>(player->modelData)->entries[0].resource,
+              playerModels.resource.GetEntry(0)->model);
+    EXPECT_TRUE(player->attachedModels.empty());
+
+    // They go before the packages their models come from.
+    Item::ReleasePlayer();
     Item::ReleaseSpawnedObject(Item::PutObject{placed, nullptr});
 }
 

@@ -1,0 +1,205 @@
+// The first mission's encounter in the scene flow: the player stood in room
+// B meets the ghost the story spawns there, raises the Finder, photographs
+// the ghost until it is defeated and lowers the Finder again, on the
+// scripted pad of the rig's program over the template content.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
+#include "game/player/player_object.h"
+#include "qmgl/model/camera.h"
+#include "act/blackboard_keys.h"
+#include "support/app/scene_flow_walk.h"
+#include "support/content/template_stage_layout.h"
+#include "support/log_capture.h"
+
+namespace {
+
+namespace ts = testsupport::template_stage;
+
+// The pad's actions: the Finder raised or put away, and its shutter.
+constexpr int32_t kEncounterFinderAction = 21;
+constexpr int32_t kEncounterShutterAction = 22;
+// KAGOME, the ghost the encounter spawns, with the hit points of the
+// template's character parameters, and the first id the story's spawns take.
+constexpr int32_t kKagomeType = 28;
+constexpr int32_t kKagomeHitPoints = 200;
+constexpr uint16_t kFirstSpawnedGhostId = 1025;
+// Passes for the encounter's spawn, for a raise or a lowering, and for the
+// Finder's charge between shots; the most shots a defeat may take.
+constexpr int32_t kSpawnPasses = 300;
+constexpr int32_t kFinderPasses = 60;
+constexpr int32_t kChargePasses = 600;
+constexpr int32_t kMostShots = 12;
+// Where the ghost stands in the raised Finder's view: this far ahead of
+// the eye, on the floor.
+constexpr float kGhostAheadOfTheEye = 250.0f;
+
+Character::CharacterObject* FindKagome()
+{
+    Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
+    while (Character::CharacterObject* character = walk.Next())
+        if (character->GetType() == kKagomeType)
+            return character;
+    return nullptr;
+}
+
+class SceneFlowEncounterTest : public testsupport::SceneFlowWalk {
+protected:
+    // Turns the player about the vertical to face `place` from where she
+    // stands: her matrix, her move state and the last stick direction
+    // (which raising the Finder turns her to), as a walk there would leave
+    // them.
+    static bool FacePlayerTowards(const ts::Point& place)
+    {
+        Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+        if (player == nullptr)
+            return false;
+        Math::Matrix44 matrix = player->GetWorldMatrix();
+        const float dx = place.x - matrix.r[3].x;
+        const float dz = place.z - matrix.r[3].z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length <= 0.0f)
+            return true;
+        // Rows: right, up, forward (the model faces +z), then the place.
+        const float fx = dx / length;
+        const float fz = dz / length;
+        matrix.r[0] = Math::Vector4{fz, 0.0f, -fx, 0.0f};
+        matrix.r[1] = Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+        matrix.r[2] = Math::Vector4{fx, 0.0f, fz, 0.0f};
+        player->modelMatrix = matrix;
+        player->SetWorldMatrix(matrix);
+        player->moveState.SetDirection(matrix.r[2]);
+        player->blackboard.GetVector(Act::Keys::MoveDirection) = matrix.r[2];
+        return true;
+    }
+    static bool KagomeSpawned() { return FindKagome() != nullptr; }
+
+    // In the template stage, the player stood just inside room B facing
+    // into it: the encounter spawns KAGOME.
+    void MeetKagome()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+        ASSERT_EQ(FindKagome(), nullptr) << "no ghost before room B";
+        const ts::Point inside{ts::kDoor.x + 60.0f, ts::kFloorTop, ts::kDoor.z};
+        ASSERT_TRUE(FacePlayerTowards(ts::kRoomB));
+        StandPlayerUntil(inside, &KagomeSpawned);
+        for (int32_t i = 0; i < kSpawnPasses && !KagomeSpawned(); ++i)
+            Pass();
+        ASSERT_TRUE(KagomeSpawned());
+    }
+    // Once play goes on (a photo's phase holds it a while), presses the
+    // Finder's action and passes until the Finder is `raised`.
+    bool ToggleFinderUntil(bool raised)
+    {
+        for (int32_t i = 0; i < kSceneLimit && !InPlay(); ++i)
+            Pass();
+        Press(kEncounterFinderAction);
+        const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+        for (int32_t i = 0; i < kFinderPasses && player->IsFinderRaised() != raised; ++i)
+            Pass();
+        return player->IsFinderRaised() == raised;
+    }
+    // Stands KAGOME where the raised Finder looks: the rig turns no view, so
+    // the ghost is stood by hand, as the player is.
+    static bool StandKagomeInTheView()
+    {
+        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+        Character::CharacterObject* ghost = FindKagome();
+        if (view == nullptr || ghost == nullptr)
+            return false;
+        const float dx = view->target.x - view->eye.x;
+        const float dz = view->target.z - view->eye.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length <= 0.0f)
+            return false;
+        Math::Matrix44 matrix = ghost->GetWorldMatrix();
+        matrix.r[3] = Math::Vector4{view->eye.x + kGhostAheadOfTheEye * dx / length, ts::kFloorTop,
+                                    view->eye.z + kGhostAheadOfTheEye * dz / length, 1.0f};
+        ghost->SetWorldMatrix(matrix);
+        return true;
+    }
+    // Waits for a full charge and takes one photo of KAGOME stood in the
+    // view (a hit pushes the ghost away: the player would aim anew).
+    void TakeAPhoto()
+    {
+        const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
+        for (int32_t i = 0; i < kChargePasses && finder.charge < 1.0f; ++i)
+            Pass();
+        ASSERT_TRUE(StandKagomeInTheView());
+        Passes(kShortSettlePasses);
+        Press(kEncounterShutterAction);
+        Passes(kShortSettlePasses);
+    }
+};
+
+// Room B's box starts the encounter: KAGOME's set, loaded while the player
+// was on her way, gives the ghost its figure and its hit points, and it
+// stands ahead of her (the story's record read in her frame).
+TEST_F(SceneFlowEncounterTest, RoomBsEncounterPutsKagomeAheadOfThePlayer)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    EXPECT_EQ(log.LinesStartingWith("ghost: "),
+              std::vector<std::string>{"ghost: appeared, type 28, id " + std::to_string(kFirstSpawnedGhostId)});
+    const Character::CharacterObject* ghost = FindKagome();
+    EXPECT_EQ(ghost->GetKey().id, kFirstSpawnedGhostId);
+    EXPECT_EQ(ghost->hitPoints, kKagomeHitPoints);
+    EXPECT_NE(ghost->model, nullptr) << "its set's model";
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const Math::Vector4& at = ghost->GetWorldMatrix().r[3];
+    const Math::Vector4& from = player->GetWorldMatrix().r[3];
+    EXPECT_NEAR(std::hypot(at.x - from.x, at.z - from.z), ts::kGhostAhead.z, 5.0f);
+    EXPECT_GT(at.x, ts::kRoomB.x - ts::kRoomHalf) << "in room B";
+    EXPECT_LT(at.x, ts::kRoomB.x + ts::kRoomHalf);
+}
+
+// The pad raises the Finder; every photo of KAGOME in its view hits (a
+// scored photo of the ghost, its hit points falling) until one defeats it;
+// the pad then lowers the Finder. The first photo, of a ghost not yet
+// struck, is a full lock (kind 2); the next are plain hits (kind 3).
+TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+
+    int32_t shots = 0;
+    int32_t life = kKagomeHitPoints;
+    while (shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
+        SCOPED_TRACE(shots);
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
+        ++shots;
+        const std::vector<std::string> photos = log.LinesStartingWith("photo: ");
+        ASSERT_EQ(photos.size(), static_cast<size_t>(shots)) << "one photo a press once charged";
+        int kind = 0;
+        int score = 0;
+        ASSERT_EQ(std::sscanf(photos.back().c_str(), "photo: taken, kind %d, score %d", &kind, &score), 2);
+        EXPECT_NE(kind, 0) << photos.back() << ": a photo of the ghost";
+        EXPECT_GT(score, 0) << photos.back();
+        const int32_t now = FindKagome() != nullptr ? FindKagome()->hitPoints : 0;
+        EXPECT_LT(now, life) << "the photo hurt the ghost";
+        life = now;
+    }
+    EXPECT_GT(shots, 1) << "no photo alone defeats it";
+    EXPECT_EQ(log.LinesStartingWith("ghost: defeated"),
+              std::vector<std::string>{"ghost: defeated, type 28, id " + std::to_string(kFirstSpawnedGhostId)});
+    ASSERT_TRUE(ToggleFinderUntil(false)) << "the Finder's lowering";
+
+    std::vector<std::string> milestones;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("finder: ", 0) == 0 || line.rfind("ghost: ", 0) == 0)
+            milestones.push_back(line);
+    const std::vector<std::string> expected = {
+        "ghost: appeared, type 28, id 1025", "finder: raised", "ghost: defeated, type 28, id 1025",
+        "finder: lowered"};
+    EXPECT_EQ(milestones, expected);
+}
+
+}  // namespace
