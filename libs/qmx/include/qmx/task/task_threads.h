@@ -64,12 +64,15 @@ int32_t PriorityIndexForType(int32_t priorityType);
 // a sleeping thread. Each kind of wait polls for less while its hand-offs
 // come later than that (CPollBudget).
 constexpr int64_t kSpinNanoseconds = 20000;
-// Workers that poll for their next task at once (the others sleep): all of
-// them. A release wakes sleepers only for the units the pollers leave, so
-// polling workers serve single tasks, barriers and batches without a wake;
-// with fewer pollers than a batch has entries the controller would wake the
-// rest one system call at a time.
-constexpr int32_t kPollingWorkers = 8;
+// Workers that poll for their next task at once (the others sleep): three.
+// A release wakes sleepers only for the units the pollers leave, so polling
+// workers serve single tasks and barriers without a wake, and the rest of a
+// larger batch's workers are woken by one system call (they sleep on the
+// semaphore's count word). More pollers only meet on that word for the one
+// unit a single task brings, and take the cores of a loaded machine from
+// the threads they wait for (measured on 7 workers: the barrier round trip
+// and the batch as fast or faster with three pollers than with all seven).
+constexpr int32_t kPollingWorkers = 3;
 
 // Takes a unit of `semaphore` for a waiter that expects one soon: one look,
 // then a poll for the budget's time while a token of `tokens` is free and
