@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "host/os/word_wait.h"
 #include "qmgl/core/spin_wait.h"
 
 namespace qmgl {
@@ -44,15 +45,13 @@ bool NativeSemaphore::Release(int32_t count)
         if (count > m_maximum - current)
             return false;
     } while (!m_count.compare_exchange_weak(current, current + count));
-    const int32_t sleepers = m_sleepers.load();
-    if (sleepers == 0)
+    if (m_sleepers.load() == 0 && m_countSleepers.load() == 0)
         return true;
     // Wake as many as there are new units that no poller takes (units
     // beyond the pollers, counting those of earlier releases): the others
     // would only find them taken and sleep again.
     const int32_t beyond = current + count - m_pollers.load();
-    const int32_t unclaimed = beyond < count ? beyond : count;
-    Wake(unclaimed < sleepers ? unclaimed : sleepers);
+    Wake(beyond < count ? beyond : count);
     return true;
 }
 
@@ -60,12 +59,19 @@ void NativeSemaphore::Wake(int32_t count)
 {
     if (count <= 0)
         return;
+    // One call wakes as many as asked; on the condition, waking every
+    // sleeper is one call, and a wake at a time makes the caller wait, each
+    // time, for the thread it woke before to leave its wait.
+    const int32_t countSleepers = m_countSleepers.load();
+    if (countSleepers > 0)
+        host::os::WakeOnWord(m_count, count < countSleepers ? count : countSleepers);
+    const int32_t sleepers = m_sleepers.load();
+    if (sleepers == 0)
+        return;
     // Taking the lock orders the wake after a sleeper's last try, which it
     // makes holding the lock.
     { std::lock_guard<std::mutex> guard(m_mutex); }
-    // Waking every sleeper is one call; a wake at a time makes the caller
-    // wait, each time, for the thread it woke before to leave its wait.
-    if (count >= m_sleepers.load()) {
+    if (count >= sleepers) {
         m_available.notify_all();
         return;
     }
@@ -88,7 +94,8 @@ bool NativeSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPol
     // a sleeper (each poller still counted looks again when it stops).
     if (!taken)
         taken = TryTake();
-    if (taken && m_sleepers.load() > 0 && m_count.load() > m_pollers.load())
+    if (taken && (m_sleepers.load() > 0 || m_countSleepers.load() > 0) &&
+        m_count.load() > m_pollers.load())
         Wake(1);
     return taken;
 }
@@ -99,14 +106,16 @@ WaitResult NativeSemaphore::Wait(uint32_t milliseconds)
         return WaitResult::Signaled;
     if (milliseconds == 0 || !IsValid())
         return WaitResult::TimedOut;
+    if (milliseconds == kInfiniteWait) {
+        WaitWithoutLimit();
+        return WaitResult::Signaled;
+    }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock<std::mutex> guard(m_mutex);
     m_sleepers.fetch_add(1);
     bool taken = TryTake();
     while (!taken) {
-        if (milliseconds == kInfiniteWait) {
-            m_available.wait(guard);
-        } else if (m_available.wait_until(guard, limit) == std::cv_status::timeout) {
+        if (m_available.wait_until(guard, limit) == std::cv_status::timeout) {
             taken = TryTake();
             break;
         }
@@ -114,6 +123,23 @@ WaitResult NativeSemaphore::Wait(uint32_t milliseconds)
     }
     m_sleepers.fetch_sub(1);
     return taken ? WaitResult::Signaled : WaitResult::TimedOut;
+}
+
+void NativeSemaphore::WaitWithoutLimit()
+{
+    for (;;) {
+        // Counted before the last look, sequentially consistent against a
+        // release's add and its look at the sleepers: either this look sees
+        // the unit or the release sees this thread and wakes the word. The
+        // sleep itself returns at once when the count is no longer 0.
+        m_countSleepers.fetch_add(1);
+        const bool taken = TryTake();
+        if (!taken)
+            host::os::WaitOnWord(m_count, 0);
+        m_countSleepers.fetch_sub(1);
+        if (taken || TryTake())
+            return;
+    }
 }
 
 }  // namespace qmgl

@@ -42,7 +42,9 @@ public:
 
 private:
     bool TryTake();
-    // Wakes up to `count` sleepers.
+    // Takes one unit, sleeping on the count word itself while there is none.
+    void WaitWithoutLimit();
+    // Wakes up to `count` sleepers of each kind.
     void Wake(int32_t count);
 
     // Units: taken and added by compare-and-swap. A sleeper counts itself in
@@ -53,8 +55,13 @@ private:
     // they poll (sequentially consistent too): a release that counted a
     // poller leaves it a unit, and the poller, once it stopped polling,
     // either takes a unit or passes a wake on.
+    // A wait without a time limit sleeps on `m_count` itself (counted in
+    // `m_countSleepers` the same way): its wake is one system call on each
+    // side, where a sleep on the condition costs the woken thread a further
+    // one to leave the lock, on the way to the work the unit brings.
     std::atomic<int32_t> m_count;
     std::atomic<int32_t> m_sleepers{0};
+    std::atomic<int32_t> m_countSleepers{0};
     std::atomic<int32_t> m_pollers{0};
     std::mutex m_mutex;
     std::condition_variable m_available;

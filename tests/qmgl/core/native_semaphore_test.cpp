@@ -1,14 +1,18 @@
 // Taking several units at once: never more than there are or than asked,
-// and the units left are still there for a wait. Polling for a unit: a
-// poller takes what comes within its time, and a unit a release left to a
-// poller still reaches a sleeper when the poller went elsewhere.
+// and the units left are still there for a wait. Sleepers with and without
+// a time limit (which sleep in different ways) each get a unit a release
+// brings. Polling for a unit: a poller takes what comes within its time,
+// and a unit a release left to a poller still reaches a sleeper when the
+// poller went elsewhere.
 #include "qmgl/core/native_semaphore.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "qmgl/core/native_event.h"
 
@@ -45,6 +49,64 @@ TEST(NativeSemaphore, TakeUpToTakesWhatThereIsAndLeavesTheRest)
 constexpr int64_t kLongPollNanoseconds = 2'000'000'000;
 // A wait that ends a test instead of hanging it when a wake went missing.
 constexpr uint32_t kHangLimitMilliseconds = 10000;
+
+TEST(NativeSemaphore, ReleasesReachSleepersWithAndWithoutATimeLimit)
+{
+    // Every sleeper must come back with a unit, whichever kind sleeps and
+    // whether the units come one release at a time or in one release; no
+    // unit is taken twice (the semaphore is empty afterwards).
+    struct Case {
+        const char* name;
+        uint32_t untimed, timed;
+        bool oneRelease;
+    } cases[] = {
+        {"one untimed sleeper", 1, 0, false},
+        {"untimed sleepers, units one by one", 4, 0, false},
+        {"untimed sleepers, all units at once", 4, 0, true},
+        {"both kinds, units one by one", 3, 3, false},
+        {"both kinds, all units at once", 3, 3, true},
+        {"timed sleepers only", 0, 3, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t sleepers = c.untimed + c.timed;
+        NativeSemaphore semaphore(0, 16);
+        std::latch started(sleepers);
+        std::atomic<uint32_t> back{0};
+        std::atomic<uint32_t> failed{0};
+        qmgl::NativeEvent allBack(false, false);
+        std::vector<std::thread> threads;
+        for (uint32_t i = 0; i < sleepers; ++i) {
+            const uint32_t limit = i < c.untimed ? qmgl::kInfiniteWait : kHangLimitMilliseconds;
+            threads.emplace_back([&, limit] {
+                started.count_down();
+                if (semaphore.Wait(limit) != WaitResult::Signaled)
+                    failed.fetch_add(1);
+                if (back.fetch_add(1) + 1 == sleepers)
+                    allBack.Set();
+            });
+        }
+        // Most sleepers are asleep by the end of the pause, the others on
+        // their way: either way the units must reach them.
+        started.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (c.oneRelease) {
+            ASSERT_TRUE(semaphore.Release(static_cast<int32_t>(sleepers))) << c.name;
+        } else {
+            for (uint32_t i = 0; i < sleepers; ++i)
+                ASSERT_TRUE(semaphore.Release(1)) << c.name;
+        }
+        const bool allCame = allBack.Wait(kHangLimitMilliseconds) == WaitResult::Signaled;
+        EXPECT_TRUE(allCame) << c.name << ": " << back.load() << " of " << sleepers << " came back";
+        if (!allCame)
+            semaphore.Release(static_cast<int32_t>(sleepers));  // frees the stuck ones for the join
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(failed.load(), 0u) << c.name;
+        if (allCame) {
+            EXPECT_EQ(semaphore.Wait(0), WaitResult::TimedOut) << c.name << ": a unit was left over";
+        }
+    }
+}
 
 TEST(NativeSemaphore, PollingTakesAUnitThatComesAndOtherwiseTakesNothing)
 {

@@ -1,5 +1,5 @@
-// The words the task system's threads poll before they sleep on an event:
-// a hand-off gets through whether the waiter polls or sleeps and whichever
+// The words the task system's threads poll before they sleep on them: a
+// hand-off gets through whether the waiter polls or sleeps and whichever
 // side comes first, carries what the other side wrote before it, and a
 // barrier's wait for a worker never returns while the worker's run goes on.
 // The spin tokens hand out polls only as far as the cores allow.
@@ -12,14 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "qmx/system/event.h"
 #include "qmx/task/spin_tokens.h"
-#include "support/engine_context_scope.h"
-#include "support/recording_allocator.h"
 
 namespace {
 
-using qmx::system::CEvent;
 using qmx::task::detail::CBusyWord;
 using qmx::task::detail::CCountWatch;
 using qmx::task::detail::CSignalWord;
@@ -46,32 +42,12 @@ void Dawdle(uint32_t round)
     }
 }
 
-class WakeWordTest : public ::testing::Test {
-protected:
-    CEvent* MakeEvent()
-    {
-        qmx::system::S_EVENT_PARAM param;
-        param.allocator = &m_allocator;
-        param.engineContext = m_context.Get();
-        CEvent* event = CEvent::Create(&param);
-        EXPECT_NE(event, nullptr);
-        return event;
-    }
-
-    testsupport::EngineContextScope m_context;
-    testsupport::RecordingAllocator m_allocator;
-};
-
-TEST_F(WakeWordTest, SignalsGetThroughEachRoundWhetherTheWaiterPollsOrSleeps)
+TEST(WakeWordTest, SignalsGetThroughEachRoundWhetherTheWaiterPollsOrSleeps)
 {
     // Two threads play ping-pong over two words, each round with a plain
     // word written before the signal: the waiter must see it (the sanitizer
     // builds check the ordering), and no round may hang.
     constexpr uint32_t kRounds = 3000;
-    CEvent* pingEvent = MakeEvent();
-    CEvent* pongEvent = MakeEvent();
-    ASSERT_NE(pingEvent, nullptr);
-    ASSERT_NE(pongEvent, nullptr);
     CSignalWord ping;
     CSignalWord pong;
     CSpinTokens tokens;
@@ -82,39 +58,38 @@ TEST_F(WakeWordTest, SignalsGetThroughEachRoundWhetherTheWaiterPollsOrSleeps)
     uint32_t wrongAnswers = 0;  // this thread's
     std::thread partner([&] {
         for (uint32_t round = 1; round <= kRounds; ++round) {
-            ping.Wait(pingEvent, tokens, PollForRound(round));
+            ping.Wait(tokens, PollForRound(round));
             if (sent != round)
                 ++wrong;
             Dawdle(round);
             answered = round;
-            pong.Signal(pongEvent);
+            pong.Signal();
         }
     });
     for (uint32_t round = 1; round <= kRounds; ++round) {
         Dawdle(round + 1);
         sent = round;
-        ping.Signal(pingEvent);
-        pong.Wait(pongEvent, tokens, PollForRound(round + 1));
+        ping.Signal();
+        pong.Wait(tokens, PollForRound(round + 1));
         if (answered != round)
             ++wrongAnswers;
     }
     partner.join();
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(wrongAnswers, 0u);
-    // Every signal was taken by its round: neither event was left set.
-    EXPECT_FALSE(pingEvent->TryWait());
-    EXPECT_FALSE(pongEvent->TryWait());
-    qmgl::CSafeResource::Release(pingEvent);
-    qmgl::CSafeResource::Release(pongEvent);
+    // Every signal was taken by its round: neither word is left signalled.
+    EXPECT_FALSE(ping.IsSignalled());
+    EXPECT_FALSE(pong.IsSignalled());
 }
 
-TEST_F(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
+TEST(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
 {
     // Each round the adders write their slot and then add their share to
     // the count, in turns that meet the waiter polling, on its way to
     // sleep, or asleep; the waiter waits for the round's total. It must
     // see every slot of the round (the sanitizer builds check the
-    // ordering), never hang, and leave no wake behind for the next round;
+    // ordering), never hang, and never return before its round's total
+    // (a wake left over from the round before must not end the next wait);
     // counts that wrap past zero change nothing.
     struct Case {
         uint32_t adders;
@@ -125,8 +100,6 @@ TEST_F(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
     constexpr uint32_t kShare = 5;  // each adder's add per round
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.adders << " adders from " << c.start);
-        CEvent* event = MakeEvent();
-        ASSERT_NE(event, nullptr);
         CCountWatch watch;
         CSpinTokens tokens;
         tokens.Initialize(64, c.adders + 1);
@@ -141,7 +114,7 @@ TEST_F(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
                         round.wait(seen);
                     Dawdle(r * (a + 1));
                     slots[a] = r;
-                    watch.Counted(count.fetch_add(kShare) + kShare, event);
+                    watch.Counted(count.fetch_add(kShare) + kShare);
                 }
             });
         }
@@ -151,7 +124,7 @@ TEST_F(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
             const uint32_t target = c.start + r * kShare * c.adders;
             round.store(r);
             round.notify_all();
-            watch.Wait(count, target, event, tokens, PollForRound(r));
+            watch.Wait(count, target, tokens, PollForRound(r));
             if (!CCountWatch::Reached(count.load(), target))
                 ++early;
             for (uint32_t a = 0; a < c.adders; ++a)
@@ -161,12 +134,10 @@ TEST_F(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
             adder.join();
         EXPECT_EQ(early, 0u);
         EXPECT_EQ(stale, 0u);
-        EXPECT_FALSE(event->TryWait());
-        qmgl::CSafeResource::Release(event);
     }
 }
 
-TEST_F(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
+TEST(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
 {
     // The worker starts a run when the controller hands one out, is told to
     // go on while the controller is on its way into the wait, writes its
@@ -174,8 +145,6 @@ TEST_F(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
     // the result, polling or sleeping. (A worker starts its next run only
     // once the controller hands out more, after the barrier.)
     constexpr uint32_t kRounds = 3000;
-    CEvent* event = MakeEvent();
-    ASSERT_NE(event, nullptr);
     CBusyWord busy;
     CSpinTokens tokens;
     tokens.Initialize(64, 2);
@@ -202,7 +171,7 @@ TEST_F(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
             waitFor(go, round);
             Dawdle(round);
             result = round;
-            busy.End(event);
+            busy.End();
         }
     });
     for (uint32_t round = 1; round <= kRounds; ++round) {
@@ -210,14 +179,13 @@ TEST_F(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
         waitFor(started, round);
         idleWhileBusy += busy.IsIdle() ? 1 : 0;
         set(go, round);
-        busy.WaitUntilIdle(event, tokens, PollForRound(round));
+        busy.WaitUntilIdle(tokens, PollForRound(round));
         early += result != round ? 1 : 0;
     }
     worker.join();
     EXPECT_EQ(idleWhileBusy, 0u);
     EXPECT_EQ(early, 0u);
-    EXPECT_FALSE(event->TryWait()) << "the event is set only for a controller that sleeps";
-    qmgl::CSafeResource::Release(event);
+    EXPECT_TRUE(busy.IsIdle());
 }
 
 TEST(SpinTokens, PollsAreHandedOutAsFarAsTheCoresAllow)

@@ -23,11 +23,10 @@ constexpr uint8_t kScalarSlots = 25;
 // command.
 constexpr uint32_t kRoomCommands = kQueueCapacity / 2;
 
-// Scalar 0: the wait-notify event; scalar 1: the word in front of it.
+// Scalar 0: the controller's word for the barrier's notify task.
 int32_t NotifyTaskFunction(void* /*context*/, S_TASK* task)
 {
-    reinterpret_cast<CSignalWord*>(task->GetScalar(1))
-        ->Signal(reinterpret_cast<system::CEvent*>(task->GetScalar(0)));
+    reinterpret_cast<CSignalWord*>(task->GetScalar(0))->Signal();
     return 0;
 }
 
@@ -58,20 +57,14 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         std::strncpy(m_name, param.name, sizeof m_name - 1);
         m_name[sizeof m_name - 1] = '\0';
     }
-    const system::S_EVENT_PARAM syncParam{param.allocator, param.context, false, false,
-                                          "qmx::task::SyncNotify"};
-    const system::S_EVENT_PARAM waitParam{param.allocator, param.context, false, false,
-                                          "qmx::task::WaitNotify"};
     const system::S_EVENT_PARAM roomParam{param.allocator, param.context, false, false,
                                           "qmx::task::RoomNotify"};
     const system::S_SEMAPHORE_PARAM workerParam{param.allocator, param.context, 0,
                                                 kSemaphoreMaximum, "qmx::task::WorkerSemaphore"};
     const system::S_SEMAPHORE_PARAM commandParam{param.allocator, param.context, 0,
                                                  kSemaphoreMaximum, "qmx::task::CommandSemaphore"};
-    m_syncNotify = system::CEvent::Create(&syncParam);
-    m_waitNotify = system::CEvent::Create(&waitParam);
     m_roomNotify = system::CEvent::Create(&roomParam);
-    if (m_syncNotify == nullptr || m_waitNotify == nullptr || m_roomNotify == nullptr ||
+    if (m_roomNotify == nullptr ||
         !m_commandQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_COMMAND)) ||
         !m_taskQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_TASK*)))
         return false;
@@ -80,8 +73,7 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
     if (m_workerSemaphore == nullptr || m_commandSemaphore == nullptr)
         return false;
 
-    m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(m_waitNotify));
-    m_notifyTask.SetScalar(1, reinterpret_cast<uint64_t>(&m_waitWord));
+    m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(&m_waitWord));
     m_spinNanoseconds = kSpinNanoseconds;
     m_commandBudget.Initialize(m_spinNanoseconds);
     m_barrierBudget.Initialize(m_spinNanoseconds);
@@ -97,7 +89,7 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
                                      static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds,
-                                     &m_finishWatch, m_syncNotify))
+                                     &m_finishWatch))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -124,8 +116,6 @@ void CController::Shutdown()
     m_taskQueue.Shutdown();
     m_commandQueue.Shutdown();
     ReleaseHeld(m_roomNotify);
-    ReleaseHeld(m_waitNotify);
-    ReleaseHeld(m_syncNotify);
 }
 
 void CController::StopWorkers()
@@ -332,7 +322,7 @@ void CController::CountFinished(uint32_t finished)
     // As a worker counts: release, and sequentially consistent against a
     // WaitAll going to sleep.
     const uint32_t count = m_completed.fetch_add(finished) + finished;
-    m_finishWatch.Counted(count, m_syncNotify);
+    m_finishWatch.Counted(count);
 }
 
 void CController::ExecuteBarrier()
@@ -374,7 +364,7 @@ void CController::ExecuteBarrier()
     // the poll saw them.
     const int64_t start = CPollBudget::Now();
     const bool polled = m_spinTokens.Poll([this] { return IsBarrierDone(); }, m_barrierBudget.Limit());
-    m_waitWord.Wait(m_waitNotify, m_spinTokens, 0);
+    m_waitWord.Wait(m_spinTokens, 0);
     for (uint32_t i = 0; i < m_workerCount; ++i)
         m_workerList[i]->WaitUntilIdle(m_spinTokens, 0);
     if (polled)
@@ -439,7 +429,7 @@ bool CController::WaitForSync(uint32_t submitted)
 {
     const int64_t start = CPollBudget::Now();
     const bool polled =
-        m_finishWatch.Wait(m_completed, submitted, m_syncNotify, m_spinTokens, m_syncBudget.Limit());
+        m_finishWatch.Wait(m_completed, submitted, m_spinTokens, m_syncBudget.Limit());
     if (polled)
         m_syncBudget.RecordPolled();
     else

@@ -83,31 +83,23 @@ uint32_t CThread::ThreadLoop(qmgl::CThreadObject* /*thread*/, void* argument)
     return 0;
 }
 
-CWorkerThread::~CWorkerThread()
-{
-    ReleaseHeld(m_event);
-}
+CWorkerThread::~CWorkerThread() = default;
 
 bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
                                S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position,
                                CSpinTokens* spinTokens, int64_t spinNanoseconds,
-                               CCountWatch* finishWatch, system::CEvent* finishEvent)
+                               CCountWatch* finishWatch)
 {
     if (taskQueue == nullptr || semaphore == nullptr || spinTokens == nullptr ||
-        finishWatch == nullptr || finishEvent == nullptr)
+        finishWatch == nullptr)
         return false;
     m_finishWatch = finishWatch;
-    m_finishEvent = finishEvent;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
     m_spinTokens = spinTokens;
     m_pollBudget.Initialize(spinNanoseconds);
-    const system::S_EVENT_PARAM param{allocator, context, false, false, "qmx::task::Event"};
-    m_event = system::CEvent::Create(&param);
-    if (m_event == nullptr)
-        return false;
     return Start(allocator, context, priorityType, position, kWorkerStackSize,
                  "qmx Task WorkerThread");
 }
@@ -162,7 +154,7 @@ bool CWorkerThread::RunTask()
         return true;
     }
     m_busy = false;
-    m_busyWord.End(m_event);
+    m_busyWord.End();
     return true;
 }
 
@@ -183,7 +175,7 @@ void CWorkerThread::CountFinished(std::atomic<uint32_t>* counter, uint32_t finis
     // Release: the tasks' effects come first. Sequentially consistent
     // against a WaitAll that goes to sleep on the count.
     const uint32_t count = counter->fetch_add(finished) + finished;
-    m_finishWatch->Counted(count, m_finishEvent);
+    m_finishWatch->Counted(count);
 }
 
 bool CWorkerThread::RunFunction(S_TASK* task)

@@ -1,55 +1,61 @@
 #include "qmx/task/wake_word.h"
 
-#include "qmx/system/event.h"
+#include "host/os/word_wait.h"
 #include "qmx/task/spin_tokens.h"
 
 namespace qmx::task::detail {
 
-void CSignalWord::Signal(system::CEvent* event)
+void CSignalWord::Signal()
 {
-    // The exchange that finds the waiter asleep owes it the event's signal:
-    // the waiter went to sleep only after its compare-and-swap saw no signal.
+    // The exchange that finds the waiter asleep owes it the wake: the waiter
+    // went to sleep only after its compare-and-swap saw no signal.
     if (m_state.exchange(kSignalled, std::memory_order_acq_rel) == kSleeping)
-        event->Set();
+        host::os::WakeOnWord(m_state, 1);
 }
 
-void CSignalWord::Wait(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds)
+void CSignalWord::Wait(CSpinTokens& tokens, int64_t spinNanoseconds)
 {
     if (!tokens.Poll([this] { return IsSignalled(); }, spinNanoseconds)) {
-        uint32_t expected = kClear;
-        // A failed exchange saw the signal: nothing sets the event then.
+        int32_t expected = kClear;
+        // A failed exchange saw the signal: nobody wakes the word then.
         if (m_state.compare_exchange_strong(expected, kSleeping, std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
-            event->Wait(0);
+                                            std::memory_order_acquire)) {
+            while (m_state.load(std::memory_order_acquire) == kSleeping)
+                host::os::WaitOnWord(m_state, kSleeping);
+        }
     }
     m_state.store(kClear, std::memory_order_relaxed);
 }
 
-void CBusyWord::End(system::CEvent* event)
+void CBusyWord::End()
 {
     if (m_state.exchange(kIdle, std::memory_order_acq_rel) == kWatched)
-        event->Set();
+        host::os::WakeOnWord(m_state, 1);
 }
 
-void CBusyWord::WaitUntilIdle(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds)
+void CBusyWord::WaitUntilIdle(CSpinTokens& tokens, int64_t spinNanoseconds)
 {
     if (tokens.Poll([this] { return IsIdle(); }, spinNanoseconds))
         return;
-    uint32_t expected = kBusy;
+    int32_t expected = kBusy;
     // Failing, the exchange saw the worker idle: it ended its run meanwhile.
-    if (m_state.compare_exchange_strong(expected, kWatched, std::memory_order_acq_rel,
-                                        std::memory_order_acquire))
-        event->Wait(0);
+    if (!m_state.compare_exchange_strong(expected, kWatched, std::memory_order_acq_rel,
+                                         std::memory_order_acquire))
+        return;
+    // Only the worker's end takes the word off "watched" (a next run starts
+    // only after the controller hands out more, behind this wait).
+    while (m_state.load(std::memory_order_acquire) == kWatched)
+        host::os::WaitOnWord(m_state, kWatched);
 }
 
-void CCountWatch::Wake(system::CEvent* event)
+void CCountWatch::Wake()
 {
     if (m_sleeping.exchange(0, std::memory_order_acq_rel) != 0)
-        event->Set();
+        host::os::WakeOnWord(m_sleeping, 1);
 }
 
-bool CCountWatch::Wait(const std::atomic<uint32_t>& count, uint32_t target,
-                       system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds)
+bool CCountWatch::Wait(const std::atomic<uint32_t>& count, uint32_t target, CSpinTokens& tokens,
+                       int64_t spinNanoseconds)
 {
     const auto reached = [&count, target] {
         return Reached(count.load(std::memory_order_acquire), target);
@@ -60,16 +66,17 @@ bool CCountWatch::Wait(const std::atomic<uint32_t>& count, uint32_t target,
     // Sequentially consistent against the adders' add and look.
     m_sleeping.store(1);
     if (Reached(count.load(), target)) {
-        // Done meanwhile: take the sleep back, unless an adder already took
-        // it and owes the event its signal, which is then waited for so
-        // that it does not wake the next wait.
-        if (m_sleeping.exchange(0, std::memory_order_acq_rel) == 0)
-            event->Wait(0);
+        // Done meanwhile: take the sleep back. An adder that took it first
+        // wakes the word after this thread has gone, which a later sleep
+        // only sees as a look at the word again.
+        m_sleeping.exchange(0, std::memory_order_acq_rel);
     } else {
-        event->Wait(0);
+        // Only an adder that saw the target reached clears the word.
+        while (m_sleeping.load(std::memory_order_acquire) != 0)
+            host::os::WaitOnWord(m_sleeping, 1);
     }
-    // The adder that woke this thread saw the target reached, and its add
-    // came before its signal: this look sees that add or a later one, and
+    // The adder that cleared the word saw the target reached, and its add
+    // came before its exchange: this look sees that add or a later one, and
     // acquires the adds before.
     static_cast<void>(count.load(std::memory_order_acquire));
     return false;

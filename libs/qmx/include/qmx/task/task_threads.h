@@ -64,12 +64,15 @@ int32_t PriorityIndexForType(int32_t priorityType);
 // a sleeping thread. Each kind of wait polls for less while its hand-offs
 // come later than that (CPollBudget).
 constexpr int64_t kSpinNanoseconds = 20000;
-// Workers that poll for their next task at once (the others sleep): all of
-// them. A release wakes sleepers only for the units the pollers leave, so
-// polling workers serve single tasks, barriers and batches without a wake;
-// with fewer pollers than a batch has entries the controller would wake the
-// rest one system call at a time.
-constexpr int32_t kPollingWorkers = 8;
+// Workers that poll for their next task at once (the others sleep): three.
+// A release wakes sleepers only for the units the pollers leave, so polling
+// workers serve single tasks and barriers without a wake, and the rest of a
+// larger batch's workers are woken by one system call (they sleep on the
+// semaphore's count word). More pollers only meet on that word for the one
+// unit a single task brings, and take the cores of a loaded machine from
+// the threads they wait for (measured on 7 workers: the barrier round trip
+// and the batch as fast or faster with three pollers than with all seven).
+constexpr int32_t kPollingWorkers = 3;
 
 // Takes a unit of `semaphore` for a waiter that expects one soon: one look,
 // then a poll for the budget's time while a token of `tokens` is free and
@@ -173,12 +176,12 @@ public:
     // single tasks only.
     // `spinNanoseconds`: the longest the worker polls for its next task
     // before it sleeps, with a token of `spinTokens`.
-    // `finishWatch` and `finishEvent`: the controller's wait for the
-    // finished-task count, looked at after every add to it.
+    // `finishWatch`: the controller's wait for the finished-task count,
+    // looked at after every add to it.
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
                     int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
-                    int64_t spinNanoseconds, CCountWatch* finishWatch, system::CEvent* finishEvent);
+                    int64_t spinNanoseconds, CCountWatch* finishWatch);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -191,7 +194,7 @@ public:
     // holds a unit for its next task).
     void WaitUntilIdle(CSpinTokens& tokens, int64_t spinNanoseconds)
     {
-        m_busyWord.WaitUntilIdle(m_event, tokens, spinNanoseconds);
+        m_busyWord.WaitUntilIdle(tokens, spinNanoseconds);
     }
     bool IsIdle() const { return m_busyWord.IsIdle(); }
     uint32_t GetFailedTaskCount() const { return m_failedTasks.load(std::memory_order_relaxed); }
@@ -214,12 +217,8 @@ private:
     CIndexQueue* m_taskQueue = nullptr;
     system::CSemaphore* m_semaphore = nullptr;
     S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
-    // "qmx::task::Event", auto-reset: set when the worker ends a run of tasks
-    // while the controller sleeps on it (its busy word says so).
-    system::CEvent* m_event = nullptr;
     CSpinTokens* m_spinTokens = nullptr;  // the controller's
-    CCountWatch* m_finishWatch = nullptr;     // the controller's
-    system::CEvent* m_finishEvent = nullptr;  // the controller's sync-notify event
+    CCountWatch* m_finishWatch = nullptr;  // the controller's
     CPollBudget m_pollBudget;             // the worker thread's: its waits for a unit
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -310,11 +309,6 @@ private:
     CWorkerThread m_workers[kMaximumWorkers];
     uint32_t m_workerCount = 0;
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
-    // Auto-reset; set, when their waiter sleeps (the words in front of them
-    // say so), by the thread whose add brings the finished-task count to a
-    // WaitAll's target, and by the notify task.
-    system::CEvent* m_syncNotify = nullptr;
-    system::CEvent* m_waitNotify = nullptr;
     // Each on a line of its own: a submitter in WaitAll writes the first
     // when it sleeps (every add to the count reads it), the controller
     // polls the second, while the other threads read the words around.

@@ -1,49 +1,44 @@
-// The words the task system's threads poll before they block on an event.
-// Each stands in front of one event: the waiter first polls the word for a
-// short bounded time and sleeps on the event only when the hand-off has not
-// come by then; the other side sets the event only when the word says the
-// waiter sleeps. A hand-off between two awake threads thus costs an atomic
-// exchange and no system call, and a waiter that sleeps is woken exactly as
-// before.
+// The words the task system's threads poll before they sleep. The waiter
+// first polls the word for a short bounded time and sleeps on the word
+// itself only when the hand-off has not come by then; the other side wakes
+// it only when the word says the waiter sleeps. A hand-off between two
+// awake threads thus costs an atomic exchange and no system call, and one
+// to a sleeping waiter one system call on each side: an event's lock and
+// condition would cost the woken thread another on its way out.
 #pragma once
 #include <atomic>
 #include <cstdint>
-
-namespace qmx::system {
-class CEvent;
-}
 
 namespace qmx::task::detail {
 
 class CSpinTokens;
 
-// One signal per round from one thread to one waiter, before an auto-reset
-// event: a barrier's notify task to the controller, the controller's
-// wait-all to the submitter. A round's Signal and Wait may come in either
+// One signal per round from one thread to one waiter: a barrier's notify
+// task to the controller. A round's Signal and Wait may come in either
 // order; the next round starts after Wait returned (the waiter's next
 // command orders it).
 class CSignalWord {
 public:
     // Releases what the signalling thread did before to the waiter.
-    void Signal(system::CEvent* event);
+    void Signal();
     // Returns once the round's signal came (acquiring what came before it),
     // having polled for up to `spinNanoseconds` (with a token) before
-    // sleeping on the event.
-    void Wait(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds);
+    // sleeping.
+    void Wait(CSpinTokens& tokens, int64_t spinNanoseconds);
     // The round's signal came (acquire); one look.
     bool IsSignalled() const { return m_state.load(std::memory_order_acquire) == kSignalled; }
 
 private:
-    static constexpr uint32_t kClear = 0;
-    static constexpr uint32_t kSignalled = 1;
-    static constexpr uint32_t kSleeping = 2;  // the waiter sleeps on the event
-    std::atomic<uint32_t> m_state{kClear};
+    static constexpr int32_t kClear = 0;
+    static constexpr int32_t kSignalled = 1;
+    static constexpr int32_t kSleeping = 2;  // the waiter sleeps on the word
+    std::atomic<int32_t> m_state{kClear};
 };
 
-// A worker's "running tasks" state, before an auto-reset event, for the
-// controller's barrier: the worker marks the start and the end of each run
-// of tasks it takes back to back, the controller waits until it is between
-// tasks. Only the controller waits.
+// A worker's "running tasks" state, for the controller's barrier: the
+// worker marks the start and the end of each run of tasks it takes back to
+// back, the controller waits until it is between tasks. Only the controller
+// waits.
 class CBusyWord {
 public:
     // Worker: a run of tasks starts. Ordered before the worker's next
@@ -51,25 +46,25 @@ public:
     void Begin() { m_state.store(kBusy, std::memory_order_relaxed); }
     // Worker: the run ended; releases the run's effects to the controller
     // and wakes it when it sleeps on this worker.
-    void End(system::CEvent* event);
+    void End();
     // Controller: returns once the worker is between tasks, having polled
-    // for up to `spinNanoseconds` (with a token) before sleeping on the event.
-    void WaitUntilIdle(system::CEvent* event, CSpinTokens& tokens, int64_t spinNanoseconds);
+    // for up to `spinNanoseconds` (with a token) before sleeping.
+    void WaitUntilIdle(CSpinTokens& tokens, int64_t spinNanoseconds);
     bool IsIdle() const { return m_state.load(std::memory_order_acquire) == kIdle; }
 
 private:
-    static constexpr uint32_t kIdle = 0;
-    static constexpr uint32_t kBusy = 1;
-    static constexpr uint32_t kWatched = 2;  // busy, and the controller sleeps on it
-    std::atomic<uint32_t> m_state{kIdle};
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kBusy = 1;
+    static constexpr int32_t kWatched = 2;  // busy, and the controller sleeps on it
+    std::atomic<int32_t> m_state{kIdle};
 };
 
 // A wait for the finished-task count, which the workers add to, to reach a
-// target, before an auto-reset event: a submitter's WaitAll, which returns
-// as soon as the tasks it waits for are done, without a further hand-off
-// through the controller. Whoever adds to the count looks at the watch
-// after its add and sets the event only while the waiter sleeps and the
-// target is reached, once per sleep. One waiter at a time.
+// target: a submitter's WaitAll, which returns as soon as the tasks it
+// waits for are done, without a further hand-off through the controller.
+// Whoever adds to the count looks at the watch after its add and wakes the
+// waiter only while it sleeps and the target is reached, once per sleep.
+// One waiter at a time.
 class CCountWatch {
 public:
     // The count has reached the target (counts wrap, and tasks submitted
@@ -81,23 +76,23 @@ public:
     // Adder: `count` is the count after its add (which was sequentially
     // consistent: either the waiter's last look sees the add or this look
     // sees the waiter).
-    void Counted(uint32_t count, system::CEvent* event)
+    void Counted(uint32_t count)
     {
         if (m_sleeping.load() != 0 && Reached(count, m_target.load(std::memory_order_relaxed)))
-            Wake(event);
+            Wake();
     }
     // Waiter: returns once `count` has reached `target` (acquiring the
     // adds), having polled for up to `spinNanoseconds` (with a token) before
-    // sleeping on the event. True when the poll saw it.
-    bool Wait(const std::atomic<uint32_t>& count, uint32_t target, system::CEvent* event,
-              CSpinTokens& tokens, int64_t spinNanoseconds);
+    // sleeping. True when the poll saw it.
+    bool Wait(const std::atomic<uint32_t>& count, uint32_t target, CSpinTokens& tokens,
+              int64_t spinNanoseconds);
 
 private:
-    // Sets the event unless another adder or the waiter took the sleep.
-    void Wake(system::CEvent* event);
+    // Wakes the waiter unless another adder or the waiter took the sleep.
+    void Wake();
 
     std::atomic<uint32_t> m_target{0};
-    std::atomic<uint32_t> m_sleeping{0};
+    std::atomic<int32_t> m_sleeping{0};
 };
 
 }  // namespace qmx::task::detail
