@@ -75,7 +75,7 @@ endfunction()
 # Turn it off to check that every test file includes what it uses.
 option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
 option(QM_UNITY "Compile each library and test program in batches of files (unity build)" ON)
-set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
+set(QM_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
 # Test files are small and parse the same project headers, which a batch
 # parses once: twice the files per batch saves about a fifth of their
 # compile time.
