@@ -33,6 +33,8 @@ constexpr const char* kCommonMessageFiles[] = {
     "system.fmsg", "system_name_stg.fmsg", "TUTO.fmsg",     "NAR_CMN.fmsg",  "TRP_CMN.fmsg",       "OBJ_CMN.fmsg",
     "FILE.fmsg",   "SYNOPSIS.fmsg",        "GHOSTLIST.fmsg", "FIND_CMN.fmsg", "MEMO.fmsg",          "MOVIE.fmsg",
     "TRP_MOV_CMN.fmsg", "STAFF_CREDIT.fmsg", "photo_mode.fmsg", "system2.fmsg"};
+// Messages in each common file: the numbers one file stands for.
+constexpr int32_t kMessagesPerFile = 1000;
 // The fonts of every text language: one sub-font with a solid glyph for
 // each printable ASCII character, so that every text of the set draws.
 constexpr const char* kFontFiles[] = {"font/JP/Font_default.g1n", "font/TC/Font_TC.g1n", "font/SC/Font_SC.g1n"};
@@ -61,7 +63,14 @@ void TemplateContent::WriteBootXml()
 
 void TemplateContent::WriteMessages()
 {
-    const std::vector<uint8_t> messages = BuildFmsg(std::vector<std::u16string>{u"message", u"text", u"name"});
+    // Every number a common file can hold (the game asks system.fmsg for
+    // numbers up to 999 on its way into a run), each its own short text.
+    std::vector<std::u16string> texts = {u"message", u"text", u"name"};
+    for (int32_t id = static_cast<int32_t>(texts.size()); id < kMessagesPerFile; ++id) {
+        const std::string text = "text " + std::to_string(id);
+        texts.emplace_back(text.begin(), text.end());
+    }
+    const std::vector<uint8_t> messages = BuildFmsg(texts);
     for (const char* folder : kTextFolders) {
         for (const char* file : kCommonMessageFiles)
             Write(std::string("text/") + folder + "/" + file, messages);

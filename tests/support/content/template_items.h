@@ -31,8 +31,9 @@ inline constexpr const char* kSoundBanks[] = {"sound/se/st_BOCHI_00.sed", "sound
                                               "sound/se/chr_btl_G_KAG_A_VO.sed",
                                               "sound/se/chr_btl_H_VOZ_A_VO.sed"};
 // The music of the mission, by BGM id: the ghost's nearby and special
-// themes, the ghost theme in deep water, and the wet and soaked themes.
-inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801};
+// themes, the ghost theme in deep water, the wet and soaked themes, and
+// the mission intro's theme.
+inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801, 814};
 // The title menu's music, by BGM id.
 inline constexpr int32_t kTitleMusic = 811;
 // Frames of each piece of music: three seconds at 48 kHz, looped whole.

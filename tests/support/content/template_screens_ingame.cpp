@@ -62,6 +62,10 @@ constexpr int32_t kPrologueLogo = 39;
 constexpr int32_t kStaffCredit = 40;
 constexpr int32_t kGuideMapBackground = 41;
 constexpr int32_t kGuideMapFrame = 104;
+// The template stage's map area (map 72): its guide map entry and its plan
+// in the detail map (the map id + 31).
+constexpr int32_t kStageGuideMap = 72;
+constexpr int32_t kStageDetailMap = 103;
 constexpr int32_t kPhotoSetting = 108;
 constexpr int32_t kPhotoKey = 109;
 constexpr int32_t kFirstPhotoFilter = 110;
@@ -138,8 +142,12 @@ void AddInventory(TemplateLayouts* layouts)
     layouts->AddKind(kMapDetailIcon, {MapDetailIconPanes(), {}, {}});
     // The guide map's background and frame are loaded for a run; no screen
     // draws them or looks into them.
-    for (const int32_t kind : {kGuideMapBackground, kGuideMapFrame})
+    for (const int32_t kind : {kGuideMapBackground, kGuideMapFrame, kStageGuideMap})
         layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
+    // The stage's area plan for the detail map (the same file as its guide
+    // map entry): the map tables give BOCHI_00 one room, one door and one
+    // point.
+    layouts->AddKind(kStageDetailMap, {MapAreaPlanPanes(1, 1, 1), {}, {}});
     layouts->AddKind(kInventoryPhoto, {AlbumPanes(), {}, AlbumAnimations()});
     layouts->AddParts(kInventoryPhoto, {AlbumCaptionPanes(), ResultTitlePanes()}, AlbumCaptionAnimations());
 }

@@ -7,6 +7,7 @@
 // Header-only.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/layout/pane_tree_builder.h"
@@ -53,6 +54,34 @@ inline PaneSpec MapDetailIconPanes()
                       MakePane("sub_mapmn_grd_all", kNull), MakePane("map_sub_fg_place", kNull),
                       MakePane("TextBox_00", kNull), MakePane("TextBox_01", kNull)},
                      kNull, 1280, 720);
+}
+
+// The plan of one map area (kinds 73-103): "map_all" over one child per
+// room in "map_normal" and "map_highlight", one per door in "map_door_all"
+// (each with its frame, lock and closed mark) and one per exit arrow in
+// "map_arrow_all", beside the window's range "Null_move_range".
+inline PaneSpec MapAreaPlanPanes(int32_t rooms, int32_t doors, int32_t arrows)
+{
+    constexpr int32_t kNull = 0;
+    auto numbered = [](const std::string& prefix, int32_t count, std::vector<PaneSpec> children = {}) {
+        std::vector<PaneSpec> panes;
+        for (int32_t i = 0; i < count; ++i) {
+            PaneSpec pane = MakePane(prefix + std::to_string(i), kNull);
+            for (PaneSpec child : children) {
+                child.name = pane.name + "_" + child.name;
+                pane.children.push_back(child);
+            }
+            panes.push_back(pane);
+        }
+        return panes;
+    };
+    const std::vector<PaneSpec> doorParts = {MakePane("frame", kNull), MakePane("lock", kNull),
+                                             MakePane("closed", kNull)};
+    PaneSpec plan = MakeGroup("map_all", {MakeGroup("map_normal", numbered("room", rooms)),
+                                          MakeGroup("map_highlight", numbered("light", rooms)),
+                                          MakeGroup("map_door_all", numbered("door", doors, doorParts)),
+                                          MakeGroup("map_arrow_all", numbered("arrow", arrows))});
+    return MakeGroup("root", {plan, MakePane("Null_move_range", kNull, 1200, 600)}, kNull, 1280, 720);
 }
 
 inline std::vector<AnimationSpec> MapDetailFrameAnimations()

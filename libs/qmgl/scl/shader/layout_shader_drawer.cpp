@@ -9,6 +9,7 @@
 #include "qmgl/scl/draw/filter_draw_item.h"
 #include "qmgl/scl/shader/layout_shader.h"
 #include "qmgl/shader/render_context.h"
+#include "qmgl/shader/shader_resource_slots.h"
 
 namespace qmgl::scl {
 
@@ -124,13 +125,22 @@ void CLayoutShaderDrawer::SetTextures(const S_LAYOUT_TEXTURE_BINDING& binding, c
                                       uint32_t tableCount)
 {
     const int32_t count = binding.count < 0 ? 0 : (binding.count > 3 ? 3 : binding.count);
+    uint32_t slots = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = binding.tableIndex[i];
         const auto* texture = table != nullptr && index >= 0 && static_cast<uint32_t>(index) < tableCount
                                   ? static_cast<const CTextureObject*>(table[index])
                                   : nullptr;
         m_shader->SetResourceSlot(binding.slot[i], texture != nullptr ? &texture->Record() : nullptr);
+        if (binding.slot[i] >= 0 && binding.slot[i] < 32)
+            slots |= 1u << binding.slot[i];
     }
+    // A slot an earlier item filled and this one does not name would hand
+    // that item's texture to every later draw, long after its layout (and
+    // the texture with it) may be gone: it goes back to unassigned.
+    for (uint32_t stale = m_textureSlots & ~slots; stale != 0; stale &= stale - 1)
+        m_shader->SetResourceSlot(__builtin_ctz(stale), UnassignedResourceSlot());
+    m_textureSlots = slots;
 }
 
 void CLayoutShaderDrawer::ApplyParameters() { m_shader->ApplyParameters(); }

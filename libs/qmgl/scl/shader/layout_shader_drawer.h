@@ -72,6 +72,7 @@ private:
     uint8_t m_began = 0;
     float m_globalAlpha = 1.0f;
     uint32_t m_instances = 0;
+    uint32_t m_textureSlots = 0;  // the sampler slots the last SetTextures filled
     float m_gains[3] = {};
     Math::Matrix44 m_viewProjection{};
     Math::Vector4 m_rows[kRowCount] = {};

@@ -419,6 +419,15 @@ TEST(LayoutShaderDrawer, MapsModesTexturesFiltersAndRows)
     drawer->SetTextures(binding, table, 2);
     EXPECT_EQ(r.shader->GetResourceSlot(0), &r.work->Record());
     EXPECT_EQ(r.shader->GetResourceSlot(1), nullptr);
+    // The next item names only slot 2: slots 0 and 1 keep nothing of the
+    // item before (its texture may be freed by the time a later draw runs).
+    binding.count = 1;
+    binding.tableIndex[0] = 0;
+    binding.slot[0] = 2;
+    drawer->SetTextures(binding, table, 2);
+    EXPECT_EQ(r.shader->GetResourceSlot(2), &r.source->Record());
+    EXPECT_FALSE(r.shader->IsSlotAssigned(0));
+    EXPECT_FALSE(r.shader->IsSlotAssigned(1));
 
     // A depth-of-field filter hands its source in before Begin and sets its depths.
     drawer->SelectMode(scl::kLayoutModeDepthOfField, false, false);
