@@ -26,6 +26,7 @@
 #include "game/environment/light/light_area_shadow_mappers.h"
 #include "game/environment/light/light_area_submit.h"
 #include "game/photograph/photograph_manager.h"
+#include "system/milestone_report.h"
 #include "system/save/save_data_manager.h"
 #include "game/stage/stage_registry.h"
 #include "game/stage/content_stage.h"
@@ -81,8 +82,6 @@ constexpr int32_t kShapeMotionEntries = 32;
 constexpr uint64_t kXmlMemorySize = 0x800000;
 // One pad: the player's.
 constexpr uint32_t kPadCount = 1;
-// Room for one line of the scene log.
-constexpr size_t kSceneLogLineSize = 96;
 
 alignas(16) unsigned char g_xmlMemory[kXmlMemorySize];
 
@@ -467,9 +466,8 @@ void Application::ReportSceneBuilt()
     const SceneState* scene = m_scene.scene;
     if (scene == nullptr)
         return;
-    char line[kSceneLogLineSize];
-    std::snprintf(line, sizeof(line), "scene: %s\n", scene->GetName());
-    host::os::OutputDebugText(line);
+    // A milestone line, so that a pad script can wait for a scene as well.
+    System::ReportMilestone("scene: %s", scene->GetName());
     if (m_options.sceneObserver != nullptr)
         m_options.sceneObserver(m_options.sceneObserverContext, *scene);
 }

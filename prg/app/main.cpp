@@ -60,9 +60,13 @@ int main(int argc, char** argv)
     entry.gameOptions = &game;
     if (padScript != nullptr)
         padScript->Install();
-    const int result = Game::WinMain(entry);
+    int result = Game::WinMain(entry);
     if (padScript != nullptr)
         padScript->Uninstall();
+    if (padScript != nullptr && !padScript->GetFailure().empty()) {
+        std::fprintf(stderr, "qrvn: the pad script failed: %s\n", padScript->GetFailure().c_str());
+        result = Game::kPadScriptFailedExitCode;
+    }
     if (stats != nullptr) {
         stats->Write(statsOut);
         if (statsOut != stderr)

@@ -29,6 +29,7 @@
 #include "character/control/finder_aim_control.h"
 #include "character/motion/pose/head_look.h"
 #include "character/motion/pose/joint_sway.h"
+#include "character/model/wet_costume_cache.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/move_state.h"
 #include "character/collision/wall_hit_handler.h"
@@ -410,6 +411,8 @@ public:
     const void* modelOps = nullptr;  // the model kind's Graphics::ModelOperationTable
     std::vector<AttachedModel> attachedModels;
     std::vector<uint8_t> partVisible;
+    // The wet-costume step's part numbers and cloth blends (character_wet_look.h).
+    WetCostumeCache wetCostume;
     qmgl::CJointBuffer jointBuffer;
     JointSway jointSway;
     LookAtControl lookAt;

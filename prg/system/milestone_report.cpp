@@ -6,6 +6,14 @@
 #include "host/os/debug_output.h"
 
 namespace System {
+namespace {
+
+// Set before the game's threads start and cleared after they end, so the
+// reporting threads read them without a lock.
+MilestoneListener g_listener = nullptr;
+void* g_listenerContext = nullptr;
+
+}  // namespace
 
 void ReportMilestone(const char* format, ...)
 {
@@ -20,6 +28,16 @@ void ReportMilestone(const char* format, ...)
     line[end] = '\n';
     line[end + 1] = '\0';
     host::os::OutputDebugText(line);
+    if (g_listener != nullptr) {
+        line[end] = '\0';
+        g_listener(g_listenerContext, line);
+    }
+}
+
+void SetMilestoneListener(MilestoneListener listener, void* context)
+{
+    g_listener = listener;
+    g_listenerContext = context;
 }
 
 }  // namespace System

@@ -109,6 +109,23 @@ struct PadTaps {
     uint64_t count = 0;
 };
 
+std::vector<std::string_view> SplitPadWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+            ++end;
+        if (end > at)
+            words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
 class PadLineReader {
 public:
     PadLineReader(std::string_view name, uint32_t line, std::string* error)
@@ -123,8 +140,10 @@ public:
     }
 
     // One step from the words of a line; `previous` is the last step's
-    // frame, or -1 before the first.
-    bool ReadStep(const std::vector<std::string_view>& words, int64_t previous,
+    // frame in its segment, or -1 before the first step of the script;
+    // `afterWait`: the step's segment opens with a wait (whose milestone is
+    // frame 0 when `previous` is 0).
+    bool ReadStep(const std::vector<std::string_view>& words, int64_t previous, bool afterWait,
                   PadScriptStep* step, PadTaps* taps) const
     {
         std::string_view when = words[0];
@@ -134,10 +153,14 @@ public:
         uint64_t frames = 0;
         if (!ParsePadMoment(when, &frames))
             return Fail(Quoted(words[0]) + " is no moment (a frame, a time like 2s, either after +)");
+        if (afterWait && !relative)
+            return Fail("a step after a wait counts from its milestone: its moment is written with '+'");
         const uint64_t base = relative && previous >= 0 ? static_cast<uint64_t>(previous) : 0;
         const uint64_t frame = base + frames;
         if (frame > kPadScriptMaxFrame)
             return Fail("the moment lies past " + std::to_string(kPadScriptMaxFrame) + " frames");
+        if (afterWait && frame == 0)
+            return Fail("a step after a wait comes at least one frame after its milestone");
         if (previous >= 0 && frame <= static_cast<uint64_t>(previous))
             return Fail("the moment (frame " + std::to_string(frame) +
                         ") is not after the previous step's (frame " + std::to_string(previous) +
@@ -172,6 +195,39 @@ public:
             return Fail("'-' releases everything: it stands without buttons or axes");
         return true;
     }
+
+    // 'after "LINE" within LIMIT' from `line`, which starts with the word
+    // "after".
+    bool ReadWait(std::string_view line, PadScriptWait* wait) const
+    {
+        const size_t open = line.find_first_not_of(" \t", kWaitWord.size());
+        if (open == std::string_view::npos || line[open] != '"')
+            return Fail("a wait is written 'after \"MILESTONE\" within LIMIT'");
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string_view::npos)
+            return Fail("the milestone's closing '\"' is missing");
+        const std::string_view milestone = line.substr(open + 1, close - open - 1);
+        if (milestone.empty())
+            return Fail("the milestone is empty");
+        for (const char c : milestone) {
+            if (static_cast<unsigned char>(c) < 0x20)
+                return Fail("the milestone holds a control character");
+        }
+        std::string_view rest = line.substr(close + 1);
+        rest = rest.substr(0, rest.find('#'));
+        const std::vector<std::string_view> words = SplitPadWords(rest);
+        if (words.size() != 2 || words[0] != "within")
+            return Fail("a wait is bounded: 'after \"MILESTONE\" within LIMIT'");
+        uint64_t within = 0;
+        if (!ParsePadMoment(words[1], &within) || within == 0)
+            return Fail(Quoted(words[1]) + " is no bound of at least one frame");
+        wait->milestone.assign(milestone);
+        wait->within = static_cast<uint32_t>(within);
+        wait->line = m_line;
+        return true;
+    }
+
+    static constexpr std::string_view kWaitWord = "after";
 
 private:
     // "for HOLD [every PERIOD times COUNT]" from words[at] to the end.
@@ -252,21 +308,18 @@ private:
     std::string* m_error;
 };
 
-std::vector<std::string_view> SplitPadWords(std::string_view line)
+// The first word of a wait's line: "after", or "after" and its quote.
+bool IsPadWaitWord(std::string_view word)
 {
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
-            ++at;
-        size_t end = at;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t')
-            ++end;
-        if (end > at)
-            words.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    return words;
+    constexpr std::string_view kWait = PadLineReader::kWaitWord;
+    return word.substr(0, kWait.size()) == kWait && (word.size() == kWait.size() || word[kWait.size()] == '"');
+}
+
+void Clear(PadScript* script)
+{
+    script->name.clear();
+    script->steps.clear();
+    script->waits.clear();
 }
 
 }  // namespace
@@ -274,7 +327,8 @@ std::vector<std::string_view> SplitPadWords(std::string_view line)
 bool ReadPadScript(std::string_view text, std::string_view name, PadScript* script,
                    std::string* error)
 {
-    script->steps.clear();
+    Clear(script);
+    script->name.assign(name);
     int64_t previous = -1;
     uint32_t lineNumber = 0;
     size_t at = 0;
@@ -287,29 +341,41 @@ bool ReadPadScript(std::string_view text, std::string_view name, PadScript* scri
         ++lineNumber;
         const PadLineReader reader(name, lineNumber, error);
         if (line.size() > kPadScriptMaxLineLength) {
-            script->steps.clear();
+            Clear(script);
             return reader.Fail("the line is longer than " +
                                std::to_string(kPadScriptMaxLineLength) + " characters");
         }
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.find('\0') != std::string_view::npos) {
-            script->steps.clear();
+            Clear(script);
             return reader.Fail("the line holds a zero byte");
         }
-        line = line.substr(0, line.find('#'));
-        const std::vector<std::string_view> words = SplitPadWords(line);
+        // A milestone may hold '#': a wait's line is cut at its comment by
+        // the wait's reader, after the quotes.
+        const std::vector<std::string_view> words = SplitPadWords(line.substr(0, line.find('#')));
         if (words.empty())
             continue;
-        if (script->steps.size() >= kPadScriptMaxSteps) {
-            script->steps.clear();
+        if (script->steps.size() + script->waits.size() >= kPadScriptMaxSteps) {
+            Clear(script);
             return reader.Fail("more than " + std::to_string(kPadScriptMaxSteps) + " steps");
+        }
+        if (IsPadWaitWord(words[0])) {
+            PadScriptWait wait;
+            if (!reader.ReadWait(line.substr(line.find_first_not_of(" \t")), &wait)) {
+                Clear(script);
+                return false;
+            }
+            script->waits.push_back(std::move(wait));
+            previous = 0;
+            continue;
         }
         PadScriptStep step;
         step.line = lineNumber;
+        step.segment = static_cast<uint32_t>(script->waits.size());
         PadTaps taps;
-        if (!reader.ReadStep(words, previous, &step, &taps)) {
-            script->steps.clear();
+        if (!reader.ReadStep(words, previous, !script->waits.empty(), &step, &taps)) {
+            Clear(script);
             return false;
         }
         if (taps.count == 0) {
@@ -317,12 +383,13 @@ bool ReadPadScript(std::string_view text, std::string_view name, PadScript* scri
             script->steps.push_back(step);
             continue;
         }
-        if (script->steps.size() + 2 * taps.count > kPadScriptMaxSteps) {
-            script->steps.clear();
+        if (script->steps.size() + script->waits.size() + 2 * taps.count > kPadScriptMaxSteps) {
+            Clear(script);
             return reader.Fail("more than " + std::to_string(kPadScriptMaxSteps) + " steps");
         }
         PadScriptStep release;
         release.line = lineNumber;
+        release.segment = step.segment;
         for (uint64_t n = 0; n < taps.count; ++n) {
             step.frame = static_cast<uint32_t>(step.frame + (n == 0 ? 0 : taps.period));
             release.frame = static_cast<uint32_t>(step.frame + taps.hold);
@@ -336,7 +403,7 @@ bool ReadPadScript(std::string_view text, std::string_view name, PadScript* scri
 
 bool LoadPadScript(const std::string& path, PadScript* script, std::string* error)
 {
-    script->steps.clear();
+    Clear(script);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = path + ": the pad script cannot be opened";

@@ -17,6 +17,19 @@
 //         then releases everything; "... every PERIOD times COUNT" taps
 //         COUNT times, each PERIOD after the last. A later "+" counts from
 //         the last release.
+//   Waits: 'after "LINE" within LIMIT' waits for the game to report the
+//         milestone LINE (the whole line, as System::ReportMilestone or the
+//         scene log prints it: "mission: start point 9 begins"). Loads take
+//         a varying number of passes, so what follows an event counts from
+//         it: the pass at which LINE was reported is the moment of the
+//         steps after the wait, which are written with "+" ("+30 ly=1").
+//         When LINE comes, the steps before the wait that are not yet due
+//         are dropped and the pad is released. LIMIT (a number of passes or
+//         seconds, at least one pass) bounds the wait from the moment of
+//         the previous wait's milestone (the start for the first): a
+//         milestone not reported by then ends the program with the wait's
+//         line and a nonzero exit. Milestones are taken in the order of the
+//         waits, each reported after the previous wait's.
 //
 // The reader validates everything before the program starts: a line it
 // cannot take ends the read with "file:line: what is wrong".
@@ -40,14 +53,26 @@ constexpr size_t kPadScriptMaxLineLength = 1024;
 constexpr uint64_t kPadScriptMaxFileSize = 16ull << 20;
 
 struct PadScriptStep {
+    // Passes after the moment of the step's segment: the start for segment
+    // 0, the milestone of waits[segment - 1] for the others.
     uint32_t frame = 0;
+    uint32_t segment = 0;
     host::pad::GamepadState input;
     bool closeWindow = false;
     uint32_t line = 0;  // where the step was written, for messages
 };
 
+// A wait for a milestone, which opens the next segment of steps.
+struct PadScriptWait {
+    std::string milestone;  // the whole line, without its line end
+    uint32_t within = 0;    // passes after the previous segment's moment
+    uint32_t line = 0;
+};
+
 struct PadScript {
-    std::vector<PadScriptStep> steps;  // moments strictly rising
+    std::string name;  // the file's, for messages
+    std::vector<PadScriptStep> steps;  // by segment, moments strictly rising in each
+    std::vector<PadScriptWait> waits;
 };
 
 // Reads `text`; false with "NAME:LINE: reason" in `error`, and `script`

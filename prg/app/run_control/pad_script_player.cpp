@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/pad/backend.h"
+#include "system/milestone_report.h"
 
 namespace Game {
 namespace {
@@ -25,6 +26,7 @@ void PadScriptPlayer::Install()
         return;
     m_backend.ConnectGamepad(kScriptedGamepadUser);
     m_previous = host::pad::SetBackend(&m_backend);
+    System::SetMilestoneListener(&ListenToMilestone, this);
     m_installed = true;
 }
 
@@ -32,6 +34,7 @@ void PadScriptPlayer::Uninstall()
 {
     if (!m_installed)
         return;
+    System::SetMilestoneListener(nullptr, nullptr);
     host::pad::SetBackend(m_previous);
     m_previous = nullptr;
     m_installed = false;
@@ -39,15 +42,80 @@ void PadScriptPlayer::Uninstall()
 
 bool PadScriptPlayer::Advance(uint64_t frame)
 {
+    if (m_failed)
+        return false;
+    m_pass.store(frame, std::memory_order_relaxed);
+    const std::vector<PadScriptStep>& steps = m_script.steps;
     bool close = false;
+    bool release = false;
     const PadScriptStep* due = nullptr;
-    while (m_next < m_script.steps.size() && m_script.steps[m_next].frame <= frame) {
-        due = &m_script.steps[m_next++];
-        close = close || due->closeWindow;
+    for (;;) {
+        uint64_t heard = 0;
+        const bool met = m_segment < m_script.waits.size() && WasHeard(m_segment, &heard);
+        // Steps due after a met wait's milestone belong to no moment that
+        // came: the wait ends its segment there.
+        const uint64_t until = met ? heard : frame;
+        while (m_next < steps.size() && steps[m_next].segment == m_segment &&
+               m_origin + steps[m_next].frame <= until) {
+            due = &steps[m_next++];
+            close = close || due->closeWindow;
+        }
+        if (!met)
+            break;
+        while (m_next < steps.size() && steps[m_next].segment == m_segment)
+            ++m_next;
+        due = nullptr;
+        release = true;
+        m_origin = heard;
+        ++m_segment;
     }
     if (due != nullptr)
         m_backend.SetGamepadInput(kScriptedGamepadUser, due->input);
+    else if (release)
+        m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
+    if (m_segment < m_script.waits.size() && frame > m_origin + m_script.waits[m_segment].within) {
+        Fail(frame);
+        return true;
+    }
     return close;
+}
+
+bool PadScriptPlayer::IsFinished() const
+{
+    return m_next >= m_script.steps.size() && m_segment >= m_script.waits.size();
+}
+
+void PadScriptPlayer::HearMilestone(const char* line)
+{
+    const std::lock_guard<std::mutex> locked(m_heardLock);
+    if (m_heard.size() < m_script.waits.size() && m_script.waits[m_heard.size()].milestone == line)
+        m_heard.push_back(m_pass.load(std::memory_order_relaxed));
+}
+
+void PadScriptPlayer::ListenToMilestone(void* context, const char* line)
+{
+    static_cast<PadScriptPlayer*>(context)->HearMilestone(line);
+}
+
+bool PadScriptPlayer::WasHeard(size_t wait, uint64_t* pass)
+{
+    const std::lock_guard<std::mutex> locked(m_heardLock);
+    if (wait >= m_heard.size())
+        return false;
+    *pass = m_heard[wait];
+    return true;
+}
+
+void PadScriptPlayer::Fail(uint64_t frame)
+{
+    const PadScriptWait& wait = m_script.waits[m_segment];
+    m_failed = true;
+    m_failure = m_script.name + ":" + std::to_string(wait.line) + ": \"" + wait.milestone +
+                "\" was not reported within " + std::to_string(wait.within) + " passes of " +
+                (m_segment == 0 ? std::string("the start")
+                                : "\"" + m_script.waits[m_segment - 1].milestone + "\"") +
+                " (pass " + std::to_string(frame) + ")";
+    m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
 }
 
 }  // namespace Game

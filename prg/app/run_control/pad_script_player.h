@@ -2,14 +2,23 @@
 // pad backend is the player's own headless one with a gamepad connected on
 // user 0, and each update pass gives that pad the input of the step in
 // force, exactly as a connected pad would report it to the input thread.
+// The player listens to the game's milestone reports for the script's
+// waits; a wait whose milestone does not come within its bound ends the
+// script with a failure: the window is closed and the program is to end
+// with kPadScriptFailedExitCode.
 //
 // Thread rules: Install and Uninstall on the main thread while the game's
 // input does not run (before the start, after the end); Advance on the
-// update thread once at the start of each pass. The backend serialises its
-// own state, so the input thread may read the pad at any time.
+// update thread once at the start of each pass; milestones are heard on
+// any thread. The backend serialises its own state, so the input thread may
+// read the pad at any time. GetFailure once the game has ended.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/run_control/pad_script.h"
 #include "host/pad/headless_backend.h"
@@ -20,6 +29,9 @@ class IBackend;
 
 namespace Game {
 
+// The exit code of a program whose pad script waited in vain.
+constexpr int kPadScriptFailedExitCode = 3;
+
 class PadScriptPlayer {
 public:
     explicit PadScriptPlayer(PadScript script);
@@ -27,21 +39,43 @@ public:
     PadScriptPlayer(const PadScriptPlayer&) = delete;
     PadScriptPlayer& operator=(const PadScriptPlayer&) = delete;
 
+    // Also makes the player the game's milestone listener.
     void Install();
     void Uninstall();
 
-    // Pass `frame` begins: the pad takes the input of the last step whose
-    // moment has come. True when a step asking to close the window came due
-    // since the last call (the caller closes it).
+    // Pass `frame` begins: the waits whose milestones were reported are met,
+    // and the pad takes the input of the last step whose moment has come.
+    // True when a step asking to close the window came due since the last
+    // call, or a wait has just failed (the caller closes it).
     bool Advance(uint64_t frame);
-    // Every step has come due.
-    bool IsFinished() const { return m_next >= m_script.steps.size(); }
+    // Every step has come due and every wait is met.
+    bool IsFinished() const;
+    // "FILE:LINE: ..." of the wait that failed; empty while none has.
+    const std::string& GetFailure() const { return m_failure; }
+
+    // The game reported milestone `line` (while installed: the listener).
+    void HearMilestone(const char* line);
 
     host::pad::HeadlessBackend& Backend() { return m_backend; }
 
 private:
+    static void ListenToMilestone(void* context, const char* line);
+    // Whether wait `wait`'s milestone was reported, and at which pass.
+    bool WasHeard(size_t wait, uint64_t* pass);
+    void Fail(uint64_t frame);
+
     PadScript m_script;
-    size_t m_next = 0;
+    size_t m_next = 0;     // the next step to come due
+    size_t m_segment = 0;  // the segment of steps in force: the waits met
+    uint64_t m_origin = 0;  // the pass of the segment's moment
+    bool m_failed = false;
+    std::string m_failure;
+    // The pass the update thread is in, read by the reporting threads to
+    // date the milestones they report.
+    std::atomic<uint64_t> m_pass{0};
+    // The passes of the waits' milestones, in the waits' order, as heard.
+    std::mutex m_heardLock;
+    std::vector<uint64_t> m_heard;
     host::pad::HeadlessBackend m_backend;
     host::pad::IBackend* m_previous = nullptr;
     bool m_installed = false;

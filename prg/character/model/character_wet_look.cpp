@@ -52,13 +52,13 @@ void WriteByKind(const Graphics::WetLook& look, void* model, const void* operati
         Graphics::WetnessParameterWriters[kind](look, object, TableOf(operations));
 }
 
-void BlendByKind(const Graphics::WetClothSource& cloth, float wetness, const WetPartName& name, void* model,
-                 const void* operations)
+void BlendByKind(const Graphics::WetClothSource& cloth, const Graphics::WetClothSets& sets, float wetness,
+                 void* model, const void* operations)
 {
     auto* object = static_cast<qmgl::CModelObject*>(model);
     const int32_t kind = Graphics::WetModelKind(object, TableOf(operations));
     if (kind >= 0 && kind < Graphics::kWetKindCount)
-        Graphics::WetClothBlenders[kind](cloth, wetness, name.data(), name.size(), object, TableOf(operations));
+        Graphics::WetClothBlenders[kind](cloth, sets, wetness, object, TableOf(operations));
 }
 
 // The costume's name: the two pieces of the name table's entry for the
@@ -77,6 +77,73 @@ bool CostumeName(const CharacterObject& c, WetPartName* out)
     return true;
 }
 
+// The part numbers for the character's model data as it is now; found by
+// name only when the data, the variant or the flag count changed.
+const WetCostumeCache& FindCostumeParts(CharacterObject& c)
+{
+    WetCostumeCache& cache = c.wetCostume;
+    const auto* data = static_cast<const CharacterModelData*>(c.modelData);
+    const uint8_t* strings = data != nullptr ? data->partNameStrings.data : nullptr;
+    const uint64_t bytes = data != nullptr ? data->partNameStrings.size : 0;
+    if (cache.found && cache.modelData == c.modelData && cache.nameStrings == strings && cache.nameBytes == bytes &&
+        cache.variant == c.modelVariant && cache.flagCount == c.partVisible.size())
+        return cache;
+    cache = WetCostumeCache{};
+    cache.modelData = c.modelData;
+    cache.nameStrings = strings;
+    cache.nameBytes = bytes;
+    cache.variant = c.modelVariant;
+    cache.flagCount = c.partVisible.size();
+    cache.found = true;
+    WetPartName costume;
+    if (!CostumeName(c, &costume))
+        return cache;
+    cache.hasCostume = true;
+    // FindPartIndex answers -1 for a part outside the visibility array.
+    const auto find = [&](const char* suffix) {
+        const WetPartName name = costume + suffix;
+        return c.FindPartIndex(name.data(), name.size());
+    };
+    cache.dryPart = find(kDrySuffix);
+    cache.wetPart = find(kWetSuffix);
+    cache.markPart = find(kMarkSuffix);
+    return cache;
+}
+
+// Blends the target's model once its sets are known and when the model or
+// the wetness differ from the last blend; the sets are found again for
+// another cloth file.
+void BlendTarget(CharacterObject& c, int32_t target, const Graphics::WetClothSource& cloth, float wetness,
+                 void* model, const void* operations)
+{
+    WetCostumeCache::ClothTarget& t = c.wetCostume.cloth[target];
+    if (t.file != cloth.data || t.size != cloth.size) {
+        t = WetCostumeCache::ClothTarget{};
+        t.file = cloth.data;
+        t.size = cloth.size;
+        WetPartName name;
+        if (CostumeName(c, &name)) {
+            if (target == WetCostumeCache::kTargetDryPart)
+                name += kDrySuffix;
+            else if (target == WetCostumeCache::kTargetWetPart)
+                name += kWetSuffix;
+            Graphics::WetClothSets sets;
+            t.setsFound = Graphics::FindWetClothSets(cloth, name.data(), name.size(), &sets);
+            t.drySet = sets.dry;
+            t.wetSet = sets.wet;
+        }
+    }
+    if (!t.setsFound)
+        return;
+    if (t.blended && t.model == model && t.operations == operations && t.wetness == wetness)
+        return;
+    BlendByKind(cloth, Graphics::WetClothSets{t.drySet, t.wetSet}, wetness, model, operations);
+    t.model = model;
+    t.operations = operations;
+    t.wetness = wetness;
+    t.blended = true;
+}
+
 }  // namespace
 
 void WriteCharacterWetLook(CharacterObject& character, const Graphics::WetLook& look)
@@ -88,18 +155,15 @@ void WriteCharacterWetLook(CharacterObject& character, const Graphics::WetLook& 
 
 void UpdateWetCostumeParts(CharacterObject& c, bool soaked, const Graphics::WetClothSource& cloth, float wetness)
 {
-    WetPartName costume;
-    if (!CostumeName(c, &costume))
+    const WetCostumeCache& parts = FindCostumeParts(c);
+    if (!parts.hasCostume)
         return;
-    const WetPartName dryName = costume + kDrySuffix;
-    const WetPartName wetName = costume + kWetSuffix;
-    // FindPartIndex answers -1 for a part outside the visibility array.
-    const int64_t dry = c.FindPartIndex(dryName.data(), dryName.size());
-    const int64_t wet = c.FindPartIndex(wetName.data(), wetName.size());
+    const int64_t dry = parts.dryPart;
+    const int64_t wet = parts.wetPart;
     const bool blend = cloth.data != nullptr;
     if (dry < 0 || wet < 0) {
         if (blend)
-            BlendByKind(cloth, wetness, costume, c.model, c.modelOps);
+            BlendTarget(c, WetCostumeCache::kTargetCostume, cloth, wetness, c.model, c.modelOps);
         return;
     }
     c.partVisible[static_cast<size_t>(dry)] = soaked ? 0 : 1;
@@ -108,20 +172,16 @@ void UpdateWetCostumeParts(CharacterObject& c, bool soaked, const Graphics::WetC
         return;
     const size_t models = c.attachedModels.size();
     if (static_cast<size_t>(dry) < models)
-        BlendByKind(cloth, wetness, dryName, c.attachedModels[static_cast<size_t>(dry)].model,
+        BlendTarget(c, WetCostumeCache::kTargetDryPart, cloth, wetness, c.attachedModels[static_cast<size_t>(dry)].model,
                     c.attachedModels[static_cast<size_t>(dry)].operations);
     if (static_cast<size_t>(wet) < models)
-        BlendByKind(cloth, wetness, wetName, c.attachedModels[static_cast<size_t>(wet)].model,
+        BlendTarget(c, WetCostumeCache::kTargetWetPart, cloth, wetness, c.attachedModels[static_cast<size_t>(wet)].model,
                     c.attachedModels[static_cast<size_t>(wet)].operations);
 }
 
 void WriteCostumeMark(CharacterObject& c, float strength)
 {
-    WetPartName costume;
-    if (!CostumeName(c, &costume))
-        return;
-    costume += kMarkSuffix;
-    const int64_t part = c.FindPartIndex(costume.data(), costume.size());
+    const int64_t part = FindCostumeParts(c).markPart;
     if (part < 0 || static_cast<size_t>(part) >= c.attachedModels.size())
         return;
     const AttachedModel& attached = c.attachedModels[static_cast<size_t>(part)];

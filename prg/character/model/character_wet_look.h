@@ -6,7 +6,9 @@
 //
 // The costume name is the entry of the character's part index in its
 // model's part-name table; its parts are named costume + "_P_dry",
-// "_P_wet" and "_P_jyuin" (the mark on the skin).
+// "_P_wet" and "_P_jyuin" (the mark on the skin). The parts and the cloth
+// sets found by these names stay in the character's WetCostumeCache, and a
+// model is blended again only when the wetness or the cloth file changed.
 //
 // Thread rules: update thread.
 #pragma once

@@ -28,7 +28,7 @@ void WriteModelWetness(const WetLook& look, qmgl::CModelObject* model, const Mod
         WriteWetnessParameters(look, block);
 }
 
-void NoClothBlend(const WetClothSource&, float, const char*, size_t, qmgl::CModelObject*, const ModelOperationTable*)
+void NoClothBlend(const WetClothSource&, const WetClothSets&, float, qmgl::CModelObject*, const ModelOperationTable*)
 {
 }
 
@@ -36,8 +36,8 @@ void NoClothBlend(const WetClothSource&, float, const char*, size_t, qmgl::CMode
 
 const WetnessParameterWriter WetnessParameterWriters[kWetKindCount] = {&WriteModelWetness, &WriteModelWetness,
                                                                        &WriteModelWetness, &WriteModelWetness};
-const WetClothBlender WetClothBlenders[kWetKindCount] = {&NoClothBlend, &NoClothBlend, &BlendWetClothParameters,
-                                                         &BlendWetClothParameters};
+const WetClothBlender WetClothBlenders[kWetKindCount] = {&NoClothBlend, &NoClothBlend, &BlendWetClothSets,
+                                                         &BlendWetClothSets};
 
 void WriteWetnessParameters(const WetLook& look, Math::Vector4* block)
 {
@@ -62,25 +62,35 @@ int32_t WetModelKind(qmgl::CModelObject* model, const ModelOperationTable* opera
     return operations->getModelKind(model);
 }
 
-void BlendWetClothParameters(const WetClothSource& cloth, float wetness, const char* name, size_t length,
-                             qmgl::CModelObject* model, const ModelOperationTable* operations)
+bool FindWetClothSets(const WetClothSource& cloth, const char* name, size_t length, WetClothSets* out)
 {
-    if (cloth.data == nullptr || name == nullptr || model == nullptr || operations == nullptr ||
-        operations->getClothPartCount == nullptr || operations->setClothPartParameters == nullptr)
-        return;
+    *out = WetClothSets{};
+    if (cloth.data == nullptr || name == nullptr)
+        return false;
     const ClothParameterSetFile file(cloth.data, cloth.size);
     if (file.GetSetCount() < kMinimumSets)
-        return;
+        return false;
     WetPartName wetName(name, length);
     wetName += kWetSetSuffix;
     const int64_t dry = file.FindSet(name, length);
     const int64_t wet = file.FindSet(wetName.data(), wetName.size());
     if (dry < 0 || wet < 0)
+        return false;
+    *out = WetClothSets{dry, wet};
+    return true;
+}
+
+void BlendWetClothSets(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
+                       qmgl::CModelObject* model, const ModelOperationTable* operations)
+{
+    if (cloth.data == nullptr || model == nullptr || operations == nullptr ||
+        operations->getClothPartCount == nullptr || operations->setClothPartParameters == nullptr)
         return;
+    const ClothParameterSetFile file(cloth.data, cloth.size);
     const uint32_t parts = operations->getClothPartCount(model);
     for (uint32_t i = 0; i < parts; ++i) {
         qmgl::ClothParameters blended;
-        if (ClothParameterSetFile::Blend(file.GetRecord(dry, i), file.GetRecord(wet, i), wetness, &blended))
+        if (ClothParameterSetFile::Blend(file.GetRecord(sets.dry, i), file.GetRecord(sets.wet, i), wetness, &blended))
             operations->setClothPartParameters(model, i, blended);
     }
 }

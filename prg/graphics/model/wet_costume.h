@@ -54,16 +54,27 @@ using WetnessParameterWriter = void (*)(const WetLook& look, qmgl::CModelObject*
                                         const ModelOperationTable* operations);
 extern const WetnessParameterWriter WetnessParameterWriters[kWetKindCount];
 
-using WetClothBlender = void (*)(const WetClothSource& cloth, float wetness, const char* name, size_t length,
+// The set indices of a name's dry and wet sets in a cloth file.
+struct WetClothSets {
+    int64_t dry = -1;
+    int64_t wet = -1;
+};
+
+// The dry set is `name`, the wet set `name` + "_wet". False, both -1,
+// without a cloth file, with fewer than 2 sets in it, or when either set is
+// missing. The sets of a file and name do not change: callers find them
+// once and blend with them on every change of the wetness.
+bool FindWetClothSets(const WetClothSource& cloth, const char* name, size_t length, WetClothSets* out);
+
+using WetClothBlender = void (*)(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
                                  qmgl::CModelObject* model, const ModelOperationTable* operations);
 extern const WetClothBlender WetClothBlenders[kWetKindCount];
 
-// The dry set is `name`, the wet set `name` + "_wet"; nothing without a
-// cloth file, with fewer than 2 sets in it, or when either set is missing.
 // Each cloth part i takes record i of both sets blended by `wetness` (a
-// part without both records keeps its parameters).
-void BlendWetClothParameters(const WetClothSource& cloth, float wetness, const char* name, size_t length,
-                             qmgl::CModelObject* model, const ModelOperationTable* operations);
+// part without both records keeps its parameters); nothing without a cloth
+// file or with a set outside it.
+void BlendWetClothSets(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
+                       qmgl::CModelObject* model, const ModelOperationTable* operations);
 
 // The model's kind by its table (-1 when it has none to report).
 int32_t WetModelKind(qmgl::CModelObject* model, const ModelOperationTable* operations);

@@ -41,6 +41,21 @@ constexpr size_t kPictureNameSize = 96;
 constexpr char16_t kSpaceText[] = u" ";
 constexpr uint8_t kCaptionTextBoxKind = 2;
 
+// The box's current string is `length` units of `text` (up to a terminator
+// it may hold).
+bool ShowsText(const qmgl::scl::CTextBoxPane* box, const char16_t* text, int32_t length)
+{
+    const char16_t* current = box->GetCurrentText();
+    if (current == nullptr || length < 0)
+        return false;
+    const size_t units = static_cast<size_t>(length);
+    for (size_t i = 0; i < units; ++i) {
+        if (current[i] != text[i] || current[i] == 0)
+            return false;
+    }
+    return current[units] == 0;
+}
+
 CPane* FirstChild(CPane* pane) { return pane != nullptr && pane->GetChildCount() != 0 ? pane->GetChild(0) : nullptr; }
 
 bool IsFinderRaised()
@@ -206,8 +221,13 @@ void BtnCaptionLayout::SetCaptionText(CPane* pane, int32_t /*file*/, int32_t id)
     }
     if (text == nullptr)
         return;
+    auto* box = static_cast<qmgl::scl::CTextBoxPane*>(pane);
+    // The bar is fed every step: the same text again would take the lock,
+    // stale the measurement and queue a new string for nothing.
+    if (ShowsText(box, text, length))
+        return;
     const LayoutSystemLock held;
-    static_cast<qmgl::scl::CTextBoxPane*>(pane)->SetText(text, length);
+    box->SetText(text, length);
 }
 
 const char* BtnCaptionLayout::GetIconKeyName(int32_t kind, int32_t variant)

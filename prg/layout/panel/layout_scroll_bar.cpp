@@ -47,6 +47,8 @@ void LayoutScrollBar::Setup(LayoutInstance* owner, const void* frameContext, con
                         kPartParent, owner);
     ShowPaneIfAny(frameSource, false);
     ShowPaneIfAny(thumbSource, false);
+    m_frame = m_frameHandle.FindPane(kFramePane);
+    m_thumb = m_thumbHandle.FindPane(kThumbPane);
 }
 
 void LayoutScrollBar::SetRange(int32_t visibleCount, int32_t totalCount, int32_t position, int32_t basePosition)
@@ -56,18 +58,19 @@ void LayoutScrollBar::SetRange(int32_t visibleCount, int32_t totalCount, int32_t
     m_position = position;
     m_basePosition = basePosition;
     if (visibleCount >= totalCount) {
-        m_frameHandle.SetPaneVisible(kFramePane, false);
-        m_thumbHandle.SetPaneVisible(kThumbPane, false);
+        ShowPaneIfAny(m_frame, false);
+        ShowPaneIfAny(m_thumb, false);
         return;
     }
-    m_frameHandle.SetPaneVisible(kFramePane, true);
-    m_thumbHandle.SetPaneVisible(kThumbPane, true);
+    ShowPaneIfAny(m_frame, true);
+    ShowPaneIfAny(m_thumb, true);
     m_thumbLength = static_cast<float>(visibleCount) / static_cast<float>(totalCount) * m_trackLength;
     if (m_thumbLength < kMinThumbLength)
         m_thumbLength = kMinThumbLength;
-    m_thumbHandle.SetPaneSize(kThumbPane, Math::SaturateToInt16(m_thumbLength), kThumbWidth);
-    if (qmgl::scl::CPane* frame = m_frameHandle.FindPane(kFramePane))
-        frame->SetSize(Math::SaturateToInt16(m_trackLength + kFrameExtra), frame->GetHeight());
+    if (m_thumb != nullptr)
+        m_thumb->SetSize(Math::SaturateToInt16(m_thumbLength), kThumbWidth);
+    if (m_frame != nullptr)
+        m_frame->SetSize(Math::SaturateToInt16(m_trackLength + kFrameExtra), m_frame->GetHeight());
     PlaceThumb();
 }
 
@@ -92,8 +95,8 @@ void LayoutScrollBar::PlaceThumb()
     else
         y = free * 0.5f - free / static_cast<float>(range) * static_cast<float>(offset);
     // The runtime's setter leaves changes within its epsilon alone.
-    if (qmgl::scl::CPane* thumb = m_thumbHandle.FindPane(kThumbPane))
-        thumb->SetTranslation(kThumbX, y, 0.0f);
+    if (m_thumb != nullptr)
+        m_thumb->SetTranslation(kThumbX, y, 0.0f);
 }
 
 void LayoutScrollBar::PlayBoth(const char* name)
@@ -130,8 +133,8 @@ void LayoutScrollBar::ShowAtOnce()
 void LayoutScrollBar::SetBarVisible(bool visible)
 {
     const bool shown = visible && m_visibleCount < m_totalCount;
-    m_frameHandle.SetPaneVisible(kFramePane, shown);
-    m_thumbHandle.SetPaneVisible(kThumbPane, shown);
+    ShowPaneIfAny(m_frame, shown);
+    ShowPaneIfAny(m_thumb, shown);
 }
 
 void LayoutScrollBar::Update()

@@ -34,7 +34,8 @@ public:
     LayoutScrollBar& operator=(const LayoutScrollBar&) = delete;
 
     // Binds the two part handles (index tells the clones apart) to the
-    // anchors of those names in the owner's layout.
+    // anchors of those names in the owner's layout, and finds the frame and
+    // thumb panes of the clones, which every later call uses.
     void Setup(LayoutInstance* owner, const void* frameContext, const char* frameAnchorName,
                const char* thumbAnchorName, float trackLength, LayoutInstance* framePart, LayoutInstance* thumbPart,
                int32_t index);
@@ -83,6 +84,10 @@ private:
     LayoutObject m_thumbHandle;
     qmgl::scl::CPane* m_frameAnchor = nullptr;  // panes belong to the owner's layout
     qmgl::scl::CPane* m_thumbAnchor = nullptr;
+    // The frame and thumb inside the clones, found once by Setup (panes of
+    // the part layouts).
+    qmgl::scl::CPane* m_frame = nullptr;
+    qmgl::scl::CPane* m_thumb = nullptr;
 };
 
 // The list screens' name of the scroll bar.

@@ -1,6 +1,7 @@
 #include "layout/survey/layout_survey_camera_tv.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "game/story/story_manager.h"
 #include "layout/resource/layout_data_resource.h"
@@ -23,6 +24,9 @@ constexpr int64_t kUnitsPerHour = 60 * kUnitsPerMinute;
 constexpr int64_t kClockHourLimit = 100;
 constexpr int32_t kHeldHourDigit = 9;
 constexpr int32_t kDecimal = 10;
+// The clock's digit panes, hours first.
+constexpr const char* kClockPanes[] = {"count_dummy_6", "count_dummy_5", "count_dummy_4",
+                                       "count_dummy_3", "count_dummy_2", "count_dummy_1"};
 
 // Zero until the first screen reset, like any flag of the game's globals.
 bool g_nullTextVisible = false;
@@ -36,9 +40,16 @@ void LayoutSurveCameraTV::SetDigit(const char* pane, int32_t digit)
     m_handle.SetPaneTexture(pane, entry, 0);
 }
 
+void LayoutSurveCameraTV::ForgetClock()
+{
+    for (int32_t& digit : m_clockShown)
+        digit = -1;
+}
+
 void LayoutSurveCameraTV::Setup()
 {
     m_shown = false;
+    ForgetClock();
     m_handle.Setup(GetLayoutInstance(), LayoutFrameContext(), kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
     m_handle.SetPaneVisible(kTVMapPlaceholder, false);
 }
@@ -74,12 +85,20 @@ void LayoutSurveCameraTV::UpdateClock()
     const int64_t minutes = (time - hours * kUnitsPerHour) / kUnitsPerMinute;
     const int64_t seconds = (time - hours * kUnitsPerHour - minutes * kUnitsPerMinute) / kUnitsPerSecond;
     const bool held = hours >= kClockHourLimit;
-    SetDigit("count_dummy_6", held ? kHeldHourDigit : static_cast<int32_t>(hours / kDecimal));
-    SetDigit("count_dummy_5", held ? kHeldHourDigit : static_cast<int32_t>(hours % kDecimal));
-    SetDigit("count_dummy_4", static_cast<int32_t>(minutes / kDecimal));
-    SetDigit("count_dummy_3", static_cast<int32_t>(minutes % kDecimal));
-    SetDigit("count_dummy_2", static_cast<int32_t>(seconds / kDecimal));
-    SetDigit("count_dummy_1", static_cast<int32_t>(seconds % kDecimal));
+    const int32_t digits[kClockDigits] = {held ? kHeldHourDigit : static_cast<int32_t>(hours / kDecimal),
+                                          held ? kHeldHourDigit : static_cast<int32_t>(hours % kDecimal),
+                                          static_cast<int32_t>(minutes / kDecimal),
+                                          static_cast<int32_t>(minutes % kDecimal),
+                                          static_cast<int32_t>(seconds / kDecimal),
+                                          static_cast<int32_t>(seconds % kDecimal)};
+    static_assert(std::size(kClockPanes) == kClockDigits);
+    // The clock runs at 30 units a second: most frames change no digit.
+    for (int32_t i = 0; i < kClockDigits; ++i) {
+        if (digits[i] == m_clockShown[i])
+            continue;
+        SetDigit(kClockPanes[i], digits[i]);
+        m_clockShown[i] = digits[i];
+    }
 }
 
 void LayoutSurveCameraTV::Update()

@@ -42,11 +42,17 @@ public:
     LayoutObject& GetHandle() { return m_handle; }
 
 private:
+    static constexpr int32_t kClockDigits = 6;
+
     // hh:mm:ss of the story's play time (30 units a second), hours held
-    // at 99.
+    // at 99; a digit's picture is set only when the digit changes.
     void UpdateClock();
     void SetDigit(const char* pane, int32_t digit);
+    // The next clock update sets every digit.
+    void ForgetClock();
 
+    // The digits the clock panes show, hours first; -1 not set since Setup.
+    int32_t m_clockShown[kClockDigits] = {-1, -1, -1, -1, -1, -1};
     bool m_shown = false;
     int32_t m_cameraIndex = -1;
     LayoutObject m_handle;

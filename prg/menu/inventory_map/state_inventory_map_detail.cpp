@@ -195,6 +195,9 @@ void StateInventoryMapDetail::LoadRouteData()
         if (stage == borrowed)
             stage = kRouteLenderStage;
     const int32_t file = System::LoadSetIdHelper::GetInstance()->FindFileIndex(stage);
+    // Another area of the same stage reads the same file: keep it.
+    if (m_routeData != nullptr && file == m_routeFile)
+        return;
     // Without a route file the empty record would be asked for and fail:
     // the page opens without a room lookup instead.
     Game::RouteSearch::RouteSearchResource* resource = nullptr;
@@ -209,12 +212,15 @@ void StateInventoryMapDetail::LoadRouteData()
     }
     DropRouteData();
     m_routeData = resource;
+    m_routeFile = file;
 }
 
 void StateInventoryMapDetail::DropRouteData()
 {
     ReleaseRouteResource(m_routeData);
     m_routeData = nullptr;
+    m_routeFile = -1;
+    m_lookupSource = nullptr;
 }
 
 // ---- closing ----
@@ -249,7 +255,6 @@ void StateInventoryMapDetail::Release()
     m_detailKind = -1;
     if (Services()->IsLayoutLoaded(Layout::LayoutInventoryMapDetailIcon::kKind))
         Services()->RequestReleaseLayout(Layout::LayoutInventoryMapDetailIcon::kKind);
-    DropRouteData();
 }
 
 void StateInventoryMapDetail::DestroyFrames()
@@ -265,12 +270,14 @@ void StateInventoryMapDetail::DestroyFrames()
 void StateInventoryMapDetail::Suspend()
 {
     Release();
+    DropRouteData();
     DestroyFrames();
 }
 
 void StateInventoryMapDetail::Exit()
 {
     Release();
+    DropRouteData();
     if (m_standalone)
         Services()->RequestDestroyLayout(kBackgroundKind);
     DestroyFrames();

@@ -5,7 +5,8 @@
 // It loads the area's plan, the icon layout and the stage's route file
 // (through the data resource loader) and builds the room lookup the top
 // layout names rooms with; a new area is shown by reloading through steps
-// 2 -> 3 -> 0 without leaving the state. The layout manager's map flag is
+// 2 -> 3 -> 0 without leaving the state, which keeps the route file and
+// its lookup while the new area's stage reads the same file. The layout manager's map flag is
 // up from the end of step 0 until Release.
 //
 // The scene sets subScreen (SetSubScreen, before registration), standalone
@@ -131,8 +132,12 @@ private:
     Layout::LayoutInventoryMapDetail* m_detail = nullptr;
     Layout::LayoutInventoryMapDetailIcon* m_icon = nullptr;
     Game::RouteSearch::RouteSearchResource* m_routeData = nullptr;  // one reference
+    // The content file m_routeData reads (-1: none).
+    int32_t m_routeFile = -1;
     Game::RouteSearch::AreaLookup m_areaLookup;
     bool m_lookupBuilt = false;
+    // The route data m_areaLookup was built from (null: none since the last drop).
+    const Game::RouteSearch::RouteSearchResource* m_lookupSource = nullptr;
     const DetailMapLayouts* m_overrides = nullptr;
 };
 

@@ -93,11 +93,15 @@ void StateInventoryMapDetail::UpdateOpening()
     // A route file that is missing or did not load leaves the page without
     // a room lookup, as an area without a plan has.
     const Game::RouteSearch::RouteTables* tables = m_routeData != nullptr ? m_routeData->GetTables() : nullptr;
-    m_lookupBuilt = tables != nullptr;
-    if (m_lookupBuilt)
-        m_areaLookup.Build(*tables);
-    else
-        m_areaLookup.ReleaseAll();
+    // A reload for another area of the stage keeps the lookup it built.
+    if (m_lookupSource == nullptr || m_lookupSource != m_routeData) {
+        m_lookupBuilt = tables != nullptr;
+        if (m_lookupBuilt)
+            m_areaLookup.Build(*tables);
+        else
+            m_areaLookup.ReleaseAll();
+        m_lookupSource = m_routeData;
+    }
     if (m_detailTop != nullptr)
         m_detailTop->SetRoomLookup(m_lookupBuilt ? &m_areaLookup : nullptr);
     if (m_back != nullptr)

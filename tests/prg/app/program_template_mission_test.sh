@@ -6,8 +6,14 @@
 # sanitizer report and no failed debug check. A second run on the same script without its close, in
 # the home the first one saved in, must print its "# expect:" and
 # "# expect again:" lines in order; it is then ended by SIGTERM and must
-# end as cleanly. The frame figures of the first run (--stats) are printed; on any
-# failure the last 50 lines of the log are.
+# end as cleanly. A third run plays the same script as the first in a fresh
+# home (the second one's walk differs: it reads the save), and no memory
+# arena's peak (--stats) may grow past the first run's by more than
+# kPeakSlack bytes: an arena that grew from one play to the next is named.
+# The slack is for what the threads' timing moves (how many loads, sound
+# voices and file buffers overlap: from 32 bytes to a few KiB from run to
+# run); every peak that differs is printed. The frame figures of the first
+# run are printed; on any failure the last 50 lines of the log are.
 #   program_template_mission_test.sh QRVN BUILDER SCRIPT [SECONDS]
 set -u
 exe=$1
@@ -74,15 +80,22 @@ check_clean_end() {
     fi
 }
 
+steps=$((limit * 5))
+# Waits for the script's close to end the program (WHICH run, for the
+# message); returns its exit code.
+wait_for_close() {
+    local which=$1 i
+    for ((i = 0; i < steps; ++i)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the script's close did not end $which within $limit s"
+    wait "$pid"
+}
+
 # The walk, ended by the script's close.
 start user "$script" walk
-steps=$((limit * 5))
-for ((i = 0; i < steps; ++i)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the script's close did not end the program within $limit s"
-wait "$pid"
+wait_for_close "the program"
 rc=$?
 if ! check_order; then
     missing=()
@@ -108,4 +121,32 @@ wait "$pid"
 rc=$?
 check_clean_end "$rc" "SIGTERM"
 pid=""
-echo "the program played the template mission's milestones and ended cleanly twice"
+
+# The same walk as the first, in a fresh home: the same arena peaks.
+expected=("${walk_lines[@]}")
+# (a home's path as long as the first's: the file names the game keeps
+# under it take the same room)
+start anew "$script" walk
+wait_for_close "the third run"
+rc=$?
+check_order || fail "the third run's milestones are not all there in order"
+check_clean_end "$rc" "the third run's close"
+pid=""
+# "stats: arena NAME: peak P of T bytes" -> "NAME P"
+peaks() { sed -nE 's/^stats: arena ([^:]+): peak ([0-9]+) of .*/\1 \2/p' "$1"; }
+first_peaks=$(peaks "$home/user/walk.stats")
+[ -n "$first_peaks" ] || fail "no arena peaks in the first run's figures"
+kPeakSlack=8192
+grew=()
+while read -r name peak; do
+    again=$(peaks "$home/anew/walk.stats" | awk -v n="$name" '$1 == n { print $2 }')
+    if [ -z "$again" ]; then
+        grew+=("$name (not in the third run's figures)")
+    elif [ "$again" -gt $((peak + kPeakSlack)) ]; then
+        grew+=("$name grew from $peak to $again bytes")
+    elif [ "$again" -ne "$peak" ]; then
+        echo "the third run's peak of arena $name went from $peak to $again bytes"
+    fi
+done <<<"$first_peaks"
+[ ${#grew[@]} -eq 0 ] || fail "arena peaks grew by more than $kPeakSlack bytes from the first run of the walk to the third: ${grew[*]}"
+echo "the program played the template mission's milestones and ended cleanly three times, no arena peak grew by more than $kPeakSlack bytes"

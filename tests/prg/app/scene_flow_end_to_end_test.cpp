@@ -12,13 +12,11 @@
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/scene/title_menu_scene.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
-#include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/script_variables.h"
@@ -30,9 +28,8 @@
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/resource/layout_data_resource.h"
-#include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
-#include "support/app/scene_flow_rig.h"
+#include "support/app/scene_flow_walk.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "system/bank/bank_kinds.h"
@@ -42,15 +39,6 @@
 #include "support/log_capture.h"
 
 namespace {
-
-// The title menu's idle clock, in seconds: it stands still unless a test
-// moves it.
-float g_walkClock = 0.0f;
-
-float WalkClock()
-{
-    return g_walkClock;
-}
 
 // The program's debugger lines ("load: RES:/... (N bytes)", "load failed:
 // ..."), kept while a recorder lives; the loaders' threads tell them too.
@@ -105,65 +93,8 @@ private:
     host::os::DebugOutputHook m_before;
 };
 
-class SceneFlowEndToEndTest : public testsupport::SceneFlowRig {
+class SceneFlowEndToEndTest : public testsupport::SceneFlowWalk {
 protected:
-    void SetUp() override
-    {
-        g_walkClock = 0.0f;
-        Game::TitleMenuScene::SetClock(&WalkClock);
-        // Menus remember their cursors for the process: each walk starts
-        // as a fresh program does.
-        Menu::ClearAllCursorMemory();
-        SceneFlowRig::SetUp();
-    }
-    void TearDown() override
-    {
-        SceneFlowRig::TearDown();
-        Game::TitleMenuScene::SetClock(nullptr);
-    }
-
-    using Impl = Game::IngameScene::IngameSceneImpl;
-    // The in-game scene is in `step`.
-    bool AtStep(Impl::Step step) const
-    {
-        const auto* scene = dynamic_cast<const Game::IngameScene*>(App()->GetScene());
-        return scene != nullptr && scene->GetImpl() != nullptr && scene->GetImpl()->GetStep() == step;
-    }
-    // The in-game scene is in its play step.
-    bool InPlay() const { return AtStep(&Impl::StepPlay); }
-    // Plays the run up to its guide map's load, before the step that waits
-    // for it has run; the mission intro's text waits for the decide button.
-    bool ReachGuideMapLoad()
-    {
-        for (int32_t i = 0; i < kMostIntroPresses * kPassesBetweenPresses; ++i) {
-            if (AtStep(&Impl::StepLoadGuideMap) || AtStep(&Impl::StepWaitGuideMap))
-                return true;
-            const bool press = i % kPassesBetweenPresses == 0;
-            if (press)
-                Hold({Menu::kActionMenuDecide});
-            Pass();
-            if (press)
-                Hold({});
-        }
-        return false;
-    }
-    // The story has placed the run's player from the template's set.
-    static bool HasPlacedPlayer() { return Game::Player::GetPlayerObject() != nullptr; }
-    // Plays the run up to its play step, and on until the mission's start
-    // has taken it into its stage's zone (the zone change holds the game
-    // paused); the mission intro's text waits for the decide button.
-    bool ReachPlay()
-    {
-        for (int32_t i = 0; i < kMostIntroPresses && !InPlay(); ++i) {
-            Passes(kPassesBetweenPresses);
-            Press(Menu::kActionMenuDecide);
-        }
-        // The start event runs in the first passes of play.
-        Passes(kShortSettlePasses);
-        for (int32_t i = 0; i < kSceneLimit && InPlay() && Game::ZoneManager::GetInstance()->IsBusy(); ++i)
-            Pass();
-        return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
-    }
     // The Finder HUD the player's Finder feeds (its kind's Finder); null
     // without a player.
     static const Layout::MainFinderLayout* BoundFinderHud()
@@ -172,44 +103,6 @@ protected:
         if (player == nullptr)
             return nullptr;
         return player->GetCharacterKind() == 3 ? player->GetAltFinder().hudLayout : player->GetFinder().hudLayout;
-    }
-    // From the title menu into the first run of a new game: the cursor
-    // starts on "load" (a save exists); new game is to its left, and the
-    // question over the saved game is answered yes. The brightness screen
-    // takes decide; the text then closes by itself.
-    void StartNewGame()
-    {
-        OpenTitleMenu();
-        Press(Menu::kActionMenuLeft);
-        Passes(kShortSettlePasses);
-        Press(Menu::kActionMenuDecide);
-        Passes(kSettlePasses);
-        AnswerYes();
-        ASSERT_TRUE(PassUntilScene("new game", kSceneLimit));
-        Passes(kSettlePasses);
-        Press(Menu::kActionMenuDecide);
-        ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
-    }
-    // Opens the title's menu from its prompt.
-    void OpenTitleMenu()
-    {
-        Passes(kSettlePasses);
-        Press(Menu::kActionMenuDecide);
-        Passes(kSettlePasses);
-    }
-    // Answers the open yes/no window with yes (its left item).
-    void AnswerYes()
-    {
-        Press(Menu::kActionMenuLeft);
-        Passes(kShortSettlePasses);
-        Press(Menu::kActionMenuDecide);
-    }
-    // Answers the open yes/no window with no (its right item).
-    void AnswerNo()
-    {
-        Press(Menu::kActionMenuRight);
-        Passes(kShortSettlePasses);
-        Press(Menu::kActionMenuDecide);
     }
     // Opens the title's menu and decides the item `moves` presses of
     // `action` away from the cursor's start ("load", a save exists).
@@ -221,19 +114,6 @@ protected:
         Passes(kShortSettlePasses);
         Press(Menu::kActionMenuDecide);
         Passes(kSettlePasses);
-    }
-    // From the play step, pauses and takes the pause menu's item `downs`
-    // below resume, answering its question yes.
-    void ChoosePauseItem(int32_t downs)
-    {
-        Press(Game::IngamePlay::kActionPause);
-        Passes(kSettlePasses);
-        for (int32_t i = 0; i < downs; ++i)
-            Press(Menu::kActionMenuDown);
-        Passes(kShortSettlePasses);
-        Press(Menu::kActionMenuDecide);
-        Passes(kSettlePasses);
-        AnswerYes();
     }
     // The kinds whose package files are read (set up and not failed), as
     // "<kind> <state>" for each that is not.
@@ -262,48 +142,6 @@ protected:
         }
         return SceneName() == name;
     }
-
-    // A new game from the title into its first mission's stage, with a
-    // player of the test's.
-    void EnterTheTemplateStage()
-    {
-        ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
-        ASSERT_NO_FATAL_FAILURE(StartNewGame());
-        ASSERT_TRUE(ReachGuideMapLoad());
-        ASSERT_TRUE(HasPlacedPlayer());
-        ASSERT_TRUE(ReachPlay());
-        namespace ts = testsupport::template_stage;
-        for (int32_t i = 0; i < kSceneLimit; ++i) {
-            const Stage::StageBase* stage = Stage::GetStage(ts::kStageId);
-            if (stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy())
-                break;
-            Pass();
-        }
-        Passes(kSettlePasses);
-    }
-    // Stands the player at `place`, facing as she does, and passes until
-    // `done` holds (at most a few passes); false when it never did.
-    bool StandPlayerUntil(const testsupport::template_stage::Point& place, bool (*done)())
-    {
-        Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-        if (player == nullptr)
-            return false;
-        Math::Matrix44 matrix = player->GetWorldMatrix();
-        matrix.r[3] = Math::Vector4{place.x, place.y, place.z, 1.0f};
-        player->modelMatrix = matrix;
-        player->SetWorldMatrix(matrix);
-        for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
-            Pass();
-        return done();
-    }
-
-    static constexpr int32_t kMostIntroPresses = 40;
-    static constexpr int32_t kPassesBetweenPresses = 20;
-    // Passes for screens to open or close between inputs.
-    static constexpr int32_t kSettlePasses = 30;
-    static constexpr int32_t kShortSettlePasses = 5;
-    // Most passes any one scene change may take.
-    static constexpr int32_t kSceneLimit = 2000;
 };
 
 // The title's idle time that goes to the logo loop, in seconds (just past).
@@ -369,7 +207,7 @@ TEST_F(SceneFlowEndToEndTest, TheWalkThroughTheScenesFollowsTheEdges)
     // loop; once its logo has played, the out-game load brings the title
     // back.
     Passes(kSettlePasses);
-    g_walkClock = kPastTitleIdle;
+    SetTitleClock(kPastTitleIdle);
     ASSERT_TRUE(PassUntilScene("logo loop", kSceneLimit));
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
 

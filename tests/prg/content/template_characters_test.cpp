@@ -8,34 +8,24 @@
 // parameters of every template character.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "character/character_load_set_resources.h"
 #include "character/character_types.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
-#include "graphics/renderer.h"
-#include "prg/system/loader_fixture.h"
+#include "prg/system/load_set_rows_fixture.h"
 #include "qmgl/core/resource.h"
 #include "system/bank/bank_kinds.h"
-#include "support/app/game_system_services_scope.h"
 #include "support/content/template_content.h"
-#include "support/device/device_creation_rig.h"
-#include "support/loadset/game_services_scope.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/character_load_set.h"
 #include "system/loadset/load_set.h"
-#include "system/loadset/load_set_factory_table.h"
-#include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
-#include "system/loadset/load_set_stored_rows.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
-#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -54,67 +44,22 @@ constexpr TemplateCharacterCase kCharacters[] = {
     {"NURE_MIKO", 42, false},
 };
 
-class TemplateCharactersTest : public qmtest::LoaderFixture {
+class TemplateCharactersTest : public qmtest::LoadSetRowsFixture {
 protected:
     void SetUp() override
     {
         LoaderFixture::SetUp();
         testsupport::TemplateContent(temp.Path()).WriteAll();
-        m_device.emplace();
-        DropManagers();
-        System::SetLoadSetRows(System::GetStoredLoadSetRows());
-        System::InitializeLoadSetIdHelper();
-        m_manager = System::LoadSetManager::GetInstance();
-        m_manager->SetFactoryTable(System::GetLoadSetFactoryTable());
-        m_renderer = std::make_unique<Graphics::Renderer>(nullptr, m_device->window, &m_device->allocator);
-        ASSERT_NE(m_renderer->GetDevice(), nullptr);
+        InstallStoredRows();
     }
 
-    void TearDown() override
-    {
-        if (m_manager != nullptr && queue != nullptr && first != nullptr) {
-            m_manager->ReleaseAll();
-            for (int i = 0; i < 64 && (m_manager->GetFinalizingCount() > 0 ||
-                                       queue->CountDataDestroys() + queue->CountGraphicsDestroys() > 0);
-                 ++i)
-                Frame();
-            EXPECT_EQ(m_manager->GetFinalizingCount(), 0);
-            System::ResourceLoader::DestroyLoaders();
-            queue->Flush();
-        }
-        Character::UnbindCharacterParamTable();
-        // The device goes after the sets: a model hands its memory back to it.
-        m_renderer.reset();
-        m_device.reset();
-        System::InvalidateAllSingletons();
-        DropManagers();
-        System::SetLoadSetRows(nullptr);
-        LoaderFixture::TearDown();
-    }
-
-    static void DropManagers()
-    {
-        const System::SingletonInvalidateEvent event{};
-        System::SingletonPtr<System::LoadSetManager>::Holder().Handle(event);
-        System::SingletonPtr<System::LoadSetIdHelper>::Holder().Handle(event);
-        System::SingletonPtr<CFileSearchBuffer>::Holder().Handle(event);
-    }
-
-    // One step of both threads, as the game's frame makes it.
-    void Frame()
-    {
-        first->Step(second);
-        Drain();
-        queue->ProcessData();
-        queue->ProcessGraphics(m_renderer.get());
-        m_manager->Update();
-    }
+    // The bound parameter table points into the common data set's file.
+    void ReleaseGameState() override { Character::UnbindCharacterParamTable(); }
 
     const LoadSet* LoadUntilReady(int32_t index)
     {
         const LoadSet* set = m_manager->Load(index, System::get_game_allocator(), 0);
-        for (int i = 0; set != nullptr && i < kFrameLimit && !set->IsReady(); ++i)
-            Frame();
+        RunUntilReady({set}, kFrameLimit);
         return set;
     }
 
@@ -157,13 +102,6 @@ protected:
         }
     }
 
-    // The application installs these before it loads anything.
-    testsupport::GameSystemServicesScope m_systemServices;
-    testsupport::GameLoadSetServicesScope m_loadSetServices;
-    // Made after the loaders' engine context, gone before it.
-    std::optional<testsupport::DeviceCreationRig> m_device;
-    std::unique_ptr<Graphics::Renderer> m_renderer;
-    System::LoadSetManager* m_manager = nullptr;
 };
 
 TEST_F(TemplateCharactersTest, EveryCharactersSetComesUpWithItsFilesParsed)

@@ -27,6 +27,7 @@
 #include "system/loadset/load_set_factory_table.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_stored_rows.h"
 #include "system/singleton_ptr.h"
 
 namespace qmtest {
@@ -55,6 +56,21 @@ protected:
         for (const SetFile& file : files)
             m_rows[file.set].files[file.position] = file.row;
         System::SetLoadSetRows(m_rows.data());
+        StartManager();
+    }
+
+    // The game's own stored load-set rows over its own content file table:
+    // the sets as the running game makes them from the files in "RES:".
+    void InstallStoredRows()
+    {
+        m_device.emplace();
+        System::SetLoadSetRows(System::GetStoredLoadSetRows());
+        StartManager();
+    }
+
+    // The id tables, the manager on the game's factory table and the renderer.
+    void StartManager()
+    {
         DropManagers();
         System::InitializeLoadSetIdHelper();
         m_manager = System::LoadSetManager::GetInstance();

@@ -49,8 +49,12 @@ constexpr std::array<const char*, 3> kMotionKeys = {"STAND", "WALK", "RUN"};
 constexpr int kJointCount = 4;
 constexpr int16_t kMotionFrames = 60;
 constexpr float kClipSeconds = 2.0f;
-// Bytes of a motion's parameter row.
+// Bytes of a motion's parameter row, and where it keeps its root-motion
+// kind: a walk or a run that loops goes on from where its root ended
+// (kind 2) instead of starting over at the place it began.
 constexpr size_t kMotionRowBytes = 36;
+constexpr size_t kRootMotionKindAt = 18;
+constexpr uint8_t kRootGoesOn = 2;
 // Where the character record keeps its hit points and its spirit.
 constexpr size_t kHitPointsAt = 0;
 constexpr size_t kSpiritAt = 56;
@@ -74,7 +78,22 @@ std::vector<uint8_t> ModelPackage(const TemplateModel& m)
     return BuildModelPackage(spec).bytes;
 }
 
-// One clip a motion, named by its key, moving the root joint a little.
+// The root joint's rows in the motions (its map id) and its track type:
+// Euler rotation, then translation.
+constexpr int32_t kRootJointId = 1;
+constexpr int32_t kEulerTranslationTrack = 3;
+// How far the root goes forward (+z) over a clip: standing still, walking
+// at 100 units a second, running at 250.
+constexpr std::array<float, 3> kClipStride = {0.0f, 200.0f, 500.0f};
+
+// A curve rising evenly from 0 to `value` over [0, end].
+G1ACurveSpec RisingCurve(float value, float end)
+{
+    return G1ACurveSpec{{{0.0f, 0.0f, value, 0.0f}}, {end}};
+}
+
+// One clip a motion, named by its key; the root goes forward by the
+// motion's stride, which is how far the character moves while it plays.
 std::vector<uint8_t> MotionPackage()
 {
     ItemPackageSpec spec;
@@ -82,7 +101,11 @@ std::vector<uint8_t> MotionPackage()
     for (size_t i = 0; i < kMotionKeys.size(); ++i) {
         G1ASpec clip;
         clip.duration = kClipSeconds;
-        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), kClipSeconds)}}}}};
+        const G1ACurveSpec still = ConstantCurve(0.0f, kClipSeconds);
+        G1ATrackSpec root{kEulerTranslationTrack, {still, still, still, still, still,
+                                                    RisingCurve(kClipStride[i], kClipSeconds)}};
+        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), kClipSeconds)}}},
+                        G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
         names.push_back(kMotionKeys[i]);
     }
@@ -99,6 +122,8 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         // Its own id, and itself as its follow-up: every motion loops.
         std::vector<uint8_t> row(kMotionRowBytes, 0);
         row[0] = row[2] = static_cast<uint8_t>(i);
+        if (kClipStride[i] != 0.0f)
+            row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         spec.motionBlocks.push_back(
             BuildMotionBlock(BuildClipDescriptor(kMotionKeys[i], 0, kMotionFrames, 0), nullptr, nullptr));

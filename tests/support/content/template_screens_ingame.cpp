@@ -197,7 +197,7 @@ void AddIngameLayouts(TemplateLayouts* layouts)
     layouts->AddKind(kFinderControllerPart, {FinderControllerRoot(), {}, FinderControllerAnimations()});
     layouts->AddKind(kPopupTv, PopupTvLayout());
     layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
-    layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, {}});
+    layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, IngameWindowAnimations()});
     layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
     AddInventory(layouts);
     AddMissionScreens(layouts);

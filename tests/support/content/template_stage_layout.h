@@ -52,8 +52,10 @@ constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
 constexpr const char kDoorOpenMotion[] = "BOCHI_00_door01_open";
 
 // What the mission's events leave behind: the story step the save point
-// records, and the item slot the pickup fills (film).
+// records, the item slot the pickup fills (film) and how many it adds at
+// every difficulty (films add to what the player holds).
 constexpr int32_t kSavedStoryStep = 1;
 constexpr int32_t kPickedItemSlot = 5;
+constexpr int32_t kPickedCount = 5;
 
 }  // namespace testsupport::template_stage

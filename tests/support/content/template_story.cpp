@@ -36,7 +36,7 @@ enum Event : int32_t {
 // Opcodes and conditions the events use.
 constexpr uint16_t kOpPutObject = 57;
 constexpr uint16_t kOpSpawnGhost = 94;
-constexpr uint16_t kOpGetItemWithMessage = 150;
+constexpr uint16_t kOpGiveItemByDifficulty = 194;
 constexpr uint16_t kOpSetTouchEntry = 184;
 constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpChangeZone = 283;
@@ -145,7 +145,8 @@ std::vector<uint8_t> ItemEvent()
     code.Op(kOpPutObject, {kPutKindItem, kItemType, kItemId, kItemPosition});
     code.Op(Asm::kWaitUntil);
     code.Test(kPlayerInCylinder, {kItemCylinder});
-    code.Op(kOpGetItemWithMessage, {ts::kPickedItemSlot, kItemMessage});
+    code.Op(kOpGiveItemByDifficulty,
+            {ts::kPickedItemSlot, kItemMessage, ts::kPickedCount, ts::kPickedCount, ts::kPickedCount});
     code.Op(Asm::kRunEvent, {kEndEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();

@@ -1,5 +1,5 @@
 // A Menu::MenuServices for menu tests: pad queries go to the real game
-// input; sounds, movies, music, layout and message loading, save data and
+// input, and the actions in pressedActions count as pressed besides; sounds, movies, music, layout and message loading, save data and
 // quitting are answered from settable fields and logged as text lines.
 // Installed for its lifetime.
 //
@@ -21,6 +21,10 @@ public:
     MenuServicesRecorder(const MenuServicesRecorder&) = delete;
     MenuServicesRecorder& operator=(const MenuServicesRecorder&) = delete;
 
+    bool IsActionPressed(int32_t action) override
+    {
+        return pressedActions.count(action) != 0 || Menu::MenuServices::IsActionPressed(action);
+    }
     void PlaySe(int32_t id) override { sounds.push_back(id); }
     bool IsLayoutLoaded(int32_t kind) override { return loadedKinds.count(kind) != 0; }
     void RequestLoadSet(int32_t set) override { Log("load set " + std::to_string(set)); }
@@ -116,6 +120,7 @@ public:
         return taken;
     }
 
+    std::set<int32_t> pressedActions;
     std::set<int32_t> loadedKinds;
     bool setsLoaded = false;
     int32_t indicatorState = -1;

@@ -8,8 +8,9 @@
 namespace Character {
 namespace {
 
-// Which table a type uses.
-enum TableIndex { kPlayableTable, kGuestTable, kCastTable, kTableCount };
+// Which table a type uses: type 1's, the other playable types', the
+// guest's and the cast's.
+enum TableIndex { kPlayableTable, kOtherPlayableTable, kGuestTable, kCastTable, kTableCount };
 
 const int32_t kType1Key0[MotionKeyRecord::kColumnCount] = {1, 249, 274, 222, 344, -1};
 const int32_t kType1Key27Row0[MotionKeyRecord::kColumnCount] = {23, 267, 295, 243, 360, -1};
@@ -24,6 +25,18 @@ const MotionKeyRecord kCastRecords[] = {
     {241, {kCastKey241, nullptr, nullptr}},
 };
 
+// The other playable types stand (motion 0) and walk (motion 1), with one
+// motion for every column: the walk's start and the walk itself play the
+// walk, its end the stand.
+const int32_t kOwnStand[MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
+const int32_t kOwnWalk[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
+const MotionKeyRecord kOtherPlayableRecords[] = {
+    {0, {kOwnStand, nullptr, nullptr}},
+    {12, {kOwnWalk, nullptr, nullptr}},
+    {13, {kOwnWalk, nullptr, nullptr}},
+    {14, {kOwnStand, nullptr, nullptr}},
+};
+
 struct TableRange {
     const MotionKeyRecord* begin;
     const MotionKeyRecord* end;
@@ -31,12 +44,14 @@ struct TableRange {
 
 TableRange g_tables[kTableCount] = {
     {std::begin(kPlayableRecords), std::end(kPlayableRecords)},
+    {std::begin(kOtherPlayableRecords), std::end(kOtherPlayableRecords)},
     {nullptr, nullptr},
     {std::begin(kCastRecords), std::end(kCastRecords)},
 };
 
 const TableRange kBuiltIn[kTableCount] = {
     {std::begin(kPlayableRecords), std::end(kPlayableRecords)},
+    {std::begin(kOtherPlayableRecords), std::end(kOtherPlayableRecords)},
     {nullptr, nullptr},
     {std::begin(kCastRecords), std::end(kCastRecords)},
 };
@@ -44,9 +59,9 @@ const TableRange kBuiltIn[kTableCount] = {
 int32_t TableOf(int32_t type)
 {
     switch (type) {
-    case 1:
+    case 1: return kPlayableTable;
     case 3:
-    case 4: return kPlayableTable;
+    case 4: return kOtherPlayableTable;
     case 5: return kGuestTable;
     case 2:
     case 10:

@@ -192,6 +192,11 @@ void EventScriptControl::Stop()
 {
     ReleaseHolder();
     m_running = false;
+    // The marks end the mission whose events set them: a next run that
+    // starts no events (a start point without a first event) must not read
+    // them as its own end.
+    m_missionMark = false;
+    m_missionMark2 = false;
     m_mainEventId = kNoEvent;
     m_totalTime = 0.0;
     RemoveAll();

@@ -108,16 +108,11 @@ SearchObject::~SearchObject()
 
 void SearchObject::Clear()
 {
-    if (m_head == nullptr)
+    if (m_head == nullptr || m_head->next == m_head)
         return;
-    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
-    for (Node* node = m_head->next; node != m_head;) {
-        Node* next = node->next;
-        node->~Node();
-        if (arena != nullptr)
-            arena->Free(node);
-        node = next;
-    }
+    // The records' chain goes in front of the spares as it is.
+    m_head->previous->next = m_spare;
+    m_spare = m_head->next;
     m_head->next = m_head;
     m_head->previous = m_head;
 }
@@ -125,12 +120,35 @@ void SearchObject::Clear()
 void SearchObject::DestroyList()
 {
     Clear();
+    qmgl::IMemoryAllocator* arena = System::get_game_allocator();
+    while (m_spare != nullptr) {
+        Node* next = m_spare->next;
+        m_spare->~Node();
+        if (arena != nullptr)
+            arena->Free(m_spare);
+        m_spare = next;
+    }
     if (m_head == nullptr)
         return;
     m_head->~Node();
-    if (qmgl::IMemoryAllocator* arena = System::get_game_allocator())
+    if (arena != nullptr)
         arena->Free(m_head);
     m_head = nullptr;
+}
+
+SearchObject::Node* SearchObject::TakeNode(qmgl::IMemoryAllocator* arena)
+{
+    if (m_spare != nullptr) {
+        Node* node = m_spare;
+        m_spare = node->next;
+        return node;
+    }
+    void* memory = arena->AllocateAligned(sizeof(Node), kSearchNodeAlignment, &qmgl::kDefaultTag);
+    if (memory == nullptr) {
+        System::OnAllocationFailure();
+        return nullptr;
+    }
+    return ::new (memory) Node{nullptr, nullptr, SearchTarget{}};
 }
 
 SearchTarget* SearchObject::Append()
@@ -139,21 +157,18 @@ SearchTarget* SearchObject::Append()
     if (arena == nullptr)
         return nullptr;
     if (m_head == nullptr) {
-        void* memory = arena->AllocateAligned(sizeof(Node), kSearchNodeAlignment, &qmgl::kDefaultTag);
-        if (memory == nullptr) {
-            System::OnAllocationFailure();
+        m_head = TakeNode(arena);
+        if (m_head == nullptr)
             return nullptr;
-        }
-        m_head = ::new (memory) Node{nullptr, nullptr, SearchTarget{}};
         m_head->next = m_head;
         m_head->previous = m_head;
     }
-    void* memory = arena->AllocateAligned(sizeof(Node), kSearchNodeAlignment, &qmgl::kDefaultTag);
-    if (memory == nullptr) {
-        System::OnAllocationFailure();
+    Node* node = TakeNode(arena);
+    if (node == nullptr)
         return nullptr;
-    }
-    Node* node = ::new (memory) Node{m_head, m_head->previous, SearchTarget{}};
+    node->next = m_head;
+    node->previous = m_head->previous;
+    node->record = SearchTarget{};
     m_head->previous->next = node;
     m_head->previous = node;
     node->record.raiseChanged = m_raiseChanged ? 1 : 0;

@@ -8,9 +8,11 @@
 //
 // One instance (System::SingletonPtr), made on first use; the static
 // accessors reach it. List nodes come from the game arena, 16-byte aligned;
-// the list is a ring through a head node made with the first record and
-// freed by Destroy (the in-game scene's teardown, the singleton's end).
-// Without a game arena no record is made.
+// the list is a ring through a head node made with the first record. A
+// rebuild keeps the nodes of the last list as spares and takes them before
+// it allocates, so that a steady scene allocates nothing per step; Destroy
+// (the in-game scene's teardown, the singleton's end) frees the list, the
+// spares and the head. Without a game arena no record is made.
 //
 // Thread rules: update thread only. The list is valid from one Update to
 // the next.
@@ -22,6 +24,7 @@
 
 namespace qmgl {
 class CCamera;
+class IMemoryAllocator;
 }
 
 namespace Game {
@@ -120,7 +123,7 @@ public:
     static bool CanSeeObjectTargets();
     static bool IsSearchActive() { return CanSeeObjectTargets(); }
     static bool CanSeeHintTargets();
-    // Empties the list and frees its head node.
+    // Empties the list and frees its nodes, the spares and the head.
     static void Destroy();
 
     // The origin of the last update and the Finder flags it saw.
@@ -131,12 +134,17 @@ public:
 private:
     // Appends a record (its head made on first use); null without memory.
     SearchTarget* Append();
+    // Moves the list's records to the spares.
     void Clear();
+    // A spare node, else one from the arena; null without memory.
+    Node* TakeNode(qmgl::IMemoryAllocator* arena);
     void DestroyList();
     void Rebuild(const qmgl::CCamera* view);
 
     Math::Vector4 m_origin{0.0f, 0.0f, 0.0f, 1.0f};
     Node* m_head = nullptr;
+    // Nodes of earlier lists, chained through `next`; Append takes them first.
+    Node* m_spare = nullptr;
     int32_t m_level = -1;
     bool m_hidden = false;
     bool m_finderRaised = false;

@@ -52,16 +52,27 @@ void FinderWetGauge::StartEffect(bool rising)
 FinderNormalWetGauge::FinderNormalWetGauge(LayoutInstance* instance)
     : FinderWetGauge(instance, "wet_gauge0", "wet_gauge_blue_anim", "wet_gauge_eff_0", false)
 {
+    BindLayers();
+}
+
+void FinderNormalWetGauge::Setup()
+{
+    FinderWetGauge::Setup();
+    BindLayers();
+}
+
+void FinderNormalWetGauge::BindLayers()
+{
+    m_layer = FindChildPane(GetRootPane(), "wet_gauge_layer0");
+    m_full = FindChildPane(GetRootPane(), "wet_gauge_layer0_full");
 }
 
 void FinderNormalWetGauge::SetEffect(bool rising, float value)
 {
     StartEffect(rising);
-    qmgl::scl::CPane* layer = FindChildPane(GetRootPane(), "wet_gauge_layer0");
-    qmgl::scl::CPane* full = FindChildPane(GetRootPane(), "wet_gauge_layer0_full");
-    if (layer != nullptr && full != nullptr) {
-        full->SetVisible(value >= 1.0f);
-        layer->SetVisible(!(value >= 1.0f));
+    if (m_layer != nullptr && m_full != nullptr) {
+        m_full->SetVisible(value >= 1.0f);
+        m_layer->SetVisible(!(value >= 1.0f));
     }
 }
 

@@ -43,8 +43,16 @@ private:
 class FinderNormalWetGauge : public FinderWetGauge {
 public:
     explicit FinderNormalWetGauge(LayoutInstance* instance);
+    // Also binds the layer and the full layer below the root.
+    void Setup() override;
     // Also swaps the layer for the full one at a wetness of 1.
     void SetEffect(bool rising, float value) override;
+
+private:
+    void BindLayers();
+
+    qmgl::scl::CPane* m_layer = nullptr;  // panes of the owner's layout
+    qmgl::scl::CPane* m_full = nullptr;
 };
 
 class FinderDarkWetGauge : public FinderWetGauge {

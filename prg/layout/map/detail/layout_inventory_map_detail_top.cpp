@@ -38,6 +38,7 @@ void LayoutInventoryMapDetailTop::Setup()
     m_cursorX = m_cursorY = 0.0f;
     m_scrollRequestX = m_scrollRequestY = 0.0f;
     m_glideMode = m_glideSet = m_done = false;
+    m_roomQuery.valid = false;
     LayoutInstance* instance = GetLayoutInstance();
     void* context = LayoutFrameContext();
     for (LayoutObject* handle : {&m_cursor, &m_arrows, &m_arrowLoop, &m_spot, &m_lineEffect, &m_ripple})
@@ -51,6 +52,7 @@ void LayoutInventoryMapDetailTop::Setup()
 void LayoutInventoryMapDetailTop::Cleanup()
 {
     m_state = kClosed;
+    m_roomQuery.valid = false;
     DropPicture();
 }
 
@@ -63,6 +65,7 @@ void LayoutInventoryMapDetailTop::Reset()
     m_cursor.SetPaneVisible(kSpotNamePane, false);
     m_counter = 0;
     m_room = -1;
+    m_roomQuery.valid = false;
 }
 
 void LayoutInventoryMapDetailTop::Open(bool glideMode)

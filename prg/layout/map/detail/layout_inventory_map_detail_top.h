@@ -55,11 +55,17 @@ public:
     void ClearGlide();
     // The plan movement asked for this frame; the request becomes 0.
     void TakeScrollRequest(float* dx, float* dy);
-    // Not owned; null: no room is ever found.
-    void SetRoomLookup(const Game::RouteSearch::AreaLookup* lookup) { m_roomLookup = lookup; }
+    // Not owned; null: no room is ever found. Setting it (again, after the
+    // lookup changed) makes the next UpdateRoomInfo look the room up anew.
+    void SetRoomLookup(const Game::RouteSearch::AreaLookup* lookup)
+    {
+        m_roomLookup = lookup;
+        m_roomQuery.valid = false;
+    }
     // The panel for the room under the cursor with the plan at (planX,
     // planY), and the arrows by the four flags; the room's location code or
-    // -1.
+    // -1. The room is looked up only when the cursor, the plan or the shown
+    // area moved since the last call; whether it is known is asked every time.
     int32_t UpdateRoomInfo(float planX, float planY, bool left, bool right, bool up, bool down);
     void Reset();
     void SetPicturePanesVisible(bool visible);
@@ -79,6 +85,9 @@ public:
 
 private:
     void PlaceCursor(float x, float y);
+    // The room under the cursor on the shown area, looked up when the
+    // query's place differs from the last one's.
+    int32_t FindCursorRoom(float planX, float planY, int32_t stage, int32_t area);
     void ShowRoom(int32_t code);
     void DropPicture();
     void UpdatePicture();
@@ -101,6 +110,18 @@ private:
     float m_targetPlanX = 0.0f;
     float m_targetPlanY = 0.0f;
     const Game::RouteSearch::AreaLookup* m_roomLookup = nullptr;
+    // Where the last room look-up was made, and the room it found (-1 none).
+    struct RoomQuery {
+        float cursorX = 0.0f;
+        float cursorY = 0.0f;
+        float planX = 0.0f;
+        float planY = 0.0f;
+        int32_t stage = -1;
+        int32_t area = -1;
+        int32_t room = -1;
+        bool valid = false;
+    };
+    RoomQuery m_roomQuery;
     int32_t m_room = -1;
     LayoutObject m_cursor;
     LayoutObject m_arrows;

@@ -98,6 +98,23 @@ void LayoutInventoryMapDetailTop::ShowRoom(int32_t code)
     m_room = code;
 }
 
+int32_t LayoutInventoryMapDetailTop::FindCursorRoom(float planX, float planY, int32_t stage, int32_t area)
+{
+    RoomQuery& q = m_roomQuery;
+    // A resting cursor over a resting plan stays over the same room.
+    if (q.valid && q.cursorX == m_cursorX && q.cursorY == m_cursorY && q.planX == planX && q.planY == planY &&
+        q.stage == stage && q.area == area)
+        return q.room;
+    const Map::FloorInfo record = GetShownAreaRecord();
+    const float zoom = PlanScaleOf(record);
+    const Math::Vector4 onMap{(m_cursorX - planX) / zoom, 0.0f, (m_cursorY - planY) / zoom, 1.0f};
+    const Math::Vector4 world = Math::Vector4Transform(onMap, BuildMapToWorld(PlacementOf(record)));
+    const Game::RouteSearch::RouteNode* found =
+        m_roomLookup != nullptr ? m_roomLookup->FindRoomOnArea(world, area) : nullptr;
+    q = RoomQuery{m_cursorX, m_cursorY, planX, planY, stage, area, found != nullptr ? found->room : -1, true};
+    return q.room;
+}
+
 int32_t LayoutInventoryMapDetailTop::UpdateRoomInfo(float planX, float planY, bool left, bool right, bool up,
                                                     bool down)
 {
@@ -120,20 +137,14 @@ int32_t LayoutInventoryMapDetailTop::UpdateRoomInfo(float planX, float planY, bo
     m_planScrollX = planX;
     m_planScrollY = planY;
 
-    const Map::FloorInfo area = GetShownAreaRecord();
-    const float zoom = PlanScaleOf(area);
-    const Math::Vector4 onMap{(m_cursorX - planX) / zoom, 0.0f, (m_cursorY - planY) / zoom, 1.0f};
-    const Math::Vector4 world = Math::Vector4Transform(onMap, BuildMapToWorld(PlacementOf(area)));
-    const Game::RouteSearch::RouteNode* room =
-        m_roomLookup != nullptr ? m_roomLookup->FindRoomOnArea(world, map->GetMapArea()) : nullptr;
-
-    if (room == nullptr || map->IsPositionVisited(room->room) != kKnownRoom) {
+    const int32_t room = FindCursorRoom(planX, planY, stage, map->GetMapArea());
+    if (room == -1 || map->IsPositionVisited(room) != kKnownRoom) {
         m_spot.SetPaneVisible(kTopSpotNamePane, false);
         m_room = -1;
         if (m_pictureKind != -1)
             DropPicture();
-    } else if (room->room != m_room) {
-        ShowRoom(room->room);
+    } else if (room != m_room) {
+        ShowRoom(room);
     }
     const bool shown[] = {left, right, up, down};
     for (int32_t i = 0; i < 4; ++i)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/pad/backend.h"
+#include "system/milestone_report.h"
 
 namespace {
 
@@ -78,6 +79,105 @@ TEST(PadScriptPlayer, TheScriptedPadIsThereOnlyWhileInstalled)
     }
     // The player's end gives the pads back.
     EXPECT_EQ(host::pad::GetGamepadState(0, &state), host::pad::kGamepadNotConnected);
+}
+
+// The steps after a wait play from the pass its milestone was reported at,
+// which the player hears from the game's reports; the steps before it that
+// had not come due are dropped.
+TEST(PadScriptPlayer, StepsAfterAWaitPlayFromThePassOfItsMilestone)
+{
+    Game::PadScriptPlayer player(Read("0 a for 2 every 10 times 50\n"
+                                      "after \"mission: start point 9 begins\" within 1000\n"
+                                      "+3 b\n+2 -\n"
+                                      "after \"scene: in-game\" within 20\n+1 x\n"));
+    player.Install();
+    struct Case {
+        uint64_t pass;
+        const char* reported;  // during the pass, after the player's step
+        uint16_t buttons;
+    };
+    const Case passes[] = {
+        {0, nullptr, host::pad::kGamepadA},
+        {10, nullptr, host::pad::kGamepadA},
+        // Another line, and the second wait's before the first's, are no
+        // milestone of the wait in force.
+        {12, "scene: in-game", 0},
+        {20, "mission: start point 9 began", host::pad::kGamepadA},
+        {30, "mission: start point 9 begins", host::pad::kGamepadA},
+        // The milestone came: the taps still to come are dropped.
+        {31, nullptr, 0},
+        {32, nullptr, 0},
+        {33, nullptr, host::pad::kGamepadB},
+        {34, nullptr, host::pad::kGamepadB},
+        {35, "scene: in-game", 0},
+        {36, nullptr, host::pad::kGamepadX},
+        {40, nullptr, host::pad::kGamepadX},
+    };
+    for (const Case& c : passes) {
+        EXPECT_FALSE(player.Advance(c.pass)) << "pass " << c.pass;
+        EXPECT_EQ(HeldButtons(), c.buttons) << "pass " << c.pass;
+        if (c.reported != nullptr)
+            System::ReportMilestone("%s", c.reported);
+    }
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_EQ(player.GetFailure(), "");
+    player.Uninstall();
+}
+
+// A wait whose milestone does not come within its bound (from the previous
+// wait's milestone) closes the window once, releases the pad and names the
+// wait; the steps after it never play.
+TEST(PadScriptPlayer, AWaitPastItsBoundClosesTheWindowWithTheReason)
+{
+    Game::PadScriptPlayer player(Read("0 a\nafter \"scene: in-game\" within 10\n+1 b\n"
+                                      "after \"ghost: appeared, type 30, id 2\" within 5\n+1 x\n"));
+    player.Install();
+    EXPECT_FALSE(player.Advance(0));
+    EXPECT_FALSE(player.Advance(4));
+    System::ReportMilestone("scene: in-game");
+    EXPECT_FALSE(player.Advance(5));
+    EXPECT_EQ(HeldButtons(), host::pad::kGamepadB);
+    EXPECT_FALSE(player.Advance(9)) << "the second bound counts from the first milestone";
+    EXPECT_TRUE(player.Advance(10));
+    EXPECT_EQ(HeldButtons(), 0);
+    EXPECT_EQ(player.GetFailure(),
+              "test.pad:4: \"ghost: appeared, type 30, id 2\" was not reported within 5 passes of "
+              "\"scene: in-game\" (pass 10)");
+    System::ReportMilestone("ghost: appeared, type 30, id 2");
+    EXPECT_FALSE(player.Advance(11)) << "the close is asked for once";
+    EXPECT_FALSE(player.Advance(12));
+    EXPECT_EQ(HeldButtons(), 0);
+    EXPECT_FALSE(player.IsFinished());
+    player.Uninstall();
+
+    // The first wait's bound counts from the start.
+    Game::PadScriptPlayer first(Read("after \"scene: boot\" within 3\n"));
+    first.Install();
+    EXPECT_FALSE(first.Advance(3));
+    EXPECT_TRUE(first.Advance(4));
+    EXPECT_EQ(first.GetFailure(), "test.pad:1: \"scene: boot\" was not reported within 3 passes of the start (pass 4)");
+}
+
+// Milestones reported before the player is installed or after it is gone
+// meet no wait.
+TEST(PadScriptPlayer, OnlyTheInstalledPlayerHearsMilestones)
+{
+    Game::PadScriptPlayer player(Read("after \"scene: boot\" within 100\n+1 a\n"));
+    System::ReportMilestone("scene: boot");
+    player.Install();
+    player.Advance(5);
+    EXPECT_EQ(HeldButtons(), 0);
+    EXPECT_FALSE(player.IsFinished());
+    player.Uninstall();
+    System::ReportMilestone("scene: boot");
+    player.Install();
+    player.Advance(6);
+    EXPECT_EQ(HeldButtons(), 0);
+    // Reported during pass 6: its step one pass later.
+    System::ReportMilestone("scene: boot");
+    player.Advance(7);
+    EXPECT_EQ(HeldButtons(), host::pad::kGamepadA);
+    player.Uninstall();
 }
 
 }  // namespace

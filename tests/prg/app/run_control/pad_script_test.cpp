@@ -88,6 +88,62 @@ TEST(PadScript, EveryKindOfStepIsReadWithItsMoment)
     }
 }
 
+// Waits split the script into segments: the steps after a wait count from
+// its milestone, whatever the moments before it were.
+TEST(PadScript, WaitsOpenSegmentsWhoseStepsCountFromTheirMilestone)
+{
+    struct Step {
+        uint32_t segment;
+        uint32_t frame;
+        uint16_t buttons;
+    };
+    struct Wait {
+        const char* milestone;
+        uint32_t within;
+        uint32_t line;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Wait> waits;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a wait between steps",
+         "30 a for 6 every 40 times 2\nafter \"mission: start point 9 begins\" within 90s\n+30 x\n+2 -\n",
+         {{"mission: start point 9 begins", 5400, 2}},
+         {{0, 30, host::pad::kGamepadA}, {0, 36, 0}, {0, 70, host::pad::kGamepadA}, {0, 76, 0},
+          {1, 30, host::pad::kGamepadX}, {1, 32, 0}}},
+        {"the moment after a wait restarts below the last one",
+         "900 a\nafter \"scene: in-game\" within 100\n+1 b\n",
+         {{"scene: in-game", 100, 2}},
+         {{0, 900, host::pad::kGamepadA}, {1, 1, host::pad::kGamepadB}}},
+        {"two waits in a row, a wait first, indented, with a comment and '#' in the milestone",
+         "  after \"photo: #1 taken\" within 2 # the first\nafter\"b\"\twithin 0.5s\n+1s y for 1\n",
+         {{"photo: #1 taken", 2, 1}, {"b", 30, 2}},
+         {{2, 60, host::pad::kGamepadY}, {2, 61, 0}}},
+        {"a milestone's inner spaces are kept", "after \"save:  two  spaces \" within 1\n",
+         {{"save:  two  spaces ", 1, 1}}, {}},
+    };
+    for (const Case& c : cases) {
+        Game::PadScript script;
+        std::string error;
+        ASSERT_TRUE(Game::ReadPadScript(c.text, "walk.pad", &script, &error)) << c.name << ": " << error;
+        ASSERT_EQ(script.waits.size(), c.waits.size()) << c.name;
+        for (size_t n = 0; n < c.waits.size(); ++n) {
+            EXPECT_EQ(script.waits[n].milestone, c.waits[n].milestone) << c.name << " wait " << n;
+            EXPECT_EQ(script.waits[n].within, c.waits[n].within) << c.name << " wait " << n;
+            EXPECT_EQ(script.waits[n].line, c.waits[n].line) << c.name << " wait " << n;
+        }
+        ASSERT_EQ(script.steps.size(), c.steps.size()) << c.name;
+        for (size_t n = 0; n < c.steps.size(); ++n) {
+            EXPECT_EQ(script.steps[n].segment, c.steps[n].segment) << c.name << " step " << n;
+            EXPECT_EQ(script.steps[n].frame, c.steps[n].frame) << c.name << " step " << n;
+            EXPECT_EQ(script.steps[n].input.buttons, c.steps[n].buttons) << c.name << " step " << n;
+        }
+    }
+}
+
 TEST(PadScript, AMalformedLineIsRefusedWithItsFileAndLine)
 {
     struct Case {
@@ -134,6 +190,23 @@ TEST(PadScript, AMalformedLineIsRefusedWithItsFileAndLine)
         // The next step comes after the last release, not after the first press.
         {"0 a for 6 every 10 times 3\n+0 b\n", "walk.pad:2: the moment (frame 26) is not after"},
         {"0 a for 6 every 10 times 3\n25 b\n", "walk.pad:2: the moment (frame 25) is not after"},
+        {"after within 5\n", "walk.pad:1: a wait is written 'after \"MILESTONE\" within LIMIT'"},
+        {"after mission within 5\n", "walk.pad:1: a wait is written"},
+        {"after \"mission within 5\n", "walk.pad:1: the milestone's closing '\"' is missing"},
+        {"after \"\" within 5\n", "walk.pad:1: the milestone is empty"},
+        {"after \"a\tb\" within 5\n", "walk.pad:1: the milestone holds a control character"},
+        {"after \"mission\"\n", "walk.pad:1: a wait is bounded"},
+        {"after \"mission\" within\n", "walk.pad:1: a wait is bounded"},
+        {"after \"mission\" for 5\n", "walk.pad:1: a wait is bounded"},
+        {"after \"mission\" within 5 a\n", "walk.pad:1: a wait is bounded"},
+        {"after \"mission\" within 0\n", "walk.pad:1: '0' is no bound of at least one frame"},
+        {"after \"mission\" within soon\n", "walk.pad:1: 'soon' is no bound"},
+        {"after \"mission\" within 5184001\n", "walk.pad:1: '5184001' is no bound"},
+        // After a wait, moments count from its milestone only.
+        {"after \"mission\" within 5\n30 a\n", "walk.pad:2: a step after a wait counts from its milestone"},
+        {"after \"mission\" within 5\n+0 a\n", "walk.pad:2: a step after a wait comes at least one frame"},
+        {"0 a\nafter \"m\" within 5\n+4 b\n+0 x\n", "walk.pad:4: the moment (frame 4) is not after"},
+        {"0 a\nafter \"m\" within 5\n+4 b\nafter \"n\" within x\n", "walk.pad:4: 'x' is no bound"},
     };
     for (const Case& c : cases) {
         Game::PadScript script;
@@ -141,6 +214,7 @@ TEST(PadScript, AMalformedLineIsRefusedWithItsFileAndLine)
         EXPECT_FALSE(Game::ReadPadScript(c.text, "walk.pad", &script, &error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
         EXPECT_TRUE(script.steps.empty()) << c.message;
+        EXPECT_TRUE(script.waits.empty()) << c.message;
     }
 }
 
@@ -178,6 +252,8 @@ TEST(PadScript, SeedsAreTheScriptsOfTheseTests)
     testsupport::CheckOrWriteSeedCorpus(
         "pad_script", {{"walk.pad", bytes("# to the title and in\n60 start\n+10 -\n2s a lx=-1 ly=0.5 rt=1\n+0.5s\n"
                                            "200 up down left right lb rb ls rs back x y b\n240 close\n")},
+                       {"waits.pad", bytes("30 a for 6 every 40 times 85\nafter \"scene: in-game\" within 90s\n"
+                                            "+30 ly=1\nafter \"save: the game is saved\" within 20s\n+1 close\n")},
                        {"bad_moment.pad", bytes("10 a\n5 b\n")},
                        {"bad_axis.pad", bytes("0 lx=1.5\n")}});
 }

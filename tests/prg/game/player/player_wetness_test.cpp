@@ -13,6 +13,10 @@
 #include "game/story/story_player_values.h"
 #include "player_world_rig.h"
 #include "support/character/cloth_parameter_file_writer.h"
+#include "support/recording_allocator.h"
+#include "character/model/character_wet_look.h"
+#include "graphics/model/wet_costume.h"
+#include "system/memory/arenas.h"
 
 namespace {
 
@@ -328,6 +332,61 @@ TEST_F(PlayerCostumeTest, WithoutBothPartsTheMainModelBlendsUnderTheCostumeName)
     player->SetClothParameterSet(file.data(), file.size());
     Step();
     EXPECT_TRUE(main.clothCalls.empty());
+}
+
+TEST_F(PlayerCostumeTest, TheClothIsBlendedAgainOnlyWhenTheWetnessOrTheFileChanges)
+{
+    UseFile({"H_VOZ_A_P_dry", "H_VOZ_A_P_wet"});
+    player->SetWetness(0.25f);
+    Step();
+    ASSERT_EQ(attached[1].clothCalls.size(), 1u);
+    Step(3);
+    EXPECT_EQ(attached[1].clothCalls.size(), 1u) << "the same wetness is not blended again";
+    EXPECT_EQ(attached[2].clothCalls.size(), 1u);
+    player->SetWetness(0.75f);
+    Step();
+    ASSERT_EQ(attached[1].clothCalls.size(), 2u);
+    EXPECT_FLOAT_EQ(attached[1].clothCalls[1].second.gravityScale, 0.75f * 10.0f);
+
+    // Another file at the same wetness: its own sets are blended.
+    std::vector<uint8_t> other = testsupport::BuildClothParameterFile(
+        {{"H_VOZ_A_P_dry", {Record(40.0f, 10)}}, {"H_VOZ_A_P_dry_wet", {Record(80.0f, 30)}}});
+    player->SetClothParameterSet(other.data(), other.size());
+    Step();
+    ASSERT_EQ(attached[1].clothCalls.size(), 3u);
+    EXPECT_FLOAT_EQ(attached[1].clothCalls[2].second.gravityScale, 0.25f * 40.0f + 0.75f * 80.0f);
+    EXPECT_EQ(attached[2].clothCalls.size(), 2u) << "the wet part has no sets in that file";
+    player->SetClothParameterSet(file.data(), file.size());
+}
+
+TEST_F(PlayerCostumeTest, ThePartsAreFoundByNameOnceForTheirModelData)
+{
+    // The names the look-ups are made with come from the game arena (names
+    // this long do not fit a string's own room).
+    SetParts("H_VOZ_COSTUME", "_LONG",
+             {"hat", "H_VOZ_COSTUME_LONG_P_dry", "H_VOZ_COSTUME_LONG_P_wet", "H_VOZ_COSTUME_LONG_P_jyuin"});
+    testsupport::RecordingAllocator arena;
+    ASSERT_NE(System::ReplaceArena(System::kArenaGame, &arena), nullptr);
+    const auto made = [&] { return arena.LiveCount() + arena.FreeCount(); };
+    Character::UpdateWetCostumeParts(*character, true, Graphics::WetClothSource{}, 1.0f);
+    Character::WriteCostumeMark(*character, 0.5f);
+    const int32_t first = made();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(Visible("H_VOZ_COSTUME_LONG_P_wet"), 1);
+    for (int32_t step = 0; step < 3; ++step) {
+        Character::UpdateWetCostumeParts(*character, step % 2 == 0, Graphics::WetClothSource{}, 1.0f);
+        Character::WriteCostumeMark(*character, 0.5f);
+    }
+    EXPECT_EQ(made(), first) << "no name is built again";
+    EXPECT_EQ(Visible("H_VOZ_COSTUME_LONG_P_wet"), 1);
+    EXPECT_EQ(attached[3].wetness[2].x, 0.5f) << "the mark";
+
+    // Another costume's model data: its own parts are found.
+    SetParts("H_VOZ_COSTUME", "_LONG", {"H_VOZ_COSTUME_LONG_P_wet", "H_VOZ_COSTUME_LONG_P_dry", "hat"});
+    Character::UpdateWetCostumeParts(*character, true, Graphics::WetClothSource{}, 1.0f);
+    EXPECT_GT(made(), first);
+    EXPECT_EQ(character->partVisible, (std::vector<uint8_t>{1, 0, 1}));
+    System::ReplaceArena(System::kArenaGame, nullptr);
 }
 
 // Part numbers come from name lookups less the part index and used to be

@@ -106,6 +106,36 @@ TEST_F(BtnCaptionLayoutTest, TheCaptionTextShowsWithAnIconAndAMessageAndKeepsIts
     BtnCaptionLayout::SetCaptionText(nullptr, 0, 4);  // no pane: nothing
 }
 
+// A write stores the box's extent from its size at that moment: a box grown
+// after the first write keeps its old extent for as long as nothing is
+// written again.
+TEST_F(BtnCaptionLayoutTest, TheSameCaptionTextIsNotWrittenAgain)
+{
+    Make();
+    auto* box = static_cast<qmgl::scl::CTextBoxPane*>(Pane("caption_text"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->GetExtentAccess()->Create());
+    const auto extentWidth = [&] {
+        int32_t extent[2] = {-1, -1};
+        EXPECT_TRUE(box->GetExtentAccess()->GetTextExtent(extent));
+        return extent[0];
+    };
+    BtnCaptionLayout::SetCaptionText(box, 0, -1);
+    ASSERT_EQ(CaptionText(), u" ");
+    const int16_t width = box->GetWidth();
+    EXPECT_EQ(extentWidth(), width);
+    box->SetSize(static_cast<int16_t>(width + 10), box->GetHeight());
+    for (int32_t step = 0; step < 3; ++step)
+        BtnCaptionLayout::SetCaptionText(box, 0, -1);
+    EXPECT_EQ(extentWidth(), width) << "the same text again is no write";
+    // Another text in the box, as another writer leaves it: the caption's comes back.
+    box->SetText(u"  ", 2);
+    box->SetSize(static_cast<int16_t>(width + 20), box->GetHeight());
+    BtnCaptionLayout::SetCaptionText(box, 0, -1);
+    EXPECT_EQ(CaptionText(), u" ");
+    EXPECT_EQ(extentWidth(), width + 20) << "written once the text differs";
+}
+
 TEST(BtnCaptionKeys, KeyNamesAndLayoutReplacements)
 {
     struct Name {

@@ -175,4 +175,31 @@ TEST_F(LayoutScrollBarTest, EnteringAndLeavingEndWithTheFrameAnimation)
     EXPECT_EQ(bar.GetState(), LayoutScrollBar::kHidden);
 }
 
+// The frame and thumb are found when the bar is set up: taken out of its
+// clone's tree, where no search by name reaches it, the thumb still
+// follows the list.
+TEST_F(LayoutScrollBarTest, TheFrameAndThumbAreFoundOnceWhenTheBarIsSetUp)
+{
+    qmgl::scl::CPane* thumb = Thumb();
+    qmgl::scl::CPane* frame = Frame();
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_NE(frame, nullptr);
+    qmgl::scl::CPane* parent = thumb->GetParent();
+    ASSERT_NE(parent, nullptr);
+    thumb->AddReference();
+    parent->RemoveChild(thumb);
+    ASSERT_EQ(bar.GetThumbHandle().FindPane("Parts"), nullptr);
+
+    bar.SetRange(8, 30, 0, 0);
+    EXPECT_EQ(thumb->GetWidth(), 120);
+    bar.SetPosition(22, 0);
+    EXPECT_NEAR(thumb->GetTranslation().y, -165.0f, 1e-3);
+    bar.SetBarVisible(false);
+    EXPECT_FALSE(testsupport::ShownItself(thumb));
+    EXPECT_FALSE(testsupport::ShownItself(frame));
+
+    EXPECT_TRUE(parent->AddChild(thumb, false));
+    thumb->ReleaseReference();
+}
+
 }  // namespace

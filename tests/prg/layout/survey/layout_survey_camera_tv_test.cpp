@@ -80,6 +80,30 @@ TEST_F(LayoutSurveyCameraTVTest, TheClockShowsThePlayTimeWithTheHoursHeldAt99)
     }
 }
 
+TEST_F(LayoutSurveyCameraTVTest, TheClockSetsOnlyTheDigitsThatChange)
+{
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    tv->Show(0);
+    story->SetPlayTime(3725000.0);  // 34:29:26
+    tv->Update();
+    ASSERT_TRUE(Digit("count_dummy_6", 3));
+    // A picture changed behind the clock's back shows whether it is set again.
+    tv->GetHandle().SetPaneTexture("count_dummy_6", "gfont_number_08", 0);
+    tv->GetHandle().SetPaneTexture("count_dummy_1", "gfont_number_08", 0);
+    story->SetPlayTime(3725000.0 + 5);  // the same second
+    tv->Update();
+    EXPECT_TRUE(Digit("count_dummy_1", 8)) << "no digit changed: nothing is set";
+    story->SetPlayTime(3725000.0 + 10);  // 34:29:27
+    tv->Update();
+    EXPECT_TRUE(Digit("count_dummy_1", 7)) << "the seconds moved on";
+    EXPECT_TRUE(Digit("count_dummy_2", 2));
+    EXPECT_TRUE(Digit("count_dummy_6", 8)) << "an hour digit that did not change is not set";
+    tv->Setup();
+    tv->Show(0);
+    tv->Update();
+    EXPECT_TRUE(Digit("count_dummy_6", 3)) << "a new set-up sets every digit";
+}
+
 TEST_F(LayoutSurveyCameraTVTest, TheNullTextFlagIsStoredAndAppliedByTheNextShow)
 {
     LayoutSurveCameraTV::SetNullTextVisible(false);

@@ -37,6 +37,9 @@ constexpr char kMissingRoute[] = "RES:/route/missing_route.bin";
 constexpr int32_t kStage3Plan = 84;
 constexpr int32_t kStage5Plan = 77;
 constexpr int32_t kIconKind = 15;
+// The page's actions: the next area, and back to the player's place.
+constexpr int32_t kActionNextArea = 9;
+constexpr int32_t kActionToPlayer = 4;
 
 std::vector<uint8_t> RouteImage()
 {
@@ -85,6 +88,23 @@ protected:
         state = std::make_unique<StateInventoryMapDetail>();
         state->UseLayouts(&none);
         state->Enter();
+    }
+    // Presses the action, then steps the page through its reload (the
+    // layouts it let go unloaded, the new area's loaded) up to the opening
+    // step's first frame.
+    void Reload(int32_t action)
+    {
+        services.pressedActions = {action};
+        state->Update();
+        services.pressedActions.clear();
+        ASSERT_EQ(state->GetStep(), StateInventoryMapDetail::kClosingForReload);
+        state->Update();
+        ASSERT_EQ(state->GetStep(), StateInventoryMapDetail::kWaitingToReload);
+        services.loadedKinds.clear();
+        state->Update();
+        ASSERT_EQ(state->GetStep(), StateInventoryMapDetail::kOpening);
+        services.loadedKinds = {Map::InventoryMapManager::GetInstance()->GetFloorLayoutKind(), kIconKind};
+        state->Update();
     }
     std::string RoutePath() const
     {
@@ -157,6 +177,33 @@ TEST_F(StateInventoryMapDetailRouteTest, WithoutAUsableRouteFileThePageOpensWith
             EXPECT_EQ(c.location, 500000) << c.name << ": only the stage without a file has no resource";
         }
     }
+}
+
+TEST_F(StateInventoryMapDetailRouteTest, AnotherAreaOfTheStageKeepsItsRouteFileAndAnotherStageReadsItsOwn)
+{
+    temp.Write("route/stage3_route.bin", RouteImage());
+    EnterAt(300000);
+    LoadAll();
+    state->Update();
+    ASSERT_EQ(state->GetStep(), StateInventoryMapDetail::kRunning);
+    const Game::RouteSearch::RouteSearchResource* route = state->GetRouteData();
+    ASSERT_NE(route, nullptr);
+
+    Reload(kActionNextArea);
+    EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetMapArea(), 1);
+    EXPECT_EQ(state->GetStep(), StateInventoryMapDetail::kRunning) << "nothing to read again";
+    EXPECT_EQ(state->GetRouteData(), route);
+    ASSERT_TRUE(state->HasRoomLookup());
+    EXPECT_EQ(state->GetRoomLookup().GetNodes().size(), 2u);
+
+    services.playerLocation = 1100000;
+    Reload(kActionToPlayer);
+    EXPECT_EQ(RoutePath(), kStage11Route);
+    EXPECT_EQ(state->GetStep(), StateInventoryMapDetail::kOpening) << "stage 11's file is read first";
+    LoadAll();
+    state->Update();
+    EXPECT_EQ(state->GetStep(), StateInventoryMapDetail::kRunning);
+    EXPECT_TRUE(state->HasRoomLookup());
 }
 
 }  // namespace

@@ -42,14 +42,21 @@ protected:
         for (int32_t i = 0; i < static_cast<int32_t>(std::size(kClips)); ++i)
             motions.push_back({kClips[i], 120, testsupport::MotionRow(static_cast<uint16_t>(i), static_cast<int16_t>(i)), {}, {}});
         ASSERT_TRUE(m_rig.Build(motions));
-        Character::InstallMotionKeyTable(1, std::begin(kKeys), std::end(kKeys));
+        // Type 1 has a table of its own, types 3 and 4 another: the rig's
+        // players of types 1 and 4 take the same keys.
+        for (const int32_t type : {1, 4})
+            Character::InstallMotionKeyTable(type, std::begin(kKeys), std::end(kKeys));
         m_player = m_rig.MakePlayer(0, 1);
         ASSERT_NE(m_player, nullptr);
         m_character = m_player->GetCharacter();
         Healthy(m_character);
         StartMain(m_character);
     }
-    void TearDown() override { Character::InstallMotionKeyTable(1, nullptr, nullptr); }
+    void TearDown() override
+    {
+        for (const int32_t type : {1, 4})
+            Character::InstallMotionKeyTable(type, nullptr, nullptr);
+    }
 
     static void Healthy(CharacterObject* c) { c->hitPoints = c->maxHitPoints = 100; }
     static void StartMain(CharacterObject* c, int32_t motion = kMain, float blend = 0.0f)

@@ -87,6 +87,31 @@ TEST_F(MotionKeysTest, PlayerHoldStatesPickTheirColumns)
     EXPECT_EQ(CharacterObject::ResolveMotion(other, 0), 1);
 }
 
+// Types 3 and 4 keep a table of their own: the player of either walks on
+// its walk keys in every state (one motion a row), and a table installed for
+// type 1 leaves theirs alone.
+TEST_F(MotionKeysTest, TheOtherPlayableTypesStandAndWalkOnTheirOwnTable)
+{
+    const int32_t row[MotionKeyRecord::kColumnCount] = {7, -1, -1, -1, -1, -1};
+    const MotionKeyRecord type1[] = {{12, {row, nullptr, nullptr}}};
+    Character::InstallMotionKeyTable(1, std::begin(type1), std::end(type1));
+    struct Case {
+        int32_t key;
+        int32_t motion;
+    };
+    const Case cases[] = {{0, 0}, {12, 1}, {13, 1}, {14, 0}, {27, 0}, {66, 0}};
+    for (const int32_t type : {3, 4}) {
+        CharacterObject* player = Player(type);
+        for (const int32_t hold : {0, 1, 3}) {
+            m_player.holdState = hold;
+            for (const Case& c : cases)
+                EXPECT_EQ(CharacterObject::ResolveMotion(player, c.key), c.motion)
+                    << "type " << type << " hold " << hold << " key " << c.key;
+        }
+    }
+    EXPECT_EQ(CharacterObject::ResolveMotion(Player(1), 12), 7);
+}
+
 TEST_F(MotionKeysTest, MissingTypesKeysAndRowsGiveZero)
 {
     CharacterObject* enemy = CharacterManager::CreateCharacter(33, 1, 0);

@@ -269,4 +269,18 @@ TEST_F(EventScriptControlTest, StopAndResetClearTheHintPoints)
     EXPECT_EQ(clears, 2);
 }
 
+// The mission marks end with the events that set them: a start without a
+// first event (ignored) after the stop still reads both clear.
+TEST_F(EventScriptControlTest, StopTakesTheMissionMarksAlong)
+{
+    Add(1, Code({EventScriptAssembler::kHalt}));
+    Control()->StartMissionEvents(1, 0);
+    Control()->SetMissionMark(true);
+    Control()->SetMissionMark2(true);
+    Control()->Stop();
+    Control()->StartMissionEvents(Game::Story::EventScript::kNoEvent, 10);
+    EXPECT_FALSE(Control()->GetMissionMark());
+    EXPECT_FALSE(Control()->GetMissionMark2());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/camera/camera_request.h"
@@ -14,6 +15,7 @@
 #include "qmgl/model/camera.h"
 #include "support/game/recording_camera.h"
 #include "support/item/search_target_rig.h"
+#include "support/recording_allocator.h"
 #include "system/input/input_actions.h"
 #include "system/memory/arenas.h"
 
@@ -303,6 +305,65 @@ TEST_F(SearchObjectTest, TheListFreesEveryNodeAndItsHead)
     targets.Update(&camera);
     System::SingletonPtr<SearchObject>::Holder().Handle(System::SingletonInvalidateEvent{});
     EXPECT_EQ(arena->GetAllocationCount(), before) << "the singleton's end frees them too";
+}
+
+TEST_F(SearchObjectTest, ASteadySceneAllocatesNoNodeAfterItsFirstStep)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    std::vector<Character::CharacterObject*> enemies;
+    for (int32_t i = 0; i < 7; ++i) {
+        enemies.push_back(targets.AddEnemy(Vector4{0, 0, 10.0f + i, 1}));
+        ASSERT_NE(enemies.back(), nullptr);
+    }
+    const auto searchable = [&](size_t count) {
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            if (i < count)
+                enemies[i]->flags |= Character::kCharacterFlagSearchable;
+            else
+                enemies[i]->flags &= ~Character::kCharacterFlagSearchable;
+        }
+    };
+    // In the character manager's order: compared sorted.
+    const auto distances = [] {
+        std::vector<float> out;
+        for (const SearchTarget& record : Listed())
+            out.push_back(record.distance);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    SearchObject::Destroy();
+    // Only the list allocates from the game arena from here on.
+    testsupport::RecordingAllocator arena;
+    ASSERT_NE(System::ReplaceArena(System::kArenaGame, &arena), nullptr);
+    const auto made = [&] { return arena.LiveCount() + arena.FreeCount(); };
+
+    searchable(5);
+    targets.Update(&camera);
+    EXPECT_EQ(made(), 6) << "five records and the head";
+    for (int32_t step = 0; step < 3; ++step)
+        targets.Update(&camera);
+    EXPECT_EQ(made(), 6) << "the same five nodes every step";
+    EXPECT_EQ(arena.FreeCount(), 0);
+    EXPECT_EQ(distances(), (std::vector<float>{10, 11, 12, 13, 14}));
+
+    // More targets take the spares first; fewer keep the rest for later.
+    searchable(7);
+    targets.Update(&camera);
+    EXPECT_EQ(made(), 8);
+    EXPECT_EQ(distances(), (std::vector<float>{10, 11, 12, 13, 14, 15, 16}));
+    searchable(1);
+    targets.Update(&camera);
+    EXPECT_EQ(distances(), std::vector<float>{10});
+    EXPECT_EQ(SearchObject::GetLevel(), 1);
+    searchable(6);
+    targets.Update(&camera);
+    EXPECT_EQ(distances(), (std::vector<float>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(made(), 8);
+    EXPECT_EQ(arena.FreeCount(), 0);
+
+    SearchObject::Destroy();
+    EXPECT_EQ(arena.LiveCount(), 0) << "the spares go with the list";
+    System::ReplaceArena(System::kArenaGame, nullptr);
 }
 
 }  // namespace

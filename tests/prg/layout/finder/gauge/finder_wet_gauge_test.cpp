@@ -4,6 +4,8 @@
 #include "layout/finder/gauge/finder_wet_gauge.h"
 
 #include "prg/layout/finder/finder_parts_fixture.h"
+#include "layout/finder/pane_search.h"
+#include "qmgl/scl/pane/pane.h"
 
 namespace {
 
@@ -55,6 +57,42 @@ TEST_F(FinderWetGaugeTest, TheEffectRunsWhileTheWetnessRises)
     EXPECT_FLOAT_EQ(Frame("wet_gauge_eff_0"), 0.0f) << "on its first frame";
     gauge.Update(Wet(0.1f));
     EXPECT_FALSE(gauge.GetNormalGauge()->IsEffectShown()) << "and a falling one";
+}
+
+// The layers are bound with the gauge: taken out of the gauge's tree, where
+// no search by name finds them any more, they still follow the wetness
+// until the gauge is set up again.
+TEST_F(FinderWetGaugeTest, TheLayersAreFoundOnceWhenTheGaugeIsBound)
+{
+    Build();
+    FinderWetStatusGauge gauge(Instance());
+    Layout::FinderNormalWetGauge* normal = gauge.GetNormalGauge();
+    ASSERT_NE(normal, nullptr);
+    qmgl::scl::CPane* layer = Pane("wet_gauge_layer0");
+    qmgl::scl::CPane* full = Pane("wet_gauge_layer0_full");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(full, nullptr);
+    qmgl::scl::CPane* parent = full->GetParent();
+    ASSERT_NE(parent, nullptr);
+    full->AddReference();
+    parent->RemoveChild(full);
+    ASSERT_EQ(Layout::FindChildPane(normal->GetRootPane(), "wet_gauge_layer0_full"), nullptr);
+
+    normal->Apply(true, false, 1.0f);
+    EXPECT_TRUE(full->IsVisibleInTree()) << "the bound pane, out of every search's reach";
+    EXPECT_FALSE(layer->IsVisibleInTree());
+    normal->Apply(true, false, 0.5f);
+    EXPECT_FALSE(full->IsVisibleInTree());
+    EXPECT_TRUE(layer->IsVisibleInTree());
+
+    // A new binding finds no full layer: neither layer changes.
+    normal->Setup();
+    normal->Apply(true, false, 1.0f);
+    EXPECT_TRUE(layer->IsVisibleInTree());
+    EXPECT_FALSE(full->IsVisibleInTree());
+
+    EXPECT_TRUE(parent->AddChild(full, false));
+    full->ReleaseReference();
 }
 
 }  // namespace

@@ -214,6 +214,37 @@ TEST_F(LayoutInventoryMapDetailTopTest, AKnownRoomUnderTheCursorIsNamedAndItsPic
     EXPECT_EQ(manager->GetUnloadListKind(manager->GetUnloadListSize() - 1), kind);
 }
 
+// The lookup is changed behind the layout's back: while the cursor and the
+// plan rest the layout keeps the room it found, and a move, or the lookup
+// set again, finds the room of the new lookup.
+TEST_F(LayoutInventoryMapDetailTopTest, TheRoomIsLookedUpOnlyWhenTheCursorOrThePlanMoves)
+{
+    constexpr int32_t kOtherRoom = 300006;
+    OpenAndSettle(false);
+    area.Record()->rooms[5] = 1;
+    area.Record()->rooms[6] = 1;
+    AddRoom(kRoomCode);
+    ASSERT_EQ(top->UpdateRoomInfo(0.0f, 0.0f, false, false, false, false), kRoomCode);
+    const auto replaceRoom = [&](int32_t code) {
+        lookup.ReleaseAll();
+        Game::RouteSearch::RouteNode* node = lookup.AddNode({0, 0, 0, 1}, 0, code, 0, 0, -1);
+        Game::Story::AreaBox box;
+        box.InitBoxValues(-50, -10, -50, 100, 20, 100, 0, 0, 0, false);
+        node->AddArea(box);
+    };
+    replaceRoom(kOtherRoom);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(top->UpdateRoomInfo(0.0f, 0.0f, false, false, false, false), kRoomCode) << frame;
+    EXPECT_EQ(top->UpdateRoomInfo(1.0f, 0.0f, false, false, false, false), kOtherRoom) << "the plan moved";
+
+    replaceRoom(kRoomCode);
+    top->SetRoomLookup(&lookup);
+    EXPECT_EQ(top->UpdateRoomInfo(1.0f, 0.0f, false, false, false, false), kRoomCode) << "a lookup set anew";
+    area.Record()->rooms[5] = 0;
+    EXPECT_EQ(top->UpdateRoomInfo(1.0f, 0.0f, false, false, false, false), -1)
+        << "whether the room is known is asked every frame";
+}
+
 TEST_F(LayoutInventoryMapDetailTopTest, APictureAskedForWhileLayoutsLoadIsRequestedLater)
 {
     OpenAndSettle(false);

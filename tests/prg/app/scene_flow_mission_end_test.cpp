@@ -1,0 +1,229 @@
+// The template mission's end over the scene-flow rig: the player at the
+// item's place takes its films, the pickup's event ends the mission, and
+// the first mission goes on at once to the next start point's run (its
+// start point continues without a result screen); a mission that shows its
+// result opens the result screen, keeps the result, takes the confirm and
+// leaves through the out-game load. The photo rating a shot opens plays
+// over the template's layouts too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/ingame/ingame_scene.h"
+#include "game/story/event_script/event_script_control.h"
+#include "game/story/story_manager.h"
+#include "game/story/story_progress.h"
+#include "item/inventory/item_state.h"
+#include "layout/finder/layout_photo_rating.h"
+#include "layout/object/layout_lookup_misses.h"
+#include "layout/result/layout_result.h"
+#include "menu/menu_input.h"
+#include "support/app/scene_flow_walk.h"
+#include "support/content/template_stage_layout.h"
+#include "support/log_capture.h"
+
+namespace {
+
+namespace ts = testsupport::template_stage;
+
+// The first mission and the start point its clear goes on to.
+constexpr int32_t kFirstMission = 9;
+constexpr int32_t kNextStartPoint = 10;
+// The story's difficulty columns of the progress records.
+constexpr int32_t kDifficultyColumns = 3;
+// Passes a run with no events of its own is watched for an end.
+constexpr int32_t kQuietRunPasses = 300;
+// The pause menu's title in the next run: two below resume, past options
+// (the clear left no save point to retry from).
+constexpr int32_t kPauseDownsToTitle = 2;
+
+class SceneFlowMissionEndTest : public testsupport::SceneFlowWalk {
+protected:
+    // Enters the template stage, stands the player at the item's place and
+    // passes until the mission's end has left the run.
+    void TakeTheItem()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+        m_heldBefore = Item::ItemState::GetInstance()->GetItemCount(ts::kPickedItemSlot);
+        const size_t scenes = Scenes().size();
+        Layout::TakeLookupMisses();
+        StandPlayerUntil(ts::kItemPlace, [] { return false; });
+        for (int32_t i = 0; i < kSceneLimit && Scenes().size() == scenes; ++i)
+            Pass();
+        ASSERT_GT(Scenes().size(), scenes) << "the mission's end left the run";
+        m_pickupMisses = Layout::TakeLookupMisses();
+    }
+    // Plays the next start point's run into play (its intro waits for the
+    // decide button, as the first one's does).
+    bool ReachTheNextRun()
+    {
+        return ReachPlay() && Game::Story::StoryManager::GetInstance()->GetStartPointIndex() == kNextStartPoint;
+    }
+    // The index of the first line of `lines` that is `line`; -1 when none.
+    static int32_t IndexOf(const std::vector<std::string>& lines, const std::string& line)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == line)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    int32_t m_heldBefore = 0;
+    // The names the screens looked up and missed from the pickup on.
+    std::vector<std::string> m_pickupMisses;
+};
+
+// The pickup adds its films to what the slot held and says so (the next
+// run prepares its mission's own items), in a message whose window has
+// every name it looks up; the pickup's event ends the mission, whose start
+// point goes on at once (no result screen): every progress record of the
+// mission is cleared, the game is saved after the clear, and the next
+// start point's run begins.
+TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBegins)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+
+    const int32_t held = m_heldBefore + ts::kPickedCount;
+    EXPECT_EQ(log.LinesStartingWith("item: "),
+              std::vector<std::string>{"item: slot " + std::to_string(ts::kPickedItemSlot) + " taken, " +
+                                       std::to_string(ts::kPickedCount) + " more, " + std::to_string(held) + " held"});
+    EXPECT_EQ(m_pickupMisses, std::vector<std::string>{}) << "the pickup's message finds its window's names";
+    ASSERT_TRUE(ReachTheNextRun());
+    EXPECT_EQ(log.LinesStartingWith("mission: "),
+              (std::vector<std::string>{"mission: start point 9 begins", "mission: start point 9 is cleared",
+                                        "mission: start point 10 begins"}));
+    const std::vector<std::string> lines = log.Lines();
+    const int32_t cleared = IndexOf(lines, "mission: start point 9 is cleared");
+    const int32_t next = IndexOf(lines, "mission: start point 10 begins");
+    ASSERT_GE(cleared, 0);
+    ASSERT_GT(next, cleared);
+    const auto saved = std::find(lines.begin() + cleared, lines.begin() + next,
+                                 "save: the game is saved to GAMEDATA (65536 bytes)");
+    EXPECT_NE(saved, lines.begin() + next) << "the clear saves the game before the next run";
+    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    for (int32_t column = 0; column < kDifficultyColumns; ++column) {
+        const Game::Story::ProgressRecord* record = story->GetProgressRecord(kFirstMission, column);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->cleared, 1) << "column " << column;
+    }
+    const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",
+                                               "new game", "in-game",       "in-game"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// The next run starts no events of its own: the mission's end that the
+// first mission's event marked is that mission's, not the next run's, which
+// stays in play until its pause menu's title leads back to the title.
+TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    ASSERT_TRUE(ReachTheNextRun());
+    Passes(kQuietRunPasses);
+    EXPECT_TRUE(InPlay());
+    EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
+              std::vector<std::string>{"mission: start point 10 begins"});
+
+    ChoosePauseItem(kPauseDownsToTitle);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",    "new game",
+                                               "in-game", "in-game",       "out-game load", "title menu"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// A mission that shows its result (the next start point's, ended as its own
+// end event would end it): the result screen opens over the template's
+// layouts, whose names it all finds; its confirm ends the mission with the
+// rank and score the screen gave, which the mission's progress record
+// keeps; the clear saves, and the out-game load goes on to mission select,
+// whose cancel leads back to the title.
+TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBackToTheTitle)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    ASSERT_TRUE(ReachTheNextRun());
+    Layout::TakeLookupMisses();
+    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+    const Layout::LayoutResult* result = nullptr;
+    for (int32_t i = 0; i < kSceneLimit && (result == nullptr || result->GetState() != Layout::LayoutResult::kShown);
+         ++i) {
+        Pass();
+        result = Layout::GetResult();
+    }
+    ASSERT_NE(result, nullptr) << "the result screen loaded";
+    ASSERT_EQ(result->GetState(), Layout::LayoutResult::kShown);
+    const int32_t rank = result->GetRank();
+    const int32_t score = result->GetTotalScore();
+    Passes(kSettlePasses);
+    EXPECT_EQ(result->GetState(), Layout::LayoutResult::kShown) << "the screen waits for its confirm";
+    EXPECT_EQ(log.LinesStartingWith("mission: start point 10 ends"), std::vector<std::string>{});
+
+    Press(Menu::kActionMenuDecide);
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+    const std::string ends =
+        "mission: start point 10 ends with rank " + std::to_string(rank) + ", score " + std::to_string(score);
+    EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
+              (std::vector<std::string>{"mission: start point 10 begins", "mission: start point 10 is cleared", ends}));
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_GE(IndexOf(lines, ends), 0);
+    EXPECT_NE(std::find(lines.begin() + IndexOf(lines, ends), lines.end(),
+                        "save: the game is saved to GAMEDATA (65536 bytes)"),
+              lines.end())
+        << "the clear after the result saves the game";
+    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    const Game::Story::ProgressRecord* record =
+        story->GetProgressRecord(kNextStartPoint, Game::Story::DifficultyColumn(story->GetDifficulty()));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->cleared, 1);
+    EXPECT_EQ(record->resultValue, rank);
+    EXPECT_EQ(record->bestScore, score);
+
+    Passes(kSettlePasses);
+    Press(Menu::kActionMenuCancel);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",     "new game",
+                                               "in-game", "in-game",       "out-game load", "mission select",
+                                               "title menu"};
+    EXPECT_EQ(Scenes(), expected);
+}
+
+// The photo rating over the template's layouts, in the stage's run: a
+// shot of three targets with bonuses goes through its entry, its bonus
+// list and its leaving to idle, and a ghost's name shows and hides, with
+// every name the panel looks up found.
+TEST_F(SceneFlowMissionEndTest, ThePhotoRatingFindsEveryNameInItsLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating();
+    ASSERT_NE(rating, nullptr) << "the run loaded the photo rating";
+    Layout::TakeLookupMisses();
+    using State = Layout::LayoutPhotoRating::State;
+    const auto passUntil = [&](State state) {
+        for (int32_t i = 0; i < kSceneLimit && rating->GetState() != state; ++i)
+            Pass();
+        return rating->GetState() == state;
+    };
+    constexpr int32_t kTargets = 3;
+    constexpr int32_t kPhotoKind = 1;
+    constexpr int32_t kBonusBits = 0x2D;  // four bonuses, not in a row
+    constexpr int32_t kKagomeGhost = 28;   // the encounter's ghost type
+    rating->Show({kTargets, kPhotoKind, 1200, 300, 2, 15, kBonusBits}, false);
+    EXPECT_TRUE(passUntil(State::kHolding));
+    rating->StartBonuses();
+    EXPECT_TRUE(passUntil(State::kBonusHold));
+    rating->ShowGhostName(kKagomeGhost);
+    Passes(kSettlePasses);
+    EXPECT_TRUE(rating->IsGhostNameShown());
+    rating->HideGhostName();
+    rating->Close();
+    EXPECT_TRUE(passUntil(State::kIdle));
+    Passes(kSettlePasses);
+    EXPECT_FALSE(rating->IsGhostNameShown());
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+}  // namespace

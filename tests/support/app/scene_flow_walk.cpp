@@ -1,0 +1,163 @@
+#include "support/app/scene_flow_walk.h"
+
+#include "app/ingame/ingame_play.h"
+#include "app/ingame/ingame_scene.h"
+#include "app/scene/title_menu_scene.h"
+#include "character/character_manager.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/player/player_object.h"
+#include "game/stage/stage_registry.h"
+#include "menu/menu_cursor_memory.h"
+#include "menu/menu_input.h"
+
+namespace testsupport {
+namespace {
+
+// The title menu's idle clock, in seconds.
+float g_titleClock = 0.0f;
+
+float TitleClock()
+{
+    return g_titleClock;
+}
+
+}  // namespace
+
+void SceneFlowWalk::SetUp()
+{
+    g_titleClock = 0.0f;
+    Game::TitleMenuScene::SetClock(&TitleClock);
+    // Menus remember their cursors for the process: each walk starts as a
+    // fresh program does.
+    Menu::ClearAllCursorMemory();
+    SceneFlowRig::SetUp();
+}
+
+void SceneFlowWalk::TearDown()
+{
+    SceneFlowRig::TearDown();
+    Game::TitleMenuScene::SetClock(nullptr);
+}
+
+void SceneFlowWalk::SetTitleClock(float seconds)
+{
+    g_titleClock = seconds;
+}
+
+bool SceneFlowWalk::AtStep(Impl::Step step) const
+{
+    const auto* scene = dynamic_cast<const Game::IngameScene*>(App()->GetScene());
+    return scene != nullptr && scene->GetImpl() != nullptr && scene->GetImpl()->GetStep() == step;
+}
+
+bool SceneFlowWalk::HasPlacedPlayer()
+{
+    return Game::Player::GetPlayerObject() != nullptr;
+}
+
+bool SceneFlowWalk::ReachGuideMapLoad()
+{
+    for (int32_t i = 0; i < kMostIntroPresses * kPassesBetweenPresses; ++i) {
+        if (AtStep(&Impl::StepLoadGuideMap) || AtStep(&Impl::StepWaitGuideMap))
+            return true;
+        const bool press = i % kPassesBetweenPresses == 0;
+        if (press)
+            Hold({Menu::kActionMenuDecide});
+        Pass();
+        if (press)
+            Hold({});
+    }
+    return false;
+}
+
+bool SceneFlowWalk::ReachPlay()
+{
+    for (int32_t i = 0; i < kMostIntroPresses && !InPlay(); ++i) {
+        Passes(kPassesBetweenPresses);
+        Press(Menu::kActionMenuDecide);
+    }
+    // The start event runs in the first passes of play.
+    Passes(kShortSettlePasses);
+    for (int32_t i = 0; i < kSceneLimit && InPlay() && Game::ZoneManager::GetInstance()->IsBusy(); ++i)
+        Pass();
+    return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
+}
+
+void SceneFlowWalk::OpenTitleMenu()
+{
+    Passes(kSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+}
+
+void SceneFlowWalk::AnswerYes()
+{
+    Press(Menu::kActionMenuLeft);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+}
+
+void SceneFlowWalk::AnswerNo()
+{
+    Press(Menu::kActionMenuRight);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+}
+
+void SceneFlowWalk::StartNewGame()
+{
+    OpenTitleMenu();
+    Press(Menu::kActionMenuLeft);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+    AnswerYes();
+    ASSERT_TRUE(PassUntilScene("new game", kSceneLimit));
+    Passes(kSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit));
+}
+
+void SceneFlowWalk::ChoosePauseItem(int32_t downs)
+{
+    Press(Game::IngamePlay::kActionPause);
+    Passes(kSettlePasses);
+    for (int32_t i = 0; i < downs; ++i)
+        Press(Menu::kActionMenuDown);
+    Passes(kShortSettlePasses);
+    Press(Menu::kActionMenuDecide);
+    Passes(kSettlePasses);
+    AnswerYes();
+}
+
+void SceneFlowWalk::EnterTheTemplateStage()
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_TRUE(ReachGuideMapLoad());
+    ASSERT_TRUE(HasPlacedPlayer());
+    ASSERT_TRUE(ReachPlay());
+    for (int32_t i = 0; i < kSceneLimit; ++i) {
+        const Stage::StageBase* stage = Stage::GetStage(template_stage::kStageId);
+        if (stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy())
+            break;
+        Pass();
+    }
+    Passes(kSettlePasses);
+}
+
+bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*done)())
+{
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    if (player == nullptr)
+        return false;
+    Math::Matrix44 matrix = player->GetWorldMatrix();
+    matrix.r[3] = Math::Vector4{place.x, place.y, place.z, 1.0f};
+    player->modelMatrix = matrix;
+    player->SetWorldMatrix(matrix);
+    for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
+        Pass();
+    return done();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,72 @@
+// The scene-flow rig with the moves of a player's walk through the template
+// game: the title's menus and their questions, a new game into its first
+// run, the mission intro up to play, the template stage entered, and the
+// player stood at a place of the stage. Each walk starts as a fresh program
+// does (no menu cursor remembered), with the title's idle clock standing
+// still unless the test moves it.
+//
+// Thread rules: test thread only, as the rig.
+#pragma once
+#include <cstdint>
+
+#include "app/ingame/ingame_scene_impl.h"
+#include "support/app/scene_flow_rig.h"
+#include "support/content/template_stage_layout.h"
+
+namespace testsupport {
+
+class SceneFlowWalk : public SceneFlowRig {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sets the title menu's idle clock, in seconds.
+    static void SetTitleClock(float seconds);
+
+    using Impl = Game::IngameScene::IngameSceneImpl;
+    // The in-game scene is in `step`.
+    bool AtStep(Impl::Step step) const;
+    // The in-game scene is in its play step.
+    bool InPlay() const { return AtStep(&Impl::StepPlay); }
+    // The story has placed the run's player from the template's set.
+    static bool HasPlacedPlayer();
+
+    // Plays the run up to its guide map's load, before the step that waits
+    // for it has run; the mission intro's text waits for the decide button.
+    bool ReachGuideMapLoad();
+    // Plays the run up to its play step, and on until the mission's start
+    // has taken it into its stage's zone (the zone change holds the game
+    // paused).
+    bool ReachPlay();
+
+    // Opens the title's menu from its prompt.
+    void OpenTitleMenu();
+    // Answers the open yes/no window with yes (its left item).
+    void AnswerYes();
+    // Answers the open yes/no window with no (its right item).
+    void AnswerNo();
+    // From the title menu into the first run of a new game: the cursor
+    // starts on "load" (a save exists); new game is to its left, and the
+    // question over the saved game is answered yes. The brightness screen
+    // takes decide; the text then closes by itself.
+    void StartNewGame();
+    // From the play step, pauses and takes the pause menu's item `downs`
+    // below resume, answering its question yes.
+    void ChoosePauseItem(int32_t downs);
+    // A new game from the title into its first mission's stage, live and
+    // out of its zone change.
+    void EnterTheTemplateStage();
+    // Stands the player at `place`, facing as she does, and passes until
+    // `done` holds (at most a few passes); false when it never did.
+    bool StandPlayerUntil(const template_stage::Point& place, bool (*done)());
+
+    static constexpr int32_t kMostIntroPresses = 40;
+    static constexpr int32_t kPassesBetweenPresses = 20;
+    // Passes for screens to open or close between inputs.
+    static constexpr int32_t kSettlePasses = 30;
+    static constexpr int32_t kShortSettlePasses = 5;
+    // Most passes any one scene change may take.
+    static constexpr int32_t kSceneLimit = 2000;
+};
+
+}  // namespace testsupport
