@@ -75,10 +75,12 @@ endfunction()
 # Turn it off to check that every test file includes what it uses.
 option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
 option(QM_UNITY "Compile each library and test program in batches of files (unity build)" ON)
-set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
-# Test files are small and parse the same project headers, which a batch
-# parses once: twice the files per batch saves about a fifth of their
-# compile time.
+# Sixteen files a batch rather than eight: the files of a library or test
+# program parse the same project headers and instantiate the same templates,
+# which a batch does once (pairs of library batches merged took 7 to 25 %
+# less). Test batches gain little more from 32 (a merged pair of game test
+# batches took 5 % less): most of their time is generating their own code.
+set(QM_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
 set(QM_TEST_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a test program (0: each program in one batch)")
 function(qm_unity target)
   if(QM_UNITY)

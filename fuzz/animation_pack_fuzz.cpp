@@ -11,9 +11,9 @@
 
 namespace {
 
-volatile uint32_t g_sink;
+volatile uint32_t g_animationPackSink;
 
-uint32_t Sum(const uint8_t* bytes, uint64_t size)
+uint32_t AnimationPackSum(const uint8_t* bytes, uint64_t size)
 {
     uint32_t sum = 0;
     for (uint64_t i = 0; i < size; ++i)
@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t i = 0; i < pack.GetMotionCount(); ++i) {
             const Animation::MotionRecord& record = pack.GetRecord(i);
             if (record.clip != nullptr)
-                sum += Sum(record.clip->bytes, Animation::ClipDescriptor::kSize);
+                sum += AnimationPackSum(record.clip->bytes, Animation::ClipDescriptor::kSize);
             if (record.row != nullptr)
-                sum += Sum(record.row->bytes, Animation::MotionParam::kSize);
+                sum += AnimationPackSum(record.row->bytes, Animation::MotionParam::kSize);
             for (size_t j = 0; j < record.GetSoundEventCount(); ++j) {
                 const Animation::SoundParams params = Animation::SoundEventBlock::GetSoundParams(&record.soundBegin[j]);
                 sum += static_cast<uint32_t>(params.group);
@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (size_t j = 0; j < record.GetEffectEventCount(); ++j) {
                 size_t length = 0;
                 const char* name = record.effectBegin[j].GetName(&length);
-                sum += Sum(reinterpret_cast<const uint8_t*>(name), length);
+                sum += AnimationPackSum(reinterpret_cast<const uint8_t*>(name), length);
             }
             const char key[] = "Run";
             sum += static_cast<uint32_t>(pack.FindByKey(key, 3));
         }
-        g_sink = sum;
+        g_animationPackSink = sum;
     }
     fuzzsupport::Check(allocator->GetAllocationCount() == before);
     return 0;

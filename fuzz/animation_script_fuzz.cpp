@@ -13,9 +13,9 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_animationScriptSink;
 
-bool ArenasReady()
+bool AnimationScriptArenasReady()
 {
     static const bool ready = [] {
         fuzzsupport::Check(fuzzsupport::EngineAllocator() != nullptr);
@@ -30,7 +30,7 @@ bool ArenasReady()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::Check(ArenasReady());
+    fuzzsupport::Check(AnimationScriptArenasReady());
     qmgl::IMemoryAllocator* arena = System::get_character_allocator();
     const int64_t before = arena->GetUsedSize();
     std::vector<char> text(data, data + size);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<char> printed;
         if (script.PrintXml(&printed))
             sum += printed.size();
-        g_sink = sum;
+        g_animationScriptSink = sum;
     }
     fuzzsupport::Check(arena->GetUsedSize() == before);
     return 0;

@@ -23,14 +23,14 @@ constexpr size_t kGuardBytes = 64;
 
 using fuzz::Check;
 
-struct Run {
+struct BlockStreamRun {
     std::vector<uint8_t> destination;
     int32_t fault = kReadFaultNone;
 };
 
-Run Decode(const uint8_t* file, size_t size, uint64_t asked, size_t chunkSize)
+BlockStreamRun Decode(const uint8_t* file, size_t size, uint64_t asked, size_t chunkSize)
 {
-    Run run;
+    BlockStreamRun run;
     run.destination.assign(asked + kGuardBytes, kGuard);
     // Exactly sized, so that a read past the chunk is caught.
     std::vector<uint8_t> buffer(kBlockSpanMaximum + chunkSize);
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* file = data + 6;
     const size_t fileSize = size - 6;
 
-    const Run whole = Decode(file, fileSize, asked, fileSize + 1);
-    const Run chunked = Decode(file, fileSize, asked, chunkSize);
+    const BlockStreamRun whole = Decode(file, fileSize, asked, fileSize + 1);
+    const BlockStreamRun chunked = Decode(file, fileSize, asked, chunkSize);
     Check(whole.fault == chunked.fault);
     // What a fault leaves behind may differ (a zlib block writes as it
     // goes); without one both runs decoded the same bytes.

@@ -10,7 +10,7 @@
 
 namespace {
 
-volatile uint32_t g_sink;
+volatile uint32_t g_characterParamSink;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint32_t sum = 0;
         for (uint64_t i = 0; i < Character::kCharacterParamRecordSize; ++i)
             sum += record[i];
-        g_sink = sum;
+        g_characterParamSink = sum;
     }
     Character::UnbindCharacterParamTable();
     return 0;

@@ -16,7 +16,7 @@
 
 namespace {
 
-qmgl::CCollisionSystem* System()
+qmgl::CCollisionSystem* CollisionDataSystem()
 {
     static qmgl::CCollisionSystem* const system = [] {
         static uint8_t block[16 << 20];
@@ -33,7 +33,7 @@ qmgl::CCollisionSystem* System()
     return system;
 }
 
-void Touch(qmgl::CCollisionData* data)
+void CollisionDataTouch(qmgl::CCollisionData* data)
 {
     if (data == nullptr)
         return;
@@ -57,11 +57,11 @@ void Drop(T* resource)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::CCollisionSystem* system = System();
-    Touch(qmgl::CCollisionData::Load(system, data, size));
+    qmgl::CCollisionSystem* system = CollisionDataSystem();
+    CollisionDataTouch(qmgl::CCollisionData::Load(system, data, size));
     qmgl::CByteArrayInputStream stream;
     stream.Open(data, 0, size);
-    Touch(qmgl::CCollisionData::Read(system, &stream));
+    CollisionDataTouch(qmgl::CCollisionData::Read(system, &stream));
 
     Drop(system->LoadMesh(data, size));
     Drop(system->LoadPolyhedron(data, size));

@@ -28,7 +28,7 @@ namespace {
 
 namespace es = Game::Story::EventScript;
 
-constexpr int32_t kUpdates = 200;
+constexpr int32_t kEventScriptUpdates = 200;
 constexpr int32_t kEvents = 3;
 
 class InputCode final : public es::EventCodeSource {
@@ -101,7 +101,7 @@ private:
 
 bool StepActive() { return true; }
 
-bool ArenasReady()
+bool EventScriptArenasReady()
 {
     static const bool ready = [] {
         fuzzsupport::Check(fuzzsupport::EngineAllocator() != nullptr);
@@ -120,7 +120,7 @@ void ForgetInputState() { System::InvalidateAllSingletons(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::Check(ArenasReady());
+    fuzzsupport::Check(EventScriptArenasReady());
     StandInTable table;
     InputCode code(data, size);
     es::EventScriptControl* control = es::EventScriptControl::GetInstance();
@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     es::ClearVariables();
     control->StartMissionEvents(1, 0);
     control->StartEvent(2, -1.0, nullptr);
-    for (int32_t i = 0; i < kUpdates && control->Update(i % 7 == 3 ? 0.0 : 0.5); ++i) {
-        if (i == kUpdates / 2)
+    for (int32_t i = 0; i < kEventScriptUpdates && control->Update(i % 7 == 3 ? 0.0 : 0.5); ++i) {
+        if (i == kEventScriptUpdates / 2)
             control->StartEvent(3, 0.25, nullptr);
     }
     control->Stop();

@@ -16,7 +16,7 @@ constexpr uint32_t kFileCount = 8;
 
 System::ContentFileRecord g_records[kFileCount];
 System::ContentFileSize g_sizes[kFileCount];
-volatile uint64_t g_sink;
+volatile uint64_t g_fileInfoBlockSink;
 
 void InstallTable()
 {
@@ -43,15 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     System::FileInfoBlockView view;
     if (view.Open(copy, size)) {
         for (uint32_t i = 0; i < view.GetEntryCount() && i < 64; ++i)
-            g_sink = view.GetEntry(i).info;
+            g_fileInfoBlockSink = view.GetEntry(i).info;
     }
     CFileSearchBuffer::ReadFileInfoBlock(copy, size);
     for (uint32_t i = 0; i < kFileCount; ++i) {
         const System::ContentFileRecord* record = CFileSearchBuffer::FindFile(static_cast<int32_t>(i));
-        g_sink = CFileSearchBuffer::GetFileSize(record, false) + CFileSearchBuffer::GetExtraValue(record) +
+        g_fileInfoBlockSink = CFileSearchBuffer::GetFileSize(record, false) + CFileSearchBuffer::GetExtraValue(record) +
                  CFileSearchBuffer::GetAlignedFileSize(record, false);
         if (CFileSearchBuffer::TestInfoBit30(record))
-            g_sink = CFileSearchBuffer::GetEffectiveSize(record);
+            g_fileInfoBlockSink = CFileSearchBuffer::GetEffectiveSize(record);
     }
     ::operator delete(copy);
     return 0;

@@ -3,18 +3,15 @@
 // block), whose allocation count shows what an input left behind.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz_check.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace fuzzsupport {
 
-inline void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+// The one check of fuzz_check.h: targets that name either meet in a batch.
+using fuzz::Check;
 
 inline qmgl::IMemoryAllocator* EngineAllocator()
 {

@@ -17,7 +17,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::IMemoryAllocator* Allocator()
+qmgl::IMemoryAllocator* G1aAllocator()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[8 << 20];
@@ -33,7 +33,7 @@ qmgl::IMemoryAllocator* Allocator()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = G1aAllocator();
     Check(allocator != nullptr);
     const int32_t before = allocator->GetAllocationCount();
     qmgl::CByteArrayInputStream stream;

@@ -22,7 +22,7 @@ using fuzz::Check;
 
 // Model blocks come from the C heap, one allocation each, so that the
 // sanitizer sees every byte outside a block.
-class HeapAllocator final : public qmgl::IMemoryAllocator {
+class G1mHeapAllocator final : public qmgl::IMemoryAllocator {
 public:
     int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
     int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzsupport::GpuRig& rig = fuzzsupport::GetGpuRig();
     Check(rig.device != nullptr);
-    static HeapAllocator heap;
+    static G1mHeapAllocator heap;
     qmgl::IMemoryAllocator* engineAllocator = qmgl::GetEngineContext()->GetAllocator();
     const int32_t engineBefore = engineAllocator->GetAllocationCount();
     const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();

@@ -20,7 +20,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::CGraphicsDevice* Device()
+qmgl::CGraphicsDevice* G1tDevice()
 {
     static qmgl::CGraphicsDevice* device = [] {
         static uint8_t block[8 << 20];
@@ -59,7 +59,7 @@ void CheckSet(const qmgl::CTextureSet* set)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::CGraphicsDevice* device = Device();
+    qmgl::CGraphicsDevice* device = G1tDevice();
     Check(device != nullptr);
     const int64_t before = device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures);
     const uint32_t drop = static_cast<uint32_t>(size % 3);

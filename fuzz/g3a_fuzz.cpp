@@ -15,7 +15,7 @@ using fuzzsupport::Check;
 
 namespace {
 
-qmgl::IMemoryAllocator* Allocator()
+qmgl::IMemoryAllocator* G3aAllocator()
 {
     // The table lives for the whole run, outside the per-input count.
     static qmgl::IMemoryAllocator* allocator = [] {
@@ -31,7 +31,7 @@ qmgl::IMemoryAllocator* Allocator()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = G3aAllocator();
     Check(allocator != nullptr);
     const int32_t before = allocator->GetAllocationCount();
     qmgl::CByteArrayInputStream stream;

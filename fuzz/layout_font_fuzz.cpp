@@ -16,7 +16,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::scl::CLayoutSystem* System()
+qmgl::scl::CLayoutSystem* LayoutFontSystem()
 {
     static qmgl::scl::CLayoutSystem* system = [] {
         static uint8_t block[8 << 20];
@@ -37,7 +37,7 @@ qmgl::scl::CLayoutSystem* System()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::scl::CLayoutSystem* system = System();
+    qmgl::scl::CLayoutSystem* system = LayoutFontSystem();
     Check(system != nullptr);
     qmgl::CByteArrayInputStream stream;
     stream.Open(data, 0, size);

@@ -14,12 +14,12 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_lightAreaSink;
 
 using fuzz::Check;
 
 // One engine context and a small set of arenas for the whole run.
-qmgl::IMemoryAllocator* SetUp()
+qmgl::IMemoryAllocator* LightAreaSetUp()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[8 << 20];
@@ -40,7 +40,7 @@ qmgl::IMemoryAllocator* SetUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = SetUp();
+    qmgl::IMemoryAllocator* allocator = LightAreaSetUp();
     Check(allocator != nullptr && System::get_game_allocator() != nullptr);
     const int32_t before = System::get_game_allocator()->GetAllocationCount();
     {
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const Game::LightArea::LightAreaObject* area : resource.areas)
             sum += area->parallelLights.size() + area->pointLights.size() + area->name.size() +
                    static_cast<uint64_t>(area->enabled);
-        g_sink = sum;
+        g_lightAreaSink = sum;
     }
     Check(System::get_game_allocator()->GetAllocationCount() == before);
     return 0;

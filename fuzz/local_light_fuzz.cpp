@@ -14,7 +14,7 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_localLightSink;
 
 using fuzz::Check;
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<char> text;
         if (resource.PrintXml(&text))
             sum += text.size();
-        g_sink = sum;
+        g_localLightSink = sum;
     }
     Check(arena->GetAllocationCount() == before);
     return 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_modelPackageSink;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum += entry->textures->GetCount();
         }
         fuzzsupport::CheckPackage(resource.GetValidEntryCount() <= static_cast<int64_t>(resource.GetEntryCount()));
-        g_sink = sum;
+        g_modelPackageSink = sum;
     }
     fuzzsupport::CheckPackage(allocator->GetAllocationCount() == before);
     fuzzsupport::CheckPackage(rig.hostDevice->LiveObjectCount() == liveBefore);

@@ -10,7 +10,7 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_motionPackageSink;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint64_t sum = resource.GetNameIndex().slotCount;
         for (uint64_t i = 0; i < resource.GetAnimationCount(); ++i)
             sum += resource.GetAnimation(i) != nullptr ? 1 : 0;
-        g_sink = sum;
+        g_motionPackageSink = sum;
     }
     fuzzsupport::CheckPackage(allocator->GetAllocationCount() == before);
     return 0;

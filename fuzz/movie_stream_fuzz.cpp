@@ -17,7 +17,7 @@ using fuzz::Check;
 
 // A plain heap allocator: every block its own malloc, so that the address
 // sanitizer sees any write past an object.
-class HeapAllocator final : public qmgl::IMemoryAllocator {
+class MovieStreamHeapAllocator final : public qmgl::IMemoryAllocator {
 public:
     int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
     int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> buffer(data, data + size);
     const uint8_t* bytes = buffer.empty() ? reinterpret_cast<const uint8_t*>("") : buffer.data();
-    HeapAllocator allocator;
+    MovieStreamHeapAllocator allocator;
 
     qmgl::CByteArrayInputStream input;
     Check(input.Open(bytes, 0, buffer.size()));

@@ -23,7 +23,7 @@ constexpr uint32_t kWalkedUnits = 512;
 
 using fuzz::Check;
 
-qmgl::CGraphicsDevice* Device()
+qmgl::CGraphicsDevice* N1gFontDevice()
 {
     static qmgl::CGraphicsDevice* device = [] {
         static uint8_t block[8 << 20];
@@ -49,7 +49,7 @@ qmgl::CGraphicsDevice* Device()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::CGraphicsDevice* device = Device();
+    qmgl::CGraphicsDevice* device = N1gFontDevice();
     Check(device != nullptr);
     static qmgl::CTexture* texture = device->CreateTexture2D(256, 256, 1, 1, 1);
     Check(texture != nullptr);

@@ -13,7 +13,7 @@
 
 namespace {
 
-void Require(bool condition)
+void OptionRecordRequire(bool condition)
 {
     if (!condition)
         std::abort();
@@ -38,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Menu::OptionManager loaded;
     loaded.CopyFromSaveData(area);
-    Require(fuzzsupport::OptionRecordInRange(loaded.GetRecord()));
+    OptionRecordRequire(fuzzsupport::OptionRecordInRange(loaded.GetRecord()));
     for (int32_t row = 0; row < Menu::kKeyAssignmentCount; ++row)
-        Require(loaded.GetKeyAssignment(row) >= 0 && loaded.GetKeyAssignment(row) < Menu::kOptionKeyCodeCount);
+        OptionRecordRequire(loaded.GetKeyAssignment(row) >= 0 && loaded.GetKeyAssignment(row) < Menu::kOptionKeyCodeCount);
 
     uint8_t saved[Menu::kOptionSaveAreaSize] = {};
     loaded.CopyToSaveData(saved);
     Menu::OptionManager again;
     again.CopyFromSaveData(saved);
-    Require(SameStoredBytes(again.GetRecord(), loaded.GetRecord()));
+    OptionRecordRequire(SameStoredBytes(again.GetRecord(), loaded.GetRecord()));
     return 0;
 }

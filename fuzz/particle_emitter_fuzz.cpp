@@ -44,7 +44,7 @@ namespace {
 
 constexpr uint32_t kPoolBytes = 1u << 16;
 constexpr int32_t kParticles = 4;
-constexpr int32_t kUpdates = 3;
+constexpr int32_t kParticleEmitterUpdates = 3;
 constexpr float kStep = 0.25f;
 // The emitting object's matrix and the spawn position the module programs see.
 const Math::Matrix44 kEmitterMatrix{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}}};
@@ -216,7 +216,7 @@ void RunParticles(qmgl::ParticleEmitter* record, const uint8_t* begin, const uin
         qmgl::RederiveParticle(record, bytes);
     }
     Check(composite || qmgl::CountParticles(record) <= static_cast<uint32_t>(kParticles));
-    for (int32_t i = 0; i < kUpdates; ++i) {
+    for (int32_t i = 0; i < kParticleEmitterUpdates; ++i) {
         // The spawn flag advances the spawn-on-particle blocks.
         qmgl::UpdateEmitterParticles(record, kStep, i == 0);
         Submit(record);

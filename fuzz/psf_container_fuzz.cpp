@@ -12,7 +12,7 @@ namespace {
 
 volatile uint32_t g_psfSink;
 
-void Touch(const uint8_t* bytes, uint32_t size)
+void PsfContainerTouch(const uint8_t* bytes, uint32_t size)
 {
     if (bytes == nullptr)
         return;
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t table = 0; table < Graphics::kPsfTableCount; ++table) {
         const uint32_t count = container.GetCount(table);
         for (uint32_t id = 0; id < 4 && id <= count; ++id)
-            Touch(container.GetSet(table, id), Graphics::PostEffectParamContainer::GetSetSize(table));
+            PsfContainerTouch(container.GetSet(table, id), Graphics::PostEffectParamContainer::GetSetSize(table));
     }
     for (uint32_t type = 0; type < Graphics::kPsfGhostTypes; ++type)
         for (uint32_t n = 0; n < 3; ++n)
-            Touch(container.GetGhostParams(type, n), Graphics::kPsfGhostSetSize);
+            PsfContainerTouch(container.GetGhostParams(type, n), Graphics::kPsfGhostSetSize);
     return 0;
 }

@@ -26,7 +26,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::CGraphicsDevice* Device()
+qmgl::CGraphicsDevice* QpsDevice()
 {
     static qmgl::CGraphicsDevice* device = [] {
         static uint8_t block[8 << 20];
@@ -135,7 +135,7 @@ void RunInstance(qmgl::CGraphicsDevice* device, const uint8_t* data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::CGraphicsDevice* device = Device();
+    qmgl::CGraphicsDevice* device = QpsDevice();
     Check(device != nullptr);
     qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
     const int32_t before = allocator->GetAllocationCount();

@@ -20,7 +20,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::IMemoryAllocator* Allocator()
+qmgl::IMemoryAllocator* QsclAllocator()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[64 << 20];
@@ -32,7 +32,7 @@ qmgl::IMemoryAllocator* Allocator()
     return allocator;
 }
 
-void Walk(qmgl::scl::CLayout* layout)
+void QsclWalk(qmgl::scl::CLayout* layout)
 {
     const uint32_t panes = layout->GetPaneCount();
     uint32_t visited = 0;
@@ -65,7 +65,7 @@ void Walk(qmgl::scl::CLayout* layout)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = QsclAllocator();
     Check(allocator != nullptr);
     static qmgl::scl::CAllocatorHolder* holder = qmgl::scl::CAllocatorHolder::Create(allocator, allocator);
     Check(holder != nullptr);
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         reader.Close();
         if (layout != nullptr) {
-            Walk(layout);
+            QsclWalk(layout);
             layout->ReleaseReference();
         }
     }

@@ -18,7 +18,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::CGraphicsDevice* Device()
+qmgl::CGraphicsDevice* QsltReaderDevice()
 {
     static qmgl::CGraphicsDevice* device = [] {
         static uint8_t block[8 << 20];
@@ -44,7 +44,7 @@ qmgl::CGraphicsDevice* Device()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::CGraphicsDevice* device = Device();
+    qmgl::CGraphicsDevice* device = QsltReaderDevice();
     Check(device != nullptr);
     const int64_t before = device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures);
     qmgl::CByteArrayInputStream stream;

@@ -13,12 +13,12 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_rainAreaSink;
 
 using fuzz::Check;
 
 // One engine context and a small set of arenas for the whole run.
-qmgl::IMemoryAllocator* SetUp()
+qmgl::IMemoryAllocator* RainAreaSetUp()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[8 << 20];
@@ -39,7 +39,7 @@ qmgl::IMemoryAllocator* SetUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = SetUp();
+    qmgl::IMemoryAllocator* allocator = RainAreaSetUp();
     Check(allocator != nullptr && System::get_game_allocator() != nullptr);
     const int32_t before = System::get_game_allocator()->GetAllocationCount();
     {
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sum += area->name.size() + static_cast<uint64_t>(area->params[0][0] != 0.0f);
         for (const Game::RainArea::RainExclusiveAreaObject* area : resource.exclusiveAreas)
             sum += area->name.size() + static_cast<uint64_t>(area->record[12] != 0.0f);
-        g_sink = sum;
+        g_rainAreaSink = sum;
     }
     Check(System::get_game_allocator()->GetAllocationCount() == before);
     return 0;

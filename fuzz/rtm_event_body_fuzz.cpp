@@ -15,7 +15,7 @@
 
 namespace {
 
-volatile float g_sink;
+volatile float g_rtmEventBodySink;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum += origin.r[3].x + static_cast<float>(Rtm::SelectRtmStageKey(stages, frame, advance));
                 frame += advance;
             }
-            g_sink = sum;
+            g_rtmEventBodySink = sum;
         }
     }
     fuzzsupport::Check(allocator->GetAllocationCount() == before);

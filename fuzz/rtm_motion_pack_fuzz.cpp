@@ -11,7 +11,7 @@
 
 namespace {
 
-volatile float g_sink;
+volatile float g_rtmMotionPackSink;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         float sum = 0.0f;
         for (uint32_t i = 0; i < pack.GetMotionCount(); ++i)
             sum += pack.GetMotion(i) != nullptr ? pack.GetMotion(i)->GetDuration() : 0.0f;
-        g_sink = sum;
+        g_rtmMotionPackSink = sum;
     }
     fuzzsupport::CheckPackage(allocator->GetAllocationCount() == before);
     return 0;

@@ -44,7 +44,7 @@ namespace {
 
 using System::SaveDataManager;
 
-void Require(bool condition)
+void SaveDataRequire(bool condition)
 {
     if (!condition)
         std::abort();
@@ -54,7 +54,7 @@ void Require(bool condition)
 constexpr int32_t kMarkPoints = 4321;
 constexpr int32_t kMarkDifficulty = 2;
 
-struct Rig {
+struct SaveDataRig {
     std::string file;
     std::vector<uint8_t> defaultImage;
     std::vector<uint8_t> defaultBlock;
@@ -71,9 +71,9 @@ void RemoveFolder()
         ::rmdir(path.c_str());
 }
 
-Rig* MakeRig()
+SaveDataRig* MakeRig()
 {
-    static Rig rig;
+    static SaveDataRig rig;
     char pattern[] = "/tmp/qm_save_data_fuzz_XXXXXX";
     if (!fuzzsupport::GameArenas() || ::mkdtemp(pattern) == nullptr)
         return nullptr;
@@ -107,37 +107,37 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
 void RequireOwnersInRange()
 {
     const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    Require(story->GetDifficulty() >= 0 && story->GetDifficulty() <= 3);
-    Require(story->GetPlayTime() >= 0.0 && story->GetPlayTime() < 2147483648.0);
+    SaveDataRequire(story->GetDifficulty() >= 0 && story->GetDifficulty() <= 3);
+    SaveDataRequire(story->GetPlayTime() >= 0.0 && story->GetPlayTime() < 2147483648.0);
 
     const Game::Player::FinderCustomizeManager* finder = Game::Player::FinderCustomizeManager::GetInstance();
-    Require(finder->GetSelectedLensSlot() >= 0 && finder->GetSelectedLensSlot() < 3);
-    Require(finder->GetBurstSelection() >= 0 && finder->GetBurstSelection() < 2);
-    Require(finder->GetEquippedFilm() >= 0 && finder->GetEquippedFilm() < 5);
+    SaveDataRequire(finder->GetSelectedLensSlot() >= 0 && finder->GetSelectedLensSlot() < 3);
+    SaveDataRequire(finder->GetBurstSelection() >= 0 && finder->GetBurstSelection() < 2);
+    SaveDataRequire(finder->GetEquippedFilm() >= 0 && finder->GetEquippedFilm() < 5);
     for (int32_t ability = 0; ability < 4; ++ability)
-        Require(finder->GetAbilityLevel(ability) >= 0 && finder->GetAbilityLevel(ability) <= 3);
+        SaveDataRequire(finder->GetAbilityLevel(ability) >= 0 && finder->GetAbilityLevel(ability) <= 3);
 
     const Game::Baggage::BaggageManager* items = Game::Baggage::BaggageManager::GetInstance();
     for (int32_t slot = 0; slot < Game::Baggage::BaggageManager::kItemSlotCount; ++slot)
-        Require(items->GetItemCount(slot) >= 0 && items->GetItemCount(slot) <= std::max(items->GetItemMaxCount(slot), 0) &&
+        SaveDataRequire(items->GetItemCount(slot) >= 0 && items->GetItemCount(slot) <= std::max(items->GetItemMaxCount(slot), 0) &&
                 items->GetItemBoughtCount(slot) >= 0);
-    Require(items->GetPoints() >= 0 && items->GetPoints() <= Game::Baggage::BaggageManager::kMaxPoints);
+    SaveDataRequire(items->GetPoints() >= 0 && items->GetPoints() <= Game::Baggage::BaggageManager::kMaxPoints);
 
     for (int32_t i = 0; i < Map::GetPinCount(); ++i)
-        Require(Map::GetPin(i).key >= 0 && Map::GetPin(i).key <= Map::kMaxPointKey);
+        SaveDataRequire(Map::GetPin(i).key >= 0 && Map::GetPin(i).key <= Map::kMaxPointKey);
 
     if (const Game::Ghost::GhostTrace* trace = Game::Ghost::GhostManager::GetInstance()->GetTrace())
         for (int32_t stage = 0; stage < Game::Ghost::GhostTrace::kStageCount; ++stage)
-            Require(trace->GetRoute(stage) >= -1);
+            SaveDataRequire(trace->GetRoute(stage) >= -1);
 
-    Require(fuzzsupport::OptionRecordInRange(Menu::OptionManager::GetInstance()->GetRecord()));
+    SaveDataRequire(fuzzsupport::OptionRecordInRange(Menu::OptionManager::GetInstance()->GetRecord()));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Rig* const rig = MakeRig();
+    static SaveDataRig* const rig = MakeRig();
     if (rig == nullptr || !WriteFile(rig->file, data, size))
         return 0;
     Game::Baggage::BaggageManager::GetInstance()->SetPoints(kMarkPoints);
@@ -146,34 +146,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SaveDataManager* manager = SaveDataManager::Create();
     manager->SetRunWorkersInline(true);
     SaveDataManager::ClearTransferBuffer();
-    Require(manager->StartInitialLoad());
+    SaveDataRequire(manager->StartInitialLoad());
     for (int step = 0; step < 20 && manager->IsBusy() && manager->GetRequestState() != SaveDataManager::kStateFailed;
          ++step)
         manager->UpdateRequest();
     const int32_t state = manager->GetRequestState();
-    Require(state == SaveDataManager::kStateFinished || state == SaveDataManager::kStateFailed);
+    SaveDataRequire(state == SaveDataManager::kStateFinished || state == SaveDataManager::kStateFailed);
 
     const bool current = size >= 4 && static_cast<uint32_t>(System::ReadI32(data)) == System::kSaveImageVersion;
     const bool damaged = size < System::kSaveImageSize ||
                          (current && !System::CheckGameData(data + System::kSaveHeadSize));
-    Require((state == SaveDataManager::kStateFailed) == damaged);
+    SaveDataRequire((state == SaveDataManager::kStateFailed) == damaged);
     if (damaged) {
-        Require(std::memcmp(manager->GetImage(), rig->defaultImage.data(), System::kSaveImageSize) == 0);
-        Require(std::memcmp(manager->GetGameData(), rig->defaultBlock.data(), System::kGameDataSize) == 0);
-        Require(Game::Baggage::BaggageManager::GetInstance()->GetPoints() == kMarkPoints);
-        Require(Game::Story::StoryManager::GetInstance()->GetDifficulty() == kMarkDifficulty);
+        SaveDataRequire(std::memcmp(manager->GetImage(), rig->defaultImage.data(), System::kSaveImageSize) == 0);
+        SaveDataRequire(std::memcmp(manager->GetGameData(), rig->defaultBlock.data(), System::kGameDataSize) == 0);
+        SaveDataRequire(Game::Baggage::BaggageManager::GetInstance()->GetPoints() == kMarkPoints);
+        SaveDataRequire(Game::Story::StoryManager::GetInstance()->GetDifficulty() == kMarkDifficulty);
         return 0;
     }
     if (current)
-        Require(std::memcmp(manager->GetGameData(), data + System::kSaveHeadSize, System::kGameDataSize) == 0);
+        SaveDataRequire(std::memcmp(manager->GetGameData(), data + System::kSaveHeadSize, System::kGameDataSize) == 0);
     RequireOwnersInRange();
 
     // What a resumed begin reads of the live block itself.
     int32_t ids[1025];
     const int32_t count =
         Game::Story::ReadSavedEventIds(manager->GetGameData(), System::kGameDataSize, ids);
-    Require(count >= 0 && count <= 1024 && ids[count] == -1);
+    SaveDataRequire(count >= 0 && count <= 1024 && ids[count] == -1);
     for (int32_t i = 0; i < count; ++i)
-        Require(ids[i] >= 0);
+        SaveDataRequire(ids[i] >= 0);
     return 0;
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-volatile uint32_t g_sink;
+volatile uint32_t g_scriptDebugInfoSink;
 
-void Touch(qmgl::CScriptTextView view)
+void ScriptDebugInfoTouch(qmgl::CScriptTextView view)
 {
     uint32_t sum = 0;
     for (uint64_t i = 0; i < view.GetLength(); ++i)
         sum += static_cast<uint8_t>(view.At(i));
-    g_sink = sum;
+    g_scriptDebugInfoSink = sum;
 }
 
 }  // namespace
@@ -35,18 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (info != nullptr) {
         for (uint64_t i = 0; i < info->GetFileCount(); ++i) {
             const qmgl::CScriptTextView file = info->GetFileName(static_cast<uint16_t>(i));
-            Touch(file);
-            g_sink = info->FindFile(file);
+            ScriptDebugInfoTouch(file);
+            g_scriptDebugInfoSink = info->FindFile(file);
         }
         for (uint64_t i = 0; i < info->GetNameCount(); ++i)
-            Touch(info->GetName(static_cast<uint16_t>(i)));
+            ScriptDebugInfoTouch(info->GetName(static_cast<uint16_t>(i)));
         qmgl::S_SCRIPT_LINE_ENTRY entry{};
         for (uint32_t position = 0; position < 64; ++position) {
-            g_sink = info->FindPosition(&entry, position) ? entry.line : 0;
-            g_sink = info->FindPositionOrdered(&entry, position) ? entry.line : 0;
+            g_scriptDebugInfoSink = info->FindPosition(&entry, position) ? entry.line : 0;
+            g_scriptDebugInfoSink = info->FindPositionOrdered(&entry, position) ? entry.line : 0;
         }
         if (info->GetFileCount() > 0)
-            g_sink = info->FindLine(&entry, info->GetFileName(0), 3) ? entry.line : 0;
+            g_scriptDebugInfoSink = info->FindLine(&entry, info->GetFileName(0), 3) ? entry.line : 0;
         info->Destroy();
     }
     qmgl::CScriptInputStream::Destroy(stream);

@@ -16,15 +16,15 @@
 
 namespace {
 
-volatile uint32_t g_sink;
+volatile uint32_t g_scriptProgramSink;
 
 
-void Touch(const char* text, uint64_t length)
+void ScriptProgramTouch(const char* text, uint64_t length)
 {
     uint32_t sum = 0;
     for (uint64_t i = 0; i <= length; ++i)  // the terminator too
         sum += static_cast<uint8_t>(text[i]);
-    g_sink = sum;
+    g_scriptProgramSink = sum;
 }
 
 void ReadBack(const qmgl::CScriptModule& module)
@@ -33,12 +33,12 @@ void ReadBack(const qmgl::CScriptModule& module)
         std::vector<qmgl::CScriptTextView> views(module.GetNameListCount(list));
         module.GetNameList(list, views.data());
         for (const qmgl::CScriptTextView& view : views)
-            Touch(view.GetText(), view.GetLength());
+            ScriptProgramTouch(view.GetText(), view.GetLength());
     }
     std::vector<const char*> unresolved(module.GetUnresolvedImportCount());
     module.GetUnresolvedImports(unresolved.data());
     for (uint32_t i = 0; i < module.GetHeader()->stringCount; ++i)
-        Touch(module.GetString(i)->text, module.GetString(i)->length);
+        ScriptProgramTouch(module.GetString(i)->text, module.GetString(i)->length);
     for (uint32_t i = 0; i < module.GetSymbolCount(); ++i) {
         qmgl::S_SCRIPT_SYMBOL symbol{};
         qmgl::CScriptTextView name;
@@ -46,13 +46,13 @@ void ReadBack(const qmgl::CScriptModule& module)
             qmgl::CScriptSymbol function;
             if (module.FindFunction(name, qmgl::HashScriptName(name), &function)) {
                 qmgl::S_SCRIPT_CELL cell{};
-                g_sink = module.GetStaticCell(function.cellIndex, &cell) ? cell.value : 0;
+                g_scriptProgramSink = module.GetStaticCell(function.cellIndex, &cell) ? cell.value : 0;
             }
         }
     }
     const qmgl::CScriptCodeView code = module.GetHeader()->code;
     for (uint32_t position = code.first; position < code.end; ++position)
-        g_sink = code.data[position];
+        g_scriptProgramSink = code.data[position];
 }
 
 void LoadFrom(const uint8_t* data, size_t size, uint64_t skip)

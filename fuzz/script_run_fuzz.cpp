@@ -65,7 +65,7 @@ void CallEverything(qmgl::CScriptProgram* program, qmgl::CScriptContext* context
     }
 }
 
-void Run(const uint8_t* data, size_t size)
+void RunScriptInput(const uint8_t* data, size_t size)
 {
     fuzzsupport::HeapAllocator allocator;
     qmgl::CScriptMachine* machine = qmgl::CScriptMachine::Create(qmgl::S_SCRIPT_MACHINE_PARAMETERS(&allocator));
@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy, so that the sanitizer sees any read past its end.
     std::vector<uint8_t> image(data, data + size);
-    Run(image.data(), image.size());
+    RunScriptInput(image.data(), image.size());
     return 0;
 }

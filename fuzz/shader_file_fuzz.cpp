@@ -17,7 +17,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::IMemoryAllocator* Allocator()
+qmgl::IMemoryAllocator* ShaderFileAllocator()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[16 << 20];
@@ -36,7 +36,7 @@ uint32_t Load32(const uint8_t* at)
     return value;
 }
 
-void Walk(const qmgl::CShaderFile& file)
+void ShaderFileWalk(const qmgl::CShaderFile& file)
 {
     const uint8_t* image = file.GetImage();
     const qmgl::S_SHADER_FILE_HEADER& header = file.GetHeader();
@@ -67,14 +67,14 @@ void Walk(const qmgl::CShaderFile& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = ShaderFileAllocator();
     Check(allocator != nullptr);
     const int64_t used = allocator->GetUsedSize();
     qmgl::CByteArrayInputStream stream;
     stream.Open(data != nullptr ? data : reinterpret_cast<const uint8_t*>(""), 0, size);
     qmgl::CShaderFile* file = qmgl::LoadShaderFile(&stream, allocator, allocator);
     if (file != nullptr) {
-        Walk(*file);
+        ShaderFileWalk(*file);
         file->ReleaseReference();
     }
     Check(allocator->GetUsedSize() == used);

@@ -15,7 +15,7 @@ namespace {
 // the fuzzer does not spend its memory limit on it.
 constexpr uint64_t kDeclaredSlack = 1 << 16;
 
-uint32_t Sum(const void* p, uint32_t n)
+uint32_t SoundLayoutSum(const void* p, uint32_t n)
 {
     const uint8_t* b = static_cast<const uint8_t*>(p);
     uint32_t sum = 0;
@@ -41,23 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (layout != nullptr) {
         volatile uint32_t sink = 0;
         for (int32_t i = 0; i < layout->GetReverbPresetCount(); ++i)
-            sink = sink + Sum(layout->GetReverbPreset(i), 48);
+            sink = sink + SoundLayoutSum(layout->GetReverbPreset(i), 48);
         for (int32_t i = 0; i < layout->GetAmbientDefaultCount(); ++i)
-            sink = sink + Sum(layout->GetAmbientDefault(i), 8);
+            sink = sink + SoundLayoutSum(layout->GetAmbientDefault(i), 8);
         for (int32_t i = 0; i < layout->GetSourceCount(); ++i)
-            sink = sink + Sum(layout->GetSource(i), 48);
+            sink = sink + SoundLayoutSum(layout->GetSource(i), 48);
         for (int32_t i = 0; i < layout->GetZoneCount(); ++i)
-            sink = sink + Sum(layout->GetZone(i), 48);
+            sink = sink + SoundLayoutSum(layout->GetZone(i), 48);
         for (int32_t i = 0; i < layout->GetAreaCount(); ++i) {
             const qmgl::S_SOUND_AREA_RECORD* area = layout->GetArea(i);
             for (int32_t e = 0; e < area->channelCount; ++e)
-                sink = sink + Sum(qmgl::CSoundLayoutData::GetChannelEntry(area, e), 16);
+                sink = sink + SoundLayoutSum(qmgl::CSoundLayoutData::GetChannelEntry(area, e), 16);
         }
         if (const auto* config = layout->GetStreamConfig())
             for (int32_t c = 0; c < config->channelCount; ++c)
-                sink = sink + Sum(layout->GetStreamChannelDefault(c), 16);
+                sink = sink + SoundLayoutSum(layout->GetStreamChannelDefault(c), 16);
         if (const auto* options = layout->GetListenerOptions())
-            sink = sink + Sum(options, sizeof(*options));
+            sink = sink + SoundLayoutSum(options, sizeof(*options));
         // Each index on its own: their sum can leave a signed word.
         sink = sink + uint32_t(layout->FindSource(0)) + uint32_t(layout->FindZone(0)) +
                uint32_t(layout->FindArea(0));

@@ -13,12 +13,12 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_stageAreaSink;
 
 using fuzz::Check;
 
 // One engine context and a small set of arenas for the whole run.
-qmgl::IMemoryAllocator* SetUp()
+qmgl::IMemoryAllocator* StageAreaSetUp()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[8 << 20];
@@ -39,7 +39,7 @@ qmgl::IMemoryAllocator* SetUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = SetUp();
+    qmgl::IMemoryAllocator* allocator = StageAreaSetUp();
     Check(allocator != nullptr && System::get_game_allocator() != nullptr);
     const int32_t before = System::get_game_allocator()->GetAllocationCount();
     {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const Game::StageArea* area : resource.areas)
             sum += area->backgroundLoads.size() + area->stageLoads.size() + area->name.size() +
                    static_cast<uint64_t>(area->nextZone);
-        g_sink = sum;
+        g_stageAreaSink = sum;
     }
     Check(System::get_game_allocator()->GetAllocationCount() == before);
     return 0;

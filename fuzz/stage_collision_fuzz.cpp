@@ -17,24 +17,24 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_stageCollisionSink;
 
-struct Rig {
+struct StageCollisionRig {
     qmgl::IMemoryAllocator* allocator = nullptr;
     qmgl::CCollisionSystem* system = nullptr;
     qmgl::CCollisionWorld* world = nullptr;
 };
 
-Rig& TheRig()
+StageCollisionRig& StageCollisionTheRig()
 {
-    static Rig rig = [] {
+    static StageCollisionRig rig = [] {
         static uint8_t block[16 << 20];
         qmgl::S_ENGINE_CONTEXT_PARAM params;
         params.fileSystem.flags = 0;
         qmgl::CEngineContext* context = qmgl::CEngineContext::Create(block, sizeof(block), &params);
         if (context == nullptr)
             std::abort();
-        Rig made;
+        StageCollisionRig made;
         made.allocator = context->GetAllocator();
         made.system = qmgl::CCollisionSystem::Create(nullptr, 4, nullptr, 64, 0, nullptr);
         if (made.system == nullptr)
@@ -57,7 +57,7 @@ void Count(void* user, uint64_t mask)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Rig& rig = TheRig();
+    StageCollisionRig& rig = StageCollisionTheRig();
     // A copy of exactly the input's size, aligned as a loaded file would be.
     std::vector<uint32_t> words((size + 3) / 4);
     auto* image = reinterpret_cast<uint8_t*>(words.data());
@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parsed.MakeBody(entry, rig.world, rig.system, &body);
         body.Release();
     }
-    g_sink = sum;
+    g_stageCollisionSink = sum;
     return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_stageObjectFileSink;
 
 }  // namespace
 
@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const char* name : {"tree_a", "tree_b", "box", "rock_a", ""})
         sum += node.FindInstanceByName(name).row;
-    g_sink = sum;
+    g_stageObjectFileSink = sum;
     return 0;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-void Require(bool condition)
+void StoryDataRequire(bool condition)
 {
     if (!condition)
         std::abort();
@@ -31,26 +31,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Game::Story::MissionEventData& parsed = story.GetData();
     const uint8_t* const block = parsed.code.data();
     const uint8_t* const blockEnd = block + parsed.code.size();
-    Require(parsed.code.size() % 4 == 0);
+    StoryDataRequire(parsed.code.size() % 4 == 0);
     uint32_t sum = 0;
     for (int32_t index = 0; index < story.GetEventCount(); ++index) {
         const int32_t id = story.EventIndexToId(index);
-        Require(id >= 0 && story.IdToEventIndex(id) == index);
+        StoryDataRequire(id >= 0 && story.IdToEventIndex(id) == index);
         const uint8_t* code = story.GetEventCode(id);
         const uint32_t codeSize = story.GetEventCodeSize(id);
-        Require((code == nullptr) == (codeSize == 0));
+        StoryDataRequire((code == nullptr) == (codeSize == 0));
         if (code != nullptr) {
-            Require(code >= block && codeSize <= static_cast<uint64_t>(blockEnd - code));
+            StoryDataRequire(code >= block && codeSize <= static_cast<uint64_t>(blockEnd - code));
             for (uint32_t b = 0; b < codeSize; ++b)
                 sum += code[b];
         }
     }
     for (int32_t i = 0; i < story.GetPositionListCount(); ++i) {
         const Game::Story::EventPositionList* list = story.GetPositionList(i);
-        Require(list != nullptr);
+        StoryDataRequire(list != nullptr);
         if (list->count == 0)
             continue;
-        Require(list->points >= parsed.listPoints.data() &&
+        StoryDataRequire(list->points >= parsed.listPoints.data() &&
                 list->count <= static_cast<uint64_t>(parsed.listPoints.data() + parsed.listPoints.size() - list->points));
         sum += list->points[list->count - 1].id;
     }
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint32_t length = story.GetGroupLength(i);
         if (length == 0)
             continue;
-        Require(group >= parsed.groupMembers.data() &&
+        StoryDataRequire(group >= parsed.groupMembers.data() &&
                 length <= static_cast<uint64_t>(parsed.groupMembers.data() + parsed.groupMembers.size() - group));
         sum += group[length - 1];
     }

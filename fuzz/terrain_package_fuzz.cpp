@@ -12,7 +12,7 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_terrainPackageSink;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzsupport::CheckPackage(resource.image == nullptr);
         if (resource.GetTerrain() != nullptr) {
             fuzzsupport::CheckPackage(resource.GetDrawState(0) != nullptr || resource.GetDrawState(1) == nullptr);
-            g_sink = resource.GetTerrain()->GetLeafCount();
+            g_terrainPackageSink = resource.GetTerrain()->GetLeafCount();
         }
     }
     fuzzsupport::CheckPackage(allocator->GetAllocationCount() == before);

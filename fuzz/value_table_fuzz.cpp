@@ -14,7 +14,7 @@ namespace {
 
 using fuzz::Check;
 
-qmgl::IMemoryAllocator* Allocator()
+qmgl::IMemoryAllocator* ValueTableAllocator()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[8 << 20];
@@ -30,7 +30,7 @@ qmgl::IMemoryAllocator* Allocator()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = Allocator();
+    qmgl::IMemoryAllocator* allocator = ValueTableAllocator();
     Check(allocator != nullptr);
     const int32_t before = allocator->GetAllocationCount();
     qmgl::CByteArrayInputStream stream;

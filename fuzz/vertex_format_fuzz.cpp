@@ -22,7 +22,7 @@ using fuzz::Check;
 // More descriptors than a format may hold, so the count limit is fuzzed too.
 constexpr uint32_t kMaxFuzzedElements = 40;
 
-qmgl::CGraphicsDevice* Device()
+qmgl::CGraphicsDevice* VertexFormatDevice()
 {
     static qmgl::CGraphicsDevice* device = [] {
         static uint8_t block[4 << 20];
@@ -38,7 +38,7 @@ qmgl::CGraphicsDevice* Device()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::CGraphicsDevice* device = Device();
+    qmgl::CGraphicsDevice* device = VertexFormatDevice();
     Check(device != nullptr);
     const size_t whole = size / sizeof(qmgl::S_VERTEX_ELEMENT);
     const auto count = static_cast<uint32_t>(whole < kMaxFuzzedElements ? whole : kMaxFuzzedElements);

@@ -12,9 +12,9 @@
 namespace {
 
 // Entries looked up per run, to keep each run short.
-constexpr uint32_t kMaximumEntries = 4096;
+constexpr uint32_t kVoicePackIndexMaximumEntries = 4096;
 
-volatile uint64_t g_sink;
+volatile uint64_t g_voicePackIndexSink;
 
 }  // namespace
 
@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The full read holds what the file has of the index.
     const uint64_t held = wanted < size ? wanted : size;
     const uint32_t usable = Sound::VoicePackUsableCount(image, held);
-    g_sink = usable;
+    g_voicePackIndexSink = usable;
     const uint32_t probe = usable + 2;
-    for (uint32_t entry = 0; entry < probe && entry < kMaximumEntries; ++entry) {
+    for (uint32_t entry = 0; entry < probe && entry < kVoicePackIndexMaximumEntries; ++entry) {
         uint32_t offset = 0;
         uint32_t length = 0;
         if (!Sound::VoicePackReadEntry(image, held, usable, entry, &offset, &length))
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             uint64_t sum = 0;
             for (uint64_t i = offset; i < end && i < offset + 64u; ++i)
                 sum += bytes[i];
-            g_sink = sum;
+            g_voicePackIndexSink = sum;
         }
     }
     return 0;

@@ -24,14 +24,14 @@ constexpr uint32_t kMaximumQueries = 300;
 
 using fuzz::Check;
 
-struct Rig {
+struct WaveBankRig {
     std::vector<uint8_t> engineMemory;
     std::vector<uint8_t> poolMemory;
     qmsl::CQmslEngine* engine = nullptr;
     qmsl::CQmslVoicePool* pool = nullptr;
     host::audio::Engine* audio = nullptr;
 
-    Rig()
+    WaveBankRig()
     {
         host::audio::ResetAudioSystem();
         host::audio::SetManualPasses(true);
@@ -48,16 +48,16 @@ struct Rig {
         Check(qmsl::CQmslVoicePool::Create(&pool, engine, &poolConfig, poolMemory.data(),
                                            static_cast<uint32_t>(poolMemory.size())) == 0);
     }
-    ~Rig()
+    ~WaveBankRig()
     {
         qmsl::CQmslVoicePool::Destroy(pool);
         qmsl::CQmslEngine::Destroy(engine);
     }
 };
 
-Rig& TheRig()
+WaveBankRig& WaveBankTheRig()
 {
-    static Rig rig;
+    static WaveBankRig rig;
     return rig;
 }
 
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> waves = size > 4 + uint64_t{headerSize}
                                            ? std::vector<uint8_t>(data + 4 + headerSize, data + size)
                                            : std::vector<uint8_t>(1, 0);
-    Rig& rig = TheRig();
+    WaveBankRig& rig = WaveBankTheRig();
     qmsl::QmslBankRecord record;
     record.header = header.empty() ? nullptr : header.data();
     record.headerSize = headerSize;

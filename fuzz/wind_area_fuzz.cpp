@@ -13,12 +13,12 @@
 
 namespace {
 
-volatile uint64_t g_sink;
+volatile uint64_t g_windAreaSink;
 
 using fuzz::Check;
 
 // One engine context and a small set of arenas for the whole run.
-qmgl::IMemoryAllocator* SetUp()
+qmgl::IMemoryAllocator* WindAreaSetUp()
 {
     static qmgl::IMemoryAllocator* allocator = [] {
         static uint8_t block[8 << 20];
@@ -39,7 +39,7 @@ qmgl::IMemoryAllocator* SetUp()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qmgl::IMemoryAllocator* allocator = SetUp();
+    qmgl::IMemoryAllocator* allocator = WindAreaSetUp();
     Check(allocator != nullptr && System::get_game_allocator() != nullptr);
     const int32_t before = System::get_game_allocator()->GetAllocationCount();
     {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const Game::WindArea::WindAreaObject* area : resource.areas)
             sum += area->name.size() + static_cast<uint64_t>(area->gust[0] != 0.0f) +
                    static_cast<uint64_t>(area->sway[9] != 0.0f);
-        g_sink = sum;
+        g_windAreaSink = sum;
     }
     Check(System::get_game_allocator()->GetAllocationCount() == before);
     return 0;

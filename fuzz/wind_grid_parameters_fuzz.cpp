@@ -23,9 +23,9 @@ namespace {
 // Grids beyond this many cells are read but not stepped, to keep runs fast.
 constexpr uint64_t kSteppedCells = 4096;
 
-volatile float g_sink;
+volatile float g_windGridParametersSink;
 
-class HeapAllocator final : public qmgl::IMemoryAllocator {
+class WindGridParametersHeapAllocator final : public qmgl::IMemoryAllocator {
 public:
     int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
     int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t cells = uint64_t{parameters.cellCount[0]} * parameters.cellCount[1] * parameters.cellCount[2];
     if (cells > kSteppedCells)
         return 0;
-    HeapAllocator allocator;
+    WindGridParametersHeapAllocator allocator;
     qmgl::CWindGrid* grid = qmgl::CWindGrid::CreateFromData(&allocator, parameters, nullptr);
     if (grid == nullptr)
         return 0;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     grid->AddSource(Math::Vector4{0, 0, 0, 1}, Math::Vector4{3.0f, 1.0f, -2.0f, 0});
     grid->Step(1.0f / 30.0f);
     const Math::Vector4 v = grid->Sample(Math::Vector4{1.0f, -2.0f, 0.5f, 1.0f});
-    g_sink = v.x + v.y + v.z;
+    g_windGridParametersSink = v.x + v.y + v.z;
     grid->ReleaseReference();
     return 0;
 }

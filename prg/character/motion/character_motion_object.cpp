@@ -67,7 +67,7 @@ Math::Vector4 PlanarForward(const Math::Quaternion& q)
     return PlanarForward(m);
 }
 
-float AngleBetween(const Math::Vector4& a, const Math::Vector4& b)
+float PlanarAngleRadians(const Math::Vector4& a, const Math::Vector4& b)
 {
     return std::acos(std::clamp(a.x * b.x + a.z * b.z, -1.0f, 1.0f));
 }
@@ -79,7 +79,7 @@ void Delta(const JointSample& a, const JointSample& b, Math::Vector4* displaceme
                                   b.translation.z - a.translation.z, b.translation.w - a.translation.w};
     const Math::Vector4 fa = PlanarForward(a.rotation);
     const Math::Vector4 fb = PlanarForward(b.rotation);
-    float angle = AngleBetween(fa, fb);
+    float angle = PlanarAngleRadians(fa, fb);
     if (fb.z * fa.x - fb.x * fa.z > 0.0f)
         angle = -angle;
     *yaw = angle;
@@ -373,7 +373,7 @@ void CharacterMotionObject::ComputeRootMotion(const void* skeleton)
         if (t != 1.0f) {
             const Math::Vector4 f1 = PlanarForward(m_startRotation);
             const Math::Vector4 f2 = PlanarForward(m_rootMatrix);
-            float theta = AngleBetween(f1, f2);
+            float theta = PlanarAngleRadians(f1, f2);
             if (f1.x * f2.z - f1.z * f2.x > 0.0f)
                 theta = -theta;
             const float a = (t - 1.0f) * theta;

@@ -17,18 +17,44 @@ int32_t RoundHalfAwayFromZero(float value)
     return static_cast<int32_t>(std::round(value));
 }
 
-}  // namespace
-
-bool IsDigitChar(char16_t c)
+constexpr bool DigitTest(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-bool IsWordChar(char16_t c)
+constexpr bool WordTest(char16_t c)
 {
     return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0xC0 && c <= 0x17E) ||
            (c >= 0x400 && c <= 0x52F) || (c >= 0x2DE0 && c <= 0x2DFF) || (c >= 0xA640 && c <= 0xA69F) ||
            c == 0x22 || c == 0x27 || c == 0x2E;
+}
+
+// The run class a character of the first 128 code units brings to a run:
+// bit 0 digit, bit 1 word (the script kinds differ only far above them).
+constexpr uint32_t kAsciiClassCount = 128;
+struct S_ASCII_CLASSES {
+    uint8_t bits[kAsciiClassCount];
+};
+constexpr S_ASCII_CLASSES MakeAsciiClasses()
+{
+    S_ASCII_CLASSES classes{};
+    for (uint32_t c = 0; c < kAsciiClassCount; ++c)
+        classes.bits[c] = static_cast<uint8_t>((DigitTest(static_cast<char16_t>(c)) ? 1 : 0) |
+                                               (WordTest(static_cast<char16_t>(c)) ? 2 : 0));
+    return classes;
+}
+constexpr S_ASCII_CLASSES kAsciiClasses = MakeAsciiClasses();
+
+}  // namespace
+
+bool IsDigitChar(char16_t c)
+{
+    return DigitTest(c);
+}
+
+bool IsWordChar(char16_t c)
+{
+    return WordTest(c);
 }
 
 bool CTextLayoutEngine::IsScriptDigit(char16_t c) const
@@ -103,6 +129,8 @@ bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
     m_lines.Reserve(kReserve);
     m_font = font;
     m_defaultData = font != nullptr ? font->GetSubFontData(m_defaultFont) : nullptr;
+    // The measure's switches follow the font just given.
+    RecountLine();
     ReserveHistories();
     m_current = NewLineRecord();
     return m_current != nullptr;
@@ -281,6 +309,8 @@ int32_t CTextLayoutEngine::WidthOf(S_LINE_GLYPHS glyphs) const
 void CTextLayoutEngine::RecountLine()
 {
     m_measureFactor = m_param.scaleX / (m_secondScaleOn ? m_secondScale : 1.0f);
+    m_plainMeasure = m_font != nullptr && m_defaultData != nullptr && m_measureFactor == 1.0f &&
+                     (!m_secondScaleOn || m_secondScale == 1.0f);
     m_glyphs = S_LINE_GLYPHS{};
     for (int32_t n = 0; n < m_count; ++n)
         m_glyphs = Extend(m_glyphs, n, m_units[n], m_fonts[n]);
@@ -348,9 +378,21 @@ inline uint16_t CTextLayoutEngine::CharHeightInline(char16_t c) const
         return m_defaultLineHeight;
     // The default sub-font's record read in place (a font without sub-fonts
     // has no data and an all-zero glyph).
-    const S_N1G_GLYPH glyph = m_defaultData != nullptr ? CN1GFont::GlyphIn(m_defaultData, c) : S_N1G_GLYPH{};
-    if (glyph.height - glyph.top <= m_param.lineSpacing)
+    if (m_defaultData == nullptr)
+        return HeightOfRecord(nullptr, c);
+    return HeightOfRecord(CN1GFont::GlyphRecordIn(m_defaultData, c), c);
+}
+
+inline uint16_t CTextLayoutEngine::HeightOfRecord(const uint8_t* record, char16_t c) const
+{
+    const int32_t h = record != nullptr ? record[1] : 0;
+    const int32_t o = record != nullptr ? static_cast<int8_t>(record[3]) : 0;
+    if (h - o <= m_param.lineSpacing)
         return m_defaultLineHeight;
+    // GetGlyphLineHeight's figure from the record just read: unscaled, its
+    // float sum of small integers is exact and rounds to itself.
+    if (m_param.scaleY == 1.0f && record != nullptr)
+        return static_cast<uint16_t>(h + (o < h ? h - o : 0) + m_param.lineSpacing);
     return static_cast<uint16_t>(GetGlyphLineHeight(m_font, m_defaultFont, c, m_param.scaleY, m_param.lineSpacing));
 }
 
@@ -382,23 +424,50 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     // The line buffer is fixed: a line never takes a 1,025th code unit.
     if (m_count >= static_cast<int32_t>(kLineCapacity))
         return kPutTooWide;
-    const S_LINE_GLYPHS next = Extend(m_glyphs, m_count, c, font);
-    const int32_t width = WidthOf(next);
+    const uint8_t* record = nullptr;
+    S_LINE_GLYPHS next{};
+    int32_t width;
+    if (m_plainMeasure && static_cast<uint32_t>(font) == m_defaultFont && m_glyphs.count == m_count &&
+        m_glyphs.badFonts == 0 && c != 0) {
+        // The usual case, Extend and WidthOf without their scales: a
+        // default-font glyph on a line of measured glyphs, unscaled. Its
+        // record also gives the height below.
+        record = CN1GFont::GlyphRecordIn(m_defaultData, c);
+        width = m_advanceTotal + m_glyphs.sum + static_cast<int8_t>(record[4]) + m_param.charSpacing * m_glyphs.count;
+    } else {
+        next = Extend(m_glyphs, m_count, c, font);
+        width = WidthOf(next);
+    }
     result = FitResult(c, width);
     if (result != kPutPlaced)
         return result;
-    // Field by field: the three were written one by one, and a copy of the
-    // whole record would read them back wider than they were written.
-    m_glyphs.count = next.count;
-    m_glyphs.sum = next.sum;
-    m_glyphs.badFonts = next.badFonts;
+    if (record != nullptr) {
+        // Added in place: new figures carried through the checks above are
+        // spilled field by field and read back whole, which waits for the
+        // narrow writes to land.
+        ++m_glyphs.count;
+        m_glyphs.sum += static_cast<int8_t>(record[4]);
+    } else {
+        m_glyphs.count = next.count;
+        m_glyphs.sum = next.sum;
+        m_glyphs.badFonts = next.badFonts;
+    }
     m_units[m_count] = c;
     m_fonts[m_count] = font;
     ++m_count;
-    m_lineHeight = std::max(m_lineHeight, CharHeightInline(c));
+    const uint16_t height = record != nullptr && m_param.fixedLineHeight == 0 ? HeightOfRecord(record, c)
+                                                                              : CharHeightInline(c);
+    m_lineHeight = std::max(m_lineHeight, height);
 
-    const bool digit = IsScriptDigit(c);
-    const bool word = IsScriptWord(c);
+    bool digit;
+    bool word;
+    if (c < kAsciiClassCount) {
+        digit = (kAsciiClasses.bits[c] & 1) != 0;
+        word = (kAsciiClasses.bits[c] & 2) != 0;
+    } else {
+        digit = IsScriptDigit(c);
+        word = IsScriptWord(c);
+    }
     switch (m_runClass) {
     case kRunNone: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;
     case kRunDigits: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;

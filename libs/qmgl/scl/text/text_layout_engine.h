@@ -233,6 +233,8 @@ private:
     void FreeLineRecord(S_TEXT_LINE* line) const;
     void PushStep(const S_TEXT_LAYOUT_STEP& step);
     uint16_t CharHeightInline(char16_t c) const;
+    // The height of a default-font glyph record (null: the all-zero glyph).
+    uint16_t HeightOfRecord(const uint8_t* record, char16_t c) const;
     void ReserveHistories();
     // Zeroes the first `used` entries (those past the count are zero) and
     // the running sum.
@@ -255,6 +257,9 @@ private:
     int32_t m_fonts[kLineCapacity + 1] = {};
     S_LINE_GLYPHS m_glyphs{};
     float m_measureFactor = 1.0f;  // scale X / the second scale in use
+    // A font with sub-fonts and no scale on the measure: the default font's
+    // glyphs add their advances as they are (RecountLine sets it).
+    bool m_plainMeasure = false;
     S_TEXT_PARAM m_param{};
     CN1GFont* m_font = nullptr;  // not counted: the font system keeps it
     uint32_t m_defaultFont = 0;

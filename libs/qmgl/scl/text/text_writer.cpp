@@ -163,16 +163,49 @@ bool CTextWriter::Finish(bool resolveTags)
     return true;
 }
 
+// A command built field by field and then copied whole is read back wider
+// than it was written, which waits for the narrow writes to land: the
+// character path writes its records well before they are copied, or in place.
+static_assert(kTextCharacter == 0, "a zeroed private entry is a character command");
+
+bool CTextWriter::AppendCharacter(const S_TEXT_COMMAND& command)
+{
+    // The private entry is pushed zeroed and its two fields written in place.
+    if (m_output == nullptr || !m_output->Add(command) || !m_private.Push(S_MIRRORED{}))
+        return false;
+    S_MIRRORED* entry = m_private.Peek();
+    entry->command.character.code = command.character.code;
+    entry->command.character.font = command.character.font;
+    return true;
+}
+
 bool CTextWriter::PutChar(char16_t code, int32_t font)
+{
+    if (font == -1)
+        font = m_currentFont;
+    // Most characters fit where they stand: placed at once, outside the
+    // retry loop (which the depth limit still guards for the rest). The
+    // command is made before the engine runs, which gives its writes time
+    // to land before the output list copies it.
+    if (m_depth < kMaxBacktrackDepth) {
+        const S_TEXT_COMMAND command = MakeCharacterCommand(code, font);
+        const int32_t first = m_engine.PutChar(code, font);
+        if (first == kPutPlaced)
+            return AppendCharacter(command);
+        return PlaceAfter(first, code, font);
+    }
+    return PlaceAfter(-1, code, font);
+}
+
+bool CTextWriter::PlaceAfter(int32_t first, char16_t code, int32_t font)
 {
     S_BACKTRACK_DEPTH guard(m_depth);
     if (guard.TooDeep())
         return false;
-    if (font == -1)
-        font = m_currentFont;
     for (int32_t attempt = 0; attempt < kMaxRetries; ++attempt) {
-        switch (m_engine.PutChar(code, font)) {
-        case kPutPlaced: return Append(MakeCharacterCommand(code, font));
+        const int32_t result = attempt == 0 && first >= 0 ? first : m_engine.PutChar(code, font);
+        switch (result) {
+        case kPutPlaced: return AppendCharacter(MakeCharacterCommand(code, font));
         case kPutWrap:
             m_status = 1;
             if (m_engine.NewLine(false) == kPutPlaced) {

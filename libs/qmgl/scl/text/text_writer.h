@@ -134,6 +134,10 @@ protected:
     // Appends to the output and mirrors into the private copy.
     bool Append(const S_TEXT_COMMAND& command);
     bool AppendGhost(const S_TEXT_COMMAND& command);
+    bool AppendCharacter(const S_TEXT_COMMAND& command);
+    // PutChar's retries after the engine's first answer (`first`, or -1 for
+    // none yet): wrapping, carrying, dropping and moving words.
+    bool PlaceAfter(int32_t first, char16_t code, int32_t font);
     // One engine step back with its commands; *kind the step's kind.
     // Every member Reset sets, but the private copy, the engine and the holder.
     void ResetState();

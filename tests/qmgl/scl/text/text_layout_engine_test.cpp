@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,43 @@ TEST(TextLayoutEngine, BoxesAndTallGlyphsSetTheLineHeight)
     EXPECT_FALSE(r.engine->PutBox(200, 0, 0, true));    // wider than what is left
 }
 
+// A placed character raises the line to the font's glyph line height
+// (text_metrics.h) whatever the vertical scale and line spacing, or leaves
+// the default when the glyph is no taller than the spacing.
+TEST(TextLayoutEngine, APlacedGlyphRaisesTheLineToItsMeasuredHeight)
+{
+    struct Case {
+        const char* name;
+        float scaleY;
+        int16_t lineSpacing;
+        uint8_t fixed;
+    };
+    const Case cases[] = {
+        {"unscaled", 1.0f, 0, 0},
+        {"unscaled with spacing", 1.0f, 5, 0},
+        {"unscaled, negative spacing", 1.0f, -7, 0},
+        {"spacing above the glyph", 1.0f, 40, 0},
+        {"scaled up", 1.5f, 0, 0},
+        {"scaled down with spacing", 0.7f, 3, 0},
+        {"fixed line height", 1.0f, 0, 1},
+    };
+    for (const Case& c : cases) {
+        S_TEXT_PARAM param = Param(kWrapNoLimit);
+        param.scaleY = c.scaleY;
+        param.lineSpacing = c.lineSpacing;
+        param.fixedLineHeight = c.fixed;
+        EngineRig r(param, 400);
+        const S_N1G_GLYPH tall = r.font->GetGlyph(0, u'\u25A0');
+        const int32_t measured = GetGlyphLineHeight(r.font, 0, u'\u25A0', c.scaleY, c.lineSpacing);
+        const uint16_t expected = c.fixed != 0 || tall.height - tall.top <= c.lineSpacing
+                                      ? r.engine->GetDefaultLineHeight()
+                                      : static_cast<uint16_t>(measured);
+        r.Put(u"a\u25A0a");
+        EXPECT_EQ(r.engine->GetCharHeight(u'\u25A0'), expected) << c.name;
+        EXPECT_EQ(r.engine->GetLineHeight(), std::max(expected, r.engine->GetDefaultLineHeight())) << c.name;
+    }
+}
+
 TEST(TextLayoutEngine, UndoTakesStepsBackAcrossLines)
 {
     EngineRig r(Param(), 100);
@@ -319,6 +357,8 @@ TEST(TextLayoutEngine, TheKeptWidthIsTheWholeLineMeasureAfterEveryStep)
     };
     const Setting settings[] = {
         {"plain", 1.0f, 0, 0.0f, kWrapNoLimit},
+        {"unscaled with spacing", 1.0f, 3, 0.0f, 0},
+        {"second scale of one", 1.0f, -2, 1.0f, kWrapNoLimit},
         {"truncating scale and spacing", 0.55f, 3, 0.0f, kWrapNoLimit},
         {"second scale", 0.75f, -1, 0.7f, kWrapNoLimit},
         {"wrapping", 1.3f, 2, 0.9f, 0},
