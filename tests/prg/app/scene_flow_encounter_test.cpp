@@ -27,7 +27,7 @@ constexpr int32_t kEncounterFinderAction = 21;
 constexpr int32_t kEncounterShutterAction = 22;
 // KAGOME, the ghost the encounter spawns, with the hit points of the
 // template's character parameters, and the first id the story's spawns take.
-constexpr int32_t kKagomeType = 28;
+constexpr int32_t kEncounterGhostType = 28;
 constexpr int32_t kKagomeHitPoints = 200;
 constexpr uint16_t kFirstSpawnedGhostId = 1025;
 // Passes for the encounter's spawn, for a raise or a lowering, and for the
@@ -44,7 +44,7 @@ Character::CharacterObject* FindKagome()
 {
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* character = walk.Next())
-        if (character->GetType() == kKagomeType)
+        if (character->GetType() == kEncounterGhostType)
             return character;
     return nullptr;
 }
