@@ -39,6 +39,8 @@ constexpr int32_t kGridSide = 4;
 constexpr float kGridSpacing = 60.0f;
 // Where the player stands: the middle of room B, inside the encounter's box.
 constexpr ts::Point kPlayerPlace = ts::kRoomB;
+// Where the ghosts stand, in a grid: room B's far side from the player.
+constexpr ts::Point kGhostsPlace{730.0f, ts::kFloorTop, -30.0f};
 // Passes the ghost's load set may take.
 constexpr int32_t kMostLoadPasses = 2000;
 // The encounter's ghost ids, from its first: room for the largest group.
@@ -108,8 +110,8 @@ public:
                 Character::CharacterManager::FindFreeId(kKagomeType, Game::Ghost::kFirstEncounterId, kEncounterIdEnd);
             const float offset = 0.5f * static_cast<float>(kGridSide - 1);
             const Math::Vector4 position{
-                ts::kGhostPlace.x + (static_cast<float>(n % kGridSide) - offset) * kGridSpacing, ts::kFloorTop,
-                ts::kGhostPlace.z - (static_cast<float>(n / kGridSide) + 1.0f) * kGridSpacing, 1.0f};
+                kGhostsPlace.x + (static_cast<float>(n % kGridSide) - offset) * kGridSpacing, ts::kFloorTop,
+                kGhostsPlace.z - (static_cast<float>(n / kGridSide) + 1.0f) * kGridSpacing, 1.0f};
             Character::CharacterObject* ghost =
                 Item::PutItem::PutAtPosition(Item::kPutKindCharacter, kKagomeType, id, position, 0.0f,
                                              Game::Ghost::kEncounterSpawn)
