@@ -3,10 +3,10 @@
 # template content set with a temporary home. The script's "# expect:" lines
 # are the log lines the walk must print, in that order, before the script
 # closes the window; the program must then end with exit code 0, no
-# sanitizer report and no failed debug check. A second run on the same script without its close, in
-# the home the first one saved in, must print its "# expect:" and
-# "# expect again:" lines in order; it is then ended by SIGTERM and must
-# end as cleanly. A third run plays the same script as the first in a fresh
+# sanitizer report and no failed debug check. A second run on the same
+# script without its close, in the home the first one saved in, must print
+# its "# expect again:" lines in order (the save it reads takes it another
+# way from the title); it is then ended by SIGTERM and must end as cleanly. A third run plays the same script as the first in a fresh
 # home (the second one's walk differs: it reads the save), and no memory
 # arena's peak (--stats) may grow past the first run's by more than
 # kPeakSlack bytes: an arena that grew from one play to the next is named.
@@ -26,7 +26,7 @@ content=$home/content
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
 
 mapfile -t walk_lines < <(sed -n 's/^# expect: //p' "$script")
-mapfile -t again_lines < <(sed -nE 's/^# expect( again)?: //p' "$script")
+mapfile -t again_lines < <(sed -n 's/^# expect again: //p' "$script")
 [ ${#walk_lines[@]} -gt 0 ] || { echo "FAIL: $script expects nothing"; exit 1; }
 expected=("${walk_lines[@]}")
 grep -vE '^[^#]*\bclose\b' "$script" >"$home/no_close.pad"
