@@ -20,7 +20,7 @@ constexpr int32_t kTextBoxSoundPage = 388;
 constexpr int32_t kTextBoxSoundClose = 385;
 constexpr int32_t kGuideOnePage = 66;
 constexpr int32_t kGuideFirstPage = 67;
-constexpr int32_t kGuideBack = 46;
+constexpr int32_t kTextGuideBack = 46;
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void LayoutCommonText::UpdateCaption()
     } else if (IsFirstPage()) {
         messages->AppendText(buffer, capacity, kGuideFirstPage, true);
     } else {
-        messages->AppendText(buffer, capacity, kGuideBack, true);
+        messages->AppendText(buffer, capacity, kTextGuideBack, true);
         Message::MsgManager::AppendString(buffer, capacity, u" ", false);
         messages->AppendText(buffer, capacity, lastPage ? kGuideOnePage : kGuideFirstPage, false);
     }
