@@ -142,7 +142,14 @@ void CTextWriter::ClearPrivate()
 {
     m_ghosts.Clear();
     m_shownSinceGhost = 0;
-    m_shownCount = 0;
+}
+
+uint32_t CTextWriter::GetPrivateCount() const
+{
+    uint32_t count = m_shownSinceGhost + m_ghosts.GetCount();
+    for (uint32_t n = 0; n < m_ghosts.GetCount(); ++n)
+        count += m_ghosts.At(n)->shownBefore;
+    return count;
 }
 
 bool CTextWriter::Append(const S_TEXT_COMMAND& command)
@@ -150,7 +157,6 @@ bool CTextWriter::Append(const S_TEXT_COMMAND& command)
     if (m_output == nullptr || !m_output->Add(command))
         return false;
     ++m_shownSinceGhost;
-    ++m_shownCount;
     return true;
 }
 
@@ -170,7 +176,6 @@ bool CTextWriter::PopPrivate(S_MIRRORED* entry)
             return false;
         entry->ghost = 0;
         --m_shownSinceGhost;
-        --m_shownCount;
         return true;
     }
     S_GHOST ghost{};
@@ -461,7 +466,6 @@ bool CTextWriter::AppendTag(int32_t kind, int32_t tag, const char16_t* text)
     if (!AddTextTag(output, kind, tag, text))
         return false;
     ++m_shownSinceGhost;
-    ++m_shownCount;
     return true;
 }
 

@@ -122,7 +122,7 @@ public:
     CTextLayoutEngine& GetEngine() { return m_engine; }
     const uint32_t* GetColours() const { return m_colours; }
     // Commands in the private copy, shown and ghosts.
-    uint32_t GetPrivateCount() const { return m_shownCount + m_ghosts.GetCount(); }
+    uint32_t GetPrivateCount() const;
     void SetWriterKind(int32_t kind) { m_writerKind = kind; }
     int32_t GetWriterKind() const { return m_writerKind; }
     // The name recorded for the text (not copied; the caller keeps it).
@@ -190,11 +190,9 @@ protected:
     CN1GFont* m_font = nullptr;
     IList<S_TEXT_COMMAND>* m_output = nullptr;
     IVector<uint8_t>* m_payload = nullptr;
-    // The private copy: the ghosts, the shown commands since the last
-    // ghost, and all the shown commands.
+    // The private copy: the ghosts and the shown commands since the last.
     prvt::S_SCL_STACK_EX<S_GHOST> m_ghosts;
     uint32_t m_shownSinceGhost = 0;
-    uint32_t m_shownCount = 0;
     ReplayStack m_replays[kKeptReplays];
     int32_t m_replaysInUse = 0;
     uint32_t m_colours[4];

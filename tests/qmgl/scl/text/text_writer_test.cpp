@@ -183,17 +183,18 @@ TEST(TextWriter, ARetryLeavesWhatATextBrokenThereFromTheStartLeaves)
         int32_t boxWidth;
         std::u16string text;
         std::u16string broken;  // '/' an unforced break written in
+        uint32_t ghosts;        // left in the private copy besides the shown commands
     };
     const Case cases[] = {
-        {"a wrap", 0, 0, 30, u"abcd", u"abc/d"},
-        {"a carried character", 0, kRuleLineStart, 30, u"abc,d", u"ab/c,d"},
-        {"a carry over a dropped space", 0, kRuleLineStart, 100, u"abcdefghij ,k", u"abcdefghi/j ,k"},
-        {"a break moved back", 0, kRuleLineEnd, 30, u"ab(c", u"ab/(c"},
-        {"a word moved whole", 1, 0, 40, u"ab cde", u"ab /cde"},
-        {"a number moved whole", 0, kRuleKeepNumbers, 40, u"ab 123", u"ab /123"},
-        {"a word broken at its hyphen point", 1, 0, 50, u"abc|def", u"abc-/def"},
-        {"a word moved past an unused hyphen point", 1, 0, 80, u"ab c|d efghi", u"ab c|d /efghi"},
-        {"two words moved in a row", 1, 0, 40, u"ab cd ef", u"ab /cd /ef"},
+        {"a wrap", 0, 0, 30, u"abcd", u"abc/d", 0},
+        {"a carried character", 0, kRuleLineStart, 30, u"abc,d", u"ab/c,d", 0},
+        {"a carry over a dropped space", 0, kRuleLineStart, 100, u"abcdefghij ,k", u"abcdefghi/j ,k", 0},
+        {"a break moved back", 0, kRuleLineEnd, 30, u"ab(c", u"ab/(c", 0},
+        {"a word moved whole", 1, 0, 40, u"ab cde", u"ab /cde", 0},
+        {"a number moved whole", 0, kRuleKeepNumbers, 40, u"ab 123", u"ab /123", 0},
+        {"a word broken at its hyphen point", 1, 0, 50, u"abc|def", u"abc-/def", 0},
+        {"a word moved past an unused hyphen point", 1, 0, 80, u"ab c|d efghi", u"ab c|d /efghi", 1},
+        {"two words moved in a row", 1, 0, 40, u"ab cd ef", u"ab /cd /ef", 0},
     };
     for (const Case& c : cases) {
         TextWriterWriterRig retried(TextWriterParam(c.wrapMode, c.rules), c.boxWidth);
@@ -211,6 +212,7 @@ TEST(TextWriter, ARetryLeavesWhatATextBrokenThereFromTheStartLeaves)
         EXPECT_EQ(fresh.writer->GetStatus(), 0) << c.name;  // no retry there
 
         EXPECT_EQ(retried.Text(), fresh.Text()) << c.name;
+        EXPECT_EQ(retried.writer->GetPrivateCount(), retried.commands.GetCount() + c.ghosts) << c.name;
         EXPECT_EQ(FinishedOutcome(retried), FinishedOutcome(fresh)) << c.name;
     }
 }
