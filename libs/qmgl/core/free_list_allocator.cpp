@@ -449,8 +449,12 @@ int64_t CMemoryAllocator::GetMaxFreeBlockSize()
     const int32_t k = TopNonEmptyClass();
     if (k < 0)
         return 0;
+    // Any large block outweighs every other block, and all of them are in
+    // the top list: when there are some, the largest is among them.
+    const bool large = m_largeHead != nullptr;
     int64_t largest = 0;
-    for (BlockHeader* block = ClassHeads()[k]; block != nullptr; block = block->free.listNext)
+    for (BlockHeader* block = large ? m_largeHead : ClassHeads()[k]; block != nullptr;
+         block = large ? LargeLinks(block)[1] : block->free.listNext)
         largest = std::max(largest, block->size);
     return largest;
 }

@@ -463,22 +463,29 @@ TEST(FreeListAllocator, ForeignOrFreedPointersAreRefused)
 // layout alone (class heads at the base; a header's size at 8 and its list
 // successor at 24): the first block of the highest non-empty class list that
 // holds the request, as its aligned form would carve it. Null when none does.
-unsigned char* FirstFitOfTopList(const unsigned char* base, uint32_t classes, int64_t header,
-                                 int64_t unit, uint64_t size, uint64_t alignment)
+int64_t FreeListAllocatorWord(const unsigned char* at)
 {
-    auto word = [](const unsigned char* at) {
-        int64_t value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
-    const int64_t rounded = size == 0 ? unit : static_cast<int64_t>((size + unit - 1) / unit * unit);
+    int64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+unsigned char* TopListHead(const unsigned char* base, uint32_t classes)
+{
     auto* heads = reinterpret_cast<unsigned char* const*>(base);
     int32_t top = static_cast<int32_t>(classes) - 1;
     while (top > 0 && heads[top] == nullptr)
         --top;
-    for (unsigned char* block = heads[top]; block != nullptr;
-         block = reinterpret_cast<unsigned char*>(word(block + 24))) {
-        const int64_t payload = word(block + 8);
+    return heads[top];
+}
+
+unsigned char* FirstFitOfTopList(const unsigned char* base, uint32_t classes, int64_t header,
+                                 int64_t unit, uint64_t size, uint64_t alignment)
+{
+    const int64_t rounded = size == 0 ? unit : static_cast<int64_t>((size + unit - 1) / unit * unit);
+    for (unsigned char* block = TopListHead(base, classes); block != nullptr;
+         block = reinterpret_cast<unsigned char*>(FreeListAllocatorWord(block + 24))) {
+        const int64_t payload = FreeListAllocatorWord(block + 8);
         if (payload < rounded)
             continue;
         const auto start = reinterpret_cast<uintptr_t>(block) + header;
@@ -493,10 +500,21 @@ unsigned char* FirstFitOfTopList(const unsigned char* base, uint32_t classes, in
     return nullptr;
 }
 
+// The largest free block, read the same way: the largest of the top list.
+int64_t LargestOfTopList(const unsigned char* base, uint32_t classes)
+{
+    int64_t largest = 0;
+    for (unsigned char* block = TopListHead(base, classes); block != nullptr;
+         block = reinterpret_cast<unsigned char*>(FreeListAllocatorWord(block + 24)))
+        largest = std::max(largest, FreeListAllocatorWord(block + 8));
+    return largest;
+}
+
 // Large requests search a list of their own; every allocation must still be
-// the first fit of the top class list, whatever the shape of the classes,
-// including aligned carves out of large blocks with an 8-byte unit (whose
-// carved header lands on the large block's own list links).
+// the first fit of the top class list (and the largest free block the
+// largest of that list), whatever the shape of the classes, including
+// aligned carves out of large blocks with an 8-byte unit (whose carved
+// header lands on the large block's own list links).
 TEST(FreeListAllocator, EveryRequestTakesTheFirstFitOfTheTopList)
 {
     struct Case {
@@ -562,6 +580,7 @@ TEST(FreeListAllocator, EveryRequestTakesTheFirstFitOfTheTopList)
                 (p != nullptr ? taken : refused)++;
             }
             ASSERT_TRUE(allocator.CheckConsistency());
+            ASSERT_EQ(allocator.GetMaxFreeBlockSize(), LargestOfTopList(buffer.data(), c.classes));
         }
         EXPECT_GT(taken, 2000);
         EXPECT_GT(refused, 0);
