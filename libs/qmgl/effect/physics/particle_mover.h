@@ -15,6 +15,9 @@
 // ParticleMoverTable's rows; row 11 is the hooked form: the kind's Apply,
 // then the emitter's hook. Nested movers run by their validated kind.
 //
+// Runs (the rows' applyRun, ApplyMoverRun) move many particles in one call
+// with the same result as Apply on each; the hooked row has none.
+//
 // Thread rules: Apply writes only the particle; Bind and SetMoverHook run
 // on the emitter's update thread.
 #pragma once
@@ -59,6 +62,9 @@ bool BindMover(void* mover);
 void SetMoverHook(void* mover, bool hooked);
 // One particle through the mover's kind (no hook).
 void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt);
+// Distinct particles[0, count) through the mover's kind (no hook), each left
+// as ApplyMover leaves it.
+void ApplyMoverRun(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt);
 
 // True when the mover tree may run on the emitter's particles: kinds,
 // bodies, children, contributors, samplers, field nodes, motion modules and
