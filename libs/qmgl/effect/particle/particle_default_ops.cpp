@@ -94,36 +94,6 @@ void ForEachDefaultLiveParticle(ParticleEmitter* emitter, Visit visit)
     }
 }
 
-// The bulk update with the motion of up to kParticleMotionRunMax particles
-// of a chunk in one call (MovesParticlesInRuns).
-void DefaultUpdateInRuns(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, float dt)
-{
-    void* run[kParticleMotionRunMax];
-    for (S_PARTICLE_CHUNK* block = emitter->firstBlock; block != nullptr; block = block->next) {
-        emitter->currentBlock = block;
-        uint32_t n = 0;
-        auto finish = [&]() {
-            RunParticleMotion(emitter, fields.motion, run, n, dt);
-            for (uint32_t i = 0; i < n; ++i)
-                UpdateParticleAfterMotion(emitter, fields, run[i], dt);
-            n = 0;
-        };
-        S_PARTICLE_RECORD_LINKS* particle = block->liveHead;
-        while (particle != nullptr) {
-            S_PARTICLE_RECORD_LINKS* next = particle->next;
-            if ((particle->flags & kParticleActive) == 0)
-                KillParticle(emitter, particle, block);
-            else if (UpdateParticleBeforeMotion(emitter, fields, particle, dt)) {
-                run[n++] = particle;
-                if (n == kParticleMotionRunMax)
-                    finish();
-            }
-            particle = next;
-        }
-        finish();
-    }
-}
-
 }  // namespace
 
 float GetEmitterIntensity(const ParticleEmitter* emitter)
@@ -167,7 +137,7 @@ void DefaultUpdateParticles(ParticleEmitter* emitter, float dt, bool spawn)
     const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
     const bool composite = IsCompositeEmitterType(emitter->typeIndex);
     if (MovesParticlesInRuns(emitter, fields)) {
-        DefaultUpdateInRuns(emitter, fields, dt);
+        UpdateParticlesInRuns(emitter, fields, dt);
         return;
     }
     ForEachDefaultLiveParticle(emitter, [emitter, dt, &fields, composite](S_PARTICLE_RECORD_LINKS* particle) {

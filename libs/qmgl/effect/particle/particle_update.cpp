@@ -241,8 +241,10 @@ void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
     UpdateParticleWith(emitter, GetParticleUpdateFields(emitter), particle, dt);
 }
 
-bool UpdateParticleBeforeMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle,
-                                float dt)
+namespace {
+
+// Steps 1-6: false when the particle died or the type has no CPU update.
+bool UpdateBeforeMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
 {
     const S_PARTICLE_LAYOUT& layout = ParticleLayoutOf(emitter->typeIndex);
     if (layout.age < 0)
@@ -276,8 +278,8 @@ bool UpdateParticleBeforeMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDAT
     return true;
 }
 
-void UpdateParticleAfterMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle,
-                               float dt)
+// Steps 8-10 and the type's tail.
+void UpdateAfterMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
 {
     const S_PARTICLE_LAYOUT& layout = ParticleLayoutOf(emitter->typeIndex);
     if (layout.timeState >= 0) {
@@ -299,24 +301,10 @@ void UpdateParticleAfterMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE
         UpdateMeshElements(emitter, particle);
 }
 
-void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
-{
-    if (!UpdateParticleBeforeMotion(emitter, fields, particle, dt))
-        return;
-    RunMotion(emitter, fields.motion, particle, dt);
-    UpdateParticleAfterMotion(emitter, fields, particle, dt);
-}
-
-bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields)
-{
-    if (fields.motion == nullptr || fields.spawnBlock != nullptr || emitter->modelOwner != nullptr ||
-        (emitter->typeIndex >= 4 && emitter->typeIndex <= 6) || IsCompositeEmitterType(emitter->typeIndex))
-        return false;
-    const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(fields.motion, kParticleMotionRowAt);
-    return IsParticleMotionRow(row) && row->applyRun != nullptr;
-}
-
-void RunParticleMotion(ParticleEmitter* emitter, void* motion, void* const* particles, uint32_t count, float dt)
+// Step 7 for particles[0, count) (count at most kParticleMotionRunMax): the
+// motion of those not frozen in one call of the row's run, then the model
+// sync of each.
+void MoveParticleRun(ParticleEmitter* emitter, void* motion, void* const* particles, uint32_t count, float dt)
 {
     if (motion == nullptr)
         return;
@@ -335,6 +323,53 @@ void RunParticleMotion(ParticleEmitter* emitter, void* motion, void* const* part
     }
     for (uint32_t i = 0; i < count && i < kParticleMotionRunMax; ++i)
         SyncParticleModel(emitter, particles[i]);
+}
+
+}  // namespace
+
+void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
+{
+    if (!UpdateBeforeMotion(emitter, fields, particle, dt))
+        return;
+    RunMotion(emitter, fields.motion, particle, dt);
+    UpdateAfterMotion(emitter, fields, particle, dt);
+}
+
+bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields)
+{
+    if (fields.motion == nullptr || fields.spawnBlock != nullptr || emitter->modelOwner != nullptr ||
+        (emitter->typeIndex >= 4 && emitter->typeIndex <= 6) || IsCompositeEmitterType(emitter->typeIndex))
+        return false;
+    const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(fields.motion, kParticleMotionRowAt);
+    return IsParticleMotionRow(row) && row->applyRun != nullptr;
+}
+
+void UpdateParticlesInRuns(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, float dt)
+{
+    void* run[kParticleMotionRunMax];
+    for (S_PARTICLE_CHUNK* block = emitter->firstBlock; block != nullptr; block = block->next) {
+        emitter->currentBlock = block;
+        uint32_t n = 0;
+        auto finish = [&]() {
+            MoveParticleRun(emitter, fields.motion, run, n, dt);
+            for (uint32_t i = 0; i < n; ++i)
+                UpdateAfterMotion(emitter, fields, run[i], dt);
+            n = 0;
+        };
+        S_PARTICLE_RECORD_LINKS* particle = block->liveHead;
+        while (particle != nullptr) {
+            S_PARTICLE_RECORD_LINKS* next = particle->next;
+            if ((particle->flags & kParticleActive) == 0)
+                KillParticle(emitter, particle, block);
+            else if (UpdateBeforeMotion(emitter, fields, particle, dt)) {
+                run[n++] = particle;
+                if (n == kParticleMotionRunMax)
+                    finish();
+            }
+            particle = next;
+        }
+        finish();
+    }
 }
 
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block)

@@ -71,25 +71,18 @@ void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt);
 // The common sequence with the emitter's fields read once by the caller (the
 // bulk update of a two-list type, 0-2, 4-7, 9, 12-14).
 void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt);
-// UpdateParticleWith in three parts: the steps before the motion (false
-// when the particle died or the type has no CPU update), the motion with
-// the model sync, the steps after it.
-bool UpdateParticleBeforeMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle,
-                                float dt);
-void UpdateParticleAfterMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle,
-                               float dt);
-// Runs of particles: the emitter's bulk update may take the first part for
-// up to kParticleMotionRunMax particles of a chunk, move them in one call
-// of the mover's run, then take the last part for each, when
-// MovesParticlesInRuns: nothing after the motion looks beyond its particle
-// (no spawn-on-particle block, no model owner, no trail tail) and the
-// mover's row has a run (the hooked row has none). Each particle then ends
+// The bulk update of a two-list type may move the particles in runs, up to
+// kParticleMotionRunMax particles of a chunk in one call of the mover's run
+// after their steps before the motion, the steps after it then for each,
+// when MovesParticlesInRuns: nothing after the motion looks beyond its
+// particle (no spawn-on-particle block, no model owner, no trail tail) and
+// the mover's row has a run (the hooked row has none). Each particle ends
 // as its own sequence would leave it.
 constexpr uint32_t kParticleMotionRunMax = 64;
 bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields);
-// Motion of particles[0, count) (count at most kParticleMotionRunMax, the
-// frozen ones skipped), then the model sync of each.
-void RunParticleMotion(ParticleEmitter* emitter, void* motion, void* const* particles, uint32_t count, float dt);
+// Every live particle of every chunk, the inactive ones killed, the rest
+// updated with their motion in runs.
+void UpdateParticlesInRuns(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, float dt);
 // Drops the particle's resource use and its model, then frees its record.
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block);
 void SyncParticleModel(ParticleEmitter* emitter, void* particle);
