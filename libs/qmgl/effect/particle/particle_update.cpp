@@ -341,7 +341,8 @@ bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDAT
         (emitter->typeIndex >= 4 && emitter->typeIndex <= 6) || IsCompositeEmitterType(emitter->typeIndex))
         return false;
     const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(fields.motion, kParticleMotionRowAt);
-    return IsParticleMotionRow(row) && row->applyRun != nullptr;
+    return IsParticleMotionRow(row) && row->applyRun != nullptr && row->runsAlike != nullptr &&
+           row->runsAlike(fields.motion);
 }
 
 void UpdateParticlesInRuns(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, float dt)

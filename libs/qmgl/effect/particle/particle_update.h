@@ -75,9 +75,10 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
 // kParticleMotionRunMax particles of a chunk in one call of the mover's run
 // after their steps before the motion, the steps after it then for each,
 // when MovesParticlesInRuns: nothing after the motion looks beyond its
-// particle (no spawn-on-particle block, no model owner, no trail tail) and
-// the mover's row has a run (the hooked row has none). Each particle ends
-// as its own sequence would leave it.
+// particle (no spawn-on-particle block, no model owner, no trail tail), the
+// mover's row has a run (the hooked row has none) and the mover draws no
+// random number (a run would reorder the draws of the particles' steps).
+// Each particle ends as its own sequence would leave it.
 constexpr uint32_t kParticleMotionRunMax = 64;
 bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields);
 // Every live particle of every chunk, the inactive ones killed, the rest

@@ -523,4 +523,24 @@ bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint
     return true;
 }
 
+bool ParticleMotionIsRandomFree(const uint8_t* m, uint32_t depth)
+{
+    const int32_t kind = MotionKindOf(m);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kParticleMotionKindCount)
+        return false;
+    const uint32_t shape = kMotionShapes[kind];
+    if ((shape & (kVectorProgram | kMatrixProgram)) != 0)
+        return false;
+    if ((shape & kTorques) != 0) {
+        for (uint32_t i = 0; i < LoadField<uint32_t>(m, kMoBodyAt); ++i) {
+            const uint8_t* torque = ResolveRelative<const uint8_t>(m, kMotionTorquesAt + 4 * i);
+            if (torque != nullptr && !ParticleTorqueIsRandomFree(torque, depth + 1))
+                return false;
+        }
+    }
+    if ((shape & kSampler) != 0 && !FieldSamplerIsRandomFree(m + kMotionSamplerAt, depth + 1))
+        return false;
+    return (shape & kNested) == 0 || ParticleMotionIsRandomFree(m + kMotionNestedAt, depth + 1);
+}
+
 }  // namespace qmgl

@@ -80,5 +80,8 @@ void InvertBasis(Math::Matrix44* out, const Math::Matrix44& in);
 bool ValidateParticleMotion(const void* module, const uint8_t* begin, const uint8_t* end,
                             const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
                             PhysicsRecordSpans* spans = nullptr);
+// True when applying the module can draw no effect random number: no
+// program, its torques, sampler and nested module random-free.
+bool ParticleMotionIsRandomFree(const uint8_t* module, uint32_t depth = 0);
 
 }  // namespace qmgl

@@ -191,6 +191,8 @@ void MoverHookedApply(void* mover, ParticleEmitter* emitter, void* particle, flo
 // Every kind writes only the particle it moves: a run applies the kind to
 // each particle in turn, or (kind 9) the child to the run and then the
 // module to the run, which leaves each particle as its own sequence would.
+bool MoverRunsAlike(const void* mover) { return ParticleMoverIsRandomFree(mover); }
+
 template <void (*Apply)(void*, ParticleEmitter*, void*, float)>
 void MoverApplyEach(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt)
 {
@@ -253,19 +255,19 @@ bool HasMoverAttributes(int32_t kind, const ParticleEmitter* e)
 }  // namespace
 
 const S_PARTICLE_MOVER_OPERATIONS ParticleMoverTable[kMoverRowCount] = {
-    {BindForces, MoverApplyForces, MoverApplyEach<MoverApplyForces>},
-    {MoverBindSampler, VelocityField, MoverApplyEach<VelocityField>},
-    {MoverBindProgram, PositionProgram, MoverApplyEach<PositionProgram>},
-    {MoverBindNothing, NoMotion, MoverApplyEach<NoMotion>},
-    {MoverBindProgram, VelocityProgram, MoverApplyEach<VelocityProgram>},
-    {MoverBindChild, ParentSpace, MoverApplyEach<ParentSpace>},
-    {MoverBindChild, FollowSpace, MoverApplyEach<FollowSpace>},
-    {MoverBindChild, ParentFollowSpace, MoverApplyEach<ParentFollowSpace>},
-    {MoverBindChild, VelocityFromDisplacement, MoverApplyEach<VelocityFromDisplacement>},
-    {BindWithModule, WithMotionModule, WithMotionModuleRun},
-    {MoverBindChild, InverseTransform, MoverApplyEach<InverseTransform>},
+    {BindForces, MoverApplyForces, MoverApplyEach<MoverApplyForces>, MoverRunsAlike},
+    {MoverBindSampler, VelocityField, MoverApplyEach<VelocityField>, MoverRunsAlike},
+    {MoverBindProgram, PositionProgram, MoverApplyEach<PositionProgram>, MoverRunsAlike},
+    {MoverBindNothing, NoMotion, MoverApplyEach<NoMotion>, MoverRunsAlike},
+    {MoverBindProgram, VelocityProgram, MoverApplyEach<VelocityProgram>, MoverRunsAlike},
+    {MoverBindChild, ParentSpace, MoverApplyEach<ParentSpace>, MoverRunsAlike},
+    {MoverBindChild, FollowSpace, MoverApplyEach<FollowSpace>, MoverRunsAlike},
+    {MoverBindChild, ParentFollowSpace, MoverApplyEach<ParentFollowSpace>, MoverRunsAlike},
+    {MoverBindChild, VelocityFromDisplacement, MoverApplyEach<VelocityFromDisplacement>, MoverRunsAlike},
+    {BindWithModule, WithMotionModule, WithMotionModuleRun, MoverRunsAlike},
+    {MoverBindChild, InverseTransform, MoverApplyEach<InverseTransform>, MoverRunsAlike},
     // The hook may look at anything: its particles go one by one.
-    {MoverBindHooked, MoverHookedApply, nullptr},
+    {MoverBindHooked, MoverHookedApply, nullptr, nullptr},
 };
 
 bool IsParticleMoverRow(const S_PARTICLE_MOVER_OPERATIONS* row)
@@ -389,6 +391,37 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
     if (bytes != nullptr)
         *bytes = extent;
     return true;
+}
+
+bool ParticleMoverIsRandomFree(const void* record, uint32_t depth)
+{
+    const auto* m = static_cast<const uint8_t*>(record);
+    const int32_t kind = MoverKind(m);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kParticleMoverKindCount)
+        return false;
+    switch (kind) {
+    case kMoverForces:
+        for (uint32_t i = 0; i < LoadField<uint32_t>(m, kMoverBodyAt); ++i) {
+            const uint8_t* c = ResolveRelative<const uint8_t>(m, kMoverContributorsAt + 4 * i);
+            if (c != nullptr && !ForceContributorIsRandomFree(c, depth + 1))
+                return false;
+        }
+        return true;
+    case kMoverVelocityField:
+        return FieldSamplerIsRandomFree(m + kMoverBodyAt, depth + 1);
+    case kMoverPositionProgram:
+    case kMoverVelocityProgram:
+        return false;
+    case kMoverNone:
+        return true;
+    case kMoverWithMotionModule: {
+        const uint8_t* module = ResolveRelative<const uint8_t>(m, kMoverModuleAt);
+        return (module == nullptr || ParticleMotionIsRandomFree(module, depth + 1)) &&
+               ParticleMoverIsRandomFree(m + kMoverModuleChildAt, depth + 1);
+    }
+    default:
+        return ParticleMoverIsRandomFree(m + kMoverChildAt, depth + 1);
+    }
 }
 
 }  // namespace qmgl

@@ -16,7 +16,8 @@
 // then the emitter's hook. Nested movers run by their validated kind.
 //
 // Runs (the rows' applyRun, ApplyMoverRun) move many particles in one call
-// with the same result as Apply on each; the hooked row has none.
+// with the same result as Apply on each, random draws apart (their order
+// across the particles changes); the hooked row has none.
 //
 // Thread rules: Apply writes only the particle; Bind and SetMoverHook run
 // on the emitter's update thread.
@@ -72,6 +73,12 @@ void ApplyMoverRun(void* mover, ParticleEmitter* emitter, void* const* particles
 // inside the stride. *bytes (when given) receives the mover's own extent;
 // *spans (when given) every record the tree reaches through a link, which
 // the caller checks for shared bytes (physics_record_spans.h).
+// True when applying the mover can draw no effect random number (no
+// program anywhere in its tree): only then may the emitter move its
+// particles in runs, since a run reorders the draws of the particles'
+// updates.
+bool ParticleMoverIsRandomFree(const void* mover, uint32_t depth = 0);
+
 bool ValidateParticleMover(const void* mover, const uint8_t* begin, const uint8_t* end,
                            const ParticleEmitter* emitter, uint64_t* bytes = nullptr, uint32_t depth = 0,
                            PhysicsRecordSpans* spans = nullptr);

@@ -14,6 +14,7 @@
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "qmgl/effect/physics/particle_motion.h"
+#include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "qmgl/effect/physics/particle_torque.h"
 #include "support/effect/effect_data_writer.h"
@@ -169,6 +170,19 @@ TEST(ParticleMotionRunsTest, RunsOnlyWhereTheOrderAcrossParticlesCannotShow)
     qmgl::SetMoverHook(rig.image.At(kRunMoverAt), true);
     EXPECT_FALSE(runs()) << "the hooked row";
     qmgl::SetMoverHook(rig.image.At(kRunMoverAt), false);
+    EXPECT_TRUE(runs());
+    // A program anywhere in the mover's records may draw random numbers,
+    // whose order across the particles a run would change.
+    const size_t module = kRunMoverAt + 256, drag = kRunMoverAt + 416;
+    testsupport::WriteKindHeader(rig.image, drag, qmgl::kContribProgram);
+    EXPECT_FALSE(runs()) << "a contributor's program";
+    testsupport::WriteKindHeader(rig.image, drag, 2);
+    rig.image.Put<int32_t>(module + 4, qmgl::kMotionSpinByExpression);
+    EXPECT_FALSE(runs()) << "the motion module's program";
+    rig.image.Put<int32_t>(module + 4, qmgl::kMotionRigidSpin);
+    rig.image.Put<int32_t>(kRunMoverAt + 256 + 64 + 4, qmgl::kTorqueExpression);
+    EXPECT_FALSE(runs()) << "a torque's program";
+    rig.image.Put<int32_t>(kRunMoverAt + 256 + 64 + 4, qmgl::kTorqueDamping);
     EXPECT_TRUE(runs());
 }
 
