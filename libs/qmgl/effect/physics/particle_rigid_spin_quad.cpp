@@ -9,12 +9,19 @@
 #endif
 
 #include "qmgl/effect/expression/expression_rotation.h"
+#include "qmgl/effect/physics/particle_torque.h"
 #include "qmgl/effect/physics/physics_records.h"
 
 namespace qmgl {
 namespace {
 
 using Math::Vector4;
+
+// The spin module's torque count and its self-relative torque links; a
+// damping torque's rates.
+constexpr uint32_t kQuadTorqueCountAt = 16;
+constexpr uint32_t kQuadTorquesAt = 20;
+constexpr uint32_t kQuadDampingRatesAt = 16;
 
 // One float of each of four particles (a vector type GCC and Clang share),
 // and the lane masks its comparisons give.
@@ -80,12 +87,49 @@ struct QuadRecords {
     }
 };
 
+// True when every torque of the module is a damping torque (kind 2), which
+// the four lanes then compute themselves.
+bool QuadTorquesAreDamping(const uint8_t* m)
+{
+    for (uint32_t i = 0; i < LoadField<uint32_t>(m, kQuadTorqueCountAt); ++i) {
+        const uint8_t* torque = ResolveRelative<const uint8_t>(m, kQuadTorquesAt + 4 * i);
+        if (torque != nullptr && LoadField<int32_t>(torque, kTorqueKindAt) != kTorqueDamping)
+            return false;
+    }
+    return true;
+}
+
+// The module's damping torques in list order, lane by lane as the torque's
+// own step: w taken into the particle's axes (the inverse transform),
+// scaled per axis by the rates, brought back (the transform) and
+// subtracted; the fourth lane loses rate.w w.w.
+void QuadDampingTorques(const uint8_t* m, const QuadLanes (&t)[4][4], const QuadLanes (&inv)[3][4],
+                        const QuadLanes w[4], QuadLanes tau[4])
+{
+    for (int j = 0; j < 4; ++j)
+        tau[j] = QuadLanes{};
+    for (uint32_t i = 0; i < LoadField<uint32_t>(m, kQuadTorqueCountAt); ++i) {
+        const uint8_t* torque = ResolveRelative<const uint8_t>(m, kQuadTorquesAt + 4 * i);
+        if (torque == nullptr)
+            continue;
+        const Vector4 k = LoadField<Vector4>(torque, kQuadDampingRatesAt);
+        const float rates[3] = {k.x, k.y, k.z};
+        QuadLanes local[3];
+        for (int j = 0; j < 3; ++j)
+            local[j] = (w[0] * inv[0][j] + w[1] * inv[1][j] + w[2] * inv[2][j]) * rates[j];
+        for (int j = 0; j < 3; ++j)
+            tau[j] = tau[j] - (local[0] * t[0][j] + local[1] * t[1][j] + local[2] * t[2][j]);
+        tau[3] = tau[3] - k.w * w[3];
+    }
+}
+
 // The one-particle step's expressions with a particle in each lane: the
 // tensor work of particle_rigid_spin.cpp in its scalar order (products
 // summed left to right, differences as written), the determinant's and the
 // null turn's branches as lane selects.
 template <bool full>
-void RigidSpinQuadStep(const QuadRecords& q, const int32_t at[4], const QuadLanes tau4[4], float dt)
+void RigidSpinQuadStep(const QuadRecords& q, const int32_t at[4], const uint8_t* module, const QuadLanes* tau4,
+                       float dt)
 {
     const int32_t tAt = at[0], invAt = at[1], wAt = at[2], inertiaAt = at[3];
     const QuadLanes zero{};
@@ -101,7 +145,12 @@ void RigidSpinQuadStep(const QuadRecords& q, const int32_t at[4], const QuadLane
     QuadLanes w[4], moments[4], tau[4];
     q.Load(wAt, 0, w);
     q.Load(inertiaAt, 0, moments);
-    QuadTranspose(tau4, tau);
+    // The torques summed per particle, or (tau4 null) the damping torques
+    // here.
+    if (tau4 != nullptr)
+        QuadTranspose(tau4, tau);
+    else
+        QuadDampingTorques(module, t, inv, w, tau);
 
     QuadLanes inertia[3][3];
     for (int i = 0; i < 3; ++i) {
@@ -226,16 +275,18 @@ bool ApplyRigidSpinQuad(const uint8_t* module, const ParticleEmitter* emitter, v
     if (at[0] < 0 || at[1] < 0 || at[2] < 0 || at[3] < 0)
         return false;
     QuadRecords q{};
-    QuadLanes tau[4];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
         q.record[k] = static_cast<uint8_t*>(particles[k]);
+    QuadLanes tau[4];
+    const bool damping = QuadTorquesAreDamping(module);
+    for (int k = 0; k < 4 && !damping; ++k) {
         const Vector4 sum = SumRigidSpinTorques(module, {emitter, q.record[k]}, dt);
         tau[k] = QuadLanes{sum.x, sum.y, sum.z, sum.w};
     }
     if (full)
-        RigidSpinQuadStep<true>(q, at, tau, dt);
+        RigidSpinQuadStep<true>(q, at, module, damping ? nullptr : tau, dt);
     else
-        RigidSpinQuadStep<false>(q, at, tau, dt);
+        RigidSpinQuadStep<false>(q, at, module, damping ? nullptr : tau, dt);
     return true;
 }
 

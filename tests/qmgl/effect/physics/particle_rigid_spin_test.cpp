@@ -182,7 +182,8 @@ TEST(ParticleRigidSpinTest, LaneStepMatchesTheScalarStepToTheBit)
 TEST(ParticleRigidSpinTest, RunsLeaveEveryParticleAsTheOneParticleStep)
 {
     for (int32_t kind : {qmgl::kMotionRigidSpin, qmgl::kMotionRigidSpinFull}) {
-        for (uint32_t torques : {0u, 3u}) {
+        // None, damping alone (the lanes' own), damping and a constant.
+        for (uint32_t torques : {0u, 1u, 3u}) {
             std::vector<RsCase> cases;
             for (const RsCase& c : RsTable()) {
                 if (c.kind == kind)
