@@ -4,7 +4,8 @@
 // notify task behind everything dispatched earlier, waits for it to run, then
 // waits until every worker is between tasks (a lone worker's order holds the
 // barrier by itself). A WaitAll's submitter waits for the finished-task
-// count to reach what it submitted, its wait-all command's unit included.
+// count to reach what it submitted, having counted its wait-all command's
+// unit itself; the controller only hands out what it gathered.
 //
 // Every wait of these threads for another (a worker for its next task, the
 // controller for its next command, for the notify task and for the workers,
@@ -256,9 +257,9 @@ public:
     // Client side (any thread, one at a time): queue a command. The
     // submitted count with the command's tasks.
     uint32_t PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
-    // Blocks until the finished-task count has reached `submitted` (what
-    // PostCommand answered for the wait-all command): every task submitted
-    // before has returned. True.
+    // Counts the wait-all command's own unit finished, then blocks until
+    // the finished count has reached `submitted` (what PostCommand answered
+    // for the command): every task submitted before has returned. True.
     bool WaitForSync(uint32_t submitted);
     // Client side: every task submitted so far has finished.
     bool HasFinishedAll() const;
