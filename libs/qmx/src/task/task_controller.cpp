@@ -458,6 +458,16 @@ bool CController::TestAndResetIdle()
     return true;
 }
 
+uint32_t CController::GetWakeCount() const
+{
+    uint32_t wakes = 0;
+    if (m_workerSemaphore != nullptr)
+        wakes += m_workerSemaphore->GetWakeCount();
+    if (m_commandSemaphore != nullptr)
+        wakes += m_commandSemaphore->GetWakeCount();
+    return wakes;
+}
+
 uint32_t CController::GetFailedTaskCount() const
 {
     uint32_t failed = m_inlineFailures.load(std::memory_order_relaxed);

@@ -277,6 +277,9 @@ public:
     // Entries queued for the workers so far (tasks, batch markers, notify
     // tasks): each costs a worker a hand-off.
     uint32_t GetQueuedEntryCount() const { return m_queuedEntries.load(std::memory_order_relaxed); }
+    // Wakes of sleeping workers and of the sleeping controller so far, on
+    // their semaphores: each a system call on both sides.
+    uint32_t GetWakeCount() const;
 
 private:
     void CarryOut(const S_COMMAND& command);
