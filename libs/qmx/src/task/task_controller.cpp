@@ -89,7 +89,7 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
                                      static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds,
-                                     &m_finishWatch))
+                                     &m_finishWatch, &m_notifyTask))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }

@@ -178,11 +178,14 @@ public:
     // `spinNanoseconds`: the longest the worker polls for its next task
     // before it sleeps, with a token of `spinTokens`.
     // `finishWatch`: the controller's wait for the finished-task count,
-    // looked at after every add to it.
+    // looked at after every add to it. `notifyTask`: the controller's
+    // barrier notify task, before which the worker ends its run of tasks
+    // (null: none).
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
                     int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
-                    int64_t spinNanoseconds, CCountWatch* finishWatch);
+                    int64_t spinNanoseconds, CCountWatch* finishWatch,
+                    const S_TASK* notifyTask);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -203,6 +206,9 @@ public:
 private:
     // Runs one task record and counts it.
     void RunOne(S_TASK* task);
+    // Before a task runs: the barrier's notify task ends the worker's run
+    // of tasks (the next task it takes starts another).
+    void BeforeTask(const S_TASK* task);
     // Adds `finished` to the task's or batch's completion counter.
     void CountFinished(std::atomic<uint32_t>* counter, uint32_t finished);
     // Calls the task's function: true when it returned 0.
@@ -220,6 +226,7 @@ private:
     S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
     CSpinTokens* m_spinTokens = nullptr;  // the controller's
     CCountWatch* m_finishWatch = nullptr;  // the controller's
+    const S_TASK* m_notifyTask = nullptr;  // the controller's
     CPollBudget m_pollBudget;             // the worker thread's: its waits for a unit
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
