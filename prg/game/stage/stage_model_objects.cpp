@@ -1,6 +1,7 @@
 #include "game/stage/stage_model_objects.h"
 
 #include "character/model/factory_model_operations.h"
+#include "character/model/model_release.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/memory_allocator.h"
 
@@ -24,6 +25,17 @@ const Graphics::ModelOperationTable* FactoryOperationsOf(qmgl::CModelObject* mod
         return nullptr;
     return Graphics::GetFactoryModelOperations(callbacks->getKind(model));
 }
+
+// The tear-down a released object gets once no frame names it: its kind's
+// own (the release then frees it to its allocator).
+const Graphics::ModelOperationTable kStageModelRelease = [] {
+    Graphics::ModelOperationTable t;
+    t.release = [](qmgl::CModelObject* model) {
+        if (const Graphics::ModelControlTable* control = ControlOf(model))
+            control->destroy(model);
+    };
+    return t;
+}();
 
 // What a stage object's motion writes through: the operations of the
 // model's kind, looked up by the model (one table serves every kind).
@@ -79,10 +91,11 @@ const StageModelOperations kOperations = [] {
         return true;
     };
     ops.frameModel = [](qmgl::CModelObject* model) { return model; };
+    // A stage goes with its zone in the middle of a scene, while the frames
+    // in flight may still name its models: each waits them out.
     ops.destroy = [](qmgl::CModelObject* model, qmgl::IMemoryAllocator* allocator) {
-        Graphics::ModelObjectHandle handle{allocator, model, ControlOf(model)};
-        if (handle.control != nullptr)
-            Graphics::DestroyModelObject(&handle);
+        if (ControlOf(model) != nullptr)
+            Character::ReleaseModelAfterFrames(allocator, model, &kStageModelRelease);
     };
     return ops;
 }();

@@ -17,6 +17,7 @@
 #include "support/model/g1m_model_fixture.h"
 #include "support/model/g1m_writer.h"
 #include "support/recording_allocator.h"
+#include "support/setup_queue_scope.h"
 
 namespace {
 
@@ -55,6 +56,37 @@ TEST(StageModelObjectsTest, ObjectsAreMadeDrivenAndFreed)
         EXPECT_LE(min.z, max.z);
 
         ops.destroy(holder.model, holder.allocator);
+        EXPECT_EQ(arena.LiveCount(), 0) << "the object went back to its allocator";
+    }
+    data->ReleaseReference();
+}
+
+// A stage goes with its zone mid-scene, while the frames in flight may
+// still name its models: a destroyed object stays until the render side's
+// passes have passed them, then goes on the update side.
+TEST(StageModelObjectsTest, ADestroyedObjectOutlivesTheFramesInFlight)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::RecordingAllocator files;
+    testsupport::RecordingAllocator arena;
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(2), &files);
+    ASSERT_NE(data, nullptr);
+    {
+        const testsupport::SetupQueueScope scope(arenas.Context());
+        System::ResourceSetupQueue* queue = scope.Get();
+        ASSERT_NE(queue, nullptr);
+        Stage::StageModelHolder holder;
+        ASSERT_TRUE(Stage::CreateStageModelObject(&holder, &arena, data, nullptr));
+        const int64_t held = arena.LiveCount();
+        holder.operations->destroy(holder.model, holder.allocator);
+        for (int pass = 0; pass < 3; ++pass) {
+            queue->ProcessGraphics(nullptr);
+            queue->ProcessData();
+            EXPECT_EQ(arena.LiveCount(), held) << pass;
+        }
+        queue->ProcessGraphics(nullptr);
+        EXPECT_EQ(arena.LiveCount(), held) << "the render side only hands it over";
+        queue->ProcessData();
         EXPECT_EQ(arena.LiveCount(), 0) << "the object went back to its allocator";
     }
     data->ReleaseReference();
