@@ -8,7 +8,7 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kCameraReversedDepth = 2;
+constexpr uint32_t kGpuCameraReversedDepth = 2;
 
 Math::Vector4 DepthDecode(uint32_t format, float a, float b)
 {
@@ -38,7 +38,7 @@ void CGpuParticleManager::SetCamera(const S_CAMERA* camera)
     m_matW2C = camera->viewProjection;
     float a = camera->nearPlane;
     float b = camera->farPlane;
-    if ((camera->flags & kCameraReversedDepth) != 0) {
+    if ((camera->flags & kGpuCameraReversedDepth) != 0) {
         const float near = a;
         a = b;
         b = near;
