@@ -63,6 +63,9 @@ const KnownRow kKnownRows[] = {
     {3093, "RES:/stage/BOCHI_00/BOCHI_00.rad"},
     {3094, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
     {3095, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
+    // The common motion package (doors, windows and drawers): the last of
+    // the stage folder, whose lower-case name sorts after the stages'.
+    {3798, "RES:/stage/common/common.gapk"},
     {3799, "RES:/story/a01a.spd"},
     // The story folder holds one file per mission set, in the sets' order.
     {3807, "RES:/story/m01a.spd"},

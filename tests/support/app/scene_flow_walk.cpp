@@ -1,5 +1,8 @@
 #include "support/app/scene_flow_walk.h"
 
+#include <cmath>
+
+#include "act/blackboard_keys.h"
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/title_menu_scene.h"
@@ -174,6 +177,30 @@ bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*
     for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
         Pass();
     return done();
+}
+
+bool SceneFlowWalk::FacePlayerTowards(const template_stage::Point& place)
+{
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    if (player == nullptr)
+        return false;
+    Math::Matrix44 matrix = player->GetWorldMatrix();
+    const float dx = place.x - matrix.r[3].x;
+    const float dz = place.z - matrix.r[3].z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length <= 0.0f)
+        return true;
+    // Rows: right, up, forward (the model faces +z), then the place.
+    const float fx = dx / length;
+    const float fz = dz / length;
+    matrix.r[0] = Math::Vector4{fz, 0.0f, -fx, 0.0f};
+    matrix.r[1] = Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    matrix.r[2] = Math::Vector4{fx, 0.0f, fz, 0.0f};
+    player->modelMatrix = matrix;
+    player->SetWorldMatrix(matrix);
+    player->moveState.SetDirection(matrix.r[2]);
+    player->blackboard.GetVector(Act::Keys::MoveDirection) = matrix.r[2];
+    return true;
 }
 
 }  // namespace testsupport

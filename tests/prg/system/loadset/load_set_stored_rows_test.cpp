@@ -68,7 +68,10 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {590, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
         {508, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
         {479, CommonLoadSet::kFirstData, "RES:/boot/character_common.dat"},
-        // The common effects and data, and the mission's items.
+        // The common motions (the doors'), effects and data, and the
+        // mission's items.
+        {477, CommonLoadSet::kMotionPackage, "RES:/stage/common/common.gapk"},
+        {477, CommonLoadSet::kTexture, nullptr},
         {478, CommonLoadSet::kEffectData, "RES:/effect/cmn/cmn.gepk"},
         {479, CommonLoadSet::kSecondData, "RES:/boot/item_common.dat"},
         {641, ItemLoadSet::kModelPackage, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
