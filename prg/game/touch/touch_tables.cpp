@@ -95,16 +95,18 @@ constexpr std::array<TouchEntryDef, kGameTouchEntryCount + 1> GameEntryDefs()
     // 9); both sides mark room 1 of the zone's first map section.
     for (const auto& [row, doorKind] : {std::pair{kBochiDoorEntryA, 7}, std::pair{kBochiDoorEntryB, 9}})
         rows[static_cast<std::size_t>(row)] =
-            TouchEntryDef{15, 4, 6, doorTimes[0], doorTimes[1], doorTimes[2], 0, kTouchTableBochiZone, kTouchTableBochiDoorMapId,
-                          &Stage::kBochi00Door01, doorKind, 100.0f, nullptr, 0};
+            TouchEntryDef{15, 4, 6, doorTimes[0], doorTimes[1], doorTimes[2], 0, kTouchTableBochiZone,
+                          kTouchTableBochiDoorMapId, &Stage::kBochi00Door01, doorKind, 100.0f, nullptr, 0};
     return rows;
 }
 
 constexpr std::array<TouchArea, kGameTouchEntryCount + 1> GameAreas()
 {
     std::array<TouchArea, kGameTouchEntryCount + 1> rows{};
-    rows[kBochiDoorEntryA] = TouchArea{200.0f, kTouchTableBochiFloor - 20.0f, kTouchTableBochiDoorZ, 200.0f, 100.0f, 0.0f, 0.0f};
-    rows[kBochiDoorEntryB] = TouchArea{400.0f, kTouchTableBochiFloor - 20.0f, kTouchTableBochiDoorZ, 200.0f, 100.0f, 0.0f, 0.0f};
+    // Their base 20 below the floor: the player's feet stand inside.
+    const float base = kTouchTableBochiFloor - 20.0f;
+    rows[kBochiDoorEntryA] = TouchArea{200.0f, base, kTouchTableBochiDoorZ, 200.0f, 100.0f, 0.0f, 0.0f};
+    rows[kBochiDoorEntryB] = TouchArea{400.0f, base, kTouchTableBochiDoorZ, 200.0f, 100.0f, 0.0f, 0.0f};
     return rows;
 }
 

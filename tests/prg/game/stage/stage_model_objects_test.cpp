@@ -79,7 +79,8 @@ TEST(StageModelObjectsTest, AMotionPosesTheJointsUnderThePlacement)
     // Joint 0 moved 30 along -z (Euler rotation, then translation).
     testsupport::G1ASpec clip;
     const testsupport::G1ACurveSpec still = testsupport::ConstantCurve(0.0f);
-    clip.groups = {{testsupport::G1AEntrySpec{0, {3, {still, still, still, still, still, testsupport::ConstantCurve(-30.0f)}}}}};
+    const testsupport::G1ACurveSpec back = testsupport::ConstantCurve(-30.0f);
+    clip.groups = {{testsupport::G1AEntrySpec{0, {3, {still, still, still, still, still, back}}}}};
     const std::vector<uint8_t> bytes = testsupport::BuildG1A(clip).bytes;
     qmgl::CByteArrayInputStream stream;
     stream.Open(bytes.data(), 0, bytes.size());
