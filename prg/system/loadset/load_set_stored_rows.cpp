@@ -48,6 +48,11 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {641, {{47, kNone, kNone}}},
     {681, {{48, kNone, kNone}}},
     {702, {{kNone, kNone, 46}}},
+    // The first mission's opening cutscene: its body, main script, program,
+    // light area and load list (no collision script), and its motion pack
+    // (its effect-pack set 135 names no file).
+    {1, {{1527, 1530, 1532, 1528, kNone, 1529}}},
+    {210, {{1531}}},
 };
 
 struct StoredRows {

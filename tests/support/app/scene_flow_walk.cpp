@@ -5,6 +5,7 @@
 #include "act/blackboard_keys.h"
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/scene/title_menu_scene.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
@@ -22,6 +23,13 @@ float g_titleClock = 0.0f;
 float TitleClock()
 {
     return g_titleClock;
+}
+
+// The in-game cutscene manager holds an event: from its request until the
+// state it saved is back.
+bool CutsceneUnderWay()
+{
+    return Game::IngameRtmManager::GetInstance()->GetState() >= Game::IngameRtmManager::kRequested;
 }
 
 }  // namespace
@@ -79,9 +87,11 @@ bool SceneFlowWalk::ReachPlay()
         Passes(kPassesBetweenPresses);
         Press(Menu::kActionMenuDecide);
     }
-    // The start event runs in the first passes of play.
+    // The start event runs in the first passes of play: its zone change
+    // holds the game paused, and its opening cutscene takes the screen
+    // until it has ended.
     Passes(kShortSettlePasses);
-    for (int32_t i = 0; i < kSceneLimit && InPlay() && Game::ZoneManager::GetInstance()->IsBusy(); ++i)
+    for (int32_t i = 0; i < kSceneLimit && (Game::ZoneManager::GetInstance()->IsBusy() || CutsceneUnderWay()); ++i)
         Pass();
     return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
 }

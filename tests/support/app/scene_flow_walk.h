@@ -36,7 +36,7 @@ protected:
     bool ReachGuideMapLoad();
     // Plays the run up to its play step, and on until the mission's start
     // has taken it into its stage's zone (the zone change holds the game
-    // paused).
+    // paused) and its opening cutscene, if any, has ended.
     bool ReachPlay();
 
     // Opens the title's menu from its prompt.

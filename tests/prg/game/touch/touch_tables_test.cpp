@@ -45,15 +45,24 @@ TEST(TouchTables, OnlySetsZeroAndOneHaveTables)
     }
 }
 
+// A ghost's row takes the camera motions of the pose it follows while a
+// run plays (an earlier test of this process may have played one), so its
+// two motion names are the one part of the tables that may not be zero.
 TEST(TouchTables, EntrySideTablesHoldOnlyZeroBytesInBothSets)
 {
     for (int32_t set = 0; set < kTouchTableSetCount; ++set) {
         const size_t rows = static_cast<size_t>(RowsOfSet(set));
-        const auto* camera = reinterpret_cast<const uint8_t*>(GetEntrySideTableA(set));
+        const TouchCameraDef* cameras = GetEntrySideTableA(set);
+        const TouchEntryDef* entries = GetTouchEntryDefs(set);
+        for (size_t row = 0; row < rows; ++row) {
+            TouchCameraDef camera = cameras[row];
+            if ((entries[row].flags & kTouchFlagGhost) != 0)
+                camera.motionA = camera.motionB = nullptr;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&camera);
+            EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof camera), std::vector<uint8_t>(sizeof camera))
+                << "set " << set << " row " << row;
+        }
         const auto* view = reinterpret_cast<const uint8_t*>(GetEntrySideTableB(set));
-        EXPECT_EQ(std::vector<uint8_t>(camera, camera + rows * sizeof(TouchCameraDef)),
-                  std::vector<uint8_t>(rows * sizeof(TouchCameraDef)))
-            << "set " << set;
         EXPECT_EQ(std::vector<uint8_t>(view, view + rows * sizeof(TouchViewDef)),
                   std::vector<uint8_t>(rows * sizeof(TouchViewDef)))
             << "set " << set;
