@@ -69,6 +69,10 @@ void MenuTitleMenu::Open(HandlerTitleMenu* handler, bool keepCursor)
 {
     m_handler = handler;
     m_keepCursor = keepCursor;
+    // The first frame opens the menu under the prompt and the prompt's
+    // button opens it again: the row the last opening built goes first, or
+    // the new build would find it full and refuse every item.
+    Clear();
     Reset();
 }
 

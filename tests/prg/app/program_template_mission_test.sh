@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The built program plays the template mission from a pad script, on the
 # template content set with a temporary home. The script's "# expect:" lines
-# are the log lines the walk must print, in that order, before the script
-# closes the window; the program must then end with exit code 0, no
+# are the log lines the walk must print, in that order, before the program
+# ends (the walk's own end, such as the title's exit, or a "close" step):
+# it must then end with exit code 0, no
 # sanitizer report and no failed debug check. A second run on the same
-# script without its close, in the home the first one saved in, must print
+# script without a close, in the home the first one saved in, must print
 # its "# expect again:" lines in order (the save it reads takes it another
 # way from the title); it is then ended by SIGTERM and must end as cleanly. A third run plays the same script as the first in a fresh
 # home (the second one's walk differs: it reads the save), and no memory
@@ -70,28 +71,28 @@ check_order() {
 . "$(dirname "$0")/program_clean_end.sh"
 
 steps=$((limit * 5))
-# Waits for the script's close to end the program (WHICH run, for the
-# message); returns its exit code.
+# Waits for the walk to end the program (WHICH run, for the message);
+# returns its exit code.
 wait_for_close() {
     local which=$1 i
     for ((i = 0; i < steps; ++i)); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done
-    kill -0 "$pid" 2>/dev/null && fail "the script's close did not end $which within $limit s"
+    kill -0 "$pid" 2>/dev/null && fail "the walk did not end $which within $limit s"
     wait "$pid"
 }
 
-# The walk, ended by the script's close.
+# The walk, ended by the walk itself.
 start user "$script" walk
 wait_for_close "the program"
 rc=$?
 if ! check_order; then
     missing=()
     for line in "${expected[@]}"; do grep -qxF -- "$line" "$log" || missing+=("$line"); done
-    fail "the milestones are not all there in order before the close (missing: ${missing[*]:-none, out of order})"
+    fail "the milestones are not all there in order before the end (missing: ${missing[*]:-none, out of order})"
 fi
-check_clean_end "$rc" "the script's close"
+check_clean_end "$rc" "the walk's end"
 echo "---- frame figures of the walk ----"
 cat "$home/user/walk.stats" || fail "no frame figures"
 
@@ -119,7 +120,7 @@ start anew "$script" walk
 wait_for_close "the third run"
 rc=$?
 check_order || fail "the third run's milestones are not all there in order"
-check_clean_end "$rc" "the third run's close"
+check_clean_end "$rc" "the third run's end"
 pid=""
 # "stats: arena NAME: peak P of T bytes" -> "NAME P"
 peaks() { sed -nE 's/^stats: arena ([^:]+): peak ([0-9]+) of .*/\1 \2/p' "$1"; }

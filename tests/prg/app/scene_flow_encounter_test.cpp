@@ -12,6 +12,7 @@
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
+#include "layout/object/layout_lookup_misses.h"
 #include "qmgl/model/camera.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
@@ -135,11 +136,14 @@ TEST_F(SceneFlowEncounterTest, RoomBsEncounterPutsKagomeAheadOfThePlayer)
 // The pad raises the Finder; every photo of KAGOME in its view hits (a
 // scored photo of the ghost, its hit points falling) until one defeats it;
 // the pad then lowers the Finder. The first photo, of a ghost not yet
-// struck, is a full lock (kind 2); the next are plain hits (kind 3).
+// struck, is a full lock (kind 2); the next are plain hits (kind 3). The
+// Finder's HUD finds every animation it plays on the way (its cross-hairs
+// answer the ghost nearby, its level line the ghost aimed at).
 TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    Layout::TakeLookupMisses();
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
 
     int32_t shots = 0;
@@ -163,6 +167,7 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
     EXPECT_EQ(log.LinesStartingWith("ghost: defeated"),
               std::vector<std::string>{"ghost: defeated, type 28, id " + std::to_string(kFirstSpawnedGhostId)});
     ASSERT_TRUE(ToggleFinderUntil(false)) << "the Finder's lowering";
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
 
     std::vector<std::string> milestones;
     for (const std::string& line : log.Lines())

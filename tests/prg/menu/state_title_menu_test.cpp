@@ -22,6 +22,7 @@
 #include "support/input/game_input_rig.h"
 #include "support/layout/menu_screen_layout_builder.h"
 #include "support/layout/menu_services_recorder.h"
+#include "support/log_capture.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -179,6 +180,22 @@ TEST_F(StateTitleMenuTest, WithoutASavedGameNewGameStartsAtOnceAndLoadIsSkipped)
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(title->GetState(), LayoutTitle::kHidden);
     EXPECT_EQ(owned->GetResult(), StateTitleMenu::kResultNewGame);
+}
+
+// The first frame builds the menu's row under the prompt and the prompt's
+// button opens the menu again: each opening builds its row afresh, with
+// every one of its five items taken (none refused by a row still full from
+// the build before).
+TEST_F(StateTitleMenuTest, EveryOpeningBuildsTheRowAfresh)
+{
+    services.savedGame = true;
+    testsupport::LogCapture log;
+    OpenMenu();
+    EXPECT_EQ(log.LinesStartingWith("[menu]"), std::vector<std::string>{});
+    EXPECT_EQ(owned->GetMenu().GetCursorX(), 1) << "opens on load";
+    for (int32_t i = 0; i < 4; ++i)
+        Press(kActionRight);
+    EXPECT_EQ(owned->GetMenu().GetCursorX(), 0) << "the row of five wraps";
 }
 
 TEST_F(StateTitleMenuTest, LoadAndNewGameQuestionsWithASavedGame)

@@ -141,6 +141,11 @@ inline std::vector<AnimationSpec> FinderLayoutAnimations()
         {"morrow_shoot_start", 0, kMorrowStartFrames, 0, {}}, {"morrow_shoot_effect", 0, kMorrowEffectFrames, 0, {}},
         {"frame_charge", 0, kSeekFrames, 0, {}},            {"frame_charge_eff", 0, kLightFrames, 0, {}},
         {"center_circle_alpha", 0, kLightFrames, 0, {}},    {"center_circle_effect", 0, kLightFrames, 0, {}},
+        // The reticle's: the cross-hairs (a hint pending, a ghost nearby)
+        // and the level line (a ghost aimed at).
+        {"crosshairs_in", 0, kLightFrames, 0, {}},          {"crosshairs_loop", 0, kLoopFrames, 1, {}},
+        {"crosshairs_eff_in", 0, kLightFrames, 0, {}},      {"crosshairs_eff_loop", 0, kLoopFrames, 1, {}},
+        {"lockon_effect", 0, kLightFrames, 0, {}},          {"hit_target_tilt", 0, kLightFrames, 0, {}},
         // The markers' own ("chance_effect" is shared with the main layout).
         {"target_in", 0, kTargetInFrames, 0, {}},           {"lockon_zoom", 0, kLockonZoomFrames, 0, {}},
         {"lock_slow_zoom", 0, kLockonZoomFrames, 0, {}},    {"lock_slow1_in", 0, kSlowFrames, 0, {}},
