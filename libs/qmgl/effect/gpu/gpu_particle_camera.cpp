@@ -3,12 +3,11 @@
 // view distance, per encoding of the depth image.
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/model/camera_parameters.h"
 
 namespace qmgl {
 namespace {
-
-constexpr uint32_t kCameraReversedDepth = 2;
 
 Math::Vector4 DepthDecode(uint32_t format, float a, float b)
 {

@@ -21,7 +21,7 @@ constexpr float kAppearDistanceSpread = 50.0f;
 constexpr float kAppearAngleBase = -20.0f;
 constexpr float kAppearAngleSpread = 40.0f;
 constexpr float kCloseAppearDistance = 150.0f;
-constexpr float kBehindAngle = 180.0f;
+constexpr float kWarpBehindAngle = 180.0f;
 constexpr float kInFrontAngle = 0.0f;
 constexpr float kWatchWarpDistanceBase = 400.0f;
 constexpr float kWatchWarpDistanceSpread = 50.0f;
@@ -75,7 +75,7 @@ void ApplyMacro(Act::Blackboard& bb, int32_t macro)
         AppearAt(bb, distance, Spread(kAppearAngleBase, kAppearAngleSpread));
         return;
     }
-    case KillerMacro::CMN_ENEMY_WARP_BACK_APPEAR: AppearAt(bb, kCloseAppearDistance, kBehindAngle); return;
+    case KillerMacro::CMN_ENEMY_WARP_BACK_APPEAR: AppearAt(bb, kCloseAppearDistance, kWarpBehindAngle); return;
     case KillerMacro::CMN_ENEMY_WARP_SURPRISE_APPEAR: AppearAt(bb, kCloseAppearDistance, kInFrontAngle); return;
     case KillerMacro::KILLER_M12A_TREE_APPEAR:
     case KillerMacro::KILLER_TREE_APPEAR:

@@ -2,6 +2,8 @@
 
 #include "game/story/event_script/script_opcodes.h"
 #include "game/story/event_script/script_thread.h"
+#include "game/story/event_script/world_opcodes/opcodes_selection.h"
+#include "game/story/event_script/world_opcodes/opcodes_world.h"
 
 namespace Game::Story::EventScript {
 namespace {
@@ -10,9 +12,6 @@ constexpr int32_t kConditionPlayerInBox = 9;
 constexpr int32_t kConditionPlayerInCylinder = 10;
 constexpr int32_t kConditionPositionOnScreen = 43;
 constexpr int32_t kConditionTouchInState2 = 44;
-constexpr uint32_t kOpDeselect = 53;
-constexpr uint32_t kOpCandidate = 55;
-constexpr uint32_t kOpPlaceEventCollision = 328;
 constexpr int32_t kCandidateInBox = 7;
 
 // Which operands of a position-taking opcode name positions.
