@@ -12,12 +12,12 @@
 namespace qmgl {
 namespace {
 
-constexpr uint32_t kBlendTargets = 8;
+constexpr uint32_t kDrawListBlendTargets = 8;
 
 // The render state a pass may change, as the device has it recorded.
 struct S_SAVED_STATE {
-    bool blendEnable[kBlendTargets];
-    uint32_t blendFunction[kBlendTargets];
+    bool blendEnable[kDrawListBlendTargets];
+    uint32_t blendFunction[kDrawListBlendTargets];
     bool alphaTest;
     uint32_t alphaFunction, alphaReference;
     bool depthWrite, depthTest, scissor;
@@ -29,7 +29,7 @@ struct S_SAVED_STATE {
 S_SAVED_STATE Save(const CGraphicsDevice& device)
 {
     S_SAVED_STATE state{};
-    for (uint32_t t = 0; t < kBlendTargets; ++t) {
+    for (uint32_t t = 0; t < kDrawListBlendTargets; ++t) {
         state.blendEnable[t] = (device.GetBlendKey() >> (blend_key::kEnable + t) & 1u) != 0;
         state.blendFunction[t] = device.GetBlendFunction(t);
     }
@@ -56,11 +56,11 @@ void Switch(CGraphicsDevice* device, uint32_t opcode, uint32_t argument)
 void Restore(CGraphicsDevice* device, const S_SAVED_STATE& saved)
 {
     const S_SAVED_STATE now = Save(*device);
-    for (uint32_t t = 0; t < kBlendTargets; ++t) {
+    for (uint32_t t = 0; t < kDrawListBlendTargets; ++t) {
         if (now.blendEnable[t] != saved.blendEnable[t])
             Switch(device, DL_SET_BLEND_ENABLE, t | (saved.blendEnable[t] ? 1u : 0u) << 8);
     }
-    for (uint32_t t = 0; t < kBlendTargets; ++t) {
+    for (uint32_t t = 0; t < kDrawListBlendTargets; ++t) {
         if (device->GetBlendFunction(t) == saved.blendFunction[t])
             continue;
         const uint32_t words[2] = {MakeCommand(DL_SET_BLEND_FUNCTION, t), saved.blendFunction[t]};

@@ -29,7 +29,7 @@ constexpr float kCellWidth = 104.0f;
 constexpr float kCellHeight = 81.0f;
 constexpr float kAlbumGridTop = 258.0f;
 constexpr int32_t kYesMessage = 314;
-constexpr int32_t kNoMessage = 315;
+constexpr int32_t kPhotoNoMessage = 315;
 
 struct FixedText {
     const char* pane;
@@ -78,7 +78,7 @@ void LayoutInventoryPhoto::Setup()
         m_yesNo[j].Setup(instance, context, kHandlePart, "CURSOR_YESNO_prg", "Edit_ALL", kFirstYesNoPart + j, nullptr,
                          nullptr);
         m_yesNo[j].SetPanePosition(kYesNoSpacing * static_cast<float>(j), 0.0f, nullptr);
-        m_yesNo[j].SetMessageText("yes", j == 0 ? kYesMessage : kNoMessage, false);
+        m_yesNo[j].SetMessageText("yes", j == 0 ? kYesMessage : kPhotoNoMessage, false);
     }
     m_detail.Setup(instance, context, kHandleLayout, nullptr, nullptr, 0, nullptr, nullptr);
     for (int32_t j = 0; j < kMemoryCells; ++j)

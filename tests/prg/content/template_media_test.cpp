@@ -4,6 +4,7 @@
 // audio sink pass by pass), and its first movie opened by the game's movie
 // description and played by the movie player over the template's file
 // (the null decoder gives its black frames).
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,8 +101,12 @@ TEST_F(TemplateMusicTest, EveryPieceOfTheMissionsMusicLoadsAndPlaysItsTone)
         EXPECT_NE(status.status & Sound::kBgmStatePlaying, 0u) << "music " << id;
         EXPECT_GT(PeakOfSink(), 0.0f) << "music " << id << ": its tone reaches the sink";
         // Stopped at once, so that the next piece starts on this channel.
+        // The stream's thread reports the stop after the frames that hand it
+        // over, however late a loaded machine runs it: frame on until it
+        // does, with a bound that only a stop that never comes reaches.
         channel.Stop(0);
-        for (int step = 0; step < 8 && channel.IsPlaying(); ++step) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (channel.IsPlaying() && std::chrono::steady_clock::now() < giveUp) {
             m_control->Update(kFrameSeconds);
             Mix(1);
             player->Player()->WaitIdle(true);

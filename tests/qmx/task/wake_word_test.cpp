@@ -22,13 +22,13 @@ using qmx::task::detail::CSignalWord;
 using qmx::task::detail::CSpinTokens;
 
 // Long enough for any poll here to see the other thread's word.
-constexpr int64_t kWakeWordLongPollNanoseconds = 1'000'000'000;
+constexpr int64_t kWakeWordLongPoll = 1'000'000'000;
 
 // The poll each round uses: none (the waiter sleeps at once), long, or a
 // short one that sometimes runs out.
 int64_t PollForRound(uint32_t round)
 {
-    constexpr int64_t kPolls[] = {0, kWakeWordLongPollNanoseconds, 2'000};
+    constexpr int64_t kPolls[] = {0, kWakeWordLongPoll, 2'000};
     return kPolls[round % 3];
 }
 
@@ -222,12 +222,12 @@ TEST(SpinTokens, PollsAreHandedOutAsFarAsTheCoresAllow)
     CSpinTokens none;
     none.Initialize(2, 3);
     uint32_t looks = 0;
-    EXPECT_FALSE(none.Poll([&] { return ++looks > 5; }, kWakeWordLongPollNanoseconds));
+    EXPECT_FALSE(none.Poll([&] { return ++looks > 5; }, kWakeWordLongPoll));
     EXPECT_EQ(looks, 1u);
     CSpinTokens some;
     some.Initialize(4, 5);
     looks = 0;
-    EXPECT_TRUE(some.Poll([&] { return ++looks > 5; }, kWakeWordLongPollNanoseconds));
+    EXPECT_TRUE(some.Poll([&] { return ++looks > 5; }, kWakeWordLongPoll));
     EXPECT_EQ(looks, 6u);
 }
 

@@ -23,7 +23,7 @@ using namespace batch_states;
 // The emitter's template: record size at 0, primitive kind at 4, the draw
 // command from 32 (flags, four bytes, blend code, draw mode, first texture)
 // and the colour word from 48.
-constexpr uint32_t kTemplateKindAt = 4;
+constexpr uint32_t kDrawTemplateKindAt = 4;
 constexpr uint32_t kTemplateFlagsAt = 34;
 constexpr uint32_t kTemplateMaterialAt = 38;
 constexpr uint32_t kTemplateBlendAt = 40;
@@ -74,7 +74,7 @@ bool CEffectDrawContext::DrawGpuEmitter(CParticleEmitter* emitter, const void* t
     const uint8_t* image = emitter->Params();
     if (image == nullptr)
         return false;
-    const auto kind = TemplateField<int16_t>(image, kTemplateKindAt);
+    const auto kind = TemplateField<int16_t>(image, kDrawTemplateKindAt);
     if (kind != kSpriteKindA && kind != kSpriteKindB && kind != kMeshKind)
         return false;
     const bool mesh = kind == kMeshKind;

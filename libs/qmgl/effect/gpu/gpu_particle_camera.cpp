@@ -3,11 +3,12 @@
 // view distance, per encoding of the depth image.
 #include "qmgl/effect/particle/models/gpu_particle_manager.h"
 #include "qmgl/core/math/matrix_ops.h"
-#include "qmgl/model/camera.h"
 #include "qmgl/model/camera_parameters.h"
 
 namespace qmgl {
 namespace {
+
+constexpr uint32_t kGpuCameraReversedDepth = 2;
 
 Math::Vector4 DepthDecode(uint32_t format, float a, float b)
 {
@@ -37,7 +38,7 @@ void CGpuParticleManager::SetCamera(const S_CAMERA* camera)
     m_matW2C = camera->viewProjection;
     float a = camera->nearPlane;
     float b = camera->farPlane;
-    if ((camera->flags & kCameraReversedDepth) != 0) {
+    if ((camera->flags & kGpuCameraReversedDepth) != 0) {
         const float near = a;
         a = b;
         b = near;

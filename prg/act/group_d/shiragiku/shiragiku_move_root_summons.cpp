@@ -24,7 +24,7 @@ constexpr int32_t kFakeType = 60;
 constexpr int32_t kDollType = 65;
 constexpr int32_t kDoll2Type = 66;
 // Motions.
-constexpr int32_t kGlideMotion = 9;
+constexpr int32_t kSummonGlideMotion = 9;
 constexpr int32_t kCreateLeftMotion = 17;
 constexpr int32_t kCreateRightMotion = 18;
 constexpr int32_t kWalkMotion = 2;
@@ -200,10 +200,10 @@ void RunFirstSummon(const MoveFrame& f)
 {
     if (f.started) {
         Reset(f, kFollowPlayer);
-        PlayForced(f, kGlideMotion);
+        PlayForced(f, kSummonGlideMotion);
         return;
     }
-    if (!f.HasTarget() || f.Motion() != kGlideMotion)
+    if (!f.HasTarget() || f.Motion() != kSummonGlideMotion)
         return;
     if (Passed(f, kSummonVanishAt)) {
         WarpOut(f);
@@ -226,10 +226,10 @@ void RunFinalSummon(const MoveFrame& f)
 {
     if (f.started) {
         Reset(f, kFollowPlayer);
-        PlayForced(f, kGlideMotion);
+        PlayForced(f, kSummonGlideMotion);
         return;
     }
-    if (f.Motion() != kGlideMotion)
+    if (f.Motion() != kSummonGlideMotion)
         return;
     if (Passed(f, kSummonVanishAt)) {
         WarpOut(f);
@@ -248,7 +248,7 @@ void RunFakeWalk(const MoveFrame& f)
 {
     if (f.started) {
         Reset(f, kFollowPlayer);
-        PlayForced(f, kGlideMotion);
+        PlayForced(f, kSummonGlideMotion);
         SetShown(f, false);
         DressAsFake(f);
     }
@@ -280,7 +280,7 @@ void RunFakeWarp(const MoveFrame& f)
         PostEffect(f, kPostEffectVanished);
         SetShown(f, false);
         DressAsFake(f);
-        PlayForced(f, kGlideMotion);
+        PlayForced(f, kSummonGlideMotion);
     }
     if (!f.HasTarget()) {
         Play(f, kHideStandMotion);

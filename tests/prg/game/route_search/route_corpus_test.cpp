@@ -20,7 +20,7 @@ testsupport::RouteImageWriter SeedGraph()
     return w;
 }
 
-std::vector<uint8_t> RouteTextBytes(const std::string& text)
+std::vector<uint8_t> CorpusBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -31,8 +31,8 @@ TEST(RouteSearchCorpus, SeedsAreWhatTheWritersMake)
     nodesOnly.AddNode({1, 2, 3, 0, 0, 0, 0, 0});
     testsupport::CheckOrWriteSeedCorpus("route_image",
                                         {{"graph.bin", SeedGraph().Build()}, {"nodes_only.bin", nodesOnly.Build()}});
-    testsupport::CheckOrWriteSeedCorpus("route_xml", {{"graph.xml", RouteTextBytes(SeedGraph().Xml())},
-                                                      {"empty.xml", RouteTextBytes("<RouteSearchData version=\"0.0\"/>")}});
+    testsupport::CheckOrWriteSeedCorpus("route_xml", {{"graph.xml", CorpusBytes(SeedGraph().Xml())},
+                                                      {"empty.xml", CorpusBytes("<RouteSearchData version=\"0.0\"/>")}});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 using testsupport::AlignedBuffer;
 using testsupport::AllocationFailureCounter;
 
-unsigned char* QuickBlockBytes(void* p)
+unsigned char* BlockBytes(void* p)
 {
     return static_cast<unsigned char*>(p);
 }
@@ -78,9 +78,9 @@ TEST(QuickAllocator, AllocationsAlignTo16OrAsAsked)
         SCOPED_TRACE(c.name);
         void* p = c.call(allocator);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(QuickBlockBytes(p) - buffer.data(), c.offset);
-        EXPECT_EQ(QuickBlockBytes(p)[19], c.cleared ? 0 : 0xEE);
-        EXPECT_EQ(QuickBlockBytes(p)[20], 0xEE);  // only the block is cleared
+        EXPECT_EQ(BlockBytes(p) - buffer.data(), c.offset);
+        EXPECT_EQ(BlockBytes(p)[19], c.cleared ? 0 : 0xEE);
+        EXPECT_EQ(BlockBytes(p)[20], 0xEE);  // only the block is cleared
     }
 }
 
@@ -114,22 +114,22 @@ TEST(QuickAllocator, ReallocateCopiesIntoANewBlockAndKeepsTheOld)
     // Growing the latest block: the new block follows it directly, and the
     // copy stops at the old cursor instead of running into the new block.
     void* grown = allocator.Reallocate(first, 64, nullptr);
-    ASSERT_EQ(QuickBlockBytes(grown) - buffer.data(), 16);
-    EXPECT_TRUE(std::all_of(QuickBlockBytes(grown), QuickBlockBytes(grown) + 16, [](unsigned char b) { return b == 0x11; }));
-    EXPECT_TRUE(std::all_of(QuickBlockBytes(first), QuickBlockBytes(first) + 16, [](unsigned char b) { return b == 0x11; }));
+    ASSERT_EQ(BlockBytes(grown) - buffer.data(), 16);
+    EXPECT_TRUE(std::all_of(BlockBytes(grown), BlockBytes(grown) + 16, [](unsigned char b) { return b == 0x11; }));
+    EXPECT_TRUE(std::all_of(BlockBytes(first), BlockBytes(first) + 16, [](unsigned char b) { return b == 0x11; }));
     EXPECT_EQ(allocator.GetUsedSize(), 80);
 
     // Shrinking still moves; only the requested bytes are copied.
     std::memset(grown, 0x22, 64);
     void* shrunk = allocator.ReallocateAligned(grown, 8, 64, nullptr);
-    ASSERT_EQ(QuickBlockBytes(shrunk) - buffer.data(), 128);
-    EXPECT_EQ(QuickBlockBytes(shrunk)[7], 0x22);
-    EXPECT_EQ(QuickBlockBytes(shrunk)[8], 0);
+    ASSERT_EQ(BlockBytes(shrunk) - buffer.data(), 128);
+    EXPECT_EQ(BlockBytes(shrunk)[7], 0x22);
+    EXPECT_EQ(BlockBytes(shrunk)[8], 0);
 
     // A null block is a plain allocation; a block from elsewhere is copied whole.
     void* fresh = allocator.Reallocate(nullptr, 32, nullptr);
-    ASSERT_EQ(QuickBlockBytes(fresh) - buffer.data(), 144);
-    EXPECT_EQ(QuickBlockBytes(fresh)[0], 0);
+    ASSERT_EQ(BlockBytes(fresh) - buffer.data(), 144);
+    EXPECT_EQ(BlockBytes(fresh)[0], 0);
     std::array<unsigned char, 40> outside;
     outside.fill(0x33);
     void* copied = allocator.Reallocate(outside.data(), 40, nullptr);

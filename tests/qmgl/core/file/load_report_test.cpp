@@ -12,7 +12,7 @@ namespace {
 std::mutex g_linesLock;
 std::string g_lines;
 
-void CaptureLoadReportOutput(const char* text)
+void CaptureReport(const char* text)
 {
     const std::lock_guard<std::mutex> locked(g_linesLock);
     g_lines += text;
@@ -21,7 +21,7 @@ void CaptureLoadReportOutput(const char* text)
 // Everything reported while it lives.
 class CapturedOutput {
 public:
-    CapturedOutput() : m_saved(host::os::SetDebugOutputHook(&CaptureLoadReportOutput)) { g_lines.clear(); }
+    CapturedOutput() : m_saved(host::os::SetDebugOutputHook(&CaptureReport)) { g_lines.clear(); }
     ~CapturedOutput() { host::os::SetDebugOutputHook(m_saved); }
     std::string Lines() const
     {
