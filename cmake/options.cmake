@@ -80,9 +80,9 @@ option(QM_UNITY "Compile each library and test program in batches of files (unit
 # batch does once. Pairs of library batches of eight merged took 7 to 25 %
 # less; pairs of sixteen merged, about 10 % less again, for libraries and
 # test programs alike (a game library pair 8.8 s apart, 7.8 s merged; a game
-# test pair 20.9 s apart, 18.8 s merged). A batch of a test program takes
-# about half a minute to rebuild after an edit: the one-file tree of the
-# README is the quicker loop.
+# test pair 20.9 s apart, 18.8 s merged). An edit to a test file rebuilds
+# twice as many files as before: the one-file tree of the README is the
+# quicker loop.
 set(QM_UNITY_BATCH 32 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
 set(QM_TEST_UNITY_BATCH 32 CACHE STRING "Files per unity batch of a test program (0: each program in one batch)")
 function(qm_unity target)
