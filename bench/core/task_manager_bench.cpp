@@ -333,21 +333,41 @@ std::vector<qmx::task::S_TASK> MakeTasks(qmx::task::TaskFunction function, void*
     return tasks;
 }
 
-// Entries the controller queued for the workers per iteration: each is a
-// hand-off from the controller to a worker (a wake when the worker sleeps).
-void CountEntries(benchmark::State& state, const BenchManager& manager, uint32_t before)
-{
-    const uint32_t entries = manager->GetController()->GetQueuedEntryCount() - before;
-    state.counters["entries"] =
-        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
-}
+// Per iteration: the entries the controller queued for the workers, each a
+// hand-off from the controller to a worker (a wake when the worker sleeps),
+// and the wakes of sleeping workers and of the sleeping controller, each a
+// system call on both sides. Counted from the benchmark's start.
+class HandOffCounts {
+public:
+    explicit HandOffCounts(const BenchManager& manager)
+        : m_manager(manager),
+          m_entries(manager->GetController()->GetQueuedEntryCount()),
+          m_wakes(manager->GetController()->GetWakeCount())
+    {
+    }
+    void Report(benchmark::State& state) const
+    {
+        const qmx::task::detail::CController* controller = m_manager->GetController();
+        state.counters["entries"] = benchmark::Counter(
+            static_cast<double>(controller->GetQueuedEntryCount() - m_entries),
+            benchmark::Counter::kAvgIterations);
+        state.counters["wakes"] = benchmark::Counter(
+            static_cast<double>(controller->GetWakeCount() - m_wakes),
+            benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    const BenchManager& m_manager;
+    uint32_t m_entries;
+    uint32_t m_wakes;
+};
 
 void BM_TaskBatchOf1000(benchmark::State& state)
 {
     BenchManager manager(state);
     if (!manager.IsValid())
         return;
-    const uint32_t before = manager->GetController()->GetQueuedEntryCount();
+    const HandOffCounts counts(manager);
     std::vector<uint8_t> marks(kTaskCount, 0);
     std::vector<qmx::task::S_TASK> tasks = MakeTasks(&MarkTask, marks.data(), kTaskCount);
     qmx::task::S_TASK_BATCH batch;
@@ -360,7 +380,7 @@ void BM_TaskBatchOf1000(benchmark::State& state)
             break;
         }
     }
-    CountEntries(state, manager, before);
+    counts.Report(state);
 }
 BENCHMARK(BM_TaskBatchOf1000)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
@@ -371,7 +391,7 @@ void BM_TaskBarrierTask(benchmark::State& state)
         return;
     std::vector<uint8_t> marks(2, 0);
     std::vector<qmx::task::S_TASK> tasks = MakeTasks(&MarkTask, marks.data(), 2);
-    const uint32_t before = manager->GetController()->GetQueuedEntryCount();
+    const HandOffCounts counts(manager);
     for (auto _ : state) {
         manager->Submit(&tasks[0]);
         manager->Barrier();
@@ -382,7 +402,7 @@ void BM_TaskBarrierTask(benchmark::State& state)
             break;
         }
     }
-    CountEntries(state, manager, before);
+    counts.Report(state);
 }
 BENCHMARK(BM_TaskBarrierTask)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 
@@ -393,6 +413,7 @@ void BM_TaskSmallOneByOne(benchmark::State& state)
         return;
     std::vector<uint64_t> results(kTaskCount, 0);
     std::vector<qmx::task::S_TASK> tasks = MakeTasks(&SmallTask, results.data(), kTaskCount);
+    const HandOffCounts counts(manager);
     for (auto _ : state) {
         for (qmx::task::S_TASK& task : tasks)
             manager->Submit(&task);
@@ -402,6 +423,7 @@ void BM_TaskSmallOneByOne(benchmark::State& state)
             break;
         }
     }
+    counts.Report(state);
 }
 BENCHMARK(BM_TaskSmallOneByOne)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->UseRealTime();
 

@@ -6,6 +6,11 @@
 #include "host/os/virtual_memory.h"
 #include "qmgl/core/debug_check.h"
 
+// The list steps and the carve are a few instructions each on the paths of
+// every Allocate and Free: as calls, the sizes they take would go through
+// memory right after being stored, and the loads would wait on those stores.
+#define QM_FREE_LIST_INLINE __attribute__((always_inline)) inline
+
 namespace qmgl {
 
 // Every block starts with this header; the payload follows at header size
@@ -26,6 +31,11 @@ static_assert(sizeof(S_ALLOCATION_TAG) == 16);
 namespace {
 
 constexpr int64_t kBaseHeaderSize = 32;
+// The smallest payload kept in the large list is 2^kLargeListShift (64 KiB),
+// or the power of two at or above the last class's lower bound. A request of
+// this size would walk past every smaller free block of the last class, and
+// in a game's mix most free blocks are smaller.
+constexpr int32_t kLargeListShift = 16;
 
 uint64_t RoundUpTo(uint64_t value, uint64_t alignment)
 {
@@ -44,8 +54,12 @@ void CMemoryAllocator::Initialize(void* base, uint64_t size, uint32_t alignmentS
     m_used = 0;
     m_peakUsed = 0;
     m_topClass = 0;
+    m_largeHead = nullptr;
+    // The last class starts at (count - 1) << shift; no payload reaches 2^62.
+    const uint32_t lastClass = static_cast<uint32_t>(m_classCount - 1);
+    const int32_t lastClassBits = lastClass <= 1 ? 0 : 64 - __builtin_clzll(lastClass - 1);
+    m_largeShift = std::min(62, std::max(kLargeListShift, m_classShift + lastClassBits));
     m_base = static_cast<unsigned char*>(base);
-    m_classHeads = static_cast<BlockHeader**>(base);
 
     const uintptr_t start = reinterpret_cast<uintptr_t>(base);
     const uintptr_t first = RoundUpTo(start + 8 * static_cast<uint64_t>(m_classCount), m_alignment);
@@ -68,13 +82,13 @@ void CMemoryAllocator::Initialize(void* base, uint64_t size, uint32_t alignmentS
     host::os::AdviseLargePages(m_firstBlock, static_cast<uint64_t>(m_totalSize));
 
     for (int32_t k = 0; k < m_classCount; ++k)
-        m_classHeads[k] = nullptr;
+        ClassHeads()[k] = nullptr;
     auto* block = reinterpret_cast<BlockHeader*>(m_firstBlock);
     block->previous = nullptr;
     block->size = m_totalSize - m_headerSize;
     block->free.listPrevious = nullptr;
     block->free.listNext = nullptr;
-    PushFree(block);
+    PushFree(block, block->size);
 }
 
 void CMemoryAllocator::Reset()
@@ -89,13 +103,13 @@ void CMemoryAllocator::Reset()
 void CMemoryAllocator::Finalize()
 {
     m_base = nullptr;
-    m_classHeads = nullptr;
     m_firstBlock = nullptr;
     m_end = nullptr;
     m_totalSize = 0;
     m_used = 0;
     m_peakUsed = 0;
     m_topClass = 0;
+    m_largeHead = nullptr;
 }
 
 int32_t CMemoryAllocator::ClassOf(int64_t payloadSize) const
@@ -111,18 +125,34 @@ CMemoryAllocator::BlockHeader* CMemoryAllocator::NextBlock(BlockHeader* block) c
     return next < m_end ? reinterpret_cast<BlockHeader*>(next) : nullptr;
 }
 
-void CMemoryAllocator::PushFree(BlockHeader* block)
+QM_FREE_LIST_INLINE void CMemoryAllocator::PushFree(BlockHeader* block, int64_t size)
 {
-    const int32_t k = ClassOf(block->size);
+    const int32_t k = ClassOf(size);
+    BlockHeader** const heads = ClassHeads();
+    BlockHeader* const first = heads[k];
     block->free.listPrevious = nullptr;
-    block->free.listNext = m_classHeads[k];
-    if (m_classHeads[k] != nullptr)
-        m_classHeads[k]->free.listPrevious = block;
-    m_classHeads[k] = block;
+    block->free.listNext = first;
+    if (first != nullptr)
+        first->free.listPrevious = block;
+    heads[k] = block;
     m_topClass = std::max(m_topClass, k);
+    if (IsLarge(size)) {
+        BlockHeader** const links = LargeLinks(block);
+        links[0] = nullptr;
+        links[1] = m_largeHead;
+        if (m_largeHead != nullptr)
+            LargeLinks(m_largeHead)[0] = block;
+        m_largeHead = block;
+    }
 }
 
-void CMemoryAllocator::Unlink(BlockHeader* block)
+CMemoryAllocator::BlockHeader** CMemoryAllocator::LargeLinks(BlockHeader* block) const
+{
+    // A large block's payload is far above the 16 bytes of its two links.
+    return reinterpret_cast<BlockHeader**>(reinterpret_cast<unsigned char*>(block) + m_headerSize);
+}
+
+QM_FREE_LIST_INLINE void CMemoryAllocator::Unlink(BlockHeader* block, int64_t size)
 {
     // The block's own links are left as they are: every caller either makes
     // it live (the tag overwrites them), pushes it again or merges it away.
@@ -131,23 +161,45 @@ void CMemoryAllocator::Unlink(BlockHeader* block)
     if (before != nullptr)
         before->free.listNext = after;
     else
-        m_classHeads[ClassOf(block->size)] = after;
+        ClassHeads()[ClassOf(size)] = after;
     if (after != nullptr)
         after->free.listPrevious = before;
+    if (IsLarge(size)) {
+        BlockHeader** const links = LargeLinks(block);
+        if (links[0] != nullptr)
+            LargeLinks(links[0])[1] = links[1];
+        else
+            m_largeHead = links[1];
+        if (links[1] != nullptr)
+            LargeLinks(links[1])[0] = links[0];
+    }
+}
+
+CMemoryAllocator::BlockHeader* CMemoryAllocator::FirstCandidate(int32_t topClass, int64_t rounded) const
+{
+    // Every block that can hold a large request is in the large list, in
+    // the order of the class list: its first fit is the class list's.
+    if (IsLarge(rounded))
+        return m_largeHead;
+    return topClass >= 0 ? ClassHeads()[topClass] : nullptr;
+}
+
+CMemoryAllocator::BlockHeader* CMemoryAllocator::NextCandidate(BlockHeader* block, int64_t rounded) const
+{
+    return IsLarge(rounded) ? LargeLinks(block)[1] : block->free.listNext;
 }
 
 int32_t CMemoryAllocator::TopNonEmptyClass()
 {
-    while (m_topClass > 0 && m_classHeads[m_topClass] == nullptr)
+    while (m_topClass > 0 && ClassHeads()[m_topClass] == nullptr)
         --m_topClass;
-    return m_classHeads[m_topClass] != nullptr ? m_topClass : -1;
+    return ClassHeads()[m_topClass] != nullptr ? m_topClass : -1;
 }
 
-void* CMemoryAllocator::TakeBlock(BlockHeader* block, int64_t rounded, const S_ALLOCATION_TAG* tag)
+QM_FREE_LIST_INLINE void* CMemoryAllocator::TakeBlock(BlockHeader* block, int64_t payload, int64_t rounded,
+                                                     const S_ALLOCATION_TAG* tag)
 {
-    // The block is already out of its list. Sizes are kept in locals: read
-    // back right after the header stores, they would wait on those stores.
-    int64_t payload = block->size;
+    // The block (of `payload` bytes) is already out of its list.
     const int64_t restSize = payload - m_headerSize - rounded;
     if (restSize > 0) {
         unsigned char* const restStart = reinterpret_cast<unsigned char*>(block) + m_headerSize + rounded;
@@ -158,7 +210,7 @@ void* CMemoryAllocator::TakeBlock(BlockHeader* block, int64_t rounded, const S_A
         unsigned char* const after = restStart + m_headerSize + restSize;
         if (after < m_end)
             reinterpret_cast<BlockHeader*>(after)->previous = rest;
-        PushFree(rest);
+        PushFree(rest, restSize);
     }
     block->size = -payload;
     m_used += payload;
@@ -185,12 +237,12 @@ void* CMemoryAllocator::Allocate(uint64_t size, const S_ALLOCATION_TAG* tag)
     if (m_base != nullptr) {
         const int64_t rounded = RoundedSize(size);
         const int32_t k = rounded < 0 ? -1 : TopNonEmptyClass();
-        if (k >= 0) {
-            for (BlockHeader* block = m_classHeads[k]; block != nullptr; block = block->free.listNext) {
-                if (block->size >= rounded) {
-                    Unlink(block);
-                    return TakeBlock(block, rounded, tag);
-                }
+        for (BlockHeader* block = k >= 0 ? FirstCandidate(k, rounded) : nullptr; block != nullptr;
+             block = NextCandidate(block, rounded)) {
+            const int64_t payload = block->size;
+            if (payload >= rounded) {
+                Unlink(block, payload);
+                return TakeBlock(block, payload, rounded, tag);
             }
         }
     }
@@ -213,9 +265,10 @@ void* CMemoryAllocator::AllocateAligned(uint64_t size, uint64_t alignment,
     if (m_base != nullptr && (alignment & (alignment - 1)) == 0) {
         const int64_t rounded = RoundedSize(size);
         const int32_t k = rounded < 0 ? -1 : TopNonEmptyClass();
-        for (BlockHeader* block = k >= 0 ? m_classHeads[k] : nullptr; block != nullptr;
-             block = block->free.listNext) {
-            if (block->size < rounded)
+        for (BlockHeader* block = k >= 0 ? FirstCandidate(k, rounded) : nullptr; block != nullptr;
+             block = NextCandidate(block, rounded)) {
+            const int64_t whole = block->size;
+            if (whole < rounded)
                 continue;
             const uintptr_t payload = reinterpret_cast<uintptr_t>(block) + m_headerSize;
             uintptr_t aligned = RoundUpTo(payload, alignment);
@@ -228,21 +281,21 @@ void* CMemoryAllocator::AllocateAligned(uint64_t size, uint64_t alignment,
                 aligned = RoundUpTo(payload + m_headerSize + m_alignment, alignment);
                 gap = static_cast<int64_t>(aligned - payload);
             }
-            if (block->size - gap < m_headerSize + rounded)
+            if (whole - gap < m_headerSize + rounded)
                 continue;
-            if (gap == 0) {
-                Unlink(block);
-                return TakeBlock(block, rounded, tag);
-            }
+            // Out of its lists before the carved header is written: with an
+            // 8-byte alignment that header can cover the large-list links.
+            Unlink(block, whole);
+            if (gap == 0)
+                return TakeBlock(block, whole, rounded, tag);
             auto* carved = reinterpret_cast<BlockHeader*>(aligned - m_headerSize);
             carved->previous = block;
-            carved->size = block->size - gap;
-            Unlink(block);
+            carved->size = whole - gap;
             block->size = gap - m_headerSize;
             if (BlockHeader* after = NextBlock(carved))
                 after->previous = carved;
-            PushFree(block);
-            return TakeBlock(carved, rounded, tag);
+            PushFree(block, gap - m_headerSize);
+            return TakeBlock(carved, whole - gap, rounded, tag);
         }
     }
     if (IAllocationFailureHandler* handler = FailureHandler())
@@ -297,13 +350,13 @@ void CMemoryAllocator::Free(void* pointer)
     const int64_t nextSize = next != nullptr ? next->size : 0;
 
     if (previousSize > 0) {
-        Unlink(previous);
+        Unlink(previous, previousSize);
         payload += previousSize + m_headerSize;
         block = previous;
     }
     unsigned char* after = nextStart;
     if (nextSize > 0) {
-        Unlink(next);
+        Unlink(next, nextSize);
         payload += m_headerSize + nextSize;
         after = nextStart + m_headerSize + nextSize;
     }
@@ -312,7 +365,7 @@ void CMemoryAllocator::Free(void* pointer)
     // or swallowed the block it followed.
     if ((previousSize > 0 || nextSize > 0) && after < m_end)
         reinterpret_cast<BlockHeader*>(after)->previous = block;
-    PushFree(block);
+    PushFree(block, payload);
 }
 
 void* CMemoryAllocator::Reallocate(void* pointer, uint64_t size, const S_ALLOCATION_TAG* tag)
@@ -396,8 +449,12 @@ int64_t CMemoryAllocator::GetMaxFreeBlockSize()
     const int32_t k = TopNonEmptyClass();
     if (k < 0)
         return 0;
+    // Any large block outweighs every other block, and all of them are in
+    // the top list: when there are some, the largest is among them.
+    const bool large = m_largeHead != nullptr;
     int64_t largest = 0;
-    for (BlockHeader* block = m_classHeads[k]; block != nullptr; block = block->free.listNext)
+    for (BlockHeader* block = large ? m_largeHead : ClassHeads()[k]; block != nullptr;
+         block = large ? LargeLinks(block)[1] : block->free.listNext)
         largest = std::max(largest, block->size);
     return largest;
 }
@@ -507,7 +564,7 @@ bool CMemoryAllocator::CheckConsistency()
     int64_t listed = 0;
     for (int32_t k = 0; k < m_classCount; ++k) {
         BlockHeader* listPrevious = nullptr;
-        for (BlockHeader* b = m_classHeads[k]; b != nullptr; b = b->free.listNext) {
+        for (BlockHeader* b = ClassHeads()[k]; b != nullptr; b = b->free.listNext) {
             if (b->size <= 0 || ClassOf(b->size) != k || b->free.listPrevious != listPrevious)
                 return false;
             if (k > m_topClass)
@@ -517,7 +574,26 @@ bool CMemoryAllocator::CheckConsistency()
                 return false;
         }
     }
-    return listed == freeBlocks;
+    return listed == freeBlocks && CheckLargeList();
+}
+
+bool CMemoryAllocator::CheckLargeList()
+{
+    // The large list holds exactly the large blocks of the last class list,
+    // in its order.
+    BlockHeader* large = m_largeHead;
+    BlockHeader* largePrevious = nullptr;
+    for (BlockHeader* b = ClassHeads()[m_classCount - 1]; b != nullptr; b = b->free.listNext) {
+        if (!IsLarge(b->size))
+            continue;
+        if (large != b || LargeLinks(b)[0] != largePrevious)
+            return false;
+        largePrevious = b;
+        large = LargeLinks(b)[1];
+    }
+    return large == nullptr;
 }
 
 }  // namespace qmgl
+
+#undef QM_FREE_LIST_INLINE

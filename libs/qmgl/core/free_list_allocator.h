@@ -8,6 +8,10 @@
 // large free blocks are used before small freed ones; a request that no block
 // of that class satisfies fails even if a lower class would hold it.
 //
+// Large free blocks of the last class are also linked in a second list in
+// the order of their class list, so that a large request, which no smaller
+// block can hold, finds the same first fit without stepping over them.
+//
 // Free, Reallocate and the per-block queries take only pointers this
 // allocator handed out and has not taken back. The checked (test) build walks
 // the blocks and refuses any other pointer, reporting it as a debug failure.
@@ -76,10 +80,20 @@ private:
 
     int32_t ClassOf(int64_t payloadSize) const;
     BlockHeader* NextBlock(BlockHeader* block) const;
-    void PushFree(BlockHeader* block);
-    void Unlink(BlockHeader* block);
+    // `size` is the block's payload size (its size field).
+    void PushFree(BlockHeader* block, int64_t size);
+    void Unlink(BlockHeader* block, int64_t size);
     int32_t TopNonEmptyClass();
-    void* TakeBlock(BlockHeader* block, int64_t rounded, const S_ALLOCATION_TAG* tag);
+    void* TakeBlock(BlockHeader* block, int64_t payload, int64_t rounded, const S_ALLOCATION_TAG* tag);
+    // The blocks a request of `rounded` bytes may take, in list order: the
+    // large list when only large blocks can hold it, else the class list.
+    BlockHeader* FirstCandidate(int32_t topClass, int64_t rounded) const;
+    BlockHeader* NextCandidate(BlockHeader* block, int64_t rounded) const;
+    BlockHeader** LargeLinks(BlockHeader* block) const;
+    bool IsLarge(int64_t size) const { return (size >> m_largeShift) != 0; }
+    // The class heads lie at the beginning of the range.
+    BlockHeader** ClassHeads() const { return reinterpret_cast<BlockHeader**>(m_base); }
+    bool CheckLargeList();
     int64_t RoundedSize(uint64_t size) const;
     bool IsLiveBlock(const void* pointer) const;
 
@@ -89,10 +103,15 @@ private:
     unsigned char* m_base = nullptr;
     unsigned char* m_firstBlock = nullptr;
     unsigned char* m_end = nullptr;
-    BlockHeader** m_classHeads = nullptr;
     int32_t m_classShift = 0;
     int32_t m_classCount = 0;
     int32_t m_topClass = 0;
+    // Free blocks with a payload of at least 2^m_largeShift (all of the last
+    // class) form the large list, linked through their first 16 payload
+    // bytes. The object has no room for more: a pool keeps its allocator in
+    // a head of 128 bytes.
+    int32_t m_largeShift = 0;
+    BlockHeader* m_largeHead = nullptr;
     int64_t m_peakUsed = 0;
     int64_t m_used = 0;
 };

@@ -62,21 +62,63 @@ void NativeSemaphore::Wake(int32_t count)
     // One call wakes as many as asked; on the condition, waking every
     // sleeper is one call, and a wake at a time makes the caller wait, each
     // time, for the thread it woke before to leave its wait.
-    const int32_t countSleepers = m_countSleepers.load();
-    if (countSleepers > 0)
-        host::os::WakeOnWord(m_count, count < countSleepers ? count : countSleepers);
+    ClaimSleepers(count);
     const int32_t sleepers = m_sleepers.load();
     if (sleepers == 0)
         return;
     // Taking the lock orders the wake after a sleeper's last try, which it
     // makes holding the lock.
     { std::lock_guard<std::mutex> guard(m_mutex); }
+    m_wakes.fetch_add(1, std::memory_order_relaxed);
     if (count >= sleepers) {
         m_available.notify_all();
         return;
     }
     for (int32_t i = 0; i < count; ++i)
         m_available.notify_one();
+}
+
+int32_t NativeSemaphore::ClaimSleepers(int32_t count)
+{
+    int32_t registered = m_countSleepers.load();
+    int32_t claimed = 0;
+    do {
+        claimed = count < registered ? count : registered;
+        if (claimed <= 0)
+            return 0;
+    } while (!m_countSleepers.compare_exchange_weak(registered, registered - claimed));
+    // Each claimed sleeper is owed a signal: added before the wake, so that
+    // a sleeper on its way to the word finds it there and does not sleep.
+    m_signals.fetch_add(claimed);
+    m_wakes.fetch_add(1, std::memory_order_relaxed);
+    host::os::WakeOnWord(m_signals, claimed);
+    return claimed;
+}
+
+void NativeSemaphore::TakeSignal()
+{
+    for (;;) {
+        int32_t signals = m_signals.load();
+        while (signals > 0) {
+            if (m_signals.compare_exchange_weak(signals, signals - 1))
+                return;
+        }
+        // Returns at once when a signal came after the look.
+        host::os::WaitOnWord(m_signals, 0);
+    }
+}
+
+void NativeSemaphore::LeaveUnclaimed()
+{
+    int32_t registered = m_countSleepers.load();
+    while (registered > 0) {
+        if (m_countSleepers.compare_exchange_weak(registered, registered - 1))
+            return;
+    }
+    // Every registered sleeper was claimed, this one among them: the release
+    // that claimed it adds its signal right after the claim, and this thread
+    // takes one so that the signals stay as many as the claimed sleepers.
+    TakeSignal();
 }
 
 bool NativeSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
@@ -130,14 +172,16 @@ void NativeSemaphore::WaitWithoutLimit()
     for (;;) {
         // Counted before the last look, sequentially consistent against a
         // release's add and its look at the sleepers: either this look sees
-        // the unit or the release sees this thread and wakes the word. The
-        // sleep itself returns at once when the count is no longer 0.
+        // the unit or the release sees this thread, claims it and signals.
         m_countSleepers.fetch_add(1);
-        const bool taken = TryTake();
-        if (!taken)
-            host::os::WaitOnWord(m_count, 0);
-        m_countSleepers.fetch_sub(1);
-        if (taken || TryTake())
+        if (TryTake()) {
+            LeaveUnclaimed();
+            return;
+        }
+        TakeSignal();
+        // Claimed by a release: the unit it brought may have gone to a
+        // poller or another thread meanwhile, and this one sleeps again.
+        if (TryTake())
             return;
     }
 }

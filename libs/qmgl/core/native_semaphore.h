@@ -40,12 +40,26 @@ public:
     // step; the number taken (0 when count <= 0 or there is none).
     int32_t TakeUpTo(int32_t count);
 
+    // Wakes sent to sleepers so far (system calls on the host), for tests
+    // and tools.
+    uint32_t GetWakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
+
 private:
     bool TryTake();
     // Takes one unit, sleeping on the count word itself while there is none.
     void WaitWithoutLimit();
     // Wakes up to `count` sleepers of each kind.
     void Wake(int32_t count);
+    // Claims up to `count` untimed sleepers no wake is on its way to and
+    // hands each a signal; the number claimed.
+    int32_t ClaimSleepers(int32_t count);
+    // An untimed sleeper: takes a signal a release handed it, sleeping on
+    // the signal word until there is one.
+    void TakeSignal();
+    // An untimed sleeper that took a unit by itself leaves: it takes its
+    // registration back, or, when a release has already claimed it, the
+    // signal that release hands it.
+    void LeaveUnclaimed();
 
     // Units: taken and added by compare-and-swap. A sleeper counts itself in
     // `m_sleepers` (under the lock) before its last try, and a release reads
@@ -55,14 +69,24 @@ private:
     // they poll (sequentially consistent too): a release that counted a
     // poller leaves it a unit, and the poller, once it stopped polling,
     // either takes a unit or passes a wake on.
-    // A wait without a time limit sleeps on `m_count` itself (counted in
-    // `m_countSleepers` the same way): its wake is one system call on each
-    // side, where a sleep on the condition costs the woken thread a further
-    // one to leave the lock, on the way to the work the unit brings.
+    // A wait without a time limit sleeps on a word of its own, the signals:
+    // its wake is one system call on each side, where a sleep on the
+    // condition costs the woken thread a further one to leave the lock, on
+    // the way to the work the unit brings. `m_countSleepers` counts those
+    // sleepers that no wake is on its way to: a release claims sleepers
+    // from it (taking them off the count) and adds a signal for each, so
+    // that the releases behind it, while the woken threads are still on
+    // their way to a core, make no system call for them. Claims are not
+    // tied to a thread: a sleeper that finds a unit by itself takes its
+    // registration back, or a signal when none is left (a release claimed
+    // it), and any sleeper may take any signal; registered plus signalled
+    // always makes the sleepers there are.
     std::atomic<int32_t> m_count;
     std::atomic<int32_t> m_sleepers{0};
     std::atomic<int32_t> m_countSleepers{0};
     std::atomic<int32_t> m_pollers{0};
+    std::atomic<int32_t> m_signals{0};
+    std::atomic<uint32_t> m_wakes{0};  // relaxed: a count for tests and tools
     std::mutex m_mutex;
     std::condition_variable m_available;
     const int32_t m_maximum;

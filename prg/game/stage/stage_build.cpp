@@ -181,6 +181,8 @@ void StageContent::BuildGroups(const StageBuildParams& params)
                 continue;
             entry.model = holder;
             const StageModelOperations& ops = *holder.operations;
+            if (ops.prepareFrame != nullptr)
+                ops.prepareFrame(holder.model);
             if (ops.setWorldMatrix != nullptr)
                 ops.setWorldMatrix(holder.model, ScaledTransform(entry.transform));
             if (ops.update != nullptr)

@@ -1,5 +1,6 @@
 #include "game/stage/stage_model_objects.h"
 
+#include "character/model/factory_model_operations.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/memory_allocator.h"
 
@@ -15,6 +16,35 @@ const Graphics::ModelControlTable* ControlOf(const qmgl::CModelObject* model)
     return Graphics::GetModelControlTable(callbacks->getKind(model));
 }
 
+// The motion operations of the object's own kind (plain, facial, cloth).
+const Graphics::ModelOperationTable* FactoryOperationsOf(qmgl::CModelObject* model)
+{
+    const Graphics::ModelDrawCallbacks* callbacks = Graphics::GetModelDrawCallbacks(model);
+    if (callbacks == nullptr || callbacks->getKind == nullptr)
+        return nullptr;
+    return Graphics::GetFactoryModelOperations(callbacks->getKind(model));
+}
+
+// What a stage object's motion writes through: the operations of the
+// model's kind, looked up by the model (one table serves every kind).
+const Graphics::ModelOperationTable kStageMotionOperations = [] {
+    Graphics::ModelOperationTable t;
+    t.resetPose = [](qmgl::CModelObject* model) {
+        if (const Graphics::ModelOperationTable* own = FactoryOperationsOf(model); own != nullptr && own->resetPose)
+            own->resetPose(model);
+    };
+    t.blendMotions = [](qmgl::CModelObject* model, const qmgl::CG1AAnimation* source, const qmgl::CG1AAnimation* motion,
+                        float sourceTime, float time, float weight, const uint8_t* mask) {
+        if (const Graphics::ModelOperationTable* own = FactoryOperationsOf(model); own != nullptr && own->blendMotions)
+            own->blendMotions(model, source, motion, sourceTime, time, weight, mask);
+    };
+    t.setMotion = [](qmgl::CModelObject* model, const qmgl::CG1AAnimation* motion, float time) {
+        if (const Graphics::ModelOperationTable* own = FactoryOperationsOf(model); own != nullptr && own->setMotion)
+            own->setMotion(model, motion, time);
+    };
+    return t;
+}();
+
 const StageModelOperations kOperations = [] {
     StageModelOperations ops;
     ops.getBounds = [](const qmgl::CModelObject* model, Math::Vector4* min, Math::Vector4* max) {
@@ -28,13 +58,18 @@ const StageModelOperations kOperations = [] {
         if (const Graphics::ModelControlTable* control = ControlOf(model))
             control->update(model, dt);
     };
-    // A placed model stands in its bind pose under the placement.
-    ops.setWorldMatrix = [](qmgl::CModelObject* model, const Math::Matrix44& matrix) {
-        if (const Graphics::ModelControlTable* control = ControlOf(model)) {
+    // A frame starts from the bind pose, which the object's motion then
+    // poses; the placement puts the posed joints under it. (Resetting in
+    // the placement would undo the motion.)
+    ops.prepareFrame = [](qmgl::CModelObject* model) {
+        if (const Graphics::ModelControlTable* control = ControlOf(model))
             control->setBindPose(model);
-            control->updateWorldMatrices(model, &matrix);
-        }
     };
+    ops.setWorldMatrix = [](qmgl::CModelObject* model, const Math::Matrix44& matrix) {
+        if (const Graphics::ModelControlTable* control = ControlOf(model))
+            control->updateWorldMatrices(model, &matrix);
+    };
+    ops.motion = &kStageMotionOperations;
     ops.getJointMatrix = [](qmgl::CModelObject* model, int32_t joint, Math::Matrix44* out) {
         const Graphics::ModelControlTable* control = ControlOf(model);
         const Math::Matrix44* matrix = control != nullptr ? control->getJointMatrix(model, joint) : nullptr;

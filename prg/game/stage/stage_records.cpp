@@ -3,6 +3,7 @@
 #include "game/stage/stage_records.h"
 
 #include "game/stage/stage_object.h"
+#include "game/stage/stage_object_handles.h"
 
 namespace Stage {
 namespace {
@@ -1917,7 +1918,7 @@ constexpr StageObjectRecord kRecords19210104[] = {
     {0x8000000Bu, 0, kKeys19210104 + 18, "SOBJ-BOCHI_00_object006_Instance1"},
     {0x0000000Au, 0, kKeys19210104 + 21, "set-SOBJ-BOCHI_00_object013_Instance1"},
     {0xFFFFFFFFu, 0, kKeys19210104 + 24, "SOBJ-BOCHI_00_object005_Instance1"},
-    {0x80000011u, 0, kKeys19210104 + 27, "set-SOBJ-BOCHI_00_object007_Instance1"},
+    {0x80000011u, 0, kKeys19210104 + 27, "set-SOBJ-BOCHI_00_door01_Instance1"},
     {0x7FFFFFFFu, 0, kKeys19210104 + 30, "set-SOBJ-BOCHI_00_object020_Instance1"},
     {0x0000000Du, 0, kKeys19210104 + 33, "set-SOBJ-BOCHI_00_object010_Instance1"},
     {0xFFFFFFFFu, 0, kKeys19210104 + 36, "set-SOBJ-BOCHI_00_object012_Instance1"},
@@ -5534,6 +5535,8 @@ constexpr StageRecordArray kArrays[] = {
 };
 
 }  // namespace
+
+const StageObjectRecord* const kBochi00Door01 = &kRecords19210104[9];
 
 const StageRecordArray* GetStageRecordArrays(uint32_t* count)
 {

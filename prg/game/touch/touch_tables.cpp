@@ -1,13 +1,16 @@
 // Storage of the built-in touch tables. Every table is a static array in
 // writable memory, constant-initialised, so that it is complete before any
 // code runs. Set 1 holds the game's 1,343 definition rows and its
-// terminator; the companion rows of set 1 offer nothing yet (a zero area
-// contains no point).
+// terminator; of its companion rows only those of BOCHI_00's door offer
+// anything yet (a zero area contains no point).
 #include "game/touch/touch_tables.h"
 
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <utility>
+
+#include "game/stage/stage_object_handles.h"
 
 namespace Game::Touchmode {
 namespace {
@@ -48,10 +51,22 @@ constexpr int32_t kCharacterBoundTypes[] = {28, 29, 30, 31, 32, 33, 34, 36, 37, 
 constexpr int32_t kCharacterBoundCount = static_cast<int32_t>(std::size(kCharacterBoundTypes));
 constexpr int32_t kFirstCharacterBoundRow = kGameTouchEntryCount - kCharacterBoundCount;
 
+// BOCHI_00's door stands unturned in the doorway of the wall at x = 300
+// between room A (x below it) and room B, its foot on the floor at y = -2.
+// Each side's area is a circle of the floor before it; the player is put 60
+// before the door, facing through the doorway (the touch frame turned a
+// quarter about the vertical from the door's), and reaches for the door's
+// middle on her side.
+constexpr int32_t kTouchTableBochiZone = 16;
+constexpr int32_t kTouchTableBochiDoorMapId = kTouchTableBochiZone * 100000 + 1;
+constexpr float kTouchTableBochiFloor = -2.0f;
+constexpr float kTouchTableBochiDoorZ = -230.0f;
+constexpr float kTouchTableQuarterTurn = 1.5707964f;
+
 // The game's definition rows. The rows the game's flows rely on by index
 // are given; every other row is an inert generic touch (kind 1 in no zone,
-// so it is never offered). Objects stay null until the stage records carry
-// their names.
+// so it is never offered). Objects stay null where the stage records do not
+// carry their names yet (stage_object_handles.h).
 constexpr std::array<TouchEntryDef, kGameTouchEntryCount + 1> GameEntryDefs()
 {
     std::array<TouchEntryDef, kGameTouchEntryCount + 1> rows{};
@@ -76,16 +91,52 @@ constexpr std::array<TouchEntryDef, kGameTouchEntryCount + 1> GameEntryDefs()
         rows[static_cast<std::size_t>(kFirstCharacterBoundRow + i)] =
             TouchEntryDef{28, 3, 10, 0.666f, 2.6f, 0.0f, flags, 0, -1, nullptr, 0, 0.0f, nullptr, 0};
     }
+    // BOCHI_00's door slides open to the left from either side (kinds 7 and
+    // 9); both sides mark room 1 of the zone's first map section.
+    for (const auto& [row, doorKind] : {std::pair{kBochiDoorEntryA, 7}, std::pair{kBochiDoorEntryB, 9}})
+        rows[static_cast<std::size_t>(row)] =
+            TouchEntryDef{15, 4, 6, doorTimes[0], doorTimes[1], doorTimes[2], 0, kTouchTableBochiZone,
+                          kTouchTableBochiDoorMapId, &Stage::kBochi00Door01, doorKind, 100.0f, nullptr, 0};
+    return rows;
+}
+
+constexpr std::array<TouchArea, kGameTouchEntryCount + 1> GameAreas()
+{
+    std::array<TouchArea, kGameTouchEntryCount + 1> rows{};
+    // Their base 20 below the floor: the player's feet stand inside.
+    const float base = kTouchTableBochiFloor - 20.0f;
+    rows[kBochiDoorEntryA] = TouchArea{200.0f, base, kTouchTableBochiDoorZ, 200.0f, 100.0f, 0.0f, 0.0f};
+    rows[kBochiDoorEntryB] = TouchArea{400.0f, base, kTouchTableBochiDoorZ, 200.0f, 100.0f, 0.0f, 0.0f};
+    return rows;
+}
+
+constexpr std::array<TouchPoseDef, kGameTouchEntryCount + 1> GamePoses()
+{
+    std::array<TouchPoseDef, kGameTouchEntryCount + 1> rows{};
+    rows[kBochiDoorEntryA] = TouchPoseDef{{0.0f, 0.0f, -60.0f}, {0.0f, kTouchTableQuarterTurn, 0.0f}, {}, {}};
+    rows[kBochiDoorEntryB] = TouchPoseDef{{0.0f, 0.0f, -60.0f}, {0.0f, -kTouchTableQuarterTurn, 0.0f}, {}, {}};
+    return rows;
+}
+
+constexpr std::array<TouchTargetDef, kGameTouchEntryCount + 1> GameTargets()
+{
+    std::array<TouchTargetDef, kGameTouchEntryCount + 1> rows = RowsOf<TouchTargetDef, kGameTouchEntryCount + 1>(
+        kUnusedTargetRow);
+    rows[kBochiDoorEntryA].target[0] = 285.0f;
+    rows[kBochiDoorEntryB].target[0] = 315.0f;
+    for (int32_t row : {kBochiDoorEntryA, kBochiDoorEntryB}) {
+        rows[static_cast<std::size_t>(row)].target[1] = kTouchTableBochiFloor + 90.0f;
+        rows[static_cast<std::size_t>(row)].target[2] = kTouchTableBochiDoorZ;
+    }
     return rows;
 }
 
 SetTables<TouchEntryDef> gEntryDefs{{}, GameEntryDefs()};
-SetTables<TouchArea> gAreas{};
+SetTables<TouchArea> gAreas{{}, GameAreas()};
 SetTables<TouchCameraDef> gCameraDefs{};
 SetTables<TouchViewDef> gViewDefs{};
-SetTables<TouchPoseDef> gPoseDefs{};
-SetTables<TouchTargetDef> gTargetDefs{RowsOf<TouchTargetDef, 1>(kUnusedTargetRow),
-                                      RowsOf<TouchTargetDef, kGameTouchEntryCount + 1>(kUnusedTargetRow)};
+SetTables<TouchPoseDef> gPoseDefs{{}, GamePoses()};
+SetTables<TouchTargetDef> gTargetDefs{RowsOf<TouchTargetDef, 1>(kUnusedTargetRow), GameTargets()};
 
 // value / kChanceScale, rounded: the stored form of a chance.
 constexpr int32_t Chance(double value) { return static_cast<int32_t>(value * kChanceScale + 0.5); }

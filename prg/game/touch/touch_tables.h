@@ -27,6 +27,10 @@ constexpr int32_t kTouchTableSetCount = 2;
 constexpr int32_t kGameTouchEntryCount = 1343;
 // A definition table must end within this many rows, or it is refused whole.
 constexpr int32_t kMaxTouchEntryRows = 3000;
+// The door of BOCHI_00 (zone 16) between its first two rooms: the first two
+// entries of the zone's block, one for each side, room A's first.
+constexpr int32_t kBochiDoorEntryA = 968;
+constexpr int32_t kBochiDoorEntryB = 969;
 
 // TouchEntryDef::flags.
 constexpr uint32_t kTouchFlagBlockedBySearch = 1u << 0;  // withheld while a search target blocks

@@ -50,6 +50,13 @@ const KnownRow kKnownRows[] = {
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},
+    // The first mission's opening cutscene (set 1) and its motion pack.
+    {1527, "RES:/rtm/EV0102/Event_EV0102.bin"},
+    {1528, "RES:/rtm/EV0102/Event_EV0102.lad"},
+    {1529, "RES:/rtm/EV0102/Event_EV0102.loadlist"},
+    {1530, "RES:/rtm/EV0102/Event_EV0102.rtmscript"},
+    {1531, "RES:/rtm/EV0102/Event_EV0102_Motion.motpack"},
+    {1532, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
     // The sound-effect banks of the first mission's ghost, player voice
     // and zone.
     {2640, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
@@ -63,6 +70,9 @@ const KnownRow kKnownRows[] = {
     {3093, "RES:/stage/BOCHI_00/BOCHI_00.rad"},
     {3094, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
     {3095, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
+    // The common motion package (doors, windows and drawers): the last of
+    // the stage folder, whose lower-case name sorts after the stages'.
+    {3798, "RES:/stage/common/common.gapk"},
     {3799, "RES:/story/a01a.spd"},
     // The story folder holds one file per mission set, in the sets' order.
     {3807, "RES:/story/m01a.spd"},

@@ -38,14 +38,21 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {508, {{44, 45, 40, 41, kNone, kNone, 42, kNone, 2642}}},
     {590, {{31, 30, 28, 29, kNone, 500, kNone, 2640, 2641}}},
     {605, {{35, 34, 32, 33, kNone, kNone, kNone, kNone, kNone}}},
-    // The common sets and the first mission's items: the common effect
-    // pack, the character and item parameter files, the camera's and the
-    // film's models and the hair thrown by KAGOME.
+    // The common sets and the first mission's items: the common motion
+    // package (the doors' motions), the common effect pack, the character
+    // and item parameter files, the camera's and the film's models and the
+    // hair thrown by KAGOME.
+    {477, {{3798, kNone, kNone, kNone, kNone}}},
     {478, {{kNone, 620, kNone, kNone, kNone}}},
     {479, {{kNone, kNone, kNone, 24, 25}}},
     {641, {{47, kNone, kNone}}},
     {681, {{48, kNone, kNone}}},
     {702, {{kNone, kNone, 46}}},
+    // The first mission's opening cutscene: its body, main script, program,
+    // light area and load list (no collision script), and its motion pack
+    // (its effect-pack set 135 names no file).
+    {1, {{1527, 1530, 1532, 1528, kNone, 1529}}},
+    {210, {{1531}}},
 };
 
 struct StoredRows {

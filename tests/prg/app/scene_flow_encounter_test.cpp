@@ -13,7 +13,6 @@
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "qmgl/model/camera.h"
-#include "act/blackboard_keys.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"
@@ -51,33 +50,6 @@ Character::CharacterObject* FindKagome()
 
 class SceneFlowEncounterTest : public testsupport::SceneFlowWalk {
 protected:
-    // Turns the player about the vertical to face `place` from where she
-    // stands: her matrix, her move state and the last stick direction
-    // (which raising the Finder turns her to), as a walk there would leave
-    // them.
-    static bool FacePlayerTowards(const ts::Point& place)
-    {
-        Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-        if (player == nullptr)
-            return false;
-        Math::Matrix44 matrix = player->GetWorldMatrix();
-        const float dx = place.x - matrix.r[3].x;
-        const float dz = place.z - matrix.r[3].z;
-        const float length = std::sqrt(dx * dx + dz * dz);
-        if (length <= 0.0f)
-            return true;
-        // Rows: right, up, forward (the model faces +z), then the place.
-        const float fx = dx / length;
-        const float fz = dz / length;
-        matrix.r[0] = Math::Vector4{fz, 0.0f, -fx, 0.0f};
-        matrix.r[1] = Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-        matrix.r[2] = Math::Vector4{fx, 0.0f, fz, 0.0f};
-        player->modelMatrix = matrix;
-        player->SetWorldMatrix(matrix);
-        player->moveState.SetDirection(matrix.r[2]);
-        player->blackboard.GetVector(Act::Keys::MoveDirection) = matrix.r[2];
-        return true;
-    }
     static bool KagomeSpawned() { return FindKagome() != nullptr; }
 
     // In the template stage, the player stood just inside room B facing

@@ -168,12 +168,18 @@ TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBack
         "mission: start point 10 ends with rank " + std::to_string(rank) + ", score " + std::to_string(score);
     EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
               (std::vector<std::string>{"mission: start point 10 begins", "mission: start point 10 is cleared", ends}));
-    const std::vector<std::string> lines = log.Lines();
-    ASSERT_GE(IndexOf(lines, ends), 0);
-    EXPECT_NE(std::find(lines.begin() + IndexOf(lines, ends), lines.end(),
-                        "save: the game is saved to GAMEDATA (65536 bytes)"),
-              lines.end())
-        << "the clear after the result saves the game";
+    // The save's line comes when its write completes, on the save's own
+    // thread: mission select may be reached first.
+    const auto savedAfterTheEnd = [&] {
+        const std::vector<std::string> lines = log.Lines();
+        const int32_t at = IndexOf(lines, ends);
+        return at >= 0 &&
+               std::find(lines.begin() + at, lines.end(), "save: the game is saved to GAMEDATA (65536 bytes)") !=
+                   lines.end();
+    };
+    for (int32_t i = 0; i < kSceneLimit && !savedAfterTheEnd(); ++i)
+        Pass();
+    EXPECT_TRUE(savedAfterTheEnd()) << "the clear after the result saves the game";
     const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     const Game::Story::ProgressRecord* record =
         story->GetProgressRecord(kNextStartPoint, Game::Story::DifficultyColumn(story->GetDifficulty()));

@@ -67,6 +67,11 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qscl_file_reader.h"
 #include "qmgl/effect/effect_handle.h"
+#include "rtm/rtm_camera_timeline.h"
+#include "rtm/rtm_event_body.h"
+#include "rtm/rtm_motion_pack_resource.h"
+#include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_load_list_resource.h"
 #include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
 #include "support/content/template_items.h"
@@ -654,6 +659,61 @@ std::string ReadCharacterParameters(const std::string&, Bytes& bytes)
     return verdict;
 }
 
+// The cutscene's files: the event body with its camera track, the scripts
+// in both forms, the load list and the motion pack.
+std::string ReadEventBody(const std::string&, Bytes& bytes)
+{
+    Rtm::RtmEventBody body;
+    if (!body.Open(bytes.data(), bytes.size()))
+        return "refused";
+    if (!(body.Header().endFrame > 0.0f))
+        return "no length";
+    testsupport::RecordingAllocator timelines;
+    Rtm::RtmCameraTimeline camera(&timelines);
+    camera.Setup(body.Entry(Rtm::RtmBodyEntry::kCamera), nullptr);
+    return camera.GetCuts().empty() ? "no camera cut" : "";
+}
+
+std::string ReadCutsceneScript(const std::string& relative, Bytes& bytes)
+{
+    Rtm::RtmAppScriptResource script(relative.c_str(), nullptr, Rtm::kRtmScriptText);
+    const std::string text(bytes.begin(), bytes.end());
+    script.ParseXmlText(text.c_str());
+    return script.GetCutInfos().empty() ? "no cut information" : "";
+}
+
+std::string ReadCutsceneProgram(const std::string& relative, Bytes& bytes)
+{
+    Rtm::RtmAppScriptResource script(relative.c_str(), nullptr, Rtm::kRtmScriptCompiled);
+    script.ParseCompiled(bytes.data(), bytes.size());
+    for (const auto& [name, operations] : script.GetCuts())
+        if (operations.empty())
+            return "cut " + name + " holds no operation";
+    return script.GetCuts().empty() ? "no cut" : "";
+}
+
+std::string ReadCutsceneLoadList(const std::string& relative, Bytes& bytes)
+{
+    Rtm::RtmLoadListResource list(relative.c_str(), nullptr);
+    const std::string text(bytes.begin(), bytes.end());
+    list.ParseXmlText(text.c_str());
+    return list.GetOperateCount() == 0 ? "no operation" : "";
+}
+
+std::string ReadCutsceneMotionPack(const std::string& relative, Bytes& bytes)
+{
+    testsupport::RecordingAllocator files;
+    Rtm::RtmMotionPackResource pack(relative.c_str(), &files);
+    testsupport::GiveImage(&pack, &files, bytes);
+    pack.Parse();
+    if (pack.GetMotionCount() == 0)
+        return "no motion";
+    for (uint32_t i = 0; i < pack.GetMotionCount(); ++i)
+        if (pack.GetMotion(i) == nullptr)
+            return "motion " + std::to_string(i) + " unreadable";
+    return "";
+}
+
 // Files the game takes whole, without a format of their own to check.
 std::string TakenWhole(const std::string&, Bytes& bytes)
 {
@@ -699,6 +759,12 @@ const std::vector<ReaderRule>& Rules()
         {"character/", ".anmscr", "animation script", ReadAnimationScript},
         {"character/", ".cltpk", "cloth parameter file", ReadClothParameters},
         {"boot/", "character_common.dat", "character parameter file", ReadCharacterParameters},
+        {"rtm/", ".bin", "event body and its camera track", ReadEventBody},
+        {"rtm/", ".rtmscript", "cutscene script (XML)", ReadCutsceneScript},
+        {"rtm/", "_prg.rtmscrbin", "cutscene script (compiled)", ReadCutsceneProgram},
+        {"rtm/", ".lad", "light areas", ReadAreas<Game::LightArea::LightAreaDataResource>},
+        {"rtm/", ".loadlist", "cutscene load list", ReadCutsceneLoadList},
+        {"rtm/", "_Motion.motpack", "cutscene motion pack", ReadCutsceneMotionPack},
     };
     return rules;
 }

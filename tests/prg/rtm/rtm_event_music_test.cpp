@@ -8,6 +8,9 @@
 
 #include "../sound/bgm_test_rig.h"
 #include "../sound/game_sound_rig.h"
+#include "app/scene/cutscene/game_rtm_services.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/game_sound_manager.h"
 #include "system/singleton_ptr.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm_event_rig.h"
@@ -38,7 +41,7 @@ protected:
         GameSoundFixture::TearDown();
     }
 
-    void PlayEvent(float endFrame)
+    void PlayEvent(float endFrame, int32_t bgmId = kEventBgm)
     {
         m_files = std::make_unique<rtmtest::RtmEventFiles>(&m_arena);
         testsupport::RtmEventBodySpec spec;
@@ -46,7 +49,7 @@ protected:
         m_files->SetUpBody(spec);
         m_files->SetUpOthers();
         m_player = std::make_unique<Rtm::RtmEventPlayer>(&m_arena);
-        m_files->Hand(*m_player, kEventBgm);
+        m_files->Hand(*m_player, bgmId);
         ASSERT_TRUE(m_player->UpdateLoading());
         ASSERT_TRUE(m_player->Update(kMusicDt));
     }
@@ -146,6 +149,38 @@ TEST_F(RtmEventMusicTest, TheEndWaitsForTheMusicWithTheClockRunning)
     StepMusic();
     ASSERT_GT(players[0].stops.size(), stops);
     EXPECT_EQ(players[0].stops.back().fadeMs, 200u);
+}
+
+// The music the stage plays is no event's own: the cutscene manager's
+// event sound mode stops and holds it, and an event without music of its
+// own then ends at its end frame instead of waiting for music that loops.
+// Leaving the mode gives the music's own choice back.
+TEST_F(RtmEventMusicTest, TheEventSoundModeHoldsTheStagesMusicSoAnEventWithoutMusicEnds)
+{
+    Sound::BgmControl& bgm = Sound::GameSoundManager::GetBgmControl();
+    Sound::BgmPlayParam stageMusic;
+    bgm.Play(kEventBgm, stageMusic);
+    StepMusic();
+    StepMusic();
+    ASSERT_TRUE(bgm.IsStreamActive()) << "the stage's music plays";
+
+    Game::GameRtmServices services;
+    services.EnterEventSound();
+    EXPECT_TRUE(bgm.IsHeld());
+    PlayEvent(1.0f, -1);
+    for (int i = 0; i < 4 && !m_player->IsFinished(); ++i) {
+        m_player->Advance(kMusicDt, false);
+        StepMusic();
+        // The player honours a stop: its fade has ended by the next step.
+        if (!players[0].stops.empty())
+            players[0].state = 0;
+    }
+    EXPECT_TRUE(m_player->IsFinished()) << "state " << m_player->GetState() << " at frame " << m_player->GetFrame();
+    ASSERT_FALSE(players[0].stops.empty());
+    EXPECT_EQ(players[0].stops.front().fadeMs, 200u);
+
+    services.LeaveEventSound();
+    EXPECT_FALSE(bgm.IsHeld());
 }
 
 }  // namespace

@@ -459,6 +459,137 @@ TEST(FreeListAllocator, ForeignOrFreedPointersAreRefused)
 }
 #endif
 
+// The block a request must take, read from the range through the documented
+// layout alone (class heads at the base; a header's size at 8 and its list
+// successor at 24): the first block of the highest non-empty class list that
+// holds the request, as its aligned form would carve it. Null when none does.
+int64_t FreeListAllocatorWord(const unsigned char* at)
+{
+    int64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+unsigned char* TopListHead(const unsigned char* base, uint32_t classes)
+{
+    auto* heads = reinterpret_cast<unsigned char* const*>(base);
+    int32_t top = static_cast<int32_t>(classes) - 1;
+    while (top > 0 && heads[top] == nullptr)
+        --top;
+    return heads[top];
+}
+
+unsigned char* FirstFitOfTopList(const unsigned char* base, uint32_t classes, int64_t header,
+                                 int64_t unit, uint64_t size, uint64_t alignment)
+{
+    const int64_t rounded = size == 0 ? unit : static_cast<int64_t>((size + unit - 1) / unit * unit);
+    for (unsigned char* block = TopListHead(base, classes); block != nullptr;
+         block = reinterpret_cast<unsigned char*>(FreeListAllocatorWord(block + 24))) {
+        const int64_t payload = FreeListAllocatorWord(block + 8);
+        if (payload < rounded)
+            continue;
+        const auto start = reinterpret_cast<uintptr_t>(block) + header;
+        if (alignment <= static_cast<uint64_t>(unit))
+            return block + header;
+        uintptr_t aligned = (start + alignment - 1) & ~(alignment - 1);
+        if (aligned != start && aligned - start <= static_cast<uint64_t>(header))
+            aligned = (start + header + unit + alignment - 1) & ~(alignment - 1);
+        if (payload - static_cast<int64_t>(aligned - start) >= header + rounded)
+            return reinterpret_cast<unsigned char*>(aligned);
+    }
+    return nullptr;
+}
+
+// The largest free block, read the same way: the largest of the top list.
+int64_t LargestOfTopList(const unsigned char* base, uint32_t classes)
+{
+    int64_t largest = 0;
+    for (unsigned char* block = TopListHead(base, classes); block != nullptr;
+         block = reinterpret_cast<unsigned char*>(FreeListAllocatorWord(block + 24)))
+        largest = std::max(largest, FreeListAllocatorWord(block + 8));
+    return largest;
+}
+
+// Large requests search a list of their own; every allocation must still be
+// the first fit of the top class list (and the largest free block the
+// largest of that list), whatever the shape of the classes, including
+// aligned carves out of large blocks with an 8-byte unit (whose carved
+// header lands on the large block's own list links).
+TEST(FreeListAllocator, EveryRequestTakesTheFirstFitOfTheTopList)
+{
+    struct Case {
+        const char* name;
+        uint32_t alignmentShift;
+        uint32_t minimumShift;
+        uint32_t classes;
+        uint64_t rangeBytes;
+    };
+    const Case cases[] = {
+        {"engine classes", 4, 4, 16, 4u << 20},
+        {"8-byte unit", 3, 4, 16, 4u << 20},
+        {"one class", 4, 4, 1, 2u << 20},
+        {"last class above the large floor", 4, 4, 8192, 4u << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlignedBuffer buffer(c.rangeBytes);
+        CMemoryAllocator allocator;
+        allocator.Initialize(buffer.data(), buffer.size(), c.alignmentShift, c.minimumShift, c.classes);
+        ASSERT_TRUE(allocator.IsSetUp());
+        const int64_t unit = int64_t{1} << c.alignmentShift;
+        const int64_t header = std::max<int64_t>(kHeader, unit);
+        AllocationFailureCounter handler;
+        std::mt19937 random(1234u + c.classes);
+        auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+        // The game's mix: mostly small objects, some of a few KiB, a few
+        // from 16 to 256 KiB (on both sides of where the large list begins),
+        // and now and then an aligned one.
+        auto randomSize = [&]() -> uint64_t {
+            const uint32_t kind = below(1000);
+            if (kind < 700)
+                return below(257);
+            if (kind < 950)
+                return 1024 + below(7 * 1024);
+            return (16u << 10) + below(240u << 10);
+        };
+        const uint64_t alignments[] = {64, 256, 4096};
+        std::vector<void*> live;
+        int taken = 0;
+        int refused = 0;
+        for (int op = 0; op < 6000; ++op) {
+            SCOPED_TRACE(op);
+            if (!live.empty() && (below(100) < 45 || live.size() >= 400)) {
+                const size_t i = below(static_cast<uint32_t>(live.size()));
+                allocator.Free(live[i]);
+                live[i] = live.back();
+                live.pop_back();
+            } else {
+                const uint64_t size = randomSize();
+                const uint64_t alignment = below(100) < 15 ? alignments[below(3)] : 0;
+                unsigned char* const expected =
+                    FirstFitOfTopList(buffer.data(), c.classes, header, unit, size, alignment);
+                void* p = alignment != 0 ? allocator.AllocateAligned(size, alignment, nullptr)
+                                         : allocator.Allocate(size, nullptr);
+                ASSERT_EQ(p, expected) << "size " << size << " alignment " << alignment;
+                if (p != nullptr) {
+                    // The payload is the caller's: filling it must not
+                    // disturb the lists.
+                    std::memset(p, 0xA5, size);
+                    live.push_back(p);
+                }
+                (p != nullptr ? taken : refused)++;
+            }
+            ASSERT_TRUE(allocator.CheckConsistency());
+            ASSERT_EQ(allocator.GetMaxFreeBlockSize(), LargestOfTopList(buffer.data(), c.classes));
+        }
+        EXPECT_GT(taken, 2000);
+        EXPECT_GT(refused, 0);
+        for (void* p : live)
+            allocator.Free(p);
+        ExpectSingleFreeBlock(allocator);
+    }
+}
+
 // What the random run knows of each live block.
 struct LiveBlock {
     uint64_t requested;

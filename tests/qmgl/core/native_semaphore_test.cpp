@@ -3,7 +3,9 @@
 // a time limit (which sleep in different ways) each get a unit a release
 // brings. Polling for a unit: a poller takes what comes within its time,
 // and a unit a release left to a poller still reaches a sleeper when the
-// poller went elsewhere.
+// poller went elsewhere. A run of releases wakes each sleeper once, not once
+// a release while the woken thread is still on its way, and every unit
+// reaches a taker whatever the mix of pollers and sleepers.
 #include "qmgl/core/native_semaphore.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,96 @@ TEST(NativeSemaphore, AUnitLeftToAPollerThatTookAnotherReachesTheSleeper)
     poller.join();
     sleeper.join();
     EXPECT_EQ(missed, 0u) << "the sleeper slept through round " << missed;
+}
+
+TEST(NativeSemaphore, ARunOfReleasesWakesEachSleeperOnce)
+{
+    // The sleepers take one unit each; the releases come one unit at a time,
+    // far more of them than sleepers, as a submitter's commands do while the
+    // woken controller waits for a core. A release behind one that already
+    // woke a sleeper must not wake it again: only a sleeper whose unit went
+    // to another (and that sleeps again) may be woken twice.
+    constexpr int32_t kReleases = 100;
+    for (const uint32_t sleepers : {1u, 4u}) {
+        NativeSemaphore semaphore(0, 128);
+        std::latch started(sleepers);
+        std::atomic<uint32_t> back{0};
+        qmgl::NativeEvent allBack(false, false);
+        std::vector<std::thread> threads;
+        for (uint32_t i = 0; i < sleepers; ++i) {
+            threads.emplace_back([&] {
+                started.count_down();
+                semaphore.Wait(qmgl::kInfiniteWait);
+                if (back.fetch_add(1) + 1 == sleepers)
+                    allBack.Set();
+            });
+        }
+        // Most sleepers are asleep by the end of the pause, the others on
+        // their way: either way each takes a unit.
+        started.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int32_t i = 0; i < kReleases; ++i)
+            ASSERT_TRUE(semaphore.Release(1));
+        const bool allCame = allBack.Wait(kHangLimitMilliseconds) == WaitResult::Signaled;
+        EXPECT_TRUE(allCame) << sleepers << " sleepers: " << back.load() << " came back";
+        if (!allCame)
+            semaphore.Release(static_cast<int32_t>(sleepers));
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_LE(semaphore.GetWakeCount(), 2 * sleepers) << sleepers << " sleepers";
+        if (allCame) {
+            EXPECT_EQ(semaphore.TakeUpTo(kReleases), kReleases - static_cast<int32_t>(sleepers))
+                << sleepers << " sleepers";
+        }
+    }
+}
+
+TEST(NativeSemaphore, EveryUnitReachesATakerWhateverTheMixOfPollersAndSleepers)
+{
+    // Takers that poll briefly or not at all before they sleep, and
+    // releases of one to four units with gaps of a few hundred nanoseconds
+    // to a few microseconds: the claims, the signals and the hand-ons of
+    // the pollers must add up, so that every unit is taken once and no
+    // taker sleeps while a unit waits.
+    constexpr uint32_t kTakers = 6;
+    constexpr uint32_t kUnitsEach = 1500;
+    constexpr uint32_t kTotal = kTakers * kUnitsEach;
+    NativeSemaphore semaphore(0, static_cast<int32_t>(kTotal));
+    std::atomic<uint32_t> taken{0};
+    qmgl::NativeEvent allTaken(false, false);
+    std::vector<std::thread> takers;
+    for (uint32_t t = 0; t < kTakers; ++t) {
+        takers.emplace_back([&, t] {
+            for (uint32_t i = 0; i < kUnitsEach; ++i) {
+                const int64_t poll = t % 3 == 0 ? 0 : static_cast<int64_t>((i * 131 + t * 17) % 3000);
+                if (!semaphore.TryWaitPolling(poll, 2))
+                    semaphore.Wait(qmgl::kInfiniteWait);
+                if (taken.fetch_add(1) + 1 == kTotal)
+                    allTaken.Set();
+            }
+        });
+    }
+    uint32_t released = 0;
+    for (uint32_t r = 0; released < kTotal; ++r) {
+        uint32_t units = 1 + r % 4;
+        if (units > kTotal - released)
+            units = kTotal - released;
+        ASSERT_TRUE(semaphore.Release(static_cast<int32_t>(units)));
+        released += units;
+        const auto gap = std::chrono::nanoseconds((r * 53) % 4000);
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < gap;) {
+        }
+    }
+    const bool allCame = allTaken.Wait(kHangLimitMilliseconds) == WaitResult::Signaled;
+    EXPECT_TRUE(allCame) << taken.load() << " of " << kTotal << " units taken";
+    if (!allCame)
+        semaphore.Release(static_cast<int32_t>(kTakers));
+    for (std::thread& taker : takers)
+        taker.join();
+    if (allCame) {
+        EXPECT_EQ(semaphore.TakeUpTo(static_cast<int32_t>(kTotal)), 0);
+    }
 }
 
 }  // namespace

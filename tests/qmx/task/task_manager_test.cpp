@@ -591,6 +591,84 @@ TEST(TaskManager, BarriersAndWaitAllHoldOverAMixOfQuickAndLongWork)
     EXPECT_EQ(manager->GetFailedTaskCount(), 0u);
 }
 
+// One stage of a chain of barriers: its tasks check that every task of the
+// stage before has finished, then count themselves finished.
+struct ChainStage {
+    const ChainStage* previous = nullptr;
+    uint32_t size = 0;
+    uint64_t longNanoseconds = 0;
+    std::atomic<uint32_t> finished{0};
+    std::atomic<uint32_t>* violations = nullptr;
+};
+
+int32_t ChainStep(void* /*context*/, S_TASK* task)
+{
+    auto* stage = reinterpret_cast<ChainStage*>(task->GetScalar(0));
+    if (stage->previous != nullptr &&
+        stage->previous->finished.load(std::memory_order_acquire) != stage->previous->size)
+        stage->violations->fetch_add(1, std::memory_order_relaxed);
+    BusyFor(task->GetScalar(1));
+    stage->finished.fetch_add(1, std::memory_order_release);
+    return 0;
+}
+
+TEST(TaskManager, BarriersInARowEachHoldBackTheTasksBehindThem)
+{
+    // Stages of single tasks and batches with a barrier between each two,
+    // and one WaitAll at the end: a worker that ran one barrier's notify
+    // task goes on to the next stage's tasks, and it must count as busy
+    // with them for the next barrier, or that barrier lets the stage behind
+    // it start early. Some stages hold a task that outlasts every poll.
+    constexpr uint32_t kRounds = 200;
+    constexpr uint32_t kMostStages = 5;
+    constexpr uint64_t kLongTaskNanoseconds = 50'000;
+    for (const uint32_t workers : {2u, 4u, 8u}) {
+        ManagerRig rig(workers);
+        CManager* manager = rig.manager.get();
+        ASSERT_NE(manager, nullptr) << workers;
+        std::mt19937 random(20270101 + workers);
+        std::atomic<uint32_t> violations{0};
+        uint32_t unfinished = 0;
+        for (uint32_t r = 0; r < kRounds; ++r) {
+            const uint32_t stageCount = 2 + random() % (kMostStages - 1);
+            std::vector<ChainStage> stages(stageCount);
+            std::vector<std::vector<S_TASK>> tasks(stageCount);
+            std::vector<S_TASK_BATCH> batches(stageCount);
+            for (uint32_t s = 0; s < stageCount; ++s) {
+                ChainStage& stage = stages[s];
+                stage.previous = s == 0 ? nullptr : &stages[s - 1];
+                stage.violations = &violations;
+                const uint32_t singles = random() % 3;
+                const uint32_t batch = random() % 2 == 0 ? 0 : 1 + random() % 12;
+                stage.size = singles + batch == 0 ? 1 : singles + batch;
+                const bool someLong = random() % 4 == 0;
+                tasks[s].resize(stage.size);
+                for (uint32_t i = 0; i < stage.size; ++i) {
+                    tasks[s][i].Prepare(0, 0, 0, 2, &ChainStep);
+                    tasks[s][i].SetScalar(0, reinterpret_cast<uint64_t>(&stage));
+                    tasks[s][i].SetScalar(1, someLong && i == 0 ? kLongTaskNanoseconds : 0);
+                }
+                const uint32_t submittedSingles = singles + batch == 0 ? 1 : singles;
+                for (uint32_t i = 0; i < submittedSingles; ++i)
+                    manager->Submit(&tasks[s][i]);
+                if (stage.size > submittedSingles) {
+                    batches[s].Prepare(tasks[s].data() + submittedSingles,
+                                       stage.size - submittedSingles);
+                    manager->SubmitBatch(&batches[s]);
+                }
+                if (s + 1 < stageCount)
+                    manager->Barrier();
+            }
+            EXPECT_TRUE(manager->WaitAll());
+            for (const ChainStage& stage : stages)
+                unfinished += stage.size - stage.finished.load();
+        }
+        EXPECT_EQ(violations.load(), 0u) << workers << " workers";
+        EXPECT_EQ(unfinished, 0u) << workers << " workers";
+        EXPECT_TRUE(manager->IsIdle()) << workers << " workers";
+    }
+}
+
 int32_t WaitForGate(void* /*context*/, S_TASK* task)
 {
     reinterpret_cast<qmgl::NativeEvent*>(task->GetScalar(0))->Wait(qmgl::kInfiniteWait);

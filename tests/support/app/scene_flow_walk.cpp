@@ -1,7 +1,11 @@
 #include "support/app/scene_flow_walk.h"
 
+#include <cmath>
+
+#include "act/blackboard_keys.h"
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/scene/title_menu_scene.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
@@ -19,6 +23,13 @@ float g_titleClock = 0.0f;
 float TitleClock()
 {
     return g_titleClock;
+}
+
+// The in-game cutscene manager holds an event: from its request until the
+// state it saved is back.
+bool CutsceneUnderWay()
+{
+    return Game::IngameRtmManager::GetInstance()->GetState() >= Game::IngameRtmManager::kRequested;
 }
 
 }  // namespace
@@ -76,9 +87,11 @@ bool SceneFlowWalk::ReachPlay()
         Passes(kPassesBetweenPresses);
         Press(Menu::kActionMenuDecide);
     }
-    // The start event runs in the first passes of play.
+    // The start event runs in the first passes of play: its zone change
+    // holds the game paused, and its opening cutscene takes the screen
+    // until it has ended.
     Passes(kShortSettlePasses);
-    for (int32_t i = 0; i < kSceneLimit && InPlay() && Game::ZoneManager::GetInstance()->IsBusy(); ++i)
+    for (int32_t i = 0; i < kSceneLimit && (Game::ZoneManager::GetInstance()->IsBusy() || CutsceneUnderWay()); ++i)
         Pass();
     return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
 }
@@ -174,6 +187,30 @@ bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*
     for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
         Pass();
     return done();
+}
+
+bool SceneFlowWalk::FacePlayerTowards(const template_stage::Point& place)
+{
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    if (player == nullptr)
+        return false;
+    Math::Matrix44 matrix = player->GetWorldMatrix();
+    const float dx = place.x - matrix.r[3].x;
+    const float dz = place.z - matrix.r[3].z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length <= 0.0f)
+        return true;
+    // Rows: right, up, forward (the model faces +z), then the place.
+    const float fx = dx / length;
+    const float fz = dz / length;
+    matrix.r[0] = Math::Vector4{fz, 0.0f, -fx, 0.0f};
+    matrix.r[1] = Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    matrix.r[2] = Math::Vector4{fx, 0.0f, fz, 0.0f};
+    player->modelMatrix = matrix;
+    player->SetWorldMatrix(matrix);
+    player->moveState.SetDirection(matrix.r[2]);
+    player->blackboard.GetVector(Act::Keys::MoveDirection) = matrix.r[2];
+    return true;
 }
 
 }  // namespace testsupport

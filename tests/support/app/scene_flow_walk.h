@@ -36,7 +36,7 @@ protected:
     bool ReachGuideMapLoad();
     // Plays the run up to its play step, and on until the mission's start
     // has taken it into its stage's zone (the zone change holds the game
-    // paused).
+    // paused) and its opening cutscene, if any, has ended.
     bool ReachPlay();
 
     // Opens the title's menu from its prompt.
@@ -65,6 +65,11 @@ protected:
     // Stands the player at `place`, facing as she does, and passes until
     // `done` holds (at most a few passes); false when it never did.
     bool StandPlayerUntil(const template_stage::Point& place, bool (*done)());
+    // Turns the player about the vertical to face `place` from where she
+    // stands: her matrix, her move state and the last stick direction
+    // (which raising the Finder turns her to), as a walk there would leave
+    // them.
+    static bool FacePlayerTowards(const template_stage::Point& place);
 
     static constexpr int32_t kMostIntroPresses = 40;
     static constexpr int32_t kPassesBetweenPresses = 20;

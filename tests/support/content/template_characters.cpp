@@ -48,7 +48,9 @@ constexpr TemplateParameters kParameters[] = {
 
 // Every character stands, walks and runs, and raises, holds, walks with and
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
-// 6); motion 0 is what a character plays when it is set up. A looping
+// 6; their keys of a sliding door's touch name motions 7, reaching for the
+// door and on to sliding it, and 8, sliding it open and on to standing);
+// motion 0 is what a character plays when it is set up. A looping
 // motion follows itself; raising goes on to holding, lowering to standing,
 // and lowering puts the Finder away as it starts. The stride is how far the
 // root goes forward (+z) over the clip: walking at 100 units a second,
@@ -65,6 +67,7 @@ constexpr TemplateMotion kMotions[] = {
     {"STAND", 0, 2.0f, 0.0f, 0},     {"WALK", 1, 2.0f, 200.0f, 0},     {"RUN", 2, 2.0f, 500.0f, 0},
     {"CAM_IN", 4, 0.5f, 0.0f, 0},    {"CAM_STAND", 4, 2.0f, 0.0f, 0},  {"CAM_WALK", 5, 2.0f, 100.0f, 0},
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
+    {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
 };
 // Frames of a motion's clip descriptor a second.
 constexpr float kMotionFramesPerSecond = 30.0f;

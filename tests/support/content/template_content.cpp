@@ -25,6 +25,7 @@ void TemplateContent::WriteAll()
     WriteItemsAndEffects();
     WriteMedia();
     WriteCharacters();
+    WriteCutscene();
 }
 
 void TemplateContent::Write(std::string_view relative, const std::vector<uint8_t>& bytes) const

@@ -76,6 +76,10 @@ public:
     // and script, the companion's cloth parameters) and the character
     // parameter file.
     void WriteCharacters();
+    // The first mission's opening cutscene (template_cutscene.cpp): its
+    // event body, main and program scripts, light area, load list and
+    // camera motion pack.
+    void WriteCutscene();
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`

@@ -1,8 +1,10 @@
 // The template game's stage, BOCHI_00 (template_stage_layout.h): its object
 // file, collision, light, wind and rain areas, model and motion packages in
 // "stage/BOCHI_00/", the zone's stage areas ("area/BOCHI.sad") and its route
-// graph ("zone/BOCHI/BOCHI_route.bin"). The stage's effect pack is written
-// with the other effect packages (template_items.cpp).
+// graph ("zone/BOCHI/BOCHI_route.bin"), and the door's motions in the
+// common motion package ("stage/common/common.gapk", which the door touch
+// reads). The stage's effect pack is written with the other effect packages
+// (template_items.cpp).
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "support/game/route_image_writer.h"
 #include "support/game/sod_writer.h"
 #include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
 namespace testsupport {
@@ -24,6 +27,14 @@ namespace ts = template_stage;
 
 // The door's open motion, in seconds.
 constexpr float kDoorOpenSeconds = 1.0f;
+// The door's touch slides it along the wall (-z) into the wall's piece
+// beside the doorway, out of the way, in this many seconds; the model's
+// one joint carries the door and its collision.
+constexpr float kDoorSlideSeconds = 2.0f;
+constexpr float kDoorSlide = -2.0f * ts::kDoorHalfWidth;
+constexpr int32_t kDoorJoint = 0;
+// The instance kind bit that keeps an entry out of the stage's draw.
+constexpr uint32_t kHiddenInstance = 0x8;
 // The half height of a floor slab below the floor's top.
 constexpr float kFloorHalfThickness = 10.0f;
 // The colours of the rooms' light: a dim blue hall and a warmer room.
@@ -61,6 +72,14 @@ std::vector<uint8_t> ObjectFile()
         instance.entryIndex = static_cast<uint32_t>(i);
         instance.modelRow = static_cast<uint32_t>(i);
         instance.modelIndex = static_cast<int32_t>(i);
+        if (names[i] == ts::kDoorObject) {
+            // The door's model has no mesh: it is kept out of the draw.
+            instance.flags = kHiddenInstance;
+            instance.placed = true;
+            instance.position[0] = ts::kDoor.x;
+            instance.position[1] = ts::kDoor.y;
+            instance.position[2] = ts::kDoor.z;
+        }
         spec.instances.push_back(instance);
     }
     spec.modelCount = static_cast<int32_t>(names.size());
@@ -95,21 +114,22 @@ CollisionNodeSpec WallPieceNode(float side)
                    (outer - inner) * side / 2.0f);
 }
 
-// The door fills the doorway; room A owns its floor and the wall, room B
-// its floor. Each object's run names its model row.
+// The door fills the doorway, its box about its joint (where the door
+// stands, so that it moves with the door's motion); room A owns its floor
+// and the wall, room B its floor. Each object's run names its model row.
 std::vector<uint8_t> CollisionFile()
 {
     CollisionFileSpec file;
     const float halfY = ts::kWallHeight / 2.0f;
-    file.nodes = {BoxNode(ts::kDoor.x, ts::kFloorTop + halfY, ts::kDoor.z, ts::kWallHalfThickness / 2.0f, halfY,
-                          ts::kDoorHalfWidth),
+    file.nodes = {BoxNode(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth),
                   FloorNode(ts::kRoomA), WallPieceNode(-1.0f), WallPieceNode(1.0f), FloorNode(ts::kRoomB)};
     const int32_t runs[][2] = {{0, 1}, {1, 4}, {4, 5}};  // node ranges of the objects in name order
     const std::vector<std::string> names = ObjectNames();
     for (size_t i = 0; i < names.size(); ++i) {
         const uint32_t name = AddCollisionName(&file, names[i]);
+        const int32_t joint = names[i] == ts::kDoorObject ? kDoorJoint : -1;
         for (int32_t node = runs[i][0]; node < runs[i][1]; ++node)
-            AppendCollisionEntry(&file, name, node, 0, -1);
+            AppendCollisionEntry(&file, name, node, 0, joint);
     }
     return CollisionFileImage(file);
 }
@@ -192,8 +212,23 @@ std::vector<uint8_t> RouteGraph()
     return route.Build();
 }
 
+// The door's model: its one joint, a chain of its own (so that the world
+// matrices reach it).
+std::vector<uint8_t> DoorModelFile()
+{
+    G1MSkeletonSpec skeleton;
+    skeleton.ids = {static_cast<int16_t>(kDoorJoint)};
+    skeleton.joints.resize(1);
+    skeleton.extra = {0};
+    G1MWriter writer;
+    writer.FileVersion("3300");
+    writer.Chunk("G1MS", "0100", G1MSkeletonBody(skeleton));
+    return writer.Build();
+}
+
 // The model package: an entry for the shared texture slot and one for every
-// stage object, none with model files yet (the objects draw nothing).
+// stage object. Only the door has a model, a joint to move (the objects
+// draw nothing).
 std::vector<uint8_t> ModelPackage()
 {
     ModelPackageSpec spec;
@@ -201,6 +236,8 @@ std::vector<uint8_t> ModelPackage()
     for (const std::string& name : ObjectNames())
         spec.names.push_back(name);
     spec.entries.resize(spec.names.size());
+    spec.entries[1] = ModelPackageEntrySpec{-2, 0, -1, -1};  // the door, first in name order
+    spec.blobs = {DoorModelFile()};
     return BuildModelPackage(spec).bytes;
 }
 
@@ -216,8 +253,35 @@ std::vector<uint8_t> MotionPackage()
     return BuildItemPackage(spec).bytes;
 }
 
-// The stage's effect pack: no model or textures of its own, and one effect
-// of one empty instance, the still air of the rooms.
+// The door touch's motions of the door (its kinds 7 and 9 both slide it to
+// the left): open slides the joint from the doorway into the wall, close
+// slides it back, closed holds it shut. The joint's track: Euler rotation,
+// then translation.
+std::vector<uint8_t> DoorMotionPackage()
+{
+    constexpr int32_t kEulerTranslationTrack = 3;
+    struct Slide {
+        const char* name;
+        float from, to;
+    };
+    const Slide slides[] = {{"door_left_slide_open", 0.0f, kDoorSlide},
+                            {"door_left_slide_close", kDoorSlide, 0.0f},
+                            {"door_left_slide_closed", 0.0f, 0.0f}};
+    ItemPackageSpec spec;
+    std::vector<std::string> names;
+    for (const Slide& slide : slides) {
+        G1ASpec clip;
+        clip.duration = kDoorSlideSeconds;
+        const G1ACurveSpec still = ConstantCurve(0.0f, kDoorSlideSeconds);
+        const G1ACurveSpec z{{{0.0f, 0.0f, slide.to - slide.from, slide.from}}, {kDoorSlideSeconds}};
+        clip.groups = {{G1AEntrySpec{kDoorJoint, {kEulerTranslationTrack, {still, still, still, still, still, z}}}}};
+        spec.items.push_back(BuildG1A(clip).bytes);
+        names.push_back(slide.name);
+    }
+    spec.nameIndex = BuildNameIndexBlock(names);
+    return BuildItemPackage(spec).bytes;
+}
+
 }  // namespace stage_files
 
 void TemplateContent::WriteStage()
@@ -232,6 +296,7 @@ void TemplateContent::WriteStage()
     Write(StagePath(".gapk"), MotionPackage());
     Write("area/BOCHI.sad", StageAreas());
     Write("zone/BOCHI/BOCHI_route.bin", RouteGraph());
+    Write("stage/common/common.gapk", DoorMotionPackage());
 }
 
 }  // namespace testsupport

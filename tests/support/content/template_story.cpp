@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/touch/touch_tables.h"
 #include "support/content/template_content.h"
+#include "support/content/template_cutscene.h"
 #include "support/content/template_stage_layout.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
@@ -42,11 +44,18 @@ constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpLoadCharacterToSlot = 262;
 constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpChangeZone = 283;
+constexpr uint16_t kOpReserveCutsceneSlots = 332;
+constexpr uint16_t kOpPreloadCutscene = 333;
+constexpr uint16_t kOpPlayMovie = 335;
 constexpr int32_t kPlayerInBox = 9;
 constexpr int32_t kPlayerInCylinder = 10;
+constexpr int32_t kInZone = 13;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;
 constexpr int32_t kAnyFreeSlots = -1;
+// The stage-bank slots the cutscene manager keeps for cutscenes (the first
+// operand of the reservation is not read).
+constexpr int32_t kCutsceneStageSlots = 1;
 
 // The records: positions, boxes and cylinders by index.
 enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
@@ -62,8 +71,8 @@ constexpr int32_t kItemType = 15;
 constexpr int32_t kItemId = 0;
 constexpr int32_t kItemMessage = 0;
 constexpr int32_t kHintId = 0;
-// The first door touch of the game's touch entries.
-constexpr int32_t kDoorTouchEntry = 1;
+// The door's touch entries of the game's tables, one for each side.
+constexpr int32_t kDoorTouchEntries[] = {Game::Touchmode::kBochiDoorEntryA, Game::Touchmode::kBochiDoorEntryB};
 // A cylinder's reach about its place, and its height.
 constexpr float kReach = 60.0f;
 constexpr float kReachHeight = 200.0f;
@@ -111,6 +120,11 @@ std::vector<uint8_t> StartEvent()
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
     for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent})
         code.Op(Asm::kRunEvent, {event});
+    // The opening cutscene: play waits for it to load, and goes on when it
+    // has ended.
+    code.Op(kOpReserveCutsceneSlots, {0, kCutsceneStageSlots});
+    code.Op(kOpPreloadCutscene, {template_cutscene::kEventId});
+    code.Op(kOpPlayMovie, {template_cutscene::kEventId});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -140,10 +154,16 @@ std::vector<uint8_t> EncounterEvent()
     return code.Bytes();
 }
 
+// The touch entries are loaded anew once the run has loaded (the start's
+// events run before): the door is switched on once play has entered the
+// stage's zone.
 std::vector<uint8_t> DoorEvent()
 {
     Asm code;
-    code.Op(kOpSetTouchEntry, {kDoorTouchEntry, 1});
+    code.Op(Asm::kWaitUntil);
+    code.Test(kInZone, {ts::kZone});
+    for (int32_t entry : kDoorTouchEntries)
+        code.Op(kOpSetTouchEntry, {entry, 1});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }

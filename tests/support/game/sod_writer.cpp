@@ -132,9 +132,12 @@ std::vector<uint8_t> BuildStageObjectFile(const SodSpec& spec)
     if (spec.withTransforms) {
         ByteWriter w;
         for (size_t i = 0; i < spec.instances.size(); ++i) {
+            const SodInstanceRow& row = spec.instances[i];
+            const float at[3] = {row.placed ? row.position[0] : static_cast<float>(i),
+                                 row.placed ? row.position[1] : 0.0f, row.placed ? row.position[2] : 0.0f};
             w.F32(1.0f).F32(1.0f).F32(1.0f).F32(0.0f);
             for (int k = 0; k < 16; ++k)
-                w.F32(k % 5 == 0 ? 1.0f : (k == 12 ? static_cast<float>(i) : 0.0f));
+                w.F32(k % 5 == 0 ? 1.0f : (k >= 12 && k < 15 ? at[k - 12] : 0.0f));
         }
         std::vector<uint8_t> bytes = w.Take();
         transformSize = static_cast<uint32_t>(bytes.size());

@@ -27,6 +27,10 @@ struct SodInstanceRow {
     uint32_t flags = 0;
     int32_t modelIndex = -1;
     bool withRecord = true;  // false: the row's record cell is empty
+    // Where the instance stands, unturned and unscaled; without a place it
+    // stands at x = its row's number.
+    bool placed = false;
+    float position[3] = {};
 };
 
 struct SodSpec {

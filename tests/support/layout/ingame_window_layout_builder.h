@@ -1,9 +1,10 @@
 // The in-game window's layout (kinds 20-22, one file) as a pane tree: the
-// subtitle panel with its two lines, the text, message window and still
-// pictures, the message text box with its speaker plate and caption, the
-// still part's frames, captions and picture panes for items and photos,
-// and the place, update and next-place notices the window shows and hides
-// by name; and the message window's and the still part's animations.
+// subtitle panel with its two plates and its two text lines, the text,
+// message window and still pictures, the message text box with its
+// speaker plate and caption, the still part's frames, captions and picture
+// panes for items and photos, and the place, update and next-place notices
+// the window shows and hides by name; and the subtitle's, the message
+// window's and the still part's animations.
 //
 // Header-only.
 #pragma once
@@ -36,19 +37,19 @@ inline PaneSpec IngameWindowPanes()
     for (const char* frame : {"Window_02", "cmn_msg_window_eff_00", "Window_03", "cmn_msg_window_eff_01",
                               "G_img_item", "G_img_item_00", "G_img_photo", "G_img_photo_00"})
         root.children.push_back(MakePane(frame, kPicture));
-    for (const char* text : {"sfnt_msg_00", "caption_01", "sfnt_msg_01", "caption_04", "sfnt_text_name_02",
-                             "sfnt_text_name_04"})
+    for (const char* text : {"sfnt_text_name_00", "sfnt_text_name_01", "sfnt_msg_00", "caption_01", "sfnt_msg_01",
+                             "caption_04", "sfnt_text_name_02", "sfnt_text_name_04"})
         root.children.push_back(MakePane(text, kText, 300, 30));
     return root;
 }
 
-// The message window's opening, page turn and closing, and the still
-// part's: once-animations of four frames.
+// The subtitle's opening and closing, the message window's opening, page
+// turn and closing, and the still part's: once-animations of four frames.
 inline std::vector<AnimationSpec> IngameWindowAnimations()
 {
     constexpr uint16_t kLastFrame = 4;
     std::vector<AnimationSpec> animations;
-    for (const char* name : {"MSG_IN", "MSG_NEXT", "MSG_OUT", "STILL_IN", "STILL_OUT"})
+    for (const char* name : {"JIMAKU_IN", "JIMAKU_OUT", "MSG_IN", "MSG_NEXT", "MSG_OUT", "STILL_IN", "STILL_OUT"})
         animations.push_back(AnimationSpec{name, 0, kLastFrame, 0, {}});
     return animations;
 }

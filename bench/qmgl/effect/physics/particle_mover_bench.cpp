@@ -1,14 +1,19 @@
 // One update of 10,000 particles through a motion-module mover (a forces
 // child with gravity, linear drag and a uniform-field force; a rigid spin
-// with damping), against a flat-array loop of the same arithmetic.
+// with damping), in the emitter's runs and one by one, against a flat-array
+// loop of the same arithmetic (its own arrays and constants, not the
+// particle record: a floor for the arithmetic, not the same memory).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_runtime_tables.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/effect/effect_data_writer.h"
 
@@ -188,19 +193,44 @@ void BM_FlatReference(benchmark::State& state)
 }
 BENCHMARK(BM_FlatReference)->Unit(benchmark::kMicrosecond);
 
+// The emitter's bulk update moves its particles in runs of up to
+// kParticleMotionRunMax through the row's run.
+void MoveInRuns(MoverRig& rig, void* mover, const qmgl::S_PARTICLE_MOVER_OPERATIONS* row,
+                const std::vector<void*>& records)
+{
+    for (size_t i = 0; i < records.size(); i += qmgl::kParticleMotionRunMax) {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(qmgl::kParticleMotionRunMax, records.size() - i));
+        row->applyRun(mover, rig.Emitter(), records.data() + i, n, kDt);
+    }
+}
+std::vector<void*> Records(MoverRig& rig)
+{
+    std::vector<void*> records(kParticles);
+    for (int i = 0; i < kParticles; ++i)
+        records[static_cast<size_t>(i)] = rig.Particle(i);
+    return records;
+}
+const qmgl::S_PARTICLE_MOVER_OPERATIONS* RowOf(void* mover)
+{
+    return qmgl::LoadField<const qmgl::S_PARTICLE_MOVER_OPERATIONS*>(mover, qmgl::kParticleMotionRowAt);
+}
+
 // One update of a fresh rig against one flat step: every particle's
 // position, velocity, angular velocity and basis within a tolerance, so
 // that a broken update cannot time as a fast one.
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * (1.0f + std::fabs(b)); }
 bool NearXyz(const Vector4& a, const Vector4& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
-bool MoverMatchesFlat()
+bool MoverMatchesFlat(bool inRuns)
 {
     MoverRig rig;
     Flat flat;
     void* mover = rig.image.At(MoverRig::kMoverAt);
-    const auto* row = qmgl::LoadField<const qmgl::S_PARTICLE_MOVER_OPERATIONS*>(mover, qmgl::kParticleMotionRowAt);
+    const auto* row = RowOf(mover);
+    if (inRuns)
+        MoveInRuns(rig, mover, row, Records(rig));
     for (int i = 0; i < kParticles; ++i) {
-        row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
+        if (!inRuns)
+            row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
         FlatStep(flat, i);
         const uint8_t* p = rig.Particle(i);
         const Matrix44 t = qmgl::LoadField<Matrix44>(p, L::kTransform);
@@ -215,24 +245,50 @@ bool MoverMatchesFlat()
     return true;
 }
 
+bool Moved(MoverRig& rig)
+{
+    const float y = qmgl::LoadField<Vector4>(rig.Particle(kParticles - 1), L::kPosition).y;
+    return std::isfinite(y) && y != 0.0f;
+}
+
+// As the emitter moves them: in runs.
 void BM_MoverUpdate(benchmark::State& state)
 {
-    if (!MoverMatchesFlat()) {
+    if (!MoverMatchesFlat(true)) {
         state.SkipWithError("the mover's update differs from the flat reference");
         return;
     }
     MoverRig rig;
     void* mover = rig.image.At(MoverRig::kMoverAt);
-    const auto* row = qmgl::LoadField<const qmgl::S_PARTICLE_MOVER_OPERATIONS*>(mover, qmgl::kParticleMotionRowAt);
+    const auto* row = RowOf(mover);
+    const std::vector<void*> records = Records(rig);
     for (auto _ : state) {
-        for (int i = 0; i < kParticles; ++i)
-            row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
-        const float y = qmgl::LoadField<Vector4>(rig.Particle(kParticles - 1), L::kPosition).y;
-        if (!std::isfinite(y) || y == 0.0f)
+        MoveInRuns(rig, mover, row, records);
+        if (!Moved(rig))
             state.SkipWithError("the particles did not move");
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_MoverUpdate)->Unit(benchmark::kMicrosecond);
+
+// One call per particle, as a hooked mover or a single new particle moves.
+void BM_MoverUpdateOneByOne(benchmark::State& state)
+{
+    if (!MoverMatchesFlat(false)) {
+        state.SkipWithError("the mover's update differs from the flat reference");
+        return;
+    }
+    MoverRig rig;
+    void* mover = rig.image.At(MoverRig::kMoverAt);
+    const auto* row = RowOf(mover);
+    for (auto _ : state) {
+        for (int i = 0; i < kParticles; ++i)
+            row->apply(mover, rig.Emitter(), rig.Particle(i), kDt);
+        if (!Moved(rig))
+            state.SkipWithError("the particles did not move");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MoverUpdateOneByOne)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

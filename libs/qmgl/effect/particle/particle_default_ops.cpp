@@ -136,6 +136,10 @@ void DefaultUpdateParticles(ParticleEmitter* emitter, float dt, bool spawn)
     // The emitter's fields are read once for all its particles.
     const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
     const bool composite = IsCompositeEmitterType(emitter->typeIndex);
+    if (MovesParticlesInRuns(emitter, fields)) {
+        UpdateParticlesInRuns(emitter, fields, dt);
+        return;
+    }
     ForEachDefaultLiveParticle(emitter, [emitter, dt, &fields, composite](S_PARTICLE_RECORD_LINKS* particle) {
         if ((particle->flags & kParticleActive) == 0)
             KillParticle(emitter, particle, emitter->currentBlock);

@@ -22,6 +22,13 @@ constexpr uint32_t kParticleMotionRowAt = 8;
 struct S_PARTICLE_MOVER_OPERATIONS {
     void (*bind)(void* mover);                                                      // 0
     void (*apply)(void* mover, ParticleEmitter* emitter, void* particle, float dt);  // 1
+    // A run of distinct particles in one call, each left as apply leaves it:
+    // only for rows whose work touches nothing but the particle moved (no
+    // hook). Null: the emitter applies the particles one by one.
+    void (*applyRun)(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt);  // 2
+    // True when a run of this mover also leaves the effect random stream as
+    // one particle after another would (its records draw no random number).
+    bool (*runsAlike)(const void* mover);  // 3
 };
 
 // The row word lies in effect data: a mover runs only one of the mover

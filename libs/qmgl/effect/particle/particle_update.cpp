@@ -241,22 +241,25 @@ void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt)
     UpdateParticleWith(emitter, GetParticleUpdateFields(emitter), particle, dt);
 }
 
-void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
+namespace {
+
+// Steps 1-6: false when the particle died or the type has no CPU update.
+bool UpdateBeforeMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
 {
     const S_PARTICLE_LAYOUT& layout = ParticleLayoutOf(emitter->typeIndex);
     if (layout.age < 0)
-        return;
+        return false;
     const float age = LoadField<float>(particle, layout.age) + dt;
     StoreField(particle, layout.age, age);
     if ((fields.dataFlags & kParticleDataDieAtLife) != 0 && DiesOfAge(age, LoadField<float>(particle, layout.life))) {
         KillParticle(emitter, particle, emitter->currentBlock);
-        return;
+        return false;
     }
     if (fields.preCount != 0) {
         RunModules(fields.preCount, fields.preTable, particle, dt);
         if ((fields.dataFlags & kParticleDataDieTransparent) != 0 && Transparency(emitter, particle) == 1) {
             KillParticle(emitter, particle, emitter->currentBlock);
-            return;
+            return false;
         }
     }
     RunModules(fields.postCount, fields.postTable, particle, dt);
@@ -272,7 +275,13 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
         if (alpha >= 0)
             ApplyBoxParticleColour(emitter, particle, LoadField<float>(particle, alpha));
     }
-    RunMotion(emitter, fields.motion, particle, dt);
+    return true;
+}
+
+// Steps 8-10 and the type's tail.
+void UpdateAfterMotion(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
+{
+    const S_PARTICLE_LAYOUT& layout = ParticleLayoutOf(emitter->typeIndex);
     if (layout.timeState >= 0) {
         if (const S_TEXTURE_ANIM_OPERATIONS* uv = TextureAnimOperations(fields.uvAnimation)) {
             auto* timeState = UpdateAt<float>(particle, layout.timeState);
@@ -290,6 +299,78 @@ void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS
         UpdateTrailTail(emitter, particle, dt);
     else if (emitter->typeIndex == kMeshElementEmitterType)
         UpdateMeshElements(emitter, particle);
+}
+
+// Step 7 for particles[0, count) (count at most kParticleMotionRunMax): the
+// motion of those not frozen in one call of the row's run, then the model
+// sync of each.
+void MoveParticleRun(ParticleEmitter* emitter, void* motion, void* const* particles, uint32_t count, float dt)
+{
+    if (motion == nullptr)
+        return;
+    void* moving[kParticleMotionRunMax];
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count && i < kParticleMotionRunMax; ++i) {
+        if ((UpdateFlagsOf(particles[i]) & kParticleMotionFrozen) == 0)
+            moving[n++] = particles[i];
+    }
+    const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(motion, kParticleMotionRowAt);
+    if (IsParticleMotionRow(row) && row->applyRun != nullptr)
+        row->applyRun(motion, emitter, moving, n, dt);
+    else if (IsParticleMotionRow(row) && row->apply != nullptr) {
+        for (uint32_t i = 0; i < n; ++i)
+            row->apply(motion, emitter, moving[i], dt);
+    }
+    for (uint32_t i = 0; i < count && i < kParticleMotionRunMax; ++i)
+        SyncParticleModel(emitter, particles[i]);
+}
+
+}  // namespace
+
+void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt)
+{
+    if (!UpdateBeforeMotion(emitter, fields, particle, dt))
+        return;
+    RunMotion(emitter, fields.motion, particle, dt);
+    UpdateAfterMotion(emitter, fields, particle, dt);
+}
+
+bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields)
+{
+    if (fields.motion == nullptr || fields.spawnBlock != nullptr || emitter->modelOwner != nullptr ||
+        (emitter->typeIndex >= 4 && emitter->typeIndex <= 6) || IsCompositeEmitterType(emitter->typeIndex))
+        return false;
+    const auto* row = LoadField<const S_PARTICLE_MOVER_OPERATIONS*>(fields.motion, kParticleMotionRowAt);
+    return IsParticleMotionRow(row) && row->applyRun != nullptr && row->runsAlike != nullptr &&
+           row->runsAlike(fields.motion);
+}
+
+void UpdateParticlesInRuns(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, float dt)
+{
+    void* run[kParticleMotionRunMax];
+    for (S_PARTICLE_CHUNK* block = emitter->firstBlock; block != nullptr; block = block->next) {
+        emitter->currentBlock = block;
+        uint32_t n = 0;
+        auto finish = [&]() {
+            MoveParticleRun(emitter, fields.motion, run, n, dt);
+            for (uint32_t i = 0; i < n; ++i)
+                UpdateAfterMotion(emitter, fields, run[i], dt);
+            n = 0;
+        };
+        S_PARTICLE_RECORD_LINKS* particle = block->liveHead;
+        while (particle != nullptr) {
+            S_PARTICLE_RECORD_LINKS* next = particle->next;
+            if ((particle->flags & kParticleActive) == 0)
+                KillParticle(emitter, particle, block);
+            else if (UpdateBeforeMotion(emitter, fields, particle, dt)) {
+                run[n++] = particle;
+                if (n == kParticleMotionRunMax)
+                    finish();
+            }
+            particle = next;
+        }
+        finish();
+    }
 }
 
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block)

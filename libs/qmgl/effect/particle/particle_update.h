@@ -71,6 +71,19 @@ void UpdateParticle(ParticleEmitter* emitter, void* particle, float dt);
 // The common sequence with the emitter's fields read once by the caller (the
 // bulk update of a two-list type, 0-2, 4-7, 9, 12-14).
 void UpdateParticleWith(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, void* particle, float dt);
+// The bulk update of a two-list type may move the particles in runs, up to
+// kParticleMotionRunMax particles of a chunk in one call of the mover's run
+// after their steps before the motion, the steps after it then for each,
+// when MovesParticlesInRuns: nothing after the motion looks beyond its
+// particle (no spawn-on-particle block, no model owner, no trail tail), the
+// mover's row has a run (the hooked row has none) and the mover draws no
+// random number (a run would reorder the draws of the particles' steps).
+// Each particle ends as its own sequence would leave it.
+constexpr uint32_t kParticleMotionRunMax = 64;
+bool MovesParticlesInRuns(const ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields);
+// Every live particle of every chunk, the inactive ones killed, the rest
+// updated with their motion in runs.
+void UpdateParticlesInRuns(ParticleEmitter* emitter, const S_PARTICLE_UPDATE_FIELDS& fields, float dt);
 // Drops the particle's resource use and its model, then frees its record.
 void KillParticle(ParticleEmitter* emitter, void* particle, S_PARTICLE_CHUNK* block);
 void SyncParticleModel(ParticleEmitter* emitter, void* particle);

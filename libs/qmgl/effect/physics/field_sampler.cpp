@@ -264,4 +264,23 @@ bool ValidateFieldSampler(const void* record, const uint8_t* begin, const uint8_
     return true;
 }
 
+bool FieldSamplerIsRandomFree(const uint8_t* s, uint32_t depth)
+{
+    const int32_t kind = SamplerKind(s);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kFieldSamplerKindCount)
+        return false;
+    if (SamplerReadsSingleNode(kind))
+        return ForceFieldIsRandomFree(SamplerNode(s));
+    if (SamplerReadsLists(kind)) {
+        for (uint32_t i = 0; i < SamplerEndC(s); ++i) {
+            if (!ForceFieldIsRandomFree(SamplerListNode(s, i)))
+                return false;
+        }
+        return true;
+    }
+    if (kind >= 17 && kind <= 20)
+        return FieldSamplerIsRandomFree(s + kSamplerNestedAt, depth + 1);
+    return true;  // fixed sources, or none
+}
+
 }  // namespace qmgl

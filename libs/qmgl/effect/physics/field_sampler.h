@@ -55,6 +55,10 @@ void ApplyFieldSampler(const uint8_t* sampler, const PhysicsParticle& particle, 
 // its body, node table and nodes inside [begin, end), every attribute it
 // reads present and inside the stride, a source index 0-3, nesting at most
 // the physics depth. *bytes receives the sampler's own extent.
+// True when applying the sampler can draw no effect random number: its
+// nodes are random-free force fields (ForceFieldIsRandomFree), its sources
+// fixed vectors.
+bool FieldSamplerIsRandomFree(const uint8_t* sampler, uint32_t depth = 0);
 bool ValidateFieldSampler(const void* sampler, const uint8_t* begin, const uint8_t* end,
                           const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0);
 

@@ -263,4 +263,13 @@ bool ValidateForceContributor(const void* record, const uint8_t* begin, const ui
     return true;
 }
 
+bool ForceContributorIsRandomFree(const uint8_t* contributor, uint32_t depth)
+{
+    const int32_t kind = LoadField<int32_t>(contributor, kContribKindAt);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kForceContributorKindCount || kind == kContribProgram)
+        return false;
+    const uint16_t samplerAt = kContribShapes[kind].samplerAt;
+    return samplerAt == 0 || FieldSamplerIsRandomFree(contributor + samplerAt, depth + 1);
+}
+
 }  // namespace qmgl

@@ -542,4 +542,10 @@ bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t*
     return CheckForceFieldNode(static_cast<const uint8_t*>(record), begin, end, 0, &walked);
 }
 
+bool ForceFieldIsRandomFree(const uint8_t* node)
+{
+    const int32_t kind = node != nullptr ? FieldKindOf(node) : -1;
+    return kind > kFieldComposite && kind < kForceFieldWeightedBase;
+}
+
 }  // namespace qmgl

@@ -107,5 +107,8 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node);
 // whose owner word lies inside the data, nesting at most kForceFieldMaxDepth
 // and at most kForceFieldMaxNodes nodes walked path by path.
 bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end);
+// True when evaluating the node can draw no effect random number: a leaf
+// without a weight node (a weight may run a program, which may draw).
+bool ForceFieldIsRandomFree(const uint8_t* node);
 
 }  // namespace qmgl

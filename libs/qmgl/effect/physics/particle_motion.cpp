@@ -8,6 +8,7 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/expression/expression_rotation.h"
 #include "qmgl/effect/physics/field_sampler.h"
+#include "qmgl/effect/physics/particle_rigid_spin.h"
 #include "qmgl/effect/physics/particle_torque.h"
 #include "qmgl/effect/physics/physics_record_spans.h"
 #include "qmgl/effect/physics/physics_records.h"
@@ -83,10 +84,7 @@ Matrix44 MotionFollowedMatrix(const PhysicsParticle& p)
 
 void MotionNoneApply(const uint8_t*, const PhysicsParticle&, float) {}
 
-// The 3x3 part (rows 0-2, lanes 0-2) the rigid spin works on, so that its
-// tensors stay in registers instead of passing through whole matrices.
-// Each element is the same expression, in the same order, as the Matrix44
-// helpers (Multiply3, Rotate3, InvertBasis) give.
+// The 3x3 part (rows 0-2, lanes 0-2) of InvertBasis.
 struct SpinBasis {
     float m[3][3];
 };
@@ -94,34 +92,8 @@ SpinBasis SpinBasisOf(const Matrix44& a)
 {
     return {{{a.r[0].x, a.r[0].y, a.r[0].z}, {a.r[1].x, a.r[1].y, a.r[1].z}, {a.r[2].x, a.r[2].y, a.r[2].z}}};
 }
-SpinBasis SpinProduct(const SpinBasis& a, const SpinBasis& b)
-{
-    SpinBasis r;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
-    return r;
-}
-// v x B over lanes 0-2, w kept.
-Vector4 SpinRotate(const Vector4& v, const SpinBasis& b)
-{
-    return {v.x * b.m[0][0] + v.y * b.m[1][0] + v.z * b.m[2][0], v.x * b.m[0][1] + v.y * b.m[1][1] + v.z * b.m[2][1],
-            v.x * b.m[0][2] + v.y * b.m[1][2] + v.z * b.m[2][2], v.w};
-}
-// [v]x: a x [v]x = v x a.
-SpinBasis SpinCross(const Vector4& v) { return {{{0.0f, v.z, -v.y}, {-v.z, 0.0f, v.x}, {v.y, -v.x, 0.0f}}}; }
-// a + b s per element.
-SpinBasis SpinAdd(const SpinBasis& a, const SpinBasis& b, float s)
-{
-    SpinBasis r;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            r.m[i][j] = a.m[i][j] + b.m[i][j] * s;
-    return r;
-}
 // By cofactors; false (unchanged) when the determinant is exactly 0.
-// Marked inline so that the rigid spin keeps its tensor in registers.
-inline bool SpinInvert(SpinBasis* io)
+bool SpinInvert(SpinBasis* io)
 {
     const float(&a)[3][3] = io->m;
     const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
@@ -138,65 +110,8 @@ inline bool SpinInvert(SpinBasis* io)
     return true;
 }
 
-// Stores a matrix into the particle lane by lane. The spin computes its
-// matrices one lane at a time; copied as whole rows, each row's load would
-// wait for its four lane stores to drain (a stall per row, per particle).
-inline void SpinStoreMatrix(const PhysicsParticle& p, int32_t slot, const Matrix44& m)
-{
-    const int32_t at = p.At(slot);
-    if (at < 0)
-        return;
-    for (uint32_t row = 0; row < 4; ++row) {
-        const uint32_t base = static_cast<uint32_t>(at) + 16 * row;
-        StoreField<float>(p.record, base, m.r[row].x);
-        StoreField<float>(p.record, base + 4, m.r[row].y);
-        StoreField<float>(p.record, base + 8, m.r[row].z);
-        StoreField<float>(p.record, base + 12, m.r[row].w);
-    }
-}
-
-// Full: the gyroscopic form of kind 1; a template so that each spin is
-// compiled without the other's branch.
-template <bool full>
-void RigidSpinStep(const uint8_t* m, const PhysicsParticle& p, float dt)
-{
-    Vector4 tau{};
-    const uint32_t count = LoadField<uint32_t>(m, kMoBodyAt);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (const uint8_t* torque = ResolveRelative<const uint8_t>(m, kMotionTorquesAt + 4 * i))
-            ApplyParticleTorque(torque, p, &tau, dt);
-    }
-    Matrix44 t = p.Mat(kPhysTransform);
-    Vector4 w = p.Vec(kPhysAngularVelocity);
-    const Vector4 moments = p.Vec(kPhysInertia);
-    SpinBasis scaled = SpinBasisOf(p.Mat(kPhysInverseTransform));
-    for (auto& row : scaled.m) {
-        row[0] *= moments.x;
-        row[1] *= moments.y;
-        row[2] *= moments.z;
-    }
-    SpinBasis inertia = SpinProduct(scaled, SpinBasisOf(t));  // the world inertia tensor
-    const SpinBasis omega = SpinCross(w);
-    const Vector4 l = SpinRotate(Math::WithW(w, 0.0f), inertia);
-    if constexpr (full) {
-        const Vector4 g = SpinRotate(SpinRotate(Math::WithW(w, 0.0f), omega), inertia);
-        tau = {tau.x + g.x, tau.y + g.y, tau.z + g.z, tau.w};
-        inertia = SpinAdd(inertia, SpinAdd(SpinProduct(omega, inertia), SpinProduct(inertia, omega), -1.0f), dt);
-    } else {
-        const Vector4 g = Math::Cross3(w, l);
-        tau = {tau.x - g.x, tau.y - g.y, tau.z - g.z, tau.w};
-        inertia = SpinAdd(inertia, SpinAdd(SpinProduct(inertia, omega), SpinCross(l), -1.0f), dt);
-    }
-    SpinInvert(&inertia);
-    const Vector4 dw = SpinRotate(Math::WithW(tau, 0.0f), inertia);
-    w = {w.x + dt * dw.x, w.y + dt * dw.y, w.z + dt * dw.z, full ? w.w + dt * (w.w + tau.w) : w.w + dt * tau.w};
-    p.Set(kPhysAngularVelocity, w);
-    MotionRotateBy(&t, w, dt);
-    SpinStoreMatrix(p, kPhysTransform, t);
-    SpinStoreMatrix(p, kPhysInverseTransform, Math::RigidInverse(t));
-}
-void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<true>(m, p, dt); }
-void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { RigidSpinStep<false>(m, p, dt); }
+void RigidSpinFull(const uint8_t* m, const PhysicsParticle& p, float dt) { ApplyRigidSpin(m, p, dt, true); }
+void MotionRigidSpin(const uint8_t* m, const PhysicsParticle& p, float dt) { ApplyRigidSpin(m, p, dt, false); }
 
 Vector4 ScaledSource(const uint8_t* m, const PhysicsParticle& p)
 {
@@ -511,6 +426,18 @@ void ApplyParticleMotion(const uint8_t* module, const PhysicsParticle& particle,
         ParticleMotionTable[kind].Apply(module, particle, dt);
 }
 
+void ApplyParticleMotionRun(const uint8_t* module, const ParticleEmitter* emitter, void* const* particles,
+                            uint32_t count, float dt)
+{
+    const int32_t kind = MotionKindOf(module);
+    if (kind == kMotionRigidSpinFull || kind == kMotionRigidSpin) {
+        ApplyRigidSpinRun(module, emitter, particles, count, dt, kind == kMotionRigidSpinFull);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        ApplyParticleMotion(module, {emitter, static_cast<uint8_t*>(particles[i])}, dt);
+}
+
 void RotateByAngularVelocity(Matrix44* t, const Vector4& w, float dt) { MotionRotateBy(t, w, dt); }
 
 void InvertBasis(Matrix44* out, const Matrix44& in)
@@ -594,6 +521,26 @@ bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint
     if (bytes != nullptr)
         *bytes = extent;
     return true;
+}
+
+bool ParticleMotionIsRandomFree(const uint8_t* m, uint32_t depth)
+{
+    const int32_t kind = MotionKindOf(m);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kParticleMotionKindCount)
+        return false;
+    const uint32_t shape = kMotionShapes[kind];
+    if ((shape & (kVectorProgram | kMatrixProgram)) != 0)
+        return false;
+    if ((shape & kTorques) != 0) {
+        for (uint32_t i = 0; i < LoadField<uint32_t>(m, kMoBodyAt); ++i) {
+            const uint8_t* torque = ResolveRelative<const uint8_t>(m, kMotionTorquesAt + 4 * i);
+            if (torque != nullptr && !ParticleTorqueIsRandomFree(torque, depth + 1))
+                return false;
+        }
+    }
+    if ((shape & kSampler) != 0 && !FieldSamplerIsRandomFree(m + kMotionSamplerAt, depth + 1))
+        return false;
+    return (shape & kNested) == 0 || ParticleMotionIsRandomFree(m + kMotionNestedAt, depth + 1);
 }
 
 }  // namespace qmgl

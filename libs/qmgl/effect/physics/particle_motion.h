@@ -59,6 +59,12 @@ extern const S_MOTION_MODULE_OPERATIONS ParticleMotionTable[kParticleMotionKindC
 // The kind's Init, then the row word is stored.
 void InitParticleMotion(uint8_t* module);
 void ApplyParticleMotion(const uint8_t* module, const PhysicsParticle& particle, float dt);
+// The emitter's particles[0, count), distinct, each left as
+// ApplyParticleMotion leaves it. Every kind writes only its own particle,
+// so the order across particles does not show; the rigid spins take the
+// particles four at a time.
+void ApplyParticleMotionRun(const uint8_t* module, const ParticleEmitter* emitter, void* const* particles,
+                            uint32_t count, float dt);
 
 // Rows 0-2 of t (xyz) turned by the angular velocity over dt: by the angle
 // atan(|w dt|) about w; nothing for a null w.
@@ -74,5 +80,8 @@ void InvertBasis(Math::Matrix44* out, const Math::Matrix44& in);
 bool ValidateParticleMotion(const void* module, const uint8_t* begin, const uint8_t* end,
                             const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
                             PhysicsRecordSpans* spans = nullptr);
+// True when applying the module can draw no effect random number: no
+// program, its torques, sampler and nested module random-free.
+bool ParticleMotionIsRandomFree(const uint8_t* module, uint32_t depth = 0);
 
 }  // namespace qmgl

@@ -186,6 +186,42 @@ void MoverHookedApply(void* mover, ParticleEmitter* emitter, void* particle, flo
         emitter->hook(emitter, particle, dt);
 }
 
+// --- runs ----------------------------------------------------------------------
+
+// Every kind writes only the particle it moves: a run applies the kind to
+// each particle in turn, or (kind 9) the child to the run and then the
+// module to the run, which leaves each particle as its own sequence would.
+bool MoverRunsAlike(const void* mover) { return ParticleMoverIsRandomFree(mover); }
+
+template <void (*Apply)(void*, ParticleEmitter*, void*, float)>
+void MoverApplyEach(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        Apply(mover, emitter, particles[i], dt);
+}
+
+// The most particles kind 9 lists at once for its child.
+constexpr uint32_t kMoverRunChunk = 64;
+
+void WithMotionModuleRun(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt)
+{
+    const uint8_t* module = ResolveRelative<const uint8_t>(mover, kMoverModuleAt);
+    void* moving[kMoverRunChunk];
+    for (uint32_t begin = 0; begin < count; begin += kMoverRunChunk) {
+        const uint32_t n = count - begin < kMoverRunChunk ? count - begin : kMoverRunChunk;
+        // The child only for the particles whose motion is enabled, as
+        // ApplyChild; the module for all of them.
+        uint32_t m = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            if ((LoadField<uint16_t>(particles[begin + i], kPhysParticleFlagsAt) & kPhysMotionDisabled) == 0)
+                moving[m++] = particles[begin + i];
+        }
+        ApplyMoverRun(MoverBytes(mover) + kMoverModuleChildAt, emitter, moving, m, dt);
+        if (module != nullptr)
+            ApplyParticleMotionRun(module, emitter, particles + begin, n, dt);
+    }
+}
+
 // --- validation ----------------------------------------------------------------
 
 constexpr uint32_t kMvPos = 1, kMvWorld = 2, kMvVel = 4, kMvMass = 8, kMvParent = 16, kMvFollow = 32, kMvT = 64, kMvInv = 128;
@@ -219,18 +255,19 @@ bool HasMoverAttributes(int32_t kind, const ParticleEmitter* e)
 }  // namespace
 
 const S_PARTICLE_MOVER_OPERATIONS ParticleMoverTable[kMoverRowCount] = {
-    {BindForces, MoverApplyForces},
-    {MoverBindSampler, VelocityField},
-    {MoverBindProgram, PositionProgram},
-    {MoverBindNothing, NoMotion},
-    {MoverBindProgram, VelocityProgram},
-    {MoverBindChild, ParentSpace},
-    {MoverBindChild, FollowSpace},
-    {MoverBindChild, ParentFollowSpace},
-    {MoverBindChild, VelocityFromDisplacement},
-    {BindWithModule, WithMotionModule},
-    {MoverBindChild, InverseTransform},
-    {MoverBindHooked, MoverHookedApply},
+    {BindForces, MoverApplyForces, MoverApplyEach<MoverApplyForces>, MoverRunsAlike},
+    {MoverBindSampler, VelocityField, MoverApplyEach<VelocityField>, MoverRunsAlike},
+    {MoverBindProgram, PositionProgram, MoverApplyEach<PositionProgram>, MoverRunsAlike},
+    {MoverBindNothing, NoMotion, MoverApplyEach<NoMotion>, MoverRunsAlike},
+    {MoverBindProgram, VelocityProgram, MoverApplyEach<VelocityProgram>, MoverRunsAlike},
+    {MoverBindChild, ParentSpace, MoverApplyEach<ParentSpace>, MoverRunsAlike},
+    {MoverBindChild, FollowSpace, MoverApplyEach<FollowSpace>, MoverRunsAlike},
+    {MoverBindChild, ParentFollowSpace, MoverApplyEach<ParentFollowSpace>, MoverRunsAlike},
+    {MoverBindChild, VelocityFromDisplacement, MoverApplyEach<VelocityFromDisplacement>, MoverRunsAlike},
+    {BindWithModule, WithMotionModule, WithMotionModuleRun, MoverRunsAlike},
+    {MoverBindChild, InverseTransform, MoverApplyEach<InverseTransform>, MoverRunsAlike},
+    // The hook may look at anything: its particles go one by one.
+    {MoverBindHooked, MoverHookedApply, nullptr, nullptr},
 };
 
 bool IsParticleMoverRow(const S_PARTICLE_MOVER_OPERATIONS* row)
@@ -269,6 +306,13 @@ void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt)
     const int32_t kind = MoverKind(mover);
     if (kind >= 0 && kind < kParticleMoverKindCount)
         ParticleMoverTable[kind].apply(mover, emitter, particle, dt);
+}
+
+void ApplyMoverRun(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt)
+{
+    const int32_t kind = MoverKind(mover);
+    if (kind >= 0 && kind < kParticleMoverKindCount)
+        ParticleMoverTable[kind].applyRun(mover, emitter, particles, count, dt);
 }
 
 bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8_t* end,
@@ -347,6 +391,37 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
     if (bytes != nullptr)
         *bytes = extent;
     return true;
+}
+
+bool ParticleMoverIsRandomFree(const void* record, uint32_t depth)
+{
+    const auto* m = static_cast<const uint8_t*>(record);
+    const int32_t kind = MoverKind(m);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kParticleMoverKindCount)
+        return false;
+    switch (kind) {
+    case kMoverForces:
+        for (uint32_t i = 0; i < LoadField<uint32_t>(m, kMoverBodyAt); ++i) {
+            const uint8_t* c = ResolveRelative<const uint8_t>(m, kMoverContributorsAt + 4 * i);
+            if (c != nullptr && !ForceContributorIsRandomFree(c, depth + 1))
+                return false;
+        }
+        return true;
+    case kMoverVelocityField:
+        return FieldSamplerIsRandomFree(m + kMoverBodyAt, depth + 1);
+    case kMoverPositionProgram:
+    case kMoverVelocityProgram:
+        return false;
+    case kMoverNone:
+        return true;
+    case kMoverWithMotionModule: {
+        const uint8_t* module = ResolveRelative<const uint8_t>(m, kMoverModuleAt);
+        return (module == nullptr || ParticleMotionIsRandomFree(module, depth + 1)) &&
+               ParticleMoverIsRandomFree(m + kMoverModuleChildAt, depth + 1);
+    }
+    default:
+        return ParticleMoverIsRandomFree(m + kMoverChildAt, depth + 1);
+    }
 }
 
 }  // namespace qmgl

@@ -15,6 +15,10 @@
 // ParticleMoverTable's rows; row 11 is the hooked form: the kind's Apply,
 // then the emitter's hook. Nested movers run by their validated kind.
 //
+// Runs (the rows' applyRun, ApplyMoverRun) move many particles in one call
+// with the same result as Apply on each, random draws apart (their order
+// across the particles changes); the hooked row has none.
+//
 // Thread rules: Apply writes only the particle; Bind and SetMoverHook run
 // on the emitter's update thread.
 #pragma once
@@ -59,6 +63,9 @@ bool BindMover(void* mover);
 void SetMoverHook(void* mover, bool hooked);
 // One particle through the mover's kind (no hook).
 void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt);
+// Distinct particles[0, count) through the mover's kind (no hook), each left
+// as ApplyMover leaves it.
+void ApplyMoverRun(void* mover, ParticleEmitter* emitter, void* const* particles, uint32_t count, float dt);
 
 // True when the mover tree may run on the emitter's particles: kinds,
 // bodies, children, contributors, samplers, field nodes, motion modules and
@@ -66,6 +73,12 @@ void ApplyMover(void* mover, ParticleEmitter* emitter, void* particle, float dt)
 // inside the stride. *bytes (when given) receives the mover's own extent;
 // *spans (when given) every record the tree reaches through a link, which
 // the caller checks for shared bytes (physics_record_spans.h).
+// True when applying the mover can draw no effect random number (no
+// program anywhere in its tree): only then may the emitter move its
+// particles in runs, since a run reorders the draws of the particles'
+// updates.
+bool ParticleMoverIsRandomFree(const void* mover, uint32_t depth = 0);
+
 bool ValidateParticleMover(const void* mover, const uint8_t* begin, const uint8_t* end,
                            const ParticleEmitter* emitter, uint64_t* bytes = nullptr, uint32_t depth = 0,
                            PhysicsRecordSpans* spans = nullptr);

@@ -214,4 +214,23 @@ bool ValidateParticleTorque(const void* record, const uint8_t* begin, const uint
     return true;
 }
 
+bool ParticleTorqueIsRandomFree(const uint8_t* t, uint32_t depth)
+{
+    const int32_t kind = LoadField<int32_t>(t, kTorqueKindAt);
+    if (depth > kPhysicsMaxDepth || kind < 0 || kind >= kParticleTorqueKindCount || kind == kTorqueExpression)
+        return false;
+    if ((kTorqueShapes[kind] & kTqHasSampler) != 0)
+        return FieldSamplerIsRandomFree(t + kTorqueNestedAt, depth + 1);
+    if (kind == kTorqueScaled)
+        return ParticleTorqueIsRandomFree(t + kTorqueNestedAt, depth + 1);
+    if (kind == kTorqueLeverSum) {
+        for (uint32_t i = 0; i < LoadField<uint32_t>(t, kTorqueChildCountAt); ++i) {
+            const uint8_t* child = ResolveRelative<const uint8_t>(t, kTorqueChildrenAt + 4 * i);
+            if (child != nullptr && !ForceContributorIsRandomFree(child, depth + 1))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace qmgl

@@ -60,5 +60,8 @@ void ApplyParticleTorque(const uint8_t* torque, const PhysicsParticle& particle,
 bool ValidateParticleTorque(const void* torque, const uint8_t* begin, const uint8_t* end,
                             const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
                             PhysicsRecordSpans* spans = nullptr);
+// True when applying the torque can draw no effect random number: no
+// program, and its sampler, contributors and nested torque random-free.
+bool ParticleTorqueIsRandomFree(const uint8_t* torque, uint32_t depth = 0);
 
 }  // namespace qmgl

@@ -67,6 +67,18 @@ public:
         return true;
     }
 
+    // The slot the next push fills, already counted; null when the block
+    // cannot grow. A record made in registers is stored straight into it:
+    // handed to Push by reference it would be written out and read back
+    // whole, which waits for the narrow writes to land when Push is not
+    // inlined.
+    T* PushSlot()
+    {
+        if (m_storage.count == m_storage.capacity && !m_storage.MakeRoomForOne(kSize))
+            return nullptr;
+        return Data() + m_storage.count++;
+    }
+
     // Makes `holder` the allocator; refused while a block is held.
     bool SetAllocator(CAllocatorHolder* holder)
     {

@@ -45,6 +45,40 @@ constexpr S_ASCII_CLASSES MakeAsciiClasses()
 }
 constexpr S_ASCII_CLASSES kAsciiClasses = MakeAsciiClasses();
 
+// The fields of a history entry (S_HISTORY_ENTRY's bit layout).
+constexpr int32_t EntryFontOrWidth(uint64_t step)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(step));
+}
+constexpr uint16_t EntryCodeOrHeight(uint64_t step)
+{
+    return static_cast<uint16_t>(step >> 32);
+}
+constexpr int32_t EntryKind(uint64_t step)
+{
+    return static_cast<uint8_t>(step >> 48);
+}
+constexpr uint8_t EntryAlignment(uint64_t step)
+{
+    return static_cast<uint8_t>(step >> 56);
+}
+constexpr uint16_t EntryLineHeight(uint64_t snapshot)
+{
+    return static_cast<uint16_t>(snapshot);
+}
+constexpr uint16_t EntryExtraAbove(uint64_t snapshot)
+{
+    return static_cast<uint16_t>(snapshot >> 16);
+}
+constexpr int32_t EntryRunClass(uint64_t snapshot)
+{
+    return static_cast<uint8_t>(snapshot >> 32);
+}
+constexpr uint8_t EntryAffectsHeight(uint64_t snapshot)
+{
+    return static_cast<uint8_t>((snapshot >> 40) & 1u);
+}
+
 }  // namespace
 
 bool IsDigitChar(char16_t c)
@@ -106,11 +140,8 @@ void CTextLayoutEngine::ReserveHistories()
 {
     // Emptied, not released: a block grown by a long text serves the next
     // one, which would otherwise regrow it (and copy it) from 100 entries.
-    m_steps.Clear();
-    m_states.Clear();
-    m_steps.Reserve(kReserve);
-    m_states.Reserve(kReserve);
-    m_states.Push(S_STATE{kRunNone, kSeedLineHeight, 0});
+    m_history.Clear();
+    m_history.Reserve(kReserve);
 }
 
 bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
@@ -123,13 +154,13 @@ bool CTextLayoutEngine::Init(CAllocatorHolder* holder, CN1GFont* font)
         CAllocatorHolder::Retain(holder);
         m_holder = holder;
         m_lines.SetAllocator(holder);
-        m_steps.SetAllocator(holder);
-        m_states.SetAllocator(holder);
+        m_history.SetAllocator(holder);
     }
     m_lines.Reserve(kReserve);
     m_font = font;
     m_defaultData = font != nullptr ? font->GetSubFontData(m_defaultFont) : nullptr;
-    // The measure's switches follow the font just given.
+    // The measure's switches and the quick figures follow the font just given.
+    ClearQuickGlyphs();
     RecountLine();
     ReserveHistories();
     m_current = NewLineRecord();
@@ -171,6 +202,7 @@ void CTextLayoutEngine::Reset()
     m_hangingReserve = 0;
     m_scriptKind = 0;
     m_justWrapped = false;
+    ClearQuickGlyphs();
     RecountLine();
 }
 
@@ -191,13 +223,11 @@ void CTextLayoutEngine::ReleaseAll()
 {
     ReleaseLines();
     m_lines.Release();
-    m_steps.Release();
-    m_states.Release();
+    m_history.Release();
     CAllocatorHolder* holder = m_holder;
     m_holder = nullptr;
     m_lines.SetAllocator(nullptr);
-    m_steps.SetAllocator(nullptr);
-    m_states.SetAllocator(nullptr);
+    m_history.SetAllocator(nullptr);
     if (holder != nullptr)
         CAllocatorHolder::Drop(holder);
 }
@@ -225,6 +255,7 @@ void CTextLayoutEngine::SetParameters(const S_TEXT_PARAM& param)
     m_defaultLineHeight = static_cast<uint16_t>(height);
     m_lineHeight = m_defaultLineHeight;
     ApplyRuleSwitches();
+    ClearQuickGlyphs();
     RecountLine();
 }
 
@@ -248,6 +279,7 @@ void CTextLayoutEngine::SetBreakRules(const IVector<char16_t>* noStart, const IV
     m_dropAtStart = dropAtStart;
     m_noEnd = noEnd;
     m_hanging = hanging;
+    UpdateQuickPath();
     uint32_t widest = 0;
     if (hanging != nullptr && m_font != nullptr)
         for (uint32_t n = 0; n < hanging->GetCount(); ++n)
@@ -314,6 +346,7 @@ void CTextLayoutEngine::RecountLine()
     m_glyphs = S_LINE_GLYPHS{};
     for (int32_t n = 0; n < m_count; ++n)
         m_glyphs = Extend(m_glyphs, n, m_units[n], m_fonts[n]);
+    UpdateQuickPath();
 }
 
 int32_t CTextLayoutEngine::MeasureLine() const
@@ -323,8 +356,8 @@ int32_t CTextLayoutEngine::MeasureLine() const
 
 bool CTextLayoutEngine::HistoryEndsWithLineBreak() const
 {
-    const S_TEXT_LAYOUT_STEP* last = const_cast<prvt::S_SCL_STACK_EX<S_TEXT_LAYOUT_STEP>&>(m_steps).Peek();
-    return last == nullptr || last->kind == kStepLineBreak;
+    const S_HISTORY_ENTRY* last = const_cast<prvt::S_SCL_STACK_EX<S_HISTORY_ENTRY>&>(m_history).Peek();
+    return last == nullptr || EntryKind(last->step) == kStepLineBreak;
 }
 
 int32_t CTextLayoutEngine::CheckKeepNumbers(char16_t c) const
@@ -401,17 +434,87 @@ uint16_t CTextLayoutEngine::GetCharHeight(char16_t c) const
     return CharHeightInline(c);
 }
 
-// Inline, and the snapshot taken before the step is stored: the callers
-// write the step's fields and the line height one by one, and a copy read
-// back from memory right after such narrow writes waits for them to land.
-inline void CTextLayoutEngine::PushStep(const S_TEXT_LAYOUT_STEP& step)
+// Inline, the entry's two words made in registers and stored in place: a
+// record written out and then copied whole is read back wider than it was
+// written, which waits for the narrow writes to land.
+inline void CTextLayoutEngine::PushStep(int32_t kind, uint16_t codeOrHeight, int32_t fontOrWidth, uint8_t alignment,
+                                        uint8_t affectsHeight)
 {
-    const S_STATE state{m_runClass, m_lineHeight, m_extraAbove};
-    m_steps.Push(step);
-    m_states.Push(state);
+    S_HISTORY_ENTRY* entry = m_history.PushSlot();
+    if (entry == nullptr)
+        return;
+    entry->step = uint64_t{static_cast<uint32_t>(fontOrWidth)} | uint64_t{codeOrHeight} << 32 |
+                  uint64_t{static_cast<uint8_t>(kind)} << 48 | uint64_t{alignment} << 56;
+    entry->snapshot = uint64_t{m_lineHeight} | uint64_t{m_extraAbove} << 16 |
+                      uint64_t{static_cast<uint8_t>(m_runClass)} << 32 | uint64_t{affectsHeight & 1u} << 40;
 }
 
+// Both paths of PutChar end here, inline in each (the quick path's own
+// figures stay in registers): the run class, the step and the line's width.
+// Stores only where a figure changes: most characters change neither the
+// run class nor the wrapped flag.
+__attribute__((always_inline)) inline int32_t CTextLayoutEngine::Placed(char16_t c, int32_t font, bool digit,
+                                                                        bool word, int32_t width)
+{
+    const int32_t runClass = m_runClass == kRunNone || m_runClass == kRunDigits
+                                 ? (digit ? kRunDigits : word ? kRunWord : kRunNone)
+                                 : (digit || word ? kRunWord : kRunNone);
+    if (runClass != m_runClass)
+        m_runClass = runClass;
+    PushStep(kStepCharacter, c, font);
+    m_current->width = static_cast<uint16_t>(width);
+    if (m_justWrapped)
+        m_justWrapped = false;
+    return kPutPlaced;
+}
+
+void CTextLayoutEngine::ClearQuickGlyphs()
+{
+    std::memset(m_quick, 0, sizeof(m_quick));
+}
+
+void CTextLayoutEngine::UpdateQuickPath()
+{
+    m_quickPath = m_plainMeasure && !m_keepNumbers && !m_keepWords && !m_hangingAllowed && m_noStart == nullptr;
+}
+
+CTextLayoutEngine::S_QUICK_GLYPH CTextLayoutEngine::FillQuickGlyph(char16_t c)
+{
+    S_QUICK_GLYPH glyph;
+    glyph.advance = CN1GFont::AdvanceIn(m_defaultData, c);
+    glyph.bits = static_cast<uint8_t>(kAsciiClasses.bits[c] | kQuickFilled);
+    glyph.height = CharHeightInline(c);
+    m_quick[c] = glyph;
+    return glyph;
+}
+
+// The usual character, taken without the checks whose switches are off: one
+// of the first 128 code units in the default sub-font, unscaled, on a line
+// of measured glyphs. The same figures as PutCharChecked to the bit.
 int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
+{
+    if (!m_quickPath || static_cast<uint32_t>(c) - 1u >= kQuickGlyphCount - 1u ||
+        static_cast<uint32_t>(font) != m_defaultFont || m_count >= static_cast<int32_t>(kLineCapacity) ||
+        m_glyphs.count != m_count || m_glyphs.badFonts != 0)
+        return PutCharChecked(c, font);
+    S_QUICK_GLYPH glyph = m_quick[c];
+    if (glyph.bits == 0)
+        glyph = FillQuickGlyph(c);
+    const int32_t count = m_count;
+    const int32_t width = m_advanceTotal + m_glyphs.sum + glyph.advance + m_param.charSpacing * count;
+    if (count == 0 ? m_boxWidth < width : width > m_boxWidth && m_param.wrapMode != kWrapNoLimit)
+        return count == 0 ? kPutTooWide : kPutWrap;
+    m_glyphs.count = count + 1;
+    m_glyphs.sum += glyph.advance;
+    m_units[count] = c;
+    m_fonts[count] = font;
+    m_count = count + 1;
+    if (glyph.height > m_lineHeight)
+        m_lineHeight = glyph.height;
+    return Placed(c, font, (glyph.bits & 1) != 0, (glyph.bits & 2) != 0, width);
+}
+
+int32_t CTextLayoutEngine::PutCharChecked(char16_t c, int32_t font)
 {
     int32_t result = CheckKeepNumbers(c);
     if (result == kPutPlaced)
@@ -457,7 +560,10 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
     ++m_count;
     const uint16_t height = record != nullptr && m_param.fixedLineHeight == 0 ? HeightOfRecord(record, c)
                                                                               : CharHeightInline(c);
-    m_lineHeight = std::max(m_lineHeight, height);
+    // Stores only where a figure changes: most characters change neither
+    // the height, the run class nor the wrapped flag.
+    if (height > m_lineHeight)
+        m_lineHeight = height;
 
     bool digit;
     bool word;
@@ -468,19 +574,7 @@ int32_t CTextLayoutEngine::PutChar(char16_t c, int32_t font)
         digit = IsScriptDigit(c);
         word = IsScriptWord(c);
     }
-    switch (m_runClass) {
-    case kRunNone: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;
-    case kRunDigits: m_runClass = digit ? kRunDigits : word ? kRunWord : kRunNone; break;
-    default: m_runClass = digit || word ? kRunWord : kRunNone; break;
-    }
-    S_TEXT_LAYOUT_STEP step{};
-    step.kind = kStepCharacter;
-    step.code = c;
-    step.font = font;
-    PushStep(step);
-    m_current->width = static_cast<uint16_t>(width);
-    m_justWrapped = false;
-    return kPutPlaced;
+    return Placed(c, font, digit, word, width);
 }
 
 bool CTextLayoutEngine::AddAdvance(int32_t width)
@@ -501,11 +595,7 @@ bool CTextLayoutEngine::Advance(int32_t width)
     if (!AddAdvance(width))
         return false;
     m_runClass = kRunNone;
-    S_TEXT_LAYOUT_STEP step{};
-    step.kind = kStepAdvance;
-    step.width = width;
-    // A snapshot with every step keeps the two histories in step for Undo.
-    PushStep(step);
+    PushStep(kStepAdvance, 0, width);
     return true;
 }
 
@@ -542,13 +632,7 @@ bool CTextLayoutEngine::PutBox(uint16_t width, uint16_t height, uint8_t alignmen
         m_lineHeight = std::max(m_lineHeight, GetBoxLineHeight(height, alignment));
     }
     m_runClass = kRunNone;
-    S_TEXT_LAYOUT_STEP step{};
-    step.kind = kStepBox;
-    step.width = width;
-    step.height = height;
-    step.alignment = alignment;
-    step.affectsHeight = affectsHeight ? 1 : 0;
-    PushStep(step);
+    PushStep(kStepBox, height, width, alignment, affectsHeight ? 1 : 0);
     return true;
 }
 
@@ -580,28 +664,39 @@ int32_t CTextLayoutEngine::NewLine(bool forced)
     m_advanceTotal = 0;
     if (forced)
         m_runClass = kRunNone;
-    S_TEXT_LAYOUT_STEP step{};
-    step.kind = kStepLineBreak;
-    PushStep(step);
+    // The snapshot is the new line's own state: an undo back to this line's
+    // start must leave it as a fresh line, not as tall as the line before.
     m_lineHeight = m_defaultLineHeight;
     m_extraAbove = 0;
+    PushStep(kStepLineBreak, 0, 0);
     return kPutPlaced;
 }
 
 void CTextLayoutEngine::PushHyphenPoint()
 {
-    S_TEXT_LAYOUT_STEP step{};
-    step.kind = kStepHyphen;
-    PushStep(step);
+    PushStep(kStepHyphen, 0, 0);
 }
 
 bool CTextLayoutEngine::Undo(S_TEXT_LAYOUT_STEP* out)
 {
     S_TEXT_LAYOUT_STEP step{};
-    if (!m_steps.Pop(&step)) {
+    S_HISTORY_ENTRY entry{};
+    if (!m_history.Pop(&entry)) {
         if (out != nullptr)
             *out = step;
         return true;
+    }
+    step.kind = EntryKind(entry.step);
+    if (step.kind == kStepCharacter) {
+        step.code = EntryCodeOrHeight(entry.step);
+        step.font = EntryFontOrWidth(entry.step);
+    } else if (step.kind == kStepAdvance || step.kind == kStepBox) {
+        step.width = EntryFontOrWidth(entry.step);
+    }
+    if (step.kind == kStepBox) {
+        step.height = EntryCodeOrHeight(entry.step);
+        step.alignment = EntryAlignment(entry.step);
+        step.affectsHeight = EntryAffectsHeight(entry.snapshot);
     }
     switch (step.kind) {
     case kStepCharacter:
@@ -636,27 +731,30 @@ bool CTextLayoutEngine::Undo(S_TEXT_LAYOUT_STEP* out)
         m_advanceTotal = m_current->advanceTotal;
         // The line's characters are the last `count` character steps.
         int32_t position = m_count;
-        for (uint32_t n = m_steps.GetCount(); n > 0 && position > 0; --n) {
-            const S_TEXT_LAYOUT_STEP* earlier = m_steps.At(n - 1);
-            if (earlier->kind != kStepCharacter)
+        for (uint32_t n = m_history.GetCount(); n > 0 && position > 0; --n) {
+            const S_HISTORY_ENTRY* earlier = m_history.At(n - 1);
+            if (EntryKind(earlier->step) != kStepCharacter)
                 continue;
             --position;
-            m_units[position] = earlier->code;
-            m_fonts[position] = earlier->font;
+            m_units[position] = static_cast<char16_t>(EntryCodeOrHeight(earlier->step));
+            m_fonts[position] = EntryFontOrWidth(earlier->step);
         }
         RecountLine();
         break;
     }
     default: break;
     }
-    S_STATE state{};
-    if (m_states.GetCount() > 1)
-        m_states.Pop(&state);
-    const S_STATE* top = m_states.Peek();
-    if (top != nullptr) {
-        m_runClass = top->runClass;
-        m_lineHeight = top->lineHeight;
-        m_extraAbove = top->extraAbove;
+    // The snapshot of the step now last, or, before the first, the state of
+    // a text not begun: a fixed seed height would leave a line that no
+    // character raises shorter than the font's.
+    if (const S_HISTORY_ENTRY* top = m_history.Peek()) {
+        m_runClass = EntryRunClass(top->snapshot);
+        m_lineHeight = EntryLineHeight(top->snapshot);
+        m_extraAbove = EntryExtraAbove(top->snapshot);
+    } else {
+        m_runClass = kRunNone;
+        m_lineHeight = m_defaultLineHeight;
+        m_extraAbove = 0;
     }
     if (out != nullptr)
         *out = step;

@@ -120,8 +120,6 @@ public:
     static constexpr uint32_t kLineCapacity = 1024;
     // Steps, snapshots and lines reserved up front.
     static constexpr uint32_t kReserve = 100;
-    // The line height of the seeded snapshot.
-    static constexpr uint16_t kSeedLineHeight = 12;
 
     CTextLayoutEngine();
     ~CTextLayoutEngine();
@@ -156,6 +154,10 @@ public:
     int32_t NewLine(bool forced);
     // Pushes a hyphen step (the writer checks that a '-' fits first).
     void PushHyphenPoint();
+    // Takes the last step back and hands it out: the run class, line height
+    // and extra space above become those right after the step before it (a
+    // line break's are its new line's; before the first step, those of a
+    // text not begun). True also when there is nothing to take back.
     bool Undo(S_TEXT_LAYOUT_STEP* out);
     int32_t CanBreakAfterLast() const;
     int32_t CheckLineStart(char16_t c) const;
@@ -173,7 +175,7 @@ public:
     void SetRunClass(int32_t runClass) { m_runClass = runClass; }
     int32_t GetRunClass() const { return m_runClass; }
     bool HistoryEndsWithLineBreak() const;  // also true when empty
-    bool IsHistoryEmpty() const { return m_steps.IsEmpty(); }
+    bool IsHistoryEmpty() const { return m_history.IsEmpty(); }
     uint32_t GetLineCount() const { return m_lines.GetCount(); }
     // Null when index is not below the line count.
     const S_TEXT_LINE* GetLine(uint32_t index) const
@@ -201,10 +203,20 @@ public:
     bool IsScriptWord(char16_t c) const;
 
 private:
-    struct S_STATE {
-        int32_t runClass;
-        uint16_t lineHeight;
-        uint16_t extraAbove;
+    // One entry of the history: a step and the snapshot of the run class,
+    // line height and extra space above taken right after it (the two are
+    // always pushed and popped together), packed into two words made in
+    // registers: one push of two stores per step, where a record written
+    // field by field costs a store per field. Undo hands the step out as
+    // S_TEXT_LAYOUT_STEP.
+    struct S_HISTORY_ENTRY {
+        // Bits 0-31 the font (character) or width (advance, box), 32-47 the
+        // code unit (character) or height (box), 48-55 the kind, 56-63 the
+        // box's alignment.
+        uint64_t step;
+        // Bits 0-15 the line height, 16-31 the extra space above, 32-39 the
+        // run class, 40 the box's affects-height flag.
+        uint64_t snapshot;
     };
 
     // The current line's glyphs as the whole-line measure sees them: the
@@ -216,7 +228,29 @@ private:
         int32_t badFonts;
     };
 
+    // The default sub-font's figures of one of the first 128 code units:
+    // its advance (unscaled), its character height under the parameters and
+    // its run-class bits (1 digit, 2 word) with bit 7 set once filled.
+    struct S_QUICK_GLYPH {
+        int8_t advance;
+        uint8_t bits;
+        uint16_t height;
+    };
+    static constexpr uint32_t kQuickGlyphCount = 128;
+    static constexpr uint8_t kQuickFilled = 0x80;
+
     static bool Contains(const IVector<char16_t>* list, char16_t c);
+    // The rule-checked, scaled and sub-font path of PutChar.
+    int32_t PutCharChecked(char16_t c, int32_t font);
+    // A character just put into the buffer (its class bits given): the run
+    // class, its step and the line's width; kPutPlaced.
+    int32_t Placed(char16_t c, int32_t font, bool digit, bool word, int32_t width);
+    // Fills and returns the quick figures of `c` (below 128, not 0).
+    S_QUICK_GLYPH FillQuickGlyph(char16_t c);
+    // Forgets the quick figures (the font or the parameters changed).
+    void ClearQuickGlyphs();
+    // Whether PutChar may take its quick path (after any switch changes).
+    void UpdateQuickPath();
     // trunc(scale X / second scale x advance) of one unit; false for a
     // sub-font the font lacks.
     bool GlyphTerm(char16_t c, int32_t font, int32_t* term) const;
@@ -231,7 +265,8 @@ private:
     void RecountLine();
     S_TEXT_LINE* NewLineRecord() const;
     void FreeLineRecord(S_TEXT_LINE* line) const;
-    void PushStep(const S_TEXT_LAYOUT_STEP& step);
+    void PushStep(int32_t kind, uint16_t codeOrHeight, int32_t fontOrWidth, uint8_t alignment = 0,
+                  uint8_t affectsHeight = 0);
     uint16_t CharHeightInline(char16_t c) const;
     // The height of a default-font glyph record (null: the all-zero glyph).
     uint16_t HeightOfRecord(const uint8_t* record, char16_t c) const;
@@ -260,6 +295,11 @@ private:
     // A font with sub-fonts and no scale on the measure: the default font's
     // glyphs add their advances as they are (RecountLine sets it).
     bool m_plainMeasure = false;
+    // The plain measure with no rule that looks at a character before it
+    // is placed (no keep rules, no list A, no hanging): the default font's
+    // first 128 code units are placed from m_quick.
+    bool m_quickPath = false;
+    S_QUICK_GLYPH m_quick[kQuickGlyphCount] = {};
     S_TEXT_PARAM m_param{};
     CN1GFont* m_font = nullptr;  // not counted: the font system keeps it
     uint32_t m_defaultFont = 0;
@@ -270,8 +310,7 @@ private:
     const IVector<char16_t>* m_dropAtStart = nullptr;
     const IVector<char16_t>* m_noEnd = nullptr;
     const IVector<char16_t>* m_hanging = nullptr;
-    prvt::S_SCL_STACK_EX<S_TEXT_LAYOUT_STEP> m_steps;
-    prvt::S_SCL_STACK_EX<S_STATE> m_states;
+    prvt::S_SCL_STACK_EX<S_HISTORY_ENTRY> m_history;
     int32_t m_runClass = kRunNone;
     bool m_lineStartRule = false;
     bool m_lineEndRule = false;

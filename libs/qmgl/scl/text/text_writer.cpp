@@ -45,8 +45,14 @@ CTextWriter::~CTextWriter()
 
 void CTextWriter::Reset()
 {
-    m_private.Release();
-    m_private.SetAllocator(nullptr);
+    ClearPrivate();
+    m_ghosts.Release();
+    m_ghosts.SetAllocator(nullptr);
+    // Released, so that the next holder's Init can give them its allocator.
+    for (ReplayStack& replay : m_replays) {
+        replay.Release();
+        replay.SetAllocator(nullptr);
+    }
     m_engine.ReleaseAll();
     CAllocatorHolder* holder = m_holder;
     m_holder = nullptr;
@@ -83,15 +89,15 @@ bool CTextWriter::Init(CAllocatorHolder* holder, CN1GFont* font, const IVector<c
         // engine keep their blocks, which a long text would otherwise regrow
         // (and copy) from their first reserve every time.
         ResetState();
-        m_private.Clear();
+        ClearPrivate();
     } else {
         Reset();
         CAllocatorHolder::Retain(holder);
         m_holder = holder;
-        m_private.SetAllocator(holder);
+        m_ghosts.SetAllocator(holder);
     }
     m_font = font;
-    m_private.Reserve(kPrivateReserve);
+    m_ghosts.Reserve(kPrivateReserve);
     m_rules[0] = noStart;
     m_rules[1] = dropAtStart;
     m_rules[2] = noEnd;
@@ -132,16 +138,53 @@ bool CTextWriter::SetParameters(const S_TEXT_PARAM& param)
     return true;
 }
 
+void CTextWriter::ClearPrivate()
+{
+    m_ghosts.Clear();
+    m_shownSinceGhost = 0;
+}
+
+uint32_t CTextWriter::GetPrivateCount() const
+{
+    uint32_t count = m_shownSinceGhost + m_ghosts.GetCount();
+    for (uint32_t n = 0; n < m_ghosts.GetCount(); ++n)
+        count += m_ghosts.At(n)->shownBefore;
+    return count;
+}
+
 bool CTextWriter::Append(const S_TEXT_COMMAND& command)
 {
     if (m_output == nullptr || !m_output->Add(command))
         return false;
-    return m_private.Push(S_MIRRORED{command, 0, 0});
+    ++m_shownSinceGhost;
+    return true;
 }
 
 bool CTextWriter::AppendGhost(const S_TEXT_COMMAND& command)
 {
-    return m_private.Push(S_MIRRORED{command, 1, 0});
+    if (!m_ghosts.Push(S_GHOST{command, m_shownSinceGhost, 0}))
+        return false;
+    m_shownSinceGhost = 0;
+    return true;
+}
+
+bool CTextWriter::PopPrivate(S_MIRRORED* entry)
+{
+    if (m_shownSinceGhost > 0) {
+        // The shown command is the output list's last: it leaves both.
+        if (m_output == nullptr || !m_output->RemoveLast(&entry->command))
+            return false;
+        entry->ghost = 0;
+        --m_shownSinceGhost;
+        return true;
+    }
+    S_GHOST ghost{};
+    if (!m_ghosts.Pop(&ghost))
+        return false;
+    entry->command = ghost.command;
+    entry->ghost = 1;
+    m_shownSinceGhost = ghost.shownBefore;
+    return true;
 }
 
 bool CTextWriter::Finish(bool resolveTags)
@@ -163,22 +206,6 @@ bool CTextWriter::Finish(bool resolveTags)
     return true;
 }
 
-// A command built field by field and then copied whole is read back wider
-// than it was written, which waits for the narrow writes to land: the
-// character path writes its records well before they are copied, or in place.
-static_assert(kTextCharacter == 0, "a zeroed private entry is a character command");
-
-bool CTextWriter::AppendCharacter(const S_TEXT_COMMAND& command)
-{
-    // The private entry is pushed zeroed and its two fields written in place.
-    if (m_output == nullptr || !m_output->Add(command) || !m_private.Push(S_MIRRORED{}))
-        return false;
-    S_MIRRORED* entry = m_private.Peek();
-    entry->command.character.code = command.character.code;
-    entry->command.character.font = command.character.font;
-    return true;
-}
-
 bool CTextWriter::PutChar(char16_t code, int32_t font)
 {
     if (font == -1)
@@ -191,7 +218,7 @@ bool CTextWriter::PutChar(char16_t code, int32_t font)
         const S_TEXT_COMMAND command = MakeCharacterCommand(code, font);
         const int32_t first = m_engine.PutChar(code, font);
         if (first == kPutPlaced)
-            return AppendCharacter(command);
+            return Append(command);
         return PlaceAfter(first, code, font);
     }
     return PlaceAfter(-1, code, font);
@@ -205,7 +232,7 @@ bool CTextWriter::PlaceAfter(int32_t first, char16_t code, int32_t font)
     for (int32_t attempt = 0; attempt < kMaxRetries; ++attempt) {
         const int32_t result = attempt == 0 && first >= 0 ? first : m_engine.PutChar(code, font);
         switch (result) {
-        case kPutPlaced: return AppendCharacter(MakeCharacterCommand(code, font));
+        case kPutPlaced: return Append(MakeCharacterCommand(code, font));
         case kPutWrap:
             m_status = 1;
             if (m_engine.NewLine(false) == kPutPlaced) {
@@ -438,7 +465,8 @@ bool CTextWriter::AppendTag(int32_t kind, int32_t tag, const char16_t* text)
     const S_TEXT_OUTPUT output{m_output, m_payload};
     if (!AddTextTag(output, kind, tag, text))
         return false;
-    return m_private.Push(S_MIRRORED{*m_output->At(m_output->GetCount() - 1), 0, 0});
+    ++m_shownSinceGhost;
+    return true;
 }
 
 bool CTextWriter::BeginTag(int32_t tag, const char16_t* text)

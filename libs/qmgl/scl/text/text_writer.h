@@ -1,7 +1,10 @@
 // The text writer: lays a text out through its layout engine while writing
 // text commands to an output list. It keeps a private copy of every command
 // (with a ghost flag for those the output does not show) so that it can take
-// commands back when the engine asks for a break elsewhere: a character that
+// commands back when the engine asks for a break elsewhere. The shown
+// commands of that copy are the output list's own last records (each is
+// appended to both at once and both lose it at once), so the copy holds
+// only the ghosts and where they stand among the shown commands: a character that
 // may not begin a line is carried down with the one before it, a break
 // after a no-break character moves back, words and numbers move whole to the
 // next line (or break at a hyphen point). Finish resolves tagged spans
@@ -34,17 +37,20 @@ constexpr int32_t kTagCategoryTextWriter = 48;
 
 class CTextWriter {
 public:
-    // A command as the private copy keeps it.
+    // A command of the private copy, as a rewind takes it back.
     struct S_MIRRORED {
         S_TEXT_COMMAND command;
         int32_t ghost;     // bit 0: not in the output list
         int32_t reserved;  // 0: the padding written with the flag, so that
                            // the entry is copied whole without a stall
     };
-    // Commands the private copy reserves up front.
-    static constexpr uint32_t kPrivateReserve = 512;
+    // Ghosts the private copy reserves up front.
+    static constexpr uint32_t kPrivateReserve = 64;
     // Entries each backtracking procedure reserves for its replay.
     static constexpr uint32_t kReplayReserve = 100;
+    // Replay stacks the writer keeps for its backtracking, one per level of
+    // nesting (a replay may backtrack again); a deeper level makes its own.
+    static constexpr int32_t kKeptReplays = 4;
 
     // Allocates (category 48) and constructs a writer; null on failure.
     static CTextWriter* Create(IMemoryAllocator* allocator);
@@ -115,8 +121,8 @@ public:
     const CTextLayoutEngine& GetEngine() const { return m_engine; }
     CTextLayoutEngine& GetEngine() { return m_engine; }
     const uint32_t* GetColours() const { return m_colours; }
-    uint32_t GetPrivateCount() const { return m_private.GetCount(); }
-    const S_MIRRORED* GetPrivate(uint32_t index) const { return m_private.At(index); }
+    // Commands in the private copy, shown and ghosts.
+    uint32_t GetPrivateCount() const;
     void SetWriterKind(int32_t kind) { m_writerKind = kind; }
     int32_t GetWriterKind() const { return m_writerKind; }
     // The name recorded for the text (not copied; the caller keeps it).
@@ -130,17 +136,44 @@ public:
 
 protected:
     using ReplayStack = prvt::S_SCL_STACK_EX<S_MIRRORED>;
+    // A replay stack for one backtracking procedure: the writer's next kept
+    // stack, emptied (its block serves every retry of every text), or one
+    // of its own when all are in use.
+    class CReplayLease {
+    public:
+        explicit CReplayLease(CTextWriter& writer);
+        ~CReplayLease();
+        CReplayLease(const CReplayLease&) = delete;
+        CReplayLease& operator=(const CReplayLease&) = delete;
+        ReplayStack* Get() const { return m_stack; }
+
+    private:
+        CTextWriter& m_writer;
+        ReplayStack m_own;
+        ReplayStack* m_stack;
+    };
+    // A ghost of the private copy and the number of shown commands written
+    // between the ghost before it (or the start) and it.
+    struct S_GHOST {
+        S_TEXT_COMMAND command;
+        uint32_t shownBefore;
+        uint32_t reserved;  // 0
+    };
 
     // Appends to the output and mirrors into the private copy.
     bool Append(const S_TEXT_COMMAND& command);
     bool AppendGhost(const S_TEXT_COMMAND& command);
-    bool AppendCharacter(const S_TEXT_COMMAND& command);
     // PutChar's retries after the engine's first answer (`first`, or -1 for
     // none yet): wrapping, carrying, dropping and moving words.
     bool PlaceAfter(int32_t first, char16_t code, int32_t font);
-    // One engine step back with its commands; *kind the step's kind.
     // Every member Reset sets, but the private copy, the engine and the holder.
     void ResetState();
+    // Empties the private copy (its block stays).
+    void ClearPrivate();
+    // Takes the last command of the private copy (a shown one off the
+    // output list); false when there is none.
+    bool PopPrivate(S_MIRRORED* entry);
+    // One engine step back with its commands; *kind the step's kind.
     bool Rewind(ReplayStack* replay, int32_t* kind);
     bool Replay(ReplayStack* replay);
     bool CarryOne();
@@ -157,7 +190,11 @@ protected:
     CN1GFont* m_font = nullptr;
     IList<S_TEXT_COMMAND>* m_output = nullptr;
     IVector<uint8_t>* m_payload = nullptr;
-    ReplayStack m_private;
+    // The private copy: the ghosts and the shown commands since the last.
+    prvt::S_SCL_STACK_EX<S_GHOST> m_ghosts;
+    uint32_t m_shownSinceGhost = 0;
+    ReplayStack m_replays[kKeptReplays];
+    int32_t m_replaysInUse = 0;
     uint32_t m_colours[4];
     uint32_t m_defaultColours[4];
     float m_cellWidth = 16.0f;

@@ -53,14 +53,12 @@ bool CTextWriter::Rewind(ReplayStack* replay, int32_t* kind)
     *kind = step.kind;
     for (;;) {
         S_MIRRORED entry{};
-        if (!m_private.Pop(&entry))
+        if (!PopPrivate(&entry))
             return false;
         bool belongs = false;
         if (entry.ghost & 1) {
             belongs = step.kind == kStepHyphen;
         } else {
-            S_TEXT_COMMAND removed{};
-            m_output->RemoveLast(&removed);
             switch (step.kind) {
             case kStepCharacter: belongs = entry.command.kind == kTextCharacter; break;
             case kStepAdvance: belongs = entry.command.kind == kTextAdvance; break;
@@ -120,9 +118,25 @@ bool CTextWriter::LastCharBlocksBreak() const
 
 bool CTextWriter::PrepareReplay(ReplayStack* replay)
 {
+    // A kept stack holding a block has the holder already.
     replay->SetAllocator(m_holder);
+    replay->Clear();
     replay->Reserve(kReplayReserve);
     return true;
+}
+
+CTextWriter::CReplayLease::CReplayLease(CTextWriter& writer) : m_writer(writer), m_stack(&m_own)
+{
+    if (writer.m_replaysInUse < kKeptReplays)
+        m_stack = &writer.m_replays[writer.m_replaysInUse++];
+    writer.PrepareReplay(m_stack);
+}
+
+CTextWriter::CReplayLease::~CReplayLease()
+{
+    // Leases end in the reverse order of their making (one per scope).
+    if (m_stack != &m_own)
+        --m_writer.m_replaysInUse;
 }
 
 bool CTextWriter::BreakAndReplay(ReplayStack* replay)
@@ -139,8 +153,8 @@ bool CTextWriter::CarryOne()
 {
     if (m_engine.GetLineCount() == 0)
         return false;
-    ReplayStack replay;
-    PrepareReplay(&replay);
+    const CReplayLease lease(*this);
+    ReplayStack& replay = *lease.Get();
     int32_t kind = 0;
     // The automatic break first: it is made again after the carry.
     if (!Rewind(&replay, &kind) || kind != kStepLineBreak)
@@ -160,8 +174,8 @@ bool CTextWriter::CarryOne()
 
 bool CTextWriter::BreakEarlier()
 {
-    ReplayStack replay;
-    PrepareReplay(&replay);
+    const CReplayLease lease(*this);
+    ReplayStack& replay = *lease.Get();
     int32_t kind = 0;
     do {
         if (!Rewind(&replay, &kind) || kind == kStepLineBreak || m_engine.IsHistoryEmpty())
@@ -172,8 +186,8 @@ bool CTextWriter::BreakEarlier()
 
 bool CTextWriter::MoveWord()
 {
-    ReplayStack replay;
-    PrepareReplay(&replay);
+    const CReplayLease lease(*this);
+    ReplayStack& replay = *lease.Get();
     int32_t kind = 0;
     if (!Rewind(&replay, &kind) || kind != kStepLineBreak)
         return false;

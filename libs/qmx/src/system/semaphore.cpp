@@ -56,6 +56,11 @@ bool CSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)
     return m_native != nullptr && m_native->TryWaitPolling(spinNanoseconds, maximumPollers);
 }
 
+uint32_t CSemaphore::GetWakeCount() const
+{
+    return m_native != nullptr ? m_native->GetWakeCount() : 0;
+}
+
 void CSemaphore::Destroy()
 {
     delete m_native;

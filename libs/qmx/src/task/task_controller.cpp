@@ -89,7 +89,7 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
         if (!m_workers[i].Initialize(param.allocator, param.context, &m_taskQueue,
                                      m_workerSemaphore, m_batchRuns, param.workerTypes[i],
                                      static_cast<int32_t>(i), &m_spinTokens, m_spinNanoseconds,
-                                     &m_finishWatch))
+                                     &m_finishWatch, &m_notifyTask))
             return false;
         m_workerList[m_workerCount++] = &m_workers[i];
     }
@@ -187,11 +187,11 @@ void CController::CarryOut(const S_COMMAND& command)
         break;
     case kCommandWaitAll:
         // Its submitter waits for every task submitted before to be counted
-        // finished, this command's unit too, and the adds wake it: nothing
-        // comes behind it to hold back, so the controller neither waits for
-        // the workers nor hands the submitter on.
+        // finished, and the adds wake it; it counts this command's unit
+        // itself. Nothing comes behind it to hold back, so the controller
+        // neither waits for the workers nor hands the submitter on: it only
+        // hands out what it gathered.
         HandOutGathered();
-        CountFinished(1);
         break;
     default:  // stop: the loop sees the flag
         break;
@@ -427,6 +427,12 @@ bool CController::HasFinishedAll() const
 
 bool CController::WaitForSync(uint32_t submitted)
 {
+    // The tasks before the wait-all command are what it waits for. Its own
+    // unit is counted here, before the wait, so that a submitter whose
+    // tasks are done waits neither for the controller to get to the command
+    // (a thread crossing of its own, and on a loaded machine a wake of the
+    // controller) nor for its own add to the count after the last task's.
+    CountFinished(1);
     const int64_t start = CPollBudget::Now();
     const bool polled =
         m_finishWatch.Wait(m_completed, submitted, m_spinTokens, m_syncBudget.Limit());
@@ -450,6 +456,16 @@ bool CController::TestAndResetIdle()
     m_idleCompleted = completed;
     m_idleSubmitted = submitted;
     return true;
+}
+
+uint32_t CController::GetWakeCount() const
+{
+    uint32_t wakes = 0;
+    if (m_workerSemaphore != nullptr)
+        wakes += m_workerSemaphore->GetWakeCount();
+    if (m_commandSemaphore != nullptr)
+        wakes += m_commandSemaphore->GetWakeCount();
+    return wakes;
 }
 
 uint32_t CController::GetFailedTaskCount() const

@@ -89,12 +89,13 @@ bool CWorkerThread::Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineC
                                CIndexQueue* taskQueue, system::CSemaphore* semaphore,
                                S_BATCH_RUN* batchRuns, int32_t priorityType, int32_t position,
                                CSpinTokens* spinTokens, int64_t spinNanoseconds,
-                               CCountWatch* finishWatch)
+                               CCountWatch* finishWatch, const S_TASK* notifyTask)
 {
     if (taskQueue == nullptr || semaphore == nullptr || spinTokens == nullptr ||
         finishWatch == nullptr)
         return false;
     m_finishWatch = finishWatch;
+    m_notifyTask = notifyTask;
     m_taskQueue = taskQueue;
     m_semaphore = semaphore;
     m_batchRuns = batchRuns;
@@ -153,9 +154,25 @@ bool CWorkerThread::RunTask()
         m_holdsUnit = true;
         return true;
     }
-    m_busy = false;
-    m_busyWord.End();
+    if (m_busy) {
+        m_busy = false;
+        m_busyWord.End();
+    }
     return true;
+}
+
+void CWorkerThread::BeforeTask(const S_TASK* task)
+{
+    // Every task this worker took before the notify task has returned (it
+    // runs them one after the other), and it takes none after it before the
+    // controller hands out more: its run ends here, so that the controller,
+    // once the notify task signals, finds this worker idle at once rather
+    // than after its counting and its look for more work (on a loaded
+    // machine, after the worker gets its core back).
+    if (task == m_notifyTask && m_busy) {
+        m_busy = false;
+        m_busyWord.End();
+    }
 }
 
 void CWorkerThread::RunOne(S_TASK* task)
@@ -163,6 +180,7 @@ void CWorkerThread::RunOne(S_TASK* task)
     // Read before the function runs: the client may reuse the record as
     // soon as the count says it is done.
     std::atomic<uint32_t>* counter = task->completionCounter;
+    BeforeTask(task);
     if (!RunFunction(task))
         m_failedTasks.fetch_add(1, std::memory_order_relaxed);
     CountFinished(counter, 1);
@@ -223,6 +241,7 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
                 task->label = run.label;
             if (task->completionCounter != run.completionCounter)
                 task->completionCounter = run.completionCounter;
+            BeforeTask(task);
             if (!RunFunction(task))
                 ++failed;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/scene/cutscene/ingame_rtm_services.h"
+#include "app/scene/cutscene/game_rtm_services.h"
 #include "effect/data/effect_data_resource.h"
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"
@@ -31,7 +31,7 @@ constexpr int32_t kEventPostEffectPriority = 10;
 
 IngameRtmServices& DefaultRtmServices()
 {
-    static IngameRtmServices services;
+    static GameRtmServices services;
     return services;
 }
 

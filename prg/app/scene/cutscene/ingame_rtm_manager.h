@@ -105,7 +105,7 @@ public:
     Rtm::RtmEventPlayer* GetPlayer() const { return m_player; }
     const RtmRestoreState& GetSavedState() const { return m_saved; }
     void PushState(int32_t state);
-    // Null restores the default services.
+    // Null restores the default services (GameRtmServices).
     void SetServices(IngameRtmServices* services);
 
 private:

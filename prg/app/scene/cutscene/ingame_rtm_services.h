@@ -2,8 +2,9 @@
 // event: the loading indicator, fades, the subtitle window, the effect and
 // post-effect pauses, event sound mode, the extras, collection and ghost
 // catalogue records. The owners of those systems install an implementation;
-// the default one does nothing and answers "off" (the movie number comes
-// from the pre-rendered movie table).
+// this base does nothing and answers "off" (the movie number comes from the
+// pre-rendered movie table), and the manager's default is the game's own
+// (game_rtm_services.h).
 //
 // Thread rules: update thread only.
 #pragma once

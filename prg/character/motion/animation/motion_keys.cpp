@@ -28,13 +28,17 @@ const MotionKeyRecord kCastRecords[] = {
 // The other playable types stand (motion 0) and walk (motion 1), with one
 // motion for every column: the walk's start and the walk itself play the
 // walk, its end the stand. The Finder's keys (raise, stand and walk with it
-// raised, lower), which the Finder view acts play, are motions 3 to 6.
+// raised, lower), which the Finder view acts play, are motions 3 to 6. The
+// keys of a sliding door's touch from either side (reaching for the door,
+// sliding it open) are motions 7 and 8.
 const int32_t kOwnStand[MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
 const int32_t kOwnWalk[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderRaise[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderStand[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderWalk[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderLower[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
+const int32_t kOwnDoorReach[MotionKeyRecord::kColumnCount] = {7, -1, -1, -1, -1, -1};
+const int32_t kOwnDoorSlide[MotionKeyRecord::kColumnCount] = {8, -1, -1, -1, -1, -1};
 const MotionKeyRecord kOtherPlayableRecords[] = {
     {0, {kOwnStand, nullptr, nullptr}},
     {12, {kOwnWalk, nullptr, nullptr}},
@@ -44,6 +48,10 @@ const MotionKeyRecord kOtherPlayableRecords[] = {
     {61, {kOwnFinderStand, nullptr, nullptr}},
     {62, {kOwnFinderWalk, nullptr, nullptr}},
     {63, {kOwnFinderLower, nullptr, nullptr}},
+    {131, {kOwnDoorReach, nullptr, nullptr}},
+    {132, {kOwnDoorSlide, nullptr, nullptr}},
+    {135, {kOwnDoorReach, nullptr, nullptr}},
+    {136, {kOwnDoorSlide, nullptr, nullptr}},
 };
 
 struct TableRange {

@@ -11,6 +11,7 @@
 #include "game/stage/content_stage.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_object.h"
+#include "game/stage/stage_object_handles.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_table.h"
 #include "support/arena_scope.h"
@@ -56,6 +57,24 @@ TEST(StageRecordsTest, EveryStageHasItsCountOfRecordsEachFoundByItsKey)
     EXPECT_EQ(Stage::GetStageRecordArrayNumber(1), 0u);
     EXPECT_EQ(Stage::FindStageRecordArray(0), nullptr);
     EXPECT_EQ(Stage::FindStageRecordArray(0xFFFFFFFFu), nullptr);
+}
+
+// A handle holds its record in its stage's array, the one its key finds:
+// BOCHI_00's door, the object its touch entries name.
+TEST(StageRecordsTest, TheDoorsHandleHoldsItsRecordInItsStagesArray)
+{
+    constexpr Stage::StageID kBochi00 = 19210104;
+    const Stage::StageObjectRecord* door = Stage::kBochi00Door01;
+    ASSERT_NE(door, nullptr);
+    EXPECT_STREQ(door->instanceName, "set-SOBJ-BOCHI_00_door01_Instance1");
+    const Stage::StageRecordArray* array = Stage::FindStageRecordArray(kBochi00);
+    ASSERT_NE(array, nullptr);
+    ASSERT_GE(door, array->records);
+    ASSERT_LT(door, array->records + array->count);
+    testsupport::RecordingAllocator arena;
+    Stage::StageObjectTable table(&arena);
+    ASSERT_TRUE(table.SetRecords(1, array->records, array->count));
+    EXPECT_EQ(table.FindRecord(door->key), door);
 }
 
 // The generic and the class factory bind the same array under the same

@@ -2,10 +2,15 @@
 // rows, the rows that offer nothing, and the helper records.
 #include "game/touch/touch_tables.h"
 
+#include "game/stage/stage_object.h"
+#include "game/stage/stage_object_handles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,15 +45,24 @@ TEST(TouchTables, OnlySetsZeroAndOneHaveTables)
     }
 }
 
+// A ghost's row takes the camera motions of the pose it follows while a
+// run plays (an earlier test of this process may have played one), so its
+// two motion names are the one part of the tables that may not be zero.
 TEST(TouchTables, EntrySideTablesHoldOnlyZeroBytesInBothSets)
 {
     for (int32_t set = 0; set < kTouchTableSetCount; ++set) {
         const size_t rows = static_cast<size_t>(RowsOfSet(set));
-        const auto* camera = reinterpret_cast<const uint8_t*>(GetEntrySideTableA(set));
+        const TouchCameraDef* cameras = GetEntrySideTableA(set);
+        const TouchEntryDef* entries = GetTouchEntryDefs(set);
+        for (size_t row = 0; row < rows; ++row) {
+            TouchCameraDef camera = cameras[row];
+            if ((entries[row].flags & kTouchFlagGhost) != 0)
+                camera.motionA = camera.motionB = nullptr;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&camera);
+            EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof camera), std::vector<uint8_t>(sizeof camera))
+                << "set " << set << " row " << row;
+        }
         const auto* view = reinterpret_cast<const uint8_t*>(GetEntrySideTableB(set));
-        EXPECT_EQ(std::vector<uint8_t>(camera, camera + rows * sizeof(TouchCameraDef)),
-                  std::vector<uint8_t>(rows * sizeof(TouchCameraDef)))
-            << "set " << set;
         EXPECT_EQ(std::vector<uint8_t>(view, view + rows * sizeof(TouchViewDef)),
                   std::vector<uint8_t>(rows * sizeof(TouchViewDef)))
             << "set " << set;
@@ -89,6 +103,46 @@ TEST(TouchTables, RowsWithoutContentOfferNothing)
             EXPECT_EQ(target.ghostListGroup, kNoGhostListGroup) << "set " << set << " row " << row;
             EXPECT_EQ(target.soundIndex, kNoTouchSound) << "set " << set << " row " << row;
         }
+    }
+}
+
+// BOCHI_00's door (zone 16, the wall at x = 300 between its rooms): one
+// door entry for each side, both naming the door's stage object and one map
+// room of the zone; each side's area, target and placement lie on its own
+// side, turned to face through the doorway.
+TEST(TouchTables, BochisDoorIsAnEntryForEachSideOfItsObject)
+{
+    const TouchEntryDef* defs = GetTouchEntryDefs(kTouchTableSetGame);
+    struct Side {
+        int32_t entry;
+        int32_t doorKind;
+        float towardsDoor;  // +1: the side below x = 300
+    };
+    for (const Side& side : {Side{kBochiDoorEntryA, 7, 1.0f}, Side{kBochiDoorEntryB, 9, -1.0f}}) {
+        const TouchEntryDef& d = defs[side.entry];
+        EXPECT_EQ(d.kind, 15) << side.entry;
+        EXPECT_EQ(d.zone, 16) << side.entry;
+        EXPECT_EQ(d.doorMapId / 100000, d.zone) << side.entry;
+        EXPECT_EQ(d.doorMapId, defs[kBochiDoorEntryA].doorMapId) << side.entry;
+        EXPECT_EQ(d.doorKind, side.doorKind) << side.entry;
+        EXPECT_EQ(d.doorDistance, 100.0f) << side.entry;
+        EXPECT_EQ(d.time1, 0.3f) << side.entry;
+        ASSERT_EQ(d.keyRef, &Stage::kBochi00Door01) << side.entry;
+        ASSERT_NE(*d.keyRef, nullptr);
+        EXPECT_STREQ((*d.keyRef)->instanceName, "set-SOBJ-BOCHI_00_door01_Instance1");
+
+        const TouchArea& area = GetTouchAreas(kTouchTableSetGame)[side.entry];
+        EXPECT_GT(area.diameter, 0.0f) << side.entry;
+        EXPECT_GT(area.height, 0.0f) << side.entry;
+        EXPECT_LE((300.0f - area.x) * side.towardsDoor, area.diameter / 2.0f + 0.5f) << "reaches the door";
+        EXPECT_GE((300.0f - area.x) * side.towardsDoor, area.diameter / 2.0f - 0.5f) << "not past it";
+        const float* target = GetTouchTargetDefs(kTouchTableSetGame)[side.entry].target;
+        EXPECT_GT((300.0f - target[0]) * side.towardsDoor, 0.0f) << side.entry;
+        EXPECT_EQ(GetTouchTargetDefs(kTouchTableSetGame)[side.entry].soundIndex, kNoTouchSound);
+        // The touch frame's forward (the placement's +z) runs through the doorway.
+        const TouchPoseDef& pose = GetTouchPoseDefs(kTouchTableSetGame)[side.entry];
+        EXPECT_NEAR(std::sin(pose.touchRotation[1]), side.towardsDoor, 1e-6f) << side.entry;
+        EXPECT_LT(pose.playerOffset[2], 0.0f) << "before the door";
     }
 }
 

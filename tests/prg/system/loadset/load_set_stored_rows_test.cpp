@@ -14,6 +14,7 @@
 #include "system/loadset/common_load_set.h"
 #include "system/loadset/item_load_set.h"
 #include "system/loadset/mission_load_set.h"
+#include "system/loadset/rtm_load_sets.h"
 #include "system/loadset/stage_load_set.h"
 #include "system/loadset/zone_load_set.h"
 
@@ -68,13 +69,26 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {590, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
         {508, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
         {479, CommonLoadSet::kFirstData, "RES:/boot/character_common.dat"},
-        // The common effects and data, and the mission's items.
+        // The common motions (the doors'), effects and data, and the
+        // mission's items.
+        {477, CommonLoadSet::kMotionPackage, "RES:/stage/common/common.gapk"},
+        {477, CommonLoadSet::kTexture, nullptr},
         {478, CommonLoadSet::kEffectData, "RES:/effect/cmn/cmn.gepk"},
         {479, CommonLoadSet::kSecondData, "RES:/boot/item_common.dat"},
         {641, ItemLoadSet::kModelPackage, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
         {681, ItemLoadSet::kModelPackage, "RES:/character/I_FIL_A/I_FIL_A.gmpk"},
         {702, ItemLoadSet::kItemData, "RES:/character/G_KAG_A/G_KAG_A_hair.mudd"},
         {702, ItemLoadSet::kModelPackage, nullptr},
+        // The mission's opening cutscene: its base set without a collision
+        // script, its motion pack, and an effect-pack set without a file.
+        {1, RtmBaseLoadSet::kData, "RES:/rtm/EV0102/Event_EV0102.bin"},
+        {1, RtmBaseLoadSet::kScript, "RES:/rtm/EV0102/Event_EV0102.rtmscript"},
+        {1, RtmBaseLoadSet::kProgram, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
+        {1, RtmBaseLoadSet::kLightArea, "RES:/rtm/EV0102/Event_EV0102.lad"},
+        {1, RtmBaseLoadSet::kCollisionScript, nullptr},
+        {1, RtmBaseLoadSet::kLoadList, "RES:/rtm/EV0102/Event_EV0102.loadlist"},
+        {210, 0, "RES:/rtm/EV0102/Event_EV0102_Motion.motpack"},
+        {135, 0, nullptr},
         // A set this build knows nothing of names no file.
         {712, StageLoadSet::kStageObjectData, nullptr},
     };

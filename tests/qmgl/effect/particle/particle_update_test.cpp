@@ -353,7 +353,7 @@ void CountMove(void*, qmgl::ParticleEmitter*, void*, float)
 TEST_F(UpdateTest, OnlyRegisteredMotionRowsRun)
 {
     UpdateRig rig(0, 192);
-    static const qmgl::S_PARTICLE_MOTION_OPERATIONS kRow = {nullptr, CountMove};
+    static const qmgl::S_PARTICLE_MOTION_OPERATIONS kRow = {nullptr, CountMove, nullptr, nullptr};
     alignas(8) uint8_t motion[16] = {};
     const qmgl::S_PARTICLE_MOTION_OPERATIONS* row = &kRow;
     std::memcpy(motion + qmgl::kParticleMotionRowAt, &row, sizeof(row));

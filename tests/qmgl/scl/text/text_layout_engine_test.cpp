@@ -286,10 +286,170 @@ TEST(TextLayoutEngine, UndoTakesStepsBackAcrossLines)
     r.engine->Undo(&step);
     r.engine->Undo(&step);
     EXPECT_TRUE(r.engine->IsHistoryEmpty());
-    // Everything undone: the seeded line height, not the font's.
-    EXPECT_EQ(r.engine->GetLineHeight(), 12);
+    // Everything undone: the line height of a text not begun, the font's.
+    EXPECT_EQ(r.engine->GetLineHeight(), r.engine->GetDefaultLineHeight());
+    EXPECT_EQ(r.engine->GetDefaultLineHeight(), 16);
     EXPECT_TRUE(r.engine->Undo(&step));  // empty: nothing changes
     EXPECT_EQ(r.engine->GetCount(), 0);
+}
+
+// What a layout leaves behind: its finished lines, its open line and the
+// state the next step starts from.
+struct EngineOutcome {
+    std::vector<std::vector<int32_t>> lines;  // count, width, advance total, height, extra above
+    std::vector<int32_t> open;                // count, measure, width, advance total
+    std::vector<int32_t> state;               // line height, extra above, run class
+    std::vector<int32_t> results;             // of the steps the outcome was asked after
+    bool operator==(const EngineOutcome&) const = default;
+};
+
+// Steps by character: '+' an advance of 7, '#' a centred box 8 x 30 that
+// raises the line, '/' an unforced break, '\n' a forced one, '|' a hyphen
+// point; any other character is placed (sub-font 0). The results in order.
+std::vector<int32_t> RunSteps(CTextLayoutEngine& engine, const std::u16string& steps)
+{
+    std::vector<int32_t> results;
+    for (char16_t c : steps) {
+        switch (c) {
+        case u'+': results.push_back(engine.Advance(7) ? 0 : -1); break;
+        case u'#': results.push_back(engine.PutBox(8, 30, 1, true) ? 0 : -1); break;
+        case u'/': results.push_back(engine.NewLine(false)); break;
+        case u'\n': results.push_back(engine.NewLine(true)); break;
+        case u'|': engine.PushHyphenPoint(); results.push_back(0); break;
+        default: results.push_back(engine.PutChar(c, 0)); break;
+        }
+    }
+    return results;
+}
+
+EngineOutcome OutcomeOf(const CTextLayoutEngine& engine, std::vector<int32_t> results)
+{
+    EngineOutcome outcome;
+    for (uint32_t n = 0; n < engine.GetLineCount(); ++n) {
+        const S_TEXT_LINE* line = engine.GetLine(n);
+        outcome.lines.push_back({line->count, line->width, line->advanceTotal, line->height, line->extraAbove});
+    }
+    const S_TEXT_LINE* current = engine.GetCurrentLine();
+    outcome.open = {engine.GetCount(), engine.MeasureLine(), current->width, current->advanceTotal};
+    outcome.state = {engine.GetLineHeight(), engine.GetExtraAbove(), engine.GetRunClass()};
+    outcome.results = std::move(results);
+    return outcome;
+}
+
+// Steps taken and then undone leave the layout as if they had never been
+// taken: the same lines, open line, heights and run class, and the same
+// answers to the steps that follow, after each kind of step, also back to a
+// line's start (a fresh line, not one as tall as the line before) and back
+// to the text's start (the font's line height, not a fixed seed).
+TEST(TextLayoutEngine, UndoneStepsLeaveWhatAFreshLayoutLeaves)
+{
+    struct Case {
+        const char* name;
+        int32_t wrapMode;
+        std::u16string before;
+        std::u16string undone;  // every step here must succeed
+        std::u16string after;
+    };
+    const Case cases[] = {
+        {"a character mid-line", 0, u"ab", u"c", u"d/ef"},
+        {"a tall character", 0, u"ab", u"\u25A0", u"+/c"},
+        {"an advance", 0, u"ab", u"+", u"c/d"},
+        {"a box that raises the line", 0, u"ab", u"#", u"+/cd"},
+        {"an unforced break", 0, u"ab\u25A0", u"/", u"cd"},
+        {"a forced break keeps the digits' run", 0, u"12", u"\n", u"34"},
+        {"a hyphen point", 0, u"ab", u"|", u"c/d"},
+        {"a line's first character after a tall line", 0, u"a\u25A0/", u"b", u"+/c"},
+        {"a line's first box after a raised line", 0, u"a#/", u"#", u"+/c"},
+        {"the text's first character", 0, u"", u"a", u"+/b"},
+        {"the text's first box", 0, u"", u"#", u"+/b"},
+        {"steps across a break", 0, u"ab", u"c+/#d", u"e/f"},
+        {"a break inside a kept word", kWrapKeepWords, u"ab", u"/", u"cd e"},
+    };
+    for (const Case& c : cases) {
+        EngineRig fresh(Param(c.wrapMode), 100);
+        RunSteps(*fresh.engine, c.before);
+        const EngineOutcome expected = OutcomeOf(*fresh.engine, RunSteps(*fresh.engine, c.after));
+
+        EngineRig r(Param(c.wrapMode), 100);
+        RunSteps(*r.engine, c.before);
+        for (int32_t result : RunSteps(*r.engine, c.undone))
+            ASSERT_EQ(result, 0) << c.name;
+        for (size_t n = 0; n < c.undone.size(); ++n)
+            ASSERT_TRUE(r.engine->Undo(nullptr)) << c.name;
+        EXPECT_EQ(OutcomeOf(*r.engine, RunSteps(*r.engine, c.after)), expected) << c.name;
+    }
+}
+
+// The test font with '~' a tall glyph as U+25A0 (30 high, 16 above the
+// baseline): a character of the first 128 code units that raises the line.
+CN1GFont* LoadFontWithATallTilde(qmgl::IMemoryAllocator* allocator)
+{
+    testsupport::N1GSubFont latin = texttest::LatinSubFont(10);
+    testsupport::N1GGlyph tall = testsupport::SolidGlyph(10, 30, 10);
+    tall.top = 16;
+    latin.map[u'~'] = static_cast<uint16_t>(latin.glyphs.size());
+    latin.glyphs.push_back(tall);
+    const std::vector<uint8_t> bytes =
+        testsupport::N1GWriter().SubFont(latin).SubFont(texttest::LatinSubFont(20)).Build();
+    qmgl::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, bytes.size());
+    return LoadN1GFont(&stream, allocator);
+}
+
+// The usual character skips the checks whose switches are off; with an
+// empty no-line-start list set, every character takes the checked path.
+// Both must place alike: widths, heights, run classes and answers.
+TEST(TextLayoutEngine, TheQuickPathPlacesAsTheCheckedPathDoes)
+{
+    struct Case {
+        const char* name;
+        float scaleY;
+        int16_t lineSpacing;
+        uint8_t fixedLineHeight;
+        int16_t charSpacing;
+        int32_t wrapMode;
+    };
+    const Case cases[] = {
+        {"plain", 1.0f, 0, 0, 0, 0},
+        {"spacing between characters", 1.0f, 0, 0, 3, 0},
+        {"line spacing", 1.0f, 5, 0, 0, 0},
+        {"spacing above the glyphs", 1.0f, 40, 0, 0, 0},
+        {"scaled heights", 1.5f, 2, 0, 0, 0},
+        {"fixed line height", 1.0f, 0, 1, 0, 0},
+        {"no width limit", 1.0f, 0, 0, -2, kWrapNoLimit},
+    };
+    const std::u16string text = u"ab1 2c\u25A0.d/x\u3001y\u00D7z9+\"e'~#f\ngh~0ij,klm/~nopqrstuvwxyz";
+    for (const Case& c : cases) {
+        S_TEXT_PARAM param = Param(c.wrapMode);
+        param.scaleY = c.scaleY;
+        param.lineSpacing = c.lineSpacing;
+        param.fixedLineHeight = c.fixedLineHeight;
+        param.charSpacing = c.charSpacing;
+        EngineRig quick, checked;
+        for (EngineRig* rig : {&quick, &checked}) {
+            rig->font->ReleaseReference();
+            rig->font = LoadFontWithATallTilde(&rig->allocator);
+            ASSERT_TRUE(rig->engine->Init(rig->holder, rig->font));
+            rig->engine->SetParameters(param);
+            rig->engine->SetBox(90, 100);
+        }
+        checked.Rules(u"", u"", u"", u"");
+        std::vector<int32_t> quickResults, checkedResults;
+        // Wrapped characters go to the next line, as the writer would put them.
+        for (char16_t ch : text) {
+            for (auto [rig, results] : {std::pair{&quick, &quickResults}, std::pair{&checked, &checkedResults}}) {
+                std::vector<int32_t> answer = RunSteps(*rig->engine, std::u16string(1, ch));
+                if (answer[0] == kPutWrap) {
+                    rig->engine->NewLine(false);
+                    answer = RunSteps(*rig->engine, std::u16string(1, ch));
+                }
+                results->push_back(answer[0]);
+            }
+            ASSERT_EQ(OutcomeOf(*quick.engine, quickResults), OutcomeOf(*checked.engine, checkedResults))
+                << c.name << " at " << static_cast<int32_t>(ch);
+        }
+        EXPECT_GE(quick.engine->GetLineCount(), 2u) << c.name;
+    }
 }
 
 TEST(TextLayoutEngine, RefusesThe1025thCodeUnitOfALine)

@@ -144,6 +144,79 @@ TEST(TextWriter, BreaksLinesByTheRules)
     }
 }
 
+// The commands as bytes and the lines as laid out, after Finish.
+struct WriterOutcome {
+    std::vector<uint8_t> commands;
+    std::vector<std::vector<int32_t>> lines;  // count, width, advance total, height, extra above, x, y
+    bool operator==(const WriterOutcome&) const = default;
+};
+
+WriterOutcome FinishedOutcome(TextWriterWriterRig& r)
+{
+    r.writer->Finish(false);
+    WriterOutcome outcome;
+    for (uint32_t n = 0; n < r.commands.GetCount(); ++n) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(r.commands.At(n));
+        outcome.commands.insert(outcome.commands.end(), raw, raw + sizeof(S_TEXT_COMMAND));
+    }
+    const CTextLayoutEngine& engine = r.writer->GetEngine();
+    for (uint32_t n = 0; n < engine.GetLineCount(); ++n) {
+        const S_TEXT_LINE* line = engine.GetLine(n);
+        outcome.lines.push_back(
+            {line->count, line->width, line->advanceTotal, line->height, line->extraAbove, line->x, line->y});
+    }
+    return outcome;
+}
+
+// A retry takes commands back (from the output, and ghosts from the private
+// copy) and replays them after a break made elsewhere: what it leaves must
+// be what a text with that break written in from the start leaves, after
+// each kind of retry, also one that takes back and replays a ghost (a space
+// dropped at a wrapped line's start, which a carried character then
+// follows down and which is shown there) and a hyphen point's ghost.
+TEST(TextWriter, ARetryLeavesWhatATextBrokenThereFromTheStartLeaves)
+{
+    struct Case {
+        const char* name;
+        int32_t wrapMode;
+        int32_t rules;
+        int32_t boxWidth;
+        std::u16string text;
+        std::u16string broken;  // '/' an unforced break written in
+        uint32_t ghosts;        // left in the private copy besides the shown commands
+    };
+    const Case cases[] = {
+        {"a wrap", 0, 0, 30, u"abcd", u"abc/d", 0},
+        {"a carried character", 0, kRuleLineStart, 30, u"abc,d", u"ab/c,d", 0},
+        {"a carry over a dropped space", 0, kRuleLineStart, 100, u"abcdefghij ,k", u"abcdefghi/j ,k", 0},
+        {"a break moved back", 0, kRuleLineEnd, 30, u"ab(c", u"ab/(c", 0},
+        {"a word moved whole", 1, 0, 40, u"ab cde", u"ab /cde", 0},
+        {"a number moved whole", 0, kRuleKeepNumbers, 40, u"ab 123", u"ab /123", 0},
+        {"a word broken at its hyphen point", 1, 0, 50, u"abc|def", u"abc-/def", 0},
+        {"a word moved past an unused hyphen point", 1, 0, 80, u"ab c|d efghi", u"ab c|d /efghi", 1},
+        {"two words moved in a row", 1, 0, 40, u"ab cd ef", u"ab /cd /ef", 0},
+    };
+    for (const Case& c : cases) {
+        TextWriterWriterRig retried(TextWriterParam(c.wrapMode, c.rules), c.boxWidth);
+        ASSERT_TRUE(retried.Write(c.text)) << c.name;
+        ASSERT_NE(retried.writer->GetStatus(), 0) << c.name;
+
+        TextWriterWriterRig fresh(TextWriterParam(c.wrapMode, c.rules), c.boxWidth);
+        size_t from = 0;
+        for (size_t at = c.broken.find(u'/'); at != std::u16string::npos; at = c.broken.find(u'/', from)) {
+            ASSERT_TRUE(fresh.Write(c.broken.substr(from, at - from))) << c.name;
+            ASSERT_TRUE(fresh.writer->NewLine(false)) << c.name;
+            from = at + 1;
+        }
+        ASSERT_TRUE(fresh.Write(c.broken.substr(from))) << c.name;
+        EXPECT_EQ(fresh.writer->GetStatus(), 0) << c.name;  // no retry there
+
+        EXPECT_EQ(retried.Text(), fresh.Text()) << c.name;
+        EXPECT_EQ(retried.writer->GetPrivateCount(), retried.commands.GetCount() + c.ghosts) << c.name;
+        EXPECT_EQ(FinishedOutcome(retried), FinishedOutcome(fresh)) << c.name;
+    }
+}
+
 TEST(TextWriter, FontIndicesStayBelowTheSubFontCount)
 {
     S_TEXT_PARAM param;

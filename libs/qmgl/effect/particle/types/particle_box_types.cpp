@@ -144,6 +144,10 @@ void BoxUpdateAll(ParticleEmitter* emitter, float dt, bool spawn)
     if (spawn)
         DefaultAdvanceSpawners(emitter, dt);
     const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    if (MovesParticlesInRuns(emitter, fields)) {
+        UpdateParticlesInRuns(emitter, fields, dt);
+        return;
+    }
     for (S_PARTICLE_CHUNK* block = emitter->firstBlock; block != nullptr; block = block->next) {
         emitter->currentBlock = block;
         S_PARTICLE_RECORD_LINKS* particle = block->liveHead;

@@ -49,6 +49,8 @@ public:
     // only for the units the pollers leave). False (nothing taken) when
     // none came: the caller then blocks in Wait.
     bool TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers);
+    // Wakes sent to sleepers so far, for tests and tools.
+    uint32_t GetWakeCount() const;
 
     // Closes the native semaphore, then frees the object through its allocator.
     void Destroy() override;

@@ -4,7 +4,8 @@
 // notify task behind everything dispatched earlier, waits for it to run, then
 // waits until every worker is between tasks (a lone worker's order holds the
 // barrier by itself). A WaitAll's submitter waits for the finished-task
-// count to reach what it submitted, its wait-all command's unit included.
+// count to reach what it submitted, having counted its wait-all command's
+// unit itself; the controller only hands out what it gathered.
 //
 // Every wait of these threads for another (a worker for its next task, the
 // controller for its next command, for the notify task and for the workers,
@@ -177,11 +178,14 @@ public:
     // `spinNanoseconds`: the longest the worker polls for its next task
     // before it sleeps, with a token of `spinTokens`.
     // `finishWatch`: the controller's wait for the finished-task count,
-    // looked at after every add to it.
+    // looked at after every add to it. `notifyTask`: the controller's
+    // barrier notify task, before which the worker ends its run of tasks
+    // (null: none).
     bool Initialize(qmgl::IMemoryAllocator* allocator, qmgl::CEngineContext* context,
                     CIndexQueue* taskQueue, system::CSemaphore* semaphore, S_BATCH_RUN* batchRuns,
                     int32_t priorityType, int32_t position, CSpinTokens* spinTokens,
-                    int64_t spinNanoseconds, CCountWatch* finishWatch);
+                    int64_t spinNanoseconds, CCountWatch* finishWatch,
+                    const S_TASK* notifyTask);
     bool Step() override { return RunTask(); }
     // Takes one entry and runs it: a task, or a batch's marker, for which it
     // claims and runs the batch's tasks. A task that fails is counted; the worker
@@ -202,6 +206,9 @@ public:
 private:
     // Runs one task record and counts it.
     void RunOne(S_TASK* task);
+    // Before a task runs: the barrier's notify task ends the worker's run
+    // of tasks (the next task it takes starts another).
+    void BeforeTask(const S_TASK* task);
     // Adds `finished` to the task's or batch's completion counter.
     void CountFinished(std::atomic<uint32_t>* counter, uint32_t finished);
     // Calls the task's function: true when it returned 0.
@@ -219,6 +226,7 @@ private:
     S_BATCH_RUN* m_batchRuns = nullptr;  // kBatchRuns records
     CSpinTokens* m_spinTokens = nullptr;  // the controller's
     CCountWatch* m_finishWatch = nullptr;  // the controller's
+    const S_TASK* m_notifyTask = nullptr;  // the controller's
     CPollBudget m_pollBudget;             // the worker thread's: its waits for a unit
     std::atomic<uint32_t> m_failedTasks{0};
     bool m_holdsUnit = false;  // the worker thread's own: a unit taken for the next task
@@ -256,9 +264,9 @@ public:
     // Client side (any thread, one at a time): queue a command. The
     // submitted count with the command's tasks.
     uint32_t PostCommand(const S_COMMAND& command, uint32_t submittedTasks);
-    // Blocks until the finished-task count has reached `submitted` (what
-    // PostCommand answered for the wait-all command): every task submitted
-    // before has returned. True.
+    // Counts the wait-all command's own unit finished, then blocks until
+    // the finished count has reached `submitted` (what PostCommand answered
+    // for the command): every task submitted before has returned. True.
     bool WaitForSync(uint32_t submitted);
     // Client side: every task submitted so far has finished.
     bool HasFinishedAll() const;
@@ -276,6 +284,9 @@ public:
     // Entries queued for the workers so far (tasks, batch markers, notify
     // tasks): each costs a worker a hand-off.
     uint32_t GetQueuedEntryCount() const { return m_queuedEntries.load(std::memory_order_relaxed); }
+    // Wakes of sleeping workers and of the sleeping controller so far, on
+    // their semaphores: each a system call on both sides.
+    uint32_t GetWakeCount() const;
 
 private:
     void CarryOut(const S_COMMAND& command);

@@ -144,6 +144,10 @@ TEST_F(KubitsuriKTreeTest, ShortRangeWeighsFromThePressures)
     bb.GetInt(K::WarpPressure) = 0;
     bb.GetFloat(K::TargetDistance) = 100.0f;
     bb.GetFloat(K::SignedAngleFromTarget) = 45.0f;
+    // The draw lands on the slide back, the heaviest, so that no attack
+    // spends the pressure the weights were raised by (an unscripted draw
+    // followed whatever the tests before had drawn).
+    testsupport::ScriptNextRandomValue(testsupport::kRandomHalf);
     auto* s = RunNode<N::HANGED_SHORT_RANGE_ACTION>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(WeightsOf(s), (std::vector<int32_t>{20, 20, 30, 1030, 50}));

@@ -99,7 +99,9 @@ TEST_F(MotionKeysTest, TheOtherPlayableTypesStandAndWalkOnTheirOwnTable)
         int32_t key;
         int32_t motion;
     };
-    const Case cases[] = {{0, 0}, {12, 1}, {13, 1}, {14, 0}, {27, 0}, {66, 0}};
+    // A sliding door's reach and slide, from either side (131-132, 135-136).
+    const Case cases[] = {{0, 0},   {12, 1},  {13, 1},  {14, 0},  {27, 0}, {66, 0},
+                          {131, 7}, {132, 8}, {135, 7}, {136, 8}, {133, 0}};
     for (const int32_t type : {3, 4}) {
         CharacterObject* player = Player(type);
         for (const int32_t hold : {0, 1, 3}) {

@@ -585,6 +585,32 @@ TEST_F(OpenDoorStageTest, GoingOutFromMoveRunsTheObjectBack)
     EXPECT_EQ(doors.door->motion->GetSpeed(), -1.0f) << "from MOVE";
 }
 
+// Only a touch-mode script ends a result state's pause; a door that no
+// ghost joins has no script, and leaves its SUCCESS by itself instead of
+// holding the player there for good.
+TEST_F(OpenDoorStageTest, ADoorWithoutAScriptLeavesItsSuccessByItself)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    ASSERT_NE(doors.door, nullptr);
+    TouchRequest request;
+    request.kind = 15;
+    request.times[0] = 0.0f;
+    request.times[1] = 0.1f;
+    request.times[2] = 0.1f;
+    OpenDoorControl control(nullptr, request, DoorExtension(Sound::kNoDoorSound));
+    ASSERT_TRUE(control.Start());
+    TickContext tick = Tick();
+    int32_t ticks = 0;
+    while (control.GetCurrentState() != kFlowSuccess && ticks < 100) {
+        control.Tick(tick);
+        ++ticks;
+    }
+    ASSERT_EQ(control.GetCurrentState(), kFlowSuccess);
+    EXPECT_FALSE(control.HasScript());
+    control.Tick(tick);
+    EXPECT_EQ(control.GetCurrentState(), kFlowPostAct) << "no PauseEnd was given";
+}
+
 TEST_F(OpenDoorStageTest, PostActLastsWhileThePlayerIsWithinTheDoorDistance)
 {
     ASSERT_NE(MakePlayer(), nullptr);

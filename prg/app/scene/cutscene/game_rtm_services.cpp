@@ -1,0 +1,26 @@
+#include "app/scene/cutscene/game_rtm_services.h"
+
+#include "sound/bgm/bgm_control.h"
+#include "sound/game_sound_manager.h"
+#include "sound/voice/voice_control.h"
+
+namespace Game {
+namespace {
+
+// Voices end at once when an event takes the screen.
+constexpr float kEventVoiceStopFadeMs = 0.0f;
+
+}  // namespace
+
+void GameRtmServices::EnterEventSound()
+{
+    Sound::GameSoundManager::GetVoiceControl().StopAll(kEventVoiceStopFadeMs);
+    Sound::GameSoundManager::GetBgmControl().StopAndHold();
+}
+
+void GameRtmServices::LeaveEventSound()
+{
+    Sound::GameSoundManager::GetBgmControl().ReleaseHold();
+}
+
+}  // namespace Game
