@@ -75,13 +75,16 @@ endfunction()
 # Turn it off to check that every test file includes what it uses.
 option(QM_TEST_PCH "Precompile the headers every test file uses" ON)
 option(QM_UNITY "Compile each library and test program in batches of files (unity build)" ON)
-# Sixteen files a batch rather than eight: the files of a library or test
-# program parse the same project headers and instantiate the same templates,
-# which a batch does once (pairs of library batches merged took 7 to 25 %
-# less). Test batches gain little more from 32 (a merged pair of game test
-# batches took 5 % less): most of their time is generating their own code.
-set(QM_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
-set(QM_TEST_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a test program (0: each program in one batch)")
+# Thirty-two files a batch: the files of a library or test program parse
+# the same project headers and instantiate the same templates, which a
+# batch does once. Pairs of library batches of eight merged took 7 to 25 %
+# less; pairs of sixteen merged, about 10 % less again, for libraries and
+# test programs alike (a game library pair 8.8 s apart, 7.8 s merged; a game
+# test pair 20.9 s apart, 18.8 s merged). An edit to a test file rebuilds
+# twice as many files as before: the one-file tree of the README is the
+# quicker loop.
+set(QM_UNITY_BATCH 32 CACHE STRING "Files per unity batch of a library (0: each library in one batch)")
+set(QM_TEST_UNITY_BATCH 32 CACHE STRING "Files per unity batch of a test program (0: each program in one batch)")
 function(qm_unity target)
   if(QM_UNITY)
     set(batch ${QM_UNITY_BATCH})

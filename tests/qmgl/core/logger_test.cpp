@@ -27,7 +27,7 @@ std::vector<std::string> g_captured;
 std::atomic<qmgl::CEngineContext*> g_probedContext{nullptr};
 std::atomic<int> g_unlockedOutputs{0};
 
-void Capture(const char* text)
+void CaptureLoggerOutput(const char* text)
 {
     if (qmgl::CEngineContext* context = g_probedContext.load()) {
         bool heldElsewhere = false;
@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         m_savedMask = qmgl::GetLogMask();
-        m_savedHook = host::os::SetDebugOutputHook(&Capture);
+        m_savedHook = host::os::SetDebugOutputHook(&CaptureLoggerOutput);
         TakeCaptured();
     }
     void TearDown() override

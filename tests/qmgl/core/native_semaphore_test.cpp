@@ -48,7 +48,7 @@ TEST(NativeSemaphore, TakeUpToTakesWhatThereIsAndLeavesTheRest)
 }
 
 // Time enough for any poll here to see a unit released on another thread.
-constexpr int64_t kLongPollNanoseconds = 2'000'000'000;
+constexpr int64_t kSemaphoreLongPollNanoseconds = 2'000'000'000;
 // A wait that ends a test instead of hanging it when a wake went missing.
 constexpr uint32_t kHangLimitMilliseconds = 10000;
 
@@ -122,7 +122,7 @@ TEST(NativeSemaphore, PollingTakesAUnitThatComesAndOtherwiseTakesNothing)
         {"a unit there is taken at once", 1, 0, 0, true},
         {"no unit and no time", 0, 0, 8, false},
         {"no unit within the time", 0, 100'000, 8, false},
-        {"too many pollers: one look only", 0, kLongPollNanoseconds, 0, false},
+        {"too many pollers: one look only", 0, kSemaphoreLongPollNanoseconds, 0, false},
     };
     for (const Case& c : cases) {
         NativeSemaphore semaphore(c.units, 4);
@@ -135,7 +135,7 @@ TEST(NativeSemaphore, PollingTakesAUnitThatComesAndOtherwiseTakesNothing)
     // A unit released while the poller polls is taken by the poll.
     NativeSemaphore semaphore(0, 4);
     std::atomic<bool> taken{false};
-    std::thread poller([&] { taken.store(semaphore.TryWaitPolling(kLongPollNanoseconds, 1)); });
+    std::thread poller([&] { taken.store(semaphore.TryWaitPolling(kSemaphoreLongPollNanoseconds, 1)); });
     ASSERT_TRUE(semaphore.Release(1));
     poller.join();
     EXPECT_TRUE(taken.load());
@@ -159,7 +159,7 @@ TEST(NativeSemaphore, AUnitLeftToAPollerThatTookAnotherReachesTheSleeper)
     std::atomic<bool> stop{false};
     auto takeAndHold = [&](bool polls) {
         for (;;) {
-            const int64_t poll = round.load() % 2 == 0 ? kLongPollNanoseconds : round.load() % 4000;
+            const int64_t poll = round.load() % 2 == 0 ? kSemaphoreLongPollNanoseconds : round.load() % 4000;
             if (!(polls && semaphore.TryWaitPolling(poll, 1)))
                 semaphore.Wait(qmgl::kInfiniteWait);
             if (stop.load())

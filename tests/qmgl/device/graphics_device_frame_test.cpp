@@ -24,7 +24,7 @@ void GraphicsDeviceFrameRecordDraw(CGraphicsDevice& device, uint32_t start)
 {
     uint32_t* words = device.ReserveCommand(3);
     ASSERT_NE(words, nullptr);
-    words[0] = MakeCommand(DL_DRAW, kTopologyTriangleList);
+    words[0] = MakeCommand(DL_DRAW, qmgl::kTopologyTriangleList);
     words[1] = start;
     words[2] = 3;
     device.CountDrawCommand();

@@ -86,11 +86,11 @@ private:
     std::atomic<int>* m_destroyed;
 };
 
-struct SystemRig {
-    SystemRig() : system(qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &heap, 1)), font(texttest::LoadTestFont(&heap))
+struct LayoutSystemRig {
+    LayoutSystemRig() : system(qmgl::scl::CreateLayoutSystem(nullptr, nullptr, &heap, 1)), font(texttest::LoadTestFont(&heap))
     {
     }
-    ~SystemRig()
+    ~LayoutSystemRig()
     {
         system->ReleaseReference();
         font->ReleaseReference();
@@ -109,7 +109,7 @@ TEST(LayoutSystemFonts, RegistrationMakesTheFontReadyOnce)
     FakeSettings settings;
     FakeRenderer renderer;
     FakeContext other;
-    SystemRig rig;
+    LayoutSystemRig rig;
     EXPECT_FALSE(rig.system->SetFont(rig.font, nullptr));  // not ready yet
     EXPECT_EQ(rig.system->GetFont(), nullptr);
     ASSERT_TRUE(rig.system->RegisterRenderer(&renderer));
@@ -185,7 +185,7 @@ TEST(LayoutSystemFonts, SetFontCancelsTextJobsAndPostsOneResetPerRenderer)
     FakeContext context;
     FakeSettings settings;
     FakeRenderer renderers[3];
-    SystemRig rig;
+    LayoutSystemRig rig;
     ASSERT_TRUE(rig.system->SetFontSystem(rig.font, &context, &settings));
     for (FakeRenderer& renderer : renderers)
         rig.system->RegisterRenderer(&renderer);
@@ -222,7 +222,7 @@ TEST(LayoutSystemFonts, FontResetsListAtMost31RingsAndPointThemAtTheNewFont)
     FakeRenderer renderer;
     std::vector<FakeContext> contexts(33);
     std::vector<FakeRing> rings(33);
-    SystemRig rig;
+    LayoutSystemRig rig;
     ASSERT_TRUE(rig.system->SetFontSystem(rig.font, &context, nullptr));
     rig.system->RegisterRenderer(&renderer);
     for (size_t i = 0; i < rings.size(); ++i) {
@@ -247,7 +247,7 @@ TEST(LayoutSystemFonts, FontResetsListAtMost31RingsAndPointThemAtTheNewFont)
 
 TEST(LayoutSystemJobs, CancelAllJobsCancelsEverySixKinds)
 {
-    SystemRig rig;
+    LayoutSystemRig rig;
     std::atomic<int> destroyed{0};
     for (int32_t kind = 0; kind < 6; ++kind)
         rig.Queue()->Post(new CountedJob(kind, 0, &destroyed));
@@ -262,7 +262,7 @@ TEST(LayoutSystemJobs, CancelAllJobsCancelsEverySixKinds)
 
 TEST(LayoutSystemJobs, ReadyJobsRunByDescendingPriority)
 {
-    SystemRig rig;
+    LayoutSystemRig rig;
     std::atomic<int> destroyed{0};
     std::vector<CountedJob*> jobs = {new CountedJob(3, 0, &destroyed), new CountedJob(3, 2, &destroyed),
                                      new CountedJob(5, 2, &destroyed)};
@@ -285,7 +285,7 @@ TEST(LayoutSystemJobs, ColourScaleAndNullJobs)
 {
     // Declared before the rig: the system releases them when it goes.
     FakeRenderer renderer;
-    SystemRig rig;
+    LayoutSystemRig rig;
     EXPECT_TRUE(rig.system->SetPaneColorScale(0.25f));
     rig.Queue()->TransferAndSort();
     rig.Queue()->RunReady(&renderer);
@@ -312,7 +312,7 @@ TEST(LayoutSystemJobs, DeleteJobWaitsThreeRunsAndForOtherHolders)
     // Declared before the rig: the system releases them when it goes.
     DeletedResource resource;
     DeletedResource alone;
-    SystemRig rig;
+    LayoutSystemRig rig;
     resource.SetReferenceCount(2);  // the job's and another holder's
     qmgl::scl::S_DELETE_GRAPHICS_RESOURCE_JOB_CREATE_CTX context;
     context.resource = &resource;
@@ -344,7 +344,7 @@ TEST(LayoutSystemJobs, HoldingTwiceIsRefused)
     // Declared before the rig: the system releases them when it goes.
     FakeRenderer a;
     FakeRenderer b;
-    SystemRig rig;
+    LayoutSystemRig rig;
     rig.system->RegisterRenderer(&a);
     rig.system->RegisterRenderer(&b);
     EXPECT_EQ(a.GetRendererIndex(), 0);
@@ -369,7 +369,7 @@ TEST(LayoutSystemJobs, HoldWaitsForADrawingRenderer)
 {
     // Declared before the rig: the system releases them when it goes.
     FakeRenderer renderer;
-    SystemRig rig;
+    LayoutSystemRig rig;
     rig.system->RegisterRenderer(&renderer);
     ASSERT_TRUE(renderer.BeginDraw());
     std::atomic<bool> held{false};
@@ -394,7 +394,7 @@ TEST(LayoutSystemJobs, PostingAgainstDrainingAndCancelling)
     testsupport::EngineContextScope context;
     // Declared before the rig: the system releases them when it goes.
     FakeRenderer renderer;
-    SystemRig rig;
+    LayoutSystemRig rig;
     std::atomic<bool> done{false};
     std::thread render([&] {
         while (!done.load()) {

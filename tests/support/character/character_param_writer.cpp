@@ -5,7 +5,7 @@
 namespace testsupport {
 namespace {
 
-constexpr size_t kRecordBytes = 112;
+constexpr size_t kParamRecordBytes = 112;
 
 }  // namespace
 
@@ -21,12 +21,12 @@ std::vector<uint8_t> BuildCharacterParamFile(const CharacterParamSpec& spec)
     for (int b = 0; b < 4; ++b)
         file[12 + size_t(b)] = static_cast<uint8_t>(recordArea >> (8 * b));
     for (std::vector<uint8_t> record : spec.records) {
-        record.resize(kRecordBytes, 0);
+        record.resize(kParamRecordBytes, 0);
         file.insert(file.end(), record.begin(), record.end());
     }
     if (spec.records.empty()) {
         for (uint32_t k = 0; k < spec.recordCount; ++k)
-            file.insert(file.end(), kRecordBytes, static_cast<uint8_t>(k + 1));
+            file.insert(file.end(), kParamRecordBytes, static_cast<uint8_t>(k + 1));
     }
     return file;
 }

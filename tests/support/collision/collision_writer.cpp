@@ -600,12 +600,12 @@ constexpr uint32_t kFileFlagKeys[38] = {
     0xD9A6BB6Bu, 0x9C5B0575u, 0xB174C052u, 0xB1554BA1u, 0xF5FD3FB8u, 0x1A0E2C48u, 0xDABA43B6u, 0xD1AE6FF0u,
     0x600E1223u, 0xED718926u, 0x80F4198Cu, 0x7834B57Eu, 0xFEEE1B59u, 0x064BC9B7u};
 
-constexpr uint32_t kTypeBool = 0x01000000u;
-constexpr uint32_t kTypeInt = 0x02000000u;
-constexpr uint32_t kTypeIntArray = 0x12000000u;
-constexpr uint32_t kTypeFloats = 0x14000000u;
-constexpr uint32_t kTypeTable = 0x40000000u;
-constexpr uint32_t kTypeBlob = 0x81000000u;
+constexpr uint32_t kCollisionTypeBool = 0x01000000u;
+constexpr uint32_t kCollisionTypeInt = 0x02000000u;
+constexpr uint32_t kCollisionTypeIntArray = 0x12000000u;
+constexpr uint32_t kCollisionTypeFloats = 0x14000000u;
+constexpr uint32_t kCollisionTypeTable = 0x40000000u;
+constexpr uint32_t kCollisionTypeBlob = 0x81000000u;
 
 std::vector<uint8_t> WordBytes(const uint32_t* words, size_t count)
 {
@@ -657,12 +657,12 @@ void AppendCollisionEntry(CollisionFileSpec* spec, uint32_t nameOffset, int32_t 
 
 std::vector<uint8_t> CollisionFileImage(const CollisionFileSpec& spec)
 {
-    KeyedTableWriter nodes = TableOf("nodes", {{0x08ACF0D3u, kTypeFloats | 4},
-                                               {0x6FAA0AC7u, kTypeFloats | 3},
-                                               {0x16E332AAu, kTypeInt},
-                                               {0xECA952CDu, kTypeBlob},
-                                               {0x190B60AAu, kTypeIntArray},
-                                               {0x89AF0C8Au, kTypeIntArray}});
+    KeyedTableWriter nodes = TableOf("nodes", {{0x08ACF0D3u, kCollisionTypeFloats | 4},
+                                               {0x6FAA0AC7u, kCollisionTypeFloats | 3},
+                                               {0x16E332AAu, kCollisionTypeInt},
+                                               {0xECA952CDu, kCollisionTypeBlob},
+                                               {0x190B60AAu, kCollisionTypeIntArray},
+                                               {0x89AF0C8Au, kCollisionTypeIntArray}});
     for (const CollisionNodeSpec& node : spec.nodes) {
         std::vector<uint32_t> cells(12, 0);
         if (node.hasRotation) {
@@ -696,7 +696,7 @@ std::vector<uint8_t> CollisionFileImage(const CollisionFileSpec& spec)
 
     std::vector<std::pair<uint32_t, uint32_t>> flagKeys;
     for (uint32_t key : kFileFlagKeys)
-        flagKeys.emplace_back(key, kTypeBool);
+        flagKeys.emplace_back(key, kCollisionTypeBool);
     KeyedTableWriter flagSets = TableOf("flags", flagKeys);
     for (const CollisionFlagSetSpec& set : spec.flagSets) {
         std::vector<uint32_t> cells(76, 0);
@@ -707,10 +707,10 @@ std::vector<uint8_t> CollisionFileImage(const CollisionFileSpec& spec)
         flagSets.AddRow(cells);
     }
 
-    KeyedTableWriter root = TableOf("collide", {{0x5B324C4Du, kTypeTable},
-                                                {0x190B60AAu, kTypeTable},
-                                                {0xA4F787C5u, kTypeIntArray},
-                                                {0xF6DE1DE3u, kTypeBlob}});
+    KeyedTableWriter root = TableOf("collide", {{0x5B324C4Du, kCollisionTypeTable},
+                                                {0x190B60AAu, kCollisionTypeTable},
+                                                {0xA4F787C5u, kCollisionTypeIntArray},
+                                                {0xF6DE1DE3u, kCollisionTypeBlob}});
     std::vector<uint32_t> cells(8, 0);
     if (spec.withNodes)
         cells[0] = root.AddData(nodes.Build());

@@ -155,7 +155,7 @@ G1ACurveSpec RisingCurve(float value, float end)
 
 // One clip a motion, named by its key; the root goes forward by the
 // motion's stride, which is how far the character moves while it plays.
-std::vector<uint8_t> MotionPackage()
+std::vector<uint8_t> CharacterMotionPackage()
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
@@ -253,7 +253,7 @@ void TemplateContent::WriteCharacters()
         if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
     }
-    const std::vector<uint8_t> motions = MotionPackage();
+    const std::vector<uint8_t> motions = CharacterMotionPackage();
     for (const char* folder : kMotionFolders)
         Write(CharacterFile(folder) + ".gapk", motions);
     Write("boot/character_common.dat", CharacterParameters());

@@ -24,12 +24,12 @@ constexpr uint32_t kTonePeriodStep = 20;
 constexpr int16_t kToneLevel = 3000;
 // Each bank holds two short cues.
 constexpr uint32_t kBankCues = 2;
-constexpr uint32_t kCueFrames = 480;
+constexpr uint32_t kMediaCueFrames = 480;
 constexpr uint32_t kCueTonePeriod = 96;
 // The movie player of this platform decodes no movie bytes (it plays any
 // file it opens as a short run of black frames): the file stands for the
 // movie by being there, with a few bytes that name it.
-constexpr char kMovieBytes[] = "template movie EV0101";
+constexpr char kMediaMovieBytes[] = "template movie EV0101";
 
 std::vector<uint8_t> Music(uint32_t period)
 {
@@ -71,14 +71,14 @@ void TemplateContent::WriteMedia()
     for (uint32_t n = 0; n < kBankCues; ++n) {
         BankCueSpec cue;
         BankElementSpec element;
-        element.data = Pcm16Bytes(ToneSamples(kCueFrames, kCueTonePeriod * (n + 1), kToneLevel));
+        element.data = Pcm16Bytes(ToneSamples(kMediaCueFrames, kCueTonePeriod * (n + 1), kToneLevel));
         cue.elements = {element};
         bank.cues.push_back(cue);
     }
     const std::vector<uint8_t> banks = BuildSedFile(BuildWaveBank(bank)).bytes;
     for (const char* path : kSoundBanks)
         Write(path, banks);
-    Write(kFirstMovie, kMovieBytes);
+    Write(kFirstMovie, kMediaMovieBytes);
 }
 
 }  // namespace testsupport

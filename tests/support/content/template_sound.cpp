@@ -12,7 +12,7 @@ namespace {
 // The resident sound-effect banks, one short cue each.
 constexpr const char* kSoundEffectBanks[] = {"sound/se/system.sed", "sound/se/game.sed", "sound/se/foot.sed",
                                              "sound/se/sys.sed", "sound/se/wp_camera0.sed"};
-constexpr uint32_t kCueFrames = 64;
+constexpr uint32_t kSoundCueFrames = 64;
 constexpr int16_t kCueLevel = 100;
 constexpr const char* kVoicePacks[] = {"sound/voice/VC_COMMON.vcpk", "sound/voice/VC_EVENT.vcpk"};
 constexpr uint32_t kVoiceFrames = 32;
@@ -23,7 +23,7 @@ void TemplateContent::WriteSoundBanks()
 {
     BankSpec bank;
     BankCueSpec cue;
-    cue.elements = {PcmElement(kCueFrames, kCueLevel)};
+    cue.elements = {PcmElement(kSoundCueFrames, kCueLevel)};
     bank.cues.push_back(cue);
     const std::vector<uint8_t> file = BuildSedFile(BuildWaveBank(bank)).bytes;
     for (const char* path : kSoundEffectBanks)

@@ -14,24 +14,24 @@ namespace {
 
 // The title menu's music (the files of its BGM number) and the movies it
 // loops behind the menu.
-constexpr uint32_t kMusicFrames = 4800;  // a tenth of a second at 48 kHz, looped
+constexpr uint32_t kTitleMusicFrames = 4800;  // a tenth of a second at 48 kHz, looped
 constexpr int16_t kMusicLevel = 200;
 constexpr const char* kTitleMovies[] = {"movie/titleback_01.wmv", "movie/titleback_02.wmv",
                                         "movie/titleback_03.wmv"};
 // The movie player of this platform decodes no movie bytes: it plays any
 // file it opens for a fixed time. The file stands for the movie only by
 // being there, with a few bytes that name it.
-constexpr char kMovieBytes[] = "template title movie";
+constexpr char kTitleMovieBytes[] = "template title movie";
 
 }  // namespace
 
 void TemplateContent::WriteTitle()
 {
-    const std::vector<uint8_t> music = MusicStreamFile(VoiceLine(kMusicFrames, kMusicLevel));
+    const std::vector<uint8_t> music = MusicStreamFile(VoiceLine(kTitleMusicFrames, kMusicLevel));
     for (const std::string& file : template_files::MusicFilesOf(template_files::kTitleMusic))
         Write(file, music);
     for (const char* movie : kTitleMovies)
-        Write(movie, kMovieBytes);
+        Write(movie, kTitleMovieBytes);
 }
 
 }  // namespace testsupport

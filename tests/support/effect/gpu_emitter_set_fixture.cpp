@@ -8,7 +8,7 @@
 namespace testsupport {
 namespace {
 
-constexpr uint32_t kRecordBytes = 608;
+constexpr uint32_t kEmitterRecordBytes = 608;
 constexpr uint32_t kTransformBytes = 224;
 constexpr uint32_t kGpuFlag = 0x200;
 constexpr uint32_t kParentAttributeSlot = 27;
@@ -27,7 +27,7 @@ std::vector<uint8_t> BuildGpuEmitterSetBlock(const std::vector<GpuEmitterSpec>& 
     uint32_t at = Align16(arrayAt + 4 * count);
     for (uint32_t i = 0; i < count; ++i) {
         recordAt[i] = at;
-        paramsAt[i] = Align16(at + kRecordBytes);
+        paramsAt[i] = Align16(at + kEmitterRecordBytes);
         at = Align16(paramsAt[i] + (emitters[i].stride > 112 ? emitters[i].stride : 112));
         if (emitters[i].parentTransform) {
             transformAt[i] = at;
@@ -48,7 +48,7 @@ std::vector<uint8_t> BuildGpuEmitterSetBlock(const std::vector<GpuEmitterSpec>& 
         const GpuEmitterSpec& e = emitters[i];
         const uint32_t r = recordAt[i];
         link(arrayAt + 4 * i, r);
-        put(r, int32_t{static_cast<int32_t>(kRecordBytes)});
+        put(r, int32_t{static_cast<int32_t>(kEmitterRecordBytes)});
         put(r + 4, e.type);
         put(r + 8, e.gpu ? kGpuFlag : 0u);
         put(r + 12, e.capacity);

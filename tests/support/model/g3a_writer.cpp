@@ -8,7 +8,7 @@
 namespace testsupport {
 namespace {
 
-uint32_t FloatBits(float value)
+uint32_t G3aFloatBits(float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
@@ -36,7 +36,7 @@ G3ASplit G3AWriterSplit(int32_t n, float q)
 
 uint16_t G3AHalfBits(float value)
 {
-    const uint32_t bits = FloatBits(value);
+    const uint32_t bits = G3aFloatBits(value);
     const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 112;
     if (value == 0.0f || exponent <= 0)
         return static_cast<uint16_t>((bits >> 16) & 0x8000);
@@ -45,7 +45,7 @@ uint16_t G3AHalfBits(float value)
 
 uint8_t G3AQuarterBits(float value)
 {
-    const uint32_t bits = FloatBits(value);
+    const uint32_t bits = G3aFloatBits(value);
     const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 112;
     if (value == 0.0f || exponent <= 0)
         return static_cast<uint8_t>((bits >> 24) & 0x80);

@@ -16,7 +16,7 @@ uint32_t Hash(const std::string& text)
 }
 
 // The string table: texts in the order they are asked for.
-class StringTable {
+class QpsStringTable {
 public:
     // Offset of the text; an empty text is "no text" (patched to the table
     // size once it is known).
@@ -115,7 +115,7 @@ void QpsWriter::UseSampler(uint32_t pass, uint32_t sampler, std::vector<uint32_t
 std::vector<uint8_t> QpsWriter::Build(QpsLayout* layout) const
 {
     QpsLayout at;
-    StringTable strings;
+    QpsStringTable strings;
     // Texts first, in record order, so that their offsets are known.
     struct TextPair {
         uint32_t name, semantic;

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kLayerRecordSlots = 3;
 constexpr uint32_t kLayerRecordBytes = 28;
 
-uint32_t FloatBits(float value)
+uint32_t QsclFloatBits(float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -63,7 +63,7 @@ QsclBytes QsclLayerReference(QsclSection* section, const std::vector<QsclLayer>&
             const uint16_t listItem = layer.patterns.empty() ? uint16_t{0xFFFF} : section->AddList(2, layer.patterns);
             records.U16(listItem).U16(coordItem).U16(layer.resource);
             records.U8(layer.options[0]).U8(layer.options[1]).U8(layer.options[2]).U8(layer.options[3]).Fill(2);
-            records.U32(FloatBits(layer.fitSize[0])).U32(FloatBits(layer.fitSize[1])).Fill(8);
+            records.U32(QsclFloatBits(layer.fitSize[0])).U32(QsclFloatBits(layer.fitSize[1])).Fill(8);
         }
         records.Fill((kLayerRecordSlots - layers.size()) * kLayerRecordBytes);
         recordItem = section->AddItem(4, records.Take());

@@ -6,7 +6,7 @@ namespace testsupport {
 namespace {
 
 constexpr size_t kHeaderBytes = 68;
-constexpr size_t kRecordBytes = 20;
+constexpr size_t kCollectionRecordBytes = 20;
 constexpr size_t kNameBytes = 16;
 
 }  // namespace
@@ -44,8 +44,8 @@ size_t ShaderCollectionFileOffset(const ShaderCollectionSpec& spec, size_t n)
 {
     size_t at = kHeaderBytes + 4 * spec.entries.size();
     for (size_t k = 0; k < n && k < spec.entries.size(); ++k)
-        at += kRecordBytes + spec.entries[k].file.size();
-    return at + kRecordBytes;
+        at += kCollectionRecordBytes + spec.entries[k].file.size();
+    return at + kCollectionRecordBytes;
 }
 
 }  // namespace testsupport

@@ -19,7 +19,7 @@ uint16_t RdefProgramType(ShaderKind kind)
 }
 
 // Strings gathered behind the records, each at a known offset.
-class StringTable {
+class ShaderStringTable {
 public:
     uint32_t Add(const std::string& text)
     {
@@ -140,7 +140,7 @@ std::vector<uint8_t> ShaderContainerWriter::BuildResourceDefinitions() const
     const uint32_t typeTable = variableTable + variableCount * variableStride;
     const uint32_t stringBase = typeTable + variableCount * typeStride;
 
-    StringTable strings;
+    ShaderStringTable strings;
     const uint32_t creator = stringBase + strings.Add(m_creator);
     ByteWriter out;
     out.U32(static_cast<uint32_t>(m_buffers.size())).U32(m_buffers.empty() ? 0 : bufferTable);
@@ -191,7 +191,7 @@ std::vector<uint8_t> ShaderContainerWriter::BuildSignature(const std::vector<Sha
 {
     const uint32_t stride = streams ? 28 : 24;
     const uint32_t stringBase = 8 + static_cast<uint32_t>(parameters.size()) * stride;
-    StringTable strings;
+    ShaderStringTable strings;
     ByteWriter out;
     out.U32(static_cast<uint32_t>(parameters.size())).U32(8);
     for (const ShaderSignatureSpec& parameter : parameters) {

@@ -101,7 +101,7 @@ void RunWarp(const MoveFrame& f)
         Vanish(f);
         return;
     }
-    if (!ClaimRelocation(f))
+    if (!GroupF::JishouMove::ClaimRelocation(f))
         return;
     LivingForm(f);
     EquipKnife(f);
@@ -156,7 +156,7 @@ void RunDashAttack(const MoveFrame& f)
     }
     if (Passes(f, kDashVanishAt)) {
         Vanish(f);
-    } else if (ClaimRelocation(f) && f.HasTarget()) {
+    } else if (GroupF::JishouMove::ClaimRelocation(f) && f.HasTarget()) {
         PlaceAround(f, kDashSpread * qmx::math::RandomFloat() + kDashOffset, kDashDistance, true);
     }
     if (Passes(f, kDashShowAt)) {
@@ -273,7 +273,7 @@ void RunSuicide(const MoveFrame& f)
         } else if (Passes(f, kSuicideVanishAt)) {
             Vanish(f);
             PlaySe(f, kSeSuicideVanish);
-        } else if (ClaimRelocation(f)) {
+        } else if (GroupF::JishouMove::ClaimRelocation(f)) {
             PlaceOnGroundAround(f, kAnyAngle, kAnyAngleOffset, 0.0f, kSuicideDistance);
         } else if (Passes(f, kSuicideEndAt)) {
             EndAct(f);

@@ -177,14 +177,14 @@ bool RunSharedAct(const MoveFrame& f)
 {
     switch (f.act) {
     case Acts::DEAD_REACTION: RunDeadReaction(f, kJishouGMotions); return true;
-    case Acts::MORROW_REACTION: RunMorrowReaction(f); return true;
+    case Acts::MORROW_REACTION: GroupF::JishouMove::RunMorrowReaction(f); return true;
     case Acts::DAMAGE_REACTION: RunDamageReaction(f, kJishouGMotions); return true;
-    case Acts::DOWN_GRAPPLE: RunDownGrapple(f); return true;
+    case Acts::DOWN_GRAPPLE: GroupF::JishouMove::RunDownGrapple(f); return true;
     case Acts::BUDDY_GRAPPLE:
         GroupF::RunBuddyGrapple(f.context, *f.blackboard, f.entering, kBuddyGrapple);
         return true;
-    case Acts::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
-    case Acts::SAFE_WARP: RunSafeWarp(f); return true;
+    case Acts::BUDDY_TO_SAFE: GroupF::JishouMove::RunBuddyToSafe(f); return true;
+    case Acts::SAFE_WARP: GroupF::JishouMove::RunSafeWarp(f); return true;
     default: return false;
     }
 }

@@ -107,7 +107,7 @@ void RunWarp(const MoveFrame& f)
         Vanish(f);
         return;
     }
-    if (!ClaimRelocation(f))
+    if (!GroupF::JishouMove::ClaimRelocation(f))
         return;
     PlaceByAct(f);
     PlaySoft(f, kStandMotion);
@@ -122,7 +122,7 @@ void RunWarp(const MoveFrame& f)
 void RunMoveWarp(const MoveFrame& f)
 {
     if (!f.entering) {
-        if (ClaimRelocation(f)) {
+        if (GroupF::JishouMove::ClaimRelocation(f)) {
             PlaceByAct(f);
             PlaySoft(f, kStandMotion);
         }
@@ -208,7 +208,7 @@ void RunDrawKnife(const MoveFrame& f)
         return;
     }
     if (f.Motion() == kVanishMotion) {
-        if (!ClaimRelocation(f))
+        if (!GroupF::JishouMove::ClaimRelocation(f))
             return;
         // Without a target the ghost draws where it vanished.
         if (f.HasTarget()) {

@@ -196,9 +196,9 @@ bool RunOtherAct(const MoveFrame& f)
             StillSetting(f, kFacePlayer);
         return true;
     case Acts::DEAD_REACTION: RunDeadReaction(f, kJishouKMotions); return true;
-    case Acts::MORROW_REACTION: RunMorrowReaction(f); return true;
+    case Acts::MORROW_REACTION: GroupF::JishouMove::RunMorrowReaction(f); return true;
     case Acts::DAMAGE_REACTION: RunDamageReaction(f, kJishouKMotions); return true;
-    case Acts::DOWN_GRAPPLE: RunDownGrapple(f); return true;
+    case Acts::DOWN_GRAPPLE: GroupF::JishouMove::RunDownGrapple(f); return true;
     case Acts::EVENT_CMN_STAND:
     case Acts::EVENT_CMN_STAND_TURN:
         if (f.entering) {
@@ -235,8 +235,8 @@ bool RunOtherAct(const MoveFrame& f)
     case Acts::CMN_SNEAK_WATCHMOVE_WARP: RunWatchMoveWarp(f); return true;
     case Acts::CMN_SNEAK_DAMAGE_STUN: RunStun(f); return true;
     case Acts::BUDDY_GRAPPLE: GroupF::RunBuddyGrapple(f.context, bb, f.entering, kBuddyGrapple); return true;
-    case Acts::BUDDY_TO_SAFE: RunBuddyToSafe(f); return true;
-    case Acts::SAFE_WARP: RunSafeWarp(f); return true;
+    case Acts::BUDDY_TO_SAFE: GroupF::JishouMove::RunBuddyToSafe(f); return true;
+    case Acts::SAFE_WARP: GroupF::JishouMove::RunSafeWarp(f); return true;
     default: return false;
     }
 }

@@ -14,7 +14,7 @@ using Math::Vector4;
 using qmgl::CStrandPart;
 using qmgl::StrandNode;
 namespace Flag = qmgl::StrandFlag;
-namespace NodeFlag = qmgl::StrandNodeFlag;
+namespace StrandNodeFlags = qmgl::StrandNodeFlag;
 using strandtest::At;
 using strandtest::FakeSkeleton;
 using strandtest::Identity;
@@ -125,7 +125,7 @@ TEST(StrandFrameUpdate, FadeBlendsFromTheSavedPoseAndNeverMovesPins)
     rig.part->Parameters().gravity = Vector4{0.0f, -100.0f, 0.0f, 0.0f};
     rig.part->UpdateRoot(kStrandFrameUpdateStep);  // the first placement, before the pin is moved
     StrandNode* nodes = rig.part->GetNodes();
-    nodes[2].nodeFlags |= NodeFlag::kPinned;
+    nodes[2].nodeFlags |= StrandNodeFlags::kPinned;
     nodes[2].position.x = 0.5f;
     rig.part->SetJointDriven(false, 0.5f);
     const Vector4 source = nodes[3].position;

@@ -15,7 +15,7 @@ using Math::Vector4;
 using qmgl::CStrandPart;
 using qmgl::StrandNode;
 namespace Flag = qmgl::StrandFlag;
-namespace NodeFlag = qmgl::StrandNodeFlag;
+namespace StrandNodeFlags = qmgl::StrandNodeFlag;
 using strandtest::Length3;
 using strandtest::Rig;
 
@@ -42,7 +42,7 @@ TEST(StrandIntegrate, OnlyFreeNodesOfTheRangesMove)
     p.gravity = Vector4{0.0f, -100.0f, 0.0f, 0.0f};
     p.damping = 1.0f;
     StrandNode* nodes = rig.part->GetNodes();
-    nodes[2].nodeFlags |= NodeFlag::kPinned;
+    nodes[2].nodeFlags |= StrandNodeFlags::kPinned;
     rig.part->IntegrateNodes(kStrandIntegrateStep);
     EXPECT_FLOAT_EQ(nodes[0].position.y, 0.0f);   // root
     EXPECT_FLOAT_EQ(nodes[2].position.y, -2.0f);  // pinned
@@ -105,7 +105,7 @@ TEST(StrandIntegrate, FollowerTakesThePositionOfTheMovedNode)
         nodes[i].position = nodes[i].previousPosition = Vector4{0.0f, -static_cast<float>(i), 0.0f, 1.0f};
         nodes[i].strand = 0;
     }
-    nodes[3].nodeFlags = NodeFlag::kFollows;
+    nodes[3].nodeFlags = StrandNodeFlags::kFollows;
     nodes[3].attachment = 0;
     with.part->GetAttachments()[0].targetNode = 1;
     with.part->Parameters().gravity = Vector4{0.0f, -60.0f, 0.0f, 0.0f};

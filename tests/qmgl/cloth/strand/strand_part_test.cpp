@@ -26,7 +26,7 @@ using Math::Vector4;
 using qmgl::CStrandPart;
 using qmgl::StrandNode;
 namespace Flag = qmgl::StrandFlag;
-namespace NodeFlag = qmgl::StrandNodeFlag;
+namespace StrandNodeFlags = qmgl::StrandNodeFlag;
 
 using strandtest::At;
 using strandtest::Identity;
@@ -161,19 +161,19 @@ TEST(StrandPart, PinsGhostsCopiesAndNodeNumbers)
     part->SetFlags(Flag::kRootGhost, true);
     ASSERT_TRUE(rig.Strands({4, 3}, 1.0f));
     StrandNode* nodes = part->GetNodes();
-    nodes[0].nodeFlags |= NodeFlag::kRootGhost;
+    nodes[0].nodeFlags |= StrandNodeFlags::kRootGhost;
     const Vector4 before = nodes[0].position;
     part->PinNode(0, Vector4{5, 5, 5, 1});  // a ghost: nothing
     EXPECT_EQ(nodes[0].position.x, before.x);
-    EXPECT_EQ(nodes[0].nodeFlags & NodeFlag::kPinned, 0u);
+    EXPECT_EQ(nodes[0].nodeFlags & StrandNodeFlags::kPinned, 0u);
     EXPECT_EQ(part->GetStrandFlags()[0], 0u);
     part->PinNode(99, Vector4{});  // outside: nothing
     part->PinNode(5, Vector4{5, 5, 5, 1});
     EXPECT_EQ(nodes[5].position.x, 5.0f);
-    EXPECT_NE(nodes[5].nodeFlags & NodeFlag::kPinned, 0u);
+    EXPECT_NE(nodes[5].nodeFlags & StrandNodeFlags::kPinned, 0u);
     EXPECT_EQ(part->GetStrandFlags()[1], qmgl::kStrandHasPinned);
     part->UnpinAll();
-    EXPECT_EQ(nodes[5].nodeFlags & NodeFlag::kPinned, 0u);
+    EXPECT_EQ(nodes[5].nodeFlags & StrandNodeFlags::kPinned, 0u);
     EXPECT_EQ(part->GetStrandFlags()[1], 0u);
 
     // File strands starting at 0 and 3 (no ghosts there) are the part's
@@ -362,7 +362,7 @@ TEST(StrandCollision, RandomPointsEndOutsideEveryShapeKind)
             StrandNode& n = rig.part->GetNodes()[0];
             n.position = p;
             rig.part->CollideNode(0);
-            const bool hit = (n.nodeFlags & NodeFlag::kCollided) != 0;
+            const bool hit = (n.nodeFlags & StrandNodeFlags::kCollided) != 0;
             moved += hit ? 1 : 0;
             inside += c.distance(p) < -1e-4f ? 1 : 0;
             ASSERT_GE(c.distance(n.position), -1e-5f) << c.name << " point " << i;
@@ -379,7 +379,7 @@ TEST(StrandCollision, RandomPointsEndOutsideEveryShapeKind)
     rig.part->GetNodes()[0].position = centre;
     rig.part->CollideNode(0);
     EXPECT_EQ(rig.part->GetNodes()[0].position.y, centre.y);
-    EXPECT_EQ(rig.part->GetNodes()[0].nodeFlags & NodeFlag::kCollided, 0u);
+    EXPECT_EQ(rig.part->GetNodes()[0].nodeFlags & StrandNodeFlags::kCollided, 0u);
 }
 
 TEST(StrandCollision, WorldObjectsPushEvenWithoutShapesAndAccumulateLeavesTheNode)
@@ -402,7 +402,7 @@ TEST(StrandCollision, WorldObjectsPushEvenWithoutShapesAndAccumulateLeavesTheNod
     n.position = Vector4{0, 1, 0, 1};
     rig.part->CollideNode(0);
     EXPECT_NEAR(n.position.y, 2.0f, 1e-5f);
-    EXPECT_NE(n.nodeFlags & NodeFlag::kCollided, 0u);
+    EXPECT_NE(n.nodeFlags & StrandNodeFlags::kCollided, 0u);
 
     // The accumulating form reports the way out and leaves the node.
     n.nodeFlags = 0;
@@ -412,7 +412,7 @@ TEST(StrandCollision, WorldObjectsPushEvenWithoutShapesAndAccumulateLeavesTheNod
     rig.part->CollidePointAccumulate(0, Vector4{10.5f, 0, 0, 1}, &displacement);
     EXPECT_NEAR(displacement.x, 0.5f, 1e-5f);
     EXPECT_EQ(n.position.x, 10.5f);
-    EXPECT_NE(n.nodeFlags & NodeFlag::kCollided, 0u);
+    EXPECT_NE(n.nodeFlags & StrandNodeFlags::kCollided, 0u);
 
     rig.part->SetColliderList(nullptr);
     collisiontest::Drop(ball);

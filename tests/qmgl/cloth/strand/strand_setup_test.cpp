@@ -20,7 +20,7 @@ using qmgl::StrandNode;
 using strandtest::Length3;
 using strandtest::StrandSection;
 namespace Flag = qmgl::StrandFlag;
-namespace NodeFlag = qmgl::StrandNodeFlag;
+namespace StrandNodeFlags = qmgl::StrandNodeFlag;
 
 // One 112-byte shape description: a sphere of radius 1.
 std::vector<uint8_t> SphereShapes(uint32_t count)
@@ -49,8 +49,8 @@ TEST(StrandSetup, TwoStrandsWithBendingAndTorsionGetGhostsAndTipConstraints)
     EXPECT_EQ(part->GetFlags() & (Flag::kRootGhost | Flag::kBending | Flag::kTipGhosts),
               Flag::kRootGhost | Flag::kBending | Flag::kTipGhosts);
     const StrandNode* n = part->GetNodes();
-    const uint32_t expected[5] = {NodeFlag::kRootGhost, NodeFlag::kFirst, NodeFlag::kLast, NodeFlag::kTipGhost,
-                                  NodeFlag::kTipGhost};
+    const uint32_t expected[5] = {StrandNodeFlags::kRootGhost, StrandNodeFlags::kFirst, StrandNodeFlags::kLast, StrandNodeFlags::kTipGhost,
+                                  StrandNodeFlags::kTipGhost};
     for (uint32_t i = 0; i < 10; ++i) {
         EXPECT_EQ(n[i].nodeFlags, expected[i % 5]) << i;
         EXPECT_EQ(n[i].strand, i / 5) << i;
@@ -118,9 +118,9 @@ TEST(StrandSetup, ShapesBindingsAttachmentsAndPinnedWeights)
     const qmgl::StrandAttachment* a = part->GetAttachments();
     EXPECT_EQ(a[0].node, 3u);
     EXPECT_EQ(a[0].targetNode, 9u);
-    EXPECT_NE(part->GetNodes()[3].nodeFlags & NodeFlag::kFollows, 0u);
+    EXPECT_NE(part->GetNodes()[3].nodeFlags & StrandNodeFlags::kFollows, 0u);
     EXPECT_EQ(a[1].attachFlags, 0u);
-    EXPECT_EQ(part->GetNodes()[4].nodeFlags & NodeFlag::kFollows, 0u);
+    EXPECT_EQ(part->GetNodes()[4].nodeFlags & StrandNodeFlags::kFollows, 0u);
     EXPECT_EQ(a[2].itemCount, 2u);
     EXPECT_EQ(a[2].items[1].joint, 8u);
     EXPECT_NE(part->GetRestFrames(), nullptr);
@@ -131,7 +131,7 @@ TEST(StrandSetup, ShapesBindingsAttachmentsAndPinnedWeights)
     EXPECT_FLOAT_EQ(part->GetNodes()[1].position.x, rest.x);
     // The bound inner node is pinned; its strand weighs from the nearer pin.
     const StrandNode* n = part->GetNodes();
-    EXPECT_NE(n[8].nodeFlags & NodeFlag::kPinned, 0u);
+    EXPECT_NE(n[8].nodeFlags & StrandNodeFlags::kPinned, 0u);
     EXPECT_EQ(part->GetStrandFlags()[1], qmgl::kStrandHasPinned);
     EXPECT_EQ(n[8].rootWeight, 0.0f);
     EXPECT_FLOAT_EQ(n[9].strandParam, 2.0f);  // nothing pinned beyond it: measured from the back

@@ -327,10 +327,10 @@ TEST(StrandRod, IterationCountsAndHeldOrEmptySegments)
 // ---------------------------------------------------------------------------
 // Volume grid
 
-struct GridRig {
+struct VolumeGridRig {
     testsupport::RecordingAllocator allocator;
     qmgl::CStrandVolumeGrid* grid = nullptr;
-    GridRig(uint32_t nx, uint32_t ny, uint32_t nz, float cell = 1.0f)
+    VolumeGridRig(uint32_t nx, uint32_t ny, uint32_t nz, float cell = 1.0f)
     {
         grid = qmgl::CStrandVolumeGrid::Create(&allocator);
         if (grid != nullptr && !grid->Initialize(Vector4{0, 0, 0, 0}, cell, nx, ny, nz)) {
@@ -338,7 +338,7 @@ struct GridRig {
             grid = nullptr;
         }
     }
-    ~GridRig()
+    ~VolumeGridRig()
     {
         if (grid != nullptr)
             grid->ReleaseReference();
@@ -348,7 +348,7 @@ struct GridRig {
 
 TEST(StrandGrid, EmptyGridsClearsAndCellsBelowTheOrigin)
 {
-    GridRig rig(3, 3, 3);
+    VolumeGridRig rig(3, 3, 3);
     ASSERT_NE(rig.grid, nullptr);
     EXPECT_EQ(rig.grid->GetNodeCount(), 64u);
     rig.grid->Normalize();
@@ -386,7 +386,7 @@ TEST(StrandGrid, EmptyGridsClearsAndCellsBelowTheOrigin)
 
 TEST(StrandGrid, AveragesEqualABruteForceWeightedMean)
 {
-    GridRig rig(4, 3, 5, 0.5f);
+    VolumeGridRig rig(4, 3, 5, 0.5f);
     ASSERT_NE(rig.grid, nullptr);
     std::mt19937 random(127);
     std::uniform_real_distribution<float> x(0.0f, 1.99f), y(0.0f, 1.49f), z(0.0f, 2.49f), v(-3.0f, 3.0f);
