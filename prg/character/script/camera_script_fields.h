@@ -35,6 +35,9 @@ namespace Animation {
 constexpr float kScriptDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kScriptRadiansToDegrees = 57.295776f;
 constexpr float kScriptFramesToSeconds = 1.0f / 30.0f;
+// The field of view of a script camera read while no camera runs: the
+// camera's default of 0.7330383 radians, in the degrees of every "Fov".
+constexpr float kDefaultScriptFovDegrees = 42.0f;
 // What a timed script camera does at its end unless the file says: back to
 // the default camera, blended from the last view.
 constexpr int32_t kScriptCameraReturnDefault = 3;
@@ -54,11 +57,9 @@ struct ScriptCameraDefaultFields {
 // The view of "CameraFixed"; its base and connect attributes are each
 // script's own.
 struct ScriptCameraViewFields {
-    explicit ScriptCameraViewFields(float defaultFov) : fov(defaultFov) {}
-
     Math::Vector4 eyePosition{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 atPosition{0.0f, 0.0f, 0.0f, 0.0f};
-    float fov;  // degrees
+    float fov = kDefaultScriptFovDegrees;  // degrees
     float zrot = 0.0f;
 
     // "EyePosition", "AtPosition", "Fov" and "Zrot" over the running
@@ -132,9 +133,7 @@ struct ScriptCameraMoveAtFields : ScriptCameraMoveFields {
 };
 
 struct ScriptCameraMoveFovFields : ScriptCameraMoveFields {
-    explicit ScriptCameraMoveFovFields(float defaultFov) : fov(defaultFov) {}
-
-    float fov;  // degrees
+    float fov = kDefaultScriptFovDegrees;  // degrees
 
     void ReadFov(const qmx::xml::CElement& element);
     void WriteFov(qmx::xml::CElement element) const;

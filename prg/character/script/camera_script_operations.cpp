@@ -98,7 +98,7 @@ void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraFixed".
 SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraViewFields(kDefaultScriptFovDegrees)
+    : ScriptOperateBase(element)
 {
     ReadView(element);
     ReadScriptInt(element, "BaseCharacter", &baseCharacter);
@@ -219,7 +219,7 @@ void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraMoveFov" and "CameraMoveZrot": on the world.
 SR::ScriptCameraMoveFovOperate::ScriptCameraMoveFovOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraMoveFovFields(kDefaultScriptFovDegrees)
+    : ScriptOperateBase(element)
 {
     ReadFov(element);
 }

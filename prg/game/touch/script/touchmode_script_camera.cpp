@@ -58,7 +58,7 @@ void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraFixed".
 SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraViewFields(kScriptDefaultFov)
+    : ScriptOperateBase(element)
 {
     ReadView(element);
     ReadScriptInt(element, "BaseCoordinate", &baseCoordinate);
@@ -162,7 +162,7 @@ void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraMoveFov" and "CameraMoveZrot", on the world.
 SR::ScriptCameraMoveFovOperate::ScriptCameraMoveFovOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraMoveFovFields(kScriptDefaultFov)
+    : ScriptOperateBase(element)
 {
     ReadFov(element);
 }
