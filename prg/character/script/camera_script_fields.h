@@ -8,10 +8,12 @@
 // follows and where the request id goes.
 //
 // Read while a camera runs, the view attributes a file leaves out default
-// to that camera's view: eye and target as they are, the field of view
-// turned from radians into degrees, the roll as delivered. Angles in a file
-// are degrees and interpolation lengths frames; requests take radians and
-// seconds.
+// to that camera's view: eye and target as they are, the field of view and
+// the roll turned from radians into the degrees the attributes hold (a
+// roll "as delivered" would reach the camera 57 times too small). Angles in
+// a file are degrees, except the touch-mode CameraFixed's roll, which goes
+// to the camera as read; interpolation lengths are frames; requests take
+// radians and seconds.
 //
 // Thread rules: update thread.
 #pragma once
@@ -63,8 +65,8 @@ struct ScriptCameraViewFields {
     float zrot = 0.0f;
 
     // "EyePosition", "AtPosition", "Fov" and "Zrot" over the running
-    // camera's view.
-    void ReadView(const qmx::xml::CElement& element);
+    // camera's view; `rollInDegrees` as for InitFixedRequest.
+    void ReadView(const qmx::xml::CElement& element, bool rollInDegrees);
     void WriteView(qmx::xml::CElement element) const;
     // A Fixed request with an automatic id and this view, blended when
     // `inConnect` is non-zero, depth of field off. `rollInDegrees`: the

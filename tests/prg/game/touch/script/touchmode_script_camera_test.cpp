@@ -144,8 +144,17 @@ TEST_F(TouchScriptCameraTest, ViewDefaultsComeFromTheRunningCamera)
     auto eye = Read<ScriptResource::ScriptCameraMoveEyeOperate>("<CameraMoveEye EyePosition=\"9\"/>");
     EXPECT_EQ(eye.eyePosition.x, 9.0f);
     EXPECT_EQ(eye.eyePosition.y, 2.0f) << "components left out keep the camera's";
-    auto roll = Read<ScriptResource::ScriptCameraMoveZrotOperate>("<CameraMoveZrot/>");
-    EXPECT_EQ(roll.zrot, 0.25f);
+    // The move's Zrot is degrees: the camera's roll of 0.25 radians is
+    // turned into them, and reaches the camera as 0.25 radians again (as
+    // delivered it would come back 57 times smaller). CameraFixed's Zrot
+    // goes to the camera as read, so it keeps the radians.
+    auto roll = Read<ScriptResource::ScriptCameraMoveZrotOperate>("<CameraMoveZrot TargetFrame=\"3\"/>");
+    EXPECT_FLOAT_EQ(roll.zrot, 0.25f * 57.295776f);
+    roll.Execute(&m_context, 2.5f, 0.5f);
+    ASSERT_TRUE(Pending().cutPointValid[Game::Camera::kCutChannelRoll]);
+    EXPECT_FLOAT_EQ(Pending().cutPoints[Game::Camera::kCutChannelRoll].value.x, 0.25f);
+    fixed.Execute(&m_context, 2.5f, 0.5f);
+    EXPECT_FLOAT_EQ(Pending().orbit.roll, 0.25f);
 }
 
 TEST_F(TouchScriptCameraTest, NoPlayerOrNoCameraMotionsPostsNothing)
