@@ -1,10 +1,10 @@
-// The template mission's end over the scene-flow rig: the player at the
+// The template missions' ends over the scene-flow rig: the player at the
 // item's place takes its films, the pickup's event ends the mission, and
-// the first mission goes on at once to the next start point's run (its
-// start point continues without a result screen); a mission that shows its
-// result opens the result screen, keeps the result, takes the confirm and
-// leaves through the out-game load. The photo rating a shot opens plays
-// over the template's layouts too.
+// the first mission goes on at once to the second mission's run (its start
+// point continues without a result screen); the second mission, ended by
+// its own event at its goal, shows its result: the result screen opens,
+// keeps the result, takes the confirm and leaves through the out-game load.
+// The photo rating a shot opens plays over the template's layouts too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/ingame/ingame_scene.h"
-#include "game/story/event_script/event_script_control.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/inventory/item_state.h"
@@ -114,9 +113,10 @@ TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBe
     EXPECT_EQ(Scenes(), expected);
 }
 
-// The next run starts no events of its own: the mission's end that the
+// The next run ends by its own event only: the mission's end that the
 // first mission's event marked is that mission's, not the next run's, which
-// stays in play until its pause menu's title leads back to the title.
+// stays in play while the player keeps away from its goal, until its pause
+// menu's title leads back to the title.
 TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn)
 {
     testsupport::LogCapture log;
@@ -134,19 +134,24 @@ TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn
     EXPECT_EQ(Scenes(), expected);
 }
 
-// A mission that shows its result (the next start point's, ended as its own
-// end event would end it): the result screen opens over the template's
-// layouts, whose names it all finds; its confirm ends the mission with the
-// rank and score the screen gave, which the mission's progress record
-// keeps; the clear saves, and the out-game load goes on to mission select,
-// whose cancel leads back to the title.
-TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBackToTheTitle)
+// A mission that shows its result (the second, whose own event ends it
+// when the player reaches its goal): the result screen opens over the
+// template's layouts, whose names it all finds; its confirm ends the
+// mission with the rank and score the screen gave, which the mission's
+// progress record keeps; the clear saves, and the out-game load goes on to
+// mission select, whose cancel leads back to the title.
+TEST_F(SceneFlowMissionEndTest, TheSecondMissionsGoalOpensTheResultScreenWhichLeadsBackToTheTitle)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(TakeTheItem());
     ASSERT_TRUE(ReachTheNextRun());
     Layout::TakeLookupMisses();
-    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+    // Standing still where the run began ends nothing; at the goal her
+    // mission ends.
+    Passes(kSettlePasses);
+    EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
+              std::vector<std::string>{"mission: start point 10 begins"});
+    StandPlayerUntil(ts::kSecondMissionGoal, [] { return false; });
     const Layout::LayoutResult* result = nullptr;
     for (int32_t i = 0; i < kSceneLimit && (result == nullptr || result->GetState() != Layout::LayoutResult::kShown);
          ++i) {
