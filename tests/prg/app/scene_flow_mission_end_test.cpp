@@ -17,7 +17,10 @@
 #include "item/inventory/item_state.h"
 #include "layout/finder/layout_photo_rating.h"
 #include "layout/object/layout_lookup_misses.h"
+#include "layout/layout_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/result/layout_result.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
@@ -30,6 +33,8 @@ namespace ts = testsupport::template_stage;
 // The first mission and the start point its clear goes on to.
 constexpr int32_t kFirstMission = 9;
 constexpr int32_t kNextStartPoint = 10;
+// The mission record of the next start point, whose picture its result shows.
+constexpr int32_t kSecondMissionRecord = 1;
 // The story's difficulty columns of the progress records.
 constexpr int32_t kDifficultyColumns = 3;
 // Passes a run with no events of its own is watched for an end.
@@ -160,6 +165,10 @@ TEST_F(SceneFlowMissionEndTest, TheSecondMissionsGoalOpensTheResultScreenWhichLe
     }
     ASSERT_NE(result, nullptr) << "the result screen loaded";
     ASSERT_EQ(result->GetState(), Layout::LayoutResult::kShown);
+    const int32_t picture = Layout::MissionDataManager::GetMission(kSecondMissionRecord).resultPicture;
+    const Layout::LayoutManager::LayoutGroup* shown = Layout::LayoutManager::GetInstance()->FindGroup(picture);
+    ASSERT_TRUE(shown != nullptr && shown->resource != nullptr);
+    EXPECT_FALSE(shown->resource->IsFailed()) << "the second mission's result picture was read";
     const int32_t rank = result->GetRank();
     const int32_t score = result->GetTotalScore();
     Passes(kSettlePasses);
