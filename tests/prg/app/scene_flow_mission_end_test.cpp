@@ -171,6 +171,9 @@ TEST_F(SceneFlowMissionEndTest, TheSecondMissionsGoalOpensTheResultScreenWhichLe
     EXPECT_FALSE(shown->resource->IsFailed()) << "the second mission's result picture was read";
     const int32_t rank = result->GetRank();
     const int32_t score = result->GetTotalScore();
+    EXPECT_EQ(log.LinesStartingWith("result: "),
+              std::vector<std::string>{"result: shown, rank " + std::to_string(rank) + ", score " +
+                                       std::to_string(score)});
     Passes(kSettlePasses);
     EXPECT_EQ(result->GetState(), Layout::LayoutResult::kShown) << "the screen waits for its confirm";
     EXPECT_EQ(log.LinesStartingWith("mission: start point 10 ends"), std::vector<std::string>{});
