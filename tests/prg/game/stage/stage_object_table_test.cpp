@@ -299,7 +299,9 @@ TEST_F(StageObjectTableTest, MarkerKindsGiveTheirShapesAndAttributes)
             EXPECT_EQ(body.attributeWord, c.attribute) << c.name;
             EXPECT_EQ(body.objectFlags, Stage::kStageObjectFlags) << c.name;
             EXPECT_EQ(body.ref.object->userData, &body) << c.name;
-            EXPECT_EQ(body.ref.object->attributes, &body.attributeWord) << c.name;
+            EXPECT_EQ(body.ref.object->attributes, &body.surface) << c.name;
+            EXPECT_EQ(body.surface.word, c.attribute) << c.name << ": what the probes read";
+            EXPECT_EQ(body.ref.object->categoryBits, c.attribute) << c.name << ": what the queries filter by";
             EXPECT_EQ(WorldObjects(), before + 1) << c.name;
         }
         m_table->DeactivateObject(object);
