@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_collision_set.h"
 #include "game/stage/stage_object.h"
@@ -21,7 +20,6 @@
 #include "game/touch/touch_tables.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/model/camera.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"
@@ -59,12 +57,6 @@ bool KagomeAppeared()
     return false;
 }
 
-float PlayerX()
-{
-    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-    return player != nullptr ? player->GetWorldMatrix().r[3].x : 0.0f;
-}
-
 // Where the door's joint (the door itself) stands along the wall.
 float DoorZ()
 {
@@ -85,41 +77,7 @@ bool DoorBodyHolds(const Math::Vector4& point)
     return body != nullptr && body->ContainsPoint(point);
 }
 
-class SceneFlowDoorTest : public testsupport::SceneFlowWalk {
-protected:
-    // Holds the left stick towards `place` as the camera sees it, for one
-    // pass: up pushes along the view, right to its right.
-    bool StepTowards(const ts::Point& place)
-    {
-        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
-        const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-        if (view == nullptr || player == nullptr)
-            return false;
-        const Math::Vector4 at = player->GetWorldMatrix().r[3];
-        const float fx = view->target.x - view->eye.x;
-        const float fz = view->target.z - view->eye.z;
-        const float dx = place.x - at.x;
-        const float dz = place.z - at.z;
-        const float f = std::sqrt(fx * fx + fz * fz);
-        const float d = std::sqrt(dx * dx + dz * dz);
-        if (f <= 0.0f || d <= 0.0f)
-            return false;
-        const float up = (dx * fx + dz * fz) / (d * f);
-        const float right = (dz * fx - dx * fz) / (d * f);
-        LeftStick(static_cast<int16_t>(right * 32767.0f), static_cast<int16_t>(up * 32767.0f));
-        return Pass();
-    }
-    // Walks towards `place` until `done` holds, at most `passes`; the stick
-    // is let go at the end.
-    bool WalkTowardsUntil(const ts::Point& place, int32_t passes, bool (*done)())
-    {
-        for (int32_t i = 0; i < passes && !done(); ++i)
-            if (!StepTowards(place))
-                break;
-        LeftStick(0, 0);
-        return done();
-    }
-};
+class SceneFlowDoorTest : public testsupport::SceneFlowWalk {};
 
 TEST_F(SceneFlowDoorTest, TheTouchOpensTheDoorAndThePlayerWalksThroughIntoRoomB)
 {
