@@ -81,10 +81,14 @@ private:
     // registration back, or a signal when none is left (a release claimed
     // it), and any sleeper may take any signal; registered plus signalled
     // always makes the sleepers there are.
-    std::atomic<int32_t> m_count;
-    std::atomic<int32_t> m_sleepers{0};
+    // The units on a line of their own: pollers read it over and over. The
+    // pollers' count, which each poll changes twice, on another, so that a
+    // release's look at the sleepers' counts, which change only with a
+    // sleep, finds their line at hand.
+    alignas(64) std::atomic<int32_t> m_count;
+    alignas(64) std::atomic<int32_t> m_pollers{0};
+    alignas(64) std::atomic<int32_t> m_sleepers{0};
     std::atomic<int32_t> m_countSleepers{0};
-    std::atomic<int32_t> m_pollers{0};
     std::atomic<int32_t> m_signals{0};
     std::atomic<uint32_t> m_wakes{0};  // relaxed: a count for tests and tools
     std::mutex m_mutex;
