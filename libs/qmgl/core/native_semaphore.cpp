@@ -118,10 +118,17 @@ void NativeSemaphore::LeaveUnclaimed()
         if (m_countSleepers.compare_exchange_weak(registered, registered - 1))
             return;
     }
-    // Every registered sleeper was claimed, this one among them: the release
-    // that claimed it adds its signal right after the claim, and this thread
-    // takes one so that the signals stay as many as the claimed sleepers.
-    TakeSignal();
+    // Every registered sleeper was claimed, this one among them. Waiting for
+    // the signal that the claiming release adds would sleep holding a unit:
+    // another sleeper (one whose registration nobody claimed) may take that
+    // signal first, and then this thread sleeps until some later release,
+    // while the unit it holds is what the releaser waits to see taken. The
+    // signal is left instead: a sleeper that takes it without being claimed
+    // only looks once more and registers again, which a later claim wakes
+    // like any other. The release meant its wake for one of its units: when
+    // units remain beyond the pollers, that wake goes to another sleeper.
+    if (m_count.load() > m_pollers.load())
+        Wake(1);
 }
 
 bool NativeSemaphore::TryWaitPolling(int64_t spinNanoseconds, int32_t maximumPollers)

@@ -60,8 +60,9 @@ private:
     // the signal word until there is one.
     void TakeSignal();
     // An untimed sleeper that took a unit by itself leaves: it takes its
-    // registration back, or, when a release has already claimed it, the
-    // signal that release hands it.
+    // registration back, or, when a release has already claimed it, leaves
+    // the signal that release hands it to the next sleeper and passes the
+    // claim's wake on while units remain. It never sleeps holding a unit.
     void LeaveUnclaimed();
 
     // Units: taken and added by compare-and-swap. A sleeper counts itself in
@@ -81,9 +82,10 @@ private:
     // that the releases behind it, while the woken threads are still on
     // their way to a core, make no system call for them. Claims are not
     // tied to a thread: a sleeper that finds a unit by itself takes its
-    // registration back, or a signal when none is left (a release claimed
-    // it), and any sleeper may take any signal; registered plus signalled
-    // always makes the sleepers there are.
+    // registration back, or, when none is left (a release claimed it),
+    // leaves that release's signal to the next sleeper; any sleeper may take
+    // any signal. Registered plus signalled is never fewer than the sleepers
+    // there are: one left over costs a sleeper one more look.
     // The units on a line of their own: pollers read it over and over. The
     // pollers' count, which each poll changes twice, on another, so that a
     // release's look at the sleepers' counts, which change only with a

@@ -5,7 +5,8 @@
 // and a unit a release left to a poller still reaches a sleeper when the
 // poller went elsewhere. A run of releases wakes each sleeper once, not once
 // a release while the woken thread is still on its way, and every unit
-// reaches a taker whatever the mix of pollers and sleepers.
+// reaches a taker whatever the mix of pollers and sleepers, also when each
+// release waits for its unit to be taken before the next.
 #include "qmgl/core/native_semaphore.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,51 @@ TEST(NativeSemaphore, EveryUnitReachesATakerWhateverTheMixOfPollersAndSleepers)
     if (allCame) {
         EXPECT_EQ(semaphore.TakeUpTo(static_cast<int32_t>(kTotal)), 0);
     }
+}
+
+TEST(NativeSemaphore, AReleaseThatWaitsForItsUnitSeesItTakenEveryTime)
+{
+    // As a barrier's notify task goes out: one unit, and nothing more is
+    // released until a taker has it, while the other takers poll, sleep or
+    // come back from a wake another took the unit of. No taker may sleep
+    // holding a unit (a sleeper that took one by itself, whose registration
+    // a release claimed, must not wait for that release's signal: another
+    // sleeper may take it), or the round never ends.
+    constexpr uint32_t kTakers = 3;
+    constexpr uint32_t kRounds = 20000;
+    NativeSemaphore semaphore(0, 128);
+    std::atomic<uint32_t> taken{0};
+    std::atomic<bool> stop{false};
+    qmgl::NativeEvent tookOne(false, false);
+    std::vector<std::thread> takers;
+    for (uint32_t t = 0; t < kTakers; ++t) {
+        takers.emplace_back([&, t] {
+            for (uint32_t i = 0;; ++i) {
+                const int64_t poll = t == 0 ? 0 : static_cast<int64_t>((i * 97 + t * 31) % 2000);
+                if (!semaphore.TryWaitPolling(poll, 2))
+                    semaphore.Wait(qmgl::kInfiniteWait);
+                if (stop.load())
+                    return;
+                taken.fetch_add(1);
+                tookOne.Set();
+            }
+        });
+    }
+    uint32_t stuck = 0;
+    for (uint32_t round = 1; round <= kRounds && stuck == 0; ++round) {
+        ASSERT_TRUE(semaphore.Release(1));
+        while (taken.load() < round) {
+            if (tookOne.Wait(kHangLimitMilliseconds) != WaitResult::Signaled && taken.load() < round)
+                stuck = round;
+            if (stuck != 0)
+                break;
+        }
+    }
+    EXPECT_EQ(stuck, 0u) << "round " << stuck << " never saw its unit taken";
+    stop.store(true);
+    semaphore.Release(static_cast<int32_t>(kTakers) + 1);
+    for (std::thread& taker : takers)
+        taker.join();
 }
 
 }  // namespace
