@@ -2,6 +2,7 @@
 // hand-off gets through whether the waiter polls or sleeps and whichever
 // side comes first, carries what the other side wrote before it, and a
 // barrier's wait for a worker never returns while the worker's run goes on.
+// Entries posted to a consumer that looks at its queue itself all reach it.
 // The spin tokens hand out polls only as far as the cores allow.
 #include "qmx/task/wake_word.h"
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+using qmx::task::detail::CArrivalWord;
 using qmx::task::detail::CBusyWord;
 using qmx::task::detail::CCountWatch;
 using qmx::task::detail::CSignalWord;
@@ -186,6 +188,53 @@ TEST(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
     EXPECT_EQ(idleWhileBusy, 0u);
     EXPECT_EQ(early, 0u);
     EXPECT_TRUE(busy.IsIdle());
+}
+
+TEST(WakeWordTest, EveryPostReachesAConsumerThatPollsOrSleepsOnTheQueueItself)
+{
+    // Posters each write their entry's slot and then count it posted, as a
+    // queue's link does, and look at the word; the consumer takes one entry
+    // per wait, polling or asleep, while the posters come before it, meet
+    // it on its way to sleep or come after it slept. No entry may be lost
+    // (a post that misses the sleeper hangs the test) and each taken entry
+    // carries its slot (the sanitizer builds check the ordering).
+    constexpr uint32_t kPosters = 2;
+    constexpr uint32_t kEntriesEach = 1500;
+    CArrivalWord arrivals;
+    CSpinTokens tokens;
+    tokens.Initialize(64, kPosters + 1);
+    std::atomic<uint32_t> posted[kPosters] = {};
+    std::vector<uint32_t> slots(kPosters * kEntriesEach, 0);
+    std::vector<std::thread> posters;
+    for (uint32_t p = 0; p < kPosters; ++p) {
+        posters.emplace_back([&, p] {
+            for (uint32_t e = 0; e < kEntriesEach; ++e) {
+                Dawdle(e * (p + 3));
+                slots[p * kEntriesEach + e] = e + 1;
+                posted[p].fetch_add(1);
+                arrivals.Arrived();
+            }
+        });
+    }
+    uint32_t taken[kPosters] = {};
+    uint32_t stale = 0;  // entries taken whose slot was not yet written
+    const auto take = [&] {
+        for (uint32_t p = 0; p < kPosters; ++p) {
+            if (posted[p].load() == taken[p])
+                continue;
+            stale += slots[p * kEntriesEach + taken[p]] != taken[p] + 1 ? 1 : 0;
+            ++taken[p];
+            return true;
+        }
+        return false;
+    };
+    for (uint32_t round = 0; round < kPosters * kEntriesEach; ++round)
+        arrivals.Wait(take, tokens, PollForRound(round));
+    for (std::thread& poster : posters)
+        poster.join();
+    EXPECT_EQ(stale, 0u);
+    for (uint32_t p = 0; p < kPosters; ++p)
+        EXPECT_EQ(taken[p], kEntriesEach);
 }
 
 TEST(SpinTokens, PollsAreHandedOutAsFarAsTheCoresAllow)

@@ -11,7 +11,7 @@ namespace qmx::task::detail {
 
 namespace {
 
-// Counting semaphores never hold more units than the queues hold entries.
+// The worker semaphore never holds more units than the task queue holds entries.
 constexpr int32_t kSemaphoreMaximum = 128;
 // "Use the default stack" for the controller thread.
 constexpr uint32_t kDefaultStackSize = 0;
@@ -61,16 +61,13 @@ bool CController::Initialize(const S_CONTROLLER_PARAM& param)
                                           "qmx::task::RoomNotify"};
     const system::S_SEMAPHORE_PARAM workerParam{param.allocator, param.context, 0,
                                                 kSemaphoreMaximum, "qmx::task::WorkerSemaphore"};
-    const system::S_SEMAPHORE_PARAM commandParam{param.allocator, param.context, 0,
-                                                 kSemaphoreMaximum, "qmx::task::CommandSemaphore"};
     m_roomNotify = system::CEvent::Create(&roomParam);
     if (m_roomNotify == nullptr ||
         !m_commandQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_COMMAND)) ||
         !m_taskQueue.Initialize(param.allocator, kQueueCapacity, sizeof(S_TASK*)))
         return false;
     m_workerSemaphore = system::CSemaphore::Create(&workerParam);
-    m_commandSemaphore = system::CSemaphore::Create(&commandParam);
-    if (m_workerSemaphore == nullptr || m_commandSemaphore == nullptr)
+    if (m_workerSemaphore == nullptr)
         return false;
 
     m_notifyTask.SetScalar(0, reinterpret_cast<uint64_t>(&m_waitWord));
@@ -107,11 +104,10 @@ void CController::Shutdown()
     RequestStop();
     if (IsRunning()) {
         m_commandQueue.Enqueue(&m_stopCommand);
-        m_commandSemaphore->Release(1);
+        m_commandArrivals.Arrived();
     }
     Join();
     StopWorkers();
-    ReleaseHeld(m_commandSemaphore);
     ReleaseHeld(m_workerSemaphore);
     m_taskQueue.Shutdown();
     m_commandQueue.Shutdown();
@@ -138,22 +134,28 @@ void CController::StopWorkers()
 bool CController::ProcessCommand()
 {
     // A submitter's commands come in runs (tasks, a barrier, a wait-all):
-    // the next one is expected soon after the last. One poller: only the
-    // controller takes commands.
-    if (!TakeUnitPolling(m_commandSemaphore, m_spinTokens, m_commandBudget, 1))
-        return true;
+    // the next one is expected soon after the last. The controller, their
+    // only taker, takes them from the queue itself: a command is there once
+    // linked, and its submitter writes no count beside it.
+    S_COMMAND command;
+    const auto take = [this, &command] { return m_commandQueue.TryDequeue(&command); };
+    if (!take()) {
+        const int64_t start = CPollBudget::Now();
+        if (m_commandArrivals.Wait(take, m_spinTokens, m_commandBudget.Limit()))
+            m_commandBudget.RecordPolled();
+        else
+            m_commandBudget.Record(start);
+    }
     // Every command already queued is carried out before the thread sleeps
     // again: a submitter queueing tasks one by one then wakes it once per run
     // of commands rather than once per task, and the run's single tasks go
     // to the workers gathered into batches. A stop request ends the run (the
     // commands behind are dropped).
     do {
-        S_COMMAND command;
-        m_commandQueue.Dequeue(&command);
         if (m_roomWaiters.load(std::memory_order_relaxed) != 0 && ++m_roomMade >= kRoomCommands)
             NotifyRoom();
         CarryOut(command);
-    } while (!IsStopRequested() && m_commandSemaphore->TryWait());
+    } while (!IsStopRequested() && take());
     HandOutGathered();
     // Before sleeping: a submitter waiting for room is woken whatever room
     // there is.
@@ -414,7 +416,7 @@ uint32_t CController::PostCommand(const S_COMMAND& command, uint32_t submittedTa
     // controller instead, so two waiters never wake each other in a loop.
     if (woken && m_roomWaiters.load() != 0)
         m_roomNotify->Set();
-    m_commandSemaphore->Release(1);
+    m_commandArrivals.Arrived();
     return submitted;
 }
 
@@ -463,8 +465,7 @@ uint32_t CController::GetWakeCount() const
     uint32_t wakes = 0;
     if (m_workerSemaphore != nullptr)
         wakes += m_workerSemaphore->GetWakeCount();
-    if (m_commandSemaphore != nullptr)
-        wakes += m_commandSemaphore->GetWakeCount();
+    wakes += m_commandArrivals.GetWakeCount();
     return wakes;
 }
 

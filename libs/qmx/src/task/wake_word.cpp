@@ -48,6 +48,14 @@ void CBusyWord::WaitUntilIdle(CSpinTokens& tokens, int64_t spinNanoseconds)
         host::os::WaitOnWord(m_state, kWatched);
 }
 
+void CArrivalWord::Wake()
+{
+    if (m_state.exchange(kAwake) != kSleeping)
+        return;
+    m_wakes.fetch_add(1, std::memory_order_relaxed);
+    host::os::WakeOnWord(m_state, 1);
+}
+
 void CCountWatch::Wake()
 {
     if (m_sleeping.exchange(0, std::memory_order_acq_rel) != 0)

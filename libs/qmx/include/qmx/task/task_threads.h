@@ -284,8 +284,9 @@ public:
     // Entries queued for the workers so far (tasks, batch markers, notify
     // tasks): each costs a worker a hand-off.
     uint32_t GetQueuedEntryCount() const { return m_queuedEntries.load(std::memory_order_relaxed); }
-    // Wakes of sleeping workers and of the sleeping controller so far, on
-    // their semaphores: each a system call on both sides.
+    // Wakes of sleeping workers (on their semaphore) and of the sleeping
+    // controller (on its arrival word) so far: each a system call on both
+    // sides.
     uint32_t GetWakeCount() const;
 
 private:
@@ -326,6 +327,9 @@ private:
     alignas(64) CCountWatch m_finishWatch;  // the finished-task count to the submitter
     CPollBudget m_syncBudget;               // the submitters' WaitAll polls
     alignas(64) CSignalWord m_waitWord;     // the notify task to the controller
+    // The submitters' commands to the controller, which looks at the command
+    // queue itself: written only when it sleeps, read after every post.
+    alignas(64) CArrivalWord m_commandArrivals;
     // Shared by the controller, its workers and a submitter in WaitAll.
     alignas(64) CSpinTokens m_spinTokens;
     // The longest the controller, its workers and a submitter in WaitAll
@@ -336,7 +340,6 @@ private:
     CPollBudget m_barrierBudget;  // for a barrier's notify task and workers
     system::CEvent* m_roomNotify = nullptr;   // auto-reset; set for a submitter waiting for room
     system::CSemaphore* m_workerSemaphore = nullptr;   // one unit per queued task
-    system::CSemaphore* m_commandSemaphore = nullptr;  // one unit per queued command
     S_COMMAND m_barrierCommand{kCommandBarrier, nullptr};
     S_COMMAND m_waitAllCommand{kCommandWaitAll, nullptr};
     S_COMMAND m_stopCommand{kCommandStop, nullptr};

@@ -9,9 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
-namespace qmx::task::detail {
+#include "host/os/word_wait.h"
+#include "qmx/task/spin_tokens.h"
 
-class CSpinTokens;
+namespace qmx::task::detail {
 
 // One signal per round from one thread to one waiter: a barrier's notify
 // task to the controller. A round's Signal and Wait may come in either
@@ -93,6 +94,59 @@ private:
 
     std::atomic<uint32_t> m_target{0};
     std::atomic<int32_t> m_sleeping{0};
+};
+
+// Entries arriving in a queue that one consumer takes from (the
+// controller's commands): the consumer looks at the queue itself and sleeps
+// on this word only once a poll found it empty; a poster, after linking its
+// entry, wakes it only then. A post to an awake consumer so costs the queue's
+// own lines and no count beside them (a semaphore's units are one more line
+// that both sides write for every entry).
+class CArrivalWord {
+public:
+    // Poster, after its entry was linked by a sequentially consistent
+    // exchange: either this look sees the consumer asleep or the consumer's
+    // last look sees the entry.
+    void Arrived()
+    {
+        if (m_state.load() == kSleeping)
+            Wake();
+    }
+    // Consumer: returns once `take` (which takes an entry, looking at the
+    // queue with sequentially consistent loads) answered true, having
+    // polled for up to `spinNanoseconds` (with a token) before sleeping.
+    // True when the poll saw it.
+    template <typename Take>
+    bool Wait(const Take& take, CSpinTokens& tokens, int64_t spinNanoseconds)
+    {
+        if (tokens.Poll(take, spinNanoseconds))
+            return true;
+        for (;;) {
+            // Sequentially consistent against the poster's link and look.
+            m_state.store(kSleeping);
+            if (take())
+                break;
+            // Only a poster's exchange takes the word off "sleeping".
+            while (m_state.load(std::memory_order_relaxed) == kSleeping)
+                host::os::WaitOnWord(m_state, kSleeping);
+            if (take())
+                break;
+        }
+        // A poster that found the word "sleeping" after the take wakes
+        // nobody that sleeps: a later sleep only looks at the word again.
+        m_state.store(kAwake, std::memory_order_relaxed);
+        return false;
+    }
+    // Wakes of the sleeping consumer so far.
+    uint32_t GetWakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
+
+private:
+    void Wake();
+
+    static constexpr int32_t kAwake = 0;
+    static constexpr int32_t kSleeping = 1;
+    std::atomic<int32_t> m_state{kAwake};
+    std::atomic<uint32_t> m_wakes{0};
 };
 
 }  // namespace qmx::task::detail
