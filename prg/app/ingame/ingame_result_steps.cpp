@@ -60,8 +60,11 @@ TransitionHolder IngameScene::IngameSceneImpl::StepWaitResultLayout(Graphics::Re
 {
     if (!IngameMenu::IsLayoutReady(LayoutResult::kKind) || !IngameMenu::IsLayoutReady(m_resultPicture))
         return {};
-    if (LayoutResult* result = Layout::GetResult())
+    if (LayoutResult* result = Layout::GetResult()) {
         result->Open();
+        // What the screen shows, before the player has taken it.
+        System::ReportMilestone("result: shown, rank %d, score %d", result->GetRank(), result->GetTotalScore());
+    }
     PlaySceneMusic(kResultMusicId);
     m_step = &IngameSceneImpl::StepShowResult;
     return {};

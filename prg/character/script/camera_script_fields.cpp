@@ -22,9 +22,10 @@ struct ScriptCamRunningView {
     {
         return channel == Game::Camera::kCutChannelEye ? orbit.eye : orbit.target;
     }
+    // In degrees, as the attributes take the angles.
     float Angle(int32_t channel) const
     {
-        return channel == Game::Camera::kCutChannelFov ? orbit.fov * kScriptRadiansToDegrees : orbit.roll;
+        return (channel == Game::Camera::kCutChannelFov ? orbit.fov : orbit.roll) * kScriptRadiansToDegrees;
     }
 };
 
@@ -50,14 +51,14 @@ int32_t ScriptCameraDefaultFields::PostDefault() const
     return Game::Camera::CameraManager::PostRequest(request);
 }
 
-void ScriptCameraViewFields::ReadView(const qmx::xml::CElement& element)
+void ScriptCameraViewFields::ReadView(const qmx::xml::CElement& element, bool rollInDegrees)
 {
     const ScriptCamRunningView camera;
     if (camera.running) {
         eyePosition = camera.orbit.eye;
         atPosition = camera.orbit.target;
         fov = camera.Angle(Game::Camera::kCutChannelFov);
-        zrot = camera.Angle(Game::Camera::kCutChannelRoll);
+        zrot = rollInDegrees ? camera.Angle(Game::Camera::kCutChannelRoll) : camera.orbit.roll;
     }
     ReadScriptVector(element, "EyePosition", &eyePosition);
     ReadScriptVector(element, "AtPosition", &atPosition);

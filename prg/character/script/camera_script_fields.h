@@ -8,10 +8,12 @@
 // follows and where the request id goes.
 //
 // Read while a camera runs, the view attributes a file leaves out default
-// to that camera's view: eye and target as they are, the field of view
-// turned from radians into degrees, the roll as delivered. Angles in a file
-// are degrees and interpolation lengths frames; requests take radians and
-// seconds.
+// to that camera's view: eye and target as they are, the field of view and
+// the roll turned from radians into the degrees the attributes hold (a
+// roll "as delivered" would reach the camera 57 times too small). Angles in
+// a file are degrees, except the touch-mode CameraFixed's roll, which goes
+// to the camera as read; interpolation lengths are frames; requests take
+// radians and seconds.
 //
 // Thread rules: update thread.
 #pragma once
@@ -35,6 +37,9 @@ namespace Animation {
 constexpr float kScriptDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kScriptRadiansToDegrees = 57.295776f;
 constexpr float kScriptFramesToSeconds = 1.0f / 30.0f;
+// The field of view of a script camera read while no camera runs: the
+// camera's default of 0.7330383 radians, in the degrees of every "Fov".
+constexpr float kDefaultScriptFovDegrees = 42.0f;
 // What a timed script camera does at its end unless the file says: back to
 // the default camera, blended from the last view.
 constexpr int32_t kScriptCameraReturnDefault = 3;
@@ -54,16 +59,14 @@ struct ScriptCameraDefaultFields {
 // The view of "CameraFixed"; its base and connect attributes are each
 // script's own.
 struct ScriptCameraViewFields {
-    explicit ScriptCameraViewFields(float defaultFov) : fov(defaultFov) {}
-
     Math::Vector4 eyePosition{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 atPosition{0.0f, 0.0f, 0.0f, 0.0f};
-    float fov;  // degrees
+    float fov = kDefaultScriptFovDegrees;  // degrees
     float zrot = 0.0f;
 
     // "EyePosition", "AtPosition", "Fov" and "Zrot" over the running
-    // camera's view.
-    void ReadView(const qmx::xml::CElement& element);
+    // camera's view; `rollInDegrees` as for InitFixedRequest.
+    void ReadView(const qmx::xml::CElement& element, bool rollInDegrees);
     void WriteView(qmx::xml::CElement element) const;
     // A Fixed request with an automatic id and this view, blended when
     // `inConnect` is non-zero, depth of field off. `rollInDegrees`: the
@@ -132,9 +135,7 @@ struct ScriptCameraMoveAtFields : ScriptCameraMoveFields {
 };
 
 struct ScriptCameraMoveFovFields : ScriptCameraMoveFields {
-    explicit ScriptCameraMoveFovFields(float defaultFov) : fov(defaultFov) {}
-
-    float fov;  // degrees
+    float fov = kDefaultScriptFovDegrees;  // degrees
 
     void ReadFov(const qmx::xml::CElement& element);
     void WriteFov(qmx::xml::CElement element) const;

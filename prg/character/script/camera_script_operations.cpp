@@ -13,6 +13,8 @@ namespace Animation {
 namespace {
 
 constexpr Math::Matrix44 kCameraScriptIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+// CameraFixed's "Zrot" is degrees here, like its "Fov".
+constexpr bool kAnimationFixedRollInDegrees = true;
 
 Math::Vector4 AnchorOf(const Character::CharacterObject& character)
 {
@@ -98,9 +100,9 @@ void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraFixed".
 SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraViewFields(kDefaultScriptFovDegrees)
+    : ScriptOperateBase(element)
 {
-    ReadView(element);
+    ReadView(element, kAnimationFixedRollInDegrees);
     ReadScriptInt(element, "BaseCharacter", &baseCharacter);
     ReadScriptInt(element, "FixType", &fixType);
     ReadScriptInt(element, "InConnect", &inConnect);
@@ -115,7 +117,7 @@ void SR::ScriptCameraFixedOperate::Apply(Character::CharacterObject* character, 
     if (character == nullptr || !Fires(frame, delta))
         return;
     Game::Camera::CameraRequest request;
-    InitFixedRequest(&request, inConnect, true);
+    InitFixedRequest(&request, inConnect, kAnimationFixedRollInDegrees);
     if (fixType == 0) {
         request.probeOrigin = atPosition;
         if (baseCharacter == 1) {
@@ -219,7 +221,7 @@ void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraMoveFov" and "CameraMoveZrot": on the world.
 SR::ScriptCameraMoveFovOperate::ScriptCameraMoveFovOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraMoveFovFields(kDefaultScriptFovDegrees)
+    : ScriptOperateBase(element)
 {
     ReadFov(element);
 }

@@ -19,8 +19,6 @@ struct CameraCutPoint;
 
 namespace Animation {
 
-// Field of view of a script camera without a running camera, degrees.
-constexpr float kDefaultScriptFovDegrees = 42.0f;
 // The anchor of a character's camera is its position raised by this.
 constexpr float kCameraAnchorHeight = 100.0f;
 
@@ -49,7 +47,7 @@ public:
 class ScriptResource::ScriptCameraFixedOperate final : public ScriptOperateBase, public ScriptCameraViewFields {
 public:
     ScriptCameraFixedOperate(const char* target, float targetFrame)
-        : ScriptOperateBase(target, targetFrame), ScriptCameraViewFields(kDefaultScriptFovDegrees)
+        : ScriptOperateBase(target, targetFrame)
     {
     }
     explicit ScriptCameraFixedOperate(const qmx::xml::CElement& element);
@@ -108,7 +106,7 @@ public:
 class ScriptResource::ScriptCameraMoveFovOperate final : public ScriptOperateBase, public ScriptCameraMoveFovFields {
 public:
     ScriptCameraMoveFovOperate(const char* target, float targetFrame)
-        : ScriptOperateBase(target, targetFrame), ScriptCameraMoveFovFields(kDefaultScriptFovDegrees)
+        : ScriptOperateBase(target, targetFrame)
     {
     }
     explicit ScriptCameraMoveFovOperate(const qmx::xml::CElement& element);

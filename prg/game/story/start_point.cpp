@@ -32,6 +32,22 @@ constexpr StartPoint MissionNine(int32_t firstEvent)
     return p;
 }
 
+// Mission 10, the second: DIZ plays it again, from the story of the
+// mission set after mission 9's, whose start event takes her into its zone
+// (no zone request of its own); its clear shows the result screen.
+constexpr StartPoint MissionTen()
+{
+    StartPoint p = kNeutralStartPoint;
+    p.firstEvent = 2009;
+    p.missionFirstEvent = 2009;
+    p.playerKind = 2;
+    p.missionBankEntry = 899;
+    p.missionBankSubEntry = 0;
+    p.missionRecordIndex = 1;
+    p.missionKind = kMissionKindPlain;
+    return p;
+}
+
 constexpr StartPoint OpeningStart()
 {
     StartPoint p = kNeutralStartPoint;
@@ -62,6 +78,7 @@ constexpr StartPointTable MakeBuiltInTable()
         p = kNeutralStartPoint;
     table[0] = OpeningStart();
     table[9] = MissionNine(1909);
+    table[10] = MissionTen();
     table[26] = ChainedMission();
     table[64] = MissionNine(1911);
     return table;

@@ -38,6 +38,13 @@ int32_t ClampCount(const Item::ItemSlotRecord& record, int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::max(record.maxCount, 0)));
 }
 
+// The player got more of the slot's item: the run's log shows what and how much.
+void ReportItemTaken(int32_t slot, int32_t oldCount, int32_t newCount)
+{
+    if (newCount > oldCount)
+        System::ReportMilestone("item: slot %d taken, %d more, %d held", slot, newCount - oldCount, newCount);
+}
+
 const Item::FilmSlotRow* FilmRowOfFilm(int32_t film)
 {
     for (const Item::FilmSlotRow& row : Item::kFilmSlotRows)
@@ -140,9 +147,18 @@ int32_t BaggageManager::AddItemCount(int32_t slot, int32_t delta)
     r->count = ClampCount(*r, static_cast<int64_t>(old) + delta);
     if (delta > 0)
         RegisterFilm(slot);
-    if (r->count > old)
-        System::ReportMilestone("item: slot %d taken, %d more, %d held", slot, r->count - old, r->count);
+    ReportItemTaken(slot, old, r->count);
     return r->count - old;
+}
+
+void BaggageManager::SetTakenItemCount(int32_t slot, int32_t count)
+{
+    const Item::ItemSlotRecord* r = SlotRecord(slot);
+    if (r == nullptr)
+        return;
+    const int32_t old = r->count;
+    SetItemCount(slot, count);
+    ReportItemTaken(slot, old, r->count);
 }
 
 void BaggageManager::ClearItemCounts()

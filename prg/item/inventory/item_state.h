@@ -48,8 +48,12 @@ public:
     void SetItemSeen(int32_t slot, uint8_t seen);
     void SetItemBoughtCount(int32_t slot, int32_t count);
     void SetItemCount(int32_t slot, int32_t count);
-    // The change actually applied (new minus old).
+    // The change actually applied (new minus old). A rise is an item taken,
+    // and told in the run's log ("item: slot S taken, N more, H held").
     int32_t AddItemCount(int32_t slot, int32_t delta);
+    // SetItemCount for an item the player gets: a rise is told as
+    // AddItemCount tells it (a write that keeps or lowers the count is not).
+    void SetTakenItemCount(int32_t slot, int32_t count);
     void ClearItemCounts();
     void RegisterFilm(int32_t slot);
     void EquipFilmOfItem(int32_t slot);

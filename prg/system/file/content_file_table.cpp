@@ -76,6 +76,7 @@ const KnownRow kKnownRows[] = {
     {3799, "RES:/story/a01a.spd"},
     // The story folder holds one file per mission set, in the sets' order.
     {3807, "RES:/story/m01a.spd"},
+    {3808, "RES:/story/m02a.spd"},
     {4093, "RES:/text/JPja/FILE.fmsg"},
     {4575, "RES:/zone/BOCHI/BOCHI_route.bin"},
     {4621, "RES:/zone/TNNEL/TNNEL_ssu.bin"},

@@ -23,10 +23,11 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // BOCHI: route data, stage areas and its sound-effect bank; its sound
     // layout has no stored record.
     {877, {{4575, 0, kNone, 2700, kNone}}},
-    // a01a and m01a: the story file only; their message files have no
-    // stored record.
+    // a01a, m01a and m02a: the story file only; their message files have
+    // no stored record.
     {890, {{3799, kNone, kNone, kNone, kNone, kNone}}},
     {898, {{3807, kNone, kNone, kNone, kNone, kNone}}},
+    {899, {{3808, kNone, kNone, kNone, kNone, kNone}}},
     // The characters: model, motions, animation pack and script, the cloth
     // parameter file of VOZI's model, KAGOME's effect pack and the sound
     // banks of KAGOME and of VOZI's voice (the other banks have no stored

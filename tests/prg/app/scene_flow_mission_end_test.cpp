@@ -1,10 +1,10 @@
-// The template mission's end over the scene-flow rig: the player at the
+// The template missions' ends over the scene-flow rig: the player at the
 // item's place takes its films, the pickup's event ends the mission, and
-// the first mission goes on at once to the next start point's run (its
-// start point continues without a result screen); a mission that shows its
-// result opens the result screen, keeps the result, takes the confirm and
-// leaves through the out-game load. The photo rating a shot opens plays
-// over the template's layouts too.
+// the first mission goes on at once to the second mission's run (its start
+// point continues without a result screen); the second mission, ended by
+// its own event at its goal, shows its result: the result screen opens,
+// keeps the result, takes the confirm and leaves through the out-game load.
+// The photo rating a shot opens plays over the template's layouts too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "app/ingame/ingame_scene.h"
-#include "game/story/event_script/event_script_control.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/inventory/item_state.h"
 #include "layout/finder/layout_photo_rating.h"
 #include "layout/object/layout_lookup_misses.h"
+#include "layout/layout_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/result/layout_result.h"
+#include "layout/screen_data/mission_data_manager.h"
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
@@ -31,6 +33,8 @@ namespace ts = testsupport::template_stage;
 // The first mission and the start point its clear goes on to.
 constexpr int32_t kFirstMission = 9;
 constexpr int32_t kNextStartPoint = 10;
+// The mission record of the next start point, whose picture its result shows.
+constexpr int32_t kSecondMissionRecord = 1;
 // The story's difficulty columns of the progress records.
 constexpr int32_t kDifficultyColumns = 3;
 // Passes a run with no events of its own is watched for an end.
@@ -114,9 +118,10 @@ TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBe
     EXPECT_EQ(Scenes(), expected);
 }
 
-// The next run starts no events of its own: the mission's end that the
+// The next run ends by its own event only: the mission's end that the
 // first mission's event marked is that mission's, not the next run's, which
-// stays in play until its pause menu's title leads back to the title.
+// stays in play while the player keeps away from its goal, until its pause
+// menu's title leads back to the title.
 TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn)
 {
     testsupport::LogCapture log;
@@ -134,19 +139,24 @@ TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn
     EXPECT_EQ(Scenes(), expected);
 }
 
-// A mission that shows its result (the next start point's, ended as its own
-// end event would end it): the result screen opens over the template's
-// layouts, whose names it all finds; its confirm ends the mission with the
-// rank and score the screen gave, which the mission's progress record
-// keeps; the clear saves, and the out-game load goes on to mission select,
-// whose cancel leads back to the title.
-TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBackToTheTitle)
+// A mission that shows its result (the second, whose own event ends it
+// when the player reaches its goal): the result screen opens over the
+// template's layouts, whose names it all finds; its confirm ends the
+// mission with the rank and score the screen gave, which the mission's
+// progress record keeps; the clear saves, and the out-game load goes on to
+// mission select, whose cancel leads back to the title.
+TEST_F(SceneFlowMissionEndTest, TheSecondMissionsGoalOpensTheResultScreenWhichLeadsBackToTheTitle)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(TakeTheItem());
     ASSERT_TRUE(ReachTheNextRun());
     Layout::TakeLookupMisses();
-    Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+    // Standing still where the run began ends nothing; at the goal her
+    // mission ends.
+    Passes(kSettlePasses);
+    EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
+              std::vector<std::string>{"mission: start point 10 begins"});
+    StandPlayerUntil(ts::kSecondMissionGoal, [] { return false; });
     const Layout::LayoutResult* result = nullptr;
     for (int32_t i = 0; i < kSceneLimit && (result == nullptr || result->GetState() != Layout::LayoutResult::kShown);
          ++i) {
@@ -155,8 +165,15 @@ TEST_F(SceneFlowMissionEndTest, TheResultScreenTakesItsConfirmAndTheGameGoesBack
     }
     ASSERT_NE(result, nullptr) << "the result screen loaded";
     ASSERT_EQ(result->GetState(), Layout::LayoutResult::kShown);
+    const int32_t picture = Layout::MissionDataManager::GetMission(kSecondMissionRecord).resultPicture;
+    const Layout::LayoutManager::LayoutGroup* shown = Layout::LayoutManager::GetInstance()->FindGroup(picture);
+    ASSERT_TRUE(shown != nullptr && shown->resource != nullptr);
+    EXPECT_FALSE(shown->resource->IsFailed()) << "the second mission's result picture was read";
     const int32_t rank = result->GetRank();
     const int32_t score = result->GetTotalScore();
+    EXPECT_EQ(log.LinesStartingWith("result: "),
+              std::vector<std::string>{"result: shown, rank " + std::to_string(rank) + ", score " +
+                                       std::to_string(score)});
     Passes(kSettlePasses);
     EXPECT_EQ(result->GetState(), Layout::LayoutResult::kShown) << "the screen waits for its confirm";
     EXPECT_EQ(log.LinesStartingWith("mission: start point 10 ends"), std::vector<std::string>{});

@@ -73,6 +73,7 @@ protected:
 TEST_F(TemplateMusicTest, EveryPieceOfTheMissionsMusicLoadsAndPlaysItsTone)
 {
     std::vector<int32_t> ids(std::begin(files::kMissionMusic), std::end(files::kMissionMusic));
+    ids.insert(ids.end(), std::begin(files::kScreenMusic), std::end(files::kScreenMusic));
     ids.push_back(files::kTitleMusic);
     testsupport::TemplateContent(temp.Path()).WriteTitle();
     for (const int32_t id : ids) {

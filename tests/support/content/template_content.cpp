@@ -21,6 +21,7 @@ void TemplateContent::WriteAll()
     WriteScreens();
     WriteStage();
     WriteStory();
+    WriteSecondStory();
     WriteTouch();
     WriteItemsAndEffects();
     WriteMedia();

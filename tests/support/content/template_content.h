@@ -54,6 +54,9 @@ public:
     // event scripts.
     void WriteStage();
     void WriteStory();
+    // The second mission's story (template_story_second.cpp): its zone
+    // change into the stage and the end at its goal.
+    void WriteSecondStory();
     // The touch-mode script with the door touches' lists (template_touch.cpp).
     void WriteTouch();
     // Items and effects (template_items.cpp): the item data block, the

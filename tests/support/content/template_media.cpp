@@ -1,6 +1,7 @@
 // Music, sound-effect banks and the movie of the template game's mission.
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include <string>
@@ -18,7 +19,8 @@ using namespace template_files;
 
 // Each piece of music is a mono tone of its own pitch, so that a test (or
 // a listener) can tell them apart: the first a cycle of 200 frames (240 Hz
-// at 48 kHz), each next one 20 frames shorter.
+// at 48 kHz), each next one 20 frames shorter (the mission's, then the
+// screens').
 constexpr uint32_t kFirstTonePeriod = 200;
 constexpr uint32_t kTonePeriodStep = 20;
 constexpr int16_t kToneLevel = 3000;
@@ -61,11 +63,14 @@ std::vector<std::string> template_files::MusicFilesOf(int32_t id)
 void TemplateContent::WriteMedia()
 {
     uint32_t period = kFirstTonePeriod;
-    for (int32_t id : kMissionMusic) {
-        const std::vector<uint8_t> music = Music(period);
-        for (const std::string& file : MusicFilesOf(id))
-            Write(file, music);
-        period -= kTonePeriodStep;
+    for (const auto& pieces : {std::vector<int32_t>(std::begin(kMissionMusic), std::end(kMissionMusic)),
+                               std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic))}) {
+        for (int32_t id : pieces) {
+            const std::vector<uint8_t> music = Music(period);
+            for (const std::string& file : MusicFilesOf(id))
+                Write(file, music);
+            period -= kTonePeriodStep;
+        }
     }
     BankSpec bank;
     for (uint32_t n = 0; n < kBankCues; ++n) {

@@ -4,7 +4,8 @@
 // change that enters the stage stands the player), and a wall between them
 // with a doorway of 120 that a door stage object fills. Room A holds the
 // start, the save point and the hint; room B the item and the ghost's
-// encounter. The mission's story (template_story.cpp) names the places.
+// encounter. The missions' stories (template_story.cpp,
+// template_story_second.cpp) name the places.
 //
 // Header-only constants.
 #pragma once
@@ -41,6 +42,10 @@ constexpr Point kStart{-30.7f, kFloorTop, -230.3f};
 constexpr Point kSavePoint{-230.0f, kFloorTop, -430.0f};
 constexpr Point kHintPoint{170.0f, kFloorTop, -30.0f};
 constexpr Point kItemPlace{830.0f, kFloorTop, -430.0f};
+// The second mission's goal, in room A ahead of the start along the
+// camera's view (where the stick pushed up takes the player, about 0.33 left
+// for every 0.94 away from the camera): reaching it ends that mission.
+constexpr Point kSecondMissionGoal{-80.0f, kFloorTop, -371.0f};
 // The ghost's encounter puts it in the player's frame (x to her right, z
 // ahead), the floor under it where she stands: ahead of her as she comes
 // into room B.

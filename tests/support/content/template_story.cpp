@@ -12,6 +12,7 @@
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
 #include "support/content/template_stage_layout.h"
+#include "support/content/template_story_records.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
 
@@ -44,13 +45,11 @@ constexpr uint16_t kOpSetTouchEntry = 184;
 constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpLoadCharacterToSlot = 262;
 constexpr uint16_t kOpWaitCharacterLoad = 267;
-constexpr uint16_t kOpChangeZone = 283;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
 constexpr uint16_t kOpSelectCompanion = 118;
 constexpr int32_t kPlayerInBox = 9;
-constexpr int32_t kPlayerInCylinder = 10;
 constexpr int32_t kInZone = 13;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;

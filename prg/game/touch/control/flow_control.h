@@ -12,8 +12,10 @@
 //
 // A control's constructor calls SetUpFlow once its parameter block is
 // copied: it binds the touch's ghost, picks the ghost's reaction and the
-// script, and runs the script's begin hooks. The destructor undoes the
-// flow's hold on the player, the camera and the weather in any state.
+// script, and runs the script's begin hooks; a touch left without a script
+// has its pause ended there, since no PauseEnd operation would come. The
+// destructor undoes the flow's hold on the player, the camera and the
+// weather in any state.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -54,8 +54,13 @@ void FlowControl::SetUpFlow(const TouchRequest& request)
             m_scriptIndex = index;
         }
     }
-    if (m_script == nullptr)
+    if (m_script == nullptr) {
+        // Only a touch-mode script's PauseEnd ends the pause of SUCCESS,
+        // FAILED and GHOSTDISP; without one nothing would, and the touch
+        // would hold the player for good: its pause is over from the start.
+        m_pauseEnded = true;
         return;
+    }
     ScriptOperateContext context;
     FillScriptContext(&context, -1);
     for (ScriptOperateBase* operation : *ListOf(m_script))
@@ -150,8 +155,13 @@ void FlowControl::UpdateScript(TickContext* context)
 
 void FlowControl::RunEndHooks()
 {
-    if (m_script == nullptr)
+    if (m_script == nullptr) {
+        // Only a touch-mode script's PauseEnd ends the pause of SUCCESS,
+        // FAILED and GHOSTDISP; without one nothing would, and the touch
+        // would hold the player for good: its pause is over from the start.
+        m_pauseEnded = true;
         return;
+    }
     ScriptOperateContext context;
     FillScriptContext(&context, GetCurrentState());
     for (ScriptOperateBase* operation : *ListOf(m_script))

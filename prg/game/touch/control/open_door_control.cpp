@@ -175,12 +175,6 @@ void OpenDoorControl::BeginFlow(TickContext* context)
     }
     if (const Stage::StageObject* door = GetTargetObjectRef())
         m_savedPlayerMatrix = door->GetWorldMatrix();
-    // Only a touch-mode script ends the pause of the result states; a door
-    // that no ghost joins has none (and an entry of the event-script table
-    // may find none), so nothing would ever end it and the door would hold
-    // the player for good. Such a door goes on as the pass-under does.
-    if (!HasScript())
-        PauseEnd();
 }
 
 void OpenDoorControl::PlacePlayer(TickContext*)

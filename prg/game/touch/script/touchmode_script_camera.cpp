@@ -14,6 +14,9 @@ using Animation::ReadScriptString;
 using Animation::WriteScriptInt;
 using Animation::WriteScriptString;
 
+// CameraFixed's "Zrot" goes to the camera as read (radians), unlike its "Fov".
+constexpr bool kTouchFixedRollInDegrees = false;
+
 // The player, when it carries the camera motions the three view operations need.
 Character::CharacterObject* TouchCameraPlayer(const ScriptOperateContext& context)
 {
@@ -58,9 +61,9 @@ void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraFixed".
 SR::ScriptCameraFixedOperate::ScriptCameraFixedOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraViewFields(kScriptDefaultFov)
+    : ScriptOperateBase(element)
 {
-    ReadView(element);
+    ReadView(element, kTouchFixedRollInDegrees);
     ReadScriptInt(element, "BaseCoordinate", &baseCoordinate);
     ReadScriptInt(element, "InConnect", &inConnect);
 }
@@ -73,7 +76,7 @@ void SR::ScriptCameraFixedOperate::Execute(ScriptOperateContext* context, float 
     if (!Fires(*context, time, step) || TouchCameraPlayer(*context) == nullptr)
         return;
     Game::Camera::CameraRequest request;
-    InitFixedRequest(&request, inConnect, false);
+    InitFixedRequest(&request, inConnect, kTouchFixedRollInDegrees);
     request.matrix = context->SelectBase(baseCoordinate);
     context->cameraRequestId = Game::Camera::CameraManager::PostRequest(request);
 }
@@ -162,7 +165,7 @@ void SR::ScriptCameraMoveAtOperate::WriteXml(qmx::xml::CElement parent) const
 
 // "CameraMoveFov" and "CameraMoveZrot", on the world.
 SR::ScriptCameraMoveFovOperate::ScriptCameraMoveFovOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element), ScriptCameraMoveFovFields(kScriptDefaultFov)
+    : ScriptOperateBase(element)
 {
     ReadFov(element);
 }

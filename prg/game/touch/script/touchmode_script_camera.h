@@ -7,6 +7,8 @@
 // four moves fire in every state and each posts one cut point of an
 // unforced CutMove, so that moves of one frame build one request. Bases are
 // the context's selectors; CameraFixed's Zrot goes to the camera unchanged.
+// Read while no camera runs, a Fov is 42 degrees, the camera's default, not
+// its radians value read as degrees.
 //
 // Thread rules: update thread.
 #pragma once
@@ -17,10 +19,6 @@
 #include "game/touch/script/touchmode_script_resource.h"
 
 namespace Game::Touchmode {
-
-// The field of view of a camera operation read while no camera runs. It is
-// taken as degrees when firing, like every other value of the attribute.
-constexpr float kScriptDefaultFov = 0.7330383f;
 
 class ScriptResource::ScriptCameraDefaultOperate final : public ScriptOperateBase,
                                                        public Animation::ScriptCameraDefaultFields {
@@ -41,7 +39,7 @@ class ScriptResource::ScriptCameraFixedOperate final : public ScriptOperateBase,
                                                      public Animation::ScriptCameraViewFields {
 public:
     ScriptCameraFixedOperate(const char* target, const char* state, float targetFrame)
-        : ScriptOperateBase(target, state, targetFrame), ScriptCameraViewFields(kScriptDefaultFov)
+        : ScriptOperateBase(target, state, targetFrame)
     {
     }
     explicit ScriptCameraFixedOperate(const qmx::xml::CElement& element);
@@ -108,7 +106,7 @@ class ScriptResource::ScriptCameraMoveFovOperate final : public ScriptOperateBas
                                                        public Animation::ScriptCameraMoveFovFields {
 public:
     ScriptCameraMoveFovOperate(const char* target, const char* state, float targetFrame)
-        : ScriptOperateBase(target, state, targetFrame), ScriptCameraMoveFovFields(kScriptDefaultFov)
+        : ScriptOperateBase(target, state, targetFrame)
     {
     }
     explicit ScriptCameraMoveFovOperate(const qmx::xml::CElement& element);

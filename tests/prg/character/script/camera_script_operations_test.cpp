@@ -152,10 +152,16 @@ TEST_F(CameraScriptTest, OmittedCameraAttributesDefaultToTheRunningCamera)
     testsupport::EnterCamera(view);
     ScriptResource::ScriptCameraFixedOperate fixed(element);
     EXPECT_FLOAT_EQ(fixed.fov, 57.295776f);
-    EXPECT_FLOAT_EQ(fixed.zrot, 0.25f);
+    // Zrot is degrees like Fov: the camera's roll of 0.25 radians is turned
+    // into them, not taken as 0.25 degrees.
+    EXPECT_FLOAT_EQ(fixed.zrot, 0.25f * 57.295776f);
     EXPECT_FLOAT_EQ(fixed.eyePosition.x, 1.0f);
     EXPECT_FLOAT_EQ(fixed.eyePosition.z, 9.0f) << "the camera's eye fills what the file leaves out";
     EXPECT_FLOAT_EQ(fixed.atPosition.x, 4.0f);
+    qmx::xml::CDocument move;
+    ASSERT_TRUE(move.Parse("<CameraMoveZrot/>"));
+    const ScriptResource::ScriptCameraMoveZrotOperate roll(move.FirstChildElement());
+    EXPECT_FLOAT_EQ(roll.zrot, 0.25f * 57.295776f) << "the move's Zrot is degrees too";
 }
 
 TEST_F(CameraScriptTest, EveryCameraOperationWritesItsAttributesInItsOrder)

@@ -55,6 +55,7 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {890, MissionLoadSet::kStory, "RES:/story/a01a.spd"},
         {898, MissionLoadSet::kStory, "RES:/story/m01a.spd"},
         {898, MissionLoadSet::kSeBank, nullptr},
+        {899, MissionLoadSet::kStory, "RES:/story/m02a.spd"},
         // The first mission's player, her companion and its ghost.
         {492, CharacterLoadSet::kModelPackage, "RES:/character/H_DIZ_A/H_DIZ_A.gmpk"},
         {492, CharacterLoadSet::kMotionPackage, "RES:/character/H_DIZ_A/H_DIZ_A.gapk"},

@@ -74,7 +74,7 @@ uint32_t CollectWithMessage(ScriptThread* thread)
 uint32_t GetItemWithMessage(ScriptThread* thread)
 {
     const int32_t slot = thread->GetOperand(1);
-    Items()->SetItemCount(slot, 1);
+    Items()->SetTakenItemCount(slot, 1);
     ShowItemMessage(thread->GetOperand(2));
     if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow())
         window->ShowItemPicture(slot);

@@ -33,6 +33,7 @@
 #include "system/input/vibrate_manager.h"
 #include "support/app/achievement_platform_scope.h"
 #include "support/game/touch_rig.h"
+#include "support/game/touch_script_scope.h"
 
 namespace {
 
@@ -251,10 +252,15 @@ TEST_F(FlowPresentationTest, AScriptCameraSilencesTheFlowAndAnInvalidatedCancelH
 
 TEST_F(FlowPresentationTest, SuccessStandsStillUntilThePauseEnds)
 {
+    // A script's PauseEnd is what the pause waits for: without a script the
+    // pause would be over from the start.
+    testsupport::EventTouchScriptScope script;
+    request.entryIndex = testsupport::EventTouchScriptScope::kEntry;
     request.times[0] = 0.0f;
     request.times[1] = 0.0f;
     request.times[2] = 0.0f;
     PresentedFlow flow(nullptr, request);
+    ASSERT_TRUE(flow.HasScript());
     flow.inDone = true;
     flow.moveInput = 1.0f;
     ASSERT_TRUE(flow.Start());

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "act/blackboard.h"
@@ -36,6 +39,7 @@
 #include "support/character/one_motion_pack.h"
 #include "support/game/touch_object_motions_fixture.h"
 #include "support/game/touch_rig.h"
+#include "support/game/touch_script_scope.h"
 #include "system/input/input_actions.h"
 #include "system/memory/arenas.h"
 
@@ -439,6 +443,71 @@ TEST_F(TouchControlsWorldTest, EveryControlEndsOrStopsWithThePlayerFree)
         }
     }
     Character::CharacterManager::ReleaseCharacter(enemy);
+}
+
+// Only a touch-mode script's PauseEnd ends the pause of a result state. Every
+// control without a script runs to its end by itself; with a script the
+// controls whose SUCCESS waits for the pause end still hold it there until
+// the PauseEnd comes (the mortal touch waits for its movie and the
+// pass-under for nothing instead).
+TEST_F(TouchControlsWorldTest, EveryControlWithoutAScriptEndsByItself)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    HoldTouch(true);
+    Character::CharacterObject* touched = Character::CharacterManager::CreateCharacter(30, 71, 0);
+    ASSERT_NE(touched, nullptr);
+    using Make = std::function<std::unique_ptr<FlowControl>(const TouchRequest&)>;
+    struct Case {
+        const char* name;
+        int32_t kind;
+        Make make;
+        bool scriptHoldsSuccess;
+    };
+    const Case cases[] = {
+        {"immediate touch", 2,
+         [](const TouchRequest& r) { return std::make_unique<TouchControl>(nullptr, r, TouchControlExtension{true, false}); },
+         true},
+        {"reaching touch", 4, [](const TouchRequest& r) { return std::make_unique<TouchControl>(nullptr, r); }, true},
+        {"mortal touch", 28,
+         [touched](const TouchRequest& r) {
+             MortalTouchExtension extension;
+             extension.Bind(touched);
+             return std::make_unique<MortalTouchControl>(nullptr, r, extension);
+         },
+         false},
+        {"door", 15, [](const TouchRequest& r) { return std::make_unique<OpenDoorControl>(nullptr, r); }, true},
+        {"pass-under", 16, [](const TouchRequest& r) { return std::make_unique<PassUnderControl>(nullptr, r); }, false},
+        {"pull", 17, [](const TouchRequest& r) { return std::make_unique<PullObjectControl>(nullptr, r); }, true},
+    };
+    const auto runToEnd = [this](FlowControl& control) {
+        for (int32_t n = 0; n < 300 && control.GetCurrentState() != kFlowEnd; ++n) {
+            TickContext tick = Tick();
+            control.Tick(tick);
+        }
+    };
+    for (const Case& c : cases) {
+        for (const bool scripted : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (scripted ? " with a script" : " without a script"));
+            std::optional<testsupport::EventTouchScriptScope> script;
+            if (scripted)
+                script.emplace();
+            TouchRequest r = request;
+            r.kind = c.kind;
+            r.entryIndex = scripted ? testsupport::EventTouchScriptScope::kEntry : -1;
+            std::unique_ptr<FlowControl> control = c.make(r);
+            ASSERT_EQ(control->HasScript(), scripted);
+            ASSERT_TRUE(control->Start());
+            runToEnd(*control);
+            if (scripted && c.scriptHoldsSuccess) {
+                EXPECT_EQ(control->GetCurrentState(), kFlowSuccess) << "the script's PauseEnd is awaited";
+                control->PauseEnd();
+                runToEnd(*control);
+            }
+            EXPECT_EQ(control->GetCurrentState(), kFlowEnd);
+            EXPECT_EQ(control->GetResult(), kFlowSucceeded);
+        }
+    }
+    Character::CharacterManager::ReleaseCharacter(touched);
 }
 
 }  // namespace

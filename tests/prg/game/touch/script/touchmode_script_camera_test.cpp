@@ -117,13 +117,22 @@ TEST_F(TouchScriptCameraTest, ViewDefaultsComeFromTheRunningCamera)
 {
     const char* xml = "<CameraFixed TargetState=\"SUCCESS\" TargetFrame=\"3\"/>";
     {
-        // Read while no camera runs: 0.7330383 taken as degrees.
+        // Read while no camera runs: the camera's default, 42 degrees, which
+        // reaches the camera as its 0.7330383 radians (not the radians
+        // value read as degrees, a view of less than one degree).
         auto fixed = Read<ScriptResource::ScriptCameraFixedOperate>(xml);
-        auto fov = Read<ScriptResource::ScriptCameraMoveFovOperate>("<CameraMoveFov/>");
-        EXPECT_FLOAT_EQ(fixed.fov, 0.7330383f);
-        EXPECT_FLOAT_EQ(fov.fov, 0.7330383f);
+        auto fov = Read<ScriptResource::ScriptCameraMoveFovOperate>("<CameraMoveFov TargetFrame=\"3\"/>");
+        const ScriptResource::ScriptCameraFixedOperate built("", "SUCCESS", 3.0f);
+        const ScriptResource::ScriptCameraMoveFovOperate builtFov("", "", 0.0f);
+        for (float degrees : {fixed.fov, fov.fov, built.fov, builtFov.fov})
+            EXPECT_FLOAT_EQ(degrees, 42.0f);
         fixed.Execute(&m_context, 2.5f, 0.5f);
-        EXPECT_FLOAT_EQ(Pending().orbit.fov, 0.012793932f);
+        EXPECT_FLOAT_EQ(Pending().orbit.fov, Game::Camera::kDefaultCameraFov);
+        CameraManager::Reset();
+        fov.Execute(&m_context, 2.5f, 0.5f);
+        const CameraRequest& move = Pending();
+        ASSERT_TRUE(move.cutPointValid[Game::Camera::kCutChannelFov]);
+        EXPECT_FLOAT_EQ(move.cutPoints[Game::Camera::kCutChannelFov].value.x, Game::Camera::kDefaultCameraFov);
     }
     testsupport::TouchViewScope view;
     view.SetOrbit(Math::Vector4{1, 2, 3, 1}, Math::Vector4{4, 5, 6, 1}, 0.7330383f, 0.25f);
@@ -135,8 +144,17 @@ TEST_F(TouchScriptCameraTest, ViewDefaultsComeFromTheRunningCamera)
     auto eye = Read<ScriptResource::ScriptCameraMoveEyeOperate>("<CameraMoveEye EyePosition=\"9\"/>");
     EXPECT_EQ(eye.eyePosition.x, 9.0f);
     EXPECT_EQ(eye.eyePosition.y, 2.0f) << "components left out keep the camera's";
-    auto roll = Read<ScriptResource::ScriptCameraMoveZrotOperate>("<CameraMoveZrot/>");
-    EXPECT_EQ(roll.zrot, 0.25f);
+    // The move's Zrot is degrees: the camera's roll of 0.25 radians is
+    // turned into them, and reaches the camera as 0.25 radians again (as
+    // delivered it would come back 57 times smaller). CameraFixed's Zrot
+    // goes to the camera as read, so it keeps the radians.
+    auto roll = Read<ScriptResource::ScriptCameraMoveZrotOperate>("<CameraMoveZrot TargetFrame=\"3\"/>");
+    EXPECT_FLOAT_EQ(roll.zrot, 0.25f * 57.295776f);
+    roll.Execute(&m_context, 2.5f, 0.5f);
+    ASSERT_TRUE(Pending().cutPointValid[Game::Camera::kCutChannelRoll]);
+    EXPECT_FLOAT_EQ(Pending().cutPoints[Game::Camera::kCutChannelRoll].value.x, 0.25f);
+    fixed.Execute(&m_context, 2.5f, 0.5f);
+    EXPECT_FLOAT_EQ(Pending().orbit.roll, 0.25f);
 }
 
 TEST_F(TouchScriptCameraTest, NoPlayerOrNoCameraMotionsPostsNothing)
@@ -220,7 +238,7 @@ TEST_F(TouchScriptCameraTest, EveryCameraOperationWritesItsAttributesInItsOrder)
         {&back, "<CameraDefault TargetFrame=\"1.000000\" Initialize=\"0\" InConnect=\"1\" />"},
         {&fixed, "<CameraFixed TargetFrame=\"1.000000\" BaseCoordinate=\"2\" InConnect=\"0\" ReturnType=\"1\" "
                  "EyePosition=\"1.000000 2.000000 3.000000\" AtPosition=\"4.000000 5.000000 6.000000\" "
-                 "Fov=\"0.733038\" Zrot=\"5.000000\" />"},
+                 "Fov=\"42.000000\" Zrot=\"5.000000\" />"},
         {&motion, "<CameraMotion TargetFrame=\"1.000000\" MotionName=\"CAM\" BaseCoordinate=\"1\" "
                   "InConnect=\"1\" ReturnType=\"3\" />"},
         {&eye, "<CameraMoveEye TargetFrame=\"1.000000\" BaseCharacter=\"2\" InConnect=\"0\" ReturnType=\"3\" "

@@ -8,6 +8,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "qmx/xml/xml_element.h"
 #include "support/game/touch_rig.h"
+#include "support/game/touch_script_scope.h"
 
 namespace {
 
@@ -54,10 +55,14 @@ TEST_F(TouchScriptSignalsTest, PauseEndLetsARunningSuccessMoveOn)
     testsupport::ScriptedControlScope scope;
     scope.script.immediateSuccess = true;
     Game::Touchmode::SetControlMaker(&PauseWaitingControl::Make);
+    // A touch with a script, whose pause its PauseEnd ends.
+    testsupport::EventTouchScriptScope script;
+    Game::Touchmode::TouchRequest request;
+    request.entryIndex = testsupport::EventTouchScriptScope::kEntry;
     int sceneContext = 0;
     TouchmodeManager* manager = TouchmodeManager::GetInstance();
     ASSERT_TRUE(manager->CreateRunner(&sceneContext));
-    ASSERT_TRUE(manager->GetRunner()->StartTouch(Game::Touchmode::TouchRequest{}));
+    ASSERT_TRUE(manager->GetRunner()->StartTouch(request));
     for (int i = 0; i < 30 && RunningState() != Game::Touchmode::kFlowSuccess; ++i)
         manager->Update(1.0f / 60.0f);
     ASSERT_EQ(RunningState(), Game::Touchmode::kFlowSuccess);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "system/singleton_ptr.h"
@@ -13,6 +14,7 @@
 #include "item/inventory/item_state.h"
 #include "support/game/event_script_rig.h"
 #include "support/game/spd_writer.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -64,6 +66,34 @@ TEST_F(WorldOpcodesTest, ItemRowsClampTheCount)
     // A slot outside 0 .. 26 changes nothing and still goes on.
     EXPECT_EQ(Run(es::kOpGiveItem, {27, 5}), es::kResultAdvance);
     EXPECT_EQ(Run(es::kOpTakeItem, {-1, 5}), es::kResultAdvance);
+}
+
+// The item given with its message is an item taken, told in the log as the
+// pickup tells it; a count the row keeps or lowers tells nothing.
+TEST_F(WorldOpcodesTest, AnItemGivenWithItsMessageIsToldAsTaken)
+{
+    struct Case {
+        const char* name;
+        int32_t slot;
+        int32_t start;
+        int32_t expectedCount;
+        std::vector<std::string> expectedLines;
+    };
+    const Case cases[] = {
+        {"a slot without the item", 3, 0, 1, {"item: slot 3 taken, 1 more, 1 held"}},
+        {"a slot holding one", 3, 1, 1, {}},
+        {"a slot holding more is set to one", 3, 5, 1, {}},
+        {"no such slot", 27, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorldRowInventory();
+        Items().SetItemCount(c.slot, c.start);
+        testsupport::LogCapture log;
+        EXPECT_EQ(Run(es::kOpGetItemWithMessage, {c.slot, 0}), es::kResultAdvance);
+        EXPECT_EQ(Items().GetItemCount(c.slot), c.expectedCount);
+        EXPECT_EQ(log.LinesStartingWith("item: "), c.expectedLines);
+    }
 }
 
 TEST_F(WorldOpcodesTest, RecordRowsSetTheObtainedMarksInRangeOnly)
