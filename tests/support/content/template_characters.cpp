@@ -41,6 +41,8 @@ struct TemplateMotion {
     const char* Clip() const { return clip != nullptr ? clip : key; }
 };
 constexpr uint8_t kStartLowersFinder = 0x1;
+// A motion that stops at its end (its row's follow-up reads -1).
+constexpr uint8_t kNoFollowUp = 0xFF;
 constexpr TemplateMotion kMotions[] = {
     {"STAND", 0, 2.0f, 0.0f, 0},     {"WALK", 1, 2.0f, 200.0f, 0},     {"RUN", 2, 2.0f, 500.0f, 0},
     {"CAM_IN", 4, 0.5f, 0.0f, 0},    {"CAM_STAND", 4, 2.0f, 0.0f, 0},  {"CAM_WALK", 5, 2.0f, 100.0f, 0},
@@ -71,6 +73,30 @@ constexpr TemplateMotion kCompanionMotions[] = {
     {"BACK_STOP", 1, 0.5f, -10.0f, 0},
 };
 
+// KAGOME's model numbers its motions as its move states play them: the
+// common motions first (its stand, drifts and backing away among them),
+// its rushes at 23 (the chase attack) and 24 (the dash attack), each played
+// once with no follow-up, so that the animation reports their end (a motion
+// that goes on to another ends within the update and is never seen ended):
+// the rush ends with its motion's end, after its brake at 7.4 and 8.5 s. The motions between, which the template's fight does not play,
+// hold the stand and loop. A clip descriptor's length counts 60 frames a
+// second, where this writer counts 30: every template motion plays for half
+// its clip's seconds (the walk's timings were measured so), and the rushes'
+// clips are twice the 8 and 9 s they play.
+constexpr TemplateMotion kKagomeMotions[] = {
+    kMotions[0], kMotions[1], kMotions[2], kMotions[3], kMotions[4], kMotions[5], kMotions[6], kMotions[7],
+    kMotions[8],
+    {"HOLD_09", 9, 2.0f, 0.0f, 0, 0.0f, "STAND"},   {"HOLD_10", 10, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"HOLD_11", 11, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_12", 12, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"HOLD_13", 13, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_14", 14, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"HOLD_15", 15, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_16", 16, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"HOLD_17", 17, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_18", 18, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"HOLD_19", 19, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_20", 20, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"HOLD_21", 21, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_22", 22, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"RUSH", kNoFollowUp, 16.0f, 0.0f, 0},
+    {"DASH_RUSH", kNoFollowUp, 18.0f, 0.0f, 0},
+};
+
 struct MotionList {
     const TemplateMotion* motions;
     size_t count;
@@ -80,6 +106,7 @@ struct MotionList {
 };
 constexpr MotionList kCommonMotionList{kMotions, std::size(kMotions)};
 constexpr MotionList kCompanionMotionList{kCompanionMotions, std::size(kCompanionMotions)};
+constexpr MotionList kKagomeMotionList{kKagomeMotions, std::size(kKagomeMotions)};
 
 // A model folder: the model package, the animation pack and the script
 // named after it (shared by the sets of its character types), over the
@@ -93,7 +120,7 @@ struct TemplateModel {
 constexpr TemplateModel kModels[] = {
     {"H_VOZ_A", true, false, kCompanionMotionList},  // VOZI, and VOZI_BUDDY the companion
     {"H_DIZ_A", false, false, kCommonMotionList},
-    {"G_KAG_A", false, true, kCommonMotionList},
+    {"G_KAG_A", false, true, kKagomeMotionList},
     {"G_NRE_A", false, true, kCommonMotionList},
 };
 // The motion packages' folders and the clips they hold: the companion has
@@ -104,7 +131,7 @@ struct MotionFolder {
 };
 constexpr MotionFolder kMotionFolders[] = {
     {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList}, {"H_DIZ_A", kCommonMotionList},
-    {"G_KAG_A", kCommonMotionList},    {"G_NRE_A", kCommonMotionList},
+    {"G_KAG_A", kKagomeMotionList},    {"G_NRE_A", kCommonMotionList},
 };
 
 // The parameter records: type name, hit points, spirit. The companion is
@@ -254,6 +281,7 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         std::vector<uint8_t> row(kMotionRowBytes, 0);
         row[0] = static_cast<uint8_t>(i);
         row[2] = motion.next;
+        row[3] = motion.next == kNoFollowUp ? 0xFF : 0;
         row[kStartFlagsAt] = motion.startFlags;
         if (motion.stride != 0.0f || motion.turn != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
