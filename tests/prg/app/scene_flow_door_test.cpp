@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_collision_set.h"
 #include "game/stage/stage_object.h"
@@ -21,7 +20,6 @@
 #include "game/touch/touch_tables.h"
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/model/camera.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"
@@ -44,7 +42,7 @@ constexpr int32_t kDoorSpawnPasses = 300;
 constexpr int32_t kDoorJoint = 0;
 constexpr float kDoorSlide = -2.0f * ts::kDoorHalfWidth;
 // Where she waits before the door: in its touch's area on room A's side.
-constexpr ts::Point kBeforeTheDoor{ts::kDoor.x - 50.0f, ts::kFloorTop, ts::kDoor.z};
+constexpr ts::Point kBeforeTheDoor{ts::kDoor.x - 100.0f, ts::kFloorTop, ts::kDoor.z};
 // The doorway's middle, and a point of the wall's piece the door slides into.
 constexpr float kDoorMiddleY = ts::kFloorTop + ts::kWallHeight / 2.0f;
 const Math::Vector4 kInTheDoorway{ts::kDoor.x, kDoorMiddleY, ts::kDoor.z, 1.0f};
@@ -85,41 +83,7 @@ bool DoorBodyHolds(const Math::Vector4& point)
     return body != nullptr && body->ContainsPoint(point);
 }
 
-class SceneFlowDoorTest : public testsupport::SceneFlowWalk {
-protected:
-    // Holds the left stick towards `place` as the camera sees it, for one
-    // pass: up pushes along the view, right to its right.
-    bool StepTowards(const ts::Point& place)
-    {
-        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
-        const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-        if (view == nullptr || player == nullptr)
-            return false;
-        const Math::Vector4 at = player->GetWorldMatrix().r[3];
-        const float fx = view->target.x - view->eye.x;
-        const float fz = view->target.z - view->eye.z;
-        const float dx = place.x - at.x;
-        const float dz = place.z - at.z;
-        const float f = std::sqrt(fx * fx + fz * fz);
-        const float d = std::sqrt(dx * dx + dz * dz);
-        if (f <= 0.0f || d <= 0.0f)
-            return false;
-        const float up = (dx * fx + dz * fz) / (d * f);
-        const float right = (dz * fx - dx * fz) / (d * f);
-        LeftStick(static_cast<int16_t>(right * 32767.0f), static_cast<int16_t>(up * 32767.0f));
-        return Pass();
-    }
-    // Walks towards `place` until `done` holds, at most `passes`; the stick
-    // is let go at the end.
-    bool WalkTowardsUntil(const ts::Point& place, int32_t passes, bool (*done)())
-    {
-        for (int32_t i = 0; i < passes && !done(); ++i)
-            if (!StepTowards(place))
-                break;
-        LeftStick(0, 0);
-        return done();
-    }
-};
+class SceneFlowDoorTest : public testsupport::SceneFlowWalk {};
 
 TEST_F(SceneFlowDoorTest, TheTouchOpensTheDoorAndThePlayerWalksThroughIntoRoomB)
 {

@@ -143,6 +143,10 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    // Into the middle of room B: the raised Finder looks on along the view
+    // the camera had, and from the doorway that runs back into room A, where
+    // the wall hides whatever stands behind it.
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
     Layout::TakeLookupMisses();
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
 

@@ -8,11 +8,13 @@
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/scene/title_menu_scene.h"
 #include "character/character_manager.h"
+#include "game/camera/camera_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_input.h"
+#include "qmgl/model/camera.h"
 
 namespace testsupport {
 namespace {
@@ -211,6 +213,36 @@ bool SceneFlowWalk::FacePlayerTowards(const template_stage::Point& place)
     player->moveState.SetDirection(matrix.r[2]);
     player->blackboard.GetVector(Act::Keys::MoveDirection) = matrix.r[2];
     return true;
+}
+
+bool SceneFlowWalk::StepTowards(const template_stage::Point& place)
+{
+    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    if (view == nullptr || player == nullptr)
+        return false;
+    const Math::Vector4 at = player->GetWorldMatrix().r[3];
+    const float fx = view->target.x - view->eye.x;
+    const float fz = view->target.z - view->eye.z;
+    const float dx = place.x - at.x;
+    const float dz = place.z - at.z;
+    const float f = std::sqrt(fx * fx + fz * fz);
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (f <= 0.0f || d <= 0.0f)
+        return false;
+    const float up = (dx * fx + dz * fz) / (d * f);
+    const float right = (dz * fx - dx * fz) / (d * f);
+    LeftStick(static_cast<int16_t>(right * 32767.0f), static_cast<int16_t>(up * 32767.0f));
+    return Pass();
+}
+
+bool SceneFlowWalk::WalkTowardsUntil(const template_stage::Point& place, int32_t passes, bool (*done)())
+{
+    for (int32_t i = 0; i < passes && !done(); ++i)
+        if (!StepTowards(place))
+            break;
+    LeftStick(0, 0);
+    return done();
 }
 
 }  // namespace testsupport

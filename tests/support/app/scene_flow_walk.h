@@ -70,6 +70,12 @@ protected:
     // (which raising the Finder turns her to), as a walk there would leave
     // them.
     static bool FacePlayerTowards(const template_stage::Point& place);
+    // Holds the left stick towards `place` as the camera sees it, for one
+    // pass: up pushes along the view, right to its right.
+    bool StepTowards(const template_stage::Point& place);
+    // Walks towards `place` until `done` holds, at most `passes`; the stick
+    // is let go at the end.
+    bool WalkTowardsUntil(const template_stage::Point& place, int32_t passes, bool (*done)());
 
     static constexpr int32_t kMostIntroPresses = 40;
     static constexpr int32_t kPassesBetweenPresses = 20;
