@@ -234,9 +234,9 @@ std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec
         const float seconds = motion.seconds;
         clip.duration = seconds;
         const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
+        const G1ACurveSpec height = motion.descent != 0.0f ? RisingCurve(-motion.descent * seconds, seconds) : still;
         G1ATrackSpec root{kEulerTranslationTrack,
-                          {still, still, still, still, RisingCurve(-motion.descent * seconds, seconds),
-                           RisingCurve(motion.stride, seconds)}};
+                          {still, still, still, still, height, RisingCurve(motion.stride, seconds)}};
         clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
                         G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
