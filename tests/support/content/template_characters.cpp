@@ -26,13 +26,15 @@ struct TemplateModel {
     const char* name;
     bool wearsCloth;
     bool figure;
+    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
 };
 constexpr TemplateModel kModels[] = {
     {"H_VOZ_A", true, false},  // VOZI, and VOZI_BUDDY the companion
     {"H_DIZ_A", false, false},
-    {"G_KAG_A", false, true},
+    {"G_KAG_A", false, true, true},
     {"G_NRE_A", false, true},
 };
+constexpr const char kKagomeFolder[] = "G_KAG_A";
 // The motion packages' folders: the companion has motions of her own.
 constexpr const char* kMotionFolders[] = {"H_VOZ_A", "H_VOZ_A_BUDDY", "H_DIZ_A", "G_KAG_A", "G_NRE_A"};
 
@@ -69,6 +71,41 @@ constexpr TemplateMotion kMotions[] = {
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
     {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
 };
+// KAGOME's movement states play motions up to 74 and wait for some of them
+// to end (a rush, a rise, a reaction): a motion the table lacks never ends,
+// and the state that waits for it holds the ghost where it is for good.
+// Motions 9 to 74 follow the shared ones; each lasts past the last position
+// its state watches (a rush's brake, a rise's vanish), 2 s where its state
+// watches none, and, unless it loops, has no follow-up, so that it stays
+// ended. The descent (units a second) is how far its root sinks: the
+// coming down carries the ghost down.
+struct TemplateGhostMotion {
+    int32_t id;
+    float seconds;
+    int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
+    float descent;
+};
+constexpr int16_t kTemplateNoFollowUp = -1;
+constexpr int32_t kFirstKagomeMotion = 9;
+constexpr int32_t kLastKagomeMotion = 74;
+constexpr float kKagomePlainSeconds = 2.0f;
+constexpr float kKagomeDescent = 60.0f;
+constexpr TemplateGhostMotion kKagomeMotions[] = {
+    {13, 1.0f, 14, kKagomeDescent},  // coming down, on into its loop
+    {14, 1.0f, 14, kKagomeDescent},
+    {15, 2.9f, kTemplateNoFollowUp, 0.0f},   // closing the descent (2.833 s)
+    {16, 3.0f, kTemplateNoFollowUp, 0.0f},   // the rise that vanishes at 2.0
+    {19, 7.0f, kTemplateNoFollowUp, 0.0f},   // writhing
+    {20, 5.0f, 21, 0.0f},            // pain (a sound at 4.0), on into its loop
+    {21, 2.0f, 21, 0.0f},
+    {22, 3.7f, kTemplateNoFollowUp, 0.0f},   // closing the pain (3.667 s)
+    {23, 8.0f, kTemplateNoFollowUp, 0.0f},   // the rush, braking at 7.4
+    {24, 9.0f, kTemplateNoFollowUp, 0.0f},   // the dash rush, braking at 8.5
+    {25, 3.0f, kTemplateNoFollowUp, 0.0f},   // stunned (vanishing at 2.0)
+    {26, 3.0f, kTemplateNoFollowUp, 0.0f},
+    {63, 4.0f, kTemplateNoFollowUp, 0.0f},   // the fake warp, vanishing at 3.2
+};
+
 // Frames of a motion's clip descriptor a second.
 constexpr float kMotionFramesPerSecond = 30.0f;
 constexpr int kJointCount = 4;
@@ -153,23 +190,57 @@ G1ACurveSpec RisingCurve(float value, float end)
     return G1ACurveSpec{{{0.0f, 0.0f, value, 0.0f}}, {end}};
 }
 
+// A motion as the packs write it, numbered by its place in its list.
+struct TemplateMotionSpec {
+    std::string key;
+    int16_t next;
+    float seconds;
+    float stride;
+    float descent;
+    uint8_t startFlags;
+};
+
+std::vector<TemplateMotionSpec> TemplateMotionList(bool kagome)
+{
+    std::vector<TemplateMotionSpec> list;
+    for (const TemplateMotion& m : kMotions)
+        list.push_back(TemplateMotionSpec{m.key, m.next, m.seconds, m.stride, 0.0f, m.startFlags});
+    if (!kagome)
+        return list;
+    for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
+        TemplateMotionSpec own{"KAG_" + std::to_string(id), kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f, 0};
+        for (const TemplateGhostMotion& g : kKagomeMotions) {
+            if (g.id == id) {
+                own.next = g.next;
+                own.seconds = g.seconds;
+                own.descent = g.descent;
+            }
+        }
+        list.push_back(own);
+    }
+    return list;
+}
+
 // One clip a motion, named by its key; the root goes forward by the
-// motion's stride, which is how far the character moves while it plays.
-std::vector<uint8_t> CharacterMotionPackage()
+// motion's stride, which is how far the character moves while it plays,
+// and sinks by its descent.
+std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions)
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
-    for (size_t i = 0; i < std::size(kMotions); ++i) {
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const TemplateMotionSpec& motion = motions[i];
         G1ASpec clip;
-        const float seconds = kMotions[i].seconds;
+        const float seconds = motion.seconds;
         clip.duration = seconds;
         const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
+        const G1ACurveSpec height = motion.descent != 0.0f ? RisingCurve(-motion.descent * seconds, seconds) : still;
         G1ATrackSpec root{kEulerTranslationTrack,
-                          {still, still, still, still, still, RisingCurve(kMotions[i].stride, seconds)}};
+                          {still, still, still, still, height, RisingCurve(motion.stride, seconds)}};
         clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
                         G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
-        names.push_back(kMotions[i].key);
+        names.push_back(motion.key);
     }
     spec.nameIndex = BuildNameIndexBlock(names);
     return BuildItemPackage(spec).bytes;
@@ -179,19 +250,22 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    for (size_t i = 0; i < std::size(kMotions); ++i) {
-        const TemplateMotion& motion = kMotions[i];
-        spec.motionNames.push_back(MotionName(m, motion.key));
+    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.kagomeMotions);
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const TemplateMotionSpec& motion = motions[i];
+        spec.motionNames.push_back(MotionName(m, motion.key.c_str()));
         // Its own id and its follow-up.
         std::vector<uint8_t> row(kMotionRowBytes, 0);
         row[0] = static_cast<uint8_t>(i);
-        row[2] = motion.next;
+        row[2] = static_cast<uint8_t>(motion.next);
+        row[3] = static_cast<uint8_t>(static_cast<uint16_t>(motion.next) >> 8);
         row[kStartFlagsAt] = motion.startFlags;
-        if (motion.stride != 0.0f)
+        if (motion.stride != 0.0f || motion.descent != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.key, 0, frames, 0), nullptr, nullptr));
+        spec.motionBlocks.push_back(
+            BuildMotionBlock(BuildClipDescriptor(motion.key.c_str(), 0, frames, 0), nullptr, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -200,10 +274,10 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const TemplateMotion& motion : kMotions) {
-        const std::string name = MotionName(m, motion.key);
+    for (const TemplateMotionSpec& motion : TemplateMotionList(m.kagomeMotions)) {
+        const std::string name = MotionName(m, motion.key.c_str());
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
-        if (m.wearsCloth && std::string(motion.key) == "STAND")
+        if (m.wearsCloth && motion.key == "STAND")
             text += "<ClothReset/>";
         text += "</Animation>";
     }
@@ -253,9 +327,10 @@ void TemplateContent::WriteCharacters()
         if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
     }
-    const std::vector<uint8_t> motions = CharacterMotionPackage();
+    const std::vector<uint8_t> motions = CharacterMotionPackage(TemplateMotionList(false));
+    const std::vector<uint8_t> kagomeMotions = CharacterMotionPackage(TemplateMotionList(true));
     for (const char* folder : kMotionFolders)
-        Write(CharacterFile(folder) + ".gapk", motions);
+        Write(CharacterFile(folder) + ".gapk", std::string(folder) == kKagomeFolder ? kagomeMotions : motions);
     Write("boot/character_common.dat", CharacterParameters());
 }
 
