@@ -24,12 +24,6 @@ constexpr float kRoomAWallFace = ts::kDoor.x - ts::kWallHalfThickness;
 // radius is 50).
 constexpr float kBodyNearestStop = kRoomAWallFace - 80.0f;
 
-float BodyTestPlayerX()
-{
-    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-    return player != nullptr ? player->GetWorldMatrix().r[3].x : 0.0f;
-}
-
 using SceneFlowBodyTest = testsupport::SceneFlowWalk;
 
 // The stick held towards room B, along the rooms' x: at the wall beside the
@@ -56,9 +50,9 @@ TEST_F(SceneFlowBodyTest, TheWallAndTheShutDoorStopHer)
         const ts::Point beyond{ts::kRoomB.x, ts::kFloorTop, c.z};
         ASSERT_TRUE(FacePlayerTowards(beyond));
         ASSERT_TRUE(StandPlayerUntil(start, [] { return true; }));
-        EXPECT_FALSE(WalkTowardsUntil(beyond, kBodyWalkPasses, [] { return BodyTestPlayerX() > kRoomAWallFace; }))
-            << "at x " << BodyTestPlayerX();
-        EXPECT_GT(BodyTestPlayerX(), kBodyNearestStop) << "she walked up to it";
+        EXPECT_FALSE(WalkTowardsUntil(beyond, kBodyWalkPasses, [] { return PlayerX() > kRoomAWallFace; }))
+            << "at x " << PlayerX();
+        EXPECT_GT(PlayerX(), kBodyNearestStop) << "she walked up to it";
         Passes(kShortSettlePasses);
     }
 }

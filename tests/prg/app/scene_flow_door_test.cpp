@@ -57,12 +57,6 @@ bool KagomeAppeared()
     return false;
 }
 
-float PlayerX()
-{
-    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-    return player != nullptr ? player->GetWorldMatrix().r[3].x : 0.0f;
-}
-
 // Where the door's joint (the door itself) stands along the wall.
 float DoorZ()
 {

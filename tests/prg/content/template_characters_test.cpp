@@ -13,6 +13,7 @@
 #include "character/character_load_set_resources.h"
 #include "character/character_types.h"
 #include "character/motion/animation/animation_pack_data.h"
+#include "character/motion/animation/motion_keys.h"
 #include "character/script/animation_script_resource.h"
 #include "prg/system/load_set_rows_fixture.h"
 #include "qmgl/core/resource.h"
@@ -152,6 +153,49 @@ TEST_F(TemplateCharactersTest, TheCommonDataSetBindsEveryTemplateCharactersParam
     ASSERT_TRUE(Character::BindCharacterParamTable(parameters->GetData(), parameters->GetDataSize()));
     for (const TemplateCharacterCase& c : kCharacters)
         EXPECT_NE(Character::GetCharacterParam(static_cast<uint32_t>(c.type)), nullptr) << c.name;
+}
+
+// The companion's movement asks for her motions by key through the cast's
+// shared motion-key table: each key she plays names a motion of her pack
+// with the clip it should play, and the stops, turns and idles end (her
+// movement waits for their end), where her stand and walks go on.
+TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
+{
+    constexpr int32_t kCompanionType = 17;
+    struct Case {
+        int32_t key;
+        const char* clip;
+        bool ends;
+    };
+    const Case cases[] = {
+        {241, "STAND", false},     {242, "STAND", false},    {243, "STAND", false},
+        {244, "IDLE", true},       {247, "IDLE", true},      {248, "WALK", false},
+        {249, "WALK", false},      {250, "WALK_STOP", true}, {260, "WALK", false},
+        {262, "WALK_STOP", true},  {266, "WALK", false},     {268, "WALK_STOP", true},
+        {269, "WALK_BACK", false}, {271, "BACK_STOP", true}, {278, "RUN", false},
+        {280, "RUN_STOP", true},   {302, "TURN_R", true},    {303, "TURN_R_AROUND", true},
+        {304, "TURN_L", true},     {305, "TURN_L_AROUND", true},
+    };
+    const int32_t index = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kCompanionType);
+    const LoadSet* loaded = LoadUntilReady(index);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->IsReady());
+    const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(pack->GetProduct(), nullptr);
+    const Animation::AnimationPackData& table = *pack->GetProduct();
+    for (const Case& c : cases) {
+        const Character::MotionKeyRecord* record = Character::FindMotionKey(kCompanionType, static_cast<uint32_t>(c.key));
+        ASSERT_NE(record, nullptr) << "key " << c.key;
+        ASSERT_NE(record->rows[0], nullptr) << "key " << c.key;
+        const int32_t motion = record->rows[0][0];
+        ASSERT_GE(motion, 0) << "key " << c.key;
+        ASSERT_LT(motion, table.GetMotionCount()) << "key " << c.key;
+        const Animation::MotionRecord& m = table.GetRecord(motion);
+        ASSERT_NE(m.row, nullptr) << "key " << c.key;
+        EXPECT_EQ(std::string(m.clipName, m.clipNameLength), c.clip) << "key " << c.key;
+        EXPECT_EQ(m.row->GetNextMotionId() != motion, c.ends) << "key " << c.key << ", motion " << motion;
+    }
 }
 
 }  // namespace

@@ -215,6 +215,12 @@ bool SceneFlowWalk::FacePlayerTowards(const template_stage::Point& place)
     return true;
 }
 
+float SceneFlowWalk::PlayerX()
+{
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    return player != nullptr ? player->GetWorldMatrix().r[3].x : 0.0f;
+}
+
 bool SceneFlowWalk::StepTowards(const template_stage::Point& place)
 {
     const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();

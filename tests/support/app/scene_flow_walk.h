@@ -70,8 +70,11 @@ protected:
     // (which raising the Finder turns her to), as a walk there would leave
     // them.
     static bool FacePlayerTowards(const template_stage::Point& place);
+    // Where the player stands along x (0 without a player).
+    static float PlayerX();
     // Holds the left stick towards `place` as the camera sees it, for one
-    // pass: up pushes along the view, right to its right.
+    // pass: up pushes along the view, right to its right. False without a
+    // view or a player, or standing on the place.
     bool StepTowards(const template_stage::Point& place);
     // Walks towards `place` until `done` holds, at most `passes`; the stick
     // is let go at the end.

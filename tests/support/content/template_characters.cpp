@@ -19,35 +19,6 @@
 namespace testsupport {
 namespace {
 
-// A model folder: the model package, the animation pack and the script
-// named after it (shared by the sets of its character types). A ghost's
-// model has a figure's joints.
-struct TemplateModel {
-    const char* name;
-    bool wearsCloth;
-    bool figure;
-    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
-};
-constexpr TemplateModel kModels[] = {
-    {"H_VOZ_A", true, false},  // VOZI, and VOZI_BUDDY the companion
-    {"H_DIZ_A", false, false},
-    {"G_KAG_A", false, true, true},
-    {"G_NRE_A", false, true},
-};
-constexpr const char kKagomeFolder[] = "G_KAG_A";
-// The motion packages' folders: the companion has motions of her own.
-constexpr const char* kMotionFolders[] = {"H_VOZ_A", "H_VOZ_A_BUDDY", "H_DIZ_A", "G_KAG_A", "G_NRE_A"};
-
-// The parameter records: type name, hit points, spirit.
-struct TemplateParameters {
-    const char* typeName;
-    int16_t hitPoints;
-    int16_t spirit;
-};
-constexpr TemplateParameters kParameters[] = {
-    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 100, 100}, {"KAGOME", 200, 0}, {"NURE_MIKO", 300, 0},
-};
-
 // Every character stands, walks and runs, and raises, holds, walks with and
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
 // 6; their keys of a sliding door's touch name motions 7, reaching for the
@@ -56,13 +27,19 @@ constexpr TemplateParameters kParameters[] = {
 // motion follows itself; raising goes on to holding, lowering to standing,
 // and lowering puts the Finder away as it starts. The stride is how far the
 // root goes forward (+z) over the clip: walking at 100 units a second,
-// running at 250, walking with the Finder raised at 50.
+// running at 250, walking with the Finder raised at 50; the turn how far it
+// turns about the vertical (radians, towards +x). A motion plays the clip
+// of its key unless it names another.
 struct TemplateMotion {
     const char* key;
     uint8_t next;
     float seconds;
     float stride;
     uint8_t startFlags;
+    float turn = 0.0f;
+    const char* clip = nullptr;
+
+    const char* Clip() const { return clip != nullptr ? clip : key; }
 };
 constexpr uint8_t kStartLowersFinder = 0x1;
 constexpr TemplateMotion kMotions[] = {
@@ -71,6 +48,30 @@ constexpr TemplateMotion kMotions[] = {
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
     {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
 };
+// VOZI's model, which the companion wears, numbers its motions as the
+// game's motion-key tables of VOZI and of the companions expect them: the
+// stand is motion 1 (motion 0, the set-up, plays the same clip), then the
+// companion's walk, run and walking backwards, each with the stop that goes
+// on to the stand, her turns on the spot (a quarter or half a turn, to
+// either side) and an idle that ends in the stand. Her numbers are those
+// of the companion rows in the game's motion-key table.
+constexpr float kQuarterTurn = 1.5707964f;
+constexpr TemplateMotion kCompanionMotions[] = {
+    {"SETUP", 0, 2.0f, 0.0f, 0, 0.0f, "STAND"},
+    {"STAND", 1, 2.0f, 0.0f, 0},
+    {"WALK", 2, 2.0f, 200.0f, 0},
+    {"WALK_STOP", 1, 0.5f, 20.0f, 0},
+    {"RUN", 4, 2.0f, 500.0f, 0},
+    {"RUN_STOP", 1, 0.5f, 50.0f, 0},
+    {"TURN_R", 1, 0.5f, 0.0f, 0, kQuarterTurn},
+    {"TURN_L", 1, 0.5f, 0.0f, 0, -kQuarterTurn},
+    {"TURN_R_AROUND", 1, 1.0f, 0.0f, 0, 2.0f * kQuarterTurn},
+    {"TURN_L_AROUND", 1, 1.0f, 0.0f, 0, -2.0f * kQuarterTurn},
+    {"IDLE", 1, 2.0f, 0.0f, 0},
+    {"WALK_BACK", 11, 2.0f, -100.0f, 0},
+    {"BACK_STOP", 1, 0.5f, -10.0f, 0},
+};
+
 // KAGOME's movement states play motions up to 74 and wait for some of them
 // to end (a rush, a rise, a reaction): a motion the table lacks never ends,
 // and the state that waits for it holds the ghost where it is for good.
@@ -104,6 +105,55 @@ constexpr TemplateGhostMotion kKagomeMotions[] = {
     {25, 3.0f, kTemplateNoFollowUp, 0.0f},   // stunned (vanishing at 2.0)
     {26, 3.0f, kTemplateNoFollowUp, 0.0f},
     {63, 4.0f, kTemplateNoFollowUp, 0.0f},   // the fake warp, vanishing at 3.2
+};
+
+struct MotionList {
+    const TemplateMotion* motions;
+    size_t count;
+
+    const TemplateMotion* begin() const { return motions; }
+    const TemplateMotion* end() const { return motions + count; }
+};
+constexpr MotionList kCommonMotionList{kMotions, std::size(kMotions)};
+constexpr MotionList kCompanionMotionList{kCompanionMotions, std::size(kCompanionMotions)};
+
+// A model folder: the model package, the animation pack and the script
+// named after it (shared by the sets of its character types), over the
+// model's motion list. A ghost's model has a figure's joints.
+struct TemplateModel {
+    const char* name;
+    bool wearsCloth;
+    bool figure;
+    MotionList motions;
+    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
+};
+constexpr TemplateModel kModels[] = {
+    {"H_VOZ_A", true, false, kCompanionMotionList},  // VOZI, and VOZI_BUDDY the companion
+    {"H_DIZ_A", false, false, kCommonMotionList},
+    {"G_KAG_A", false, true, kCommonMotionList, true},
+    {"G_NRE_A", false, true, kCommonMotionList},
+};
+// The motion packages' folders and the clips they hold: the companion has
+// motions of her own.
+struct MotionFolder {
+    const char* name;
+    MotionList motions;
+    bool kagomeMotions = false;
+};
+constexpr MotionFolder kMotionFolders[] = {
+    {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList}, {"H_DIZ_A", kCommonMotionList},
+    {"G_KAG_A", kCommonMotionList, true},    {"G_NRE_A", kCommonMotionList},
+};
+
+// The parameter records: type name, hit points, spirit. The companion is
+// not hurt at 200 hit points or more.
+struct TemplateParameters {
+    const char* typeName;
+    int16_t hitPoints;
+    int16_t spirit;
+};
+constexpr TemplateParameters kParameters[] = {
+    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 1000, 100}, {"KAGOME", 200, 0}, {"NURE_MIKO", 300, 0},
 };
 
 // Frames of a motion's clip descriptor a second.
@@ -190,25 +240,32 @@ G1ACurveSpec RisingCurve(float value, float end)
     return G1ACurveSpec{{{0.0f, 0.0f, value, 0.0f}}, {end}};
 }
 
-// A motion as the packs write it, numbered by its place in its list.
+// A motion as the packs write it, numbered by its place in its list: a
+// model's own motions, and KAGOME's after them.
 struct TemplateMotionSpec {
     std::string key;
+    std::string clip;  // empty where it plays its own
     int16_t next;
     float seconds;
     float stride;
+    float turn;
     float descent;
     uint8_t startFlags;
+
+    const std::string& Clip() const { return clip.empty() ? key : clip; }
 };
 
-std::vector<TemplateMotionSpec> TemplateMotionList(bool kagome)
+std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bool kagome)
 {
     std::vector<TemplateMotionSpec> list;
-    for (const TemplateMotion& m : kMotions)
-        list.push_back(TemplateMotionSpec{m.key, m.next, m.seconds, m.stride, 0.0f, m.startFlags});
+    for (const TemplateMotion& m : motions)
+        list.push_back(TemplateMotionSpec{m.key, m.clip != nullptr ? m.clip : "", m.next, m.seconds, m.stride, m.turn,
+                                          0.0f, m.startFlags});
     if (!kagome)
         return list;
     for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
-        TemplateMotionSpec own{"KAG_" + std::to_string(id), kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f, 0};
+        TemplateMotionSpec own{"KAG_" + std::to_string(id), "", kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f,
+                               0.0f, 0};
         for (const TemplateGhostMotion& g : kKagomeMotions) {
             if (g.id == id) {
                 own.next = g.next;
@@ -221,22 +278,25 @@ std::vector<TemplateMotionSpec> TemplateMotionList(bool kagome)
     return list;
 }
 
-// One clip a motion, named by its key; the root goes forward by the
-// motion's stride, which is how far the character moves while it plays,
-// and sinks by its descent.
+// One clip a motion that plays its own, named by its key; the root goes
+// forward by the motion's stride, turns by its turn and sinks by its
+// descent, which is how far the character moves and turns while it plays.
 std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions)
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
     for (size_t i = 0; i < motions.size(); ++i) {
         const TemplateMotionSpec& motion = motions[i];
+        if (!motion.clip.empty())
+            continue;
         G1ASpec clip;
         const float seconds = motion.seconds;
         clip.duration = seconds;
         const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
         const G1ACurveSpec height = motion.descent != 0.0f ? RisingCurve(-motion.descent * seconds, seconds) : still;
         G1ATrackSpec root{kEulerTranslationTrack,
-                          {still, still, still, still, height, RisingCurve(motion.stride, seconds)}};
+                          {still, RisingCurve(motion.turn, seconds), still, still, height,
+                           RisingCurve(motion.stride, seconds)}};
         clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
                         G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
@@ -250,7 +310,7 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.kagomeMotions);
+    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.kagomeMotions);
     for (size_t i = 0; i < motions.size(); ++i) {
         const TemplateMotionSpec& motion = motions[i];
         spec.motionNames.push_back(MotionName(m, motion.key.c_str()));
@@ -260,12 +320,11 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         row[2] = static_cast<uint8_t>(motion.next);
         row[3] = static_cast<uint8_t>(static_cast<uint16_t>(motion.next) >> 8);
         row[kStartFlagsAt] = motion.startFlags;
-        if (motion.stride != 0.0f || motion.descent != 0.0f)
+        if (motion.stride != 0.0f || motion.turn != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(
-            BuildMotionBlock(BuildClipDescriptor(motion.key.c_str(), 0, frames, 0), nullptr, nullptr));
+        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -274,10 +333,10 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const TemplateMotionSpec& motion : TemplateMotionList(m.kagomeMotions)) {
+    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.kagomeMotions)) {
         const std::string name = MotionName(m, motion.key.c_str());
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
-        if (m.wearsCloth && motion.key == "STAND")
+        if (m.wearsCloth && motion.Clip() == "STAND")
             text += "<ClothReset/>";
         text += "</Animation>";
     }
@@ -327,10 +386,9 @@ void TemplateContent::WriteCharacters()
         if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
     }
-    const std::vector<uint8_t> motions = CharacterMotionPackage(TemplateMotionList(false));
-    const std::vector<uint8_t> kagomeMotions = CharacterMotionPackage(TemplateMotionList(true));
-    for (const char* folder : kMotionFolders)
-        Write(CharacterFile(folder) + ".gapk", std::string(folder) == kKagomeFolder ? kagomeMotions : motions);
+    for (const MotionFolder& folder : kMotionFolders)
+        Write(CharacterFile(folder.name) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions)));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

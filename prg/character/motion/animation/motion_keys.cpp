@@ -21,8 +21,50 @@ const MotionKeyRecord kPlayableRecords[] = {
     {0, {kType1Key0, nullptr, nullptr}},
     {27, {kType1Key27Row0, nullptr, kType1Key27Row2}},
 };
+// The template game's companion (VOZI's model) plays one motion for every
+// column of the keys her movement uses: the stand (1), the walk (2) and its
+// stop (3), the run (4) and its stop (5), the turns to the right (6, around
+// 8) and to the left (7, around 9), an idle (10), and walking backwards (11)
+// and its stop (12). A battle walk and a route walk are her walk.
+const int32_t kCastStand[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
+const int32_t kCastWalk[MotionKeyRecord::kColumnCount] = {2, -1, -1, -1, -1, -1};
+const int32_t kCastWalkStop[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
+const int32_t kCastRun[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
+const int32_t kCastRunStop[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
+const int32_t kCastTurnRight[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
+const int32_t kCastTurnLeft[MotionKeyRecord::kColumnCount] = {7, -1, -1, -1, -1, -1};
+const int32_t kCastTurnRightAround[MotionKeyRecord::kColumnCount] = {8, -1, -1, -1, -1, -1};
+const int32_t kCastTurnLeftAround[MotionKeyRecord::kColumnCount] = {9, -1, -1, -1, -1, -1};
+const int32_t kCastIdle[MotionKeyRecord::kColumnCount] = {10, -1, -1, -1, -1, -1};
+const int32_t kCastWalkBack[MotionKeyRecord::kColumnCount] = {11, -1, -1, -1, -1, -1};
+const int32_t kCastWalkBackStop[MotionKeyRecord::kColumnCount] = {12, -1, -1, -1, -1, -1};
 const MotionKeyRecord kCastRecords[] = {
     {241, {kCastKey241, nullptr, nullptr}},
+    {242, {kCastStand, nullptr, nullptr}},
+    {243, {kCastStand, nullptr, nullptr}},
+    {244, {kCastIdle, nullptr, nullptr}},
+    {245, {kCastIdle, nullptr, nullptr}},
+    {246, {kCastIdle, nullptr, nullptr}},
+    {247, {kCastIdle, nullptr, nullptr}},
+    {248, {kCastWalk, nullptr, nullptr}},
+    {249, {kCastWalk, nullptr, nullptr}},
+    {250, {kCastWalkStop, nullptr, nullptr}},
+    {260, {kCastWalk, nullptr, nullptr}},
+    {261, {kCastWalk, nullptr, nullptr}},
+    {262, {kCastWalkStop, nullptr, nullptr}},
+    {266, {kCastWalk, nullptr, nullptr}},
+    {267, {kCastWalk, nullptr, nullptr}},
+    {268, {kCastWalkStop, nullptr, nullptr}},
+    {269, {kCastWalkBack, nullptr, nullptr}},
+    {270, {kCastWalkBack, nullptr, nullptr}},
+    {271, {kCastWalkBackStop, nullptr, nullptr}},
+    {278, {kCastRun, nullptr, nullptr}},
+    {279, {kCastRun, nullptr, nullptr}},
+    {280, {kCastRunStop, nullptr, nullptr}},
+    {302, {kCastTurnRight, nullptr, nullptr}},
+    {303, {kCastTurnRightAround, nullptr, nullptr}},
+    {304, {kCastTurnLeft, nullptr, nullptr}},
+    {305, {kCastTurnLeftAround, nullptr, nullptr}},
 };
 
 // The other playable types stand (motion 0) and walk (motion 1), with one

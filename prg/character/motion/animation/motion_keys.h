@@ -3,8 +3,8 @@
 // none). Types 1, 3 and 4 share one layout (types 3 and 4 one table, type 1
 // its own), type 5 has its own, and the cast types share one table. The
 // rows are content; the built-in tables carry the rows the game code relies
-// on and those of the template game's playable characters, and content or
-// tests install full tables.
+// on and those of the template game's playable characters and companion,
+// and content or tests install full tables.
 //
 // Thread rules: installed at start-up, read on the update thread.
 #pragma once
