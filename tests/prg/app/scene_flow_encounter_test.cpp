@@ -221,6 +221,8 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
 TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
 {
     ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    // From room B's middle, as the defeat's photos are taken.
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
     int32_t shots = 0;
     bool rushed = false;
