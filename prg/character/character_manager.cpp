@@ -100,6 +100,7 @@ void CharacterObject::CreateCollisionBody()
         return;
     qmgl::CCollisionSpinLockScope lock(&body->lock);
     body->userData = this;
+    body->categoryBits = kCollisionBodyKind;
 }
 
 CharacterObject::~CharacterObject()

@@ -394,6 +394,9 @@ public:
 
     // The collision body: a sphere of this radius about the origin.
     static constexpr float kCollisionBodyRadius = 0.5f;
+    // Its category: a character's sphere, which the Finder's sight and the
+    // camera's probes look through.
+    static constexpr uint64_t kCollisionBodyKind = 4;
 
     // Model and transforms (the translation is row 3).
     Math::Matrix44 modelMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};

@@ -9,6 +9,7 @@
 #include "character/character_events.h"
 #include "character/model/model_reference.h"
 #include "system/typed_event_handler.h"
+#include "item/item_model_install.h"
 #include "item/item_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -27,12 +28,7 @@ void DestroyItemRecord(ItemObject* item)
         allocator->Free(item->work);
         item->work = nullptr;
     }
-    if (item->model.model != nullptr) {
-        if (item->model.ops != nullptr && item->model.ops->release != nullptr)
-            item->model.ops->release(item->model.model);
-        if (item->model.allocator != nullptr)
-            item->model.allocator->Free(item->model.model);
-    }
+    ReleaseItemModel(item);
     item->~ItemObject();
     allocator->Free(item);
 }

@@ -1,9 +1,9 @@
 #include "item/item_model_install.h"
 
 #include "character/model/factory_model_operations.h"
+#include "character/model/model_release.h"
 #include "graphics/model/game_model_object.h"
 #include "item/item_object.h"
-#include "qmgl/core/memory_allocator.h"
 
 namespace Item {
 
@@ -11,10 +11,8 @@ void ReleaseItemModel(ItemObject* item)
 {
     if (item == nullptr || item->model.model == nullptr)
         return;
-    if (item->model.ops != nullptr && item->model.ops->release != nullptr)
-        item->model.ops->release(item->model.model);
-    if (item->model.allocator != nullptr)
-        item->model.allocator->Free(item->model.model);
+    // The frames in flight queue the model itself: it goes once they are drawn.
+    Character::ReleaseModelAfterFrames(item->model.allocator, item->model.model, item->model.ops);
     item->model = ItemModelHolder{};
 }
 

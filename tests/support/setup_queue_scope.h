@@ -4,6 +4,9 @@
 //
 // Header-only, for the game's test program.
 #pragma once
+#include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include "system/resource/resource_setup_queue.h"
 
@@ -30,5 +33,24 @@ public:
 private:
     System::ResourceSetupQueue* m_queue;
 };
+
+// Runs the queue's render and update sides as the frames in flight do and
+// expects what was released through it to stay (live() == held) until the
+// render side's last destruction pass has handed it to the update side,
+// whose next pass lets it go (live() < held).
+template <typename Live>
+void ExpectHeldThroughTheFramesInFlight(System::ResourceSetupQueue* queue, Live live, int64_t held)
+{
+    constexpr int kPassesBeforeTheHandOver = 3;
+    for (int pass = 0; pass < kPassesBeforeTheHandOver; ++pass) {
+        queue->ProcessGraphics(nullptr);
+        queue->ProcessData();
+        EXPECT_EQ(live(), held) << "pass " << pass;
+    }
+    queue->ProcessGraphics(nullptr);
+    EXPECT_EQ(live(), held) << "the render side only hands it over";
+    queue->ProcessData();
+    EXPECT_LT(live(), held) << "it went back to its allocator on the update side";
+}
 
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 
 #include "character/character_draw.h"
 #include "character/forward_yaw.h"
+#include "character/model/factory_model_operations.h"
+#include "character/model/model_release.h"
 #include "game/buddy/buddy_character.h"
 #include "game/buddy/buddy_state.h"
 #include "graphics/frame/render_frame.h"
@@ -151,8 +153,12 @@ void BuddyWork::SetAuxiliaryModel(const Graphics::ModelObjectHandle& model)
 
 void BuddyWork::ReleaseAuxiliaryModel()
 {
-    if (auxModel.object != nullptr)
-        Graphics::DestroyModelObject(&auxModel);
+    // The frames in flight queue it beside the companion: it goes once
+    // they are drawn.
+    if (auxModel.object != nullptr) {
+        const Graphics::ModelReference held = Graphics::MakeFactoryModelReference(auxModel);
+        Character::ReleaseModelAfterFrames(held.allocator, held.model, held.operations);
+    }
     auxModel = Graphics::ModelObjectHandle{};
 }
 

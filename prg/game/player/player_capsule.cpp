@@ -16,7 +16,8 @@ constexpr Math::Vector4 kCapsuleOffset{0.0f, 80.0f, 5.0f, 0.0f};
 constexpr Math::Vector4 kCapsuleAxis{0.0f, 1.0f, 0.0f, 0.0f};
 constexpr float kCapsuleRadius = 50.0f;
 constexpr float kCapsuleHalfHeight = 32.5f;
-// The player's collision group, and the groups it collides with.
+// The player's collision group, and the groups it passes through (the
+// ground among them: she stands on it by her probes, not by its push).
 constexpr uint64_t kPlayerGroup = 0x80;
 constexpr uint64_t kPlayerMaskBits[] = {0x1, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x400};
 
@@ -30,8 +31,18 @@ Math::Vector4 Add(const Math::Vector4& a, const Math::Vector4& b)
 void PlayerObject::ReleaseCapsule()
 {
     if (m_capsule != nullptr) {
-        if (m_capsule->world != nullptr)
-            m_capsule->world->RemoveObject(m_capsule);
+        if (qmgl::CCollisionWorld* in = m_capsule->world) {
+            // A member of a group holds a reference: out of them first, so
+            // that the capsule goes with this release.
+            if (m_capsule->groupBits != 0)
+                in->LeaveEventGroups(m_capsule);
+            in->RemoveObject(m_capsule);
+        }
+        {
+            qmgl::CCollisionSpinLockScope lock(&m_capsule->lock);
+            if (m_capsule->userData == &m_push)
+                m_capsule->userData = nullptr;
+        }
         m_capsule->ReleaseReference();
         m_capsule = nullptr;
     }
@@ -68,8 +79,12 @@ bool PlayerObject::AttachToCollisionWorld(qmgl::CCollisionWorld* const* worldHol
     world->AddObject(capsule);
     {
         qmgl::CCollisionSpinLockScope lock(&capsule->lock);
-        capsule->userData = &m_pushOut;
+        capsule->userData = &m_push;
     }
+    // Into the groups that collect her category now (the stage world's
+    // push-normal group), not at their next refresh: a body that joins a
+    // world late is pushed all the same.
+    world->JoinEventGroups(capsule);
     return true;
 }
 
@@ -102,8 +117,14 @@ void PlayerObject::PlaceCapsule()
         centre.z = 80.0f * y.z + (j12.z + j19.z + p.z) / 3.0f;
     }
     m_capsule->SetPosition(centre);
-    m_pushOut = Math::Vector4{};
+    m_push = Collision::ContactPushRecord{};
     m_extraPushOut = Math::Vector4{};
+}
+
+Math::Vector4 PlayerObject::GetPushOut() const
+{
+    return Math::Vector4{m_push.pushMin.x + m_push.pushMax.x, m_push.pushMin.y + m_push.pushMax.y,
+                         m_push.pushMin.z + m_push.pushMax.z, 0.0f};
 }
 
 void PlayerObject::UpdateCapsule()
@@ -115,7 +136,7 @@ void PlayerObject::UpdateCapsule()
         return;
     if (m_character->animation.IsMotionKind15())
         return;
-    const Math::Vector4 shift = Add(m_pushOut, m_extraPushOut);
+    const Math::Vector4 shift = Add(GetPushOut(), m_extraPushOut);
     Math::Matrix44 world = m_character->GetWorldMatrix();
     world.r[3] = Add(world.r[3], shift);
     m_character->SetWorldMatrix(world);

@@ -25,6 +25,7 @@
 #include "game/player/player_aim.h"
 #include "game/player/player_move_record.h"
 #include "game/player/player_state_record.h"
+#include "qmgl/collision/world/contact_push.h"
 #include "system/fade_timer.h"
 #include "system/input/stick_shake_detector.h"
 
@@ -367,7 +368,11 @@ public:
     bool AttachToCollisionWorld(qmgl::CCollisionWorld* const* worldHolder, const Math::Vector4& position);
     void UpdateCapsule();
     qmgl::CCollisionObject* GetCapsule() const { return m_capsule; }
-    Math::Vector4& GetPushOut() { return m_pushOut; }
+    // The world's push-normal group widens this record at every contact of
+    // the capsule (the capsule's user pointer); the push-out is its net
+    // per axis, the most positive push plus the most negative.
+    Collision::ContactPushRecord& GetPushRecord() { return m_push; }
+    Math::Vector4 GetPushOut() const;
     void SetExtraPushOut(const Math::Vector4& offset) { m_extraPushOut = offset; }
     void SetCapsuleFollow(bool on) { m_capsuleFollow = on; }
 
@@ -506,7 +511,7 @@ private:
     bool m_capsuleFollow = true;
     qmgl::CCollisionWorld* m_world = nullptr;
     qmgl::CCollisionObject* m_capsule = nullptr;
-    Math::Vector4 m_pushOut{};
+    Collision::ContactPushRecord m_push{};
     Math::Vector4 m_extraPushOut{};
     PlayerMoveRecord m_moveRecord;
     Math::Vector4 m_viewDirection{};

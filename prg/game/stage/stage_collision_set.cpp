@@ -51,17 +51,32 @@ qmgl::CCollisionObject* MakeMarkerShape(qmgl::CCollisionSystem* system, const St
     }
 }
 
-// Gives a made body's object its attribute word, flags and owner.
+// Gives a made body's object its attribute word, flags and owner. The word
+// is also the object's category, which the world's queries and groups go
+// by: ground (1) is what the ground probes find and characters stand on,
+// walls (2) are what the push-normal group pushes characters out of, and
+// the extra bits (0x100 see-through, 0x200, 0x400) and surfaces (0x10)
+// filter the sight and camera rays. The body then joins at once every group
+// that collects its category (the push-normal group of the stage world),
+// rather than at the stage manager's next refresh.
 void Adopt(StageBody& body)
 {
     qmgl::CCollisionObject* object = body.ref.object;
     if (object == nullptr)
         return;
-    qmgl::CCollisionSpinLockScope scope(&object->lock);
-    body.attributeWord = AttributeWordOf(body.flags, body.attributeWord);
-    body.objectFlags |= kStageObjectFlags;
-    object->attributes = &body.attributeWord;
-    object->userData = &body;
+    {
+        qmgl::CCollisionSpinLockScope scope(&object->lock);
+        body.attributeWord = AttributeWordOf(body.flags, body.attributeWord);
+        body.objectFlags |= kStageObjectFlags;
+        body.surface.word = body.attributeWord;
+        body.surface.cells = body.cellMasks;
+        body.surface.cellCount = body.cellMasks != nullptr ? uint64_t{body.cellWidth} * body.cellHeight : 0;
+        object->attributes = &body.surface;
+        object->categoryBits = body.attributeWord;
+        object->userData = &body;
+    }
+    if (object->world != nullptr && object->categoryBits != 0)
+        object->world->JoinEventGroups(object);
 }
 
 }  // namespace
@@ -259,9 +274,12 @@ void CollisionSet::RemoveBodies()
             qmgl::CCollisionSpinLockScope scope(&object->lock);
             if (object->userData == &body)
                 object->userData = nullptr;
-            if (object->attributes == &body.attributeWord)
+            if (object->attributes == &body.surface)
                 object->attributes = nullptr;
         }
+        // Out of the groups it joined: a member holds a reference of its own.
+        if (body.ref.object != nullptr && body.ref.object->world != nullptr && body.ref.object->groupBits != 0)
+            body.ref.object->world->LeaveEventGroups(body.ref.object);
         body.ref.Release();
         if (body.ref.world != nullptr) {
             body.ref.world->ReleaseReference();

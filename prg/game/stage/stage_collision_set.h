@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "character/collision/collision_body.h"
+#include "character/collision/collision_probe.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
@@ -65,9 +66,12 @@ struct StageBody {
     uint32_t cellWidth = 0;
     uint32_t cellHeight = 0;
     int32_t joint = -1;  // -1: the owner's world matrix
-    // Written under the object's lock; the object points at the word.
+    // Written under the object's lock.
     uint32_t attributeWord = 0;
     uint32_t objectFlags = 0;
+    // What the object's attribute record is for the probes that hit it: the
+    // word, and a height map's cell words.
+    Collision::SurfaceAttributes surface;
     const Collision::CollisionEntry* record = nullptr;  // list bodies
 };
 

@@ -27,6 +27,7 @@
 #include "system/loadset/loadset_list.h"
 #include "system/resource/file_data_resource.h"
 #include "system/save/save_image.h"
+#include "system/singleton_ptr.h"
 
 namespace Game::Story {
 namespace {
@@ -209,6 +210,12 @@ void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
     // One step without time, so that the placed player has taken its pose.
     Character::CharacterObject::Update(character, Character::CharacterUpdateContext{});
     player->AttachResource(placement.sceneResource, character->GetWorldMatrix().r[3]);
+    // Her body joins the stage's world where she now stands, as the
+    // companion's does; without a world (no stage manager) she has none.
+    const GameStage::GameStageManager* stages =
+        System::SingletonPtr<GameStage::GameStageManager>::Holder().Peek();
+    if (stages != nullptr)
+        player->AttachToCollisionWorld(stages->GetCollisionWorld(), character->GetWorldMatrix().r[3]);
 }
 
 void GameStorySetupServices::ReleasePlayer()

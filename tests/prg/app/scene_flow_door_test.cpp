@@ -42,7 +42,7 @@ constexpr int32_t kDoorSpawnPasses = 300;
 constexpr int32_t kDoorJoint = 0;
 constexpr float kDoorSlide = -2.0f * ts::kDoorHalfWidth;
 // Where she waits before the door: in its touch's area on room A's side.
-constexpr ts::Point kBeforeTheDoor{ts::kDoor.x - 50.0f, ts::kFloorTop, ts::kDoor.z};
+constexpr ts::Point kBeforeTheDoor{ts::kDoor.x - 100.0f, ts::kFloorTop, ts::kDoor.z};
 // The doorway's middle, and a point of the wall's piece the door slides into.
 constexpr float kDoorMiddleY = ts::kFloorTop + ts::kWallHeight / 2.0f;
 const Math::Vector4 kInTheDoorway{ts::kDoor.x, kDoorMiddleY, ts::kDoor.z, 1.0f};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
@@ -36,6 +37,16 @@ constexpr int32_t kSpawnPasses = 300;
 constexpr int32_t kFinderPasses = 60;
 constexpr int32_t kChargePasses = 600;
 constexpr int32_t kMostShots = 12;
+// Passes after a photo for the counter-attack it draws to reach its rush
+// (the warp before it takes under 1.5 s), and the most a rush may last: its
+// motion runs 9 s at most.
+constexpr int32_t kEncounterCounterPasses = 240;
+constexpr int32_t kEncounterRushPasses = 900;
+// The character flag of a ghost that is shown (clear while it warps).
+constexpr uint32_t kKagomeShownFlag = 0x10000;
+// KAGOME's rushes at its target, the states its counter-attacks end in.
+constexpr int32_t kKagomeRush = 22;
+constexpr int32_t kKagomeDashRush = 23;
 // Where the ghost stands in the raised Finder's view: this far ahead of
 // the eye, on the floor.
 constexpr float kGhostAheadOfTheEye = 250.0f;
@@ -47,6 +58,18 @@ Character::CharacterObject* FindKagome()
         if (character->GetType() == kEncounterGhostType)
             return character;
     return nullptr;
+}
+
+int32_t KagomeMoveState()
+{
+    const Character::CharacterObject* ghost = FindKagome();
+    return ghost != nullptr ? ghost->blackboard.FindInt(CharacterAct::KeysBC::MoveState) : -1;
+}
+
+bool KagomeRushes()
+{
+    const int32_t state = KagomeMoveState();
+    return state == kKagomeRush || state == kKagomeDashRush;
 }
 
 class SceneFlowEncounterTest : public testsupport::SceneFlowWalk {
@@ -97,13 +120,21 @@ protected:
         ghost->SetWorldMatrix(matrix);
         return true;
     }
-    // Waits for a full charge and takes one photo of KAGOME stood in the
-    // view (a hit pushes the ghost away: the player would aim anew).
+    // KAGOME shown and opaque: not in the middle of a warp.
+    static bool KagomeShown()
+    {
+        const Character::CharacterObject* ghost = FindKagome();
+        return ghost != nullptr && (ghost->flags & kKagomeShownFlag) != 0 && ghost->GetOpacity() >= 1.0f;
+    }
+    // Waits for a full charge and for KAGOME to show (a hit may send it
+    // warping), and takes one photo of it stood in the view (a hit pushes
+    // the ghost away: the player would aim anew).
     void TakeAPhoto()
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
-        for (int32_t i = 0; i < kChargePasses && finder.charge < 1.0f; ++i)
+        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()); ++i)
             Pass();
+        ASSERT_TRUE(KagomeShown()) << "the ghost never showed again";
         ASSERT_TRUE(StandKagomeInTheView());
         Passes(kShortSettlePasses);
         Press(kEncounterShutterAction);
@@ -143,6 +174,10 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    // Into the middle of room B: the raised Finder looks on along the view
+    // the camera had, and from the doorway that runs back into room A, where
+    // the wall hides whatever stands behind it.
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
     Layout::TakeLookupMisses();
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
 
@@ -177,6 +212,34 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
         "ghost: appeared, type 28, id 1025", "finder: raised", "ghost: defeated, type 28, id 1025",
         "finder: lowered"};
     EXPECT_EQ(milestones, expected);
+}
+
+// A hit may draw KAGOME's counter-attack: a warp, then a rush at the
+// player that ends with its motion, and the ghost goes on to its next move.
+// (A rush motion that KAGOME's motion table lacks never ends, and the
+// ghost would hang in the air where the rush braked.)
+TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    // From room B's middle, as the defeat's photos are taken.
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
+    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+    int32_t shots = 0;
+    bool rushed = false;
+    while (!rushed && shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
+        ++shots;
+        for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
+            Pass();
+            rushed = KagomeRushes();
+        }
+    }
+    ASSERT_TRUE(rushed) << "no counter-attack after " << shots << " hits";
+    const int32_t rush = KagomeMoveState();
+    int32_t passes = 0;
+    for (; passes < kEncounterRushPasses && KagomeMoveState() == rush; ++passes)
+        Pass();
+    EXPECT_NE(KagomeMoveState(), rush) << "still rushing after " << passes << " passes";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"
+#include "qmgl/collision/collision_object.h"
+#include "system/game_stage_manager.h"
 #include "system/save/save_data_manager.h"
 
 namespace {
@@ -98,6 +100,11 @@ TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeft
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
     EXPECT_NEAR(at.x, ts::kSavePoint.x, kResumedPlaceTolerance);
     EXPECT_NEAR(at.z, ts::kSavePoint.z, kResumedPlaceTolerance);
+    // The first run's body went with its player; the continued run's player
+    // has her own in the new run's world.
+    const Game::Player::PlayerObject* resumed = Game::Player::GetPlayerObject();
+    ASSERT_NE(resumed->GetCapsule(), nullptr);
+    EXPECT_EQ(resumed->GetCapsule()->world, *Game::GameStage::GameStageManager::GetInstance()->GetCollisionWorld());
     EXPECT_EQ(Count(log.Lines(), kMissionBeginLine), 2) << "the continued run begins the saved mission";
 
     // The pause menu opens on the item taken last in the program: the title.

@@ -204,6 +204,7 @@ TEST_F(CharacterObjectTest, TheCollisionBodyIsASphereThatPointsBackAndGoesWithTh
     ASSERT_NE(c->collisionBody, nullptr);
     EXPECT_EQ(c->collisionBody->GetShapeType(), qmgl::kCollisionShapeSphere);
     EXPECT_EQ(c->collisionBody->userData, c);
+    EXPECT_EQ(c->collisionBody->categoryBits, 4u);
     EXPECT_EQ(c->collisionBody->GetReferenceCount(), 1);
     CharacterManager::ReleaseCharacter(c);
     system->ReleaseReference();

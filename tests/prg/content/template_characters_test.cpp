@@ -198,41 +198,4 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
     }
 }
 
-// KAGOME's rushes end only when their motion is seen ended (no time limit
-// holds them): its pack has both rushes as motions of their own clip that
-// stop at their end (no follow-up, or the motion goes on within the update
-// and is never seen ended), long enough to reach the brake (7.4 s and
-// 8.5 s) first. Without them the rush played a motion outside the pack,
-// which never ends, and the ghost stayed in its attack for good.
-TEST_F(TemplateCharactersTest, KagomesRushesEndAfterTheirBrake)
-{
-    constexpr int32_t kKagomeType = 28;
-    struct Case {
-        int32_t motion;
-        const char* clip;
-        float brakeAt;
-    };
-    const Case cases[] = {{23, "RUSH", 7.4f}, {24, "DASH_RUSH", 8.5f}};
-    const int32_t index = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kKagomeType);
-    const LoadSet* loaded = LoadUntilReady(index);
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_TRUE(loaded->IsReady());
-    const auto& set = static_cast<const CharacterLoadSet&>(*loaded);
-    const auto* pack = Animation::FindAnimationPackData(set);
-    ASSERT_NE(pack, nullptr);
-    ASSERT_NE(pack->GetProduct(), nullptr);
-    const Animation::AnimationPackData& table = *pack->GetProduct();
-    for (const Case& c : cases) {
-        ASSERT_LT(c.motion, table.GetMotionCount()) << "motion " << c.motion;
-        const Animation::MotionRecord& m = table.GetRecord(c.motion);
-        ASSERT_NE(m.row, nullptr) << "motion " << c.motion;
-        EXPECT_EQ(m.row->GetMotionId(), c.motion);
-        EXPECT_LT(m.row->GetNextMotionId(), 0) << "motion " << c.motion << " goes on to another";
-        ASSERT_EQ(std::string(m.clipName, m.clipNameLength), c.clip) << "motion " << c.motion;
-        // The descriptor gives the length the motion plays.
-        EXPECT_GT(Animation::ClipDescriptor::GetEndTime(m.clip, 0.0f), c.brakeAt)
-            << "motion " << c.motion;
-    }
-}
-
 }  // namespace

@@ -11,11 +11,14 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
 #include "item/item_manager.h"
+#include "item/item_model_install.h"
 #include "item/item_object.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/arena_scope.h"
 #include "support/model/g1m_model_fixture.h"
 #include "support/item/item_manager_scope.h"
+#include "support/recording_allocator.h"
+#include "support/setup_queue_scope.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -134,6 +137,42 @@ TEST_F(ItemDrawTest, AnItemWithoutAModelDrawsNothing)
     Item::DrawItems(&frame);
     for (const auto& queue : frame.modelQueues)
         EXPECT_TRUE(queue.empty());
+}
+
+// The frames in flight queue an item's model itself: a model the item lets
+// go of, for another one or with the item, stays in its allocator until the
+// render side's passes have passed those frames, then goes on the update
+// side.
+TEST_F(ItemDrawTest, ALetGoModelOutlivesTheFramesInFlight)
+{
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "with its item");
+        testsupport::RecordingAllocator arena;
+        const testsupport::SetupQueueScope scope(m_arenas.Context());
+        System::ResourceSetupQueue* queue = scope.Get();
+        ASSERT_NE(queue, nullptr);
+        Item::WorkHolder holder;
+        Item::MakeWork<Item::ItemWork>(&holder, System::get_game_allocator());
+        Item::ItemObject* item = Item::CreateItemObject(&holder, Item::kDefaultWorkTag, 2, 1, nullptr);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(Item::InstallItemModel(item, &arena, m_data));
+        const int64_t one = arena.LiveCount();
+        item->mainPass = 1;
+        Graphics::RenderFrame frame;
+        Item::DrawItems(&frame);
+        ASSERT_EQ(frame.modelQueues[Graphics::kDeferredQueue].size(), 1u);
+        EXPECT_EQ(frame.modelQueues[Graphics::kDeferredQueue][0], item->model.model);
+        if (replaced)
+            ASSERT_TRUE(Item::InstallItemModel(item, &arena, m_data));
+        else
+            Item::ReleaseAllItems();
+        const int64_t held = arena.LiveCount();
+        EXPECT_EQ(held, replaced ? 2 * one : one) << "the queued model is still in its allocator";
+        testsupport::ExpectHeldThroughTheFramesInFlight(queue, [&arena] { return arena.LiveCount(); }, held);
+        EXPECT_EQ(arena.LiveCount(), held - one);
+        // What is left goes with the scope's flush, before its allocator.
+        Item::ReleaseAllItems();
+    }
 }
 
 }  // namespace

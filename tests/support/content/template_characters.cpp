@@ -12,6 +12,7 @@
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
 #include "support/model/g1a_writer.h"
+#include "support/model/g1m_model_fixture.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
@@ -41,8 +42,6 @@ struct TemplateMotion {
     const char* Clip() const { return clip != nullptr ? clip : key; }
 };
 constexpr uint8_t kStartLowersFinder = 0x1;
-// A motion that stops at its end (its row's follow-up reads -1).
-constexpr uint8_t kNoFollowUp = 0xFF;
 constexpr TemplateMotion kMotions[] = {
     {"STAND", 0, 2.0f, 0.0f, 0},     {"WALK", 1, 2.0f, 200.0f, 0},     {"RUN", 2, 2.0f, 500.0f, 0},
     {"CAM_IN", 4, 0.5f, 0.0f, 0},    {"CAM_STAND", 4, 2.0f, 0.0f, 0},  {"CAM_WALK", 5, 2.0f, 100.0f, 0},
@@ -73,28 +72,39 @@ constexpr TemplateMotion kCompanionMotions[] = {
     {"BACK_STOP", 1, 0.5f, -10.0f, 0},
 };
 
-// KAGOME's model numbers its motions as its move states play them: the
-// common motions first (its stand, drifts and backing away among them),
-// its rushes at 23 (the chase attack) and 24 (the dash attack), each played
-// once with no follow-up, so that the animation reports their end (a motion
-// that goes on to another ends within the update and is never seen ended):
-// the rush ends with its motion's end, after its brake at 7.4 and 8.5 s. The motions between, which the template's fight does not play,
-// hold the stand and loop. A clip descriptor's length counts 60 frames a
-// second, where this writer counts 30: every template motion plays for half
-// its clip's seconds (the walk's timings were measured so), and the rushes'
-// clips are twice the 8 and 9 s they play.
-constexpr TemplateMotion kKagomeMotions[] = {
-    kMotions[0], kMotions[1], kMotions[2], kMotions[3], kMotions[4], kMotions[5], kMotions[6], kMotions[7],
-    kMotions[8],
-    {"HOLD_09", 9, 2.0f, 0.0f, 0, 0.0f, "STAND"},   {"HOLD_10", 10, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"HOLD_11", 11, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_12", 12, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"HOLD_13", 13, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_14", 14, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"HOLD_15", 15, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_16", 16, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"HOLD_17", 17, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_18", 18, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"HOLD_19", 19, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_20", 20, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"HOLD_21", 21, 2.0f, 0.0f, 0, 0.0f, "STAND"},  {"HOLD_22", 22, 2.0f, 0.0f, 0, 0.0f, "STAND"},
-    {"RUSH", kNoFollowUp, 16.0f, 0.0f, 0},
-    {"DASH_RUSH", kNoFollowUp, 18.0f, 0.0f, 0},
+// KAGOME's movement states play motions up to 74 and wait for some of them
+// to end (a rush, a rise, a reaction): a motion the table lacks never ends,
+// and the state that waits for it holds the ghost where it is for good.
+// Motions 9 to 74 follow the shared ones; each lasts past the last position
+// its state watches (a rush's brake, a rise's vanish), 2 s where its state
+// watches none, and, unless it loops, has no follow-up, so that it stays
+// ended. The descent (units a second) is how far its root sinks: the
+// coming down carries the ghost down.
+struct TemplateGhostMotion {
+    int32_t id;
+    float seconds;
+    int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
+    float descent;
+};
+constexpr int16_t kTemplateNoFollowUp = -1;
+constexpr int32_t kFirstKagomeMotion = 9;
+constexpr int32_t kLastKagomeMotion = 74;
+constexpr float kKagomePlainSeconds = 2.0f;
+constexpr float kKagomeDescent = 60.0f;
+constexpr TemplateGhostMotion kKagomeMotions[] = {
+    {13, 1.0f, 14, kKagomeDescent},  // coming down, on into its loop
+    {14, 1.0f, 14, kKagomeDescent},
+    {15, 2.9f, kTemplateNoFollowUp, 0.0f},   // closing the descent (2.833 s)
+    {16, 3.0f, kTemplateNoFollowUp, 0.0f},   // the rise that vanishes at 2.0
+    {19, 7.0f, kTemplateNoFollowUp, 0.0f},   // writhing
+    {20, 5.0f, 21, 0.0f},            // pain (a sound at 4.0), on into its loop
+    {21, 2.0f, 21, 0.0f},
+    {22, 3.7f, kTemplateNoFollowUp, 0.0f},   // closing the pain (3.667 s)
+    {23, 8.0f, kTemplateNoFollowUp, 0.0f},   // the rush, braking at 7.4
+    {24, 9.0f, kTemplateNoFollowUp, 0.0f},   // the dash rush, braking at 8.5
+    {25, 3.0f, kTemplateNoFollowUp, 0.0f},   // stunned (vanishing at 2.0)
+    {26, 3.0f, kTemplateNoFollowUp, 0.0f},
+    {63, 4.0f, kTemplateNoFollowUp, 0.0f},   // the fake warp, vanishing at 3.2
 };
 
 struct MotionList {
@@ -106,7 +116,6 @@ struct MotionList {
 };
 constexpr MotionList kCommonMotionList{kMotions, std::size(kMotions)};
 constexpr MotionList kCompanionMotionList{kCompanionMotions, std::size(kCompanionMotions)};
-constexpr MotionList kKagomeMotionList{kKagomeMotions, std::size(kKagomeMotions)};
 
 // A model folder: the model package, the animation pack and the script
 // named after it (shared by the sets of its character types), over the
@@ -116,11 +125,12 @@ struct TemplateModel {
     bool wearsCloth;
     bool figure;
     MotionList motions;
+    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
 };
 constexpr TemplateModel kModels[] = {
     {"H_VOZ_A", true, false, kCompanionMotionList},  // VOZI, and VOZI_BUDDY the companion
     {"H_DIZ_A", false, false, kCommonMotionList},
-    {"G_KAG_A", false, true, kKagomeMotionList},
+    {"G_KAG_A", false, true, kCommonMotionList, true},
     {"G_NRE_A", false, true, kCommonMotionList},
 };
 // The motion packages' folders and the clips they hold: the companion has
@@ -128,10 +138,11 @@ constexpr TemplateModel kModels[] = {
 struct MotionFolder {
     const char* name;
     MotionList motions;
+    bool kagomeMotions = false;
 };
 constexpr MotionFolder kMotionFolders[] = {
     {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList}, {"H_DIZ_A", kCommonMotionList},
-    {"G_KAG_A", kKagomeMotionList},    {"G_NRE_A", kCommonMotionList},
+    {"G_KAG_A", kCommonMotionList, true},    {"G_NRE_A", kCommonMotionList},
 };
 
 // The parameter records: type name, hit points, spirit. The companion is
@@ -186,25 +197,22 @@ constexpr FigureJoint kFigureJoints[] = {
     {22, 12.0f, 5.0f},
 };
 
-// A skeleton of `count` joints hung on the root: one chain from the root
-// over every joint, so that the world matrices reach them all (the game
-// measures a character from its joints: where it stands from joint 2, where
-// it faces from joint 1). The placed joints stand where they are given, the
-// rest at `rest` above the root.
-std::vector<uint8_t> ChainedModelFile(int count, float rest, const FigureJoint* placed, size_t placedCount)
+std::vector<uint8_t> FigureModelFile()
 {
     G1MSkeletonSpec skeleton;
-    skeleton.extra = {static_cast<int16_t>(count - 1)};
-    skeleton.joints.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    // One chain from the root over every joint: the world matrices reach
+    // them all.
+    skeleton.extra = {kFigureJointCount - 1};
+    skeleton.joints.resize(kFigureJointCount);
+    for (int i = 0; i < kFigureJointCount; ++i) {
         skeleton.ids.push_back(static_cast<int16_t>(i));
         skeleton.joints[static_cast<size_t>(i)].parent = i == 0 ? -1 : 0;
         if (i != 0)
-            skeleton.joints[static_cast<size_t>(i)].position[1] = rest;
+            skeleton.joints[static_cast<size_t>(i)].position[1] = kFigureWaist;
     }
-    for (size_t k = 0; k < placedCount; ++k) {
-        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[0] = placed[k].x;
-        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[1] = placed[k].y;
+    for (const FigureJoint& j : kFigureJoints) {
+        skeleton.joints[static_cast<size_t>(j.joint)].position[0] = j.x;
+        skeleton.joints[static_cast<size_t>(j.joint)].position[1] = j.y;
     }
     G1MWriter writer;
     writer.FileVersion("3300");
@@ -212,23 +220,12 @@ std::vector<uint8_t> ChainedModelFile(int count, float rest, const FigureJoint* 
     return writer.Build();
 }
 
-std::vector<uint8_t> FigureModelFile()
-{
-    return ChainedModelFile(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints));
-}
-
-// A person's few joints all stand on the root, where the character stands.
-std::vector<uint8_t> PersonModelFile()
-{
-    return ChainedModelFile(kJointCount, 0.0f, nullptr, 0);
-}
-
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile()};
+    spec.blobs = {m.figure ? FigureModelFile() : JointModelFile(kJointCount)};
     return BuildModelPackage(spec).bytes;
 }
 
@@ -243,23 +240,62 @@ G1ACurveSpec RisingCurve(float value, float end)
     return G1ACurveSpec{{{0.0f, 0.0f, value, 0.0f}}, {end}};
 }
 
+// A motion as the packs write it, numbered by its place in its list: a
+// model's own motions, and KAGOME's after them.
+struct TemplateMotionSpec {
+    std::string key;
+    std::string clip;  // empty where it plays its own
+    int16_t next;
+    float seconds;
+    float stride;
+    float turn;
+    float descent;
+    uint8_t startFlags;
+
+    const std::string& Clip() const { return clip.empty() ? key : clip; }
+};
+
+std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bool kagome)
+{
+    std::vector<TemplateMotionSpec> list;
+    for (const TemplateMotion& m : motions)
+        list.push_back(TemplateMotionSpec{m.key, m.clip != nullptr ? m.clip : "", m.next, m.seconds, m.stride, m.turn,
+                                          0.0f, m.startFlags});
+    if (!kagome)
+        return list;
+    for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
+        TemplateMotionSpec own{"KAG_" + std::to_string(id), "", kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f,
+                               0.0f, 0};
+        for (const TemplateGhostMotion& g : kKagomeMotions) {
+            if (g.id == id) {
+                own.next = g.next;
+                own.seconds = g.seconds;
+                own.descent = g.descent;
+            }
+        }
+        list.push_back(own);
+    }
+    return list;
+}
+
 // One clip a motion that plays its own, named by its key; the root goes
-// forward by the motion's stride and turns by its turn, which is how far the
-// character moves and turns while it plays.
-std::vector<uint8_t> CharacterMotionPackage(const MotionList& motions)
+// forward by the motion's stride, turns by its turn and sinks by its
+// descent, which is how far the character moves and turns while it plays.
+std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions)
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
-    for (size_t i = 0; i < motions.count; ++i) {
-        const TemplateMotion& motion = motions.motions[i];
-        if (motion.clip != nullptr)
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const TemplateMotionSpec& motion = motions[i];
+        if (!motion.clip.empty())
             continue;
         G1ASpec clip;
         const float seconds = motion.seconds;
         clip.duration = seconds;
         const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
+        const G1ACurveSpec height = motion.descent != 0.0f ? RisingCurve(-motion.descent * seconds, seconds) : still;
         G1ATrackSpec root{kEulerTranslationTrack,
-                          {still, RisingCurve(motion.turn, seconds), still, still, still,
+                          {still, RisingCurve(motion.turn, seconds), still, still, height,
                            RisingCurve(motion.stride, seconds)}};
         clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
                         G1AEntrySpec{kRootJointId, root}}};
@@ -274,20 +310,21 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    for (size_t i = 0; i < m.motions.count; ++i) {
-        const TemplateMotion& motion = m.motions.motions[i];
-        spec.motionNames.push_back(MotionName(m, motion.key));
+    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.kagomeMotions);
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const TemplateMotionSpec& motion = motions[i];
+        spec.motionNames.push_back(MotionName(m, motion.key.c_str()));
         // Its own id and its follow-up.
         std::vector<uint8_t> row(kMotionRowBytes, 0);
         row[0] = static_cast<uint8_t>(i);
-        row[2] = motion.next;
-        row[3] = motion.next == kNoFollowUp ? 0xFF : 0;
+        row[2] = static_cast<uint8_t>(motion.next);
+        row[3] = static_cast<uint8_t>(static_cast<uint16_t>(motion.next) >> 8);
         row[kStartFlagsAt] = motion.startFlags;
         if (motion.stride != 0.0f || motion.turn != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip(), 0, frames, 0), nullptr, nullptr));
+        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -296,10 +333,10 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const TemplateMotion& motion : m.motions) {
-        const std::string name = MotionName(m, motion.key);
+    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.kagomeMotions)) {
+        const std::string name = MotionName(m, motion.key.c_str());
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
-        if (m.wearsCloth && std::string(motion.Clip()) == "STAND")
+        if (m.wearsCloth && motion.Clip() == "STAND")
             text += "<ClothReset/>";
         text += "</Animation>";
     }
@@ -350,7 +387,8 @@ void TemplateContent::WriteCharacters()
             Write(folder + ".cltpk", ClothParameters());
     }
     for (const MotionFolder& folder : kMotionFolders)
-        Write(CharacterFile(folder.name) + ".gapk", CharacterMotionPackage(folder.motions));
+        Write(CharacterFile(folder.name) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions)));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

@@ -86,13 +86,17 @@ std::vector<uint8_t> ObjectFile()
     return BuildStageObjectFile(spec);
 }
 
+// A box centred on its node's position: the body stands there in its
+// owner's frame (a shape's own centre gives way to the body's place).
 CollisionNodeSpec BoxNode(float x, float y, float z, float halfX, float halfY, float halfZ)
 {
     CollisionDataSpec box;
     box.kinds = {0};
-    box.records = {BoxRecord(Math::Vector4{x, y, z, 0.0f}, Math::Vector4{halfX, halfY, halfZ, 0.0f})};
+    box.records = {BoxRecord(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, Math::Vector4{halfX, halfY, halfZ, 0.0f})};
     CollisionNodeSpec node;
     node.shape = CollisionDataImage(box);
+    node.hasPosition = true;
+    node.position = {x, y, z};
     return node;
 }
 
@@ -117,19 +121,25 @@ CollisionNodeSpec WallPieceNode(float side)
 // The door fills the doorway, its box about its joint (where the door
 // stands, so that it moves with the door's motion); room A owns its floor
 // and the wall, room B its floor. Each object's run names its model row.
+// The floors are ground (flag bit 9: what characters stand on), the wall
+// and the door walls (flag bit 35: what pushes characters back).
 std::vector<uint8_t> CollisionFile()
 {
     CollisionFileSpec file;
+    constexpr int32_t kGroundFlagRow = 0;
+    constexpr int32_t kWallFlagRow = 1;
+    file.flagSets = {CollisionFlagSetSpec{{{9, true}}}, CollisionFlagSetSpec{{{35, true}}}};
     const float halfY = ts::kWallHeight / 2.0f;
     file.nodes = {BoxNode(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth),
                   FloorNode(ts::kRoomA), WallPieceNode(-1.0f), WallPieceNode(1.0f), FloorNode(ts::kRoomB)};
+    const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kWallFlagRow, kWallFlagRow, kGroundFlagRow};
     const int32_t runs[][2] = {{0, 1}, {1, 4}, {4, 5}};  // node ranges of the objects in name order
     const std::vector<std::string> names = ObjectNames();
     for (size_t i = 0; i < names.size(); ++i) {
         const uint32_t name = AddCollisionName(&file, names[i]);
         const int32_t joint = names[i] == ts::kDoorObject ? kDoorJoint : -1;
         for (int32_t node = runs[i][0]; node < runs[i][1]; ++node)
-            AppendCollisionEntry(&file, name, node, 0, joint);
+            AppendCollisionEntry(&file, name, node, flagRows[node], joint);
     }
     return CollisionFileImage(file);
 }

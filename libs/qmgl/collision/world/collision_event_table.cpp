@@ -269,7 +269,11 @@ bool CCollisionEventTable::AddCategory(uint64_t group, uint32_t mode, uint32_t c
     bool answer = true;
     for (uint64_t i = 0; i < count; ++i) {
         CCollisionObject* object = objects[i];
-        if (object == nullptr || CategoryOf(object) != static_cast<int>(category))
+        // A member already (joined by hand or by an earlier call) is not
+        // joined twice: it would hold a second reference that one leave
+        // never gives back.
+        if (object == nullptr || CategoryOf(object) != static_cast<int>(category) ||
+            (object->groupBits & (uint32_t{1} << group)) != 0)
             continue;
         const bool joined = Join(g, static_cast<uint32_t>(group), object, side, mode == kEventModeParty,
                                  mode == kEventModeExclusive);
@@ -337,7 +341,7 @@ bool CCollisionEventTable::JoinEventGroups(CCollisionObject* object)
         return false;
     bool answer = true;
     for (uint32_t g = 0; g < kCollisionEventGroups && answer; ++g) {
-        if ((m_installed & (uint32_t{1} << g)) == 0)
+        if ((m_installed & (uint32_t{1} << g)) == 0 || (object->groupBits & (uint32_t{1} << g)) != 0)
             continue;
         S_COLLISION_EVENT_GROUP& group = m_groups[g];
         const int side = (group.sideMasks[0] & object->categoryBits) != 0   ? 0

@@ -321,7 +321,9 @@ void ZoneManager::CreateZoneWalls()
             qmgl::CCollisionSpinLockScope scope(&object->lock);
             wall.attributeWord = b.attributeWord;
             wall.objectFlags = kWallObjectFlags;
-            object->attributes = &wall.attributeWord;
+            wall.surface.word = b.attributeWord;
+            object->attributes = &wall.surface;
+            object->categoryBits = b.attributeWord;
             object->userData = &wall;
         }
         wall.object = object;

@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 
+#include "character/collision/collision_probe.h"
 #include "game/environment/zone/zone_change_table.h"
 #include "qmgl/core/math/math_types.h"
 
@@ -73,11 +74,13 @@ public:
     virtual int32_t GetWallEventGroup() = 0;
 };
 
-// One extra wall box; the object points at the attribute word.
+// One extra wall box; the object's attribute record (what the probes read)
+// holds the attribute word, which is also the object's category.
 struct ZoneWall {
     qmgl::CCollisionObject* object = nullptr;
     uint32_t attributeWord = 0;
     uint32_t objectFlags = 0;
+    Collision::SurfaceAttributes surface;
 };
 
 class ZoneManager {

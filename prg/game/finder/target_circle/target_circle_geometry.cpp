@@ -150,7 +150,7 @@ bool HasLineOfSight(qmgl::CCollisionWorld* world, const Vector4& point, const qm
     query.direction = Normalised3(along);
     query.maxDistance = CircleLength3(along);
     query.mask = kLineOfSightMask;
-    query.maskMode = 1;  // only objects of those categories block
+    query.maskMode = 0;  // objects of those categories let the view through
     return world->CastRay(&query) == nullptr;
 }
 

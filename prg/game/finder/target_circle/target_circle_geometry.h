@@ -30,7 +30,10 @@ constexpr int32_t kReferenceScreenWidth = 1920;
 constexpr int32_t kReferenceScreenHeight = 1080;
 constexpr int32_t kReferenceCentreX = 960;
 constexpr int32_t kReferenceCentreY = 540;
-// What the line of sight is blocked by: every category but bits 0, 1, 9 and 10.
+// The categories the line of sight passes through: every one but bits 0, 1,
+// 9 and 10. Those, and objects of no category (the stage's bodies), block
+// it; characters' bodies (0x80), the player's own among them, do not, so a
+// view from inside her capsule still sees out.
 constexpr uint64_t kLineOfSightMask = 0xFFFFFFFFFFFFF9FCull;
 
 // The point through the view-projection; false (x, y untouched) unless it

@@ -14,6 +14,7 @@
 #include "support/file/file_image.h"
 #include "support/model/g1m_model_fixture.h"
 #include "support/package_writer.h"
+#include "support/setup_queue_scope.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"
@@ -172,6 +173,42 @@ TEST(BuddyAuxiliaryModelTest, TheModelIsQueuedOnlyWhileTheCompanionIsDrawn)
     rig.work->Update(testsupport::PlayerStep(), rig.companion);
     rig.work->SetAuxiliaryModel(Graphics::ModelObjectHandle{});
     EXPECT_EQ(rig.work->GetAuxiliaryModel().object, nullptr);
+}
+
+// The frames in flight name the auxiliary model in their queue: a replaced
+// or cleared one stays in its arena until the render side's passes have
+// passed them, then goes on the update side.
+TEST(BuddyAuxiliaryModelTest, ALetGoModelOutlivesTheFramesInFlight)
+{
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "cleared");
+        CompanionRig rig;
+        ASSERT_NE(rig.work, nullptr);
+        rig.companion->model = nullptr;
+        const testsupport::SetupQueueScope scope(rig.players.Context());
+        System::ResourceSetupQueue* queue = scope.Get();
+        ASSERT_NE(queue, nullptr);
+        AuxiliaryLoadSetScope loaded(AuxiliaryPackage::kModel);
+        ASSERT_NE(loaded.set, nullptr);
+        qmgl::IMemoryAllocator* arena = System::get_character_allocator();
+        const int32_t without = arena->GetAllocationCount();
+        rig.work->CreateAuxiliaryModel(loaded.set);
+        ASSERT_NE(rig.work->GetAuxiliaryModel().object, nullptr);
+        const int32_t withOne = arena->GetAllocationCount();
+        Graphics::RenderFrame frame;
+        rig.work->Draw(&frame, rig.companion);
+        ASSERT_EQ(frame.auxiliaryModelQueue.size(), 1u);
+
+        if (replaced)
+            rig.work->CreateAuxiliaryModel(loaded.set);
+        else
+            rig.work->SetAuxiliaryModel(Graphics::ModelObjectHandle{});
+        EXPECT_NE(rig.work->GetAuxiliaryModel().object, frame.auxiliaryModelQueue[0]);
+        const int32_t held = arena->GetAllocationCount();
+        EXPECT_EQ(held, withOne + (replaced ? withOne - without : 0)) << "the queued model is still in its arena";
+        testsupport::ExpectHeldThroughTheFramesInFlight(queue, [arena] { return arena->GetAllocationCount(); }, held);
+        EXPECT_EQ(queue->CountDataDestroys(), 0);
+    }
 }
 
 TEST(BuddyAuxiliaryModelTest, ASetWithoutAModelMakesNoneAndKeepsTheHeldOne)

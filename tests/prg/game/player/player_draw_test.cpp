@@ -279,15 +279,7 @@ TEST(PlayerDraw, AClearedAttachedModelOutlivesTheFramesInFlight)
     const int32_t held = arena->GetAllocationCount();
     player->SetAttachedModel(nullptr);
     EXPECT_EQ(player->GetAttachedModel(), nullptr);
-    for (int pass = 0; pass < 3; ++pass) {
-        queue->ProcessGraphics(nullptr);
-        queue->ProcessData();
-        EXPECT_EQ(arena->GetAllocationCount(), held) << pass;
-    }
-    queue->ProcessGraphics(nullptr);
-    EXPECT_EQ(arena->GetAllocationCount(), held) << "the render side only hands it over";
-    queue->ProcessData();
-    EXPECT_LT(arena->GetAllocationCount(), held);
+    testsupport::ExpectHeldThroughTheFramesInFlight(queue, [arena] { return arena->GetAllocationCount(); }, held);
     EXPECT_EQ(queue->CountDataDestroys(), 0);
 }
 

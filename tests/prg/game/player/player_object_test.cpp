@@ -23,6 +23,9 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/scoped_event_handler.h"
+#include "qmgl/collision/shape/collision_box.h"
+#include "character/collision/collision_body.h"
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
 #include "support/character/one_motion_pack.h"
@@ -451,7 +454,7 @@ TEST_F(PlayerCapsuleTest, TheCapsuleIsMadeFilteredAndPlaced)
     EXPECT_EQ(capsule->world, m_world);
     EXPECT_EQ(capsule->categoryBits, 0x80u);
     EXPECT_EQ(capsule->ignoreMask, 0x4FDu);
-    EXPECT_EQ(capsule->userData, &player->GetPushOut());
+    EXPECT_EQ(capsule->userData, &player->GetPushRecord());
     Math::Vector4 at;
     capsule->GetPosition(&at);
     EXPECT_EQ(at.x, 100.0f);
@@ -461,8 +464,9 @@ TEST_F(PlayerCapsuleTest, TheCapsuleIsMadeFilteredAndPlaced)
     capsule->GetExtents(&extents);
     EXPECT_NE(extents.x + extents.y + extents.z, 0.0f);
 
-    // UpdateCapsule adds both offsets to the character and the capsule.
-    player->GetPushOut() = Math::Vector4{1, 2, 3, 0};
+    // UpdateCapsule adds both offsets to the character and the capsule; the
+    // push-out is the record's net, its positive and negative pushes added.
+    player->GetPushRecord() = Collision::ContactPushRecord{Math::Vector4{-1, 0, 0, 0}, Math::Vector4{2, 2, 3, 0}};
     player->SetExtraPushOut(Math::Vector4{10, 0, 0, 0});
     player->UpdateCapsule();
     EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, 11.0f);
@@ -517,7 +521,7 @@ TEST_F(PlayerCapsuleTest, TheUpdatePlacesTheCapsuleByFinderAndKind)
         ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, world.r[3]));
         if (c.raised)
             player->RaiseFinder();
-        player->GetPushOut() = Math::Vector4{5, 5, 5, 0};
+        player->GetPushRecord() = Collision::ContactPushRecord{Math::Vector4{0, 0, 0, 0}, Math::Vector4{5, 5, 5, 0}};
         player->SetExtraPushOut(Math::Vector4{1, 1, 1, 0});
         m_rig.character->Update(m_rig.character, PlayerObjectStep());
         Math::Vector4 at;
@@ -528,6 +532,59 @@ TEST_F(PlayerCapsuleTest, TheUpdatePlacesTheCapsuleByFinderAndKind)
         EXPECT_EQ(player->GetPushOut().x, 0.0f);
         Character::CharacterManager::ReleaseCharacter(m_rig.character);
     }
+}
+
+// Her capsule in a world with the stage's push-normal group (kind 7,
+// collecting categories 1, 0 and 7 as the stage manager's does): a wall
+// body (category 2) that her capsule reaches into pushes her back out of
+// it after the collision step; the ground under her (category 1), which her
+// capsule also reaches into, does not lift her; leaving the world takes her
+// out of the group.
+TEST_F(PlayerCapsuleTest, AWallPushesHerOutAndTheGroundDoesNot)
+{
+    Collision::PushNormalHandler handler(m_world, 7);
+    ASSERT_TRUE(handler.IsRegistered());
+    for (uint32_t category : {1u, 0u, 7u})
+        ASSERT_TRUE(m_world->AddPartyEventCategory(handler.groupIndex, category));
+    const auto addBody = [this](float x, float y, const Math::Vector4& half, uint64_t category) {
+        qmgl::CCollisionBox box;
+        box.SetFromTransform(Math::Vector4{x, y, 0, 1}, Math::Quaternion{0, 0, 0, 1}, half);
+        qmgl::CCollisionObject* body = m_system->CreateBox(box);
+        EXPECT_NE(body, nullptr);
+        body->categoryBits = category;
+        EXPECT_TRUE(m_world->AddObject(body));
+        EXPECT_TRUE(m_world->JoinEventGroups(body));
+        body->ReleaseReference();
+    };
+    // The wall's face at x = 45, 5 inside her capsule's radius of 50; the
+    // ground's top at y = 0, where her capsule's bottom lies 2.5 below.
+    addBody(65.0f, 150.0f, Math::Vector4{20, 150, 200, 0}, 0x2);
+    addBody(0.0f, -10.0f, Math::Vector4{300, 10, 300, 0}, 0x1);
+
+    PlayerObject* player = m_rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, m_rig.character->GetWorldMatrix().r[3]));
+    EXPECT_NE(player->GetCapsule()->groupBits & (1u << handler.groupIndex), 0u) << "in the group at once";
+    for (int step = 0; step < 3; ++step) {
+        m_rig.character->Update(m_rig.character, PlayerObjectStep());
+        ASSERT_TRUE(m_world->Update(true, true, true, true, false, nullptr, nullptr, 0, false));
+        ASSERT_TRUE(m_world->DispatchEvents(false, nullptr));
+        player->UpdateCapsule();
+    }
+    const Math::Vector4& at = m_rig.character->GetWorldMatrix().r[3];
+    EXPECT_NEAR(at.x, -5.0f, 0.5f) << "out of the wall";
+    EXPECT_EQ(at.y, 0.0f) << "the ground does not push";
+    EXPECT_EQ(at.z, 0.0f);
+
+    qmgl::CCollisionWorld* none = nullptr;
+    qmgl::CCollisionObject* capsule = player->GetCapsule();
+    capsule->AddReference();
+    EXPECT_FALSE(player->AttachToCollisionWorld(&none, at));
+    EXPECT_EQ(capsule->groupBits, 0u);
+    EXPECT_EQ(capsule->world, nullptr);
+    EXPECT_EQ(capsule->userData, nullptr);
+    EXPECT_EQ(capsule->GetReferenceCount(), 1) << "only the test's own reference is left";
+    capsule->ReleaseReference();
 }
 
 TEST_F(PlayerCapsuleTest, NoCapsuleMeansNotAttached)

@@ -79,14 +79,7 @@ TEST(StageModelObjectsTest, ADestroyedObjectOutlivesTheFramesInFlight)
         ASSERT_TRUE(Stage::CreateStageModelObject(&holder, &arena, data, nullptr));
         const int64_t held = arena.LiveCount();
         holder.operations->destroy(holder.model, holder.allocator);
-        for (int pass = 0; pass < 3; ++pass) {
-            queue->ProcessGraphics(nullptr);
-            queue->ProcessData();
-            EXPECT_EQ(arena.LiveCount(), held) << pass;
-        }
-        queue->ProcessGraphics(nullptr);
-        EXPECT_EQ(arena.LiveCount(), held) << "the render side only hands it over";
-        queue->ProcessData();
+        testsupport::ExpectHeldThroughTheFramesInFlight(queue, [&arena] { return arena.LiveCount(); }, held);
         EXPECT_EQ(arena.LiveCount(), 0) << "the object went back to its allocator";
     }
     data->ReleaseReference();

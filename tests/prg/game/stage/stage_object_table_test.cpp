@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "character/collision/collision_data.h"
+#include "character/collision/collision_probe.h"
 #include "qmgl/collision/heightmap/collision_height_map.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
@@ -299,11 +300,44 @@ TEST_F(StageObjectTableTest, MarkerKindsGiveTheirShapesAndAttributes)
             EXPECT_EQ(body.attributeWord, c.attribute) << c.name;
             EXPECT_EQ(body.objectFlags, Stage::kStageObjectFlags) << c.name;
             EXPECT_EQ(body.ref.object->userData, &body) << c.name;
-            EXPECT_EQ(body.ref.object->attributes, &body.attributeWord) << c.name;
+            EXPECT_EQ(body.ref.object->attributes, &body.surface) << c.name;
+            EXPECT_EQ(body.surface.word, c.attribute) << c.name << ": what the probes read";
+            EXPECT_EQ(body.ref.object->categoryBits, c.attribute) << c.name << ": what the queries filter by";
             EXPECT_EQ(WorldObjects(), before + 1) << c.name;
         }
         m_table->DeactivateObject(object);
         EXPECT_EQ(WorldObjects(), before) << c.name;
+    }
+}
+
+// The ground probe of the move state (category 1, include) finds a ground
+// marker's body and reads its attribute record; a wall marker's body, of
+// category 2, is not ground.
+TEST_F(StageObjectTableTest, TheGroundProbeFindsGroundBodiesAndReadsTheirWord)
+{
+    m_table->SetCollisionSource(nullptr, m_world, m_system);
+    const struct {
+        const char* name;
+        float kind;
+        bool ground;
+    } cases[] = {{"ground", 16.0f, true}, {"wall", 32.0f, false}};
+    for (const auto& c : cases) {
+        Stage::StageMarkerRecord marker{};
+        marker.kind = c.kind;
+        marker.size[0] = marker.size[1] = marker.size[2] = 20.0f;
+        StageObject* object = m_table->CreateDynamicObject(&m_entries[0]);
+        ASSERT_NE(object, nullptr) << c.name;
+        ASSERT_TRUE(m_table->AttachMarkerCollision(object, &marker)) << c.name;
+        m_table->ActivateObject(object);
+        ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+        Collision::ProbeHit hit;
+        Character::ProbeGround(&hit, m_world, Math::Vector4{0.0f, 100.0f, 0.0f, 1.0f}, 200.0f, 1, 1);
+        EXPECT_EQ(hit.hitObject != nullptr, c.ground) << c.name;
+        if (hit.hitObject != nullptr) {
+            EXPECT_EQ(hit.hitObject, object->collision->Bodies()[0].ref.object) << c.name;
+            EXPECT_EQ(Collision::ReadHitAttribute(hit, false, 0xFFFFFFFFu), 1u) << c.name;
+        }
+        m_table->DeactivateObject(object);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/math/math_constants.h"
@@ -210,6 +212,39 @@ TEST_F(RtmObjectTest, TheDrawQueuesCopiesOfTheDrawnModelsWithOneLightSet)
     rtmtest::RtmFrame hiddenFrame;
     solo->QueueDraw(&hiddenFrame.frame);
     EXPECT_TRUE(hiddenFrame.frame.modelQueues[Graphics::kDeferredQueue].empty());
+}
+
+// A frame names copies of the object's models, made in the frame's own
+// memory with their own joints: the object may go (its cutscene ends) while
+// a frame it was queued in is still to be drawn, and nothing that frame
+// draws goes with it.
+TEST_F(RtmObjectTest, AQueuedFrameKeepsItsCopiesWhenTheObjectGoes)
+{
+    rtmtest::RtmModelPackage package({"H_VOZ_A", "H_VOZ_A_P_a"});
+    RtmObject* object = RtmObject::Create(System::get_game_allocator(), 0, 3);
+    ASSERT_NE(object, nullptr);
+    object->SetModelByName(&package.resource, "H_VOZ_A");
+    object->visible = 1;
+    rtmtest::RtmFrame frame;
+    object->QueueDraw(&frame.frame);
+    const std::vector<qmgl::CModelObject*>& queued = frame.frame.modelQueues[Graphics::kDeferredQueue];
+    ASSERT_EQ(queued.size(), 2u) << "the main model and its part";
+    std::vector<std::vector<Math::Matrix44>> joints;
+    for (qmgl::CModelObject* copy : queued) {
+        const Graphics::GameModelState* state = Graphics::GetGameModelState(copy);
+        ASSERT_NE(state, nullptr);
+        ASSERT_GT(state->jointMatrixCount, 0u);
+        joints.emplace_back(state->jointMatrices, state->jointMatrices + state->jointMatrixCount);
+    }
+    RtmObject::Destroy(object);
+    for (size_t i = 0; i < queued.size(); ++i) {
+        const Graphics::GameModelState* state = Graphics::GetGameModelState(queued[i]);
+        ASSERT_EQ(state->jointMatrixCount, joints[i].size()) << i;
+        for (size_t j = 0; j < joints[i].size(); ++j)
+            EXPECT_EQ(std::memcmp(&state->jointMatrices[j], &joints[i][j], sizeof(Math::Matrix44)), 0) << i << ", " << j;
+        EXPECT_NE(queued[i]->lightSet, nullptr) << i << ": the frame's own light set";
+    }
+    EXPECT_EQ(queued[1]->attachParent, queued[0]) << "the part hangs from the main copy";
 }
 
 }  // namespace

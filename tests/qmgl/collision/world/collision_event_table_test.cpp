@@ -270,6 +270,26 @@ TEST_F(EventGroupTest, CategoriesJoinTheWorldsObjects)
     EXPECT_FALSE(world->JoinEventGroups(nullptr));
 }
 
+// A member joined by hand, by its category, or by an earlier join is not
+// joined again: after one leave it holds no reference of the group.
+TEST_F(EventGroupTest, AMemberIsJoinedOnceHoweverItComesIn)
+{
+    MakePair();
+    a->categoryBits = 1u << 7;
+    b->categoryBits = 1u << 7;
+    ASSERT_EQ(Install(qmgl::kEventModeParty, 0, 7), 0);
+    ASSERT_TRUE(world->AddPartyEventMember(0, a));
+    ASSERT_TRUE(world->AddPartyEventCategory(0, 7));
+    ASSERT_TRUE(world->AddPartyEventCategory(0, 7)) << "a second refresh";
+    ASSERT_TRUE(world->JoinEventGroups(b));
+    EXPECT_EQ(world->GetEventTable().GetGroup(0)->members.count, 2u);
+    const int32_t held = a->GetReferenceCount();
+    ASSERT_TRUE(world->LeaveEventGroups(a));
+    EXPECT_EQ(a->groupBits, 0u);
+    EXPECT_EQ(a->GetReferenceCount(), held - 1);
+    EXPECT_EQ(world->GetEventTable().GetGroup(0)->members.count, 1u);
+}
+
 TEST_F(EventGroupTest, AHandlerCallingBackIntoItsWorldIsRefused)
 {
     MakePair();

@@ -258,8 +258,10 @@ TEST(ZoneManagerWalls, ZoneFifteenGetsFiveWallsAndLosesThemAgain)
         for (int32_t i = 0; i < ZoneManager::kWallCount; ++i) {
             const Game::ZoneWall& wall = zones.GetWall(i);
             ASSERT_NE(wall.object, nullptr) << i;
-            EXPECT_EQ(wall.object->attributes, &wall.attributeWord);
+            EXPECT_EQ(wall.object->attributes, &wall.surface);
             EXPECT_EQ(wall.attributeWord, words[i]) << i;
+            EXPECT_EQ(wall.surface.word, words[i]) << i << ": what the probes read";
+            EXPECT_EQ(wall.object->categoryBits, words[i]) << i;
             EXPECT_EQ(wall.objectFlags, 0x77u);
             EXPECT_EQ(wall.object->world, world);
             EXPECT_NE(wall.object->groupBits & (1u << group), 0u);

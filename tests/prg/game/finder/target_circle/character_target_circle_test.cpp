@@ -154,7 +154,7 @@ TEST_F(CharacterTargetCircleTest, UpdateTracksNewCirclesAndDropsLostParts)
         ghost->hitPoints = c.hitPoints;
         ghost->flags = (startFlags & ~0x10010u) | c.setFlags;
         ghost->GetActLink().linked = c.linked ? 1 : 0;
-        wall->categoryBits = c.wall ? 0x4 : 0x0;
+        wall->categoryBits = c.wall ? targetcircletest::kSightBlockingWall : targetcircletest::kSeeThroughBody;
         MoveJoints(ghost, c.at);
         NormalCharacterTargetCircle circle(ghost, Entry(ghost, c.entry));
         circle.SetLockLevel(c.level);

@@ -39,7 +39,7 @@ TEST_F(FragmentTargetCircleTest, FollowsTheFragmentWithinRangeAndSight)
     qmgl::CCollisionObject* wall = AddBox(Vector4{0, 0, 500, 1}, Vector4{50, 50, 5, 0}, 0);
     ASSERT_NE(wall, nullptr);
     for (const auto& c : cases) {
-        wall->categoryBits = c.wall ? 0x4 : 0x0;
+        wall->categoryBits = c.wall ? targetcircletest::kSightBlockingWall : targetcircletest::kSeeThroughBody;
         Item::FragmentTarget fragment;
         fragment.position = c.at;
         fragment.active = c.alive;

@@ -80,7 +80,7 @@ TEST_F(SolidTargetCircleTest, FollowsAnActiveHintWithinRangeAndSight)
     qmgl::CCollisionObject* wall = AddBox(Vector4{0, 0, 500, 1}, Vector4{50, 50, 5, 0}, 0);
     ASSERT_NE(wall, nullptr);
     for (const auto& c : cases) {
-        wall->categoryBits = c.wall ? 0x4 : 0x0;
+        wall->categoryBits = c.wall ? targetcircletest::kSightBlockingWall : targetcircletest::kSeeThroughBody;
         HintPoint hint = Live();
         hint.id = c.id;
         hint.enabled = c.enabled;

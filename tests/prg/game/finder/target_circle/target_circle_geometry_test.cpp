@@ -152,20 +152,58 @@ TEST_F(TargetCircleJointTest, ViewConeOfAPart)
     EXPECT_TRUE(Game::Player::IsFacingViewer(&m_view, ghost, &entry));
 }
 
+// The view looks from (0, 0, 1000) at the origin; one box at a time stands
+// between (or beyond). The stage's bodies (no category) and categories 0, 1,
+// 9 and 10 block the view; any other category, characters' bodies among
+// them, lets it through.
 TEST_F(TargetCircleJointTest, OnlyBlockingCategoriesCutTheLineOfSight)
 {
     const Vector4 target{0.0f, 0.0f, 0.0f, 1.0f};
-    EXPECT_TRUE(Game::Player::HasLineOfSight(m_world, target, &m_view));
-    qmgl::CCollisionObject* glass = AddBox(Vector4{0, 0, 500, 1}, Vector4{50, 50, 5, 0}, 0x1);
-    ASSERT_NE(glass, nullptr);
-    EXPECT_TRUE(Game::Player::HasLineOfSight(m_world, target, &m_view)) << "category bit 0 lets the view through";
-    // Beyond the point a wall does not matter.
-    ASSERT_NE(AddBox(Vector4{0, 0, -500, 1}, Vector4{50, 50, 5, 0}, 0x4), nullptr);
-    EXPECT_TRUE(Game::Player::HasLineOfSight(m_world, target, &m_view));
-    ASSERT_NE(AddBox(Vector4{0, 0, 300, 1}, Vector4{50, 50, 5, 0}, 0x4), nullptr);
-    EXPECT_FALSE(Game::Player::HasLineOfSight(m_world, target, &m_view)) << "category bit 2 blocks";
+    EXPECT_TRUE(Game::Player::HasLineOfSight(m_world, target, &m_view)) << "nothing in the way";
+    const struct {
+        const char* what;
+        float z;
+        uint64_t categories;
+        bool sight;
+    } cases[] = {
+        {"a stage body", 500, 0x0, false},
+        {"category bit 0", 500, 0x1, false},
+        {"category bit 1", 500, 0x2, false},
+        {"category bit 9", 500, 0x200, false},
+        {"category bit 10", 500, 0x400, false},
+        {"category bit 2", 500, 0x4, true},
+        {"a character's body", 500, 0x80, true},
+        {"a stage body and bit 8", 500, 0x101, true},
+        {"a stage body beyond the point", -500, 0x0, true},
+    };
+    for (const auto& c : cases) {
+        qmgl::CCollisionObject* box = AddBox(Vector4{0, 0, c.z, 1}, Vector4{50, 50, 5, 0}, c.categories);
+        ASSERT_NE(box, nullptr) << c.what;
+        EXPECT_EQ(Game::Player::HasLineOfSight(m_world, target, &m_view), c.sight) << c.what;
+        m_world->RemoveObject(box);
+        ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+    }
+    qmgl::CCollisionObject* wall = AddBox(Vector4{0, 0, 300, 1}, Vector4{50, 50, 5, 0}, 0x0);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_FALSE(Game::Player::HasLineOfSight(m_world, target, &m_view));
     EXPECT_TRUE(Game::Player::HasLineOfSight(m_world, Vector4{0, 0, 400, 1}, &m_view)) << "short of the wall";
     EXPECT_FALSE(Game::Player::HasLineOfSight(nullptr, target, &m_view));
+}
+
+// The Finder's view is taken from inside the player's own capsule (category
+// 0x80, the eye within its radius): the ray leaves it through its far side,
+// and that must not hide what she looks at.
+TEST_F(TargetCircleJointTest, TheViewFromInsideThePlayersCapsuleSeesOut)
+{
+    qmgl::CCollisionObject* capsule = m_system->CreateCapsule(
+        Vector4{0.0f, -20.0f, targetcircletest::kViewDistance, 1.0f}, Vector4{0.0f, 1.0f, 0.0f, 0.0f}, 32.5f, 50.0f);
+    ASSERT_NE(capsule, nullptr);
+    capsule->categoryBits = 0x80;
+    ASSERT_TRUE(m_world->AddObject(capsule));
+    ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+    EXPECT_TRUE(Game::Player::HasLineOfSight(m_world, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, &m_view));
+    m_world->RemoveObject(capsule);
+    capsule->ReleaseReference();
 }
 
 TEST_F(TargetCircleJointTest, ScreenRotationFollowsTheJointAxisLessTheRoll)

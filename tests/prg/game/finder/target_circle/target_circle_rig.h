@@ -22,6 +22,10 @@ namespace targetcircletest {
 
 constexpr float kViewDistance = 1000.0f;
 constexpr float kCirclePi = 3.14159265358979f;
+// A wall's categories for the line of sight: the stage's bodies carry none
+// and block it; a character's body (0x80) lets it through.
+constexpr uint64_t kSightBlockingWall = 0x0;
+constexpr uint64_t kSeeThroughBody = 0x80;
 
 class TargetCircleRig : public charactertest::CharacterWorldTest {
 protected:
