@@ -38,13 +38,16 @@ int32_t NativeSemaphore::TakeUpTo(int32_t count)
 
 bool NativeSemaphore::Release(int32_t count)
 {
-    if (!IsValid() || count <= 0)
+    if (!IsValid() || count <= 0 || count > m_maximum)
         return false;
-    int32_t current = m_count.load();
-    do {
+    // A first exchange that guesses no units are left (the waiters take
+    // them as they come) takes the line for writing in one trip, where a
+    // load would bring it over for reading and the exchange take it again.
+    int32_t current = 0;
+    while (!m_count.compare_exchange_weak(current, current + count)) {
         if (count > m_maximum - current)
             return false;
-    } while (!m_count.compare_exchange_weak(current, current + count));
+    }
     if (m_sleepers.load() == 0 && m_countSleepers.load() == 0)
         return true;
     // Wake as many as there are new units that no poller takes (units

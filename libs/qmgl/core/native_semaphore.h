@@ -45,6 +45,9 @@ public:
     uint32_t GetWakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
 
 private:
+    // Bytes of a cache line: words this far apart never share one.
+    static constexpr uint32_t kSemaphoreLineBytes = 64;
+
     bool TryTake();
     // Takes one unit, sleeping on the count word itself while there is none.
     void WaitWithoutLimit();
@@ -81,10 +84,19 @@ private:
     // registration back, or a signal when none is left (a release claimed
     // it), and any sleeper may take any signal; registered plus signalled
     // always makes the sleepers there are.
+    // The units on a line of their own: pollers read it over and over. The
+    // pollers' count, which each poll changes twice, on another, so that a
+    // release's look at the sleepers' counts, which change only with a
+    // sleep, finds their line at hand. Kept a line apart by padding rather
+    // than by alignment, also from whatever lies before the semaphore: it
+    // sits in records that allocators align to 16 bytes only.
+    [[maybe_unused]] char m_apartFromBefore[kSemaphoreLineBytes] = {};
     std::atomic<int32_t> m_count;
+    [[maybe_unused]] char m_apartFromCount[kSemaphoreLineBytes] = {};
+    std::atomic<int32_t> m_pollers{0};
+    [[maybe_unused]] char m_apartFromPollers[kSemaphoreLineBytes] = {};
     std::atomic<int32_t> m_sleepers{0};
     std::atomic<int32_t> m_countSleepers{0};
-    std::atomic<int32_t> m_pollers{0};
     std::atomic<int32_t> m_signals{0};
     std::atomic<uint32_t> m_wakes{0};  // relaxed: a count for tests and tools
     std::mutex m_mutex;

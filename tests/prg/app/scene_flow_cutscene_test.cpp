@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using Game::IngameRtmManager;
 // Passes the cutscene may take from its request to its end: its loads and
 // its two seconds (one event frame a pass).
 constexpr int32_t kCutscenePasses = 600;
+// Past its end frame the cutscene waits for the event's music to stop, which
+// its stream's thread reports in real time, not in passes: on a loaded
+// machine that thread comes late. Only music that never stops reaches this.
+constexpr std::chrono::seconds kCutsceneMusicLimit{60};
 
 class SceneFlowCutsceneTest : public testsupport::SceneFlowWalk {
 protected:
@@ -79,7 +84,14 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     ASSERT_TRUE(AtStep(&Impl::StepCutscene)) << "cutscene manager state " << cutscenes->GetState();
     EXPECT_EQ(cutscenes->GetEventId(), tc::kEventId);
     EXPECT_TRUE(Game::RtmBankManager::GetInstance()->IsLoadsetLoaded(tc::kEventId, 0));
-    for (; passes < kCutscenePasses && AtStep(&Impl::StepCutscene); ++passes) {
+    const auto musicDeadline = std::chrono::steady_clock::now() + kCutsceneMusicLimit;
+    auto waitsForMusic = [cutscenes] {
+        const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
+        return player != nullptr && player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic;
+    };
+    for (; AtStep(&Impl::StepCutscene) &&
+           (passes < kCutscenePasses || (waitsForMusic() && std::chrono::steady_clock::now() < musicDeadline));
+         ++passes) {
         Pass();
         ++watch.cutscenePasses;
         Observe(&watch);

@@ -44,6 +44,19 @@ constexpr uint32_t kCalmEnqueues = 4096;
 // Enqueues of this thread since it last lost a race, on any queue.
 thread_local uint32_t t_indexQueueCalmEnqueues = 0;
 
+// Brings a line into this core's cache for writing. A line that another
+// core wrote last and that this one reads before it writes it (a node
+// taken from the pool, the tail before its compare-and-swap) otherwise
+// costs two trips between the cores: one to read it, one to take it over.
+inline void PrefetchForWrite(const void* address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 class CBackOff {
 public:
     void Pause()
@@ -148,11 +161,14 @@ void CIndexQueue::Shutdown()
 
 uint32_t CIndexQueue::PopFree()
 {
+    PrefetchForWrite(&m_freeHead);
     uint64_t head = m_freeHead.load();
     CBackOff backOff;
     for (;;) {
         if (IndexOf(head) == m_capacity)
             return m_capacity;
+        // The taker writes the node's payload next.
+        PrefetchForWrite(&NodeAt(static_cast<uint32_t>(IndexOf(head))));
         const uint64_t next = IndexOf(NodeAt(static_cast<uint32_t>(IndexOf(head))).freeNext.load(std::memory_order_relaxed));
         // Only a pop changes the tag: a node popped and pushed back between
         // the two reads leaves a different tag behind.
@@ -167,6 +183,7 @@ uint32_t CIndexQueue::PopFree()
 void CIndexQueue::PushFree(uint32_t index)
 {
     Node& node = NodeAt(index);
+    PrefetchForWrite(&m_freeHead);
     uint64_t head = m_freeHead.load(std::memory_order_relaxed);
     CBackOff backOff;
     for (;;) {
@@ -242,6 +259,8 @@ void CIndexQueue::WakeSleepers()
 
 void CIndexQueue::Link(uint32_t index, const void* payload)
 {
+    // On its way while the payload is written.
+    PrefetchForWrite(&m_tail);
     Node& node = NodeAt(index);
     // Whole words by fixed-size copies (no library call for the common
     // payloads of 8 and 16 bytes), then a last partial word padded with zeros.
@@ -267,6 +286,7 @@ void CIndexQueue::Link(uint32_t index, const void* payload)
     for (;;) {
         tail = m_tail.load();
         Node& last = NodeAt(static_cast<uint32_t>(IndexOf(tail)));
+        PrefetchForWrite(&last.next);
         uint64_t next = last.next.load();
         if (tail != m_tail.load())
             continue;

@@ -16,6 +16,21 @@ namespace {
 // priority types run the other way.
 constexpr int32_t kHighestPriorityIndex = 6;
 constexpr int32_t kNormalPriorityIndex = 3;
+// Tasks of a claim ahead of the one running whose records the worker asks
+// the cache for: a record a few hundred bytes long comes from another
+// core's cache or the shared one in about a hundred nanoseconds, the time
+// of some twenty empty tasks.
+constexpr uint32_t kRecordPrefetchDistance = 16;
+
+// Asks for the lines of a task record that a worker and a task function
+// read first: its first slots, and the function, group sizes, counter and
+// label at its end.
+void PrefetchRecord(const S_TASK* task)
+{
+    __builtin_prefetch(&task->slots[0]);
+    __builtin_prefetch(&task->function);
+    __builtin_prefetch(&task->label);
+}
 
 }  // namespace
 
@@ -234,6 +249,12 @@ void CWorkerThread::RunBatchTasks(S_BATCH_RUN& run)
             break;
         const uint32_t end = count - first < want ? count : first + want;
         for (uint32_t i = first; i < end; ++i) {
+            // A batch's records are read one after the other and each task
+            // is short: without asking ahead the worker waits for every
+            // record's lines in turn.
+            if (i + kRecordPrefetchDistance < end)
+                PrefetchRecord(tasks != nullptr ? &tasks[i + kRecordPrefetchDistance]
+                                                : run.gathered[i + kRecordPrefetchDistance]);
             S_TASK* task = tasks != nullptr ? &tasks[i] : run.gathered[i];
             // Written only when they change, as the controller does for
             // single tasks.

@@ -155,13 +155,8 @@ void FlowControl::UpdateScript(TickContext* context)
 
 void FlowControl::RunEndHooks()
 {
-    if (m_script == nullptr) {
-        // Only a touch-mode script's PauseEnd ends the pause of SUCCESS,
-        // FAILED and GHOSTDISP; without one nothing would, and the touch
-        // would hold the player for good: its pause is over from the start.
-        m_pauseEnded = true;
+    if (m_script == nullptr)
         return;
-    }
     ScriptOperateContext context;
     FillScriptContext(&context, GetCurrentState());
     for (ScriptOperateBase* operation : *ListOf(m_script))
