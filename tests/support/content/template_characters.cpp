@@ -12,7 +12,6 @@
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
 #include "support/model/g1a_writer.h"
-#include "support/model/g1m_model_fixture.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
@@ -197,22 +196,25 @@ constexpr FigureJoint kFigureJoints[] = {
     {22, 12.0f, 5.0f},
 };
 
-std::vector<uint8_t> FigureModelFile()
+// A skeleton of `count` joints hung on the root: one chain from the root
+// over every joint, so that the world matrices reach them all (the game
+// measures a character from its joints: where it stands from joint 2, where
+// it faces from joint 1). The placed joints stand where they are given, the
+// rest at `rest` above the root.
+std::vector<uint8_t> ChainedModelFile(int count, float rest, const FigureJoint* placed, size_t placedCount)
 {
     G1MSkeletonSpec skeleton;
-    // One chain from the root over every joint: the world matrices reach
-    // them all.
-    skeleton.extra = {kFigureJointCount - 1};
-    skeleton.joints.resize(kFigureJointCount);
-    for (int i = 0; i < kFigureJointCount; ++i) {
+    skeleton.extra = {static_cast<int16_t>(count - 1)};
+    skeleton.joints.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         skeleton.ids.push_back(static_cast<int16_t>(i));
         skeleton.joints[static_cast<size_t>(i)].parent = i == 0 ? -1 : 0;
         if (i != 0)
-            skeleton.joints[static_cast<size_t>(i)].position[1] = kFigureWaist;
+            skeleton.joints[static_cast<size_t>(i)].position[1] = rest;
     }
-    for (const FigureJoint& j : kFigureJoints) {
-        skeleton.joints[static_cast<size_t>(j.joint)].position[0] = j.x;
-        skeleton.joints[static_cast<size_t>(j.joint)].position[1] = j.y;
+    for (size_t k = 0; k < placedCount; ++k) {
+        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[0] = placed[k].x;
+        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[1] = placed[k].y;
     }
     G1MWriter writer;
     writer.FileVersion("3300");
@@ -220,12 +222,23 @@ std::vector<uint8_t> FigureModelFile()
     return writer.Build();
 }
 
+std::vector<uint8_t> FigureModelFile()
+{
+    return ChainedModelFile(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints));
+}
+
+// A person's few joints all stand on the root, where the character stands.
+std::vector<uint8_t> PersonModelFile()
+{
+    return ChainedModelFile(kJointCount, 0.0f, nullptr, 0);
+}
+
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : JointModelFile(kJointCount)};
+    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile()};
     return BuildModelPackage(spec).bytes;
 }
 
