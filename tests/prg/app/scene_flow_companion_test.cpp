@@ -41,7 +41,7 @@ constexpr float kPutBeside = 60.0f;
 constexpr float kFollowBound = 250.0f;
 // Where the player waits before the door, in its touch's area on room A's
 // side, and where she stops in room B.
-constexpr ts::Point kCompanionBeforeTheDoor{ts::kDoor.x - 50.0f, ts::kFloorTop, ts::kDoor.z};
+constexpr ts::Point kCompanionBeforeTheDoor{ts::kDoor.x - 100.0f, ts::kFloorTop, ts::kDoor.z};
 constexpr float kRoomBWest = ts::kDoor.x + ts::kWallHalfThickness;
 
 Math::Vector4 WhereStands(const Character::CharacterObject* character)
@@ -105,6 +105,9 @@ TEST_F(SceneFlowCompanionTest, SheFollowsThePlayerThroughTheDoorIntoRoomB)
     EXPECT_GT(CompanionX(), kRoomBWest) << "she came through the doorway";
     EXPECT_LT(CompanionDistance(), kFollowBound) << "she came up to the player";
     EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), companion) << "the same companion all the way";
+    // Her milestones: her joining, and room B's number in the route graph.
+    EXPECT_EQ(log.LinesStartingWith("companion: "),
+              (std::vector<std::string>{"companion: type 17 joins the player", "companion: follows into room 1"}));
 }
 
 }  // namespace

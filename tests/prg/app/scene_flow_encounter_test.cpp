@@ -29,7 +29,12 @@ constexpr int32_t kEncounterShutterAction = 22;
 // KAGOME, the ghost the encounter spawns, with the hit points of the
 // template's character parameters, and the first id the story's spawns take.
 constexpr int32_t kEncounterGhostType = 28;
-constexpr int32_t kKagomeHitPoints = 200;
+constexpr int32_t kKagomeHitPoints = 30;
+// The first photo defeats it: the tests of several photos give it a life
+// of a few photos, or one no photo brings down to the savage mode (at 30 %),
+// where its counter-attacks take its grapples more often than its rushes.
+constexpr int32_t kLongerLife = 200;
+constexpr int32_t kCounterAttackersLife = 2000;
 constexpr uint16_t kFirstSpawnedGhostId = 1025;
 // Passes for the encounter's spawn, for a raise or a lowering, and for the
 // Finder's charge between shots; the most shots a defeat may take.
@@ -88,6 +93,12 @@ protected:
         for (int32_t i = 0; i < kSpawnPasses && !KagomeSpawned(); ++i)
             Pass();
         ASSERT_TRUE(KagomeSpawned());
+    }
+    static void GiveKagomeALongerLife(int32_t life)
+    {
+        Character::CharacterObject* ghost = FindKagome();
+        ghost->maxHitPoints = life;
+        ghost->hitPoints = life;
     }
     // Once play goes on (a photo's phase holds it a while), presses the
     // Finder's action and passes until the Finder is `raised`.
@@ -165,7 +176,8 @@ TEST_F(SceneFlowEncounterTest, RoomBsEncounterPutsKagomeAheadOfThePlayer)
 }
 
 // The pad raises the Finder; every photo of KAGOME in its view hits (a
-// scored photo of the ghost, its hit points falling) until one defeats it;
+// scored photo of the ghost, its hit points falling) until one defeats it
+// (given a life of several photos: the template's falls to the first);
 // the pad then lowers the Finder. The first photo, of a ghost not yet
 // struck, is a full lock (kind 2); the next are plain hits (kind 3). The
 // Finder's HUD finds every animation it plays on the way (its cross-hairs
@@ -182,7 +194,8 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
 
     int32_t shots = 0;
-    int32_t life = kKagomeHitPoints;
+    GiveKagomeALongerLife(kLongerLife);
+    int32_t life = kLongerLife;
     while (shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
         SCOPED_TRACE(shots);
         ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
@@ -227,6 +240,9 @@ TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
     int32_t shots = 0;
     bool rushed = false;
     while (!rushed && shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
+        // Whether a hit draws the counter-attack is a draw of the game's
+        // random numbers: the ghost is kept alive until one does.
+        GiveKagomeALongerLife(kCounterAttackersLife);
         ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
         ++shots;
         for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {

@@ -78,12 +78,13 @@ constexpr TemplateMotion kCompanionMotions[] = {
 // its state watches (a rush's brake, a rise's vanish), 2 s where its state
 // watches none, and, unless it loops, has no follow-up, so that it stays
 // ended. The descent (units a second) is how far its root sinks: the
-// coming down carries the ghost down.
+// coming down carries the ghost down, loop after loop; the turns turn it.
 struct TemplateGhostMotion {
     int32_t id;
     float seconds;
     int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
     float descent;
+    float turn = 0.0f;  // radians over the motion, positive to the right
 };
 constexpr int16_t kTemplateNoFollowUp = -1;
 constexpr int32_t kFirstKagomeMotion = 9;
@@ -95,6 +96,8 @@ constexpr TemplateGhostMotion kKagomeMotions[] = {
     {14, 1.0f, 14, kKagomeDescent},
     {15, 2.9f, kTemplateNoFollowUp, 0.0f},   // closing the descent (2.833 s)
     {16, 3.0f, kTemplateNoFollowUp, 0.0f},   // the rise that vanishes at 2.0
+    {17, 1.0f, kTemplateNoFollowUp, 0.0f, -kQuarterTurn},  // turning left
+    {18, 1.0f, kTemplateNoFollowUp, 0.0f, kQuarterTurn},   // and right
     {19, 7.0f, kTemplateNoFollowUp, 0.0f},   // writhing
     {20, 5.0f, 21, 0.0f},            // pain (a sound at 4.0), on into its loop
     {21, 2.0f, 21, 0.0f},
@@ -151,12 +154,16 @@ struct TemplateParameters {
     int16_t hitPoints;
     int16_t spirit;
 };
+// KAGOME falls to the first photo that hits it, while it still stands
+// where the encounter put it: what it does once hurt is its own random
+// choice (a warp, a rush, a grapple), which no scripted pad could follow.
+constexpr int16_t kTemplateKagomeHitPoints = 30;
 constexpr TemplateParameters kParameters[] = {
-    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 1000, 100}, {"KAGOME", 200, 0}, {"NURE_MIKO", 300, 0},
+    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 1000, 100}, {"KAGOME", kTemplateKagomeHitPoints, 0}, {"NURE_MIKO", 300, 0},
 };
 
-// Frames of a motion's clip descriptor a second.
-constexpr float kMotionFramesPerSecond = 30.0f;
+// Frames of a motion's clip descriptor a second, as the game reads its length.
+constexpr float kMotionFramesPerSecond = 60.0f;
 constexpr int kJointCount = 4;
 // Bytes of a motion's parameter row, where it keeps its start flags and
 // its root-motion kind: a motion whose root moves goes on from where its
@@ -227,10 +234,11 @@ std::vector<uint8_t> FigureModelFile()
     return ChainedModelFile(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints));
 }
 
-// A person's few joints all stand on the root, where the character stands.
+// A person's few joints all stand at the waist above the root: a ghost
+// senses her there (joint 2), and its heights to her are a body's.
 std::vector<uint8_t> PersonModelFile()
 {
-    return ChainedModelFile(kJointCount, 0.0f, nullptr, 0);
+    return ChainedModelFile(kJointCount, kFigureWaist, nullptr, 0);
 }
 
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
@@ -284,6 +292,7 @@ std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bo
                 own.next = g.next;
                 own.seconds = g.seconds;
                 own.descent = g.descent;
+                own.turn = g.turn;
             }
         }
         list.push_back(own);
@@ -333,7 +342,7 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         row[2] = static_cast<uint8_t>(motion.next);
         row[3] = static_cast<uint8_t>(static_cast<uint16_t>(motion.next) >> 8);
         row[kStartFlagsAt] = motion.startFlags;
-        if (motion.stride != 0.0f || motion.turn != 0.0f)
+        if (motion.stride != 0.0f || motion.turn != 0.0f || motion.descent != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
