@@ -64,6 +64,17 @@ protected:
         return set;
     }
 
+    // The motion table of a character type's set, loaded; null when the
+    // set did not come up or holds no parsed animation pack.
+    const Animation::AnimationPackData* LoadMotionTable(int32_t type)
+    {
+        const LoadSet* loaded = LoadUntilReady(System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(type));
+        if (loaded == nullptr || !loaded->IsReady())
+            return nullptr;
+        const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
+        return pack != nullptr ? pack->GetProduct() : nullptr;
+    }
+
     // "" when every file the set names was read and parsed, else the first
     // file that was not.
     static std::string UnreadFile(const CharacterLoadSet& set)
@@ -176,14 +187,9 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
         {280, "RUN_STOP", true},   {302, "TURN_R", true},    {303, "TURN_R_AROUND", true},
         {304, "TURN_L", true},     {305, "TURN_L_AROUND", true},
     };
-    const int32_t index = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kCompanionType);
-    const LoadSet* loaded = LoadUntilReady(index);
+    const Animation::AnimationPackData* loaded = LoadMotionTable(kCompanionType);
     ASSERT_NE(loaded, nullptr);
-    ASSERT_TRUE(loaded->IsReady());
-    const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
-    ASSERT_NE(pack, nullptr);
-    ASSERT_NE(pack->GetProduct(), nullptr);
-    const Animation::AnimationPackData& table = *pack->GetProduct();
+    const Animation::AnimationPackData& table = *loaded;
     for (const Case& c : cases) {
         const Character::MotionKeyRecord* record = Character::FindMotionKey(kCompanionType, static_cast<uint32_t>(c.key));
         ASSERT_NE(record, nullptr) << "key " << c.key;
@@ -220,14 +226,9 @@ TEST_F(TemplateCharactersTest, KagomesMotionsLastPastWhatItsStatesWaitFor)
         {22, 3.667f, -1, false}, {23, 7.4f, -1, false},   {24, 8.5f, -1, false},   {25, 2.0f, -1, false},
         {63, 3.2f, -1, false},
     };
-    const int32_t index = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kKagomeType);
-    const LoadSet* loaded = LoadUntilReady(index);
+    const Animation::AnimationPackData* loaded = LoadMotionTable(kKagomeType);
     ASSERT_NE(loaded, nullptr);
-    ASSERT_TRUE(loaded->IsReady());
-    const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
-    ASSERT_NE(pack, nullptr);
-    ASSERT_NE(pack->GetProduct(), nullptr);
-    const Animation::AnimationPackData& table = *pack->GetProduct();
+    const Animation::AnimationPackData& table = *loaded;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.motion);
         ASSERT_LT(c.motion, table.GetMotionCount());
