@@ -49,6 +49,9 @@ public:
     void Draw(Graphics::RenderFrame* frame, Character::CharacterObject* character) override;
     // Wetness, the default step, footwear, look-at, auxiliary model.
     void Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character) override;
+    // Tells the log when she comes into another room of the route graph
+    // than the last one told (the first, where she joined, is not told).
+    void ReportRoom(const Character::CharacterObject& character);
     // The wetness model and what it drives (wetness blocks, drip effect,
     // dry/wet costume parts and cloth blend). Nothing for a null character.
     void UpdateWetness(float dt, Character::CharacterObject* character);
@@ -105,6 +108,7 @@ public:
     const uint8_t* clothParameters = nullptr;
     uint64_t clothParameterSize = 0;
     int32_t stateWord = 0;  // carried through the save record
+    int32_t reportedRoom = -1;  // the room her last milestone named
     uint8_t pushEnabled = 1;
     float wetness = 0.0f;  // 0 dry .. 1 soaked
     float previousWetness = 0.0f;

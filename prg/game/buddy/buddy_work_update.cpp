@@ -8,10 +8,12 @@
 #include "game/camera/camera_gaze.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/model/follow_model_joints.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::Buddy {
 namespace {
@@ -43,6 +45,17 @@ void BuddyWork::Update(const Character::CharacterUpdateContext& context, Charact
     UpdateFootwear(*c);
     UpdateLookAt(*c);
     UpdateAuxiliaryModel(*c, context.dt);
+    ReportRoom(*c);
+}
+
+// Her first room is where she joined: only a room after it is a step.
+void BuddyWork::ReportRoom(const Character::CharacterObject& c)
+{
+    if (c.currentRoom == nullptr || c.currentRoom->room < 0 || c.currentRoom->room == reportedRoom)
+        return;
+    if (reportedRoom >= 0)
+        System::ReportMilestone("companion: follows into room %d", static_cast<int>(c.currentRoom->room));
+    reportedRoom = c.currentRoom->room;
 }
 
 void BuddyWork::UpdateFootwear(Character::CharacterObject& c)

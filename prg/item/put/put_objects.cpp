@@ -210,8 +210,10 @@ Character::CharacterObject* SpawnCompanion(int32_t type)
     Character::CharacterObject* companion =
         PutItem::PutAtPosition(kPutKindCharacter, type, kCompanionId, world.r[3], CompanionYawFor(world.r[2]), 0)
             .character;
-    if (companion != nullptr)
-        ConnectCompanion(Game::Buddy::SetBuddyCharacter(companion), FindReadySpawnSet(FindSpawnLoadSet(type), 0));
+    if (companion == nullptr)
+        return nullptr;
+    ConnectCompanion(Game::Buddy::SetBuddyCharacter(companion), FindReadySpawnSet(FindSpawnLoadSet(type), 0));
+    System::ReportMilestone("companion: type %d joins the player", static_cast<int>(type));
     return companion;
 }
 

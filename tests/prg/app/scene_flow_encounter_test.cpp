@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
@@ -28,7 +29,12 @@ constexpr int32_t kEncounterShutterAction = 22;
 // KAGOME, the ghost the encounter spawns, with the hit points of the
 // template's character parameters, and the first id the story's spawns take.
 constexpr int32_t kEncounterGhostType = 28;
-constexpr int32_t kKagomeHitPoints = 200;
+constexpr int32_t kKagomeHitPoints = 30;
+// The first photo defeats it: the tests of several photos give it a life
+// of a few photos, or one no photo brings down to the savage mode (at 30 %),
+// where its counter-attacks take its grapples more often than its rushes.
+constexpr int32_t kLongerLife = 200;
+constexpr int32_t kCounterAttackersLife = 2000;
 constexpr uint16_t kFirstSpawnedGhostId = 1025;
 // Passes for the encounter's spawn, for a raise or a lowering, and for the
 // Finder's charge between shots; the most shots a defeat may take.
@@ -36,6 +42,16 @@ constexpr int32_t kSpawnPasses = 300;
 constexpr int32_t kFinderPasses = 60;
 constexpr int32_t kChargePasses = 600;
 constexpr int32_t kMostShots = 12;
+// Passes after a photo for the counter-attack it draws to reach its rush
+// (the warp before it takes under 1.5 s), and the most a rush may last: its
+// motion runs 9 s at most.
+constexpr int32_t kEncounterCounterPasses = 240;
+constexpr int32_t kEncounterRushPasses = 900;
+// The character flag of a ghost that is shown (clear while it warps).
+constexpr uint32_t kKagomeShownFlag = 0x10000;
+// KAGOME's rushes at its target, the states its counter-attacks end in.
+constexpr int32_t kKagomeRush = 22;
+constexpr int32_t kKagomeDashRush = 23;
 // Where the ghost stands in the raised Finder's view: this far ahead of
 // the eye, on the floor.
 constexpr float kGhostAheadOfTheEye = 250.0f;
@@ -47,6 +63,18 @@ Character::CharacterObject* FindKagome()
         if (character->GetType() == kEncounterGhostType)
             return character;
     return nullptr;
+}
+
+int32_t KagomeMoveState()
+{
+    const Character::CharacterObject* ghost = FindKagome();
+    return ghost != nullptr ? ghost->blackboard.FindInt(CharacterAct::KeysBC::MoveState) : -1;
+}
+
+bool KagomeRushes()
+{
+    const int32_t state = KagomeMoveState();
+    return state == kKagomeRush || state == kKagomeDashRush;
 }
 
 class SceneFlowEncounterTest : public testsupport::SceneFlowWalk {
@@ -65,6 +93,12 @@ protected:
         for (int32_t i = 0; i < kSpawnPasses && !KagomeSpawned(); ++i)
             Pass();
         ASSERT_TRUE(KagomeSpawned());
+    }
+    static void GiveKagomeALongerLife(int32_t life)
+    {
+        Character::CharacterObject* ghost = FindKagome();
+        ghost->maxHitPoints = life;
+        ghost->hitPoints = life;
     }
     // Once play goes on (a photo's phase holds it a while), presses the
     // Finder's action and passes until the Finder is `raised`.
@@ -97,13 +131,21 @@ protected:
         ghost->SetWorldMatrix(matrix);
         return true;
     }
-    // Waits for a full charge and takes one photo of KAGOME stood in the
-    // view (a hit pushes the ghost away: the player would aim anew).
+    // KAGOME shown and opaque: not in the middle of a warp.
+    static bool KagomeShown()
+    {
+        const Character::CharacterObject* ghost = FindKagome();
+        return ghost != nullptr && (ghost->flags & kKagomeShownFlag) != 0 && ghost->GetOpacity() >= 1.0f;
+    }
+    // Waits for a full charge and for KAGOME to show (a hit may send it
+    // warping), and takes one photo of it stood in the view (a hit pushes
+    // the ghost away: the player would aim anew).
     void TakeAPhoto()
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
-        for (int32_t i = 0; i < kChargePasses && finder.charge < 1.0f; ++i)
+        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()); ++i)
             Pass();
+        ASSERT_TRUE(KagomeShown()) << "the ghost never showed again";
         ASSERT_TRUE(StandKagomeInTheView());
         Passes(kShortSettlePasses);
         Press(kEncounterShutterAction);
@@ -134,7 +176,8 @@ TEST_F(SceneFlowEncounterTest, RoomBsEncounterPutsKagomeAheadOfThePlayer)
 }
 
 // The pad raises the Finder; every photo of KAGOME in its view hits (a
-// scored photo of the ghost, its hit points falling) until one defeats it;
+// scored photo of the ghost, its hit points falling) until one defeats it
+// (given a life of several photos: the template's falls to the first);
 // the pad then lowers the Finder. The first photo, of a ghost not yet
 // struck, is a full lock (kind 2); the next are plain hits (kind 3). The
 // Finder's HUD finds every animation it plays on the way (its cross-hairs
@@ -151,7 +194,8 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
 
     int32_t shots = 0;
-    int32_t life = kKagomeHitPoints;
+    GiveKagomeALongerLife(kLongerLife);
+    int32_t life = kLongerLife;
     while (shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
         SCOPED_TRACE(shots);
         ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
@@ -181,6 +225,37 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
         "ghost: appeared, type 28, id 1025", "finder: raised", "ghost: defeated, type 28, id 1025",
         "finder: lowered"};
     EXPECT_EQ(milestones, expected);
+}
+
+// A hit may draw KAGOME's counter-attack: a warp, then a rush at the
+// player that ends with its motion, and the ghost goes on to its next move.
+// (A rush motion that KAGOME's motion table lacks never ends, and the
+// ghost would hang in the air where the rush braked.)
+TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    // From room B's middle, as the defeat's photos are taken.
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
+    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+    int32_t shots = 0;
+    bool rushed = false;
+    while (!rushed && shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
+        // Whether a hit draws the counter-attack is a draw of the game's
+        // random numbers: the ghost is kept alive until one does.
+        GiveKagomeALongerLife(kCounterAttackersLife);
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
+        ++shots;
+        for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
+            Pass();
+            rushed = KagomeRushes();
+        }
+    }
+    ASSERT_TRUE(rushed) << "no counter-attack after " << shots << " hits";
+    const int32_t rush = KagomeMoveState();
+    int32_t passes = 0;
+    for (; passes < kEncounterRushPasses && KagomeMoveState() == rush; ++passes)
+        Pass();
+    EXPECT_NE(KagomeMoveState(), rush) << "still rushing after " << passes << " passes";
 }
 
 }  // namespace

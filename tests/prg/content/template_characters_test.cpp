@@ -64,6 +64,17 @@ protected:
         return set;
     }
 
+    // The motion table of a character type's set, loaded; null when the
+    // set did not come up or holds no parsed animation pack.
+    const Animation::AnimationPackData* LoadMotionTable(int32_t type)
+    {
+        const LoadSet* loaded = LoadUntilReady(System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(type));
+        if (loaded == nullptr || !loaded->IsReady())
+            return nullptr;
+        const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
+        return pack != nullptr ? pack->GetProduct() : nullptr;
+    }
+
     // "" when every file the set names was read and parsed, else the first
     // file that was not.
     static std::string UnreadFile(const CharacterLoadSet& set)
@@ -176,14 +187,9 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
         {280, "RUN_STOP", true},   {302, "TURN_R", true},    {303, "TURN_R_AROUND", true},
         {304, "TURN_L", true},     {305, "TURN_L_AROUND", true},
     };
-    const int32_t index = System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(kCompanionType);
-    const LoadSet* loaded = LoadUntilReady(index);
+    const Animation::AnimationPackData* loaded = LoadMotionTable(kCompanionType);
     ASSERT_NE(loaded, nullptr);
-    ASSERT_TRUE(loaded->IsReady());
-    const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
-    ASSERT_NE(pack, nullptr);
-    ASSERT_NE(pack->GetProduct(), nullptr);
-    const Animation::AnimationPackData& table = *pack->GetProduct();
+    const Animation::AnimationPackData& table = *loaded;
     for (const Case& c : cases) {
         const Character::MotionKeyRecord* record = Character::FindMotionKey(kCompanionType, static_cast<uint32_t>(c.key));
         ASSERT_NE(record, nullptr) << "key " << c.key;
@@ -195,6 +201,43 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
         ASSERT_NE(m.row, nullptr) << "key " << c.key;
         EXPECT_EQ(std::string(m.clipName, m.clipNameLength), c.clip) << "key " << c.key;
         EXPECT_EQ(m.row->GetNextMotionId() != motion, c.ends) << "key " << c.key << ", motion " << motion;
+    }
+}
+
+// KAGOME's movement states wait on positions of their motions (a rise's
+// vanish at 2 s, a rush's brake at 7.4 s, ...) or on their ends: each such
+// motion, its length read as the game reads it, lasts past what its state
+// waits for, and ends; the descent loops on itself with its root going on
+// from where it ended, so that each loop carries the ghost further down
+// (a root that starts over climbs back at every loop), and so do the turns.
+TEST_F(TemplateCharactersTest, KagomesMotionsLastPastWhatItsStatesWaitFor)
+{
+    constexpr int32_t kKagomeType = 28;
+    constexpr uint16_t kRootGoesOn = 2;
+    struct Case {
+        int32_t motion;
+        float waitedFor;  // seconds into it its state watches
+        int32_t next;     // -1: it ends
+        bool rootGoesOn;
+    };
+    const Case cases[] = {
+        {13, 0.0f, 14, true},    {14, 0.0f, 14, true},    {15, 2.833f, -1, false}, {16, 2.0f, -1, false},
+        {17, 0.0f, -1, true},    {18, 0.0f, -1, true},    {19, 0.0f, -1, false},   {20, 4.0f, 21, false},
+        {22, 3.667f, -1, false}, {23, 7.4f, -1, false},   {24, 8.5f, -1, false},   {25, 2.0f, -1, false},
+        {63, 3.2f, -1, false},
+    };
+    const Animation::AnimationPackData* loaded = LoadMotionTable(kKagomeType);
+    ASSERT_NE(loaded, nullptr);
+    const Animation::AnimationPackData& table = *loaded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        ASSERT_LT(c.motion, table.GetMotionCount());
+        const Animation::MotionRecord& m = table.GetRecord(c.motion);
+        ASSERT_NE(m.row, nullptr);
+        ASSERT_NE(m.clip, nullptr);
+        EXPECT_GT(Animation::ClipDescriptor::GetEndTime(m.clip, 0.0f), c.waitedFor);
+        EXPECT_EQ(m.row->GetNextMotionId(), c.next);
+        EXPECT_EQ(m.row->GetRootMotionKind() == kRootGoesOn, c.rootGoesOn);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
 #include "support/model/g1a_writer.h"
-#include "support/model/g1m_model_fixture.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
@@ -72,6 +71,44 @@ constexpr TemplateMotion kCompanionMotions[] = {
     {"BACK_STOP", 1, 0.5f, -10.0f, 0},
 };
 
+// KAGOME's movement states play motions up to 74 and wait for some of them
+// to end (a rush, a rise, a reaction): a motion the table lacks never ends,
+// and the state that waits for it holds the ghost where it is for good.
+// Motions 9 to 74 follow the shared ones; each lasts past the last position
+// its state watches (a rush's brake, a rise's vanish), 2 s where its state
+// watches none, and, unless it loops, has no follow-up, so that it stays
+// ended. The descent (units a second) is how far its root sinks: the
+// coming down carries the ghost down, loop after loop; the turns turn it.
+struct TemplateGhostMotion {
+    int32_t id;
+    float seconds;
+    int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
+    float descent;
+    float turn = 0.0f;  // radians over the motion, positive to the right
+};
+constexpr int16_t kTemplateNoFollowUp = -1;
+constexpr int32_t kFirstKagomeMotion = 9;
+constexpr int32_t kLastKagomeMotion = 74;
+constexpr float kKagomePlainSeconds = 2.0f;
+constexpr float kKagomeDescent = 60.0f;
+constexpr TemplateGhostMotion kKagomeMotions[] = {
+    {13, 1.0f, 14, kKagomeDescent},  // coming down, on into its loop
+    {14, 1.0f, 14, kKagomeDescent},
+    {15, 2.9f, kTemplateNoFollowUp, 0.0f},   // closing the descent (2.833 s)
+    {16, 3.0f, kTemplateNoFollowUp, 0.0f},   // the rise that vanishes at 2.0
+    {17, 1.0f, kTemplateNoFollowUp, 0.0f, -kQuarterTurn},  // turning left
+    {18, 1.0f, kTemplateNoFollowUp, 0.0f, kQuarterTurn},   // and right
+    {19, 7.0f, kTemplateNoFollowUp, 0.0f},   // writhing
+    {20, 5.0f, 21, 0.0f},            // pain (a sound at 4.0), on into its loop
+    {21, 2.0f, 21, 0.0f},
+    {22, 3.7f, kTemplateNoFollowUp, 0.0f},   // closing the pain (3.667 s)
+    {23, 8.0f, kTemplateNoFollowUp, 0.0f},   // the rush, braking at 7.4
+    {24, 9.0f, kTemplateNoFollowUp, 0.0f},   // the dash rush, braking at 8.5
+    {25, 3.0f, kTemplateNoFollowUp, 0.0f},   // stunned (vanishing at 2.0)
+    {26, 3.0f, kTemplateNoFollowUp, 0.0f},
+    {63, 4.0f, kTemplateNoFollowUp, 0.0f},   // the fake warp, vanishing at 3.2
+};
+
 struct MotionList {
     const TemplateMotion* motions;
     size_t count;
@@ -90,11 +127,12 @@ struct TemplateModel {
     bool wearsCloth;
     bool figure;
     MotionList motions;
+    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
 };
 constexpr TemplateModel kModels[] = {
     {"H_VOZ_A", true, false, kCompanionMotionList},  // VOZI, and VOZI_BUDDY the companion
     {"H_DIZ_A", false, false, kCommonMotionList},
-    {"G_KAG_A", false, true, kCommonMotionList},
+    {"G_KAG_A", false, true, kCommonMotionList, true},
     {"G_NRE_A", false, true, kCommonMotionList},
 };
 // The motion packages' folders and the clips they hold: the companion has
@@ -102,10 +140,11 @@ constexpr TemplateModel kModels[] = {
 struct MotionFolder {
     const char* name;
     MotionList motions;
+    bool kagomeMotions = false;
 };
 constexpr MotionFolder kMotionFolders[] = {
     {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList}, {"H_DIZ_A", kCommonMotionList},
-    {"G_KAG_A", kCommonMotionList},    {"G_NRE_A", kCommonMotionList},
+    {"G_KAG_A", kCommonMotionList, true},    {"G_NRE_A", kCommonMotionList},
 };
 
 // The parameter records: type name, hit points, spirit. The companion is
@@ -115,12 +154,16 @@ struct TemplateParameters {
     int16_t hitPoints;
     int16_t spirit;
 };
+// KAGOME falls to the first photo that hits it, while it still stands
+// where the encounter put it: what it does once hurt is its own random
+// choice (a warp, a rush, a grapple), which no scripted pad could follow.
+constexpr int16_t kTemplateKagomeHitPoints = 30;
 constexpr TemplateParameters kParameters[] = {
-    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 1000, 100}, {"KAGOME", 200, 0}, {"NURE_MIKO", 300, 0},
+    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 1000, 100}, {"KAGOME", kTemplateKagomeHitPoints, 0}, {"NURE_MIKO", 300, 0},
 };
 
-// Frames of a motion's clip descriptor a second.
-constexpr float kMotionFramesPerSecond = 30.0f;
+// Frames of a motion's clip descriptor a second, as the game reads its length.
+constexpr float kMotionFramesPerSecond = 60.0f;
 constexpr int kJointCount = 4;
 // Bytes of a motion's parameter row, where it keeps its start flags and
 // its root-motion kind: a motion whose root moves goes on from where its
@@ -160,22 +203,25 @@ constexpr FigureJoint kFigureJoints[] = {
     {22, 12.0f, 5.0f},
 };
 
-std::vector<uint8_t> FigureModelFile()
+// A skeleton of `count` joints hung on the root: one chain from the root
+// over every joint, so that the world matrices reach them all (the game
+// measures a character from its joints: where it stands from joint 2, where
+// it faces from joint 1). The placed joints stand where they are given, the
+// rest at `rest` above the root.
+std::vector<uint8_t> ChainedModelFile(int count, float rest, const FigureJoint* placed, size_t placedCount)
 {
     G1MSkeletonSpec skeleton;
-    // One chain from the root over every joint: the world matrices reach
-    // them all.
-    skeleton.extra = {kFigureJointCount - 1};
-    skeleton.joints.resize(kFigureJointCount);
-    for (int i = 0; i < kFigureJointCount; ++i) {
+    skeleton.extra = {static_cast<int16_t>(count - 1)};
+    skeleton.joints.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         skeleton.ids.push_back(static_cast<int16_t>(i));
         skeleton.joints[static_cast<size_t>(i)].parent = i == 0 ? -1 : 0;
         if (i != 0)
-            skeleton.joints[static_cast<size_t>(i)].position[1] = kFigureWaist;
+            skeleton.joints[static_cast<size_t>(i)].position[1] = rest;
     }
-    for (const FigureJoint& j : kFigureJoints) {
-        skeleton.joints[static_cast<size_t>(j.joint)].position[0] = j.x;
-        skeleton.joints[static_cast<size_t>(j.joint)].position[1] = j.y;
+    for (size_t k = 0; k < placedCount; ++k) {
+        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[0] = placed[k].x;
+        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[1] = placed[k].y;
     }
     G1MWriter writer;
     writer.FileVersion("3300");
@@ -183,12 +229,24 @@ std::vector<uint8_t> FigureModelFile()
     return writer.Build();
 }
 
+std::vector<uint8_t> FigureModelFile()
+{
+    return ChainedModelFile(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints));
+}
+
+// A person's few joints all stand at the waist above the root: a ghost
+// senses her there (joint 2), and its heights to her are a body's.
+std::vector<uint8_t> PersonModelFile()
+{
+    return ChainedModelFile(kJointCount, kFigureWaist, nullptr, 0);
+}
+
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : JointModelFile(kJointCount)};
+    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile()};
     return BuildModelPackage(spec).bytes;
 }
 
@@ -203,23 +261,63 @@ G1ACurveSpec RisingCurve(float value, float end)
     return G1ACurveSpec{{{0.0f, 0.0f, value, 0.0f}}, {end}};
 }
 
+// A motion as the packs write it, numbered by its place in its list: a
+// model's own motions, and KAGOME's after them.
+struct TemplateMotionSpec {
+    std::string key;
+    std::string clip;  // empty where it plays its own
+    int16_t next;
+    float seconds;
+    float stride;
+    float turn;
+    float descent;
+    uint8_t startFlags;
+
+    const std::string& Clip() const { return clip.empty() ? key : clip; }
+};
+
+std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bool kagome)
+{
+    std::vector<TemplateMotionSpec> list;
+    for (const TemplateMotion& m : motions)
+        list.push_back(TemplateMotionSpec{m.key, m.clip != nullptr ? m.clip : "", m.next, m.seconds, m.stride, m.turn,
+                                          0.0f, m.startFlags});
+    if (!kagome)
+        return list;
+    for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
+        TemplateMotionSpec own{"KAG_" + std::to_string(id), "", kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f,
+                               0.0f, 0};
+        for (const TemplateGhostMotion& g : kKagomeMotions) {
+            if (g.id == id) {
+                own.next = g.next;
+                own.seconds = g.seconds;
+                own.descent = g.descent;
+                own.turn = g.turn;
+            }
+        }
+        list.push_back(own);
+    }
+    return list;
+}
+
 // One clip a motion that plays its own, named by its key; the root goes
-// forward by the motion's stride and turns by its turn, which is how far the
-// character moves and turns while it plays.
-std::vector<uint8_t> CharacterMotionPackage(const MotionList& motions)
+// forward by the motion's stride, turns by its turn and sinks by its
+// descent, which is how far the character moves and turns while it plays.
+std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions)
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
-    for (size_t i = 0; i < motions.count; ++i) {
-        const TemplateMotion& motion = motions.motions[i];
-        if (motion.clip != nullptr)
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const TemplateMotionSpec& motion = motions[i];
+        if (!motion.clip.empty())
             continue;
         G1ASpec clip;
         const float seconds = motion.seconds;
         clip.duration = seconds;
         const G1ACurveSpec still = ConstantCurve(0.0f, seconds);
+        const G1ACurveSpec height = motion.descent != 0.0f ? RisingCurve(-motion.descent * seconds, seconds) : still;
         G1ATrackSpec root{kEulerTranslationTrack,
-                          {still, RisingCurve(motion.turn, seconds), still, still, still,
+                          {still, RisingCurve(motion.turn, seconds), still, still, height,
                            RisingCurve(motion.stride, seconds)}};
         clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(static_cast<float>(i), seconds)}}},
                         G1AEntrySpec{kRootJointId, root}}};
@@ -234,19 +332,21 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    for (size_t i = 0; i < m.motions.count; ++i) {
-        const TemplateMotion& motion = m.motions.motions[i];
-        spec.motionNames.push_back(MotionName(m, motion.key));
+    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.kagomeMotions);
+    for (size_t i = 0; i < motions.size(); ++i) {
+        const TemplateMotionSpec& motion = motions[i];
+        spec.motionNames.push_back(MotionName(m, motion.key.c_str()));
         // Its own id and its follow-up.
         std::vector<uint8_t> row(kMotionRowBytes, 0);
         row[0] = static_cast<uint8_t>(i);
-        row[2] = motion.next;
+        row[2] = static_cast<uint8_t>(motion.next);
+        row[3] = static_cast<uint8_t>(static_cast<uint16_t>(motion.next) >> 8);
         row[kStartFlagsAt] = motion.startFlags;
-        if (motion.stride != 0.0f || motion.turn != 0.0f)
+        if (motion.stride != 0.0f || motion.turn != 0.0f || motion.descent != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip(), 0, frames, 0), nullptr, nullptr));
+        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -255,10 +355,10 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const TemplateMotion& motion : m.motions) {
-        const std::string name = MotionName(m, motion.key);
+    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.kagomeMotions)) {
+        const std::string name = MotionName(m, motion.key.c_str());
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
-        if (m.wearsCloth && std::string(motion.Clip()) == "STAND")
+        if (m.wearsCloth && motion.Clip() == "STAND")
             text += "<ClothReset/>";
         text += "</Animation>";
     }
@@ -309,7 +409,8 @@ void TemplateContent::WriteCharacters()
             Write(folder + ".cltpk", ClothParameters());
     }
     for (const MotionFolder& folder : kMotionFolders)
-        Write(CharacterFile(folder.name) + ".gapk", CharacterMotionPackage(folder.motions));
+        Write(CharacterFile(folder.name) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions)));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

@@ -3,8 +3,8 @@
 // records lie in the stage (template_stage_layout.h) and its events. The
 // mission start enters the stage through the zone change table and arms
 // the others: the save at the save point, the ghost's encounter in room B,
-// the door's touch, the item's placement and pickup, and the mission's end
-// once the item is taken.
+// the door's touch, the item's placement and pickup, the mission's end once
+// the item is taken, and the companion who walks the mission with her.
 #include <string>
 #include <vector>
 
@@ -33,6 +33,7 @@ enum Event : int32_t {
     kDoorEvent,
     kItemEvent,
     kEndEvent,
+    kCompanionEvent,
     kStartEvent = kFirstEvent + kStartEventOffset,
 };
 
@@ -47,6 +48,7 @@ constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
+constexpr uint16_t kOpSelectCompanion = 118;
 constexpr int32_t kPlayerInBox = 9;
 constexpr int32_t kInZone = 13;
 // The character bank, and its first run of free slots.
@@ -117,7 +119,7 @@ std::vector<uint8_t> StartEvent()
     Asm code;
     code.Op(kOpChangeZone, {ts::kZoneChangeRow});
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
-    for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent})
+    for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent, kCompanionEvent})
         code.Op(Asm::kRunEvent, {event});
     // The opening cutscene: play waits for it to load, and goes on when it
     // has ended.
@@ -188,6 +190,23 @@ std::vector<uint8_t> EndEvent()
     return code.Bytes();
 }
 
+// The companion, VOZI_BUDDY: her set loads at the start; she is put where
+// the player stands once play has entered the stage's zone (before, the
+// player still stands at the start point's place, outside the stage).
+constexpr int32_t kCompanionType = 17;
+
+std::vector<uint8_t> CompanionEvent()
+{
+    Asm code;
+    code.Op(kOpLoadCharacterToSlot, {kCompanionType, kCharacterBank, kAnyFreeSlots});
+    code.Op(Asm::kWaitUntil);
+    code.Test(kInZone, {ts::kZone});
+    code.Op(kOpWaitCharacterLoad, {kCompanionType});
+    code.Op(kOpSelectCompanion, {kCompanionType});
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
 std::vector<uint8_t> StoryData()
 {
     // Events by their place from the first; the ones between the end and
@@ -198,6 +217,7 @@ std::vector<uint8_t> StoryData()
     events[kDoorEvent - kFirstEvent] = DoorEvent();
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
+    events[kCompanionEvent - kFirstEvent] = CompanionEvent();
     events[kStartEvent - kFirstEvent] = StartEvent();
     SpdWriter spd;
     spd.Header()

@@ -21,15 +21,30 @@ Vector4 UnitOf(const Vector4& c)
     return Vector4{c.x / length, c.y / length, c.z / length, 0.0f};
 }
 
+// The core measured from its end points, as the segment rule measures
+// them: the stored axis and half length round differently, enough to tip a
+// nearly parallel pair onto the other branch.
+inline S_MEASURED_SEGMENT MeasuredCore(const CCollisionCapsule& capsule)
+{
+    const Vector4 half = capsule.axis * capsule.halfLength;
+    return MeasureSegment(Math::WithW(capsule.centre - half, 0.0f), Math::WithW(capsule.centre + half, 0.0f));
+}
+
 }  // namespace
 
 bool CCapsulePairTest::ClosestPoints(Vector4* onA, Vector4* onB, Vector4* normal) const
 {
-    const CCollisionSegment sa = a->GetSegment();
-    const CCollisionSegment sb = b->GetSegment();
     Vector4 pa;
     Vector4 pb;
-    CSegmentPairTest{&sa, &sb}.ClosestPoints(&pa, &pb, nullptr);
+    const S_MEASURED_SEGMENT cb = MeasuredCore(*b);
+    if (cb.length >= kCollisionFineTolerance) {
+        MeasuredSegmentPoints(&pa, &pb, MeasuredCore(*a), cb);
+    } else {
+        // B's core is (nearly) a point: the segment rule's own exit for it.
+        const CCollisionSegment sa = a->GetSegment();
+        const CCollisionSegment sb{cb.p0, cb.p1};
+        CSegmentPairTest{&sa, &sb}.ClosestPoints(&pa, &pb, nullptr);
+    }
     Vector4 c = Math::WithW(pa - pb, 0.0f);
     const float g = std::sqrt(Dot3(c, c));
     // Apart cores give the direction their gap already measured.
@@ -40,7 +55,7 @@ bool CCapsulePairTest::ClosestPoints(Vector4* onA, Vector4* onB, Vector4* normal
             c = PerpendicularUnit(a->axis);
         length = std::sqrt(Dot3(c, c));
     }
-    const Vector4 dir{c.x / length, c.y / length, c.z / length, 0.0f};
+    const Vector4 dir = Math::WithW(c * (1.0f / length), 0.0f);
     *onA = Math::WithW(pa - dir * a->radius, 1.0f);
     *onB = Math::WithW(pb + dir * b->radius, 1.0f);
     if (g > a->radius + b->radius)

@@ -24,6 +24,12 @@ float DistanceSquared(const Vector4& a, const Vector4& b)
     return Dot3(d, d);
 }
 
+// A ray parameter: 0 for a point behind the ray's origin (or NaN).
+float ClampedRayParameter(float x)
+{
+    return x > 0.0f ? x : 0.0f;
+}
+
 bool Apart(const Vector4& a, const Vector4& b, float e)
 {
     for (int i = 0; i < 3; ++i) {
@@ -35,11 +41,58 @@ bool Apart(const Vector4& a, const Vector4& b, float e)
 
 }  // namespace
 
+// The closest points of the rays from each first end, the parameter along
+// A then clamped to A, and B's point clamped to B with A's point put back
+// nearest B's end. Parameters are distances along the unit directions, so
+// neither segment is normalised again nor a parameter divided. A of length
+// 0 has a zero direction and takes the parallel branch to its point p0.
+void MeasuredSegmentPoints(Vector4* pointA, Vector4* pointB, const S_MEASURED_SEGMENT& a, const S_MEASURED_SEGMENT& b)
+{
+    const Vector4& d = a.unit;
+    const Vector4& u = b.unit;
+    const Vector4 w = Math::WithW(b.p0 - a.p0, 0.0f);
+    const Vector4 c = Cross3(d, u);
+    // An s of 0 or past A's end takes B's parameter from that end below.
+    float s = 0.0f;
+    float t = 0.0f;
+    if (AllWithin(c, kCollisionTolerance)) {
+        // Parallel: A's projection of B's start.
+        s = ClampedRayParameter(Dot3(d, w));
+    } else {
+        const float denominator = Math::Vector3LengthSquared(c);
+        const float sa = Dot3(Cross3(w, u), c) / denominator;
+        const float tb = Dot3(Cross3(w, d), c) / denominator;
+        if (sa >= 0.0f && tb >= 0.0f) {
+            s = sa;
+            t = tb;
+        } else if (!(sa < 0.0f && tb > sa)) {
+            s = ClampedRayParameter(Dot3(w, d));
+        }
+    }
+    Vector4 onA = a.p0;
+    if (s != 0.0f && s <= a.length) {
+        onA = a.p0 + d * s;
+    } else {
+        if (s != 0.0f)
+            onA = a.p1;
+        t = ClampedRayParameter(Dot3(onA - b.p0, u));
+    }
+    Vector4 onB = b.p0;
+    if (t > b.length) {
+        onB = b.p1;
+        const float r = Dot3(b.p1 - a.p0, d);
+        onA = !(r >= 0.0f) ? a.p0 : r > a.length ? a.p1 : a.p0 + d * r;
+    } else if (t != 0.0f) {
+        onB = b.p0 + u * t;
+    }
+    *pointA = Math::WithW(onA, 1.0f);
+    *pointB = Math::WithW(onB, 1.0f);
+}
+
 bool CSegmentPairTest::ClosestPoints(Vector4* pointA, Vector4* pointB, Vector4* normal) const
 {
-    const Vector4 edge = b->p1 - b->p0;
-    const float length = std::sqrt(Math::Vector3LengthSquared(edge));
-    if (!(length >= kCollisionFineTolerance)) {
+    const S_MEASURED_SEGMENT mb = MeasureSegment(b->p0, b->p1);
+    if (!(mb.length >= kCollisionFineTolerance)) {
         // B is (nearly) a point: dividing by its length would make the
         // outputs NaN or wildly rounded, so it is taken as its first end.
         *pointB = Math::WithW(b->p0, 1.0f);
@@ -52,21 +105,9 @@ bool CSegmentPairTest::ClosestPoints(Vector4* pointA, Vector4* pointB, Vector4* 
         }
         return false;
     }
-    const Vector4 u = edge * (1.0f / length);
-    const CCollisionRay ray{Math::WithW(b->p0, 0.0f), Math::WithW(u, 0.0f)};
-    float t = 0.0f;
-    a->ClosestPointsToRay(pointA, &t, ray);
-    if (t == 0.0f) {
-        *pointB = b->p0;
-    } else if (t > length) {
-        *pointB = b->p1;
-        *pointA = a->ClosestPoint(Math::WithW(b->p1, 0.0f));
-    } else {
-        *pointB = b->p0 + u * t;
-    }
-    pointA->w = 1.0f;
-    pointB->w = 1.0f;
-    const float e = length * kCollisionFineTolerance;
+    MeasuredSegmentPoints(pointA, pointB, MeasureSegment(a->p0, a->p1), mb);
+    const Vector4& u = mb.unit;
+    const float e = mb.length * kCollisionFineTolerance;
     if (Apart(*pointA, *pointB, e))
         return true;
     if (normal != nullptr) {

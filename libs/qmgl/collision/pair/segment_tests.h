@@ -3,7 +3,10 @@
 // a triangle, and the penetration points of a segment inside an axis-aligned
 // box. Records are built on the caller's stack and own nothing.
 #pragma once
+#include <cmath>
+
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 
 namespace qmgl {
 
@@ -24,6 +27,29 @@ struct CSegmentPairTest {
     // the fine tolerance is taken as its first end point.
     bool ClosestPoints(Math::Vector4* pointA, Math::Vector4* pointB, Math::Vector4* normal) const;
 };
+
+// A segment with its direction measured once: p0 to p1, the unit direction
+// p0 -> p1 (w 0) and the length.
+struct S_MEASURED_SEGMENT {
+    Math::Vector4 p0;
+    Math::Vector4 p1;
+    Math::Vector4 unit;
+    float length = 0.0f;
+};
+
+// p0 -> p1 measured; a segment of length 0 gets a zero direction. Inline:
+// the capsule pair measures both cores on every test.
+inline S_MEASURED_SEGMENT MeasureSegment(const Math::Vector4& p0, const Math::Vector4& p1)
+{
+    const Math::Vector4 edge = Math::WithW(p1 - p0, 0.0f);
+    const float length = std::sqrt(Math::Vector3LengthSquared(edge));
+    return S_MEASURED_SEGMENT{p0, p1, length > 0.0f ? edge * (1.0f / length) : Math::Vector4{}, length};
+}
+
+// The nearest points CSegmentPairTest::ClosestPoints finds (w 1), for A of
+// any length and B at least the fine tolerance long.
+void MeasuredSegmentPoints(Math::Vector4* pointA, Math::Vector4* pointB, const S_MEASURED_SEGMENT& a,
+                           const S_MEASURED_SEGMENT& b);
 
 struct CSegmentTriangleTest {
     Math::Vector4 hitPoint;  // written by Intersects

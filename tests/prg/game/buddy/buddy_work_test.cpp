@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
 #include "character/simple_character_work.h"
+#include "game/route_search/route_node.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_request.h"
 #include "support/arena_exhaustion.h"
 #include "support/game/companion_rig.h"
 #include "support/character/one_motion_pack.h"
 #include "support/game/recording_camera.h"
+#include "support/log_capture.h"
 #include "system/input/input_actions.h"
 
 namespace {
@@ -286,6 +290,27 @@ TEST_F(BuddyLookAtTest, WithoutAViewNoPointIsSet)
     rig.player->SetControlCountdown(5);
     Look();
     EXPECT_FALSE(LookAt().HasTarget()) << "camera direction without a view";
+}
+
+// Each room she walks into after the one she joined in is told once, in
+// the order she comes into them; no room, or a node outside every room,
+// tells nothing.
+TEST(BuddyWorkTest, EveryRoomSheComesIntoAfterTheFirstIsToldOnce)
+{
+    Character::CharacterObject companion(17, 1, 0);
+    BuddyWork work(&companion);
+    Game::RouteSearch::RouteNode rooms[3];
+    rooms[0].room = 4;
+    rooms[1].room = 7;
+    rooms[2].room = -1;
+    testsupport::LogCapture log;
+    for (Game::RouteSearch::RouteNode* at : {&rooms[0], &rooms[0], static_cast<Game::RouteSearch::RouteNode*>(nullptr),
+                                             &rooms[2], &rooms[1], &rooms[1], &rooms[0]}) {
+        companion.currentRoom = at;
+        work.ReportRoom(companion);
+    }
+    EXPECT_EQ(log.LinesStartingWith("companion: "),
+              (std::vector<std::string>{"companion: follows into room 7", "companion: follows into room 4"}));
 }
 
 }  // namespace

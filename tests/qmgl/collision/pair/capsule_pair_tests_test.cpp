@@ -1,6 +1,7 @@
-// CapsulePairTestsCapsule pairs over their cores: crossing and collinear cores, the strict
-// distance test, segments through a core, and random pairs (including
-// capsules of half length 0) against a sampled segment distance.
+// Capsule pairs over their cores: crossing and collinear cores, the strict
+// distance test, segments through a core, parallel and end-to-end cores,
+// and random pairs (including capsules of half length 0) against a sampled
+// segment distance.
 #include "qmgl/collision/pair/capsule_pair_tests.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,73 @@ TEST(CapsulePairTests, DistancesAgreeWithSampledCoresIncludingPointCores)
     }
     EXPECT_GT(apart, 500);
     EXPECT_LT(apart, 1900);
+}
+
+// Cores the random pairs never give: parallel ones (either way, overlapping
+// or end to end) and a core whose nearest point is the other's end. A runs
+// along x over [-1, 1]; its nearest core point must lie in [low, high] on x
+// (a range where parallel overlaps leave it open), the cores `distance`
+// apart along `normal` (A towards B), and the swapped pair must agree.
+TEST(CapsulePairTests, ParallelAndEndCoresGiveTheNearestPoints)
+{
+    const CCollisionCapsule a = CapsulePairTestsCapsule({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0.1f);
+    const float k = 1.0f / std::sqrt(0.1f);
+    const float e = 1.0f / std::sqrt(0.0125f);
+    struct Case {
+        const char* name;
+        CCollisionCapsule b;
+        Vector4 normal;
+        float distance;
+        float low;
+        float high;
+    } cases[] = {
+        {"parallel, B starting behind A", CapsulePairTestsCapsule({-1.5f, 0.15f, 0, 0}, {1, 0, 0, 0}, 1, 0.1f),
+         {0, 1, 0, 0}, 0.15f, -1.0f, -0.5f},
+        {"parallel the other way, overlapping", CapsulePairTestsCapsule({1.5f, 0, 0.15f, 0}, {-1, 0, 0, 0}, 1, 0.1f),
+         {0, 0, 1, 0}, 0.15f, 0.5f, 1.0f},
+        {"parallel, end to end, apart", CapsulePairTestsCapsule({2.3f, 0.1f, 0, 0}, {1, 0, 0, 0}, 1, 0.2f),
+         {0.3f * k, 0.1f * k, 0, 0}, 0.1f * k, 1.0f, 1.0f},
+        {"parallel the other way, end to end", CapsulePairTestsCapsule({2.3f, 0.1f, 0, 0}, {-1, 0, 0, 0}, 1, 0.25f),
+         {0.3f * k, 0.1f * k, 0, 0}, 0.1f * k, 1.0f, 1.0f},
+        {"across, past A's end", CapsulePairTestsCapsule({1.1f, 1.05f, 0, 0}, {0, 1, 0, 0}, 1, 0.1f),
+         {0.1f * e, 0.05f * e, 0, 0}, 0.0125f * e, 1.0f, 1.0f},
+        {"skew, B's end over A's side", CapsulePairTestsCapsule({0.3f, 0.72f, 0.8f, 0}, {0, 0.6f, 0.8f, 0}, 1, 0.1f),
+         {0, 1, 0, 0}, 0.12f, 0.3f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        Vector4 onA;
+        Vector4 onB;
+        Vector4 n{9, 9, 9, 9};
+        const bool apart = CCapsulePairTest{&a, &c.b}.ClosestPoints(&onA, &onB, &n);
+        ASSERT_EQ(apart, c.distance > a.radius + c.b.radius) << c.name;
+        if (apart) {
+            const float gap = CapsulePairTestsDistance(onA, onB);
+            n = Vector4{(onB.x - onA.x) / gap, (onB.y - onA.y) / gap, (onB.z - onA.z) / gap, 0};
+        }
+        EXPECT_NEAR(n.x, c.normal.x, 1e-5f) << c.name;
+        EXPECT_NEAR(n.y, c.normal.y, 1e-5f) << c.name;
+        EXPECT_NEAR(n.z, c.normal.z, 1e-5f) << c.name;
+        // Back onto the cores from the surface points.
+        const Vector4 coreA{onA.x - n.x * a.radius, onA.y - n.y * a.radius, onA.z - n.z * a.radius, 0};
+        const Vector4 coreB{onB.x + n.x * c.b.radius, onB.y + n.y * c.b.radius, onB.z + n.z * c.b.radius, 0};
+        EXPECT_NEAR(CapsulePairTestsDistance(coreA, coreB), c.distance, 1e-5f) << c.name;
+        EXPECT_GE(coreA.x, c.low - 1e-5f) << c.name;
+        EXPECT_LE(coreA.x, c.high + 1e-5f) << c.name;
+        EXPECT_NEAR(coreA.y, 0.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(coreA.z, 0.0f, 1e-5f) << c.name;
+
+        Vector4 swappedA;
+        Vector4 swappedB;
+        Vector4 m{9, 9, 9, 9};
+        ASSERT_EQ((CCapsulePairTest{&c.b, &a}.ClosestPoints(&swappedB, &swappedA, &m)), apart) << c.name;
+        if (!apart) {
+            EXPECT_NEAR(m.x, -c.normal.x, 1e-5f) << c.name;
+            EXPECT_NEAR(m.y, -c.normal.y, 1e-5f) << c.name;
+            EXPECT_NEAR(m.z, -c.normal.z, 1e-5f) << c.name;
+        }
+        EXPECT_NEAR(CapsulePairTestsDistance(swappedA, swappedB), CapsulePairTestsDistance(onA, onB), 1e-5f)
+            << c.name;
+    }
 }
 
 // A capsule of half length 0 is a sphere: against a point core it gives the
