@@ -191,7 +191,8 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
     ASSERT_NE(loaded, nullptr);
     const Animation::AnimationPackData& table = *loaded;
     for (const Case& c : cases) {
-        const Character::MotionKeyRecord* record = Character::FindMotionKey(kCompanionType, static_cast<uint32_t>(c.key));
+        const Character::MotionKeyRecord* record =
+            Character::FindMotionKey(kCompanionType, static_cast<uint32_t>(c.key));
         ASSERT_NE(record, nullptr) << "key " << c.key;
         ASSERT_NE(record->rows[0], nullptr) << "key " << c.key;
         const int32_t motion = record->rows[0][0];

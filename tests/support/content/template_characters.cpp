@@ -159,7 +159,11 @@ struct TemplateParameters {
 // choice (a warp, a rush, a grapple), which no scripted pad could follow.
 constexpr int16_t kTemplateKagomeHitPoints = 30;
 constexpr TemplateParameters kParameters[] = {
-    {"VOZI", 100, 100}, {"DIZ", 100, 100}, {"VOZI_BUDDY", 1000, 100}, {"KAGOME", kTemplateKagomeHitPoints, 0}, {"NURE_MIKO", 300, 0},
+    {"VOZI", 100, 100},
+    {"DIZ", 100, 100},
+    {"VOZI_BUDDY", 1000, 100},
+    {"KAGOME", kTemplateKagomeHitPoints, 0},
+    {"NURE_MIKO", 300, 0},
 };
 
 // Frames of a motion's clip descriptor a second, as the game reads its length.
@@ -346,7 +350,8 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
             row[kRootMotionKindAt] = kRootGoesOn;
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
+        spec.motionBlocks.push_back(
+            BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
 }
