@@ -19,20 +19,21 @@ using GroupE::MoveStep;
 // The small hit's sound, unless the hit was also a large one.
 constexpr int32_t kSeSmallHit = 80640;
 
-// The playback speed by the current motion.
-float PlaybackSpeedFor(int32_t motion)
+// The playback rate by the current motion: the walks, the runs and two
+// grapples play faster than the motion data's pace.
+float PlaybackRateFor(int32_t motion)
 {
-    constexpr float kWalkSpeed = 1.5f;
-    constexpr float kRunSpeed = 2.0f;
-    constexpr float kGrappleSpeed = 2.5f;
-    constexpr float kPlainSpeed = 1.0f;
+    constexpr float kWalkRate = 1.5f;
+    constexpr float kRunRate = 2.0f;
+    constexpr float kGrappleRate = 2.5f;
+    constexpr float kPlainRate = 1.0f;
     if (motion >= 3 && motion <= 5)
-        return kWalkSpeed;
+        return kWalkRate;
     if (motion >= 6 && motion <= 9)
-        return kRunSpeed;
+        return kRunRate;
     if (motion == 21 || motion == 84)
-        return kGrappleSpeed;
-    return kPlainSpeed;
+        return kGrappleRate;
+    return kPlainRate;
 }
 
 // Leaves kPreviousAct; true when a closing motion now plays and the step
@@ -101,7 +102,7 @@ void RunStep(MoveStep& f)
             GroupE::ReleaseGrasp(f);
         return;
     }
-    f.context.animation->SetPlaybackSpeed(PlaybackSpeedFor(f.Motion()));
+    f.context.animation->SetSpeed(PlaybackRateFor(f.Motion()));
     if (f.changed) {
         f.Self().flags &= ~kFlagActive;
         if (LeavePreviousAct(f))

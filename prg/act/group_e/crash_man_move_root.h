@@ -1,7 +1,7 @@
 // CharacterAct::CRASH_MAN_MoveBehavior::Root: CRASH_MAN's move controller,
 // a leaf whose Run is the whole act machine. The host's Move runs it once
 // per step after Decide: the step's common work (the small hit's flag and
-// sound, the safe-warp step count, the grasp release, the playback speed),
+// sound, the safe-warp step count, the grasp release, the playback rate),
 // leaving the previous act (closing motions, reappearing after a warp),
 // then the act's handler with motions, the move record, placements
 // around the target, fades, sounds and effect modes; it reports an act

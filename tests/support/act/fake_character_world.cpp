@@ -572,6 +572,7 @@ void FakeCharacterWorld::Record(Character::CharacterObject* c, int32_t requested
     r.motionTime = c->animation.GetPosition();
     r.motionEnded = c->animation.IsMotionEnded();
     r.playbackSpeed = c->animation.GetSpeed();
+    r.movementScale = c->motion.GetRootAxisScale().x;
     r.move = c->moveState;
     r.flags = c->flags;
     r.opacity = c->GetOpacity();

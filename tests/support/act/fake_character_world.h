@@ -137,6 +137,9 @@ protected:
         float motionTime = 0.0f;
         bool motionEnded = false;
         float playbackSpeed = 0.0f;
+        // The factor the motion object applies to the motion's translation
+        // (its root axis scale, x lane).
+        float movementScale = 0.0f;
         Character::MoveState move{};
         uint32_t flags = 0;
         float opacity = 0.0f;

@@ -34,7 +34,7 @@ constexpr float kGrappleShotReach = 250.0f;
 constexpr float kMirrorShotReach = 500.0f;
 // The speed of the guard back slide.
 constexpr float kShotSlideSpeed = 150.0f;
-// The lunges speed up beyond their reach (the guard grapple tests 200 and
+// The lunges stretch beyond their reach (the guard grapple tests 200 and
 // divides by 250, the same rule as TADASUME's).
 constexpr float kGuardLungeReach = 250.0f;
 constexpr float kGuardGrappleTest = 200.0f;
@@ -146,14 +146,14 @@ void RunGuardShot(const PairMoveFrame& f)
     }
 }
 
-// The lunge: its sound, sped up with the distance beyond `test` (divided
+// The lunge: its sound, stretched with the distance beyond `test` (divided
 // by `reach`), the recovery once it ends.
 void Lunge(const PairMoveFrame& f, int32_t se, float test, float reach)
 {
     constexpr int32_t kSeFrame = 10;
     if (At(f, kSeFrame))
         PlaySe(f, se);
-    SpeedUpBeyond(f, test, reach);
+    StretchLungeBeyond(f, test, reach, true);
     if (f.ended)
         PlayForced(f, kRecoverMotion);
 }

@@ -57,7 +57,7 @@ void RunGrapple(const PairMoveFrame& f, int32_t motion, int32_t se, int32_t seFr
     if (f.entered) {
         EnterFacingPlayer(f, motion);
         if (motion == kLungeMotion)
-            SpeedUpBeyond(f, kLungeReach, kLungeReach);
+            StretchLungeBeyond(f, kLungeReach, kLungeReach, false);
         return;
     }
     if (At(f, seFrame))

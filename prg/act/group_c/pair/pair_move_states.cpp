@@ -339,11 +339,13 @@ void TakePartnersPlace(const PairMoveFrame& f, float takePlaceAt)
     }
 }
 
-void SpeedUpBeyond(const PairMoveFrame& f, float test, float reach)
+void StretchLungeBeyond(const PairMoveFrame& f, float test, float reach, bool playing)
 {
     const float h = f.blackboard->FindFloat(KeysBC::HorizontalDistanceToTarget);
+    // An unkept scale reaches only the next motion start, which for a
+    // playing lunge is its recovery: the stretch would never show.
     if (h > test)
-        f.context.animation->SetPlaybackSpeed(h / reach);
+        f.context.animation->SetUniformRootAxisScale(h / reach, playing);
 }
 
 }  // namespace CharacterAct::PairMove

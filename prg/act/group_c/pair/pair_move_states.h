@@ -49,9 +49,12 @@ void RunMirrorAttack(const PairMoveFrame& f, int32_t se);
 void RunModeChange(const PairMoveFrame& f, float hideAt, float showAt, int32_t guardMode);
 // A hit that does not stun: placed d - (AngleToTarget + 100) ahead of the
 // target (d the distance to it), on the ground.
-// A lunge's speed-up: beyond horizontal distance `test` to the target the
-// motion plays at that distance divided by `reach`.
-void SpeedUpBeyond(const PairMoveFrame& f, float test, float reach);
+// A lunge's stretch: beyond horizontal distance `test` to the target the
+// motion carries the character that distance divided by `reach` times its
+// way, at its own pace (the movement scale). Asked for with the lunge's
+// request, the starting motion takes it; for a lunge already `playing` it is
+// kept, until the next request resets it.
+void StretchLungeBeyond(const PairMoveFrame& f, float test, float reach, bool playing);
 void HitWarp(const PairMoveFrame& f);
 void HitWarpWhenShot(const PairMoveFrame& f);
 

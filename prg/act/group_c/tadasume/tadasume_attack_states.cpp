@@ -38,7 +38,7 @@ void RunStrike(const PairMoveFrame& f, int32_t moveMode, int32_t motion, int32_t
         Reset(f, moveMode, MoveState::kFacePlayer);
         PlayForced(f, motion);
         if (reach > 0.0f)
-            SpeedUpBeyond(f, reach, reach);
+            StretchLungeBeyond(f, reach, reach, false);
         return;
     }
     if (Passed(f, kAtThird))
@@ -81,7 +81,7 @@ void Lunge(const PairMoveFrame& f, int32_t motion, int32_t se, float test, float
         return;
     if (Passed(f, kAtThird))
         PlaySe(f, se);
-    SpeedUpBeyond(f, test, reach);
+    StretchLungeBeyond(f, test, reach, true);
     if (f.ended)
         PlayForced(f, kRecoverMotion);
 }

@@ -1,5 +1,5 @@
 // The closing steps of TADASUME's strikes that its guard attacks and warp
-// attacks share: the lunge (its sound at 1/3 s, sped up with the distance
+// attacks share: the lunge (its sound at 1/3 s, stretched with the distance
 // beyond `test`, divided by `reach`, then the recovery motion) and the
 // recovery (resistance 50 at 2.6666667 s, over at 3.1666667 s in the guard
 // stand). Each runs only while its motion plays.

@@ -171,7 +171,7 @@ void FinishGrapple(const PairMoveFrame& f, uint32_t n)
     if (f.Motion() == kGrappleLungeMotion) {
         if (Passed(f, kAtThird))
             PlaySe(f, kSeStandGrapple);
-        SpeedUpBeyond(f, kTadaLungeReach, kTadaLungeReach);
+        StretchLungeBeyond(f, kTadaLungeReach, kTadaLungeReach, true);
         if (f.ended) {
             Character::ActContext::SetTargetRow(f.context, kPlainRow);
             PlayForced(f, kRecoverMotion);

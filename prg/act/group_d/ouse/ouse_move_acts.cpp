@@ -59,8 +59,8 @@ constexpr GhostTree::DrawSpan kChaseAngleA{120.0f, -60.0f};
 constexpr float kChaseFarB = 500.0f;
 constexpr float kChaseBackB = 250.0f;
 constexpr GhostTree::DrawSpan kChaseAngleB{10.0f, -5.0f};
-// WALK_M01A walks at half speed.
-constexpr float kSlowWalkSpeed = 0.5f;
+// WALK_M01A plays at half rate.
+constexpr float kSlowWalkRate = 0.5f;
 
 // One draw: the first or the second of two motions.
 int32_t PickOf(int32_t first, int32_t second)
@@ -234,7 +234,7 @@ void RunChaseWalk(const MoveFrame& f)
         Play(f, kWalkMotion);
     f.Self().damageReduction = kFullProtection;
     if (f.act == OuseAct::WALK_M01A)
-        f.context.animation->SetPlaybackSpeed(kSlowWalkSpeed);
+        f.context.animation->SetSpeed(kSlowWalkRate);
 }
 
 }  // namespace CharacterAct::OUSE_MoveBehavior

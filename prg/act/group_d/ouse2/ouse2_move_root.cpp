@@ -75,9 +75,10 @@ constexpr float kSideMoveEnd = 180.0f;
 // Backing away: top speed and acceleration, braking in its last second.
 constexpr float kBackAwaySpeed = 200.0f;
 constexpr float kBackAwayBrakeTime = 1.0f;
-// Side moves: top speed and acceleration, at double playback.
+// Side moves: top speed and acceleration; their motions carry OUSE2 twice
+// their way.
 constexpr float kSideSpeed = 10.0f;
-constexpr float kSidePlayback = 2.0f;
+constexpr float kSideMoveScale = 2.0f;
 // The return sinks towards the ground below, to this height over it.
 constexpr float kReturnSpeed = 20.0f;
 constexpr float kReturnHeight = 123.0f;
@@ -89,7 +90,8 @@ constexpr float kDeathFade = 1.0f;
 constexpr float kReturnOutFade = 4.0f;
 constexpr float kHakoFade = 0.4f;
 constexpr float kHakoFadeAt = 1.0f / 3.0f;
-constexpr float kSlidePlayback = 8.0f;
+// The slides carry OUSE2 eight times their motions' way.
+constexpr float kSlideMoveScale = 8.0f;
 // HAKOGRASP's stop coasts down from the speed it has.
 constexpr float kHakoStopSpeed = 300.0f;
 
@@ -233,7 +235,7 @@ void RunSideMove(const MoveFrame& f, int32_t motion)
         Play(f, motion);
         ms.maximumSpeed = kSideSpeed;
         ms.acceleration = kSideSpeed;
-        f.context.animation->SetPlaybackSpeed(kSidePlayback);
+        f.context.animation->SetUniformRootAxisScale(kSideMoveScale, false);
     }
     if (!f.HasTarget()) {
         Play(f, kStandMotion);
@@ -345,7 +347,7 @@ void RunSlide(const MoveFrame& f, int32_t motion)
     EnterFree(f, kFollowPlayer);
     PlayForced(f, motion);
     f.Self().flags |= kFlagShown;
-    f.context.animation->SetPlaybackSpeed(kSlidePlayback);
+    f.context.animation->SetUniformRootAxisScale(kSlideMoveScale, false);
     FadeIn(f, kHakoFade);
     PostEffect(f, kPostEffectPlain);
     f.Self().flags |= kFlagSliding;

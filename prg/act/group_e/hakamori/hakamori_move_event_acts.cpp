@@ -125,7 +125,7 @@ bool RunEventAct(const MoveStep& f)
             constexpr float kWalkInRate = 1.5f;
             StandardSetup(f, kFaceNone);
             Force(f, kWalkMotion);
-            // The playing motion's own rate, not the playback speed of a start.
+            // The playback rate of the walk just requested: its start keeps it.
             f.context.animation->SetSpeed(kWalkInRate);
         }
         return true;

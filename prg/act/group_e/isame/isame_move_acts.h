@@ -40,8 +40,10 @@ constexpr float kIsameFlyHeight = 130.0f;
 void Hold(const GroupE::MoveStep& step, int32_t facing);
 // The move record's speed limits and acceleration (the speed is kept).
 void SetProfile(const GroupE::MoveStep& step, float minimum, float maximum, float acceleration);
-// The playback speed by the target's flat distance: max(0, (flat - a) / b).
-void RangeSpeed(const GroupE::MoveStep& step, float a, float b);
+// The movement scale by the target's flat distance, max(0, (flat - a) / b):
+// a lunge covers the way to the target at its own pace. Unkept, it reaches
+// the motion that starts next (the one just requested, or the follow-up).
+void RangeScale(const GroupE::MoveStep& step, float a, float b);
 // With a target: hover toward the target's height + h, the speed limit and
 // acceleration m and k times the height still to go.
 void Hover(const GroupE::MoveStep& step, float h, float m, float k);

@@ -110,7 +110,7 @@ void RunAttack(const MoveStep& f)
     if (f.changed) {
         Hold(f, kFacePlayer);
         Force(f, kAttackMotion);
-        RangeSpeed(f, 110.0f, 320.0f);
+        RangeScale(f, 110.0f, 320.0f);
         GroupE::PlaySound(f, kSeAttack);
         return;
     }
@@ -127,7 +127,7 @@ void RunFly1(const MoveStep& f)
         return;
     }
     if (GroupE::Passes(f, kFlyRangeAt))
-        RangeSpeed(f, 100.0f, 700.0f);
+        RangeScale(f, 100.0f, 700.0f);
     DoneOnEnd(f);
     Hover(f, kIsameFlyHeight, 1.0f, 0.25f);
 }
@@ -137,7 +137,7 @@ void RunFly2(const MoveStep& f)
     if (f.changed) {
         Hold(f, kFacePlayer);
         Force(f, kFly2Motion);
-        RangeSpeed(f, 80.0f, 200.0f);
+        RangeScale(f, 80.0f, 200.0f);
         GroupE::PlaySound(f, kSeIsameFlyAttack);
         return;
     }
@@ -150,7 +150,7 @@ void RunHandGrapple(const MoveStep& f)
     if (f.changed) {
         Hold(f, kFacePlayer);
         Force(f, kIsameHandGrappleMotion);
-        RangeSpeed(f, 100.0f, 200.0f);
+        RangeScale(f, 100.0f, 200.0f);
         GroupE::PlaySound(f, kSeIsameHandGrapple);
         return;
     }
@@ -408,7 +408,7 @@ void RunHakoGrasp(const MoveStep& f)
         return;
     }
     if (GroupE::Passes(f, kFlyRangeAt))
-        RangeSpeed(f, 100.0f, 700.0f);
+        RangeScale(f, 100.0f, 700.0f);
     if (GroupE::Passes(f, kHakoFadeAt)) {
         f.Self().fade0.StartFadeOut(kFadeOutLength, 0.0f);
         GroupE::SetEffectMode(f, GroupE::kEffectWarp);

@@ -32,9 +32,10 @@ constexpr int32_t kL2Motion = 73;
 constexpr int32_t kMorrowMotionA = 75;
 constexpr int32_t kMorrowMotionB = 76;
 constexpr int32_t kDeathMotion = 77;
-// Playback speeds of the approaches.
-constexpr float kToTargetSpeed = 3.0f;
-constexpr float kSideSpeed = 2.0f;
+// Movement scales of the approaches: their walks cover three and two
+// times the way the motions carry, at the motions' own pace.
+constexpr float kToTargetScale = 3.0f;
+constexpr float kSideScale = 2.0f;
 constexpr float kSideMaximum = 10.0f;
 constexpr float kSideAcceleration = 10.0f;
 // The approach ends nearer than this.
@@ -189,10 +190,10 @@ void RunApproach(const MoveStep& f)
         Hold(f, kFaceMovePoint);
         if (f.act == IsameAct::MOVE_TO_TARGET) {
             Play(f, kIsameWalkMotion);
-            f.context.animation->SetPlaybackSpeed(kToTargetSpeed);
+            f.context.animation->SetUniformRootAxisScale(kToTargetScale, false);
         } else {
             Play(f, f.act == IsameAct::MOVE_LEFT ? kLeftMotion : kRightMotion);
-            f.context.animation->SetPlaybackSpeed(kSideSpeed);
+            f.context.animation->SetUniformRootAxisScale(kSideScale, false);
             SetProfile(f, 0.0f, kSideMaximum, kSideAcceleration);
         }
     }

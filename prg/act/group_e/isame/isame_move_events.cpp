@@ -33,9 +33,11 @@ constexpr float kWaitRise = 200.0f;
 constexpr float kWaitSpeed = 100.0f;
 constexpr float kWaitSlowWithin = 100.0f;
 constexpr float kWaitDeceleration = -100.0f;
-// The event walks: a grab within 80, slowed to a tenth.
+// The event walks: a grab within 80 that carries the ISAME a tenth of its
+// way; the first walk goes on at half rate after its grab.
 constexpr float kGrabReach = 80.0f;
-constexpr float kGrabSpeed = 0.1f;
+constexpr float kGrabScale = 0.1f;
+constexpr float kAfterGrabRate = 0.5f;
 // The rise of the walk that appears: at 6.5 s toward 1000 above the
 // ground, slowing from 2.5 s of the behaviour clock, walking from 3.5 s.
 constexpr float kAppearRiseAt = 6.5f;
@@ -111,12 +113,13 @@ void RunEventWalk(const MoveStep& f, bool appears)
         if (!f.HasTarget()) {
             Play(f, kIsameStandMotion);
         } else if (bb.FindUInt(KeysE::kAttackSlotWait) != 0) {
-            f.context.animation->SetPlaybackSpeed(0.0f);
+            // Waiting for an attack slot, it walks on the spot.
+            f.context.animation->SetUniformRootAxisScale(0.0f, true);
         } else {
-            f.context.animation->SetPlaybackSpeed(1.0f);
+            f.context.animation->SetUniformRootAxisScale(1.0f, true);
             if (bb.FindFloat(KeysE::kTargetFlatDistance) < kGrabReach) {
                 Force(f, grab);
-                f.context.animation->SetPlaybackSpeed(kGrabSpeed);
+                f.context.animation->SetUniformRootAxisScale(kGrabScale, false);
             }
         }
     } else if (m == grab) {
@@ -126,6 +129,8 @@ void RunEventWalk(const MoveStep& f, bool appears)
             SetProfile(f, 0.0f, 500.0f, 0.0f);
             f.context.moveState->speed = 0.0f;
             Force(f, kIsameWalkMotion);
+            if (!appears)
+                f.context.animation->SetSpeed(kAfterGrabRate);
         }
     } else if (appears && m == kRiseMotion) {
         if (GroupE::Passes(f, kAppearRiseAt)) {

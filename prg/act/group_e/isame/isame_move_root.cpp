@@ -167,10 +167,10 @@ void SetProfile(const MoveStep& f, float minimum, float maximum, float accelerat
     m.acceleration = acceleration;
 }
 
-void RangeSpeed(const MoveStep& f, float a, float b)
+void RangeScale(const MoveStep& f, float a, float b)
 {
     const float flat = f.blackboard->FindFloat(KeysE::kTargetFlatDistance);
-    f.context.animation->SetPlaybackSpeed(std::max(0.0f, (flat - a) / b));
+    f.context.animation->SetUniformRootAxisScale(std::max(0.0f, (flat - a) / b), false);
 }
 
 void Hover(const MoveStep& f, float h, float m, float k)

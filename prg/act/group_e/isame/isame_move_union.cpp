@@ -48,7 +48,7 @@ constexpr float kBrokenFade = 1.0f;
 constexpr int32_t kSummonedHitPoints = 10;
 constexpr float kSummonEndsWithin = 0.1f;
 // The companion grapple.
-constexpr float kBuddyRunSpeed = 3.0f;
+constexpr float kBuddyRunScale = 3.0f;  // movement scale of the run at her
 constexpr float kBuddyReach = 300.0f;
 
 int32_t& Mode(const MoveStep& f) { return f.blackboard->GetInt(KeysE::kMode); }
@@ -221,11 +221,11 @@ void RunBuddyGrapple(const MoveStep& f)
     } else if (f.changed || bb.FindBool(KeysE::kBuddyLinkChanged)) {
         Hold(f, kFaceMovePoint);
         Force(f, kIsameWalkMotion);
-        f.context.animation->SetPlaybackSpeed(kBuddyRunSpeed);
+        f.context.animation->SetUniformRootAxisScale(kBuddyRunScale, false);
     } else if ((f.Motion() == kIsameWalkMotion || f.Motion() == kIsameWalkOnMotion) &&
                bb.FindFloat(KeysE::kTargetFlatDistance) < kBuddyReach) {
         Force(f, kIsameHandGrappleMotion);
-        RangeSpeed(f, 100.0f, 200.0f);
+        RangeScale(f, 100.0f, 200.0f);
         GroupE::PlaySound(f, kSeIsameHandGrapple);
     } else if (f.Motion() == kIsameHandGrappleMotion && f.ended) {
         GroupE::EndBuddyGrapple(f);

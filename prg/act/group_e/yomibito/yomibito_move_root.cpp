@@ -129,7 +129,7 @@ void RunStep(MoveStep& f)
         return;
     }
     CountStep(bb, KeysE::kSafeWarpSteps);
-    // The playing motion's own rate, not the playback speed of a start.
+    // The playback rate by the playing motion (not its movement scale).
     f.context.animation->SetSpeed(IsOrdinaryMotion(f.Motion()) && !IsBoxShown(f) ? kLightRate : kPlainRate);
     if (f.changed) {
         f.Self().flags &= ~kFlagChance;

@@ -94,7 +94,7 @@ bool PlayerMover::MotionEnded() const { return animation->IsMotionEnded(); }
 bool PlayerMover::PassedOn() const { return animation->HasChainedMotion() || animation->HasLooped(); }
 bool PlayerMover::CancelWindow() const { return animation->changingPermitted; }
 float PlayerMover::MotionTime() const { return animation->GetPosition(); }
-void PlayerMover::SetPlaybackSpeed(float speed) { animation->SetPlaybackSpeed(speed); }
+void PlayerMover::SetPlaybackSpeed(float speed) { animation->SetSpeed(speed); }
 
 void PlayerMover::SetMoveMode(int32_t mode) { character->moveState.SetMode(mode); }
 void PlayerMover::Face(const Math::Vector4& direction) { character->moveState.SetDirection(direction); }

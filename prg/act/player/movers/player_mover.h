@@ -92,6 +92,7 @@ public:
     bool PassedOn() const;
     bool CancelWindow() const;
     float MotionTime() const;
+    // The playback rate (a motion already requested starts at it).
     void SetPlaybackSpeed(float speed);
 
     void SetMoveMode(int32_t mode);

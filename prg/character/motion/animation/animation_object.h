@@ -173,11 +173,14 @@ public:
     const AnimationPackResource* GetPack() const { return m_pack; }
     const ScriptResource* GetScriptResource() const { return m_scriptResource; }
     bool HasRunningScripts() const { return m_runningList != nullptr; }
+    // The playback rate: motion time advances by dt x rate (1 normal,
+    // negative backwards). A start takes its request's rate, so a rate
+    // written while a start is requested is also the starting motion's:
+    // callers write it after asking for the motion it belongs to. (A
+    // character's movement scale, which leaves motion time alone, is its
+    // root axis scale.)
     float GetSpeed() const { return m_speed; }
-    void SetSpeed(float speed) { m_speed = speed; }
-    // The playback speed now and, while a start is requested, of the
-    // motion that starts (a start takes its request's speed).
-    void SetPlaybackSpeed(float speed)
+    void SetSpeed(float speed)
     {
         m_speed = speed;
         if (m_startRequested)
@@ -199,7 +202,7 @@ public:
     // the base speed and returned (an empty range lo >= hi gives min below
     // lo and max from lo on).
     float SpeedFromStick(float stick, float lo, float hi, float min, float max);
-    // The base speed scales the playback speed: the motion advances by
+    // The base speed scales the playback rate: the motion advances by
     // dt x GetPace(). It holds for the motion that plays and for a motion
     // requested in the same frame; a motion started later begins at 1.
     float GetBaseSpeed() const { return m_baseSpeed; }

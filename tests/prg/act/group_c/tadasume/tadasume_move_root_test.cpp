@@ -62,6 +62,50 @@ TEST_F(TadasumeMoveRootTest, TheStrafeTurnsAboutTheTargetAndHidesTheCircleInItsW
     EXPECT_TRUE(Finished());
 }
 
+// A lunge covers the way to a far target at its own pace: requested with
+// the act, the starting motion takes the stretch; the guard strike's lunge,
+// already playing, keeps it until its recovery is asked for.
+TEST_F(TadasumeMoveRootTest, LungesStretchTheirWayToAFarTargetAtTheirOwnPace)
+{
+    struct Row {
+        const char* name;
+        int32_t state;
+        int32_t motion;
+        float horizontal;
+        float scale;
+    };
+    const Row rows[] = {
+        {"strike within reach", TadaState::ATTACK, 17, 200.0f, 1.0f},
+        {"strike twice its reach away", TadaState::ATTACK, 17, 500.0f, 2.0f},
+        {"grapple twice its reach away", TadaState::STAND_GRAPPLE, 25, 400.0f, 2.0f},
+    };
+    MakeScene();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bb().GetFloat(KeysBC::HorizontalDistanceToTarget) = row.horizontal;
+        Enter(row.state);
+        EXPECT_EQ(Pending(), row.motion);
+        StartPending();
+        EXPECT_FLOAT_EQ(ghost->animation.GetRootAxisScale().x, row.scale);
+        EXPECT_EQ(ghost->animation.GetSpeed(), 1.0f);
+    }
+
+    bb().GetFloat(KeysBC::HorizontalDistanceToTarget) = 500.0f;
+    Enter(TadaState::GUARD_ATTACK);
+    PlayNow(17);
+    Clock(0.1f, 0.2f);
+    Run();
+    ASSERT_TRUE(ghost->animation.IsKeepingRootSettings());
+    Animation::MotionStep step;
+    ghost->animation.Update(ghost, &ghost->motion, &step);
+    EXPECT_FLOAT_EQ(ghost->motion.GetRootAxisScale().x, 2.0f) << "the playing lunge is stretched";
+    EXPECT_EQ(ghost->animation.GetSpeed(), 1.0f);
+    EndMotion();
+    Run();
+    EXPECT_EQ(Pending(), 22);
+    EXPECT_EQ(ghost->animation.GetRootAxisScale().x, 1.0f) << "the recovery carries its own way";
+}
+
 TEST_F(TadasumeMoveRootTest, AHitDuringTheApproachWarpsAheadOfTheTarget)
 {
     MakeScene(true, Math::Vector4{0.0f, 0.0f, 400.0f, 1.0f});

@@ -179,10 +179,26 @@ TEST_F(Ouse2MoveRootTest, TheSlidesShowOuse2AndNeverEndByThemselves)
         Request(o, act);
         Step();
         EXPECT_EQ(History(o).back().requestedMotion, act == Ouse2Act::HAKOGRASP_SLIDE_R ? 39 : 38);
-        EXPECT_EQ(History(o).back().playbackSpeed, 8.0f);
+        EXPECT_EQ(History(o).back().movementScale, 8.0f) << "the slide carries OUSE2 eight times its way";
+        EXPECT_EQ(History(o).back().playbackSpeed, 1.0f) << "at the motion's own pace";
         EXPECT_NE(o->flags & kOuse2FlagShown, 0u);
         EXPECT_EQ(StepsUntilEnd(o, 300), -1);
         EXPECT_EQ(History(o).back().opacity, 1.0f);
+    }
+}
+
+TEST_F(Ouse2MoveRootTest, TheSideMovesCarryOuse2TwiceTheirWayAtTheirOwnPace)
+{
+    float x = 0.0f;
+    for (const int32_t act : {Ouse2Act::MOVE_LEFT, Ouse2Act::MOVE_RIGHT}) {
+        SCOPED_TRACE(act);
+        Character::CharacterObject* o = Scene(Math::Vector4{x += 3000.0f, 160.0f, 2000.0f, 1.0f});
+        ASSERT_NE(o, nullptr);
+        Request(o, act, 50.0f);
+        Step();
+        EXPECT_EQ(History(o).back().motion, act == Ouse2Act::MOVE_LEFT ? 4 : 7);
+        EXPECT_EQ(History(o).back().movementScale, 2.0f);
+        EXPECT_EQ(History(o).back().playbackSpeed, 1.0f);
     }
 }
 

@@ -200,6 +200,16 @@ TEST_F(HakamoriMoveRootTest, TheApproachCountVanishesTheWalkerNearTheTarget)
     EXPECT_GT(bb().FindFloat(KeysE::kActTimer), 14.0f);
 }
 
+// The rate is written after the walk's restart was asked for: the start
+// keeps it.
+TEST_F(HakamoriMoveRootTest, TheWalkInWithTheCompanionPlaysAtItsOwnRateFromItsStart)
+{
+    const StepRecord& r = StepInto(HakaAct::WALK_IN_WITH_BUDDY);
+    EXPECT_EQ(r.requestedMotion, 1);
+    EXPECT_EQ(r.motion, 1);
+    EXPECT_EQ(r.playbackSpeed, 1.5f);
+}
+
 TEST_F(HakamoriMoveRootTest, ACallerGetsReadyWithAtMost45SecondsLeft)
 {
     for (const float left : {45.01f, 45.0f}) {

@@ -97,19 +97,110 @@ TEST_F(IsameMoveRootTest, TheClingingAttackReappearsBesideTheTargetAndKeepsItsPl
     EXPECT_TRUE(Finished());
 }
 
-TEST_F(IsameMoveRootTest, RangeSpeedStandsStillNearTheTarget)
+TEST_F(IsameMoveRootTest, RangeScaleStretchesTheLungeAtItsOwnPace)
 {
     struct Row {
         float flat;
-        float speed;
+        float scale;
     };
-    for (const Row& row : {Row{80.0f, 0.0f}, Row{280.0f, 1.0f}, Row{-1.0f, 0.0f}}) {
+    for (const Row& row : {Row{80.0f, 0.0f}, Row{280.0f, 1.0f}, Row{480.0f, 2.0f}, Row{-1.0f, 0.0f}}) {
         SCOPED_TRACE(row.flat);
         bb().GetFloat(KeysE::kTargetFlatDistance) = row.flat;
         Enter(IsameAct::FLY_ATTACK2);
         EXPECT_EQ(Pending(), 20);
-        EXPECT_FLOAT_EQ(ghost->animation.GetSpeed(), row.speed);
-        EXPECT_FLOAT_EQ(ghost->animation.GetPendingSpeed(), row.speed) << "the starting motion takes it";
+        StartPending();
+        EXPECT_FLOAT_EQ(ghost->animation.GetRootAxisScale().x, row.scale) << "the started motion takes it";
+        EXPECT_FLOAT_EQ(ghost->animation.GetRootAxisScale().z, row.scale);
+        EXPECT_FALSE(ghost->animation.IsKeepingRootSettings());
+        EXPECT_EQ(ghost->animation.GetSpeed(), 1.0f) << "its motion time runs at the normal rate";
+    }
+}
+
+TEST_F(IsameMoveRootTest, TheApproachesAndTheCompanionRunScaleTheirWayNotTheirPace)
+{
+    struct Row {
+        const char* name;
+        int32_t act;
+        int32_t motion;
+        float scale;
+    };
+    const Row rows[] = {
+        {"MOVE_TO_TARGET", IsameAct::MOVE_TO_TARGET, 3, 3.0f},
+        {"MOVE_LEFT", IsameAct::MOVE_LEFT, 9, 2.0f},
+        {"MOVE_RIGHT", IsameAct::MOVE_RIGHT, 12, 2.0f},
+        {"BUDDY_GRAPPLE", IsameAct::BUDDY_GRAPPLE, 3, 3.0f},
+    };
+    bb().GetInt(KeysE::kBuddyLinkState) = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayNow(0);
+        Enter(row.act);
+        EXPECT_EQ(Pending(), row.motion);
+        StartPending();
+        EXPECT_FLOAT_EQ(ghost->animation.GetRootAxisScale().x, row.scale);
+        EXPECT_EQ(ghost->animation.GetSpeed(), 1.0f);
+    }
+}
+
+TEST_F(IsameMoveRootTest, TheEventWalkWalksOnTheSpotWhileItWaitsForAnAttackSlot)
+{
+    Enter(IsameAct::EVENT_WALK_M01A);
+    PlayNow(3);
+    bb().GetFloat(KeysE::kTargetFlatDistance) = 50.0f;
+    bb().GetUInt(KeysE::kAttackSlotWait) = 1;
+    Continue();
+    EXPECT_FALSE(ghost->animation.IsStartRequested()) << "no grab without a slot";
+    EXPECT_EQ(ghost->animation.GetSpeed(), 1.0f) << "the walk clip keeps advancing";
+    EXPECT_EQ(ghost->animation.GetRootAxisScale().x, 0.0f);
+    EXPECT_EQ(ghost->animation.GetRootAxisScale().z, 0.0f);
+    ASSERT_TRUE(ghost->animation.IsKeepingRootSettings());
+    // Kept, the scale reaches the motion object in an update without a start.
+    Animation::MotionStep step;
+    ghost->animation.Update(ghost, &ghost->motion, &step);
+    EXPECT_EQ(ghost->motion.GetRootAxisScale().x, 0.0f);
+
+    // With a slot it walks its full way, and grabs within reach.
+    bb().GetUInt(KeysE::kAttackSlotWait) = 0;
+    Continue();
+    ASSERT_TRUE(ghost->animation.IsStartRequested());
+    EXPECT_EQ(Pending(), 78);
+    EXPECT_FLOAT_EQ(ghost->animation.GetRootAxisScale().x, 0.1f) << "the grab carries it a tenth of its way";
+    StartPending();
+    EXPECT_EQ(ghost->animation.GetSpeed(), 1.0f);
+}
+
+TEST_F(IsameMoveRootTest, AfterTheGrabTheFirstEventWalkPlaysAtHalfRate)
+{
+    struct Row {
+        const char* name;
+        int32_t act;
+        int32_t grab;
+        float rate;
+    };
+    const Row rows[] = {
+        {"EVENT_WALK_M01A", IsameAct::EVENT_WALK_M01A, 78, 0.5f},
+        {"EVENT_APP_WALK_M01A keeps the normal rate", CharacterAct::ISAME_ComBehavior::IsameMoveAct::EVENT_APP_WALK_M01A,
+         43, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Enter(row.act);
+        PlayNow(3);
+        bb().GetFloat(KeysE::kTargetFlatDistance) = 50.0f;
+        Continue();
+        ASSERT_EQ(Pending(), row.grab);
+        StartPending();
+        EndMotion();
+        Continue();
+        ASSERT_TRUE(ghost->animation.IsStartRequested());
+        EXPECT_EQ(Pending(), 3);
+        StartPending();
+        EXPECT_EQ(ghost->animation.GetSpeed(), row.rate) << "the walk after the grab";
+        // Walking on, the steps rewrite the scale and leave the rate.
+        bb().GetFloat(KeysE::kTargetFlatDistance) = 500.0f;
+        Continue();
+        EXPECT_EQ(ghost->animation.GetSpeed(), row.rate);
+        EXPECT_EQ(ghost->animation.GetRootAxisScale().x, 1.0f);
     }
 }
 

@@ -374,7 +374,7 @@ TEST_F(AnimationObjectTest, SpeedFromStickIsStoredAsTheBaseSpeed)
 TEST_F(AnimationObjectTest, TheBaseSpeedScalesTheAdvanceUntilALaterMotionStarts)
 {
     Start(kLoop);
-    m_object.SetPlaybackSpeed(2.0f);
+    m_object.SetSpeed(2.0f);
     m_object.SpeedFromStick(0.5f, 0.125f, 0.875f, 0.5f, 1.15f);
     Step(0.1f);
     EXPECT_NEAR(m_object.GetPosition(), 0.1f * 2.0f * 0.825f, 1e-6) << "playback speed times base speed";
@@ -405,16 +405,26 @@ TEST_F(AnimationObjectTest, TheMotionVectorOutlivesAMotionStart)
     EXPECT_EQ(m_object.GetMotionVectorMode(), 2);
 }
 
-TEST_F(AnimationObjectTest, APlaybackSpeedAlsoHoldsForTheMotionAboutToStart)
+TEST_F(AnimationObjectTest, ARateSetWhileAStartIsPendingSurvivesTheStart)
 {
-    m_object.SetPlaybackSpeed(1.5f);
+    m_object.SetSpeed(1.5f);
     EXPECT_EQ(m_object.GetSpeed(), 1.5f);
     Start(kStop);
+    EXPECT_EQ(m_object.GetSpeed(), 1.0f) << "a rate written before the request gives way to the request's";
+
     m_object.PlayMotion(kLoop, 0, 0.0f, 1.0f, 0.0f);
-    m_object.SetPlaybackSpeed(2.0f);
-    EXPECT_EQ(m_object.GetPendingSpeed(), 2.0f) << "a start takes its request's speed";
+    m_object.SetSpeed(0.5f);
+    EXPECT_EQ(m_object.GetPendingSpeed(), 0.5f) << "a start takes its request's rate";
     Step(0.1f);
-    EXPECT_EQ(m_object.GetSpeed(), 2.0f);
+    EXPECT_EQ(m_object.GetMotionId(), kLoop);
+    EXPECT_EQ(m_object.GetSpeed(), 0.5f);
+    EXPECT_NEAR(m_object.GetPosition(), 0.05f, 1e-6) << "the new motion's first step runs at the rate";
+    // The loop's restart carries the rate on.
+    Step(2.0f);
+    ASSERT_TRUE(m_object.HasLooped());
+    Step(0.1f);
+    EXPECT_TRUE(m_object.HasStartedMotion());
+    EXPECT_EQ(m_object.GetSpeed(), 0.5f);
 }
 
 }  // namespace
