@@ -5,6 +5,7 @@
 #include "layout/layout_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -14,6 +15,17 @@ constexpr float kFullAlpha = 255.0f;
 LayoutCommonFade* g_installedFade = nullptr;
 
 }  // namespace
+
+// The screen is covered once the cover stands whole and uncovered once it
+// is gone, whether a fade-in ended or the cover was taken away at once.
+void LayoutCommonFade::ChangeState(int32_t state)
+{
+    if (state == kCovered && m_state != kCovered)
+        System::ReportMilestone("screen: covered");
+    else if (state == kIdle && m_state != kIdle)
+        System::ReportMilestone("screen: uncovered");
+    m_state = state;
+}
 
 void LayoutCommonFade::HidePane(qmgl::scl::CPane* pane)
 {
@@ -62,13 +74,13 @@ void LayoutCommonFade::StartFadeOut(int32_t frames)
     if (frames == 0 && m_delay == 0) {
         ShowActive(true);
         m_alpha = kFullAlpha;
-        m_state = kCovered;
+        ChangeState(kCovered);
         return;
     }
     // The alpha stays: a cover that is partly up ramps on from there.
     m_duration = frames;
     ShowActive(false);
-    m_state = kCovering;
+    ChangeState(kCovering);
 }
 
 void LayoutCommonFade::StartFadeIn(int32_t frames, int32_t priority)
@@ -77,12 +89,12 @@ void LayoutCommonFade::StartFadeIn(int32_t frames, int32_t priority)
     m_duration = frames;
     m_counter = 0;
     ShowActive(false);
-    m_state = kUncovering;
+    ChangeState(kUncovering);
 }
 
 void LayoutCommonFade::Reset()
 {
-    m_state = kIdle;
+    ChangeState(kIdle);
     m_alpha = 0.0f;
     m_duration = 0;
     m_counter = 0;
@@ -94,7 +106,7 @@ void LayoutCommonFade::Reset()
 
 void LayoutCommonFade::Setup()
 {
-    m_state = kIdle;
+    ChangeState(kIdle);
     m_alpha = 0.0f;
     m_duration = 0;
     m_counter = 0;
@@ -108,7 +120,7 @@ void LayoutCommonFade::Setup()
 
 void LayoutCommonFade::Cleanup()
 {
-    m_state = kIdle;
+    ChangeState(kIdle);
     m_blackPane = nullptr;
     m_whitePane = nullptr;
     m_activePane = nullptr;
@@ -130,11 +142,11 @@ void LayoutCommonFade::Update()
             } else if (covering) {
                 SetActiveAlpha(255);
                 m_alpha = kFullAlpha;
-                m_state = kCovered;
+                ChangeState(kCovered);
             } else {
                 HidePane(m_activePane);
                 m_alpha = 0.0f;
-                m_state = kIdle;
+                ChangeState(kIdle);
             }
             ++m_counter;
         }

@@ -3,7 +3,8 @@
 // stands to 255 over a number of update steps, a fade-in back to 0; a delay
 // holds the ramp for a number of steps first. States: 0 idle, 1 covering,
 // 2 covered, 3 uncovering. The layout advances and is queued only while the
-// state is not 0.
+// state is not 0. It reports "screen: covered" and "screen: uncovered" as
+// milestones.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -45,6 +46,7 @@ public:
     int32_t GetDelay() const { return m_delay; }
 
 private:
+    void ChangeState(int32_t state);
     void HidePane(qmgl::scl::CPane* pane);
     void ShowActive(bool full);
     void SetActiveAlpha(int32_t alpha);
