@@ -16,14 +16,18 @@ LayoutCommonFade* g_installedFade = nullptr;
 
 }  // namespace
 
-// The screen is covered once the cover stands whole and uncovered once it
-// is gone, whether a fade-in ended or the cover was taken away at once.
+// The screen is covered once the cover stands whole and uncovered once that
+// cover is gone, whether a fade-in ended or it was taken away at once; a
+// cover that never stood whole is not told.
 void LayoutCommonFade::ChangeState(int32_t state)
 {
-    if (state == kCovered && m_state != kCovered)
+    if (state == kCovered && !m_toldCovered) {
         System::ReportMilestone("screen: covered");
-    else if (state == kIdle && m_state != kIdle)
+        m_toldCovered = true;
+    } else if (state == kIdle && m_toldCovered) {
         System::ReportMilestone("screen: uncovered");
+        m_toldCovered = false;
+    }
     m_state = state;
 }
 

@@ -57,6 +57,7 @@ private:
     int32_t m_duration = 0;
     int32_t m_counter = 0;
     int32_t m_delay = 0;
+    bool m_toldCovered = false;  // "screen: covered" told, "uncovered" not yet
     qmgl::scl::CPane* m_blackPane = nullptr;  // panes belong to the screen layout
     qmgl::scl::CPane* m_whitePane = nullptr;
     qmgl::scl::CPane* m_activePane = nullptr;
