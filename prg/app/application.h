@@ -88,6 +88,9 @@ struct ApplicationOptions {
     // Given the processor time of every update pass and render submission,
     // and the arenas' peaks at shutdown. Null: no figures.
     FrameStats* frameStats = nullptr;
+    // Every this many update passes the player's position is logged; 0:
+    // never.
+    int32_t positionPasses = 0;
 };
 
 class Application final : public IApplicationShell, private IWindowChangeTarget {

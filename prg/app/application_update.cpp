@@ -10,6 +10,7 @@
 #include "app/pause_manager.h"
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
+#include "app/run_control/position_log.h"
 #include "host/os/message_queue.h"
 #include "host/os/thread_cpu_time.h"
 #include "host/os/window.h"
@@ -111,6 +112,9 @@ void Application::RunUpdateSide(bool stopSignalled)
         Update();
         if (m_options.frameStats != nullptr)
             m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
+        if (m_options.positionPasses > 0 &&
+            m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)
+            LogPlayerPosition();
     } else {
         ShutdownScene();
     }

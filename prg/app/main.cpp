@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     Game::ApplicationOptions game;
     game.padScript = padScript.get();
     game.frameStats = stats.get();
+    game.positionPasses = options.positionPasses;
     Game::EntryOptions entry;
     entry.gameOptions = &game;
     if (padScript != nullptr)

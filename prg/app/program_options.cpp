@@ -1,10 +1,18 @@
 #include "app/program_options.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 namespace Game {
+namespace {
+
+// A bound that keeps the pass count far from overflow; a run at 60 passes a
+// second logs at least every few hours.
+constexpr long kMaxPositionPasses = 1000000;
+
+}  // namespace
 
 bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions* options, std::string* error)
 {
@@ -31,6 +39,15 @@ bool ParseProgramOptions(int argc, const char* const* argv, ProgramOptions* opti
                 return false;
             }
             (option == "--stats" ? options->statsFile : options->padScript) = argv[++n];
+        } else if (option == "--log-position") {
+            char* end = nullptr;
+            const long passes = n + 1 < argc ? std::strtol(argv[n + 1], &end, 10) : 0;
+            if (n + 1 >= argc || end == argv[n + 1] || *end != '\0' || passes < 1 || passes > kMaxPositionPasses) {
+                *error = "--log-position needs a number of passes (1 to 1000000)";
+                return false;
+            }
+            options->positionPasses = static_cast<int>(passes);
+            ++n;
         } else {
             *error = std::string("unknown option ") + argv[n];
             return false;
@@ -50,6 +67,8 @@ void PrintProgramUsage(std::FILE* out)
                "  --stats FILE       at exit write the frame count, the update and render\n"
                "                     processor times per frame and the arenas' peaks to\n"
                "                     FILE (\"-\": to the log)\n"
+               "  --log-position N   every N update passes log the player's position and\n"
+               "                     room\n"
                "  --help             print this and stop\n",
                out);
 }

@@ -18,6 +18,9 @@ struct ProgramOptions {
     std::string padScript;
     // Where the frame figures go at exit ("-": the log); empty: nowhere.
     std::string statsFile;
+    // Every this many update passes the player's position goes to the log;
+    // 0: never.
+    int positionPasses = 0;
     // Print the options and stop.
     bool help = false;
 };

@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "menu/menu_state_names.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -20,6 +22,18 @@ void FreeMenuStackNode(void* node)
 bool IsMenuStateId(int32_t id)
 {
     return id >= 0 && id < kStateIdCount;
+}
+
+// A state opens when it is entered and closes when it exits; a state that a
+// push suspends stays open below the new one.
+void ReportOpened(int32_t id)
+{
+    System::ReportMilestone("menu: %s opens", GetMenuStateName(id));
+}
+
+void ReportClosed(int32_t id)
+{
+    System::ReportMilestone("menu: %s closes", GetMenuStateName(id));
 }
 
 }  // namespace
@@ -81,6 +95,7 @@ bool MenuStateManager::Start(int32_t id)
     m_current = m_states[id];
     m_currentId = id;
     m_current->Enter();
+    ReportOpened(id);
     return true;
 }
 
@@ -159,10 +174,12 @@ bool MenuStateManager::Update()
     if (m_top != nullptr) {
         if (m_current != m_top->state) {
             if (m_current != nullptr) {
-                if (m_requestKind == kRequestPush)
+                if (m_requestKind == kRequestPush) {
                     m_current->Suspend();
-                else
+                } else {
                     m_current->Exit();
+                    ReportClosed(m_currentId);
+                }
             }
             m_previous = m_current;
             m_previousId = m_currentId;
@@ -170,10 +187,12 @@ bool MenuStateManager::Update()
             // The id the state was pushed under: after two backs in a row
             // the requested (previous) id would name the state left last.
             m_currentId = m_top->id;
-            if (m_requestKind == kRequestBack)
+            if (m_requestKind == kRequestBack) {
                 m_current->Resume();
-            else
+            } else {
                 m_current->Enter();
+                ReportOpened(m_currentId);
+            }
             m_current->OnEntered();
             ForgetRequest();
         }
@@ -185,9 +204,11 @@ bool MenuStateManager::Update()
     if (m_current != nullptr) {
         // Forgotten once exited, so that a machine left done exits it once.
         MenuStateBase* last = m_current;
+        const int32_t lastId = m_currentId;
         m_current = nullptr;
         m_currentId = kStateNone;
         last->Exit();
+        ReportClosed(lastId);
     }
     return true;
 }

@@ -263,19 +263,29 @@ int32_t CheckPosition(Impl&)
     return NearLimitedObject(*data, camera) ? kPhotoModeRefusedByPosition : kPhotoModeAllowed;
 }
 
-using PhotoModeGroup = int32_t (*)(Impl& scene);
-constexpr PhotoModeGroup kPhotoModeGroups[] = {CheckScreen,     CheckTouch,       CheckPlayer,  CheckEvents,
-                                               CheckCharacters, CheckMissionRoom, CheckPosition};
+struct PhotoModeGroup {
+    const char* name;  // the check's name in the log
+    int32_t (*check)(Impl& scene);
+};
+constexpr PhotoModeGroup kPhotoModeGroups[] = {
+    {"screen", CheckScreen},         {"touch", CheckTouch},           {"player", CheckPlayer},
+    {"events", CheckEvents},         {"characters", CheckCharacters}, {"mission room", CheckMissionRoom},
+    {"position", CheckPosition}};
 
 }  // namespace
 
-int32_t IngameScene::IngameSceneImpl::CheckPhotoModeAvailable()
+int32_t IngameScene::IngameSceneImpl::CheckPhotoModeAvailable(const char** decidedBy)
 {
-    for (PhotoModeGroup group : kPhotoModeGroups) {
-        const int32_t answer = group(*this);
-        if (answer != kNoAnswer)
+    for (const PhotoModeGroup& group : kPhotoModeGroups) {
+        const int32_t answer = group.check(*this);
+        if (answer != kNoAnswer) {
+            if (decidedBy != nullptr)
+                *decidedBy = group.name;
             return answer;
+        }
     }
+    if (decidedBy != nullptr)
+        *decidedBy = nullptr;
     return kPhotoModeAllowed;
 }
 

@@ -129,6 +129,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepEnterPhotoMode(Graphics::Rend
             fade->StartFadeIn(kPhotoModeFadeFrames, kPhotoModeFadePriority);
     }
     m_photoMode.Start();
+    System::ReportMilestone("photo mode: entered");
     m_step = &IngameSceneImpl::StepPhotoMode;
     m_submit = &IngameSceneImpl::SubmitPhotoModeFrame;
     return {};
@@ -166,6 +167,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepLeavePhotoMode(Graphics::Rend
         }
     }
     m_photoMode.Exit();
+    System::ReportMilestone("photo mode: left");
     SceneFlow::SetPhotoModeActive(false);
     IngameMenu::ReturnToPlay(*this, false);
     return {};

@@ -25,6 +25,7 @@
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::IngamePlay {
 namespace {
@@ -92,11 +93,15 @@ bool CheckPhotoMode(Impl& scene, InputFrame& input)
     input.combo = Held(input, kActionFinder) && Pressed(input, kActionPhotoMode);
     if (!input.combo)
         return false;
-    const int32_t answer = scene.CheckPhotoModeAvailable();
+    const char* decidedBy = nullptr;
+    const int32_t answer = scene.CheckPhotoModeAvailable(&decidedBy);
     if (answer == kPhotoModeAllowed) {
         scene.EnterPhotoMode();
         return true;
     }
+    // A silent refusal looks to a script like a combination never pressed.
+    System::ReportMilestone("photo mode: refused by the %s check%s", decidedBy != nullptr ? decidedBy : "unknown",
+                            answer == kPhotoModeRefusedSilently ? " (silently)" : "");
     if (answer == kPhotoModeRefusedByScene || answer == kPhotoModeRefusedByPosition) {
         Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow();
         if (window != nullptr && !window->IsMessageOpen()) {

@@ -96,7 +96,9 @@ public:
     // The play step and what it decides with.
     TransitionHolder StepPlay(Graphics::RenderFrame* frame);
     // 0 silently refused, 1 or 2 refused with a message, 3 allowed.
-    int32_t CheckPhotoModeAvailable();
+    // `decidedBy`, when given, names the check that answered (null when
+    // none refused).
+    int32_t CheckPhotoModeAvailable(const char** decidedBy = nullptr);
     // Whether it closed a refusal message.
     bool CloseRefusalMessage();
     void SetTextWindowsVisible(bool visible);

@@ -497,9 +497,14 @@ private:
     // The wet level's end: effects 14 and 13 stop and act 311 is asked for
     // when the current motion has a variant of kind 9, 10, 0 or 1.
     void EndWetLevel();
+    // Tells a change of her hit points since the last update, and her death.
+    void ReportLife();
 
     int32_t m_kind;
     Character::CharacterObject* m_character;
+    // The hit points last told; none before her first update.
+    static constexpr int32_t kLifeNotTold = INT32_MIN;
+    int32_t m_toldLife = kLifeNotTold;
     qmgl::IMemoryAllocator* m_attachedAllocator = nullptr;
     qmgl::CModelObject* m_attachedModel = nullptr;
     const Graphics::ModelControlTable* m_attachedOps = nullptr;

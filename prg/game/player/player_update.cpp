@@ -19,6 +19,7 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::Player {
 namespace {
@@ -240,10 +241,27 @@ void PlayerObject::UpdateAttachedModel(float step)
                                 static_cast<const Graphics::ModelOperationTable*>(m_character->modelOps), step);
 }
 
+// Whatever changed them (a hit, a touch, a script, a revive), each update
+// sees the hit points they came to; the first update only takes them in.
+void PlayerObject::ReportLife()
+{
+    const int32_t life = m_character->hitPoints;
+    if (life == m_toldLife)
+        return;
+    if (m_toldLife != kLifeNotTold) {
+        System::ReportMilestone("player: hit points %d of %d", static_cast<int>(life),
+                                static_cast<int>(m_character->maxHitPoints));
+        if (life <= 0 && m_toldLife > 0)
+            System::ReportMilestone("player: dies");
+    }
+    m_toldLife = life;
+}
+
 void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)
 {
     if (character == nullptr || character != m_character)
         return;
+    ReportLife();
     if (character->externalControl) {
         UpdateExternallyControlled(context);
         return;

@@ -5,6 +5,7 @@
 #include "layout/layout_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -14,6 +15,21 @@ constexpr float kFullAlpha = 255.0f;
 LayoutCommonFade* g_installedFade = nullptr;
 
 }  // namespace
+
+// The screen is covered once the cover stands whole and uncovered once that
+// cover is gone, whether a fade-in ended or it was taken away at once; a
+// cover that never stood whole is not told.
+void LayoutCommonFade::ChangeState(int32_t state)
+{
+    if (state == kCovered && !m_toldCovered) {
+        System::ReportMilestone("screen: covered");
+        m_toldCovered = true;
+    } else if (state == kIdle && m_toldCovered) {
+        System::ReportMilestone("screen: uncovered");
+        m_toldCovered = false;
+    }
+    m_state = state;
+}
 
 void LayoutCommonFade::HidePane(qmgl::scl::CPane* pane)
 {
@@ -62,13 +78,13 @@ void LayoutCommonFade::StartFadeOut(int32_t frames)
     if (frames == 0 && m_delay == 0) {
         ShowActive(true);
         m_alpha = kFullAlpha;
-        m_state = kCovered;
+        ChangeState(kCovered);
         return;
     }
     // The alpha stays: a cover that is partly up ramps on from there.
     m_duration = frames;
     ShowActive(false);
-    m_state = kCovering;
+    ChangeState(kCovering);
 }
 
 void LayoutCommonFade::StartFadeIn(int32_t frames, int32_t priority)
@@ -77,12 +93,12 @@ void LayoutCommonFade::StartFadeIn(int32_t frames, int32_t priority)
     m_duration = frames;
     m_counter = 0;
     ShowActive(false);
-    m_state = kUncovering;
+    ChangeState(kUncovering);
 }
 
 void LayoutCommonFade::Reset()
 {
-    m_state = kIdle;
+    ChangeState(kIdle);
     m_alpha = 0.0f;
     m_duration = 0;
     m_counter = 0;
@@ -94,7 +110,7 @@ void LayoutCommonFade::Reset()
 
 void LayoutCommonFade::Setup()
 {
-    m_state = kIdle;
+    ChangeState(kIdle);
     m_alpha = 0.0f;
     m_duration = 0;
     m_counter = 0;
@@ -108,7 +124,7 @@ void LayoutCommonFade::Setup()
 
 void LayoutCommonFade::Cleanup()
 {
-    m_state = kIdle;
+    ChangeState(kIdle);
     m_blackPane = nullptr;
     m_whitePane = nullptr;
     m_activePane = nullptr;
@@ -130,11 +146,11 @@ void LayoutCommonFade::Update()
             } else if (covering) {
                 SetActiveAlpha(255);
                 m_alpha = kFullAlpha;
-                m_state = kCovered;
+                ChangeState(kCovered);
             } else {
                 HidePane(m_activePane);
                 m_alpha = 0.0f;
-                m_state = kIdle;
+                ChangeState(kIdle);
             }
             ++m_counter;
         }

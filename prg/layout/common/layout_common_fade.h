@@ -3,7 +3,8 @@
 // stands to 255 over a number of update steps, a fade-in back to 0; a delay
 // holds the ramp for a number of steps first. States: 0 idle, 1 covering,
 // 2 covered, 3 uncovering. The layout advances and is queued only while the
-// state is not 0.
+// state is not 0. It reports "screen: covered" and "screen: uncovered" as
+// milestones.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -45,6 +46,7 @@ public:
     int32_t GetDelay() const { return m_delay; }
 
 private:
+    void ChangeState(int32_t state);
     void HidePane(qmgl::scl::CPane* pane);
     void ShowActive(bool full);
     void SetActiveAlpha(int32_t alpha);
@@ -55,6 +57,7 @@ private:
     int32_t m_duration = 0;
     int32_t m_counter = 0;
     int32_t m_delay = 0;
+    bool m_toldCovered = false;  // "screen: covered" told, "uncovered" not yet
     qmgl::scl::CPane* m_blackPane = nullptr;  // panes belong to the screen layout
     qmgl::scl::CPane* m_whitePane = nullptr;
     qmgl::scl::CPane* m_activePane = nullptr;

@@ -36,6 +36,9 @@ TEST(ProgramOptions, TheCommandLineIsTakenOrRefusedBeforeAnythingStarts)
     ASSERT_TRUE(Parse({"--pad-script", "walk.pad", "--stats", "-"}, &options, &error)) << error;
     EXPECT_EQ(options.padScript, "walk.pad");
     EXPECT_EQ(options.statsFile, "-");
+    EXPECT_EQ(options.positionPasses, 0);
+    ASSERT_TRUE(Parse({"--log-position", "30"}, &options, &error)) << error;
+    EXPECT_EQ(options.positionPasses, 30);
 
     struct Case {
         std::vector<std::string> words;
@@ -49,6 +52,11 @@ TEST(ProgramOptions, TheCommandLineIsTakenOrRefusedBeforeAnythingStarts)
         {{"--pad-script"}, "--pad-script needs a file"},
         {{"--pad-script", ""}, "--pad-script needs a file"},
         {{"--stats"}, "--stats needs a file"},
+        {{"--log-position"}, "--log-position needs a number of passes"},
+        {{"--log-position", "0"}, "--log-position needs a number of passes"},
+        {{"--log-position", "-5"}, "--log-position needs a number of passes"},
+        {{"--log-position", "12x"}, "--log-position needs a number of passes"},
+        {{"--log-position", "1000001"}, "--log-position needs a number of passes"},
     };
     for (const Case& c : refused) {
         error.clear();

@@ -13,6 +13,7 @@
 #include "support/arena_exhaustion.h"
 #include "support/arena_scope.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace {
 
@@ -285,6 +286,33 @@ TEST_F(MenuStateManagerTest, StackNodesThatCannotBeMadeRefuseWithoutThrowing)
     EXPECT_EQ(manager.GetStackDepth(), 1);
     full.FreeAll();
     EXPECT_TRUE(manager.Start(1));
+}
+
+// A script follows the menus by their milestones: a state opens when it is
+// entered and closes when it exits, and one that a push suspends stays open.
+TEST_F(MenuStateManagerTest, EachStateSaysWhenItOpensAndCloses)
+{
+    std::vector<std::string> lines;
+    System::SetMilestoneListener(
+        [](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
+        &lines);
+    ASSERT_TRUE(manager.Start(0));
+    ASSERT_FALSE(manager.Update());
+    Pushed(1);
+    b.RequestBack();
+    b.ApplyRequest();
+    ASSERT_FALSE(manager.Update());
+    a.RequestChange(2);
+    a.ApplyRequest();
+    ASSERT_FALSE(manager.Update());
+    c.RequestBack();
+    c.ApplyRequest();
+    EXPECT_TRUE(manager.Update());
+    System::SetMilestoneListener(nullptr, nullptr);
+    const std::vector<std::string> expected = {"menu: title menu opens", "menu: pause opens",
+                                               "menu: pause closes",     "menu: title menu closes",
+                                               "menu: inventory opens",  "menu: inventory closes"};
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
 constexpr uint16_t kOpSelectCompanion = 118;
 constexpr int32_t kPlayerInBox = 9;
-constexpr int32_t kInZone = 13;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;
 constexpr int32_t kAnyFreeSlots = -1;
@@ -162,7 +161,7 @@ std::vector<uint8_t> DoorEvent()
 {
     Asm code;
     code.Op(Asm::kWaitUntil);
-    code.Test(kInZone, {ts::kZone});
+    code.Test(story_files::kInZone, {ts::kZone});
     for (int32_t entry : kDoorTouchEntries)
         code.Op(kOpSetTouchEntry, {entry, 1});
     code.Op(Asm::kEnd);
@@ -200,7 +199,7 @@ std::vector<uint8_t> CompanionEvent()
     Asm code;
     code.Op(kOpLoadCharacterToSlot, {kCompanionType, kCharacterBank, kAnyFreeSlots});
     code.Op(Asm::kWaitUntil);
-    code.Test(kInZone, {ts::kZone});
+    code.Test(story_files::kInZone, {ts::kZone});
     code.Op(kOpWaitCharacterLoad, {kCompanionType});
     code.Op(kOpSelectCompanion, {kCompanionType});
     code.Op(Asm::kEnd);

@@ -10,7 +10,10 @@
 namespace testsupport::story_files {
 
 constexpr uint16_t kOpChangeZone = 283;
+// The fade-in: {on top of the menus, script ticks of two update passes}.
+constexpr uint16_t kOpFadeIn = 178;
 constexpr int32_t kPlayerInCylinder = 10;
+constexpr int32_t kInZone = 13;
 
 SpdCylinder CylinderAt(uint32_t id, const template_stage::Point& p);
 

@@ -2,7 +2,8 @@
 // file of the mission set that start point 10 loads): its start takes the
 // player into the template stage's zone through the same zone change as the
 // first mission's, and its end event ends the mission once she reaches the
-// goal ahead of her in room A. Its start point shows the result screen.
+// goal ahead of her in room A. It has no opening cutscene, so its start
+// uncovers the screen itself. Its start point shows the result screen.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ enum SecondEvent : int32_t {
     kSecondEndEvent,
 };
 enum SecondStoryCylinder : uint32_t { kGoalCylinder };
+// The run leaves the screen covered from the mission's intro on: a start
+// without a cutscene uncovers it itself, over half a second.
+constexpr int32_t kStartFadeTicks = 15;
 
 std::vector<uint8_t> SecondStartEvent()
 {
@@ -39,6 +43,11 @@ std::vector<uint8_t> SecondStartEvent()
 std::vector<uint8_t> SecondEndEvent()
 {
     Asm code;
+    // The start's events run while the run loads, before the run covers the
+    // screen; the fade-in waits for play in the stage's zone.
+    code.Op(Asm::kWaitUntil);
+    code.Test(story_files::kInZone, {ts::kZone});
+    code.Op(story_files::kOpFadeIn, {0, kStartFadeTicks});
     code.Op(Asm::kWaitUntil);
     code.Test(story_files::kPlayerInCylinder, {kGoalCylinder});
     code.Op(Asm::kSetControlMarkA);

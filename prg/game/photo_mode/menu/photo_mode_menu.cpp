@@ -4,6 +4,7 @@
 #include "game/photo_mode/photo_mode_io.h"
 #include "layout/photo/photo_mode_key_layout.h"
 #include "layout/photo/photo_mode_setting_layout.h"
+#include "system/milestone_report.h"
 
 namespace Game::PhotoMode {
 namespace {
@@ -54,6 +55,8 @@ void PhotoModeMenu::Setup(Layout::PhotoModeSettingLayout* setting, Layout::Photo
     m_characterPage.Setup(this, setting, characters);
     m_visible = 1;
     m_page = kCameraPage;
+    m_toldPage = kNoPage;
+    m_toldSubPage = kNotTold;
     SetSettingPane(kCameraPagePane, true);
     if (m_keyLayout != nullptr)
         m_keyLayout->GetHandle().SetPaneVisible(kGuideRootPane, true);
@@ -84,14 +87,31 @@ int32_t PhotoModeMenu::Update(float step)
             WriteGuide();
         }
     }
-    if (m_page == kCameraPage)
-        return m_cameraPage.Update(step);
-    if (m_page != kCharacterPages)
-        return kNothing;
-    const int32_t result = m_characterPage.Update(step);
-    if (m_characterPage.TakeGuideRequest())
-        WriteGuide();
+    int32_t result = kNothing;
+    if (m_page == kCameraPage) {
+        result = m_cameraPage.Update(step);
+    } else if (m_page == kCharacterPages) {
+        result = m_characterPage.Update(step);
+        if (m_characterPage.TakeGuideRequest())
+            WriteGuide();
+    }
+    ReportPage();
     return result;
+}
+
+// The page (and the character pages' sub-page) the menu came to, once a
+// change: the sub-pages change from many places, the menu sees them all.
+void PhotoModeMenu::ReportPage()
+{
+    const int32_t subPage = m_page == kCharacterPages ? m_characterPage.GetSubPage() : PhotoModeCharacterPage::kNoSubPage;
+    if (m_page == m_toldPage && subPage == m_toldSubPage)
+        return;
+    m_toldPage = m_page;
+    m_toldSubPage = subPage;
+    if (m_page == kCameraPage)
+        System::ReportMilestone("photo mode: camera page");
+    else if (m_page == kCharacterPages)
+        System::ReportMilestone("photo mode: character page, sub-page %d", static_cast<int>(subPage));
 }
 
 bool PhotoModeMenu::IsSliding() const { return m_slideIn.IsAnimationPlaying() || m_slideOut.IsAnimationPlaying(); }
@@ -129,6 +149,8 @@ void PhotoModeMenu::SetVisible(bool visible)
         SetSettingPane(kCameraPagePane, visible);
     else if (m_page == kCharacterPages && !m_characterPage.SetVisible(visible))
         return;
+    if ((m_visible != 0) != visible)
+        System::ReportMilestone(visible ? "photo mode: menu shown" : "photo mode: menu hidden");
     m_visible = visible ? 1 : 0;
     if (m_keyLayout != nullptr)
         m_keyLayout->GetHandle().SetPaneVisible(kGuideRootPane, visible);
@@ -166,6 +188,8 @@ void PhotoModeMenu::Destroy()
     m_keyLayout = nullptr;
     m_page = kNoPage;
     m_visible = 0;
+    m_toldPage = kNoPage;
+    m_toldSubPage = kNotTold;
 }
 
 void PhotoModeMenu::SetSettingPane(const char* name, bool visible)

@@ -75,6 +75,7 @@ public:
 
 private:
     void WriteFixedTexts();
+    void ReportPage();
     void SetSettingPane(const char* name, bool visible);
 
     Layout::PhotoModeSettingLayout* m_settingLayout = nullptr;  // not owned
@@ -85,6 +86,10 @@ private:
     Layout::LayoutObject m_slideOut;
     PhotoModeButtonGuide m_guide;
     int32_t m_page = kNoPage;
+    // The page and sub-page last told in the log.
+    static constexpr int32_t kNotTold = -2;
+    int32_t m_toldPage = kNoPage;
+    int32_t m_toldSubPage = kNotTold;
     uint8_t m_visible = 0;
     uint8_t m_deviceGuide = 0;
 };

@@ -31,6 +31,7 @@
 #include "support/character/one_motion_pack.h"
 #include "support/game/recording_camera.h"
 #include "support/item/search_target_rig.h"
+#include "system/milestone_report.h"
 
 namespace {
 
@@ -171,6 +172,33 @@ TEST(PlayerModule, OnlyThePlayerObjectsOwnDescriptorCounts)
 
     Game::Player::ClearPlayerCharacter();
     EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
+}
+
+// A script follows a fight by her hit points: a change is told once,
+// whoever made it, and her fall to none once more as her death.
+TEST(PlayerModule, EachChangeOfHerLifeAndHerDeathAreTold)
+{
+    testsupport::PlayerRig rig;
+    ASSERT_NE(rig.Make(0), nullptr);
+    rig.character->maxHitPoints = 100;
+    rig.character->hitPoints = 100;
+    std::vector<std::string> lines;
+    System::SetMilestoneListener(
+        [](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
+        &lines);
+    rig.character->Update(rig.character, PlayerObjectStep());  // takes her life in
+    rig.character->Update(rig.character, PlayerObjectStep());
+    rig.character->hitPoints = 60;
+    rig.character->Update(rig.character, PlayerObjectStep());
+    rig.character->Update(rig.character, PlayerObjectStep());
+    rig.character->hitPoints = 0;
+    rig.character->Update(rig.character, PlayerObjectStep());
+    rig.character->hitPoints = 100;  // revived
+    rig.character->Update(rig.character, PlayerObjectStep());
+    System::SetMilestoneListener(nullptr, nullptr);
+    const std::vector<std::string> expected = {"player: hit points 60 of 100", "player: hit points 0 of 100",
+                                               "player: dies", "player: hit points 100 of 100"};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(PlayerModule, AnimationScriptsReachThePlayersFlags)

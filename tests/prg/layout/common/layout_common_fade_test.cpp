@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "support/arena_scope.h"
 #include "qmgl/scl/animation/animation.h"
+#include "system/milestone_report.h"
 
 namespace {
 
@@ -138,6 +140,30 @@ TEST_F(LayoutCommonFadeTest, AFadeInWithoutACoverTouchesNoPaneAndEndsAfterItsFra
     EXPECT_EQ(fade.GetState(), LayoutCommonFade::kIdle);
     EXPECT_EQ(rig.Alpha("black_fade"), 0);
     EXPECT_EQ(rig.Alpha("white_fade"), 0);
+}
+
+// A script knows the screen is covered once the cover stands whole, and
+// uncovered once it is gone, by a fade-in's end or by a reset.
+TEST_F(LayoutCommonFadeTest, TheCoverAndItsEndAreToldOnceEach)
+{
+    std::vector<std::string> lines;
+    System::SetMilestoneListener(
+        [](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
+        &lines);
+    fade.StartFadeOutBlack(2, 12);
+    Ramp("black_fade", 5);
+    fade.StartFadeOutBlack(0, 12);  // covered already: not told again
+    fade.StartFadeIn(2, 12);
+    Ramp("black_fade", 2);
+    const size_t beforeEnd = lines.size();
+    Ramp("black_fade", 3);
+    fade.StartFadeOutWhite(0, 12);
+    fade.Reset();
+    System::SetMilestoneListener(nullptr, nullptr);
+    EXPECT_EQ(beforeEnd, 1u) << "uncovering is not uncovered";
+    const std::vector<std::string> expected = {"screen: covered", "screen: uncovered", "screen: covered",
+                                               "screen: uncovered"};
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
