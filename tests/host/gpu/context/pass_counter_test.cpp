@@ -138,4 +138,20 @@ TEST(PassCounterTest, AReadTakesTheCountsSinceTheContextWasMade)
     EXPECT_EQ(Figures(counters), (std::vector<PassFigures>{{u"", 0, 0}, {u"Post", 2, 0}}));
 }
 
+// Markers run every frame once --stats turns them on: the log of them
+// keeps the latest, not the whole run.
+TEST(PassCounterTest, TheMarkerLogKeepsTheLatestMarkers)
+{
+    TestDevice t;
+    const size_t frames = Context::kMarkerLogCapacity / 2 + 10;
+    for (size_t i = 0; i < frames; ++i) {
+        t.context->BeginEvent(i + 1 == frames ? u"last" : u"frame");
+        t.context->EndEvent();
+    }
+    const std::vector<MarkerRecord> markers = t.context->Markers();
+    ASSERT_EQ(markers.size(), Context::kMarkerLogCapacity);
+    EXPECT_EQ(markers[markers.size() - 2].text, u"last");
+    EXPECT_EQ(markers.back().kind, MarkerRecord::kEnd);
+}
+
 }  // namespace
