@@ -5,13 +5,16 @@
 #include "app/character_sound_hookup.h"
 #include "app/pause_manager.h"
 #include "game/camera/camera_manager.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/environment/weather_state.h"
 #include "layout/common/layout_common_fade.h"
 #include "menu/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
 #include "sound/game_sound_services.h"
+#include "sound/se/se_resource_manager.h"
 #include "sound/sound_layout_manager.h"
+#include "system/singleton_ptr.h"
 
 namespace Game {
 namespace {
@@ -75,6 +78,18 @@ bool RainFallingForSound()
     return weather != nullptr && weather->IsRainEnabled() && weather->GetRainCount() != 0;
 }
 
+// The zone the sound-effect banks follow: the zone in place and whether a
+// change is under way. Before the zone manager exists there is no zone;
+// asking must not make one.
+Sound::SeZonePair CurrentZoneForSound()
+{
+    const ZoneManager* zones = System::SingletonPtr<ZoneManager>::Holder().Peek();
+    if (zones == nullptr)
+        return Sound::SeZonePair{};
+    return Sound::SeZonePair{zones->GetCurrentZone(), static_cast<int32_t>(zones->GetCurrentSubZone()),
+                             zones->IsBusy()};
+}
+
 }  // namespace
 
 void FillGameStateSoundServices(Sound::GameSoundServices* services)
@@ -95,12 +110,14 @@ void InstallGameSoundServices()
     FillGameStateSoundServices(&services);
     FillCharacterSoundServices(&services);
     Sound::SetGameSoundServices(services);
+    Sound::SetSeZoneSource(&CurrentZoneForSound);
     LinkCharacterSoundEvents();
 }
 
 void RemoveGameSoundServices()
 {
     UnlinkCharacterSoundEvents();
+    Sound::SetSeZoneSource(nullptr);
     Sound::SetGameSoundServices(Sound::GameSoundServices{});
 }
 

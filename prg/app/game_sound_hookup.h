@@ -2,7 +2,8 @@
 // answered by the systems that own each fact: the camera manager's active
 // view, the common fade covering the screen, the sound layouts' source,
 // stream and pitch factors, the pause manager's level, the options' voice
-// language, the weather's rain, and the characters' part
+// language, the weather's rain, the zone manager's zone for the zone's
+// sound-effect bank, and the characters' part
 // (app/character_sound_hookup.h). The characters' own sound facts (ground,
 // bones, special state) are not installed yet: every character answers the
 // defaults there. The application installs them once at start-up, before

@@ -145,8 +145,7 @@ CEffectSystem* CEffectSystem::Create(CGraphicsDevice* device, const CEffectSyste
         }
     }
     InitTechniqueCategories();
-    if (services.fillDrawKindMasks != nullptr)
-        services.fillDrawKindMasks(g_drawKindMasks);
+    FillDrawKindMasks(g_drawKindMasks);
     const Math::Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};
     const Math::Vector4 target{0.0f, 0.0f, 1.0f, 1.0f};
     const Math::Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};

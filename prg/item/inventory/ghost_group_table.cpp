@@ -1,10 +1,13 @@
 #include "item/inventory/ghost_group_table.h"
 
+#include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
+
 namespace Item {
 
-namespace {
+static_assert(kGhostGroupCount == ItemState::kMovieCount, "a ghost list group is a movie record");
 
-GhostGroupRecord g_ghostGroups[kGhostGroupCount];
+namespace {
 
 bool IsGhostGroup(int32_t group)
 {
@@ -15,17 +18,12 @@ bool IsGhostGroup(int32_t group)
 
 int32_t GetGhostGroupMovieId(int32_t group)
 {
-    return IsGhostGroup(group) ? g_ghostGroups[group].movieId : kNoGhostGroupMovie;
+    return IsGhostGroup(group) ? MovieTable()[group].requestId : kNoGhostGroupMovie;
 }
 
 bool IsGhostGroupFlagged(int32_t group)
 {
-    return IsGhostGroup(group) && g_ghostGroups[group].flag != 0;
-}
-
-GhostGroupRecord* GetGhostGroupRecords()
-{
-    return g_ghostGroups;
+    return IsGhostGroup(group) && MovieTable()[group].watched != 0;
 }
 
 }  // namespace Item

@@ -1,8 +1,9 @@
 // The game's answers to the sound: the common fade, the camera, the
 // character manager's records, walk and keys, the characters' own facts
 // (ground, bones, special state), the player object, the pause
-// level, the options' voice language and the weather's rain, each as the
-// owning system tells it, and nothing once the services are removed.
+// level, the options' voice language, the weather's rain and the zone
+// manager's zone, each as the owning system tells it, and nothing once the
+// services are removed.
 #include "app/game_sound_hookup.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,21 @@
 #include <cstring>
 #include <vector>
 
+#include "../system/loadset/load_set_kinds_fixture.h"
 #include "app/pause_manager.h"
 #include "character/character_manager.h"
 #include "game/environment/weather_state.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "graphics/model/model_operation_table.h"
 #include "menu/option_manager.h"
 #include "sound/game_sound_services.h"
+#include "sound/se/se_bank_load_set.h"
+#include "sound/se/se_resource_manager.h"
 #include "support/arena_scope.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/recording_allocator.h"
+#include "system/loadset/zone_load_set.h"
 
 namespace {
 
@@ -236,6 +242,80 @@ TEST_F(GameSoundHookupTest, PauseVoiceLanguageAndRainAreTheGamesOwn)
     pause->Update();
     options->SetVoiceLanguage(0xFFFF);
     Game::Environment::DestroyWeatherState();
+}
+
+// The zone's sound-effect bank follows the zone manager: zone (1, 1) has
+// its load set 863 (bank file 3103), whose bank takes row 5 as bank 156.
+constexpr uint32_t kHookupZone = 1;
+constexpr uint32_t kHookupSubZone = 1;
+constexpr int32_t kHookupZoneSet = 863;
+constexpr int32_t kHookupZoneBank = 156;
+
+LoadSet* MakeHookupZoneSet(qmgl::IMemoryAllocator* allocator, uint32_t instance)
+{
+    auto* set = NewLoadSet<ZoneLoadSet>(kHookupZoneSet, static_cast<int32_t>(instance), loadsetkinds::kNone,
+                                                      loadsetkinds::kNone, loadsetkinds::kNone, 3103,
+                                                      loadsetkinds::kNone);
+    if (set != nullptr)
+        set->Load(allocator);
+    return set;
+}
+
+class ZoneSoundHookupTest : public loadsetkinds::LoadSetKindsTest {
+protected:
+    void SetUp() override
+    {
+        LoadSetKindsTest::SetUp();
+        factories[kHookupZoneSet] = &MakeHookupZoneSet;
+        zones = Game::ZoneManager::GetInstance();
+        zones->Reset();
+        banks = Sound::SeResourceManager::GetInstance();
+        Game::InstallGameSoundServices();
+    }
+    void TearDown() override
+    {
+        Game::RemoveGameSoundServices();
+        zones->Release();
+        banks->UnregisterAt(Sound::kZoneBankRow, 0);
+        LoadSetKindsTest::TearDown();
+    }
+    bool ZoneBankRegistered()
+    {
+        int32_t row = -1, slot = -1;
+        return banks->FindBank(kHookupZoneBank, &row, &slot) && row == Sound::kZoneBankRow && slot == 0;
+    }
+
+    Game::ZoneManager* zones = nullptr;
+    Sound::SeResourceManager* banks = nullptr;
+};
+
+TEST_F(ZoneSoundHookupTest, AZoneChangeRegistersTheZonesBankOnceItIsInPlace)
+{
+    LoadSet* set = manager->Load(kHookupZoneSet, &setAllocator, 0);
+    ASSERT_NE(set, nullptr);
+    for (int frame = 0; frame < 200 && !set->IsReady(); ++frame)
+        Frame();
+    ASSERT_TRUE(set->IsReady());
+    banks->Update();
+    EXPECT_FALSE(ZoneBankRegistered()) << "no zone in place yet";
+    EXPECT_TRUE(banks->IsZoneBankCurrent());
+
+    zones->RequestZoneChange(kHookupZone, kHookupSubZone);
+    ASSERT_TRUE(zones->IsBusy());
+    EXPECT_FALSE(banks->IsZoneBankCurrent()) << "a zone change is under way";
+    zones->Update();
+    ASSERT_FALSE(zones->IsBusy());
+    ASSERT_EQ(zones->GetCurrentZone(), static_cast<int32_t>(kHookupZone));
+    EXPECT_FALSE(banks->IsZoneBankCurrent()) << "the bank of the old zone";
+    banks->Update();
+    EXPECT_TRUE(ZoneBankRegistered());
+    EXPECT_EQ(banks->FindBank(Sound::kZoneBankRow, 0), Sound::FindSeBankInChain(*set));
+    EXPECT_TRUE(banks->IsZoneBankCurrent());
+
+    // Without the services no zone is known, and the bank goes.
+    Game::RemoveGameSoundServices();
+    banks->Update();
+    EXPECT_FALSE(ZoneBankRegistered());
 }
 
 }  // namespace

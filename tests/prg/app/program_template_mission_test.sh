@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program plays the template mission from a pad script, on the
 # template content set with a temporary home. The script's "# expect:" lines
-# are the log lines the walk must print, in that order, before the program
+# are the log lines the walk must print, in that order (a line ending in
+# " *": a log line that begins with the rest), before the program
 # ends (the walk's own end, such as the title's exit, or a "close" step):
 # it must then end with exit code 0, no
 # sanitizer report and no failed debug check. A second run on the same
@@ -57,11 +58,24 @@ start() {
     pid=$!
 }
 
+# The number of the first line of the log from line FROM on that is the
+# expected LINE, or, for a LINE ending in " *", that starts with what comes
+# before the "*" (a milestone whose figure the walk's timing moves); empty
+# when there is none.
+find_line() {
+    local from=$1 line=$2
+    if [[ $line == *' *' ]]; then
+        tail -n +"$from" "$log" | awk -v p="${line%\*}" 'index($0, p) == 1 { print NR; exit }'
+    else
+        tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1
+    fi
+}
+
 # Each expected line in order, each after the one before it.
 check_order() {
     local from=1 line found
     for line in "${expected[@]}"; do
-        found=$(tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1)
+        found=$(find_line "$from" "$line")
         [ -n "$found" ] || return 1
         from=$((from + found))
     done
@@ -89,7 +103,7 @@ wait_for_close "the program"
 rc=$?
 if ! check_order; then
     missing=()
-    for line in "${expected[@]}"; do grep -qxF -- "$line" "$log" || missing+=("$line"); done
+    for line in "${expected[@]}"; do [ -n "$(find_line 1 "$line")" ] || missing+=("$line"); done
     fail "the milestones are not all there in order before the end (missing: ${missing[*]:-none, out of order})"
 fi
 check_clean_end "$rc" "the walk's end"

@@ -80,13 +80,6 @@ TEST_F(EffectSystemTest, WithoutPoolAndGpuParticlesHandlesStillWork)
     EXPECT_EQ(system->GetGpuParticleManager(), nullptr);
     EXPECT_EQ(StandInCounters().initializations, 1);
     EXPECT_NE(qmgl::ParticleModelService::Get(), nullptr);
-    // The draw-kind masks the handles test against: category c has bit c of word c.
-    uint32_t kinds[9] = {};
-    kinds[1] = 0x2;
-    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsA(kinds));
-    EXPECT_TRUE(qmgl::CEffectHandle::UsesDrawKindsB(kinds));
-    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsC(kinds));
-
     const std::vector<uint8_t> bytes = OneInstanceFile();
     qmgl::CByteArrayInputStream stream;
     stream.Open(bytes.data(), 0, bytes.size());
@@ -103,6 +96,38 @@ TEST_F(EffectSystemTest, WithoutPoolAndGpuParticlesHandlesStillWork)
     handle->ReleaseReference();
     qmgl::CSafeResource::Release(system);
     EXPECT_EQ(StandInCounters().teardowns, 1);
+}
+
+// Creation fills the draw-kind masks the handles test against, with no
+// service installed for it: A holds the kinds whose pass reads the scene
+// depth, B those that read the scene copy, C the drawing kinds that read
+// neither.
+TEST_F(EffectSystemTest, CreationFillsTheDrawKindMasksByWhatEachKindsPassReads)
+{
+    qmgl::SetEffectSystemServices(nullptr);
+    CEffectSystem* system = Make(0, false);
+    ASSERT_NE(system, nullptr);
+    struct Case {
+        uint32_t kind;
+        bool a, b, c;
+    };
+    const Case cases[] = {
+        {17, true, false, false},  {28, true, false, false},  {258, true, false, false},
+        {29, false, true, false},  {34, false, true, false},  {133, false, true, false},
+        {35, true, true, false},   {142, true, true, false},  {1, false, false, true},
+        {33, false, false, true},  {255, false, false, true}, {0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        uint32_t mask[9] = {};
+        mask[c.kind / 32] = 1u << (c.kind % 32);
+        EXPECT_EQ(qmgl::CEffectHandle::UsesDrawKindsA(mask), c.a) << c.kind;
+        EXPECT_EQ(qmgl::CEffectHandle::UsesDrawKindsB(mask), c.b) << c.kind;
+        EXPECT_EQ(qmgl::CEffectHandle::UsesDrawKindsC(mask), c.c) << c.kind;
+    }
+    const uint32_t none[9] = {};
+    EXPECT_FALSE(qmgl::CEffectHandle::UsesDrawKindsA(none) || qmgl::CEffectHandle::UsesDrawKindsB(none) ||
+                 qmgl::CEffectHandle::UsesDrawKindsC(none));
+    qmgl::CSafeResource::Release(system);
 }
 
 TEST_F(EffectSystemTest, TheDefaultCameraLooksDownZ)

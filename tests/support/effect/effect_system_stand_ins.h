@@ -1,8 +1,8 @@
 // Stand-ins for what the effect system makes through its installed
 // services: a default effect shader that counts its initialisation and
-// release, a creator that counts the real render queues it makes, and
-// draw-kind masks with one known bit each. Installing is scoped:
-// EffectSystemServicesScope installs them and uninstalls them again.
+// release, and a creator that counts the real render queues it makes.
+// Installing is scoped: EffectSystemServicesScope installs them and
+// uninstalls them again.
 //
 // Header-only: it builds on engine headers.
 #pragma once
@@ -83,13 +83,6 @@ inline qmgl::CEffectRenderQueue* MakeCountedQueue(qmgl::CGraphicsDevice* device,
     return queue;
 }
 
-// Category c has bit c of word c set.
-inline void FillStandInDrawKindMasks(uint32_t masks[qmgl::kDrawKindMaskCount][qmgl::kDrawKindMaskWords])
-{
-    for (uint32_t c = 0; c < qmgl::kDrawKindMaskCount; ++c)
-        masks[c][c] = 1u << c;
-}
-
 class EffectSystemServicesScope {
 public:
     EffectSystemServicesScope()
@@ -98,7 +91,6 @@ public:
         qmgl::S_EFFECT_SYSTEM_SERVICES services;
         services.createDefaultShader = &MakeStandInDefaultShader;
         services.createQueue = &MakeCountedQueue;
-        services.fillDrawKindMasks = &FillStandInDrawKindMasks;
         qmgl::SetEffectSystemServices(&services);
     }
     ~EffectSystemServicesScope() { qmgl::SetEffectSystemServices(nullptr); }

@@ -27,7 +27,7 @@
 // the queue's lock before the state lock, never the other way.
 //
 // Also here: the effect system's view of its services (the default shader
-// and queue creators, the draw-kind masks).
+// and queue creators) and the draw-kind masks it fills.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -39,6 +39,7 @@
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/draw/effect_view_camera.h"
 #include "qmgl/effect/particle/particle_draw.h"
+#include "qmgl/effect/shader/effect_technique_categories.h"
 
 namespace qmgl {
 
@@ -53,10 +54,6 @@ class IMemoryAllocator;
 struct S_CAMERA;
 struct S_EFFECT_LAYER_DRAW;
 struct S_EFFECT_LIGHT_TARGET;
-
-// Category masks of particle draw kinds: three masks of nine words.
-constexpr uint32_t kDrawKindMaskWords = 9;
-constexpr uint32_t kDrawKindMaskCount = 3;
 
 // The mask record of the GPU emitter lists.
 struct S_EFFECT_TARGET_MASK {
@@ -384,12 +381,11 @@ struct S_EFFECT_SYSTEM_SERVICES {
     CEffectRenderQueue* (*createQueue)(CGraphicsDevice* device, uint32_t bucketCount, uint32_t itemCapacity,
                                        uint32_t vertexCapacity, uint32_t slotCount, IMemoryAllocator* allocator,
                                        const void* options) = nullptr;
-    // Fills the three category masks.
-    void (*fillDrawKindMasks)(uint32_t masks[kDrawKindMaskCount][kDrawKindMaskWords]) = nullptr;
 };
 
-// The category masks of particle draw kinds (0-2), process-wide: filled by
-// the services' filler whenever a system is made; zero before.
+// The category masks of particle draw kinds (0-2, kDrawKindsDepthReading
+// ...), process-wide: filled (FillDrawKindMasks) whenever a system is made;
+// zero before.
 const uint32_t* GetDrawKindCategoryMask(uint32_t category);
 
 // Installs the creators (null: none). Set before any system is made.

@@ -22,14 +22,26 @@ constexpr TechniqueCategoryRange kSceneCopy[] = {{29, 32}, {34, 45}, {121, 124},
 std::atomic<uint32_t> s_depthReading[kTechniqueCategoryWords];
 std::atomic<uint32_t> s_sceneCopy[kTechniqueCategoryWords];
 
+// The techniques that draw (0 and those past the last fall to the default
+// routine).
+constexpr TechniqueCategoryRange kDrawing[] = {{1, 258}};
+static_assert(kDrawing[0].last < static_cast<int32_t>(32 * kDrawKindMaskWords), "every kind has a mask bit");
+
+// Sets the bits of `ranges` in `words` (every range lies below 32 * count).
 template <size_t N>
-void Fill(std::atomic<uint32_t> (&set)[kTechniqueCategoryWords], const TechniqueCategoryRange (&ranges)[N])
+void SetRanges(uint32_t* words, const TechniqueCategoryRange (&ranges)[N])
 {
-    uint32_t words[kTechniqueCategoryWords] = {};
     for (const TechniqueCategoryRange& range : ranges) {
         for (int32_t t = range.first; t <= range.last; ++t)
             words[t >> 5] |= 1u << (t & 31);
     }
+}
+
+template <size_t N>
+void Fill(std::atomic<uint32_t> (&set)[kTechniqueCategoryWords], const TechniqueCategoryRange (&ranges)[N])
+{
+    uint32_t words[kTechniqueCategoryWords] = {};
+    SetRanges(words, ranges);
     for (uint32_t n = 0; n < kTechniqueCategoryWords; ++n)
         set[n].store(words[n], std::memory_order_relaxed);
 }
@@ -57,6 +69,20 @@ bool IsDepthReadingTechnique(int32_t technique)
 bool IsSceneCopyTechnique(int32_t technique)
 {
     return InSet(s_sceneCopy, technique);
+}
+
+void FillDrawKindMasks(uint32_t masks[kDrawKindMaskCount][kDrawKindMaskWords])
+{
+    for (uint32_t c = 0; c < kDrawKindMaskCount; ++c) {
+        for (uint32_t w = 0; w < kDrawKindMaskWords; ++w)
+            masks[c][w] = 0;
+    }
+    SetRanges(masks[kDrawKindsDepthReading], kDepthReading);
+    SetRanges(masks[kDrawKindsSceneCopy], kSceneCopy);
+    uint32_t* plain = masks[kDrawKindsPlain];
+    SetRanges(plain, kDrawing);
+    for (uint32_t w = 0; w < kDrawKindMaskWords; ++w)
+        plain[w] &= ~(masks[kDrawKindsDepthReading][w] | masks[kDrawKindsSceneCopy][w]);
 }
 
 }  // namespace qmgl

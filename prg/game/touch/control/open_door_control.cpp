@@ -2,7 +2,7 @@
 
 #include "act/blackboard.h"
 #include "act/blackboard_keys.h"
-#include "character/act/mode_table.h"
+#include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
@@ -54,7 +54,10 @@ constexpr int32_t kLockedMotionKey = 2;
 constexpr int32_t kBuddyDoorAct = 244;
 constexpr float kBuddyWaitRangeSquared = 122500.0f;  // 350 units
 constexpr float kBuddyDoorMargin = 40.0f;
-constexpr int32_t kBuddyFollowMode = 41;
+// The companion publishes her door mode in this shared mode slot; while it
+// holds her BUDDY_DOOR_ON (global mode id 41) she keeps the door open.
+constexpr int32_t kBuddyDoorSlot = 6;
+constexpr int32_t kBuddyDoorOnMode = 41;
 constexpr int32_t kWindowSmall = 27;
 constexpr int32_t kWindowLow = 28;
 constexpr int32_t kPlayerTypeMan = 4;
@@ -290,7 +293,7 @@ bool OpenDoorControl::IsPostActDone(TickContext*)
     if (buddy == nullptr || e > kBuddyWaitRangeSquared)
         return true;
     const float reach = d + kBuddyDoorMargin;
-    return !(Character::GetModeTableEntry(6) == kBuddyFollowMode &&
+    return !(Character::ActCommandQueue::GetModeSlot(kBuddyDoorSlot) == kBuddyDoorOnMode &&
              DoorSquaredDistance(at, buddy->GetWorldMatrix().r[3]) <= reach * reach);
 }
 

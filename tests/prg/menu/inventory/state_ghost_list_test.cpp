@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "item/inventory/ghost_group_table.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/inventory/layout_inventory_ghost_list.h"
 #include "prg/menu/menu_state_rig.h"
@@ -24,7 +23,8 @@ namespace {
 using Layout::GhostDataManager;
 using Menu::StateGhostList;
 
-constexpr int32_t kGhostMovie = 4321;
+// The movie the record of the catalogue's movie group (10) requests.
+constexpr int32_t kGhostMovie = 77;
 
 class StateGhostListTest : public menutest::MenuStateRig {
 protected:
@@ -32,7 +32,6 @@ protected:
     {
         MenuStateRig::SetUp();
         ghosts = std::make_unique<testsupport::GhostCatalogueScope>();
-        Item::GetGhostGroupRecords()[testsupport::GhostCatalogueScope::kMovieGroup].movieId = kGhostMovie;
         afterMachine = [this] {
             if (list != nullptr)
                 list->Update();
@@ -41,7 +40,6 @@ protected:
     }
     void TearDown() override
     {
-        Item::GetGhostGroupRecords()[testsupport::GhostCatalogueScope::kMovieGroup].movieId = Item::kNoGhostGroupMovie;
         if (state != nullptr)
             state->GetMenu().Clear();
         machine.UnregisterAll();

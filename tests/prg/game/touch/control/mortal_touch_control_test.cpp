@@ -10,6 +10,7 @@
 #include "character/character_manager.h"
 #include "game/touch/control/touch_control.h"
 #include "item/inventory/ghost_group_table.h"
+#include "item/inventory/item_tables.h"
 #include "layout/common/layout_common_fade.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/game/touch_rig.h"
@@ -20,7 +21,7 @@ using namespace Game::Touchmode;
 using Layout::LayoutCommonFade;
 
 constexpr int32_t kFadeTestGroup = 12;
-constexpr int32_t kFadeTestMovie = 40;
+constexpr int32_t kFadeTestMovie = 124;  // the movie group 12's record requests
 constexpr float kFadeTestStep = 1.0f / 60.0f;
 // MOVE lasts half a second and half a tick: the cover is due 1/6 s before
 // its end, in the middle of the tick that starts at 20 ticks.
@@ -31,12 +32,10 @@ class MortalTouchFadeTest : public testsupport::TouchRig {
 protected:
     void SetUp() override
     {
+        m_saved = Item::MovieTable()[kFadeTestGroup];
+        Item::MovieTable()[kFadeTestGroup].watched = 0;
         TouchRig::SetUp();
         ASSERT_NE(MakePlayer(), nullptr);
-        Item::GhostGroupRecord* groups = Item::GetGhostGroupRecords();
-        m_saved = groups[kFadeTestGroup];
-        groups[kFadeTestGroup].movieId = kFadeTestMovie;
-        groups[kFadeTestGroup].flag = 0;
         // The other rows fade: a lookup of no movie (the table's fallback
         // row) would cover.
         m_movies[0] = Game::PrerenderMovieInfo{0, 0, -1, Game::kFadeWhite, Game::kFadeNone, 0, 0.0f, 0.0f, 0.0f};
@@ -56,7 +55,7 @@ protected:
     {
         Game::IngamePrerenderManager::GetInstance()->SetReadyOverride(-1);
         Game::SetPrerenderMovieTable(nullptr, 0);
-        Item::GetGhostGroupRecords()[kFadeTestGroup] = m_saved;
+        Item::MovieTable()[kFadeTestGroup] = m_saved;
         TouchRig::TearDown();
     }
     void SetMovieFade(int32_t fadeKind) { m_movies[2].fadeInType = fadeKind; }
@@ -93,7 +92,7 @@ protected:
     Character::CharacterObject* touched = nullptr;
 
 private:
-    Item::GhostGroupRecord m_saved;
+    Item::MovieRecord m_saved{};
     Game::PrerenderMovieInfo m_movies[3];
 };
 
@@ -130,12 +129,12 @@ TEST_F(MortalTouchFadeTest, NoCoverWithoutAWantedMovieOrAFade)
     SetMovieFade(Game::kFadeWhite);
     {
         testsupport::CommonFadeScope fades;
-        Item::GetGhostGroupRecords()[kFadeTestGroup].flag = 1;  // its movie has been seen
+        Item::MovieTable()[kFadeTestGroup].watched = 1;  // its movie has been seen
         MortalTouchControl seen(nullptr, request, Extension(kFadeTestGroup));
         EXPECT_EQ(RunMove(seen, fades.Fade()), -1.0f);
         MortalTouchControl none(nullptr, request, Extension(kNoGhostListGroup));
         EXPECT_EQ(RunMove(none, fades.Fade()), -1.0f);
-        Item::GetGhostGroupRecords()[kFadeTestGroup].flag = 0;
+        Item::MovieTable()[kFadeTestGroup].watched = 0;
     }
     // Without the fade layout the touch runs on.
     MortalTouchControl control(nullptr, request, Extension(kFadeTestGroup));
@@ -144,6 +143,27 @@ TEST_F(MortalTouchFadeTest, NoCoverWithoutAWantedMovieOrAFade)
     for (int i = 0; i < 120 && control.GetCurrentState() != kFlowSuccess; ++i)
         control.Tick(tick);
     EXPECT_EQ(control.GetCurrentState(), kFlowSuccess);
+}
+
+// A defeat asks the movie player for its group's movie as it enters
+// SUCCESS: group 0's record requests 111; group 22's requests 129, played
+// as 67, the movie that marks its record watched.
+TEST_F(MortalTouchFadeTest, ADefeatRequestsTheMovieOfItsGroupsRecord)
+{
+    Game::IngamePrerenderManager* movies = Game::IngamePrerenderManager::GetInstance();
+    struct Case {
+        int32_t group;
+        int32_t movie;
+    };
+    for (const Case& c : {Case{0, 111}, Case{22, 67}}) {
+        movies->Clear();
+        testsupport::CommonFadeScope fades;
+        MortalTouchControl control(nullptr, request, Extension(c.group));
+        RunMove(control, fades.Fade());
+        EXPECT_TRUE(movies->IsRequested()) << c.group;
+        EXPECT_EQ(movies->GetCurrentId(), c.movie) << c.group;
+    }
+    movies->Clear();
 }
 
 // Leaving the result and leaving the success uncover over 30 frames a fade

@@ -330,29 +330,31 @@ TEST_F(TouchControlsWorldTest, DefeatPointsShareTheLifeAndAMissingMaximumGivesTh
     }
 }
 
+// A group's movie is its movie record's request; a watched movie is not
+// shown again, except by groups 22 and 23, whose requests (129, 130) are
+// played as the movies that mark their records watched (67, 68).
 TEST_F(TouchControlsWorldTest, TheMovieRuleByGhostListGroup)
 {
-    Item::GhostGroupRecord* groups = Item::GetGhostGroupRecords();
-    const Item::GhostGroupRecord saved[4] = {groups[10], groups[12], groups[22], groups[30]};
-    groups[10].movieId = 5;
-    groups[12].movieId = 129;
-    groups[22].movieId = 130;
-    groups[22].flag = 1;
-    groups[30].movieId = 40;
-    groups[30].flag = 1;
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(45), -1);
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(10), -1);
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(14), -1);
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(16), -1);
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(12), 67) << "129 is requested as 67";
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(22), 68) << "22 plays although flagged";
-    EXPECT_EQ(MortalTouchControl::GetWantedMovie(30), -1) << "a flagged group has seen its movie";
+    struct Case {
+        int32_t group;
+        bool watched;
+        int32_t movie;
+    };
+    const Case cases[] = {
+        {0, false, 111},  {0, true, -1},    {12, false, 124}, {22, false, 67}, {22, true, 67},
+        {23, false, 68},  {23, true, 68},   {44, false, 105}, {10, false, -1}, {14, false, -1},
+        {16, false, -1},  {45, false, -1},
+    };
+    for (const Case& c : cases) {
+        Item::ItemState::GetInstance()->SetMovieWatched(c.group, c.watched ? 1 : 0);
+        EXPECT_EQ(MortalTouchControl::GetWantedMovie(c.group), c.movie) << c.group << (c.watched ? " watched" : "");
+        EXPECT_EQ(Item::IsGhostGroupFlagged(c.group), c.watched && c.group < Item::kGhostGroupCount) << c.group;
+        Item::ItemState::GetInstance()->SetMovieWatched(c.group, 0);
+    }
+    EXPECT_EQ(Item::GetGhostGroupMovieId(22), 129) << "the record keeps its request";
     EXPECT_EQ(Item::GetGhostGroupMovieId(45), Item::kNoGhostGroupMovie);
+    EXPECT_EQ(Item::GetGhostGroupMovieId(-1), Item::kNoGhostGroupMovie);
     EXPECT_FALSE(Item::IsGhostGroupFlagged(-1));
-    groups[10] = saved[0];
-    groups[12] = saved[1];
-    groups[22] = saved[2];
-    groups[30] = saved[3];
 }
 
 TEST_F(TouchControlsWorldTest, MortalSuccessWaitsForAReadyMovieAndEndsEarlyWhenTheCharacterGoes)
