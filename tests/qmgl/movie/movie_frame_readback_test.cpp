@@ -25,6 +25,36 @@ namespace {
 constexpr int64_t kReadbackFrameNs = 1000000000 / 30;  // one frame of the template's movie
 constexpr int32_t kReadbackFrames = 90;
 
+// What the movie's sound voice was given.
+struct ReadbackVoiceRecord {
+    host::media::AudioFormat format;
+    std::vector<uint8_t> bytes;
+    uint64_t played = 0;
+};
+ReadbackVoiceRecord* g_readbackVoice = nullptr;
+
+class ReadbackVoice final : public qmgl::IMovieAudioVoice {
+public:
+    bool Start() override { return true; }
+    bool Stop() override { return true; }
+    bool Submit(const uint8_t* data, uint32_t bytes, void*) override
+    {
+        g_readbackVoice->bytes.insert(g_readbackVoice->bytes.end(), data, data + bytes);
+        return true;
+    }
+    void Flush() override {}
+    void Discontinuity() override {}
+    uint64_t GetSamplesPlayed() override { return g_readbackVoice->played; }
+    void SetVolume(float) override {}
+};
+
+qmgl::IMovieAudioVoice* MakeReadbackVoice(qmsl::CQmslEngine*, const host::media::AudioFormat& format,
+                                          qmgl::CMovieAudioRenderer*)
+{
+    g_readbackVoice->format = format;
+    return new ReadbackVoice;
+}
+
 class MovieFrameReadbackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,6 +88,8 @@ protected:
         if (m_stream != nullptr)
             m_stream->ReleaseReference();
         host::media::SetSourceReaderFactory(nullptr);
+        qmgl::CMovieAudioRenderer::SetVoiceFactory(nullptr);
+        g_readbackVoice = nullptr;
     }
 
     // The frame number the shown texture's pattern names, with the clock at
@@ -123,6 +155,35 @@ TEST_F(MovieFrameReadbackTest, LateFramesAreSkippedAndASeekShowsTheFrameItAsksFo
             EXPECT_EQ(ShownAt(clock), frame + 1) << "after " << frame;
         }
     }
+}
+
+TEST_F(MovieFrameReadbackTest, TheSoundReachesItsVoiceAsPcmAndPacesTheFrames)
+{
+    ReadbackVoiceRecord voice;
+    g_readbackVoice = &voice;
+    qmgl::CMovieAudioRenderer::SetVoiceFactory(&MakeReadbackVoice);
+    ASSERT_TRUE(m_player->Open(m_stream, 0, 0));
+    ASSERT_TRUE(m_player->Play(0, -1));
+    EXPECT_EQ(voice.format.formatTag, host::media::kWaveFormatPcm);
+    EXPECT_EQ(voice.format.channels, 2);
+    EXPECT_EQ(voice.format.sampleRate, 44100u);
+    EXPECT_EQ(voice.format.bitsPerSample, 16);
+    // The start primes the voice ahead of the clock with the tone.
+    EXPECT_GE(voice.bytes.size(), size_t{44100 * 4 * 3 / 10});
+    int32_t loudest = 0;
+    for (size_t i = 0; i + 1 < voice.bytes.size(); i += 2) {
+        const int32_t v = int16_t(voice.bytes[i] | (voice.bytes[i + 1] << 8));
+        loudest = v > loudest ? v : loudest;
+    }
+    EXPECT_GT(loudest, 6000);
+    // The sound's clock, not the tick clock, tells which frame is due. The
+    // sound starts a little after the first frame (the audio codec's delay:
+    // its first packets decode to nothing), so the clock starts there.
+    const int32_t first = ShownAt(0);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, 3);
+    voice.played = 44100 * 3 / 2;
+    EXPECT_EQ(ShownAt(0), first + 45) << "a second and a half of sound played";
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ struct CodecHolder {
     AVCodecContext* context = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
+    int64_t firstStamp = AV_NOPTS_VALUE;  // of the first packet out
     ~CodecHolder()
     {
         av_packet_free(&packet);
@@ -149,13 +150,15 @@ bool Encode(CodecHolder& codec, AVFrame* frame, AsfOutput& out, AVStream* stream
             return true;
         if (r < 0)
             return false;
-        // The encoder stamps its first packet before 0 by its priming
+        // The audio encoder stamps its first packet before 0 by its priming
         // samples; the muxer would then move the whole movie later by as
-        // much. The movie starts with both streams at 0 instead.
+        // much. Each stream starts at 0 instead.
+        if (codec.firstStamp == AV_NOPTS_VALUE)
+            codec.firstStamp = codec.packet->pts != AV_NOPTS_VALUE ? codec.packet->pts : 0;
         if (codec.packet->pts != AV_NOPTS_VALUE)
-            codec.packet->pts += codec.context->initial_padding;
+            codec.packet->pts -= codec.firstStamp;
         if (codec.packet->dts != AV_NOPTS_VALUE)
-            codec.packet->dts += codec.context->initial_padding;
+            codec.packet->dts -= codec.firstStamp;
         if (!out.Write(codec.packet, codec.context->time_base, stream))
             return false;
     }
