@@ -187,10 +187,15 @@ public:
                               (m_format->start_time != AV_NOPTS_VALUE && m_format->start_time > 0
                                    ? m_format->start_time
                                    : 0);
+        // A stream that failed a read is given another chance here, as a
+        // stopped movie that starts again seeks to its start first.
+        if (m_io.ReadFailed() && m_format->pb != nullptr)
+            m_format->pb->error = 0;
         if (av_seek_frame(m_format, -1, stamp, AVSEEK_FLAG_BACKWARD) < 0 &&
             avformat_seek_file(m_format, -1, INT64_MIN, stamp, stamp, 0) < 0)
             return kFail;
         m_demuxEnded = false;
+        m_io.ClearReadFailure();
         for (MovieStreamState& state : m_streams) {
             ClearPackets(state);
             if (state.decodable)

@@ -25,6 +25,8 @@ public:
     bool Open(ByteStream* stream);
     AVIOContext* Context() const { return m_context; }
     bool ReadFailed() const { return m_readFailed; }
+    // After a seek the stream is tried again.
+    void ClearReadFailure() { m_readFailed = false; }
 
 private:
     static int ReadPacket(void* opaque, uint8_t* buffer, int size);

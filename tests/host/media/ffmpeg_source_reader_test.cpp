@@ -208,6 +208,13 @@ TEST(FfmpegSourceReader, ACutFileEndsWhereItIsCutAndAReadErrorFails)
     while ((n = ReadFrameNumber(*failing.reader, failing.video)) >= -1) {
     }
     EXPECT_EQ(n, -3) << "a stream that fails its read is a read error, not the end";
+    // Once the stream reads again, a seek to the start plays the movie
+    // again, as a stopped movie that starts over does.
+    failing.stream.FailReadsFrom(UINT64_MAX);
+    ASSERT_EQ(failing.reader->SetPosition(0), host::media::kOk);
+    for (int32_t frame = 0; frame < 90; ++frame)
+        ASSERT_EQ(ReadFrameNumber(*failing.reader, failing.video), frame);
+    EXPECT_EQ(ReadFrameNumber(*failing.reader, failing.video), -2) << "and ends, without an old failure";
 }
 
 TEST(FfmpegSourceReader, Wmv9AndVc1StreamsSetUpFromTheirFormat)
