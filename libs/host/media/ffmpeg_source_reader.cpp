@@ -31,6 +31,8 @@ constexpr unsigned kMaxMovieStreams = 16;
 // Unreadable streams remembered for the log (by size): beyond this many
 // they are no longer logged.
 constexpr size_t kLoggedMovieFailures = 32;
+// Latest start time (microseconds, a day) a container may give its movie.
+constexpr int64_t kMaxMovieStart = int64_t{86400} * 1000000;
 
 void QuietMovieLibraries()
 {
@@ -81,8 +83,12 @@ public:
             return false;
         if (m_format->nb_streams == 0 || m_format->nb_streams > kMaxMovieStreams)
             return false;
-        const int64_t start =
-            m_format->start_time != AV_NOPTS_VALUE && m_format->start_time > 0 ? m_format->start_time * 10 : 0;
+        // The movie's first time (microseconds) becomes 0; a start past
+        // kMaxMovieStart is no movie's and is not trusted.
+        if (m_format->start_time != AV_NOPTS_VALUE && m_format->start_time > 0 &&
+            m_format->start_time <= kMaxMovieStart)
+            m_start = m_format->start_time;
+        const int64_t start = m_start * (kMovieUnitsPerSecond / AV_TIME_BASE);
         m_streams = std::vector<MovieStreamState>(m_format->nb_streams);
         bool video = false;
         for (unsigned i = 0; i < m_format->nb_streams; ++i) {
@@ -183,10 +189,7 @@ public:
         // The key frame at or before the time; the frames between it and the
         // time are decoded and dropped, so that reading lands on the frame
         // that shows at `time`.
-        const int64_t stamp = time / (kMovieUnitsPerSecond / AV_TIME_BASE) +
-                              (m_format->start_time != AV_NOPTS_VALUE && m_format->start_time > 0
-                                   ? m_format->start_time
-                                   : 0);
+        const int64_t stamp = time / (kMovieUnitsPerSecond / AV_TIME_BASE) + m_start;
         // A stream that failed a read is given another chance here, as a
         // stopped movie that starts again seeks to its start first.
         if (m_io.ReadFailed() && m_format->pb != nullptr)
@@ -264,6 +267,7 @@ private:
     AVFormatContext* m_format = nullptr;
     AVPacket* m_packet = nullptr;
     std::vector<MovieStreamState> m_streams;
+    int64_t m_start = 0;  // microseconds, the container's first time
     bool m_demuxEnded = false;
 };
 

@@ -16,10 +16,16 @@ namespace {
 constexpr int64_t kUnitsPerSecond = 10000000;  // 100 ns units
 // A video without a frame rate in its file is taken to run at this rate.
 constexpr int32_t kDefaultMovieRate = 30;
+// Frame rates a file may give (frames a second); others are not a movie's.
+constexpr double kMinMovieRate = 1.0;
+constexpr double kMaxMovieRate = 1000.0;
 constexpr int32_t kMinMovieSampleRate = 1000;
 constexpr int32_t kMaxMovieSampleRate = 192000;
 constexpr uint16_t kPcmBits = 16;
 constexpr uint16_t kExtensibleSize = 22;  // the extensible format's extra bytes
+// Latest sample time taken from a file (about a year): sums of times and
+// durations stay far from overflowing.
+constexpr int64_t kMaxMovieTime = int64_t{1} << 48;
 
 const AVCodecID kMovieVideoCodecs[] = {AV_CODEC_ID_WMV1, AV_CODEC_ID_WMV2, AV_CODEC_ID_WMV3, AV_CODEC_ID_VC1};
 const AVCodecID kMovieAudioCodecs[] = {AV_CODEC_ID_WMAV1, AV_CODEC_ID_WMAV2, AV_CODEC_ID_WMAPRO};
@@ -82,7 +88,7 @@ bool MovieStreamDecoder::OpenVideo(const AVStream* stream)
     AVRational rate = stream->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = stream->r_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 1000.0)
+    if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) < kMinMovieRate || av_q2d(rate) > kMaxMovieRate)
         rate = AVRational{kDefaultMovieRate, 1};
     m_video.width = par->width;
     m_video.height = par->height;
@@ -163,9 +169,10 @@ int64_t MovieStreamDecoder::FrameTime(int64_t fallback) const
     const int64_t stamp = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp
                                                                            : m_frame->pts;
     if (stamp == AV_NOPTS_VALUE)
-        return fallback;
-    const int64_t time = av_rescale_q(stamp, AVRational{m_timeBaseNum, m_timeBaseDen}, AVRational{1, kUnitsPerSecond});
-    return time > m_start ? time - m_start : 0;
+        return fallback < kMaxMovieTime ? fallback : kMaxMovieTime;
+    int64_t time = av_rescale_q(stamp, AVRational{m_timeBaseNum, m_timeBaseDen}, AVRational{1, kUnitsPerSecond});
+    time = time > m_start ? time - m_start : 0;
+    return time < kMaxMovieTime ? time : kMaxMovieTime;
 }
 
 bool MovieStreamDecoder::ConvertVideo(Sample* sample)
