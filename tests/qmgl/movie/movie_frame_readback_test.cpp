@@ -135,6 +135,19 @@ TEST_F(MovieFrameReadbackTest, EachFrameShowsItsPatternAtItsTime)
     EXPECT_EQ(status.status, qmgl::movie_status::kStopped);
 }
 
+TEST_F(MovieFrameReadbackTest, ALoopingMovieStartsOverAtItsEnd)
+{
+    ASSERT_TRUE(m_player->Open(m_stream, 0, -1));
+    ASSERT_TRUE(m_player->GetEngine().Start(true));
+    int64_t clock = kReadbackFrameNs / 2;
+    for (int32_t n = 0; n < kReadbackFrames; ++n, clock += kReadbackFrameNs)
+        ASSERT_EQ(ShownAt(clock), n) << "first pass, frame " << n;
+    // The end seeks back to the start: the first frames come again.
+    for (int32_t n = 0; n < 3; ++n, clock += kReadbackFrameNs)
+        EXPECT_EQ(ShownAt(clock), n) << "second pass, frame " << n;
+    EXPECT_EQ(m_player->GetEngine().GetState(), qmgl::movie_status::kPlaying);
+}
+
 TEST_F(MovieFrameReadbackTest, LateFramesAreSkippedAndASeekShowsTheFrameItAsksFor)
 {
     ASSERT_TRUE(m_player->Open(m_stream, 0, -1));
