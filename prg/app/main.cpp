@@ -9,6 +9,8 @@
 #include "app/program_options.h"
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
+#include "host/media/ffmpeg_source_reader.h"
+#include "host/media/source_reader.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ int main(int argc, char** argv)
 
     if (!options.contentFolder.empty())
         Game::SetResourceFolder(options.contentFolder);
+    // The program decodes its movies; a file the decoders cannot read still
+    // plays (briefly, black) and ends, so that no scene waits for it.
+    host::media::SetSourceReaderFactory(&host::media::CreateDecodingSourceReader);
     Game::ApplicationOptions game;
     game.padScript = padScript.get();
     game.frameStats = stats.get();

@@ -19,6 +19,7 @@
 #include "qmx/file/file_scheduler.h"
 #include "qmx/system/event.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/movie_paste_target.h"
 #include "system/resource/resource_setup_queue.h"
@@ -461,6 +462,7 @@ void MovieManager::UpdateState(Graphics::Renderer* /*renderer*/)
             m_player != nullptr && m_player->Play(0, -1)) {
             m_opened.startFlag = m_render.startFlag;
             state = movie_state::kPlaying;
+            System::ReportMilestone("movie: %s plays", PlayingPath());
         }
         break;
     case movie_state::kPlaying:
@@ -479,6 +481,10 @@ void MovieManager::UpdateState(Graphics::Renderer* /*renderer*/)
             }
         } else if (m_playerStatus == qmgl::movie_status::kStopped) {
             state = movie_state::kFinished;
+            // The position is the last frame's time: how much of the movie
+            // was decoded.
+            System::ReportMilestone("movie: %s ends at %.2f s", PlayingPath(),
+                                    static_cast<double>(m_playerPosition) / 1e6);
         }
         break;
     case movie_state::kFinished:
@@ -516,6 +522,11 @@ void MovieManager::UpdateState(Graphics::Renderer* /*renderer*/)
         ClearPasteSlot(m_opened.pasteTarget);
     m_opened.pasteTarget = m_render.pasteTarget;
     m_renderState.store(state, std::memory_order_release);
+}
+
+const char* MovieManager::PlayingPath() const
+{
+    return m_movieData != nullptr ? m_movieData->GetPath() : "";
 }
 
 void MovieManager::OpenMovie()

@@ -176,6 +176,8 @@ private:
     void ClearPasteSlot(MoviePasteTarget* target) const;
     void UpdateState(Graphics::Renderer* renderer);
     void OpenMovie();
+    // The open movie's file, for the log; empty without one.
+    const char* PlayingPath() const;
     bool Held() const;
     // Releases the player (which joins its threads) and the movie data, then
     // wipes the private allocator.

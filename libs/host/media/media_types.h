@@ -3,9 +3,11 @@
 // byte stream; a capability query says what the video processor can do;
 // a blit turns a decoded frame into 32-bit pixels.
 //
-// No decoder is installed here: the default reader is the null reader,
-// which opens any stream and plays a fixed short time of black frames.
-// Tests install scripted readers (SetSourceReaderFactory).
+// The decoding reader (ffmpeg_source_reader.h) is what the program
+// installs; until a factory is installed the reader is the null reader,
+// which opens any stream and plays a fixed short time of black frames, as
+// tests that need no decoding keep it. Tests install scripted readers too
+// (SetSourceReaderFactory).
 #pragma once
 #include <cstdint>
 #include <vector>

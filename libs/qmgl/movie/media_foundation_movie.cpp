@@ -365,7 +365,7 @@ void CMediaFoundationMovie::DecodeStep()
     std::lock_guard<std::recursive_mutex> state(m_stateLock);
     if (GetState() != movie_status::kPlaying || m_reader == nullptr)
         return;
-    const int64_t now = m_audio.GetTime();
+    int64_t now = m_audio.GetTime();
     bool newFrame = false;
     while (m_videoStream >= 0) {
         if (m_nextFrameTime != 0 && m_nextFrameTime > now)
@@ -389,6 +389,11 @@ void CMediaFoundationMovie::DecodeStep()
             }
             std::lock_guard<std::recursive_mutex> audio(m_audioLock);
             m_audio.Start();
+            // The restarted clock is back at the movie's start: the new
+            // pass's frames are due against it. Against the time read before
+            // the end every frame would be late, and catching up would read
+            // pass after pass without end.
+            now = m_audio.GetTime();
         }
         const bool first = m_nextFrameTime == 0;
         m_currentTime = sample.time;

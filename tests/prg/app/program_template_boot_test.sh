@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built program on the template content set, with a temporary home: it
 # reaches the title menu with no failed load of content and no failed
-# look-up, as its own "load failed:" and "look-up failed:" lines tell, and a
-# SIGTERM then shuts it down cleanly. Files of the user's folder (a first
+# look-up, as its own "load failed:" and "look-up failed:" lines tell, loops
+# the title's movie decoded to its last frame, and a SIGTERM then shuts it
+# down cleanly. Files of the user's folder (a first
 # run has no save file) are no content and not asked for. Arguments: the executable, the set's
 # builder, then the seconds to wait for the title menu (default 120).
 set -u
@@ -36,11 +37,18 @@ for ((i = 0; i < steps; ++i)); do
     sleep 0.2
 done
 grep -q "scene: title menu" "$log" || fail "no title menu within $limit s"
-# The title menu starts its music and its movie once it is up.
-for ((i = 0; i < 50; ++i)); do
-    grep -q "RES:/movie/" "$log" && break
+# The title menu starts its music and loops its movie once it is up: the
+# movie decodes to its last frame (2.97 s of three seconds at 30 frames a
+# second) and starts again.
+movie=RES:/movie/titleback_01.wmv
+for ((i = 0; i < limit * 5; ++i)); do
+    [ "$(grep -c "^movie: $movie plays" "$log")" -ge 2 ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before the title movie looped"
     sleep 0.2
 done
+[ "$(grep -c "^movie: $movie plays" "$log")" -ge 2 ] || fail "the title movie did not play twice within $limit s"
+grep -q "^movie: $movie ends at 2.9[0-9] s" "$log" || fail "the title movie did not play to its last frame"
+grep -q "cannot be decoded" "$log" && fail "a movie of the title could not be decoded"
 
 kill -TERM "$pid"
 wait "$pid"
@@ -68,4 +76,4 @@ if [ ${#bad[@]} -gt 0 ]; then
     exit 1
 fi
 grep -q '^load: RES:/' <<<"$until_title" || fail "no load line: the program says nothing of what it reads"
-echo "the program booted on the template set to the title menu with no failed load"
+echo "the program booted on the template set to the title menu with no failed load and looped the title movie"

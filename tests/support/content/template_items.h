@@ -48,5 +48,8 @@ std::vector<std::string> MusicFilesOf(int32_t id);
 
 // The movie the first mission plays.
 inline constexpr char kFirstMovie[] = "movie/EV0101.wmv";
+// The movie the title menu loops behind it: the template's movie, as
+// testsupport::WriteWmvMovie makes it from a default WmvMovieSpec.
+inline constexpr char kTitleMovie[] = "movie/titleback_01.wmv";
 
 }  // namespace testsupport::template_files

@@ -28,9 +28,10 @@ constexpr int16_t kToneLevel = 3000;
 constexpr uint32_t kBankCues = 2;
 constexpr uint32_t kMediaCueFrames = 480;
 constexpr uint32_t kCueTonePeriod = 96;
-// The movie player of this platform decodes no movie bytes (it plays any
-// file it opens as a short run of black frames): the file stands for the
-// movie by being there, with a few bytes that name it.
+// The mission's movie is no movie file, only a few bytes that name it: the
+// program's decoders cannot read it, so it plays as the short run of black
+// frames that stands in for a movie that cannot be decoded (and the mission
+// shows that such a movie still ends).
 constexpr char kMediaMovieBytes[] = "template movie EV0101";
 
 std::vector<uint8_t> Music(uint32_t period)

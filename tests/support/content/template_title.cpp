@@ -6,6 +6,7 @@
 
 #include "support/content/template_content.h"
 #include "support/content/template_items.h"
+#include "support/movie/wmv_movie_writer.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/voice_pack_writer.h"
 
@@ -16,12 +17,8 @@ namespace {
 // loops behind the menu.
 constexpr uint32_t kTitleMusicFrames = 4800;  // a tenth of a second at 48 kHz, looped
 constexpr int16_t kMusicLevel = 200;
-constexpr const char* kTitleMovies[] = {"movie/titleback_01.wmv", "movie/titleback_02.wmv",
+constexpr const char* kTitleMovies[] = {template_files::kTitleMovie, "movie/titleback_02.wmv",
                                         "movie/titleback_03.wmv"};
-// The movie player of this platform decodes no movie bytes: it plays any
-// file it opens for a fixed time. The file stands for the movie only by
-// being there, with a few bytes that name it.
-constexpr char kTitleMovieBytes[] = "template title movie";
 
 }  // namespace
 
@@ -30,8 +27,12 @@ void TemplateContent::WriteTitle()
     const std::vector<uint8_t> music = MusicStreamFile(VoiceLine(kTitleMusicFrames, kMusicLevel));
     for (const std::string& file : template_files::MusicFilesOf(template_files::kTitleMusic))
         Write(file, music);
-    for (const char* movie : kTitleMovies)
-        Write(movie, kTitleMovieBytes);
+    // Three seconds of WMV 8 with WMA 2 sound, each frame showing its
+    // number (support/movie/movie_frame_pattern.h); the title plays the
+    // first, the other two are the same movie.
+    const std::vector<uint8_t> movie = WriteWmvMovie(WmvMovieSpec{});
+    for (const char* name : kTitleMovies)
+        Write(name, movie);
 }
 
 }  // namespace testsupport
