@@ -68,6 +68,7 @@ struct Voices {
         host::audio::WaveFormat xwma = format;
         xwma.formatTag = host::audio::kFormatWma2;
         xwma.blockAlign = 8;
+        xwma.averageBytesPerSecond = 16000;  // the decoder's set-up depends on the bit rate
         params.format = &xwma;
         Check(wma.CreateFeederVoice(engine, params, 0) == 0);
     }

@@ -10,6 +10,7 @@
 #include "menu/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
+#include "qmsl/stream/platform_aac_decoder.h"
 #include "sound/game_sound_services.h"
 #include "sound/sound_layout_manager.h"
 
@@ -96,12 +97,15 @@ void InstallGameSoundServices()
     FillCharacterSoundServices(&services);
     Sound::SetGameSoundServices(services);
     LinkCharacterSoundEvents();
+    // QMAC streams decode on the platform's AAC decoder.
+    qmsl::SetAacDecoderFactory(qmsl::PlatformAacDecoderFactory());
 }
 
 void RemoveGameSoundServices()
 {
     UnlinkCharacterSoundEvents();
     Sound::SetGameSoundServices(Sound::GameSoundServices{});
+    qmsl::SetAacDecoderFactory({});
 }
 
 }  // namespace Game

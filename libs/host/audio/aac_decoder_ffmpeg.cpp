@@ -1,0 +1,213 @@
+#include "host/audio/aac_decoder_ffmpeg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/audio/ffmpeg_frames.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/mem.h>
+}
+
+namespace host::audio {
+namespace {
+
+// The sampling frequencies of the AAC frequency index, in index order.
+constexpr uint32_t kIndexedRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                      22050, 16000, 12000, 11025, 8000, 7350};
+constexpr uint32_t kSyncExtension = 0x2B7;
+constexpr uint32_t kObjectTypeSbr = 5;
+// The longest config read: the core part and the SBR signalling.
+constexpr uint32_t kMaxConfigBytes = 64;
+
+// Most significant bit first; reads past the end give zeros.
+class ConfigBits {
+public:
+    ConfigBits(const uint8_t* bytes, uint32_t count) : m_bytes(bytes), m_bits(count * 8) {}
+    uint32_t Get(uint32_t bits)
+    {
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < bits; ++i, ++m_at) {
+            const uint32_t bit = m_at < m_bits ? (m_bytes[m_at / 8] >> (7 - m_at % 8)) & 1u : 0;
+            value = (value << 1) | bit;
+        }
+        return value;
+    }
+    uint32_t Left() const { return m_at < m_bits ? m_bits - m_at : 0; }
+
+private:
+    const uint8_t* m_bytes;
+    uint32_t m_bits;
+    uint32_t m_at = 0;
+};
+
+uint32_t IndexedRate(uint32_t index)
+{
+    return index < std::size(kIndexedRates) ? kIndexedRates[index] : 0;
+}
+
+// The output rate of an AAC-LC config with an optional explicit SBR
+// signalling behind it; 0 when the core rate is not the config's.
+uint32_t ConfigOutputRate(const uint8_t* config, uint32_t bytes, uint32_t coreRate)
+{
+    ConfigBits bits(config, bytes);
+    bits.Get(5);  // object type
+    if (IndexedRate(bits.Get(4)) != coreRate)
+        return 0;
+    bits.Get(4 + 3);  // channel configuration, frame length and extension flags
+    if (bits.Left() < 16 || bits.Get(11) != kSyncExtension || bits.Get(5) != kObjectTypeSbr ||
+        bits.Get(1) != 1)
+        return coreRate;
+    const uint32_t extended = IndexedRate(bits.Get(4));
+    return extended != 0 ? extended : coreRate;
+}
+
+int16_t ToPcm16(float sample)
+{
+    const float scaled = std::nearbyint(sample * 32768.0f);
+    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+}  // namespace
+
+struct AacDecoder::State {
+    AVCodecContext* context = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    std::vector<uint8_t> padded;  // the packet with the zero tail the decoder reads into
+
+    ~State()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+};
+
+AacDecoder::~AacDecoder()
+{
+    delete m_state;
+}
+
+Result AacDecoder::SetInput(uint32_t coreRate, uint32_t channels, const uint8_t* config,
+                            uint32_t bytes)
+{
+    delete m_state;
+    m_state = nullptr;
+    m_outputRate = m_outputChannels = 0;
+    m_ready.clear();
+    QuietFfmpegLog();
+    if (config == nullptr || bytes < 2 || bytes > kMaxConfigBytes || channels == 0)
+        return kErrorFail;
+    const uint32_t outputRate = ConfigOutputRate(config, bytes, coreRate);
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+    if (outputRate == 0 || codec == nullptr)
+        return kErrorFail;
+    auto* state = new State();
+    state->context = avcodec_alloc_context3(codec);
+    state->packet = av_packet_alloc();
+    state->frame = av_frame_alloc();
+    AVCodecContext* c = state->context;
+    if (c == nullptr || state->packet == nullptr || state->frame == nullptr) {
+        delete state;
+        return kErrorFail;
+    }
+    c->extradata = static_cast<uint8_t*>(av_mallocz(bytes + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (c->extradata == nullptr) {
+        delete state;
+        return kErrorFail;
+    }
+    std::memcpy(c->extradata, config, bytes);
+    c->extradata_size = static_cast<int>(bytes);
+    // A one-channel stream may open as two: the library keeps room for
+    // parametric stereo.
+    if (avcodec_open2(c, codec, nullptr) < 0 ||
+        (c->ch_layout.nb_channels != static_cast<int>(channels) && !(channels == 1 && c->ch_layout.nb_channels == 2))) {
+        delete state;
+        return kErrorFail;
+    }
+    m_state = state;
+    m_channels = channels;
+    m_outputRate = outputRate;
+    return kOk;
+}
+
+Result AacDecoder::SetOutput(uint32_t rate, uint32_t channels)
+{
+    if (m_state == nullptr || rate != m_outputRate ||
+        (channels != m_channels && !(m_channels == 1 && channels == 2)))
+        return kErrorFail;
+    m_outputChannels = channels;
+    return kOk;
+}
+
+Result AacDecoder::Decode(const uint8_t* packet, uint32_t bytes)
+{
+    if (m_state == nullptr || m_outputChannels == 0 || !AcceptsInput() || packet == nullptr ||
+        bytes == 0 || bytes > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)
+        return kErrorFail;
+    State& s = *m_state;
+    s.padded.assign(bytes + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(s.padded.data(), packet, bytes);
+    s.packet->data = s.padded.data();
+    s.packet->size = static_cast<int>(bytes);
+    const int sent = avcodec_send_packet(s.context, s.packet);
+    s.packet->data = nullptr;
+    s.packet->size = 0;
+    if (sent < 0)
+        return kErrorFail;
+    return Collect();
+}
+
+Result AacDecoder::Collect()
+{
+    State& s = *m_state;
+    for (;;) {
+        const int received = avcodec_receive_frame(s.context, s.frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return kOk;
+        if (received < 0)
+            return kErrorFail;
+        m_samples.clear();
+        const uint32_t decoded = static_cast<uint32_t>(s.frame->ch_layout.nb_channels);
+        const bool converted = AppendFloatSamples(s.frame, &m_samples);
+        av_frame_unref(s.frame);
+        if (!converted || decoded == 0)
+            return kErrorFail;
+        if (decoded != m_outputChannels && m_channels != 1)
+            return kErrorFail;
+        // Channel c of the output is the decoder's channel c, or its only
+        // one for a stream given twice over (and the first of a mono stream
+        // the library gave as stereo).
+        const size_t frames = m_samples.size() / decoded;
+        std::vector<int16_t> pcm(frames * m_outputChannels);
+        for (size_t f = 0; f < frames; ++f)
+            for (uint32_t c = 0; c < m_outputChannels; ++c)
+                pcm[f * m_outputChannels + c] =
+                    ToPcm16(m_samples[f * decoded + (c < decoded ? c : 0)]);
+        m_ready.push_back(std::move(pcm));
+    }
+}
+
+Result AacDecoder::TakeOutput(const uint8_t** pcm, uint32_t* bytes)
+{
+    if (m_ready.empty())
+        return kFalse;
+    m_taken = std::move(m_ready.front());
+    m_ready.erase(m_ready.begin());
+    *pcm = reinterpret_cast<const uint8_t*>(m_taken.data());
+    *bytes = static_cast<uint32_t>(m_taken.size() * sizeof(int16_t));
+    return kOk;
+}
+
+void AacDecoder::Drain()
+{
+    if (m_state == nullptr)
+        return;
+    if (avcodec_send_packet(m_state->context, nullptr) >= 0)
+        Collect();
+}
+
+}  // namespace host::audio
