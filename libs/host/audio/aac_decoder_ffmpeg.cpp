@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/audio/ffmpeg_frames.h"
+#include "host/audio/ffmpeg_decoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/mem.h>
 }
 
 namespace host::audio {
@@ -19,6 +18,8 @@ constexpr uint32_t kIndexedRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 
                                       22050, 16000, 12000, 11025, 8000, 7350};
 constexpr uint32_t kSyncExtension = 0x2B7;
 constexpr uint32_t kObjectTypeSbr = 5;
+// The channel configuration of eight channels (7.1).
+constexpr uint32_t kEightChannelConfiguration = 7;
 // The longest config read: the core part and the SBR signalling.
 constexpr uint32_t kMaxConfigBytes = 64;
 
@@ -49,14 +50,18 @@ uint32_t IndexedRate(uint32_t index)
 }
 
 // The output rate of an AAC-LC config with an optional explicit SBR
-// signalling behind it; 0 when the core rate is not the config's.
-uint32_t ConfigOutputRate(const uint8_t* config, uint32_t bytes, uint32_t coreRate)
+// signalling behind it; 0 when the core rate or the channel count is not
+// the config's.
+uint32_t ConfigOutputRate(const uint8_t* config, uint32_t bytes, uint32_t coreRate, uint32_t channels)
 {
     ConfigBits bits(config, bytes);
     bits.Get(5);  // object type
-    if (IndexedRate(bits.Get(4)) != coreRate)
+    const uint32_t rate = IndexedRate(bits.Get(4));
+    const uint32_t configuration = bits.Get(4);
+    const uint32_t configured = configuration == kEightChannelConfiguration ? 8 : configuration;
+    if (rate != coreRate || configured != channels)
         return 0;
-    bits.Get(4 + 3);  // channel configuration, frame length and extension flags
+    bits.Get(3);  // frame length and extension flags
     if (bits.Left() < 16 || bits.Get(11) != kSyncExtension || bits.Get(5) != kObjectTypeSbr ||
         bits.Get(1) != 1)
         return coreRate;
@@ -72,63 +77,29 @@ int16_t ToPcm16(float sample)
 
 }  // namespace
 
-struct AacDecoder::State {
-    AVCodecContext* context = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    std::vector<uint8_t> padded;  // the packet with the zero tail the decoder reads into
-
-    ~State()
-    {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
-    }
-};
-
-AacDecoder::~AacDecoder()
-{
-    delete m_state;
-}
+AacDecoder::AacDecoder() = default;
+AacDecoder::~AacDecoder() = default;
 
 Result AacDecoder::SetInput(uint32_t coreRate, uint32_t channels, const uint8_t* config,
                             uint32_t bytes)
 {
-    delete m_state;
-    m_state = nullptr;
+    m_decoding.reset();
     m_outputRate = m_outputChannels = 0;
     m_ready.clear();
-    QuietFfmpegLog();
     if (config == nullptr || bytes < 2 || bytes > kMaxConfigBytes || channels == 0)
         return kErrorFail;
-    const uint32_t outputRate = ConfigOutputRate(config, bytes, coreRate);
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-    if (outputRate == 0 || codec == nullptr)
+    const uint32_t outputRate = ConfigOutputRate(config, bytes, coreRate, channels);
+    auto decoding = std::make_unique<FfmpegDecoding>();
+    if (outputRate == 0 || !decoding->Allocate(AV_CODEC_ID_AAC, bytes))
         return kErrorFail;
-    auto* state = new State();
-    state->context = avcodec_alloc_context3(codec);
-    state->packet = av_packet_alloc();
-    state->frame = av_frame_alloc();
-    AVCodecContext* c = state->context;
-    if (c == nullptr || state->packet == nullptr || state->frame == nullptr) {
-        delete state;
-        return kErrorFail;
-    }
-    c->extradata = static_cast<uint8_t*>(av_mallocz(bytes + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (c->extradata == nullptr) {
-        delete state;
-        return kErrorFail;
-    }
+    AVCodecContext* c = decoding->Context();
     std::memcpy(c->extradata, config, bytes);
-    c->extradata_size = static_cast<int>(bytes);
     // A one-channel stream may open as two: the library keeps room for
     // parametric stereo.
-    if (avcodec_open2(c, codec, nullptr) < 0 ||
-        (c->ch_layout.nb_channels != static_cast<int>(channels) && !(channels == 1 && c->ch_layout.nb_channels == 2))) {
-        delete state;
+    const auto opened = [&] { return static_cast<uint32_t>(c->ch_layout.nb_channels); };
+    if (!decoding->Open() || (opened() != channels && !(channels == 1 && opened() == 2)))
         return kErrorFail;
-    }
-    m_state = state;
+    m_decoding = std::move(decoding);
     m_channels = channels;
     m_outputRate = outputRate;
     return kOk;
@@ -136,7 +107,7 @@ Result AacDecoder::SetInput(uint32_t coreRate, uint32_t channels, const uint8_t*
 
 Result AacDecoder::SetOutput(uint32_t rate, uint32_t channels)
 {
-    if (m_state == nullptr || rate != m_outputRate ||
+    if (m_decoding == nullptr || rate != m_outputRate ||
         (channels != m_channels && !(m_channels == 1 && channels == 2)))
         return kErrorFail;
     m_outputChannels = channels;
@@ -145,38 +116,21 @@ Result AacDecoder::SetOutput(uint32_t rate, uint32_t channels)
 
 Result AacDecoder::Decode(const uint8_t* packet, uint32_t bytes)
 {
-    if (m_state == nullptr || m_outputChannels == 0 || !AcceptsInput() || packet == nullptr ||
-        bytes == 0 || bytes > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)
-        return kErrorFail;
-    State& s = *m_state;
-    s.padded.assign(bytes + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    std::memcpy(s.padded.data(), packet, bytes);
-    s.packet->data = s.padded.data();
-    s.packet->size = static_cast<int>(bytes);
-    const int sent = avcodec_send_packet(s.context, s.packet);
-    s.packet->data = nullptr;
-    s.packet->size = 0;
-    if (sent < 0)
+    if (m_decoding == nullptr || m_outputChannels == 0 || !AcceptsInput() ||
+        !m_decoding->Send(packet, bytes))
         return kErrorFail;
     return Collect();
 }
 
 Result AacDecoder::Collect()
 {
-    State& s = *m_state;
     for (;;) {
-        const int received = avcodec_receive_frame(s.context, s.frame);
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-            return kOk;
-        if (received < 0)
-            return kErrorFail;
         m_samples.clear();
-        const uint32_t decoded = static_cast<uint32_t>(s.frame->ch_layout.nb_channels);
-        const bool converted = AppendFloatSamples(s.frame, &m_samples);
-        av_frame_unref(s.frame);
-        if (!converted || decoded == 0)
-            return kErrorFail;
-        if (decoded != m_outputChannels && m_channels != 1)
+        uint32_t decoded = 0;
+        const int received = m_decoding->Receive(&m_samples, &decoded);
+        if (received == 0)
+            return kOk;
+        if (received < 0 || decoded == 0 || (decoded != m_outputChannels && m_channels != 1))
             return kErrorFail;
         // Channel c of the output is the decoder's channel c, or its only
         // one for a stream given twice over (and the first of a mono stream
@@ -204,9 +158,7 @@ Result AacDecoder::TakeOutput(const uint8_t** pcm, uint32_t* bytes)
 
 void AacDecoder::Drain()
 {
-    if (m_state == nullptr)
-        return;
-    if (avcodec_send_packet(m_state->context, nullptr) >= 0)
+    if (m_decoding != nullptr && m_outputChannels != 0 && m_decoding->SendEnd())
         Collect();
 }
 

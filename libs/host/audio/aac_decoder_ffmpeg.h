@@ -8,15 +8,18 @@
 // a time.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/audio/result.h"
 
 namespace host::audio {
 
+class FfmpegDecoding;
+
 class AacDecoder {
 public:
-    AacDecoder() = default;
+    AacDecoder();
     ~AacDecoder();
     AacDecoder(const AacDecoder&) = delete;
     AacDecoder& operator=(const AacDecoder&) = delete;
@@ -43,10 +46,9 @@ public:
     void Drain();
 
 private:
-    struct State;
     Result Collect();
 
-    State* m_state = nullptr;
+    std::unique_ptr<FfmpegDecoding> m_decoding;  // null until set up
     uint32_t m_channels = 0;  // of the stream
     uint32_t m_outputRate = 0;
     uint32_t m_outputChannels = 0;

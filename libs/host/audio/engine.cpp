@@ -410,7 +410,8 @@ std::vector<AudioLogEntry> Engine::CallLog() const
 void Engine::ClearCallLog()
 {
     std::lock_guard<std::mutex> hold(m_state->graph);
-    m_state->log.clear();
+    // Its memory goes back too: a long run that clears the log does not keep its peak.
+    std::vector<AudioLogEntry>().swap(m_state->log);
 }
 
 uint32_t Engine::VoiceCount() const

@@ -9,15 +9,18 @@
 // under the graph lock).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/audio/audio_types.h"
 
 namespace host::audio {
 
+class FfmpegDecoding;
+
 class WmaDecoder {
 public:
-    WmaDecoder() = default;
+    WmaDecoder();
     ~WmaDecoder();
     WmaDecoder(const WmaDecoder&) = delete;
     WmaDecoder& operator=(const WmaDecoder&) = delete;
@@ -34,8 +37,7 @@ public:
     void Reset();
 
 private:
-    struct State;
-    State* m_state = nullptr;
+    std::unique_ptr<FfmpegDecoding> m_decoding;  // null until opened
 };
 
 }  // namespace host::audio

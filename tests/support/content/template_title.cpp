@@ -7,15 +7,13 @@
 #include "support/content/template_content.h"
 #include "support/content/template_items.h"
 #include "support/sound/audio_writer.h"
-#include "support/sound/voice_pack_writer.h"
+#include "support/sound/template_streams.h"
 
 namespace testsupport {
 namespace {
 
-// The title menu's music (the files of its BGM number) and the movies it
-// loops behind the menu.
-constexpr uint32_t kTitleMusicFrames = 4800;  // a tenth of a second at 48 kHz, looped
-constexpr int16_t kMusicLevel = 200;
+// The title menu's music (the files of its BGM number), an xWMA tone, and
+// the movies it loops behind the menu.
 constexpr const char* kTitleMovies[] = {"movie/titleback_01.wmv", "movie/titleback_02.wmv",
                                         "movie/titleback_03.wmv"};
 // The movie player of this platform decodes no movie bytes: it plays any
@@ -27,7 +25,7 @@ constexpr char kTitleMovieBytes[] = "template title movie";
 
 void TemplateContent::WriteTitle()
 {
-    const std::vector<uint8_t> music = MusicStreamFile(VoiceLine(kTitleMusicFrames, kMusicLevel));
+    const std::vector<uint8_t> music = MusicStreamFile(EncodeXwmaTone(TemplateXwmaTone()));
     for (const std::string& file : template_files::MusicFilesOf(template_files::kTitleMusic))
         Write(file, music);
     for (const char* movie : kTitleMovies)

@@ -29,7 +29,7 @@ QmacToneSpec TemplateQmacLayerTones()
 {
     QmacToneSpec spec;
     spec.frames = 48000;
-    spec.layers = {QmacToneLayer{64, 0.2f}, QmacToneLayer{40, 0.1f}};  // 750 Hz, 1,200 Hz
+    spec.layers = {QmacToneLayer{120, 0.2f}, QmacToneLayer{30, 0.1f}};  // 400 Hz, 1,600 Hz
     return spec;
 }
 

@@ -1,8 +1,5 @@
 #include "support/sound/xwma_writer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "support/sound/ffmpeg_encoder.h"
 #include "support/sound/stream_writer.h"
 
@@ -58,7 +55,7 @@ uint32_t OffsetFieldBits(uint32_t bitRate, uint16_t channels, uint32_t sampleRat
 
 }  // namespace
 
-std::vector<uint8_t> EncodeXwmaTone(const XwmaToneSpec& spec)
+XwmaPackets EncodeXwmaPackets(const XwmaToneSpec& spec)
 {
     EncodedAudio encoded;
     if (spec.sampleRate < 32000 || spec.sampleRate > 48000 ||
@@ -66,15 +63,15 @@ std::vector<uint8_t> EncodeXwmaTone(const XwmaToneSpec& spec)
                           SineTone(spec.frames, spec.channels, spec.period, spec.amplitude), &encoded) ||
         encoded.frameSize != kFrameSamples)
         return {};
-    // Every packet is decoded when the next one arrives: frame k of the
-    // encoder lies in packet k + 1 and is decoded as the frame the packet
-    // after it completes. The first packet carries a silent frame (the
+    XwmaPackets out;
+    // Frame k of the encoder lies in packet k, behind the header, and is
+    // decoded when packet k + 1 arrives (as the frame begun in the packet
+    // before it). The first packet carries a silent frame too (the
     // block-length codes, the mid-side bit and one "not coded" bit per
     // channel), so that every frame of the encoder takes that same path.
     const uint32_t offsetBits = OffsetFieldBits(spec.bitRate, spec.channels, spec.sampleRate);
     const uint32_t packetBytes = encoded.blockAlign + kPacketSlackBytes;
     const auto packets = static_cast<uint32_t>(encoded.packets.size() + 1);
-    std::vector<uint8_t> data;
     for (uint32_t p = 0; p < packets; ++p) {
         std::vector<uint8_t> packet(packetBytes, 0);
         PacketBits bits(&packet);
@@ -92,21 +89,31 @@ std::vector<uint8_t> EncodeXwmaTone(const XwmaToneSpec& spec)
             bits.Put(0, (p == 0 ? 1 : 3) * kBlockLengthBits);
             bits.PutBytes(encoded.packets[p]);
         }
-        data.insert(data.end(), packet.begin(), packet.end());
+        out.data.insert(out.data.end(), packet.begin(), packet.end());
     }
     const uint32_t frameBytes = 2u * spec.channels;
-    std::vector<uint32_t> cumulative;
     for (uint32_t p = 1; p <= packets; ++p)
-        cumulative.push_back(p * kFrameSamples * frameBytes);
+        out.cumulative.push_back(p * kFrameSamples * frameBytes);
+    out.blockAlign = static_cast<uint16_t>(packetBytes);
+    out.averageBytes = spec.bitRate / 8;
+    return out;
+}
+
+std::vector<uint8_t> EncodeXwmaTone(const XwmaToneSpec& spec)
+{
+    const XwmaPackets packets = EncodeXwmaPackets(spec);
+    if (packets.data.empty())
+        return {};
     FormatSpec format;
     format.tag = 0x161;
     format.channels = spec.channels;
     format.sampleRate = spec.sampleRate;
     format.bitsPerSample = 16;
-    format.blockAlign = static_cast<uint16_t>(packetBytes);
-    format.averageBytes = spec.bitRate / 8;
+    format.blockAlign = packets.blockAlign;
+    format.averageBytes = packets.averageBytes;
     format.chunkBytes = 18;
-    return WriteRiff("XWMA", {FormatChunk(format), DecodedSizeChunk(cumulative), DataChunk(data)});
+    return WriteRiff("XWMA", {FormatChunk(format), DecodedSizeChunk(packets.cumulative),
+                              DataChunk(packets.data)});
 }
 
 }  // namespace testsupport

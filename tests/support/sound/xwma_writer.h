@@ -18,9 +18,20 @@ struct XwmaToneSpec {
     uint32_t bitRate = 128000;
 };
 
-// The packets decode to 2,048 frames each: first a packet of silence, then
-// the encoder's frames in order (the encoder's own delay of one frame
-// included), the tone's last frame padded with silence. Empty when the
+// What an xWMA file of the tone holds: its packets, back to back, decode
+// to 2,048 frames each: first a packet of silence, then the encoder's
+// frames in order (the encoder's own delay of one frame included), the
+// tone's last frame padded with silence.
+struct XwmaPackets {
+    uint16_t blockAlign = 0;        // bytes of each packet
+    uint32_t averageBytes = 0;      // per second, what the decoder's set-up depends on
+    std::vector<uint8_t> data;      // the packets
+    std::vector<uint32_t> cumulative;  // decoded bytes (16-bit) up to each packet's end
+};
+// Empty packets when the encoder refuses the spec.
+XwmaPackets EncodeXwmaPackets(const XwmaToneSpec& spec);
+
+// The packets in an xWMA file ("fmt ", "dpds", "data"); empty when the
 // encoder refuses the spec.
 std::vector<uint8_t> EncodeXwmaTone(const XwmaToneSpec& spec);
 
