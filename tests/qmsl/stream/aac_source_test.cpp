@@ -42,6 +42,7 @@ struct FakeLog {
     std::vector<uint32_t> packetsFed;  // packet numbers in the order fed (stream 0)
     int made = 0;
     int destroyed = 0;
+    bool givesNothing = false;  // the decoders take every packet and give no output
 };
 
 // Turns each packet into 1,024 frames per core sample step (2,048 with SBR)
@@ -68,6 +69,8 @@ public:
     {
         if (bytes < 5 || m_pending)
             return kErrorFail;
+        if (m_log->givesNothing)
+            return kOk;
         uint32_t p = 0;
         std::memcpy(&p, packet, 4);
         const uint32_t s = packet[4];
@@ -434,6 +437,32 @@ TEST_F(AacSourceTest, FailedReadEndsTheWaitForPackets)
     std::vector<uint8_t> destination(4096 * 4);
     StreamBufferRecord record;
     int32_t loops = 0;
+    EXPECT_EQ(source.SubmitNext(&rig.voice, destination.data(),
+                                static_cast<uint32_t>(destination.size()), &record, &loops),
+              kErrorFail);
+}
+
+// Mended: packets that decode to nothing (a bad stream the decoder takes
+// without a word) kept a looping stream feeding its loop for ever inside
+// SubmitNext; more than a whole pass without output fails the stream.
+TEST_F(AacSourceTest, LoopThatDecodesToNothingFails)
+{
+    log.givesNothing = true;
+    QmacSpec spec;
+    spec.packets = 6;
+    spec.flags = 2;
+    spec.loopStartPacket = 1;
+    spec.loopEndPacket = 2;
+    const std::vector<uint8_t> bytes = WriteQmac(spec);
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&memory, 0), kOk);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    std::vector<uint8_t> destination(4096 * 4);
+    StreamBufferRecord record;
+    int32_t loops = -1;
     EXPECT_EQ(source.SubmitNext(&rig.voice, destination.data(),
                                 static_cast<uint32_t>(destination.size()), &record, &loops),
               kErrorFail);
