@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/audio/aac_rates.h"
 #include "host/audio/ffmpeg_decoding.h"
 
 extern "C" {
@@ -13,9 +14,6 @@ extern "C" {
 namespace host::audio {
 namespace {
 
-// The sampling frequencies of the AAC frequency index, in index order.
-constexpr uint32_t kIndexedRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                      22050, 16000, 12000, 11025, 8000, 7350};
 constexpr uint32_t kSyncExtension = 0x2B7;
 constexpr uint32_t kObjectTypeSbr = 5;
 // The channel configuration of eight channels (7.1).
@@ -46,7 +44,7 @@ private:
 
 uint32_t IndexedRate(uint32_t index)
 {
-    return index < std::size(kIndexedRates) ? kIndexedRates[index] : 0;
+    return index < kAacIndexedRateCount ? kAacIndexedRates[index] : 0;
 }
 
 // The output rate of an AAC-LC config with an optional explicit SBR
