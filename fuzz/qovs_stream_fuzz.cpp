@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qmsl::IsVorbisStream(data, static_cast<uint32_t>(size < 256 ? size : 256));
     fuzzrig::Voices& voices = fuzzrig::TheVoices();
-    fuzzrig::RunBoth<qmsl::CQmslVorbisSource>(data, size, voices.pcm, 32768, 4);
+    fuzzrig::RunBoth<qmsl::CQmslVorbisSource>(data, size, &voices.pcm, 32768, 4);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Shared by the stream-source fuzz targets: the input as an exact-size file
 // in memory (so any read past it is caught), the same bytes presented as a
 // disk file (so the source uses its ring, decoded step by step), a feeder
-// voice on a manual-pass engine, and the play-through every target runs.
+// voice of 16-bit PCM on a manual-pass engine, and the play-through every
+// target runs.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +49,6 @@ struct Voices {
     std::vector<uint8_t> engineMemory;
     qmsl::CQmslEngine* engine = nullptr;
     qmsl::CQmslFeederVoice pcm;
-    qmsl::CQmslFeederVoice wma;
 
     Voices()
     {
@@ -65,16 +65,10 @@ struct Voices {
         qmsl::QmslFeederVoiceParams params;
         params.format = &format;
         Check(pcm.CreateFeederVoice(engine, params, 0) == 0);
-        host::audio::WaveFormat xwma = format;
-        xwma.formatTag = host::audio::kFormatWma2;
-        xwma.blockAlign = 8;
-        params.format = &xwma;
-        Check(wma.CreateFeederVoice(engine, params, 0) == 0);
     }
     ~Voices()
     {
         pcm.DestroyFeederVoice();
-        wma.DestroyFeederVoice();
         qmsl::CQmslEngine::Destroy(engine);
     }
 };
@@ -87,15 +81,30 @@ inline Voices& TheVoices()
 
 // Opens the source over `file`, starts it, and submits up to `buffers`
 // buffers (decoding by hand when it has a ring). Nothing may read outside
-// the file, the ring or the destination.
+// the file, the ring or the destination. `shared` null: the buffers go to
+// a voice made for the source's own format, which plays them pass by pass
+// (so that a voice that decodes what it is given decodes the input too).
 inline void PlayThrough(qmsl::CQmslStreamSource& source, qmsl::CQmslStrFile& file,
-                        qmsl::CQmslFeederVoice& voice, uint32_t buffers)
+                        qmsl::CQmslFeederVoice* shared, uint32_t buffers)
 {
     source.SetManualDecode(true);
     if (source.Open(&file, 0) != 0) {
         source.Close();
         return;
     }
+    qmsl::CQmslFeederVoice own;
+    host::audio::Engine* passes = nullptr;
+    if (shared == nullptr) {
+        qmsl::QmslFeederVoiceParams params;
+        params.format = source.GetFormat();
+        if (own.CreateFeederVoice(TheVoices().engine, params, 0) != 0) {
+            source.Close();
+            return;
+        }
+        passes = TheVoices().engine->AudioEngine();  // no reference taken
+        own.Voice()->Start();
+    }
+    qmsl::CQmslFeederVoice& voice = shared != nullptr ? *shared : own;
     qmsl::StreamInfo info;
     source.GetInfo(&info);
     if (source.Start(0, ~0u) != 0) {
@@ -113,6 +122,8 @@ inline void PlayThrough(qmsl::CQmslStreamSource& source, qmsl::CQmslStrFile& fil
         const int32_t result = source.SubmitNext(&voice, destination.data(),
                                                  static_cast<uint32_t>(destination.size()),
                                                  &record, &loops);
+        if (passes != nullptr)
+            passes->RunPasses(1);
         if (result < 0 || (result == 0 && (record.flags & qmsl::kRecordEndsStream) != 0))
             break;
     }
@@ -123,12 +134,18 @@ inline void PlayThrough(qmsl::CQmslStreamSource& source, qmsl::CQmslStrFile& fil
     // The voice never plays here: drop what was queued, so the queue does
     // not grow from input to input.
     voice.Voice()->FlushSourceBuffers();
+    if (shared == nullptr) {
+        own.DestroyFeederVoice();
+        // What the voice's calls logged goes with it, so that an input
+        // leaves the engine as it found it.
+        passes->ClearCallLog();
+    }
 }
 
 // Runs `Source` over the input as a memory file and as a disk file with a
-// lent buffer of `lent` bytes.
+// lent buffer of `lent` bytes (`voice` as PlayThrough takes it).
 template <typename Source>
-void RunBoth(const uint8_t* data, size_t size, qmsl::CQmslFeederVoice& voice, uint32_t lent,
+void RunBoth(const uint8_t* data, size_t size, qmsl::CQmslFeederVoice* voice, uint32_t lent,
              uint32_t buffers)
 {
     if (size > 0xFFFFFFFFu)

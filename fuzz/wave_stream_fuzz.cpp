@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qmsl::IsWaveStream(data, static_cast<uint32_t>(size < 256 ? size : 256));
     fuzzrig::Voices& voices = fuzzrig::TheVoices();
     // Half a second at 48 kHz of 16-bit stereo, so that Start takes it.
-    fuzzrig::RunBoth<qmsl::CQmslWaveSource>(data, size, voices.pcm, 96000, 16);
+    fuzzrig::RunBoth<qmsl::CQmslWaveSource>(data, size, &voices.pcm, 96000, 16);
     return 0;
 }

@@ -1,5 +1,6 @@
-// Fuzzes the XWMA stream source: the input is a file, opened from memory
-// and from a disk-like file whose table and ring share a lent buffer.
+// Fuzzes the XWMA stream source and the voice's decoding: the input is a
+// file, opened from memory and from a disk-like file whose table and ring
+// share a lent buffer, played on a voice of its format.
 #include <cstdint>
 
 #include "qmsl/stream/xwma_source.h"
@@ -8,7 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qmsl::IsXwmaStream(data, static_cast<uint32_t>(size < 256 ? size : 256));
-    fuzzrig::Voices& voices = fuzzrig::TheVoices();
-    fuzzrig::RunBoth<qmsl::CQmslXwmaSource>(data, size, voices.wma, 4096, 64);
+    // Made with the first input, as in every stream target.
+    fuzzrig::TheVoices();
+    // Each input plays on a voice of its own format, which decodes its packets.
+    fuzzrig::RunBoth<qmsl::CQmslXwmaSource>(data, size, nullptr, 4096, 64);
     return 0;
 }

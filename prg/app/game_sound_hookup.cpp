@@ -11,6 +11,7 @@
 #include "menu/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
+#include "qmsl/stream/platform_aac_decoder.h"
 #include "sound/game_sound_services.h"
 #include "sound/se/se_resource_manager.h"
 #include "sound/sound_layout_manager.h"
@@ -112,6 +113,8 @@ void InstallGameSoundServices()
     Sound::SetGameSoundServices(services);
     Sound::SetSeZoneSource(&CurrentZoneForSound);
     LinkCharacterSoundEvents();
+    // QMAC streams decode on the platform's AAC decoder.
+    qmsl::SetAacDecoderFactory(qmsl::PlatformAacDecoderFactory());
 }
 
 void RemoveGameSoundServices()
@@ -119,6 +122,7 @@ void RemoveGameSoundServices()
     UnlinkCharacterSoundEvents();
     Sound::SetSeZoneSource(nullptr);
     Sound::SetGameSoundServices(Sound::GameSoundServices{});
+    qmsl::SetAacDecoderFactory({});
 }
 
 }  // namespace Game

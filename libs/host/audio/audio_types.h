@@ -142,8 +142,8 @@ struct SourceBuffer {
 constexpr uint32_t kEndOfStream = 0x40;
 constexpr uint32_t kLoopInfinite = 255;
 
-// What xWMA buffers a source voice was given. No WMA decoder exists here:
-// the packets play as silence, and these counts show what was asked.
+// What xWMA buffers a source voice was given, as asked (the packets
+// themselves are decoded and played).
 struct WmaCounters {
     uint32_t buffers = 0;
     uint64_t playBegin = 0;     // sum of the buffers' PlayBegin

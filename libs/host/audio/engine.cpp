@@ -206,9 +206,17 @@ Result Engine::CreateSourceVoice(SourceVoice** out, const WaveFormat& format, ui
         return injected;
     if (!IsPlayableFormat(format))
         return kErrorInvalidArg;
+    // An xWMA format the decoders refuse is refused here, as an unplayable one.
+    std::unique_ptr<WmaDecoder> wma;
+    if (IsWma(format)) {
+        wma = std::make_unique<WmaDecoder>();
+        if (!wma->Open(format))
+            return kErrorInvalidArg;
+    }
     std::lock_guard<std::mutex> hold(m_state->graph);
     auto* voice = new SourceVoice(this, format, flags);
     voice->m_impl->callback = callback;
+    voice->m_impl->wmaDecoder = std::move(wma);
     Result result = BuildChain(chain, format.channels, &voice->m_impl->chain);
     if (Succeeded(result))
         result = ResolveSends(*m_state, voice, 0, sends, &voice->m_impl->sends);
@@ -402,7 +410,8 @@ std::vector<AudioLogEntry> Engine::CallLog() const
 void Engine::ClearCallLog()
 {
     std::lock_guard<std::mutex> hold(m_state->graph);
-    m_state->log.clear();
+    // Its memory goes back too: a long run that clears the log does not keep its peak.
+    std::vector<AudioLogEntry>().swap(m_state->log);
 }
 
 uint32_t Engine::VoiceCount() const

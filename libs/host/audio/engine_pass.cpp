@@ -102,8 +102,12 @@ void EngineState::FillSource(Voice::Impl& source)
         }
         const uint32_t take = std::min(end - current.position, kPassFrames - produced);
         float* out = source.buffer.data() + static_cast<size_t>(produced) * channels;
-        ReadFrames(source.format, current.buffer.data, current.position, take, out,
-                   &source.adpcm);
+        if (IsWma(source.format))
+            ReadWmaFrames(source.format, current.buffer.data, &current.wma,
+                          source.wmaDecoder.get(), current.position, take, out);
+        else
+            ReadFrames(source.format, current.buffer.data, current.position, take, out,
+                       &source.adpcm);
         produced += take;
         current.position += take;
     }

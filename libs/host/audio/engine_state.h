@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "host/audio/failures.h"
 #include "host/audio/source_format.h"
 #include "host/audio/voice.h"
+#include "host/audio/wma_buffer.h"
+#include "host/audio/wma_decoder.h"
 
 namespace host::audio {
 
@@ -39,6 +42,7 @@ struct QueuedBuffer {
     uint32_t loopEnd;   // frame after the loop region
     uint32_t loopsLeft;
     bool begun = false;  // the buffer-start callback was made
+    WmaBufferState wma;  // xWMA voices: the packets' frames and the one decoded
 };
 
 struct Voice::Impl {
@@ -59,6 +63,8 @@ struct Voice::Impl {
     VoiceCallback* callback = nullptr;
     AdpcmBlockCache adpcm;
     WmaCounters wma;
+    // xWMA voices: decodes the packets of every buffer in turn.
+    std::unique_ptr<WmaDecoder> wmaDecoder;
 
     uint32_t OutputChannels() const
     {

@@ -120,10 +120,6 @@ void ReadFrames(const WaveFormat& format, const uint8_t* data, uint32_t firstFra
                 uint32_t count, float* out, AdpcmBlockCache* cache)
 {
     const uint32_t channels = format.channels;
-    if (IsWma(format)) {
-        std::fill(out, out + static_cast<size_t>(count) * channels, 0.0f);
-        return;
-    }
     if (format.formatTag == kFormatFloat) {
         std::memcpy(out, data + static_cast<size_t>(firstFrame) * channels * 4,
                     static_cast<size_t>(count) * channels * sizeof(float));

@@ -1,6 +1,7 @@
 // The sample formats a source voice plays: 32-bit float, 16-bit PCM (plain
-// or extensible) and MS-ADPCM with one or two channels. Private to
-// host/audio: the pass reads source buffers through these.
+// or extensible), MS-ADPCM with one or two channels, and xWMA (whose
+// packets wma_buffer.h decodes). Private to host/audio: the pass reads
+// source buffers through these.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,7 @@
 
 namespace host::audio {
 
-// The xWMA tags: packets the stand-in plays as silence.
+// The xWMA tags: packets the voice decodes.
 bool IsWma(const WaveFormat& format);
 
 // True when a source voice can be made for the format.
@@ -26,7 +27,8 @@ struct AdpcmBlockCache {
 };
 
 // Writes `count` frames starting at `firstFrame` of the buffer as floats
-// (channels interleaved). The frames must lie inside the buffer.
+// (channels interleaved). The frames must lie inside the buffer; not for
+// xWMA.
 void ReadFrames(const WaveFormat& format, const uint8_t* data, uint32_t firstFrame,
                 uint32_t count, float* out, AdpcmBlockCache* cache);
 

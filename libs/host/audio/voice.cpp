@@ -394,19 +394,24 @@ Result SourceVoice::SubmitSourceBuffer(const SourceBuffer* buffer,
     // Each packet is one block; the table must cover the buffer's packets.
     if (uint64_t{packetCount} * m_impl->format.blockAlign > buffer->bytes)
         return kErrorInvalidArg;
+    const uint32_t frameBytes = m_impl->format.channels * (m_impl->format.bitsPerSample / 8u);
+    WmaBufferState packets;
+    if (!ReadWmaTable(decodedCumulative, packetCount, frameBytes, &packets))
+        return kErrorInvalidArg;
     EngineState& state = m_engine->State();
     Lock hold(state.graph);
-    const uint32_t frameBytes = m_impl->format.channels * (m_impl->format.bitsPerSample / 8u);
-    uint32_t decoded = 0;
-    std::memcpy(&decoded, static_cast<const uint8_t*>(decodedCumulative) + (packetCount - 1) * 4u,
-                sizeof(decoded));
-    const uint64_t frames = decoded / frameBytes;
+    const uint32_t frames = packets.packetEnds.back();
     const Result result = Queue(buffer, frames);
     if (result == kOk) {
+        m_impl->queue.back().wma = std::move(packets);
         WmaCounters& wma = m_impl->wma;
         ++wma.buffers;
         wma.playBegin += buffer->playBegin;
         wma.playLength += buffer->playLength == 0 ? frames - buffer->playBegin : buffer->playLength;
+        uint32_t decoded = 0;
+        std::memcpy(&decoded,
+                    static_cast<const uint8_t*>(decodedCumulative) + (packetCount - 1) * 4u,
+                    sizeof(decoded));
         wma.decodedBytes += decoded;
     }
     return result;
@@ -434,7 +439,7 @@ Result SourceVoice::Queue(const SourceBuffer* buffer, uint64_t frames)
             return kErrorInvalidArg;
     }
     m_impl->queue.push_back({*buffer, buffer->playBegin, static_cast<uint32_t>(playEnd),
-                             static_cast<uint32_t>(loopEnd), buffer->loopCount});
+                             static_cast<uint32_t>(loopEnd), buffer->loopCount, false, {}});
     return kOk;
 }
 
@@ -449,6 +454,10 @@ Result SourceVoice::FlushSourceBuffers()
                                  ? 1
                                  : 0);
     m_impl->adpcm.block = nullptr;
+    // The next buffer starts elsewhere in the stream: nothing of the
+    // packets before it may run into its first packet.
+    if (m_impl->queue.empty() && m_impl->wmaDecoder != nullptr)
+        m_impl->wmaDecoder->Reset();
     return kOk;
 }
 

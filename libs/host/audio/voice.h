@@ -76,8 +76,8 @@ public:
     Result SubmitSourceBuffer(const SourceBuffer* buffer);
     // An xWMA buffer of `packetCount` packets with their table of cumulative
     // decoded bytes (32-bit words in the machine's order, at any alignment:
-    // tables are often read straight from a file); it plays as silence for
-    // the frames the table gives.
+    // tables are often read straight from a file); the voice decodes the
+    // packets and plays each for the frames the table gives it.
     Result SubmitSourceBuffer(const SourceBuffer* buffer, const void* decodedCumulative,
                               uint32_t packetCount);
     void GetWmaCounters(WmaCounters* out) const;

@@ -2,15 +2,14 @@
 
 #include <cstring>
 
+#include "host/audio/aac_rates.h"
+
 namespace qmsl {
 namespace {
 
 // Set before sources start (at start-up, or by a test); read by Start.
 AacDecoderFactory g_factory;
 
-// The sampling frequencies of the AAC frequency index, in index order.
-constexpr uint32_t kFrequencies[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                     22050, 16000, 12000, 11025, 8000, 7350};
 // The index that means "none of the table's rates".
 constexpr uint32_t kNoFrequencyIndex = 15;
 constexpr uint32_t kObjectTypeLowComplexity = 2;
@@ -22,8 +21,8 @@ constexpr uint32_t kWaveInfoBytes = 12;
 
 uint32_t FrequencyIndex(uint32_t rate)
 {
-    for (uint32_t i = 0; i < sizeof(kFrequencies) / sizeof(kFrequencies[0]); ++i)
-        if (kFrequencies[i] == rate)
+    for (uint32_t i = 0; i < host::audio::kAacIndexedRateCount; ++i)
+        if (host::audio::kAacIndexedRates[i] == rate)
             return i;
     return kNoFrequencyIndex;
 }

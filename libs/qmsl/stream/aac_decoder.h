@@ -1,7 +1,7 @@
 // The AAC decoder a QMAC stream source feeds: one per stream (layer). The
-// platform's decoder lives behind this interface; a build without one has
-// no factory, and sources then fail to start. Tests install a factory of
-// their own.
+// platform's decoder lives behind this interface (platform_aac_decoder.h;
+// the game installs its factory at start-up); with no factory installed,
+// sources fail to start. Tests may install a factory of their own.
 //
 // A decoder takes one raw AAC-LC packet at a time while it accepts input,
 // and gives 16-bit PCM buffers (1,024 frames per packet, 2,048 with SBR)

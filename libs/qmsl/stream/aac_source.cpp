@@ -325,6 +325,7 @@ Result CQmslAacSource::Start(uint32_t startFrame, uint32_t)
     m_readPosition = static_cast<uint32_t>(PacketOffset(next));
     m_consumed = m_readPosition;
     m_drained = false;
+    m_fedWithoutOutput = 0;
     m_feedRestartPacket = m_restartPacket;
     m_feedRestartOffset = m_restartOffset;
     if (m_feedRestartPacket > 0 && m_feedRestartOffset < kAacFrameSamples) {
@@ -405,6 +406,7 @@ int32_t CQmslAacSource::Feed(bool loopAllowed)
         if (host::audio::Failed(result))
             return result;
     }
+    ++m_fedWithoutOutput;
     if (loopAllowed && packet == m_lastPacket) {
         m_nextPacket = m_feedRestartPacket;
         m_consumed = m_restartBytePosition;
@@ -445,6 +447,11 @@ Result CQmslAacSource::DecodeBuffer(uint8_t* destination, uint32_t destinationBy
         if (ready == 0) {
             if (fed == kNoPackets)
                 return kFalse;
+            // Packets that decode to nothing would loop for ever: once more
+            // than a whole pass over the stream went in without output, the
+            // stream fails.
+            if (m_fedWithoutOutput > m_packetsPerStream + kAacMaxDecoderDelay)
+                return kErrorFail;
             if (fed == kRingShort) {
                 if (m_thread == nullptr)
                     return kFalse;  // driven step by step: the caller decodes
@@ -461,6 +468,7 @@ Result CQmslAacSource::DecodeBuffer(uint8_t* destination, uint32_t destinationBy
             }
             continue;
         }
+        m_fedWithoutOutput = 0;
         for (uint32_t s = 1; s < m_streams; ++s)
             if (bytes[s] != bytes[0])
                 return kErrorFail;

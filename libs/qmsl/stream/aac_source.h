@@ -40,6 +40,8 @@ constexpr uint32_t kMaxAacPacketBytes = 8192;
 constexpr uint32_t kAacRingReserve = 16384;
 // How long SubmitNext waits for the decode thread to deliver a packet.
 constexpr uint32_t kAacDataWaitMs = 2000;
+// Packets a decoder may take in before it gives its first output.
+constexpr uint32_t kAacMaxDecoderDelay = 4;
 
 class CQmslAacSource final : public CQmslStreamSource {
 public:
@@ -111,6 +113,7 @@ private:
     uint32_t m_nextPacket = 0;
     uint32_t m_consumed = 0;  // memory-resident: data offset of the next packet
     bool m_drained = false;
+    uint32_t m_fedWithoutOutput = 0;  // packets fed since the decoders last gave output
     IAacDecoder* m_decoders[kMaxAacStreams] = {};
     uint32_t m_discard = 0;
     bool m_monoAsStereo = false;

@@ -54,7 +54,9 @@
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
 #include "qmgl/sound/sound_device_resource.h"
+#include "qmsl/stream/aac_source.h"
 #include "qmsl/stream/wave_source.h"
+#include "qmsl/stream/xwma_source.h"
 #include "sound/bgm/streamset_data_resource.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/voice/voice_pack.h"
@@ -268,8 +270,10 @@ std::string ReadMusicStream(const std::string&, Bytes& bytes)
     std::memcpy(&entry, bytes.data() + kEntryOffsetWord, sizeof(entry));
     if (entry >= bytes.size())
         return "the entry offset lies past the file";
-    const uint64_t behind = bytes.size() - entry;
-    return qmsl::IsWaveStream(bytes.data() + entry, static_cast<uint32_t>(behind))
+    const uint8_t* stream = bytes.data() + entry;
+    const auto behind = static_cast<uint32_t>(bytes.size() - entry);
+    return qmsl::IsWaveStream(stream, behind) || qmsl::IsXwmaStream(stream, behind) ||
+                   qmsl::IsAacStream(stream, behind)
                ? ""
                : "no stream the player takes at the entry offset";
 }

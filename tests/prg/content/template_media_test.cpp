@@ -19,6 +19,7 @@
 #include "qmgl/movie/movie_clock.h"
 #include "qmgl/movie/movie_stream.h"
 #include "qmgl/sound/sound_device_resource.h"
+#include "qmsl/stream/platform_aac_decoder.h"
 #include "qmsl/stream/stream_command.h"
 #include "qmsl/stream/stream_player.h"
 #include "sound/bgm/bgm_play_param.h"
@@ -46,6 +47,8 @@ protected:
     {
         SoundFixture::SetUp();
         testsupport::TemplateContent(temp.Path()).WriteMedia();
+        // The QMAC pieces decode on the platform's decoder, as the game installs it.
+        qmsl::SetAacDecoderFactory(qmsl::PlatformAacDecoderFactory());
         ASSERT_TRUE(Boot());
         m_streamsets = Sound::StreamsetResourceManager::Create(context, Sound::StreamsetResourceManager::Mode::kManual);
         ASSERT_NE(m_streamsets, nullptr);
@@ -59,6 +62,7 @@ protected:
                 m_control->GetChannel(i)->ReleaseStreamData();
         Sound::StreamsetResourceManager::Destroy();
         SoundFixture::TearDown();
+        qmsl::SetAacDecoderFactory({});
     }
 
     Sound::StreamsetResourceManager* m_streamsets = nullptr;

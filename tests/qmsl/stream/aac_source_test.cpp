@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <vector>
 
 #include "qmsl/stream/aac_decoder.h"
+#include "qmsl/stream/platform_aac_decoder.h"
 #include "stream_file_rig.h"
+#include "stream_play_rig.h"
+#include "stream_tone_rig.h"
+#include "support/sound/ffmpeg_encoder.h"
 #include "support/sound/stream_writer.h"
+#include "support/sound/template_streams.h"
+#include "support/sound/tone_measure.h"
 
 namespace qmsl {
 namespace {
@@ -33,6 +42,7 @@ struct FakeLog {
     std::vector<uint32_t> packetsFed;  // packet numbers in the order fed (stream 0)
     int made = 0;
     int destroyed = 0;
+    bool givesNothing = false;  // the decoders take every packet and give no output
 };
 
 // Turns each packet into 1,024 frames per core sample step (2,048 with SBR)
@@ -59,6 +69,8 @@ public:
     {
         if (bytes < 5 || m_pending)
             return kErrorFail;
+        if (m_log->givesNothing)
+            return kOk;
         uint32_t p = 0;
         std::memcpy(&p, packet, 4);
         const uint32_t s = packet[4];
@@ -430,6 +442,32 @@ TEST_F(AacSourceTest, FailedReadEndsTheWaitForPackets)
               kErrorFail);
 }
 
+// Mended: packets that decode to nothing (a bad stream the decoder takes
+// without a word) kept a looping stream feeding its loop for ever inside
+// SubmitNext; more than a whole pass without output fails the stream.
+TEST_F(AacSourceTest, LoopThatDecodesToNothingFails)
+{
+    log.givesNothing = true;
+    QmacSpec spec;
+    spec.packets = 6;
+    spec.flags = 2;
+    spec.loopStartPacket = 1;
+    spec.loopEndPacket = 2;
+    const std::vector<uint8_t> bytes = WriteQmac(spec);
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    qmsltest::FeederRig rig(qmsltest::Pcm16Format(2, 48000));
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&memory, 0), kOk);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    std::vector<uint8_t> destination(4096 * 4);
+    StreamBufferRecord record;
+    int32_t loops = -1;
+    EXPECT_EQ(source.SubmitNext(&rig.voice, destination.data(),
+                                static_cast<uint32_t>(destination.size()), &record, &loops),
+              kErrorFail);
+}
+
 TEST(AacUserData, AudioSpecificConfigBytes)
 {
     uint8_t out[17];
@@ -445,6 +483,131 @@ TEST(AacUserData, AudioSpecificConfigBytes)
     EXPECT_EQ(BuildAacUserData(12345, 12345, 2, out), 0u);
     EXPECT_EQ(BuildAacUserData(48000, 48000, 7, out), 0u);
     EXPECT_EQ(BuildAacUserData(24000, 47000, 2, out), 0u);
+}
+
+}  // namespace
+}  // namespace qmsl
+
+namespace qmsl {
+namespace {
+
+// The template's QMAC streams on the platform's decoder, played into the
+// sink as the game plays them.
+class PlatformAacSource : public ::testing::Test {
+protected:
+    void SetUp() override { SetAacDecoderFactory(PlatformAacDecoderFactory()); }
+    void TearDown() override { SetAacDecoderFactory({}); }
+};
+
+// Mono 16-bit samples of channel `channel` of the submitted buffers.
+std::vector<int16_t> SubmittedChannel(const qmsltest::TonePlayback& played, uint32_t channels,
+                                      uint32_t channel)
+{
+    std::vector<int16_t> out;
+    for (const std::vector<uint8_t>& buffer : played.buffers) {
+        for (size_t f = 0; f < buffer.size() / (2 * channels); ++f) {
+            int16_t sample;
+            std::memcpy(&sample, buffer.data() + (f * channels + channel) * 2, 2);
+            out.push_back(sample);
+        }
+    }
+    return out;
+}
+
+std::vector<float> AsFloats(const std::vector<int16_t>& samples)
+{
+    std::vector<float> out;
+    for (int16_t s : samples)
+        out.push_back(static_cast<float>(s) / 32768.0f);
+    return out;
+}
+
+// The loop tone: its pitch and level; its first played sample is the
+// tone's first (the encoder's delay dropped, not one sample off); it ends
+// at the loop end (the end trim) and goes on at the loop start, sample for
+// sample what it played there the first time.
+TEST_F(PlatformAacSource, LoopToneRestartsAtItsLoopStartSampleExactly)
+{
+    const testsupport::QmacToneSpec spec = testsupport::TemplateQmacLoopTone();
+    qmsltest::MemoryStream stream(testsupport::EncodeQmacTone(spec));
+    ASSERT_FALSE(stream.bytes.empty());
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&stream.file, 0), kOk);
+    EXPECT_EQ(source.GetLoopStart(), spec.loopStart);
+    EXPECT_EQ(source.GetLoopLength(), spec.loopEnd - spec.loopStart);
+    EXPECT_EQ(source.GetTotalFrames(), spec.loopEnd);
+    qmsltest::FeederRig rig(*source.GetFormat());
+    ASSERT_EQ(rig.created, kOk);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    const qmsltest::TonePlayback played = qmsltest::PlayToSink(source, rig, 1, 1000);
+    const uint32_t loopLength = spec.loopEnd - spec.loopStart;
+    ASSERT_EQ(played.frames, spec.loopEnd + loopLength);
+
+    const uint32_t channels = rig.engine.audio->SinkChannels();
+    ASSERT_GE(played.sink.size(), size_t{played.frames} * channels);
+    const uint32_t period = spec.layers[0].period;
+    const double expected = static_cast<double>(spec.sampleRate) / period;
+    const testsupport::ToneFigures tone =
+        testsupport::MeasureTone(played.sink, channels, 0, 2048, spec.loopEnd - 4096, spec.sampleRate);
+    std::printf("QMAC loop tone: %.2f Hz, level %.4f (%.2f dB of the coded level)\n", tone.frequency,
+                tone.level, 20.0 * std::log10(tone.level / spec.layers[0].amplitude));
+    EXPECT_NEAR(tone.frequency, expected, expected * 0.01);
+    EXPECT_NEAR(tone.level, spec.layers[0].amplitude, spec.layers[0].amplitude * 0.05);
+
+    // In phase with the coded tone: one sample of delay left in, or one
+    // too many taken out, would leave a fifth of the tone as difference.
+    const std::vector<float> reference = testsupport::SineTone(spec.loopEnd, 1, period, spec.layers[0].amplitude);
+    double error = 0.0, power = 0.0;
+    for (size_t f = 2048; f < 8192; ++f) {
+        const double difference = played.sink[f * channels] - reference[f];
+        error += difference * difference;
+        power += double{reference[f]} * reference[f];
+    }
+    EXPECT_LT(error / power, 0.01) << "the tone is out of phase: the encoder delay is not dropped exactly";
+
+    // Behind the loop end comes the loop start again, sample for sample.
+    const std::vector<int16_t> left = SubmittedChannel(played, source.GetBlockAlign() / 2, 0);
+    ASSERT_EQ(left.size(), played.frames);
+    const uint32_t compared = 4096;
+    EXPECT_TRUE(std::equal(left.begin() + spec.loopEnd, left.begin() + spec.loopEnd + compared,
+                           left.begin() + spec.loopStart))
+        << "the second pass does not start at the loop start";
+    for (uint32_t f = 0; f < compared; ++f)
+        ASSERT_EQ(played.sink[(spec.loopEnd + f) * channels], played.sink[(spec.loopStart + f) * channels])
+            << "frame " << f << " after the loop end";
+}
+
+// Two stereo layers play as four channels: the first layer's tone in
+// channels 0 and 1, the second's in 2 and 3; the sink hears both.
+TEST_F(PlatformAacSource, TwoLayersInterleaveTheirChannels)
+{
+    const testsupport::QmacToneSpec spec = testsupport::TemplateQmacLayerTones();
+    qmsltest::MemoryStream stream(testsupport::EncodeQmacTone(spec));
+    ASSERT_FALSE(stream.bytes.empty());
+    CQmslAacSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&stream.file, 0), kOk);
+    ASSERT_EQ(source.GetLayerCount(), 2u);
+    ASSERT_EQ(source.GetFormat()->channels, 4u);
+    qmsltest::FeederRig rig(*source.GetFormat());
+    ASSERT_EQ(rig.created, kOk);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    const qmsltest::TonePlayback played = qmsltest::PlayToSink(source, rig, 0, 1000);
+    ASSERT_EQ(played.frames, spec.frames);
+    for (uint32_t c = 0; c < 4; ++c) {
+        const testsupport::QmacToneLayer& layer = spec.layers[c / 2];
+        const std::vector<float> channel = AsFloats(SubmittedChannel(played, 4, c));
+        const testsupport::ToneFigures tone =
+            testsupport::MeasureTone(channel, 1, 0, 2048, spec.frames - 4096, spec.sampleRate);
+        const double expected = static_cast<double>(spec.sampleRate) / layer.period;
+        std::printf("QMAC layer %u, channel %u: %.2f Hz, level %.4f (%.2f dB of the coded level)\n", c / 2,
+                    c % 2, tone.frequency, tone.level, 20.0 * std::log10(tone.level / layer.amplitude));
+        EXPECT_NEAR(tone.frequency, expected, expected * 0.01) << "channel " << c;
+        EXPECT_NEAR(tone.level, layer.amplitude, layer.amplitude * 0.05) << "channel " << c;
+    }
+    const uint32_t sinkChannels = rig.engine.audio->SinkChannels();
+    const testsupport::ToneFigures mixed =
+        testsupport::MeasureTone(played.sink, sinkChannels, 0, 2048, spec.frames - 4096, spec.sampleRate);
+    EXPECT_GT(mixed.level, spec.layers[0].amplitude * 0.5);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "qmsl/stream/xwma_source.h"
 #include "support/seed_corpus.h"
 #include "support/sound/stream_writer.h"
+#include "support/sound/template_streams.h"
 #include "support/sound/vorbis_writer.h"
 
 namespace qmsl {
@@ -91,15 +92,36 @@ std::vector<uint8_t> QmacSeed(bool sbr)
     return WriteQmac(spec);
 }
 
+// The template's coded streams, cut to a tenth of a second so that the
+// fuzzers' inputs stay small.
+constexpr uint32_t kCodedSeedFrames = 4800;
+
+std::vector<uint8_t> CodedXwmaSeed()
+{
+    XwmaToneSpec spec = TemplateXwmaTone();
+    spec.frames = kCodedSeedFrames;
+    return EncodeXwmaTone(spec);
+}
+
+std::vector<uint8_t> CodedQmacSeed(QmacToneSpec spec)
+{
+    spec.frames = kCodedSeedFrames;
+    spec.loopStart = spec.loop ? 1000 : 0;
+    spec.loopEnd = spec.loop ? 4000 : 0;
+    return EncodeQmacTone(spec);
+}
+
 TEST(StreamSeeds, CorporaAreWhatTheWritersMake)
 {
     CheckOrWriteSeedCorpus("wave_stream", {{"stereo", WaveSeed(false)},
                                            {"sampler_loop", WaveSeed(true)},
                                            {"extensible_float", FloatWaveSeed()}});
-    CheckOrWriteSeedCorpus("xwma_stream", {{"twenty_packets", XwmaSeed()}});
+    CheckOrWriteSeedCorpus("xwma_stream", {{"twenty_packets", XwmaSeed()}, {"wma2_tone", CodedXwmaSeed()}});
     CheckOrWriteSeedCorpus("qovs_stream", {{"wrapped_loop", QovsSeed()}, {"plain_five", OggSeed()}});
     CheckOrWriteSeedCorpus("qmac_stream", {{"two_layers_loop", QmacSeed(false)},
-                                           {"sbr_loop", QmacSeed(true)}});
+                                           {"sbr_loop", QmacSeed(true)},
+                                           {"aac_loop_tone", CodedQmacSeed(TemplateQmacLoopTone())},
+                                           {"aac_two_layer_tones", CodedQmacSeed(TemplateQmacLayerTones())}});
 }
 
 template <typename Source>
@@ -126,6 +148,8 @@ TEST(StreamTruncation, EveryPrefixIsRefused)
     SweepPrefixes<CQmslWaveSource>("extensible wave", FloatWaveSeed());
     SweepPrefixes<CQmslXwmaSource>("xwma", XwmaSeed());
     SweepPrefixes<CQmslAacSource>("qmac", QmacSeed(false));
+    SweepPrefixes<CQmslXwmaSource>("coded xwma", CodedXwmaSeed());
+    SweepPrefixes<CQmslAacSource>("coded qmac", CodedQmacSeed(TemplateQmacLayerTones()));
     SweepPrefixes<CQmslVorbisSource>("qovs", QovsSeed());
 }
 

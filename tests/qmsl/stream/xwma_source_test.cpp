@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "host/audio/voice.h"
 #include "stream_file_rig.h"
+#include "stream_play_rig.h"
+#include "stream_tone_rig.h"
 #include "support/sound/stream_writer.h"
+#include "support/sound/template_streams.h"
+#include "support/sound/tone_measure.h"
 
 namespace qmsl {
 namespace {
@@ -66,6 +72,7 @@ host::audio::WaveFormat VoiceFormat()
     format.sampleRate = 48000;
     format.bitsPerSample = 16;
     format.blockAlign = kPacketBytes;
+    format.averageBytesPerSecond = 16000;  // the decoder's set-up depends on the bit rate
     return format;
 }
 
@@ -235,6 +242,46 @@ TEST(XwmaSource, SubmitWholeHandsTheWholeTable)
     EXPECT_EQ(rig.log[0].buffer.playLength, 54u);
     EXPECT_EQ(rig.log[0].packetCount, 4u);
     EXPECT_EQ(rig.log[0].decodedBytes, 256u);
+}
+
+}  // namespace
+}  // namespace qmsl
+
+namespace qmsl {
+namespace {
+
+// The template's xWMA music, played as the game plays it: decoded by the
+// voice packet by packet into the sink, at the tone's pitch and level.
+TEST(XwmaSource, TemplateToneDecodesToItsPitchAndLevel)
+{
+    const testsupport::XwmaToneSpec spec = testsupport::TemplateXwmaTone();
+    qmsltest::MemoryStream stream(testsupport::EncodeXwmaTone(spec));
+    ASSERT_FALSE(stream.bytes.empty());
+    CQmslXwmaSource source(nullptr, 0);
+    ASSERT_EQ(source.Open(&stream.file, 0), kOk);
+    qmsltest::FeederRig rig(*source.GetFormat());
+    ASSERT_EQ(rig.created, kOk);
+    ASSERT_EQ(source.Start(0, ~0u), kOk);
+    const qmsltest::TonePlayback played = qmsltest::PlayToSink(source, rig, 0, 1000);
+    EXPECT_EQ(played.frames, source.GetTotalFrames());
+    const uint32_t channels = rig.engine.audio->SinkChannels();
+    ASSERT_GE(played.sink.size(), size_t{source.GetTotalFrames()} * channels);
+    // Past the silent lead and the encoder's first frames, short of the end.
+    const size_t first = testsupport::kXwmaToneLeadFrames + 2048;
+    const size_t count = spec.frames - 4096;
+    const double expected = static_cast<double>(spec.sampleRate) / spec.period;
+    for (uint32_t c = 0; c < 2; ++c) {
+        const testsupport::ToneFigures tone =
+            testsupport::MeasureTone(played.sink, channels, c, first, count, spec.sampleRate);
+        std::printf("xWMA tone, channel %u: %.2f Hz, level %.4f (%.2f dB of the coded level)\n", c,
+                    tone.frequency, tone.level, 20.0 * std::log10(tone.level / spec.amplitude));
+        EXPECT_NEAR(tone.frequency, expected, expected * 0.01) << "channel " << c;
+        EXPECT_NEAR(tone.level, spec.amplitude, spec.amplitude * 0.05) << "channel " << c;
+    }
+    // Nothing reaches the sink before the tone: the silent packet decodes to silence.
+    const testsupport::ToneFigures lead =
+        testsupport::MeasureTone(played.sink, channels, 0, 0, 2048, spec.sampleRate);
+    EXPECT_LT(lead.level, 1e-4);
 }
 
 }  // namespace

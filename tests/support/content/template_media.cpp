@@ -11,16 +11,19 @@
 #include "support/content/template_content.h"
 #include "support/content/template_items.h"
 #include "support/sound/audio_writer.h"
+#include "support/sound/template_streams.h"
 
 namespace testsupport {
 namespace {
 
 using namespace template_files;
 
-// Each piece of music is a mono tone of its own pitch, so that a test (or
-// a listener) can tell them apart: the first a cycle of 200 frames (240 Hz
+// Each piece of music is a tone of its own pitch, so that a test (or a
+// listener) can tell them apart: the first a cycle of 200 frames (240 Hz
 // at 48 kHz), each next one 20 frames shorter (the mission's, then the
-// screens').
+// screens'), a mono WAVE stream each but the wet and soaked themes: QMAC
+// streams of AAC, one looping behind the encoder's delay, one of two
+// layers (their pitches are their own as well).
 constexpr uint32_t kFirstTonePeriod = 200;
 constexpr uint32_t kTonePeriodStep = 20;
 constexpr int16_t kToneLevel = 3000;
@@ -34,8 +37,16 @@ constexpr uint32_t kCueTonePeriod = 96;
 // shows that such a movie still ends).
 constexpr char kMediaMovieBytes[] = "template movie EV0101";
 
-std::vector<uint8_t> Music(uint32_t period)
+// The BGM ids whose music is coded as QMAC, with what each holds.
+constexpr int32_t kLoopingQmacMusic = 800;
+constexpr int32_t kLayeredQmacMusic = 801;
+
+std::vector<uint8_t> Music(int32_t id, uint32_t period)
 {
+    if (id == kLoopingQmacMusic)
+        return MusicStreamFile(EncodeQmacTone(TemplateQmacLoopTone()));
+    if (id == kLayeredQmacMusic)
+        return MusicStreamFile(EncodeQmacTone(TemplateQmacLayerTones()));
     WaveFileSpec wave;
     wave.samples = ToneSamples(kMusicFrames, period, kToneLevel);
     wave.loop = true;
@@ -67,7 +78,7 @@ void TemplateContent::WriteMedia()
     for (const auto& pieces : {std::vector<int32_t>(std::begin(kMissionMusic), std::end(kMissionMusic)),
                                std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic))}) {
         for (int32_t id : pieces) {
-            const std::vector<uint8_t> music = Music(period);
+            const std::vector<uint8_t> music = Music(id, period);
             for (const std::string& file : MusicFilesOf(id))
                 Write(file, music);
             period -= kTonePeriodStep;

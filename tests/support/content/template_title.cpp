@@ -8,15 +8,13 @@
 #include "support/content/template_items.h"
 #include "support/movie/wmv_movie_writer.h"
 #include "support/sound/audio_writer.h"
-#include "support/sound/voice_pack_writer.h"
+#include "support/sound/template_streams.h"
 
 namespace testsupport {
 namespace {
 
-// The title menu's music (the files of its BGM number) and the movies it
-// loops behind the menu.
-constexpr uint32_t kTitleMusicFrames = 4800;  // a tenth of a second at 48 kHz, looped
-constexpr int16_t kMusicLevel = 200;
+// The title menu's music (the files of its BGM number), an xWMA tone, and
+// the movies it loops behind the menu.
 constexpr const char* kTitleMovies[] = {template_files::kTitleMovie, "movie/titleback_02.wmv",
                                         "movie/titleback_03.wmv"};
 
@@ -24,7 +22,7 @@ constexpr const char* kTitleMovies[] = {template_files::kTitleMovie, "movie/titl
 
 void TemplateContent::WriteTitle()
 {
-    const std::vector<uint8_t> music = MusicStreamFile(VoiceLine(kTitleMusicFrames, kMusicLevel));
+    const std::vector<uint8_t> music = MusicStreamFile(EncodeXwmaTone(TemplateXwmaTone()));
     for (const std::string& file : template_files::MusicFilesOf(template_files::kTitleMusic))
         Write(file, music);
     // Three seconds of WMV 8 with WMA 2 sound, each frame showing its

@@ -95,6 +95,12 @@ std::vector<uint8_t> WriteQmac(const QmacSpec& spec)
     ByteWriter data;
     for (uint32_t p = 0; p < spec.packets; ++p) {
         for (uint32_t s = 0; s < spec.streams; ++s) {
+            if (!spec.packetBytes.empty()) {
+                const std::vector<uint8_t>& packet = spec.packetBytes[p * spec.streams + s];
+                table.U32(static_cast<uint32_t>(packet.size()));
+                data.Bytes(packet.data(), packet.size());
+                continue;
+            }
             const uint32_t size = 8 + (p + s) % 3;
             table.U32(size);
             data.U32(p).U8(static_cast<uint8_t>(s)).Fill(size - 5, 0xEE);

@@ -76,6 +76,9 @@ struct QmacSpec {
     uint32_t tableEntries = 0xFFFFFFFFu;
     uint16_t channelField = 0xFFFF;
     uint16_t samplesPerFrame = 1024;
+    // Real packets, packet-major (packet p of stream s at p x streams + s),
+    // in place of the counting ones; `packets` x `streams` of them.
+    std::vector<std::vector<uint8_t>> packetBytes;
 };
 std::vector<uint8_t> WriteQmac(const QmacSpec& spec);
 
