@@ -2,7 +2,10 @@
 # The built program plays the template mission from a pad script, on the
 # template content set with a temporary home. The script's "# expect:" lines
 # are the log lines the walk must print, in that order, before the program
-# ends (the walk's own end, such as the title's exit, or a "close" step):
+# ends (the walk's own end, such as the title's exit, or a "close" step);
+# an "# expect matching:" line among them is an extended regular expression
+# that the whole log line must match (for a figure that moves from run to
+# run):
 # it must then end with exit code 0, no
 # sanitizer report and no failed debug check. A second run on the same
 # script without a close, in the home the first one saved in, must print
@@ -26,8 +29,10 @@ trap 'rm -rf "$home"' EXIT
 content=$home/content
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
 
-mapfile -t walk_lines < <(sed -n 's/^# expect: //p' "$script")
-mapfile -t again_lines < <(sed -n 's/^# expect again: //p' "$script")
+# Each expected line starts with its kind: "=" the line itself, "~" a
+# pattern of the whole line.
+mapfile -t walk_lines < <(sed -n -e 's/^# expect: /=/p' -e 's/^# expect matching: /~/p' "$script")
+mapfile -t again_lines < <(sed -n 's/^# expect again: /=/p' "$script")
 [ ${#walk_lines[@]} -gt 0 ] || { echo "FAIL: $script expects nothing"; exit 1; }
 expected=("${walk_lines[@]}")
 grep -vE '^[^#]*\bclose\b' "$script" >"$home/no_close.pad"
@@ -57,11 +62,16 @@ start() {
     pid=$!
 }
 
+# grep's option for an expected line's kind.
+match_kind() {
+    if [ "${1:0:1}" = "~" ]; then echo -xE; else echo -xF; fi
+}
+
 # Each expected line in order, each after the one before it.
 check_order() {
     local from=1 line found
     for line in "${expected[@]}"; do
-        found=$(tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1)
+        found=$(tail -n +"$from" "$log" | grep -n "$(match_kind "$line")" -m 1 -- "${line:1}" | cut -d: -f1)
         [ -n "$found" ] || return 1
         from=$((from + found))
     done
@@ -89,7 +99,7 @@ wait_for_close "the program"
 rc=$?
 if ! check_order; then
     missing=()
-    for line in "${expected[@]}"; do grep -qxF -- "$line" "$log" || missing+=("$line"); done
+    for line in "${expected[@]}"; do grep -q "$(match_kind "$line")" -- "${line:1}" "$log" || missing+=("${line:1}"); done
     fail "the milestones are not all there in order before the end (missing: ${missing[*]:-none, out of order})"
 fi
 check_clean_end "$rc" "the walk's end"
