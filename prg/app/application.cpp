@@ -21,7 +21,9 @@
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
 #include "game/camera/camera_manager.h"
+#include "game/camera/camera_options.h"
 #include "game/player/costume_data.h"
+#include "item/item_kinds.h"
 #include "item/item_manager.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
 #include "game/environment/light/light_area_submit.h"
@@ -39,6 +41,7 @@
 #include "host/os/debug_output.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
+#include "graphics/postfx/post_effect_switches.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "layout/layout_manager.h"
@@ -314,6 +317,8 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          Graphics::PostEffect::ReleaseParameterFile();
          Graphics::PostEffect::Finalize();
          Graphics::ReleasePostEffectManager();
+         // The frames and the options left their switches set.
+         Graphics::PostEffect::ResetSwitches();
      }},
     {"costume data", [](Application&) { ::ReleaseCostumeData(); }},
     {"save-data manager",
@@ -332,9 +337,10 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
                  System::SingletonPtr<System::LoadSetManager>::Holder().Peek())
              loadSets->ReleaseAll();
          System::SetLoadSetRows(nullptr);
-         // The character parameters are read in place from the common
-         // data set's image, which goes with the sets.
+         // The character parameters and the item data are read in place
+         // from the common data set's images, which go with the sets.
          Character::UnbindCharacterParamTable();
+         Item::BindItemKindData(nullptr, 0);
      }},
     {"resource loaders", [](Application&) { ShutDownResourceLoaders(); }},
     {"setup-queue flush",
@@ -355,7 +361,13 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     // The process-wide camera manager outlives the program's scenes: it goes
     // back to its own start state (default mode, clip range, no viewer), so
     // that nothing of a run's cameras reaches a later start.
-    {"camera manager", [](Application&) { Camera::CameraManager::Reset(); }},
+    {"camera manager",
+     [](Application&) {
+         Camera::CameraManager::Reset();
+         // The option record's turning speeds and invert switches, which
+         // the boot applied from the save, go too.
+         Camera::ResetCameraOptions();
+     }},
     {"frame records", [](Application& a) { a.DestroyFrameRecords(); }},
     {"events and locks", [](Application& a) { a.ReleaseEventsAndLocks(); }},
     {"collision system", [](Application& a) {

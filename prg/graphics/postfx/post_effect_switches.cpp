@@ -28,6 +28,18 @@ bool GetFxaaOption() { return fxaaOption; }
 void SetGhostCharacterMode(uint32_t value) { ghostCharacterMode = value != 0 ? 1 : 0; }
 bool GetGhostCharacterMode() { return ghostCharacterMode != 0; }
 
+void ResetSwitches()
+{
+    dofEnabled = 0;
+    fxaaEnabled = 0;
+    radialBlurEnabled = 0;
+    ghostBlurTarget = nullptr;
+    ghostClearTarget = nullptr;
+    finalPassSelector = 0;
+    fxaaOption = false;
+    ghostCharacterMode = 0;
+}
+
 }  // namespace Graphics::PostEffect
 
 namespace Graphics {

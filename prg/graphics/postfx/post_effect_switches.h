@@ -49,6 +49,9 @@ bool GetFxaaOption();
 // Any non-zero value stores 1.
 void SetGhostCharacterMode(uint32_t value);
 bool GetGhostCharacterMode();
+// Every switch back to its start value (the program's shutdown: a later
+// start in the same process begins as the first did).
+void ResetSwitches();
 
 }  // namespace Graphics::PostEffect
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The built program plays the template mission from a pad script, on the
 # template content set with a temporary home. The script's "# expect:" lines
-# are the log lines the walk must print, in that order (a line ending in
-# " *": a log line that begins with the rest), before the program
-# ends (the walk's own end, such as the title's exit, or a "close" step):
+# are the log lines the walk must print, in that order, before the program
+# ends (the walk's own end, such as the title's exit, or a "close" step);
+# an "# expect matching:" line among them is an extended regular expression
+# that the whole log line must match (for a figure that moves from run to
+# run):
 # it must then end with exit code 0, no
 # sanitizer report and no failed debug check. A second run on the same
 # script without a close, in the home the first one saved in, must print
@@ -27,8 +29,10 @@ trap 'rm -rf "$home"' EXIT
 content=$home/content
 "$builder" "$content" >/dev/null || { echo "FAIL: the builder failed"; exit 1; }
 
-mapfile -t walk_lines < <(sed -n 's/^# expect: //p' "$script")
-mapfile -t again_lines < <(sed -n 's/^# expect again: //p' "$script")
+# Each expected line starts with its kind: "=" the line itself, "~" a
+# pattern of the whole line.
+mapfile -t walk_lines < <(sed -n -e 's/^# expect: /=/p' -e 's/^# expect matching: /~/p' "$script")
+mapfile -t again_lines < <(sed -n 's/^# expect again: /=/p' "$script")
 [ ${#walk_lines[@]} -gt 0 ] || { echo "FAIL: $script expects nothing"; exit 1; }
 expected=("${walk_lines[@]}")
 grep -vE '^[^#]*\bclose\b' "$script" >"$home/no_close.pad"
@@ -58,24 +62,16 @@ start() {
     pid=$!
 }
 
-# The number of the first line of the log from line FROM on that is the
-# expected LINE, or, for a LINE ending in " *", that starts with what comes
-# before the "*" (a milestone whose figure the walk's timing moves); empty
-# when there is none.
-find_line() {
-    local from=$1 line=$2
-    if [[ $line == *' *' ]]; then
-        tail -n +"$from" "$log" | awk -v p="${line%\*}" 'index($0, p) == 1 { print NR; exit }'
-    else
-        tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1
-    fi
+# grep's option for an expected line's kind.
+match_kind() {
+    if [ "${1:0:1}" = "~" ]; then echo -xE; else echo -xF; fi
 }
 
 # Each expected line in order, each after the one before it.
 check_order() {
     local from=1 line found
     for line in "${expected[@]}"; do
-        found=$(find_line "$from" "$line")
+        found=$(tail -n +"$from" "$log" | grep -n "$(match_kind "$line")" -m 1 -- "${line:1}" | cut -d: -f1)
         [ -n "$found" ] || return 1
         from=$((from + found))
     done
@@ -103,7 +99,7 @@ wait_for_close "the program"
 rc=$?
 if ! check_order; then
     missing=()
-    for line in "${expected[@]}"; do [ -n "$(find_line 1 "$line")" ] || missing+=("$line"); done
+    for line in "${expected[@]}"; do grep -q "$(match_kind "$line")" -- "${line:1}" "$log" || missing+=("${line:1}"); done
     fail "the milestones are not all there in order before the end (missing: ${missing[*]:-none, out of order})"
 fi
 check_clean_end "$rc" "the walk's end"

@@ -4,6 +4,7 @@
 // scripted pad of the rig's program over the template content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -55,6 +56,19 @@ constexpr int32_t kKagomeDashRush = 23;
 // Where the ghost stands in the raised Finder's view: this far ahead of
 // the eye, on the floor.
 constexpr float kGhostAheadOfTheEye = 250.0f;
+// The stand the encounter's event leaves KAGOME in, until a hit moves it.
+constexpr int32_t kKagomeEncounterStand = 30;
+// A minute of game time after the hit; the longest any one of its states
+// may hold it (a rush's motion runs 9 s, the writhe 7 s: 20 s is far past
+// them), and the fewest states it goes through in the minute.
+constexpr int32_t kKagomeMinutePasses = 3600;
+constexpr int32_t kKagomeLongestStatePasses = 1200;
+constexpr int32_t kKagomeLeastChanges = 6;
+// It hovers about the player's waist as it drifts: once risen, coming down
+// by this much is coming back down; this far below the floor's top it has
+// sunk into the floor.
+constexpr float kKagomeComesDown = 30.0f;
+constexpr float kKagomeIntoTheFloor = 5.0f;
 
 Character::CharacterObject* FindKagome()
 {
@@ -151,6 +165,26 @@ protected:
         Press(kEncounterShutterAction);
         Passes(kShortSettlePasses);
     }
+    // Photographs KAGOME, given a life no photo ends before each, until
+    // `done` holds within the counter-attack's passes after one, at most
+    // kMostShots times; `shots` counts the photos. False when it never held.
+    bool PhotographUntil(bool (*done)(), int32_t* shots)
+    {
+        *shots = 0;
+        while (*shots < kMostShots && FindKagome() != nullptr) {
+            GiveKagomeALongerLife(kCounterAttackersLife);
+            TakeAPhoto();
+            if (::testing::Test::HasFatalFailure())
+                return false;
+            ++*shots;
+            for (int32_t i = 0; i < kEncounterCounterPasses; ++i) {
+                Pass();
+                if (done())
+                    return true;
+            }
+        }
+        return false;
+    }
 };
 
 // Room B's box starts the encounter: KAGOME's set, loaded while the player
@@ -237,25 +271,62 @@ TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
     // From room B's middle, as the defeat's photos are taken.
     ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+    // Whether a hit draws the counter-attack is a draw of the game's random
+    // numbers: the ghost is kept alive until one does.
     int32_t shots = 0;
-    bool rushed = false;
-    while (!rushed && shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
-        // Whether a hit draws the counter-attack is a draw of the game's
-        // random numbers: the ghost is kept alive until one does.
-        GiveKagomeALongerLife(kCounterAttackersLife);
-        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
-        ++shots;
-        for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
-            Pass();
-            rushed = KagomeRushes();
-        }
-    }
-    ASSERT_TRUE(rushed) << "no counter-attack after " << shots << " hits";
+    ASSERT_TRUE(PhotographUntil(&KagomeRushes, &shots)) << "no counter-attack after " << shots << " hits";
     const int32_t rush = KagomeMoveState();
     int32_t passes = 0;
     for (; passes < kEncounterRushPasses && KagomeMoveState() == rush; ++passes)
         Pass();
     EXPECT_NE(KagomeMoveState(), rush) << "still rushing after " << passes << " passes";
+}
+
+// After a hit KAGOME's moves go on: for a minute of game time it passes
+// from state to state, none holding it for good, and once risen it comes
+// back down, never into the floor. (A closing motion between two states
+// that goes on into a follow-up never ends, and the state after it waits
+// for it for good: the ghost then hangs where the move before left it, or
+// drifts on as that move did, through the floor and the walls.)
+TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
+    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+    // A hit that leaves it standing where the encounter put it is followed
+    // by another, until one sets it moving.
+    int32_t shots = 0;
+    ASSERT_TRUE(PhotographUntil([] { return KagomeMoveState() != kKagomeEncounterStand; }, &shots))
+        << "still standing after " << shots << " hits";
+
+    int32_t changes = 0;
+    int32_t state = KagomeMoveState();
+    int32_t stateSince = 0;
+    int32_t longest = 0;
+    int32_t longestState = state;
+    float highest = ts::kFloorTop;
+    float lowest = ts::kFloorTop;
+    bool cameDown = false;
+    for (int32_t pass = 0; pass < kKagomeMinutePasses && FindKagome() != nullptr; ++pass) {
+        Pass();
+        if (KagomeMoveState() != state) {
+            state = KagomeMoveState();
+            stateSince = pass;
+            ++changes;
+        } else if (pass - stateSince > longest) {
+            longest = pass - stateSince;
+            longestState = state;
+        }
+        const float y = FindKagome()->GetWorldMatrix().r[3].y;
+        highest = std::max(highest, y);
+        lowest = std::min(lowest, y);
+        cameDown = cameDown || highest - y >= kKagomeComesDown;
+    }
+    ASSERT_NE(FindKagome(), nullptr) << "it lives through the minute";
+    EXPECT_GE(changes, kKagomeLeastChanges) << "its moves went on";
+    EXPECT_LT(longest, kKagomeLongestStatePasses) << "state " << longestState << " held it";
+    EXPECT_TRUE(highest - ts::kFloorTop < kKagomeComesDown || cameDown) << "it rose to " << highest << " and stayed";
+    EXPECT_GT(lowest, ts::kFloorTop - kKagomeIntoTheFloor) << "it sank into the floor";
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game/player/player_aim.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "menu/camera_option_sink.h"
 #include "menu/option_manager.h"
+#include "prg/menu/applied_options_reset.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_system.h"
 #include "support/app/game_system_services_scope.h"
@@ -91,16 +91,7 @@ protected:
     void SetUp() override { options.SetCameraOptionSink(&sink); }
     // A load applies the control type, the gains and the HDR switch to the
     // game: they go back to their start values for the next test.
-    void TearDown() override
-    {
-        Graphics::PostEffect::SetFxaaOption(false);
-        Game::Player::SetControlTypeOption(0);
-        Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
-        sound->SetStreamMasterGain(1.0f, 0);
-        sound->SetSeMasterGain(1.0f, 0);
-        sound->SetVoiceMasterGain(1.0f, 0);
-        Sound::SoundLayoutManager::GetInstance()->SetMasterGain(1.0f, 0);
-    }
+    void TearDown() override { menutest::ResetAppliedOptions(); }
 
     RecordingCameraSink sink;
     OptionManager options;
@@ -270,9 +261,16 @@ TEST_F(OptionSaveTest, ALegalLoadHandsTheCamerasFourInvertAndFiveSpeedRounds)
     EXPECT_NEAR(sink.calls.back().value, 2.0f / 3.0f, 1e-6);
 }
 
+// The load applies the file's options to the game: they go back to their
+// start values for the next test.
+class OptionSaveThroughSaveData : public ::testing::Test {
+protected:
+    void TearDown() override { menutest::ResetAppliedOptions(); }
+};
+
 // Through the save-data manager: a kind-0 save writes the record over the
 // loaded head and leaves every other head byte as the file had it.
-TEST(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
+TEST_F(OptionSaveThroughSaveData, AKindZeroSaveChangesOnlyTheStoredBytesOfTheHead)
 {
     testsupport::GameSystemServicesScope services;
     // The load hands the file's canary block to every game owner.

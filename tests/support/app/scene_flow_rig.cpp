@@ -7,8 +7,10 @@
 #include "app/platform/platform.h"
 #include "app/platform/window_state.h"
 #include "app/scene/scene_state.h"
+#include "character/character_types.h"
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
+#include "item/item_kinds.h"
 #include "layout/layout_manager.h"
 #include "layout/title/layout_company_logo.h"
 #include "qmgl/core/engine_context.h"
@@ -113,6 +115,12 @@ void SceneFlowBase::TearDown()
     if (m_started) {
         m_application->EndInlinePasses();
         m_application->Destroy();
+        // The tables read in place from the common data set's images go
+        // with the sets: nothing the shutdown released stays bound.
+        for (int32_t kind = 0; kind < Item::kItemKindCount; ++kind)
+            EXPECT_EQ(Item::GetItemKindData(kind), nullptr) << "item kind " << kind << " after the shutdown";
+        for (uint32_t type = 0; type < Character::kCharacterTypeCount; ++type)
+            EXPECT_EQ(Character::GetCharacterParam(type), nullptr) << "character type " << type << " after the shutdown";
     }
     m_started = false;
     m_application.reset();

@@ -77,13 +77,17 @@ constexpr TemplateMotion kCompanionMotions[] = {
 };
 
 // KAGOME's movement states play motions up to 74 and wait for some of them
-// to end (a rush, a rise, a reaction): a motion the table lacks never ends,
-// and the state that waits for it holds the ghost where it is for good.
-// Motions 9 to 74 follow the shared ones; each lasts past the last position
-// its state watches (a rush's brake, a rise's vanish), 2 s where its state
-// watches none, and, unless it loops, has no follow-up, so that it stays
-// ended. The descent (units a second) is how far its root sinks: the
-// coming down carries the ghost down, loop after loop; the turns turn it.
+// to end (a rush, a rise, a reaction, the closing motion between two
+// states): a motion the table lacks, or one that goes on into a follow-up
+// the state does not know, never ends for the state that waits for it,
+// which then holds the ghost where it is for good. Only the stand (motion
+// 0) is shared; motions 1 to 74 are KAGOME's own (its walks, backs and
+// drifts, and their closings, are 1 to 15). Each lasts past the last
+// position its state watches (a rush's brake, a rise's vanish), 2 s where
+// its state watches none, and, unless it loops, has no follow-up, so that
+// it stays ended. The descent (units a second) is how far its root sinks:
+// the coming down carries the ghost down, loop after loop; the turns turn
+// it.
 struct TemplateGhostMotion {
     int32_t id;
     float seconds;
@@ -92,7 +96,7 @@ struct TemplateGhostMotion {
     float turn = 0.0f;  // radians over the motion, positive to the right
 };
 constexpr int16_t kTemplateNoFollowUp = -1;
-constexpr int32_t kFirstKagomeMotion = 9;
+constexpr int32_t kFirstKagomeMotion = 1;
 constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
 constexpr float kKagomeDescent = 60.0f;
@@ -296,7 +300,7 @@ G1ACurveSpec RisingCurve(float value, float end)
 }
 
 // A motion as the packs write it, numbered by its place in its list: a
-// model's own motions, and KAGOME's after them.
+// model's own motions, and KAGOME's after the shared stand.
 struct TemplateMotionSpec {
     std::string key;
     std::string clip;  // empty where it plays its own
@@ -318,6 +322,7 @@ std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bo
                                           0.0f, m.startFlags});
     if (!kagome)
         return list;
+    list.resize(kFirstKagomeMotion);
     for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
         TemplateMotionSpec own{"KAG_" + std::to_string(id), "", kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f,
                                0.0f, 0};

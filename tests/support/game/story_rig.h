@@ -83,6 +83,9 @@ protected:
         m_control.reset();
         m_thread.reset();
         Game::Story::DataManage::GetInstance()->Reset();
+        // A Finder raised or lowered by a script sets the process-wide
+        // camera's clip range: the next test finds the default.
+        Game::Camera::CameraManager::ResetClipRange();
         TouchRig::TearDown();
     }
 

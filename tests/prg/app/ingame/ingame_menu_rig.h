@@ -15,6 +15,7 @@
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/scene_flow.h"
 #include "effect/effect_manager.h"
+#include "game/battle/fragment_manager.h"
 #include "system/singleton_ptr.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
@@ -119,8 +120,11 @@ private:
         // banks start uninitialised.
         testsupport::DropBankSingletons();
         // The run made the effect manager, whose character handler would
-        // otherwise bring effects to every later test's characters.
+        // otherwise bring effects to every later test's characters, and the
+        // fragment manager, whose release handler would read every later
+        // test's released characters.
         System::SingletonPtr<Effect::Manager>::Holder().Handle(event);
+        System::SingletonPtr<Game::Battle::FragmentManager>::Holder().Handle(event);
         Game::SceneFlow::ResetSceneFlow();
     }
 

@@ -14,6 +14,7 @@
 #include "app/pause_manager.h"
 #include "app/scene/scene_flow.h"
 #include "system/singleton_ptr.h"
+#include "game/battle/fragment_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/story_manager.h"
@@ -109,6 +110,9 @@ protected:
         Layout::SetIngameTextWindow(nullptr);
         Layout::SetCommonWindow(nullptr);
         System::SingletonPtr<Game::PauseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        // The run made the fragment manager, whose release handler would
+        // read every later test's released characters.
+        System::SingletonPtr<Game::Battle::FragmentManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         // The scene's end left its run banks releasing and the camera
         // manager with the run's default mode.
         testsupport::DropBankSingletons();

@@ -22,6 +22,7 @@
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
 #include "effect/effect_manager.h"
+#include "game/battle/fragment_manager.h"
 #include "game/camera/camera_manager.h"
 #include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
@@ -51,8 +52,11 @@ protected:
         // clip range; the next test starts from the manager's own state.
         Game::Camera::CameraManager::Reset();
         // The run made the effect manager, whose character handler would
-        // otherwise bring effects to every later test's characters.
+        // otherwise bring effects to every later test's characters, and the
+        // fragment manager, whose release handler would read every later
+        // test's released characters.
         Drop<Effect::Manager>();
+        Drop<Game::Battle::FragmentManager>();
         m_fade.reset();
         if (m_layoutsMade)
             Layout::LayoutManager::Destroy();

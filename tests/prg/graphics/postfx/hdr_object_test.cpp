@@ -29,7 +29,14 @@ namespace {
 using Graphics::HDRObject;
 namespace PostEffect = Graphics::PostEffect;
 
-TEST(HdrObject, GoldenVectors)
+// The object publishes its switches into the process's post-effect
+// switches, which keep them: each test leaves them as the program starts.
+class HdrObject : public ::testing::Test {
+protected:
+    void TearDown() override { PostEffect::ResetSwitches(); }
+};
+
+TEST_F(HdrObject, GoldenVectors)
 {
     const Math::Vector4 v = Graphics::VignettingVector(0.4f);
     EXPECT_FLOAT_EQ(v.x, 0.4f);
@@ -54,7 +61,7 @@ TEST(HdrObject, GoldenVectors)
     EXPECT_EQ(Graphics::FxaaSharpness(fxaa.sharpnessIndex), 8.0f);
 }
 
-TEST(HdrObject, SavedFxaaIndicesAndOverlayBytesStayInRange)
+TEST_F(HdrObject, SavedFxaaIndicesAndOverlayBytesStayInRange)
 {
     struct IndexCase {
         int32_t index;
@@ -79,7 +86,7 @@ TEST(HdrObject, SavedFxaaIndicesAndOverlayBytesStayInRange)
     EXPECT_EQ(Graphics::FeedbackColour(Math::Vector4{-1, 2, 0.5f, 0}), 0x0080FF00u) << "each byte within 0-255";
 }
 
-TEST(HdrObject, RadialBlurAndFlashOffsetRules)
+TEST_F(HdrObject, RadialBlurAndFlashOffsetRules)
 {
     struct RadialCase {
         float strength;
@@ -116,7 +123,7 @@ TEST(HdrObject, RadialBlurAndFlashOffsetRules)
     PostEffect::SetRadialBlurEnabled(0);
 }
 
-TEST(HdrObject, CaptureRequestIsRaisedAndNeverLowered)
+TEST_F(HdrObject, CaptureRequestIsRaisedAndNeverLowered)
 {
     testsupport::ArenaScope arenas;
     struct Case {
@@ -167,7 +174,7 @@ std::vector<float> ValueOf(qmgl::CPostEffectParameterSet* set, const char* name)
     return floats;
 }
 
-TEST(HdrObject, APackageWithSomeNamesGetsOnlyThoseWritten)
+TEST_F(HdrObject, APackageWithSomeNamesGetsOnlyThoseWritten)
 {
     Graphics::DisplayResolution::Create();
     postfxtest::InstanceRig rig;
@@ -212,7 +219,7 @@ TEST(HdrObject, APackageWithSomeNamesGetsOnlyThoseWritten)
     EXPECT_EQ(frameskip, 0) << "outside CCTV mode";
 }
 
-TEST(HdrObject, PublishedSwitchesAndTheAfterimageFlip)
+TEST_F(HdrObject, PublishedSwitchesAndTheAfterimageFlip)
 {
     testsupport::DeviceCreationRig rig;
     Graphics::Renderer renderer(nullptr, rig.window, &rig.allocator);
@@ -263,7 +270,7 @@ std::vector<testsupport::DecodedCommand> Only(const std::vector<testsupport::Dec
     return found;
 }
 
-TEST(HdrObject, CrossFadeAndFeedbackOverlays)
+TEST_F(HdrObject, CrossFadeAndFeedbackOverlays)
 {
     OverlayRig r;
     ASSERT_TRUE(r.renderer.CanDraw());

@@ -80,6 +80,8 @@ protected:
         Character::CharacterManager::Shutdown();
         Game::Player::ClearPlayerCharacter();
         testsupport::ResetPlayerSurroundings();
+        // The display mode is the process's: the next test finds the default.
+        Layout::FinderLayout::SetDisplayMode(Layout::FinderLayout::kDefaultDisplayMode);
         frame.reset();
         LayoutLoaderFixture::TearDown();
     }

@@ -16,6 +16,7 @@
 #include "menu/option/state_option_key_config.h"
 #include "menu/option/state_option_top.h"
 #include "menu/option_manager.h"
+#include "prg/menu/applied_options_reset.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/layout/recording_option_layout.h"
 
@@ -32,10 +33,13 @@ protected:
         for (Menu::MenuStateBase* state : States())
             machine.RegisterState(state);
     }
+    // The pages apply what they change (speeds, volume, switches) to the
+    // game as they go: it goes back to its start values for the next test.
     void TearDown() override
     {
         for (Menu::MenuBase* menu : Menus())
             menu->Clear();
+        ResetAppliedOptions();
         TearDownRig();
     }
     // The title stand-in at the bottom and `id` pushed over it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "../device_test_rig.h"
@@ -159,6 +160,21 @@ TEST(Dispatcher, WaitForADispatcherThatIsNotRunningEndsAndIsReported)
 // until the test lets it go.
 NativeEvent* g_holdRelease = nullptr;
 
+// How long a dispatcher let go may take to pass a marker on a loaded
+// machine: far beyond any round of the device's own limit.
+constexpr double kLetGoSeconds = 60.0;
+
+// Waits for the marker round after round of the device's bounded wait
+// (each round blocks), until it is passed or `seconds` have gone by.
+bool WaitListMarkerWithin(CGraphicsDevice& device, uint32_t marker, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool passed = device.WaitListMarker(marker);
+    while (!passed && std::chrono::steady_clock::now() < end)
+        passed = device.WaitListMarker(marker);
+    return passed;
+}
+
 void HoldDispatcher(const S_DL_CALLBACK_RECORD& /*record*/, uint64_t /*argument*/)
 {
     g_holdRelease->Wait(kInfiniteWait);
@@ -185,23 +201,28 @@ TEST(Dispatcher, RunningDispatcherThatDoesNotMoveEndsTheWaitsAtTheLimitWithTheSt
     EXPECT_FALSE(rig.errors.codes.empty());
     for (int32_t code : rig.errors.codes)
         EXPECT_EQ(code, host::gpu::kErrorWasStillDrawing);
-    // Let go, the marker is passed and the frame ends.
+    // Let go, the marker is passed and the frame ends. The dispatcher may
+    // take longer than one limit to be scheduled again: the test waits
+    // seconds for the pass, not one round.
     release.Set();
-    EXPECT_TRUE(rig.device->WaitListMarker(marker));
+    EXPECT_TRUE(WaitListMarkerWithin(*rig.device, marker, kLetGoSeconds));
     EndFrame(*rig.device, 1);
     g_holdRelease = nullptr;
 }
 
-// Opens the hold on the second sleep of a wait: the first runs out its limit.
+// Opens the hold at the first sleep after a round of the wait has run out
+// and been reported, however many rounds that took; counts the sleeps.
 struct SleepCount {
     NativeEvent* release;
+    const devicetest::ErrorCounter* errors;
     int sleeps;
 };
 
-void OpenOnSecondSleep(void* argument)
+void OpenOnceARoundRanOut(void* argument)
 {
     auto* count = static_cast<SleepCount*>(argument);
-    if (++count->sleeps == 2)
+    ++count->sleeps;
+    if (!count->errors->codes.empty())
         count->release->Set();
 }
 
@@ -221,21 +242,25 @@ TEST(Dispatcher, WaitingForTheDisplayListsOutlastsTheLimitUntilEveryQueuedJobIsR
         RecordStep(*rig.device, step);
         rig.device->SubmitDisplayList(step == 2);
     }
-    SleepCount count{&release, 0};
-    rig.device->SetDispatcherSleepObserver(&OpenOnSecondSleep, &count);
+    // How many rounds run out before the dispatcher, let go, has replayed
+    // everything depends on the machine's load: the wait holds on through
+    // all of them, and each one that ran out is reported.
+    SleepCount count{&release, &rig.errors, 0};
+    rig.device->SetDispatcherSleepObserver(&OpenOnceARoundRanOut, &count);
     rig.device->WaitForDisplayLists();
     rig.device->SetDispatcherSleepObserver(nullptr, nullptr);
     EXPECT_EQ(g_stepsReplayed.load(), 3);
     EXPECT_EQ(rig.device->GetJobsReplayed(), rig.device->GetJobsQueued());
-    EXPECT_EQ(count.sleeps, 2);
+    EXPECT_GE(count.sleeps, 2) << "a round ran out, and the wait slept again";
     ASSERT_FALSE(rig.errors.codes.empty()) << "the round that ran out is reported";
     for (int32_t code : rig.errors.codes)
         EXPECT_EQ(code, host::gpu::kErrorWasStillDrawing);
     // With nothing queued the wait returns without sleeping.
-    rig.device->SetDispatcherSleepObserver(&OpenOnSecondSleep, &count);
+    const int sleeps = count.sleeps;
+    rig.device->SetDispatcherSleepObserver(&OpenOnceARoundRanOut, &count);
     rig.device->WaitForDisplayLists();
     rig.device->SetDispatcherSleepObserver(nullptr, nullptr);
-    EXPECT_EQ(count.sleeps, 2);
+    EXPECT_EQ(count.sleeps, sleeps);
     EndFrame(*rig.device, 1);
     g_holdRelease = nullptr;
 }
