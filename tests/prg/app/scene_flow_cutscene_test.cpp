@@ -32,9 +32,11 @@ using Game::IngameRtmManager;
 // its two seconds (one event frame a pass).
 constexpr int32_t kCutscenePasses = 600;
 // Past its end frame the cutscene waits for the event's music to stop, which
-// its stream's thread reports in real time, not in passes: on a loaded
-// machine that thread comes late. Only music that never stops reaches this.
-constexpr std::chrono::seconds kCutsceneMusicLimit{60};
+// its stream's thread reports in real time, not in passes, and once it has
+// finished, for the stage areas it reloads, which the file threads load in
+// real time too: on a loaded machine both come late. Only music that never
+// stops, or areas that never load, reach this.
+constexpr std::chrono::seconds kCutsceneEndLimit{60};
 
 class SceneFlowCutsceneTest : public testsupport::SceneFlowWalk {
 protected:
@@ -84,13 +86,14 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     ASSERT_TRUE(AtStep(&Impl::StepCutscene)) << "cutscene manager state " << cutscenes->GetState();
     EXPECT_EQ(cutscenes->GetEventId(), tc::kEventId);
     EXPECT_TRUE(Game::RtmBankManager::GetInstance()->IsLoadsetLoaded(tc::kEventId, 0));
-    const auto musicDeadline = std::chrono::steady_clock::now() + kCutsceneMusicLimit;
-    auto waitsForMusic = [cutscenes] {
+    const auto endDeadline = std::chrono::steady_clock::now() + kCutsceneEndLimit;
+    auto ending = [cutscenes] {
         const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
-        return player != nullptr && player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic;
+        return player != nullptr && (player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic ||
+                                     player->GetState() == Rtm::RtmEventPlayer::kFinished);
     };
     for (; AtStep(&Impl::StepCutscene) &&
-           (passes < kCutscenePasses || (waitsForMusic() && std::chrono::steady_clock::now() < musicDeadline));
+           (passes < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline));
          ++passes) {
         Pass();
         ++watch.cutscenePasses;
