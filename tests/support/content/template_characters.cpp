@@ -1,5 +1,6 @@
 // The characters of the template game: two playable characters, the
-// companion and two ghosts, with the model packages, motion packages,
+// companion and two ghosts, with the model packages (skinned box meshes on
+// their skeletons and a texture set each), motion packages,
 // animation packs and animation scripts in the folders the game's load-set
 // rows name, the cloth parameter file of the one who wears cloth, and the
 // character parameter file of the common data set.
@@ -11,12 +12,15 @@
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
+#include "support/content/template_models.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
 namespace testsupport {
 namespace {
+
+namespace tm = template_models;
 
 // Every character stands, walks and runs, and raises, holds, walks with and
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
@@ -127,13 +131,14 @@ struct TemplateModel {
     bool wearsCloth;
     bool figure;
     MotionList motions;
+    uint32_t ink;                // the colour of its texture's checker
     bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
 };
 constexpr TemplateModel kModels[] = {
-    {"H_VOZ_A", true, false, kCompanionMotionList},  // VOZI, and VOZI_BUDDY the companion
-    {"H_DIZ_A", false, false, kCommonMotionList},
-    {"G_KAG_A", false, true, kCommonMotionList, true},
-    {"G_NRE_A", false, true, kCommonMotionList},
+    {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060},  // VOZI, and VOZI_BUDDY the companion
+    {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0},
+    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, true},
+    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0},
 };
 // The motion packages' folders and the clips they hold: the companion has
 // motions of her own.
@@ -212,7 +217,7 @@ constexpr FigureJoint kFigureJoints[] = {
 // measures a character from its joints: where it stands from joint 2, where
 // it faces from joint 1). The placed joints stand where they are given, the
 // rest at `rest` above the root.
-std::vector<uint8_t> ChainedModelFile(int count, float rest, const FigureJoint* placed, size_t placedCount)
+G1MSkeletonSpec ChainedSkeleton(int count, float rest, const FigureJoint* placed, size_t placedCount)
 {
     G1MSkeletonSpec skeleton;
     skeleton.extra = {static_cast<int16_t>(count - 1)};
@@ -227,30 +232,49 @@ std::vector<uint8_t> ChainedModelFile(int count, float rest, const FigureJoint* 
         skeleton.joints[static_cast<size_t>(placed[k].joint)].position[0] = placed[k].x;
         skeleton.joints[static_cast<size_t>(placed[k].joint)].position[1] = placed[k].y;
     }
-    G1MWriter writer;
-    writer.FileVersion("3300");
-    writer.Chunk("G1MS", "0100", G1MSkeletonBody(skeleton));
-    return writer.Build();
+    return skeleton;
+}
+
+// A ghost's body, a box a limb on the joint that moves it, and the veil of
+// hair over its head, which is translucent (the second-pass set).
+tm::MeshSpec FigureMesh()
+{
+    tm::MeshPart body{tm::kGhostShader, {}};
+    body.boxes = {
+        {12, {0, 150, 0}, {10, 12, 10}},    {10, {0, 115, 0}, {20, 18, 12}},    {2, {0, 88, 0}, {18, 12, 11}},
+        {5, {-32, 108, 0}, {5, 20, 5}},     {6, {32, 108, 0}, {5, 20, 5}},      {7, {-40, 90, 0}, {4, 5, 4}},
+        {8, {40, 90, 0}, {4, 5, 4}},        {17, {-12, 45, 0}, {7, 42, 8}},     {18, {12, 45, 0}, {7, 42, 8}},
+        {21, {-12, 3, 4}, {5, 3, 9}},       {22, {12, 3, 4}, {5, 3, 9}},
+    };
+    tm::MeshPart veil{tm::kVeilShader, {{12, {0, 140, -6}, {14, 24, 8}}}};
+    return tm::MeshSpec{{body}, {veil}};
 }
 
 std::vector<uint8_t> FigureModelFile()
 {
-    return ChainedModelFile(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints));
+    return tm::ModelFile(ChainedSkeleton(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints)),
+                         FigureMesh());
 }
 
 // A person's few joints all stand at the waist above the root: a ghost
-// senses her there (joint 2), and its heights to her are a body's.
+// senses her there (joint 2), and its heights to her are a body's. Her
+// body: legs on joint 1, the trunk on joint 2, head and arms on joint 3.
 std::vector<uint8_t> PersonModelFile()
 {
-    return ChainedModelFile(kJointCount, kFigureWaist, nullptr, 0);
+    tm::MeshPart body{tm::kOpaqueShader, {}};
+    body.boxes = {
+        {1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}},   {2, {0, 115, 0}, {20, 30, 12}},
+        {3, {0, 160, 0}, {10, 12, 10}}, {3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}},
+    };
+    return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{body}, {}});
 }
 
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
     spec.names = {m.name};
-    spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile()};
+    spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
+    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(), tm::TextureFile(m.ink)};
     return BuildModelPackage(spec).bytes;
 }
 

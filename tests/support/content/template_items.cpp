@@ -1,5 +1,5 @@
 // Items and effects of the template game: the item data block, the models
-// of the camera and the film, the script of the ghost's hair, and the
+// of the camera and the film (box meshes with a texture set each), the script of the ghost's hair, and the
 // effect packages of the common set, the stage and the ghost.
 #include "support/content/template_items.h"
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "support/content/template_content.h"
+#include "support/content/template_models.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/item/item_kind_data_writer.h"
 #include "support/item/item_script_program.h"
-#include "support/model/g1m_model_fixture.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
 
@@ -29,18 +29,33 @@ const char* const kQuietKinds[] = {"VOZI_CAMERA", "PUT_FILM", "PUT_CAMERA_A"};
 
 // Joints of each item model: a root and one child, enough to attach by.
 constexpr int kItemModelJoints = 2;
+// The items' shapes (boxes about the root; the camera's lens on the
+// child joint) and the colours of their texture checkers.
+struct ItemShape {
+    const char* name;
+    template_models::MeshBox body;
+    std::vector<template_models::MeshBox> more;
+    uint32_t ink;
+};
 // The hair flies at the target at this speed, falling a little.
 constexpr float kHairSpeed = 6.0f;
 constexpr float kHairGravity = 0.05f;
 // Name slots of an effect package's name index.
 constexpr uint32_t kEffectNameSlots = 7;
 
-std::vector<uint8_t> ItemModelPackage(const char* name)
+std::vector<uint8_t> ItemModelPackage(const ItemShape& shape)
 {
+    G1MSkeletonSpec skeleton;
+    for (int i = 0; i < kItemModelJoints; ++i)
+        skeleton.ids.push_back(static_cast<int16_t>(i));
+    skeleton.joints.resize(kItemModelJoints);
+    template_models::MeshPart part{template_models::kOpaqueShader, {shape.body}};
+    part.boxes.insert(part.boxes.end(), shape.more.begin(), shape.more.end());
     ModelPackageSpec spec;
-    spec.blobs = {JointModelFile(kItemModelJoints)};
-    spec.entries = {ModelPackageEntrySpec{-2, 0, -1, -1}};
-    spec.names = {name};
+    spec.blobs = {template_models::ModelFile(skeleton, template_models::MeshSpec{{part}, {}}),
+                  template_models::TextureFile(shape.ink)};
+    spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
+    spec.names = {shape.name};
     return BuildModelPackage(spec).bytes;
 }
 
@@ -84,8 +99,8 @@ void TemplateContent::WriteItemsAndEffects()
         kinds.push_back(ItemKindRecordSpec{kind, 0, 0, 0.0f});
     kinds.push_back(ItemKindRecordSpec{"KAGOME_HAIR", kHairHitFlags, kHairDamage, kHairPush});
     Write(kItemKindData, BuildItemKindData(kinds));
-    Write(kCameraModel, ItemModelPackage("I_CAM_A"));
-    Write(kFilmModel, ItemModelPackage("I_FIL_A"));
+    Write(kCameraModel, ItemModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030}));
+    Write(kFilmModel, ItemModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020}));
     Write(kHairScript, HairScript());
     Write(kCommonEffects, EffectPackage(kCommonEffectNames));
     Write(kStageEffects, EffectPackage(kStageEffectNames));

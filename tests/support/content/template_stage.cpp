@@ -1,5 +1,7 @@
 // The template game's stage, BOCHI_00 (template_stage_layout.h): its object
-// file, collision, light, wind and rain areas, model and motion packages in
+// file, collision, light, wind and rain areas, model package (the rooms'
+// floors, walls and ceilings and the door, each with a texture set) and
+// motion package in
 // "stage/BOCHI_00/", the zone's stage areas ("area/BOCHI.sad") and its route
 // graph ("zone/BOCHI/BOCHI_route.bin"), and the door's motions in the
 // common motion package ("stage/common/common.gapk", which the door touch
@@ -12,6 +14,7 @@
 
 #include "support/collision/collision_writer.h"
 #include "support/content/template_content.h"
+#include "support/content/template_models.h"
 #include "support/content/template_stage_layout.h"
 #include "support/game/route_image_writer.h"
 #include "support/game/sod_writer.h"
@@ -24,6 +27,7 @@ namespace testsupport {
 namespace stage_files {
 
 namespace ts = template_stage;
+namespace models = template_models;
 
 // The door's open motion, in seconds.
 constexpr float kDoorOpenSeconds = 1.0f;
@@ -33,8 +37,6 @@ constexpr float kDoorOpenSeconds = 1.0f;
 constexpr float kDoorSlideSeconds = 2.0f;
 constexpr float kDoorSlide = -2.0f * ts::kDoorHalfWidth;
 constexpr int32_t kDoorJoint = 0;
-// The instance kind bit that keeps an entry out of the stage's draw.
-constexpr uint32_t kHiddenInstance = 0x8;
 // The half height of a floor slab below the floor's top.
 constexpr float kFloorHalfThickness = 10.0f;
 // The colours of the rooms' light: a dim blue hall and a warmer room.
@@ -73,8 +75,6 @@ std::vector<uint8_t> ObjectFile()
         instance.modelRow = static_cast<uint32_t>(i);
         instance.modelIndex = static_cast<int32_t>(i);
         if (names[i] == ts::kDoorObject) {
-            // The door's model has no mesh: it is kept out of the draw.
-            instance.flags = kHiddenInstance;
             instance.placed = true;
             instance.position[0] = ts::kDoor.x;
             instance.position[1] = ts::kDoor.y;
@@ -222,32 +222,94 @@ std::vector<uint8_t> RouteGraph()
     return route.Build();
 }
 
-// The door's model: its one joint, a chain of its own (so that the world
+// The colours of the stage's texture checkers: the shared set, the rooms
+// and the door.
+constexpr uint32_t kSharedInk = 0x808080;
+constexpr uint32_t kRoomAInk = 0x607090;
+constexpr uint32_t kRoomBInk = 0x906040;
+constexpr uint32_t kDoorInk = 0x704020;
+// The slabs of floor and ceiling and the outer walls are this thick.
+constexpr float kSlabHalf = 10.0f;
+
+// A stage object's one joint, a chain of its own (so that the world
 // matrices reach it).
-std::vector<uint8_t> DoorModelFile()
+G1MSkeletonSpec OneJointSkeleton()
 {
     G1MSkeletonSpec skeleton;
     skeleton.ids = {static_cast<int16_t>(kDoorJoint)};
     skeleton.joints.resize(1);
     skeleton.extra = {0};
-    G1MWriter writer;
-    writer.FileVersion("3300");
-    writer.Chunk("G1MS", "0100", G1MSkeletonBody(skeleton));
-    return writer.Build();
+    return skeleton;
+}
+
+models::MeshBox StageBox(float x, float y, float z, float halfX, float halfY, float halfZ)
+{
+    return models::MeshBox{kDoorJoint, {x, y, z}, {halfX, halfY, halfZ}};
+}
+
+// A room's floor, ceiling and outer walls about its centre; `openSide` is
+// the side (-1 towards -x, +1 towards +x) that the dividing wall closes.
+std::vector<models::MeshBox> RoomBoxes(const ts::Point& centre, float openSide)
+{
+    const float wallY = ts::kFloorTop + ts::kWallHeight / 2.0f;
+    const float halfY = ts::kWallHeight / 2.0f;
+    const float outerX = centre.x - openSide * (ts::kRoomHalf + kSlabHalf);
+    return {
+        StageBox(centre.x, ts::kFloorTop - kSlabHalf, centre.z, ts::kRoomHalf, kSlabHalf, ts::kRoomHalf),
+        StageBox(centre.x, ts::kFloorTop + ts::kWallHeight + kSlabHalf, centre.z, ts::kRoomHalf, kSlabHalf,
+                 ts::kRoomHalf),
+        StageBox(outerX, wallY, centre.z, kSlabHalf, halfY, ts::kRoomHalf),
+        StageBox(centre.x, wallY, centre.z - ts::kRoomHalf - kSlabHalf, ts::kRoomHalf, halfY, kSlabHalf),
+        StageBox(centre.x, wallY, centre.z + ts::kRoomHalf + kSlabHalf, ts::kRoomHalf, halfY, kSlabHalf),
+    };
+}
+
+// The dividing wall's piece beside the doorway, as its collision has it.
+models::MeshBox WallPieceBox(float side)
+{
+    const float inner = ts::kDoor.z + side * ts::kDoorHalfWidth;
+    const float outer = ts::kDoor.z + side * ts::kRoomHalf;
+    const float halfY = ts::kWallHeight / 2.0f;
+    return StageBox(ts::kDoor.x, ts::kFloorTop + halfY, (inner + outer) / 2.0f, ts::kWallHalfThickness, halfY,
+                    (outer - inner) * side / 2.0f);
+}
+
+// Room A owns the dividing wall with its doorway; room B only its own walls.
+std::vector<uint8_t> RoomModelFile(bool roomA)
+{
+    models::MeshPart part{models::kOpaqueShader, RoomBoxes(roomA ? ts::kRoomA : ts::kRoomB, roomA ? 1.0f : -1.0f)};
+    if (roomA) {
+        part.boxes.push_back(WallPieceBox(-1.0f));
+        part.boxes.push_back(WallPieceBox(1.0f));
+    }
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}});
+}
+
+// The door: a panel that fills the doorway about its joint, where its
+// collision box stands, so that it slides with its motion.
+std::vector<uint8_t> DoorModelFile()
+{
+    const float halfY = ts::kWallHeight / 2.0f;
+    const models::MeshPart panel{models::kOpaqueShader,
+                                 {StageBox(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth)}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{panel}, {}});
 }
 
 // The model package: an entry for the shared texture slot and one for every
-// stage object. Only the door has a model, a joint to move (the objects
-// draw nothing).
+// stage object (in name order: the door, room A, room B), each with its
+// model and its texture set.
 std::vector<uint8_t> ModelPackage()
 {
     ModelPackageSpec spec;
     spec.names = {"_shared"};
     for (const std::string& name : ObjectNames())
         spec.names.push_back(name);
-    spec.entries.resize(spec.names.size());
-    spec.entries[1] = ModelPackageEntrySpec{-2, 0, -1, -1};  // the door, first in name order
-    spec.blobs = {DoorModelFile()};
+    spec.blobs = {models::TextureFile(kSharedInk),
+                  DoorModelFile(),       models::TextureFile(kDoorInk),
+                  RoomModelFile(true),   models::TextureFile(kRoomAInk),
+                  RoomModelFile(false),  models::TextureFile(kRoomBInk)};
+    spec.entries = {ModelPackageEntrySpec{-2, -1, 0, -1}, ModelPackageEntrySpec{-2, 1, 2, -1},
+                    ModelPackageEntrySpec{-2, 3, 4, -1}, ModelPackageEntrySpec{-2, 5, 6, -1}};
     return BuildModelPackage(spec).bytes;
 }
 

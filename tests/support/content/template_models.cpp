@@ -1,0 +1,267 @@
+#include "support/content/template_models.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "support/device/g1t_writer.h"
+
+namespace testsupport::template_models {
+namespace {
+
+// The geometry chunk's version: long buffer and group headers.
+constexpr const char kGeometryVersion[] = "4400";
+// Vertex layout: position, blend weights, blend indices, normal, texture
+// coordinate (element type, semantic code and offset of each).
+struct VertexElement {
+    uint16_t offset;
+    uint8_t type;
+    uint8_t semantic;
+};
+constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kByte4Uint = 5, kByte4Unorm = 13;
+constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
+constexpr VertexElement kElements[] = {
+    {0, kFloat3, kPosition},     {12, kByte4Unorm, kBlendWeight}, {16, kByte4Uint, kBlendIndices},
+    {20, kFloat3, kNormal},      {32, kFloat2, kTexCoord},
+};
+constexpr uint32_t kVertexStride = 40;
+constexpr uint32_t kVerticesPerBox = 24;  // four per face: each face its own normal
+constexpr uint32_t kTriangleList = 4;     // a draw range's primitive kind
+constexpr uint32_t kIndexBits = 16;
+constexpr uint32_t kOwnMaterial = 1;      // sub-mesh flag: its material record is this model's
+constexpr uint32_t kInputFormatBytes = 64;
+// The material's texture entry: texture 0 of the set, sampled as the
+// diffuse map, tiled in both directions.
+constexpr uint16_t kDiffuseTexture[6] = {0, 0, 1, 1, 4, 4};
+constexpr uint16_t kNoSpecialMap = 0xFFFF;
+// A translucent part's diffuse alpha.
+constexpr float kVeilAlpha = 0.5f;
+// The checker's cell, in texels.
+constexpr uint32_t kCheckerCell = 4;
+constexpr uint8_t kRgba8Format = 0;
+
+struct Face {
+    int axis;   // the axis the face looks along
+    float sign;
+};
+constexpr Face kFaces[] = {{0, 1.0f}, {0, -1.0f}, {1, 1.0f}, {1, -1.0f}, {2, 1.0f}, {2, -1.0f}};
+constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+
+void BoxVertices(const MeshBox& box, ByteWriter& out)
+{
+    for (const Face& face : kFaces) {
+        const int u = (face.axis + 1) % 3;
+        const int v = (face.axis + 2) % 3;
+        for (const auto& corner : kCorners) {
+            float position[3];
+            position[face.axis] = box.centre[face.axis] + face.sign * box.half[face.axis];
+            position[u] = box.centre[u] + corner[0] * box.half[u];
+            position[v] = box.centre[v] + corner[1] * box.half[v];
+            for (float p : position)
+                out.F32(p);
+            out.U8(255).U8(0).U8(0).U8(0);
+            out.U8(static_cast<uint8_t>(box.joint)).U8(0).U8(0).U8(0);
+            for (int axis = 0; axis < 3; ++axis)
+                out.F32(axis == face.axis ? face.sign : 0.0f);
+            out.F32((corner[0] + 1.0f) / 2.0f).F32((corner[1] + 1.0f) / 2.0f);
+        }
+    }
+}
+
+// Two triangles a face, wound the same way seen from outside.
+void BoxIndices(uint32_t first, std::vector<uint16_t>& out)
+{
+    for (uint32_t f = 0; f < 6; ++f) {
+        const uint32_t base = first + f * 4;
+        const bool flip = kFaces[f].sign < 0.0f;
+        const uint32_t quad[6] = {0, flip ? 2u : 1u, flip ? 1u : 2u, 0, flip ? 3u : 2u, flip ? 2u : 3u};
+        for (uint32_t corner : quad)
+            out.push_back(static_cast<uint16_t>(base + corner));
+    }
+}
+
+// Where each joint stands in bind space: its parents' positions added up
+// (the template's skeletons turn no joint).
+std::vector<std::array<float, 3>> BindPositions(const G1MSkeletonSpec& skeleton)
+{
+    std::vector<std::array<float, 3>> positions(skeleton.joints.size());
+    for (size_t j = 0; j < skeleton.joints.size(); ++j) {
+        const G1MJointSpec& joint = skeleton.joints[j];
+        for (int axis = 0; axis < 3; ++axis)
+            positions[j][axis] = joint.position[axis];
+        if (joint.parent >= 0 && static_cast<size_t>(joint.parent) < j) {
+            for (int axis = 0; axis < 3; ++axis)
+                positions[j][axis] += positions[static_cast<size_t>(joint.parent)][axis];
+        }
+    }
+    return positions;
+}
+
+std::vector<std::array<float, 16>> InverseBinds(const G1MSkeletonSpec& skeleton)
+{
+    std::vector<std::array<float, 16>> matrices;
+    for (const auto& position : BindPositions(skeleton))
+        matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -position[0], -position[1], -position[2], 1});
+    return matrices;
+}
+
+struct PartRange {
+    uint32_t firstIndex;
+    uint32_t indexCount;
+};
+
+// The mesh entries of one list: entry p draws sub-mesh `firstSubmesh` + p.
+void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& parts, uint32_t firstSubmesh)
+{
+    // skeleton 0, list, not read, A entries, no B entries, four palette words
+    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(parts.size())).U32(0);
+    groups.U32(0).U32(0).U32(0).U32(0);
+    for (size_t p = 0; p < parts.size(); ++p) {
+        std::string name = parts[p].shader;
+        name.resize(16, '\0');
+        groups.Chars(name);
+        // kind 0 (skinned), c, the main entry whose palette a second-pass
+        // entry shares (the first), e, not read, one sub-mesh
+        groups.U16(0).U8(0).U8(0).U16(0).U16(0).U32(1);
+        groups.U32(firstSubmesh + static_cast<uint32_t>(p));
+    }
+}
+
+ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
+{
+    std::vector<const MeshPart*> parts;
+    for (const MeshPart& part : mesh.main)
+        parts.push_back(&part);
+    for (const MeshPart& part : mesh.secondPass)
+        parts.push_back(&part);
+
+    ByteWriter vertices;
+    std::vector<uint16_t> indices;
+    std::vector<PartRange> ranges;
+    std::array<float, 3> minimum{0, 0, 0};
+    std::array<float, 3> maximum{0, 0, 0};
+    bool first = true;
+    uint32_t vertexCount = 0;
+    for (const MeshPart* part : parts) {
+        const uint32_t firstIndex = static_cast<uint32_t>(indices.size());
+        for (const MeshBox& box : part->boxes) {
+            BoxVertices(box, vertices);
+            BoxIndices(vertexCount, indices);
+            vertexCount += kVerticesPerBox;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float low = box.centre[axis] - box.half[axis];
+                const float high = box.centre[axis] + box.half[axis];
+                minimum[axis] = first ? low : std::min(minimum[axis], low);
+                maximum[axis] = first ? high : std::max(maximum[axis], high);
+            }
+            first = false;
+        }
+        ranges.push_back({firstIndex, static_cast<uint32_t>(indices.size()) - firstIndex});
+    }
+
+    G1MGeometryWriter geometry;
+    geometry.Bounds(minimum, maximum);
+
+    // One material record (colours) a part: white, a translucent part half clear.
+    ByteWriter inputs;
+    inputs.U32(static_cast<uint32_t>(parts.size())).U32(0);
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const float alpha = p < mesh.main.size() ? 1.0f : kVeilAlpha;
+        inputs.F32(1.0f).F32(1.0f).F32(1.0f).F32(alpha);
+        inputs.Fill(kInputFormatBytes - 16);
+    }
+    geometry.Section(1, inputs);
+
+    ByteWriter materials;
+    materials.U32(1).U32(0).U32(1).U32(0).U32(kNoSpecialMap);
+    for (uint16_t word : kDiffuseTexture)
+        materials.U16(word);
+    geometry.Section(2, materials);
+
+    ByteWriter parameters;
+    parameters.U32(1).U32(0);  // one list, no parameter of its own
+    geometry.Section(3, parameters);
+
+    ByteWriter buffers;
+    buffers.U32(1).U32(0).U32(kVertexStride).U32(vertexCount).U32(0);
+    buffers.Bytes(vertices.Data(), vertices.Size());
+    geometry.Section(4, buffers);
+
+    ByteWriter layouts;
+    layouts.U32(1).U32(1).U32(0).U32(static_cast<uint32_t>(std::size(kElements)));
+    for (const VertexElement& element : kElements)
+        layouts.I16(0).U16(element.offset).U8(element.type).U8(0).U8(element.semantic).U8(0);
+    geometry.Section(5, layouts);
+
+    // The palette is the whole skeleton: entry j {inverse bind j, marker 0, joint j}.
+    ByteWriter maps;
+    maps.U32(1).U32(static_cast<uint32_t>(skeleton.joints.size()));
+    for (uint32_t j = 0; j < skeleton.joints.size(); ++j)
+        maps.U32(j).U32(0).U32(j);
+    geometry.Section(6, maps);
+
+    ByteWriter indexBuffers;
+    indexBuffers.U32(1).U32(static_cast<uint32_t>(indices.size())).U32(kIndexBits).U32(0);
+    for (uint16_t index : indices)
+        indexBuffers.U16(index);
+    indexBuffers.Align(4);
+    geometry.Section(7, indexBuffers);
+
+    // flags, layout, joint map, material record, -, parameter list, material, index buffer, ranges
+    ByteWriter submeshes;
+    submeshes.U32(static_cast<uint32_t>(parts.size()));
+    for (size_t p = 0; p < parts.size(); ++p) {
+        submeshes.U32(kOwnMaterial).U32(0).U32(0).U32(static_cast<uint32_t>(p)).U32(0).U32(0).U32(0).U32(0).U32(1);
+        submeshes.U32(kTriangleList).U32(0).U32(0).U32(ranges[p].firstIndex).U32(ranges[p].indexCount);
+    }
+    geometry.Section(8, submeshes);
+
+    ByteWriter groups;
+    groups.U32(mesh.secondPass.empty() ? 1 : 2);
+    MeshGroup(groups, 0, mesh.main, 0);
+    if (!mesh.secondPass.empty())
+        MeshGroup(groups, 1, mesh.secondPass, static_cast<uint32_t>(mesh.main.size()));
+    geometry.Section(9, groups);
+    return geometry.Build();
+}
+
+}  // namespace
+
+std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
+{
+    G1MWriter writer;
+    writer.FileVersion("3300");
+    writer.Chunk("G1MS", "0100", G1MSkeletonBody(skeleton));
+    writer.Chunk("G1MM", "0100", G1MMatricesBody(InverseBinds(skeleton)));
+    writer.Chunk("G1MG", kGeometryVersion, Geometry(skeleton, mesh));
+    return writer.Build();
+}
+
+std::vector<uint8_t> TexturePixels(uint32_t ink)
+{
+    const uint32_t colours[2] = {ink & 0xFFFFFFu, ~ink & 0xFFFFFFu};
+    std::vector<uint8_t> pixels;
+    pixels.reserve(kTextureSide * kTextureSide * 4);
+    for (uint32_t y = 0; y < kTextureSide; ++y) {
+        for (uint32_t x = 0; x < kTextureSide; ++x) {
+            const uint32_t colour = colours[(x / kCheckerCell + y / kCheckerCell) % 2];
+            pixels.push_back(static_cast<uint8_t>(colour >> 16));
+            pixels.push_back(static_cast<uint8_t>(colour >> 8));
+            pixels.push_back(static_cast<uint8_t>(colour));
+            pixels.push_back(255);
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> TextureFile(uint32_t ink)
+{
+    G1TTextureSpec texture;
+    texture.format = kRgba8Format;
+    texture.log2Width = 4;
+    texture.log2Height = 4;
+    texture.pixels = TexturePixels(ink);
+    return G1TWriter().Texture(texture).Build();
+}
+
+}  // namespace testsupport::template_models

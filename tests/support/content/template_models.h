@@ -1,0 +1,63 @@
+// The template game's meshes and texture sets: every model of the set (the
+// stage's rooms and door, the characters, the items) is a skeleton with
+// boxes hung on its joints, written as a model file of its own with the
+// project's model writer, and each model has a small texture set whose
+// one texture is a checker of the model's own colour (TemplateTexturePixels
+// gives the bytes a read-back must find).
+//
+// A model's geometry is what a real model carries: one vertex buffer of
+// skinned vertices (position, blend weights and indices, normal, texture
+// coordinate), one layout, a joint map over the whole skeleton with the
+// inverse bind matrices of its joints, one index buffer, a material that
+// samples texture 0 of the model's set, a sub-mesh per part and the mesh
+// groups: list 0 (the main set) holds the parts every pass draws, list 1
+// (the second-pass set) the translucent ones, which share the palette of
+// the main set's first part.
+//
+// Thread rules: none; pure functions of their inputs.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "support/model/g1m_writer.h"
+
+namespace testsupport::template_models {
+
+// A box in the model's bind space; its vertices weigh on `joint` alone.
+struct MeshBox {
+    int32_t joint;
+    float centre[3];
+    float half[3];
+};
+
+// One mesh entry: boxes drawn with the shader named `shader` (a model shader
+// file's name, at most 16 characters).
+struct MeshPart {
+    const char* shader;
+    std::vector<MeshBox> boxes;
+};
+
+struct MeshSpec {
+    std::vector<MeshPart> main;        // list 0
+    std::vector<MeshPart> secondPass;  // list 1; may be empty
+};
+
+// The shaders the template's parts draw with: opaque parts with a normal
+// and texture 0, a ghost's body, and a ghost's translucent veil.
+constexpr const char kOpaqueShader[] = "STD_NT0";
+constexpr const char kGhostShader[] = "T5GST00_N";
+constexpr const char kVeilShader[] = "T5GST00_AtN";
+
+// The model file: `skeleton`, the inverse bind matrices of its joints and
+// the geometry of `mesh`. Every box's joint must be one of the skeleton's.
+std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh);
+
+// The texture of a set: kTextureSide x kTextureSide texels of four bytes
+// (red, green, blue, alpha), rows top first; 4 x 4 cells alternate between
+// `ink` (0xRRGGBB) and its complement, every alpha 255.
+constexpr uint32_t kTextureSide = 16;
+std::vector<uint8_t> TexturePixels(uint32_t ink);
+// The texture set file of that one texture.
+std::vector<uint8_t> TextureFile(uint32_t ink);
+
+}  // namespace testsupport::template_models
