@@ -13,6 +13,7 @@
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmx/system/event.h"
 #include "system/resource/resource_setup_queue.h"
 
@@ -100,6 +101,10 @@ void Application::Draw()
     m_frameLock->Leave();
 
     Graphics::Renderer* renderer = m_renderer;
+    qmgl::CGraphicsDevice* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
+    // The stats count the device's work by pass, which the markers name.
+    if (m_options.frameStats != nullptr && device != nullptr && !device->AreMarkersEnabled())
+        device->EnableMarkers(true);
     m_renderStart = qmgl::GetTimerTicks();
     const int64_t work = host::os::GetThreadCpuNanoseconds();
     frame->BeginFrame(renderer);
@@ -127,6 +132,12 @@ void Application::Draw()
         m_options.frameStats->RenderTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
     if (renderer != nullptr)
         renderer->PresentWithSound();
+    // Present executed the frame's command lists: its work is all counted.
+    if (m_options.frameStats != nullptr && device != nullptr) {
+        FrameWorkRecord& work = m_options.frameStats->Work();
+        if (device->ReadWorkCounters(&work.Scratch()))
+            work.Add(work.Scratch());
+    }
     // From here the update thread may start its next pass.
     SignalFrameDrawn();
     m_draws.fetch_add(1, std::memory_order_relaxed);

@@ -38,6 +38,7 @@ struct ShaderResourceViewDesc;
 struct SubresourceData;
 struct Texture2DDesc;
 struct UnorderedAccessViewDesc;
+struct WorkCounters;
 }  // namespace host::gpu
 
 namespace qmgl {
@@ -187,6 +188,12 @@ public:
     float GetGpuFrameTime() const { return m_gpuFrameTime; }
     uint64_t GetPresentTicks() const { return m_presentTicks; }
     uint64_t GetLastPresentEnd() const { return m_lastPresentEnd; }
+    // The work the device has executed since it was made: draws and
+    // dispatches by event marker, primitives drawn, refused draws. Counts
+    // only grow; a frame's are the difference of reads on either side of its
+    // Present, which executes the frame's command lists. False without a
+    // device context.
+    bool ReadWorkCounters(host::gpu::WorkCounters* out) const;
     uint32_t GetGpuQueryIndex() const { return m_gpuQueryIndex; }
     // Read from any thread: presents so far, whether the current settings ask
     // for exclusive full screen, and whether the last test present found the

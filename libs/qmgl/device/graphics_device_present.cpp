@@ -1,5 +1,6 @@
-// The end of a frame: present with the sync interval, CPU frame timing, and
-// the GPU frame time read back from the oldest frame in flight.
+// The end of a frame: present with the sync interval, CPU frame timing, the
+// GPU frame time read back from the oldest frame in flight, and the device's
+// work counts.
 #include "host/gpu/context/context.h"
 #include "host/gpu/context/query.h"
 #include "host/gpu/result.h"
@@ -109,6 +110,15 @@ uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
     m_frameCount.fetch_add(1, std::memory_order_relaxed);
     m_lastPresentEnd = Ticks();
     return m_lastPresentEnd;
+}
+
+bool CGraphicsDevice::ReadWorkCounters(host::gpu::WorkCounters* out) const
+{
+    host::gpu::Context* context = GetHostContext();
+    if (context == nullptr)
+        return false;
+    context->ReadWorkCounters(out);
+    return true;
 }
 
 void CGraphicsDevice::BeginGpuFrameTiming()

@@ -60,6 +60,7 @@ void FrameStats::Write(std::FILE* out) const
                      static_cast<long long>(m_arenas[n].peak),
                      static_cast<long long>(m_arenas[n].total));
     }
+    m_work.Write(out);
     std::fflush(out);
 }
 

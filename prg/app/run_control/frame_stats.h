@@ -1,10 +1,10 @@
 // The figures of a run that `qrvn --stats` reports at exit: the frames
 // updated and drawn, the processor time of each update pass and of each
-// render submission (mean, 99th percentile, worst), and the peak use of
-// every memory arena.
+// render submission (mean, 99th percentile, worst), the peak use of every
+// memory arena, and the device work of the drawn frames.
 //
 // Thread rules: the update thread adds update times, the render thread
-// render times (each record has one writer); TakeArenaPeaks runs at
+// render times and work (each record has one writer); TakeArenaPeaks runs at
 // shutdown, while the arenas live and once the update thread has ended;
 // Write once every game thread has ended.
 #pragma once
@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/run_control/frame_time_record.h"
+#include "app/run_control/frame_work_record.h"
 #include "system/memory/arenas.h"
 
 namespace Game {
@@ -27,6 +28,7 @@ public:
     FrameTimeRecord& RenderTimes() { return m_render; }
     const FrameTimeRecord& UpdateTimes() const { return m_update; }
     const FrameTimeRecord& RenderTimes() const { return m_render; }
+    FrameWorkRecord& Work() { return m_work; }
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
@@ -37,6 +39,7 @@ public:
 private:
     FrameTimeRecord m_update;
     FrameTimeRecord m_render;
+    FrameWorkRecord m_work;
     ArenaPeak m_arenas[System::kArenaCount];
 };
 

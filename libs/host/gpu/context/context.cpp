@@ -32,6 +32,9 @@ const char* DrawRefusalName(DrawRefusal refusal)
     case DrawRefusal::NoComputeShader: return "NoComputeShader";
     case DrawRefusal::TooManyThreadGroups: return "TooManyThreadGroups";
     case DrawRefusal::NoStreamOutputSource: return "NoStreamOutputSource";
+    case DrawRefusal::NoPixelShader: return "NoPixelShader";
+    case DrawRefusal::IndexPastVertexBuffer: return "IndexPastVertexBuffer";
+    case DrawRefusal::Count: break;
     }
     return "?";
 }
@@ -118,7 +121,15 @@ void Context::ApplyRecordedState()
 std::vector<MarkerRecord> Context::Markers() const
 {
     auto hold = Lock();
-    return m_markers;
+    return std::vector<MarkerRecord>(m_markers.begin(), m_markers.end());
+}
+
+void Context::ReadWorkCounters(WorkCounters* out) const
+{
+    auto hold = Lock();
+    m_passes.Read(&out->passes);
+    out->primitivesDrawn = m_statistics.primitivesDrawn;
+    out->refusedDraws = m_statistics.refusedDraws + m_statistics.refusedDispatches;
 }
 
 void Context::ClearState()
@@ -369,6 +380,13 @@ void Context::DoMarker(MarkerRecord::Kind kind, const std::u16string& text)
         marker.depth = m_markerDepth > 0 ? m_markerDepth-- : 0;
     else
         marker.depth = m_markerDepth;
+    if (kind == MarkerRecord::kBegin)
+        m_passes.Begin(text);
+    else if (kind == MarkerRecord::kEnd)
+        m_passes.End();
+    // A frame opens a few markers every frame: the log keeps the latest.
+    if (m_markers.size() == kMarkerLogCapacity)
+        m_markers.pop_front();
     m_markers.push_back(std::move(marker));
 }
 

@@ -13,6 +13,7 @@
 // immediate context executes the command list.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 #include "host/gpu/context/bound_state.h"
 #include "host/gpu/call_log.h"
 #include "host/gpu/context/command_list.h"
+#include "host/gpu/context/pass_counter.h"
 #include "host/gpu/shader/cpu_program.h"
 #include "host/gpu/device_child.h"
 #include "host/gpu/context/query.h"
@@ -58,7 +60,12 @@ enum class DrawRefusal : uint8_t {
     NoComputeShader,
     TooManyThreadGroups,
     NoStreamOutputSource,         // DrawAuto without a stream-output buffer in slot 0
+    NoPixelShader,                // colour targets bound without a pixel shader
+    IndexPastVertexBuffer,        // an index read (plus the base vertex) past a vertex buffer
+    Count
 };
+
+constexpr size_t kDrawRefusalCount = static_cast<size_t>(DrawRefusal::Count);
 
 const char* DrawRefusalName(DrawRefusal refusal);
 
@@ -78,6 +85,10 @@ struct ContextStatistics {
     uint64_t commandListsExecuted = 0;
     uint64_t commandsReplayed = 0;
     uint64_t verticesDrawn = 0;         // per-vertex invocations of valid draws
+    uint64_t primitivesDrawn = 0;       // of valid draws, from their counts and topology
+    // Refused draws and dispatches by cause (index: DrawRefusal); the None
+    // entry stays 0.
+    uint64_t refusals[kDrawRefusalCount] = {};
 };
 
 struct MarkerRecord {
@@ -199,7 +210,13 @@ public:
     const BoundState& State() const;
     CallLog& Log() { return m_log; }
     ContextStatistics GetStatistics() const;
+    // The most recent markers executed here, up to kMarkerLogCapacity.
     std::vector<MarkerRecord> Markers() const;
+    static constexpr size_t kMarkerLogCapacity = 4096;
+    // The work this context executed by pass, the primitives drawn and the
+    // refused draws and dispatches, all counted since it was made. Meant
+    // to be read once a frame (see pass_counter.h).
+    void ReadWorkCounters(WorkCounters* out) const;
 
 private:
     // The two unordered-view clears: `values` are four words, encoded as
@@ -264,6 +281,11 @@ private:
     DrawRefusal ValidateDraw(const DrawArguments& arguments) const;
     DrawRefusal ValidateVertexInput(const DrawArguments& arguments) const;
     DrawRefusal ValidateTargets() const;
+    // The highest index an indexed draw reads plus its base vertex, negative
+    // when an index plus the base vertex is below 0; see context_draw.cpp for
+    // the answer when no index is read.
+    int64_t HighestVertexRead(const DrawArguments& arguments) const;
+    void Refuse(DrawRefusal refusal, bool dispatch);
     void RunCpuProgram(const Shader* shader, const DrawArguments& arguments);
     void AccountStatistics(const DrawArguments& arguments);
     void DoCopyResource(Resource& destination, Resource& source);
@@ -287,7 +309,10 @@ private:
     bool m_replaying = false;
     bool m_multithreadProtected = false;
     int32_t m_markerDepth = 0;
-    std::vector<MarkerRecord> m_markers;
+    std::deque<MarkerRecord> m_markers;
+    PassCounter m_passes;
+    // Causes already logged: each is logged once in the context's life.
+    uint64_t m_loggedRefusals = 0;
     std::vector<StatisticsAccumulator> m_activeStatistics;
     // Deferred recording. The holds are declared first, so that the calls
     // go before what they name by pointer (as in a command list).

@@ -1,9 +1,12 @@
 // Draws and dispatches: checked against the bound state and counted; the
 // CPU implementation of a built-in program runs when one is registered.
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 
 #include "host/gpu/context/context_internal.h"
 #include "host/gpu/device_core.h"
+#include "host/os/debug_output.h"
 
 namespace host::gpu {
 namespace {
@@ -13,6 +16,9 @@ constexpr uint32_t kMaxThreadGroupsPerAxis = 65535;
 // Words of the indirect argument records.
 constexpr uint32_t kDrawIndirectWords = 4;
 constexpr uint32_t kDrawIndexedIndirectWords = 5;
+// HighestVertexRead's answers besides a vertex: not asked yet, no index read.
+constexpr int64_t kNotRead = INT64_MIN;
+constexpr int64_t kNoIndex = INT64_MIN + 1;
 
 bool IsPatchList(uint32_t topology)
 {
@@ -41,6 +47,12 @@ uint64_t PrimitiveCount(uint32_t topology, uint64_t vertices)
     default:
         return IsPatchList(topology) ? vertices / (topology - kTopologyPatchList1 + 1) : 0;
     }
+}
+
+bool IsStrip(uint32_t topology)
+{
+    return topology == kTopologyLineStrip || topology == kTopologyTriangleStrip ||
+           topology == kTopologyLineStripAdjacency || topology == kTopologyTriangleStripAdjacency;
 }
 
 bool IsIndexed(WorkKind kind)
@@ -211,8 +223,7 @@ void Context::DoIndirect(const Ref<Buffer>& buffer, uint32_t byteOffset, bool in
     const uint32_t words = indexed ? kDrawIndexedIndirectWords : kDrawIndirectWords;
     if (!buffer || (buffer->GetDesc().miscFlags & kMiscDrawIndirectArgs) == 0 || byteOffset % 4 != 0 ||
         uint64_t{byteOffset} + words * 4 > buffer->GetByteSize()) {
-        ++m_statistics.refusedDraws;
-        m_statistics.lastRefusal = DrawRefusal::BadIndirectArguments;
+        Refuse(DrawRefusal::BadIndirectArguments, false);
         return;
     }
     const uint8_t* record = buffer->GetData() + byteOffset;
@@ -239,19 +250,38 @@ void Context::DoDraw(const DrawArguments& arguments)
     const bool dispatch = arguments.kind == WorkKind::Dispatch;
     const DrawRefusal refusal = ValidateDraw(arguments);
     if (refusal != DrawRefusal::None) {
-        ++(dispatch ? m_statistics.refusedDispatches : m_statistics.refusedDraws);
-        m_statistics.lastRefusal = refusal;
+        Refuse(refusal, dispatch);
         return;
     }
     if (dispatch) {
         ++m_statistics.dispatches;
+        m_passes.CountDispatch();
     } else {
         ++m_statistics.draws;
+        m_passes.CountDraw();
         const uint64_t perInstance = IsIndexed(arguments.kind) ? arguments.indexCount : arguments.vertexCount;
-        m_statistics.verticesDrawn += perInstance * std::max(arguments.instanceCount, 1u);
+        const uint64_t instances = std::max(arguments.instanceCount, 1u);
+        m_statistics.verticesDrawn += perInstance * instances;
+        m_statistics.primitivesDrawn += PrimitiveCount(m_state.topology, perInstance) * instances;
     }
     AccountStatistics(arguments);
     RunCpuProgram(m_state.Stage(dispatch ? ShaderStage::Compute : ShaderStage::Pixel).shader.Get(), arguments);
+}
+
+void Context::Refuse(DrawRefusal refusal, bool dispatch)
+{
+    ++(dispatch ? m_statistics.refusedDispatches : m_statistics.refusedDraws);
+    ++m_statistics.refusals[static_cast<size_t>(refusal)];
+    m_statistics.lastRefusal = refusal;
+    // One line per cause: a frame repeats its faults every frame, and the
+    // counts say how often.
+    const uint64_t bit = uint64_t{1} << static_cast<uint32_t>(refusal);
+    if ((m_loggedRefusals & bit) != 0)
+        return;
+    m_loggedRefusals |= bit;
+    char line[96];
+    std::snprintf(line, sizeof line, "gpu: draw refused: %s\n", DrawRefusalName(refusal));
+    host::os::OutputDebugText(line);
 }
 
 DrawRefusal Context::ValidateDraw(const DrawArguments& arguments) const
@@ -314,6 +344,7 @@ DrawRefusal Context::ValidateVertexInput(const DrawArguments& arguments) const
         return DrawRefusal::NoInputLayout;
     if (!layout->Feeds(inputs))
         return DrawRefusal::InputLayoutMismatch;
+    int64_t highest = kNotRead;  // the highest vertex an indexed draw reads, found once
     for (const InputLayout::Element& element : layout->Elements()) {
         // Only elements the shader reads need their buffer.
         const bool read = std::any_of(inputs.begin(), inputs.end(), [&](const SignatureParameterDesc& input) {
@@ -331,10 +362,22 @@ DrawRefusal Context::ValidateVertexInput(const DrawArguments& arguments) const
                 continue;
             const uint64_t lastInstance = uint64_t{arguments.startInstance} + arguments.instanceCount - 1;
             lastElement = element.instanceDataStepRate == 0 ? 0 : lastInstance / element.instanceDataStepRate;
+        } else if (IsIndexed(arguments.kind)) {
+            // Indexed draws read where their indices point: the highest one
+            // the draw reads, moved by the base vertex.
+            if (highest == kNotRead)
+                highest = HighestVertexRead(arguments);
+            if (highest == kNoIndex)
+                continue;
+            if (highest < 0)
+                return DrawRefusal::IndexPastVertexBuffer;
+            const uint64_t end = binding.offset + static_cast<uint64_t>(highest) * binding.stride +
+                                 element.byteOffset + element.byteSize;
+            if (end > binding.buffer->GetByteSize())
+                return DrawRefusal::IndexPastVertexBuffer;
+            continue;
         } else {
-            // Indexed draws read wherever their indices point; only plain
-            // vertex ranges are known here.
-            if (IsIndexed(arguments.kind) || arguments.kind == WorkKind::DrawAuto || arguments.vertexCount == 0)
+            if (arguments.kind == WorkKind::DrawAuto || arguments.vertexCount == 0)
                 continue;
             lastElement = uint64_t{arguments.startVertex} + arguments.vertexCount - 1;
         }
@@ -346,8 +389,52 @@ DrawRefusal Context::ValidateVertexInput(const DrawArguments& arguments) const
     return DrawRefusal::None;
 }
 
+int64_t Context::HighestVertexRead(const DrawArguments& arguments) const
+{
+    // The index range was checked against the buffer before this is asked.
+    const bool wide = m_state.indexFormat != Format::R16Uint;
+    const uint8_t* indices = m_state.indexBuffer->GetData() + m_state.indexOffset +
+                             uint64_t{arguments.startIndex} * (wide ? 4 : 2);
+    // Strips take the all-ones index as a cut, which reads no vertex.
+    const bool strip = IsStrip(m_state.topology);
+    bool any = false;
+    uint32_t lowest = UINT32_MAX;
+    uint32_t highest = 0;
+    if (wide) {
+        for (uint32_t i = 0; i < arguments.indexCount; ++i) {
+            const uint32_t index = ReadWord(indices + uint64_t{i} * 4);
+            if (strip && index == 0xFFFFFFFFu)
+                continue;
+            lowest = std::min(lowest, index);
+            highest = std::max(highest, index);
+            any = true;
+        }
+    } else {
+        for (uint32_t i = 0; i < arguments.indexCount; ++i) {
+            uint16_t index = 0;
+            std::memcpy(&index, indices + uint64_t{i} * 2, sizeof index);
+            if (strip && index == 0xFFFFu)
+                continue;
+            lowest = std::min<uint32_t>(lowest, index);
+            highest = std::max<uint32_t>(highest, index);
+            any = true;
+        }
+    }
+    if (!any)
+        return kNoIndex;
+    // A vertex before the buffer's first is as far out as one past its end.
+    if (int64_t{lowest} + arguments.baseVertex < 0)
+        return -1;
+    return int64_t{highest} + arguments.baseVertex;
+}
+
 DrawRefusal Context::ValidateTargets() const
 {
+    // A depth-only draw (no colour target) needs no pixel shader.
+    if (!m_state.Stage(ShaderStage::Pixel).shader)
+        for (const auto& target : m_state.renderTargets)
+            if (target)
+                return DrawRefusal::NoPixelShader;
     bool any = false;
     TargetExtent first{};
     auto check = [&](const View& view) {

@@ -1,100 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <tuple>
 
-#include "../gpu_test_support.h"
+#include "draw_pipeline.h"
 #include "host/gpu/resource/color_codec.h"
 #include "host/gpu/context/query.h"
 #include "host/gpu/resource/view.h"
+#include "host/os/debug_output.h"
 
 namespace {
 
 using namespace gputest;
 using testsupport::ShaderContainerWriter;
 using testsupport::ShaderKind;
-
-Ref<Shader> MakeShader(Device& device, ShaderStage stage, const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = nullptr;
-    EXPECT_EQ(device.CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk);
-    return Ref<Shader>::Adopt(shader);
-}
-
-// A pipeline that draws: shaders, layout, 4 vertices of 20 bytes, 6 indices,
-// a 4x4 target and its viewport.
-struct Pipeline : TestDevice {
-    Ref<Shader> vertexShader = MakeShader(*device, ShaderStage::Vertex, VertexShaderBytes());
-    Ref<Shader> pixelShader = MakeShader(*device, ShaderStage::Pixel, PixelShaderBytes());
-    Ref<InputLayout> layout;
-    Ref<Buffer> vertices;
-    Ref<Buffer> indices;
-    Ref<Texture2D> target;
-    Ref<RenderTargetView> targetView;
-    Ref<Buffer> plain;
-
-    Pipeline()
-    {
-        const std::vector<uint8_t> vs = VertexShaderBytes();
-        const InputElementDesc elements[] = {
-            {"POSITION", 0, Format::R32G32B32Float, 0, 0, InputClassification::PerVertex, 0},
-            {"TEXCOORD", 0, Format::R32G32Float, 0, kAppendAlignedElement, InputClassification::PerVertex, 0},
-        };
-        InputLayout* made = nullptr;
-        EXPECT_EQ(device->CreateInputLayout(elements, 2, vs.data(), vs.size(), &made), kOk);
-        layout = Ref<InputLayout>::Adopt(made);
-        vertices = MakeBuffer(80, kBindVertexBuffer);
-        indices = MakeBuffer(12, kBindIndexBuffer);
-        target = MakeTarget(4, 4, 1);
-        RenderTargetView* view = nullptr;
-        EXPECT_EQ(device->CreateRenderTargetView(target.Get(), nullptr, &view), kOk);
-        targetView = Ref<RenderTargetView>::Adopt(view);
-        BindAll();
-    }
-
-    Ref<Buffer> MakeBuffer(uint32_t size, uint32_t bind, uint32_t misc = 0)
-    {
-        BufferDesc desc;
-        desc.byteWidth = size;
-        desc.bindFlags = bind;
-        desc.miscFlags = misc;
-        Buffer* buffer = nullptr;
-        EXPECT_EQ(device->CreateBuffer(desc, nullptr, &buffer), kOk);
-        return Ref<Buffer>::Adopt(buffer);
-    }
-
-    Ref<Texture2D> MakeTarget(uint32_t width, uint32_t height, uint32_t samples,
-                              Format format = Format::R8G8B8A8Unorm, uint32_t bind = kBindRenderTarget)
-    {
-        Texture2DDesc desc;
-        desc.width = width;
-        desc.height = height;
-        desc.format = format;
-        desc.bindFlags = bind;
-        desc.sampleDesc.count = samples;
-        Texture2D* texture = nullptr;
-        EXPECT_EQ(device->CreateTexture2D(desc, nullptr, &texture), kOk);
-        return Ref<Texture2D>::Adopt(texture);
-    }
-
-    void BindAll() { BindAll(*context); }
-    void BindAll(Context& on)
-    {
-        on.SetShader(ShaderStage::Vertex, vertexShader.Get());
-        on.SetShader(ShaderStage::Pixel, pixelShader.Get());
-        on.SetInputLayout(layout.Get());
-        Buffer* slot = vertices.Get();
-        const uint32_t stride = 20, offset = 0;
-        on.SetVertexBuffers(0, 1, &slot, &stride, &offset);
-        on.SetIndexBuffer(indices.Get(), Format::R16Uint, 0);
-        on.SetPrimitiveTopology(kTopologyTriangleList);
-        RenderTargetView* view = targetView.Get();
-        on.SetRenderTargets(1, &view, nullptr);
-        Viewport viewport;
-        viewport.width = viewport.height = 4;
-        on.SetViewports(1, &viewport);
-    }
-};
 
 TEST(DrawTest, DrawsThatTheBoundStateCannotServeAreRefusedWithTheirReason)
 {
@@ -112,8 +32,62 @@ TEST(DrawTest, DrawsThatTheBoundStateCannotServeAreRefusedWithTheirReason)
         p.context->SetShader(ShaderStage::Domain,
                              MakeShader(*p.device, ShaderStage::Domain, ShaderContainerWriter(ShaderKind::Domain, 5).Build()).Get());
     };
+    // Binds an index buffer holding `indices` (16- or 32-bit) at byte offset 2.
+    auto bindIndices = [](Pipeline& p, std::vector<uint32_t> indices, bool wide) {
+        std::vector<uint8_t> bytes(2, 0xEE);
+        for (uint32_t index : indices)
+            for (int b = 0; b < (wide ? 4 : 2); ++b)
+                bytes.push_back(static_cast<uint8_t>(index >> (8 * b)));
+        p.plain = MakeBuffer(*p.device, static_cast<uint32_t>(bytes.size()), Usage::Default, kBindIndexBuffer, 0,
+                             bytes.data());
+        p.context->SetIndexBuffer(p.plain.Get(), wide ? Format::R32Uint : Format::R16Uint, 2);
+    };
+    auto depthOnly = [](Pipeline& p) {
+        Ref<Texture2D> depth = p.MakeTarget(4, 4, 1, Format::D32Float, kBindDepthStencil);
+        DepthStencilView* view = nullptr;
+        EXPECT_EQ(p.device->CreateDepthStencilView(depth.Get(), nullptr, &view), kOk);
+        p.context->SetRenderTargets(0, nullptr, view);
+        view->Release();
+        p.context->SetShader(ShaderStage::Pixel, nullptr);
+    };
     const Case cases[] = {
         {"valid", [](Pipeline&) {}, draw3, DrawRefusal::None},
+        {"colour target without a pixel shader", [](Pipeline& p) { p.context->SetShader(ShaderStage::Pixel, nullptr); },
+         draw3, DrawRefusal::NoPixelShader},
+        {"depth only without a pixel shader", depthOnly, draw3, DrawRefusal::None},
+        {"depth only, indexed, without a pixel shader", depthOnly,
+         [](Pipeline& p) { p.context->DrawIndexed(6, 0, 0); }, DrawRefusal::None},
+        {"an index past the vertices",
+         [&](Pipeline& p) { bindIndices(p, {0, 1, 4}, false); },
+         [](Pipeline& p) { p.context->DrawIndexed(3, 0, 0); }, DrawRefusal::IndexPastVertexBuffer},
+        {"a 32-bit index past the vertices",
+         [&](Pipeline& p) { bindIndices(p, {0, 0x10003, 1}, true); },
+         [](Pipeline& p) { p.context->DrawIndexed(3, 0, 0); }, DrawRefusal::IndexPastVertexBuffer},
+        {"indices past the vertices outside the range read",
+         [&](Pipeline& p) { bindIndices(p, {9, 0, 1, 3, 9}, false); },
+         [](Pipeline& p) { p.context->DrawIndexed(3, 1, 0); }, DrawRefusal::None},
+        {"the base vertex moves the last index past the vertices", [](Pipeline&) {},
+         [](Pipeline& p) { p.context->DrawIndexed(6, 0, 1); }, DrawRefusal::IndexPastVertexBuffer},
+        {"the base vertex moves the first index before the vertices", [](Pipeline&) {},
+         [](Pipeline& p) { p.context->DrawIndexed(3, 0, -1); }, DrawRefusal::IndexPastVertexBuffer},
+        {"a base vertex that keeps the indices inside", [](Pipeline&) {},
+         [](Pipeline& p) { p.context->DrawIndexedInstanced(3, 2, 3, -1, 0); }, DrawRefusal::None},
+        {"the vertex buffer's offset counts",
+         [](Pipeline& p) {
+             Buffer* slot = p.vertices.Get();
+             const uint32_t stride = 20, offset = 20;
+             p.context->SetVertexBuffers(0, 1, &slot, &stride, &offset);
+         },
+         [](Pipeline& p) { p.context->DrawIndexed(6, 0, 0); }, DrawRefusal::IndexPastVertexBuffer},
+        {"a strip's cut index reads no vertex",
+         [&](Pipeline& p) {
+             bindIndices(p, {0, 1, 2, 0xFFFF, 1, 2, 3}, false);
+             p.context->SetPrimitiveTopology(kTopologyTriangleStrip);
+         },
+         [](Pipeline& p) { p.context->DrawIndexed(7, 0, 0); }, DrawRefusal::None},
+        {"in a list the all-ones index is a vertex",
+         [&](Pipeline& p) { bindIndices(p, {0, 1, 0xFFFF}, false); },
+         [](Pipeline& p) { p.context->DrawIndexed(3, 0, 0); }, DrawRefusal::IndexPastVertexBuffer},
         {"no vertex shader", [](Pipeline& p) { p.context->SetShader(ShaderStage::Vertex, nullptr); }, draw3,
          DrawRefusal::NoVertexShader},
         {"no topology", [](Pipeline& p) { p.context->SetPrimitiveTopology(kTopologyUndefined); }, draw3,
@@ -227,8 +201,45 @@ TEST(DrawTest, DrawsThatTheBoundStateCannotServeAreRefusedWithTheirReason)
             EXPECT_EQ(done, 0u);
             EXPECT_EQ(refused, 1u);
             EXPECT_EQ(after.lastRefusal, c.expected) << DrawRefusalName(after.lastRefusal);
+            const auto cause = static_cast<size_t>(c.expected);
+            EXPECT_EQ(after.refusals[cause] - before.refusals[cause], 1u) << "counted under its cause";
         }
     }
+}
+
+std::vector<std::string>& LoggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void KeepLine(const char* text) { LoggedLines().emplace_back(text); }
+
+// A frame repeats its faults every frame: each cause is counted every time
+// but logged once.
+TEST(DrawTest, EachCauseIsCountedEveryTimeAndLoggedOnce)
+{
+    Pipeline p;
+    LoggedLines().clear();
+    const host::os::DebugOutputHook previous = host::os::SetDebugOutputHook(KeepLine);
+    p.context->SetShader(ShaderStage::Pixel, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        p.context->Draw(3, 0);
+        p.context->DrawIndexed(6, 0, 0);
+    }
+    p.context->SetShader(ShaderStage::Pixel, p.pixelShader.Get());
+    p.context->DrawIndexed(6, 0, 1);
+    p.context->DrawIndexed(6, 0, 1);
+    p.context->Draw(3, 0);
+    host::os::SetDebugOutputHook(previous);
+
+    const ContextStatistics statistics = p.context->GetStatistics();
+    EXPECT_EQ(statistics.refusals[static_cast<size_t>(DrawRefusal::NoPixelShader)], 6u);
+    EXPECT_EQ(statistics.refusals[static_cast<size_t>(DrawRefusal::IndexPastVertexBuffer)], 2u);
+    EXPECT_EQ(statistics.refusedDraws, 8u);
+    EXPECT_EQ(statistics.draws, 1u);
+    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"gpu: draw refused: NoPixelShader\n",
+                                                        "gpu: draw refused: IndexPastVertexBuffer\n"}));
 }
 
 TEST(DrawTest, IndirectDrawsReadTheirArgumentsFromTheBuffer)

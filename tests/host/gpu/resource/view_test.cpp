@@ -31,6 +31,7 @@ TEST(ViewTest, ViewsOfTypelessResourcesTakeAnyMemberOfTheFamily)
     Ref<Texture2D> depth = MakeTexture(*t.device, Format::R24G8Typeless, kBindDepthStencil | kBindShaderResource, 3);
     Ref<Texture2D> colour = MakeTexture(*t.device, Format::R8G8B8A8Typeless, kBindRenderTarget | kBindShaderResource);
     Ref<Texture2D> cubes = MakeTexture(*t.device, Format::Bc1Typeless, kBindShaderResource, 2, 12, kMiscTextureCube);
+    Ref<Texture2D> typed = MakeTexture(*t.device, Format::R8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
 
     struct Case {
         const char* name;
@@ -52,6 +53,12 @@ TEST(ViewTest, ViewsOfTypelessResourcesTakeAnyMemberOfTheFamily)
         {"srgb target", colour.Get(), 1, Format::R8G8B8A8UnormSrgb, ViewDimension::Texture2D, 0, 1, kOk},
         {"linear read", colour.Get(), 0, Format::R8G8B8A8Unorm, ViewDimension::Texture2D, 0, 1, kOk},
         {"integer read", colour.Get(), 0, Format::R8G8B8A8Uint, ViewDimension::Texture2D, 0, 1, kOk},
+        {"typed target in its format", typed.Get(), 1, Format::R8G8B8A8Unorm, ViewDimension::Texture2D, 0, 1, kOk},
+        // A typed resource takes views of its own format only, family or not.
+        {"typed target as srgb", typed.Get(), 1, Format::R8G8B8A8UnormSrgb, ViewDimension::Texture2D, 0, 1,
+         kErrorInvalidArg},
+        {"typed read as integers", typed.Get(), 0, Format::R8G8B8A8Uint, ViewDimension::Texture2D, 0, 1,
+         kErrorInvalidArg},
         {"colour as depth", colour.Get(), 2, Format::D24UnormS8Uint, ViewDimension::Texture2D, 0, 1, kErrorInvalidArg},
         {"cube array", cubes.Get(), 0, Format::Bc1UnormSrgb, ViewDimension::TextureCubeArray, 6, 1, kOk},
         {"cube array too long", cubes.Get(), 0, Format::Bc1Unorm, ViewDimension::TextureCubeArray, 7, 1, kErrorInvalidArg},

@@ -65,7 +65,7 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount);
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 3u) << "and the work: the outside pass, primitives, refusals";
 }
 
 }  // namespace
