@@ -51,6 +51,7 @@ class RenderFrame;
 namespace Game {
 
 class FrameStats;
+class RoomDrawRecord;
 class PadScriptPlayer;
 
 // Updates a second and fixed steps per update pass.
@@ -88,6 +89,9 @@ struct ApplicationOptions {
     // Given the processor time of every update pass and render submission,
     // and the arenas' peaks at shutdown. Null: no figures.
     FrameStats* frameStats = nullptr;
+    // Given the models every drawn frame drew, under the room the player
+    // stood in at its update. Null: no figures.
+    RoomDrawRecord* roomDraws = nullptr;
 };
 
 class Application final : public IApplicationShell, private IWindowChangeTarget {
@@ -179,6 +183,9 @@ private:
     void RunUpdateSide(bool stopSignalled);
     void Update();
     void PlayPadScript();
+    // The room the player character stands in (-1 none), the tag of the
+    // frame's figures.
+    static int32_t PlayerRoomForFigures();
     void ShutdownScene();
     void ExchangeUpdateFrame();
     bool IsFrameDrawn();

@@ -10,6 +10,8 @@
 #include "app/pause_manager.h"
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
+#include "character/character_manager.h"
+#include "game/route_search/route_node.h"
 #include "host/os/message_queue.h"
 #include "host/os/thread_cpu_time.h"
 #include "host/os/window.h"
@@ -111,6 +113,8 @@ void Application::RunUpdateSide(bool stopSignalled)
         Update();
         if (m_options.frameStats != nullptr)
             m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
+        if (m_options.roomDraws != nullptr)
+            m_updateFrame->figuresTag = PlayerRoomForFigures();
     } else {
         ShutdownScene();
     }
@@ -118,6 +122,12 @@ void Application::RunUpdateSide(bool stopSignalled)
         m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
         ShutdownScene();
     }
+}
+
+int32_t Application::PlayerRoomForFigures()
+{
+    const Character::CharacterObject* player = Character::GetPlayerCharacter();
+    return player != nullptr && player->currentRoom != nullptr ? player->currentRoom->room : -1;
 }
 
 void Application::PlayPadScript()
