@@ -47,6 +47,12 @@ const KnownRow kKnownRows[] = {
     {46, "RES:/character/G_KAG_A/G_KAG_A_hair.mudd"},
     {47, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
     {48, "RES:/character/I_FIL_A/I_FIL_A.gmpk"},
+    // The characters' camera motion packages (their sets' second motion
+    // packages).
+    {49, "RES:/character/G_KAG_A/G_KAG_A.campk"},
+    {50, "RES:/character/G_NRE_A/G_NRE_A.campk"},
+    {51, "RES:/character/H_DIZ_A/H_DIZ_A.campk"},
+    {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},

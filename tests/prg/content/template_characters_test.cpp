@@ -8,8 +8,10 @@
 // parameters of every template character.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "act/model_motion_lookup.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_types.h"
 #include "character/motion/animation/animation_pack_data.h"
@@ -17,6 +19,7 @@
 #include "character/script/animation_script_resource.h"
 #include "prg/system/load_set_rows_fixture.h"
 #include "qmgl/core/resource.h"
+#include "qmgl/model/animation/camera_track.h"
 #include "system/bank/bank_kinds.h"
 #include "support/content/template_content.h"
 #include "system/file/file_search_buffer.h"
@@ -36,13 +39,14 @@ struct TemplateCharacterCase {
     const char* name;
     int32_t type;
     bool wearsCloth;
+    const char* cameraMotion;  // one the set's camera motion table holds
 };
 constexpr TemplateCharacterCase kCharacters[] = {
-    {"the player VOZI", 1, true},
-    {"the player DIZ", 3, false},
-    {"the companion (VOZI_BUDDY)", 17, true},
-    {"KAGOME", 28, false},
-    {"NURE_MIKO", 42, false},
+    {"the player VOZI", 1, true, "H_VOZ_A_04010_cam_01"},
+    {"the player DIZ", 3, false, "H_DIZ_A_04010_cam_01"},
+    {"the companion (VOZI_BUDDY)", 17, true, "H_VOZ_A_04010_cam_01"},
+    {"KAGOME", 28, false, "G_KAG_A_01011_cam_01"},
+    {"NURE_MIKO", 42, false, "G_NRE_A_01011_cam_01"},
 };
 
 class TemplateCharactersTest : public qmtest::LoadSetRowsFixture {
@@ -149,6 +153,17 @@ TEST_F(TemplateCharactersTest, EveryCharactersSetComesUpWithItsFilesParsed)
         const auto* cloth = static_cast<const System::FileDataResource<System::DataPack*>*>(
             set.FindWorkResourceInChain());
         EXPECT_EQ(cloth != nullptr && cloth->GetData() != nullptr, c.wearsCloth) << c.name << ": cloth parameters";
+        // The motion table spawning hands the character: its camera motions
+        // by name, each evaluating to a view.
+        const System::ModelMotionData* cameras = Character::FindCameraMotionsInChain(set);
+        ASSERT_NE(cameras, nullptr) << c.name << ": no motion table";
+        const auto* camera = static_cast<const qmgl::ICameraAnimation*>(
+            Act::FindModelMotionObject(cameras, c.cameraMotion, std::strlen(c.cameraMotion)));
+        ASSERT_NE(camera, nullptr) << c.name << ": " << c.cameraMotion;
+        qmgl::S_CAMERA_TRACK_SAMPLE view;
+        ASSERT_TRUE(qmgl::EvaluateCameraTrack(camera, 0, 1.0f, &view)) << c.name;
+        EXPECT_GT(view.fieldOfView, 0.0f) << c.name;
+        EXPECT_NE(view.eye[2], view.target[2]) << c.name << ": the eye stands on its target";
     }
 }
 

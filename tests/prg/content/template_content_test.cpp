@@ -47,6 +47,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/model/animation/camera_track.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/shader/shader_file.h"
@@ -375,6 +376,25 @@ std::string ReadMotionPackage(const std::string& relative, Bytes& bytes)
     for (uint64_t i = 0; i < package.GetAnimationCount(); ++i)
         if (package.GetAnimation(i) == nullptr)
             return "motion " + std::to_string(i) + " unreadable";
+    return "";
+}
+
+// Camera motion packages: the package's motions as the camera table a
+// character carries, every one a camera animation.
+std::string ReadCameraMotionPackage(const std::string& relative, Bytes& bytes)
+{
+    testsupport::RecordingAllocator files;
+    System::MotionPackageResource package(relative.c_str(), &files);
+    testsupport::GiveImage(&package, &files, bytes);
+    package.Parse();
+    const System::ModelMotionData* table = package.GetCameraMotionTable();
+    if (table == nullptr || table->elementCount == 0)
+        return "no camera motion table";
+    for (uint64_t i = 0; i < table->elementCount; ++i) {
+        const auto* motion = static_cast<const qmgl::ICameraAnimation*>(table->elements[i]);
+        if (motion == nullptr || motion->GetTypeByte() != qmgl::kCameraAnimationType)
+            return "motion " + std::to_string(i) + " is no camera animation";
+    }
     return "";
 }
 
@@ -755,6 +775,7 @@ const std::vector<ReaderRule>& Rules()
         {"shader/", ".gspk", "shader package view", ReadShaderPackage},
         {"post_effect/", ".qps", "post-effect package reader", ReadPostEffectPackage},
         {"character/", ".gapk", "motion package", ReadMotionPackage},
+        {"character/", ".campk", "camera motion package", ReadCameraMotionPackage},
         {"character/", ".anmpk", "animation pack", ReadAnimationPack},
         {"character/", ".anmscr", "animation script", ReadAnimationScript},
         {"character/", ".cltpk", "cloth parameter file", ReadClothParameters},

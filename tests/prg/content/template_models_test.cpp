@@ -88,6 +88,9 @@ std::string CheckRecord(const qmgl::CG1MModel& model, const qmgl::S_G1M_MESH_GRO
     return "";
 }
 
+// The instance kind bit that keeps a stage object out of the draw.
+constexpr uint32_t kHiddenInstanceKind = 0x8;
+
 // Characters of a shader's name that the slot names and mesh names hash.
 constexpr uint32_t kShaderNameCharacters = 33;
 
@@ -171,6 +174,12 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         ASSERT_NE(pair, nullptr);
         EXPECT_NE(pair->texture, nullptr) << "no texture set";
         ExpectModelDraws(pair->model, false);
+        // Every stage object is drawn: the door shows while it is shut.
+        uint32_t first = 0;
+        uint32_t end = 0;
+        ASSERT_TRUE(node.GetInstanceRange(node.GetModelRow(row).record, &first, &end));
+        for (uint32_t instance = first; instance < end; ++instance)
+            EXPECT_EQ(node.GetInstanceRow(instance).record->flags & kHiddenInstanceKind, 0u) << "hidden";
     }
 }
 

@@ -1,6 +1,7 @@
 // The characters of the template game: two playable characters, the
 // companion and two ghosts, with the model packages (skinned box meshes on
-// their skeletons and a texture set each), motion packages,
+// their skeletons and a texture set each), camera motion packages (the
+// motion table a spawned character carries), motion packages,
 // animation packs and animation scripts in the folders the game's load-set
 // rows name, the cloth parameter file of the one who wears cloth, and the
 // character parameter file of the common data set.
@@ -126,19 +127,24 @@ constexpr MotionList kCompanionMotionList{kCompanionMotions, std::size(kCompanio
 // A model folder: the model package, the animation pack and the script
 // named after it (shared by the sets of its character types), over the
 // model's motion list. A ghost's model has a figure's joints.
+// Its camera motion package holds the view the game takes of a grasp: a
+// person's while she is grasped (VOZI's is the one the grasps name), a
+// ghost's while it grasps.
 struct TemplateModel {
     const char* name;
     bool wearsCloth;
     bool figure;
     MotionList motions;
     uint32_t ink;                // the colour of its texture's checker
+    const char* cameraMotion;
     bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
 };
 constexpr TemplateModel kModels[] = {
-    {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060},  // VOZI, and VOZI_BUDDY the companion
-    {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0},
-    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, true},
-    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0},
+    // VOZI, and VOZI_BUDDY the companion
+    {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060, "H_VOZ_A_04010_cam_01"},
+    {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01"},
+    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", true},
+    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01"},
 };
 // The motion packages' folders and the clips they hold: the companion has
 // motions of her own.
@@ -394,6 +400,35 @@ std::string AnimationScript(const TemplateModel& m)
     return text + "</AnimationScript>";
 }
 
+// A camera motion: the eye behind and above the character's root, looking
+// at her chest, for two seconds.
+constexpr int32_t kCameraTrackType = 101;  // eye, target, roll, field of view
+constexpr uint8_t kCameraAnimationKind = 1;
+constexpr float kCameraMotionSeconds = 2.0f;
+constexpr float kCameraEye[3] = {0.0f, 170.0f, -160.0f};
+constexpr float kCameraTarget[3] = {0.0f, 115.0f, 0.0f};
+constexpr float kCameraFieldOfView = 0.87f;  // about 50 degrees
+
+std::vector<uint8_t> CameraMotionPackage(const TemplateModel& m)
+{
+    G1ASpec clip;
+    clip.kind = kCameraAnimationKind;
+    clip.duration = kCameraMotionSeconds;
+    G1AEntrySpec entry;
+    entry.track.type = kCameraTrackType;
+    for (float value : kCameraEye)
+        entry.track.curves.push_back(ConstantCurve(value, kCameraMotionSeconds));
+    for (float value : kCameraTarget)
+        entry.track.curves.push_back(ConstantCurve(value, kCameraMotionSeconds));
+    entry.track.curves.push_back(ConstantCurve(0.0f, kCameraMotionSeconds));  // roll
+    entry.track.curves.push_back(ConstantCurve(kCameraFieldOfView, kCameraMotionSeconds));
+    clip.groups = {{entry}};
+    ItemPackageSpec spec;
+    spec.items = {BuildG1A(clip).bytes};
+    spec.nameIndex = BuildNameIndexBlock({m.cameraMotion});
+    return BuildItemPackage(spec).bytes;
+}
+
 // The skirt and the hair, dry and wet: the wet sets hang heavier.
 std::vector<uint8_t> ClothParameters()
 {
@@ -434,6 +469,7 @@ void TemplateContent::WriteCharacters()
         Write(folder + ".gmpk", ModelPackage(m));
         Write(folder + ".anmpk", AnimationPack(m));
         Write(folder + ".anmscr", AnimationScript(m));
+        Write(folder + ".campk", CameraMotionPackage(m));
         if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
     }

@@ -39,6 +39,8 @@ constexpr float kVeilAlpha = 0.5f;
 // The checker's cell, in texels.
 constexpr uint32_t kCheckerCell = 4;
 constexpr uint8_t kRgba8Format = 0;
+constexpr uint8_t kTextureLog2Side = 4;
+static_assert((1u << kTextureLog2Side) == kTextureSide, "the texture's side as the file stores it");
 
 struct Face {
     int axis;   // the axis the face looks along
@@ -258,8 +260,8 @@ std::vector<uint8_t> TextureFile(uint32_t ink)
 {
     G1TTextureSpec texture;
     texture.format = kRgba8Format;
-    texture.log2Width = 4;
-    texture.log2Height = 4;
+    texture.log2Width = kTextureLog2Side;
+    texture.log2Height = kTextureLog2Side;
     texture.pixels = TexturePixels(ink);
     return G1TWriter().Texture(texture).Build();
 }
