@@ -4,7 +4,9 @@
 //
 // Binding calls take references on what they bind. Draws and dispatches are
 // checked against the bound state and counted, never rasterised; a draw that
-// fails a check does nothing and is counted as refused with its reason. Map,
+// fails a check does nothing and is counted as refused under its cause (the
+// first refusal of each cause is logged). Valid work is counted by pass, the
+// event marker it runs under (pass_counter.h). Map,
 // UpdateSubresource, the copies and the clears work on the resources' bytes.
 //
 // Thread rules: the immediate context serialises its calls with its own lock,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 #include "host/gpu/context/context_internal.h"
 #include "host/gpu/device_core.h"
@@ -123,6 +124,43 @@ uint32_t ReadWord(const uint8_t* bytes)
     uint32_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return word;
+}
+
+// The lowest and highest of `count` indices of type T, false when no index
+// names a vertex. Strips take the all-ones index as a cut, which reads no
+// vertex. Branch-free loops, which the compiler vectorises: a frame's draws
+// read every index they draw.
+template <class T>
+bool IndexRange(const uint8_t* bytes, uint32_t count, bool strip, uint32_t* lowest, uint32_t* highest)
+{
+    constexpr T kCut = std::numeric_limits<T>::max();
+    T low = kCut;
+    T high = 0;
+    if (!strip) {
+        for (uint32_t i = 0; i < count; ++i) {
+            T index;
+            std::memcpy(&index, bytes + size_t{i} * sizeof(T), sizeof index);
+            low = index < low ? index : low;
+            high = index > high ? index : high;
+        }
+        *lowest = low;
+        *highest = high;
+        return count != 0;
+    }
+    // The cut is the highest value: it is the lowest only where every index
+    // is a cut, and then no index names a vertex.
+    for (uint32_t i = 0; i < count; ++i) {
+        T index;
+        std::memcpy(&index, bytes + size_t{i} * sizeof(T), sizeof index);
+        low = index < low ? index : low;
+        const T counted = index == kCut ? T{0} : index;
+        high = counted > high ? counted : high;
+    }
+    if (count == 0 || low == kCut)
+        return false;
+    *lowest = low;
+    *highest = high;
+    return true;
 }
 
 }  // namespace
@@ -395,31 +433,11 @@ int64_t Context::HighestVertexRead(const DrawArguments& arguments) const
     const bool wide = m_state.indexFormat != Format::R16Uint;
     const uint8_t* indices = m_state.indexBuffer->GetData() + m_state.indexOffset +
                              uint64_t{arguments.startIndex} * (wide ? 4 : 2);
-    // Strips take the all-ones index as a cut, which reads no vertex.
     const bool strip = IsStrip(m_state.topology);
-    bool any = false;
-    uint32_t lowest = UINT32_MAX;
+    uint32_t lowest = 0;
     uint32_t highest = 0;
-    if (wide) {
-        for (uint32_t i = 0; i < arguments.indexCount; ++i) {
-            const uint32_t index = ReadWord(indices + uint64_t{i} * 4);
-            if (strip && index == 0xFFFFFFFFu)
-                continue;
-            lowest = std::min(lowest, index);
-            highest = std::max(highest, index);
-            any = true;
-        }
-    } else {
-        for (uint32_t i = 0; i < arguments.indexCount; ++i) {
-            uint16_t index = 0;
-            std::memcpy(&index, indices + uint64_t{i} * 2, sizeof index);
-            if (strip && index == 0xFFFFu)
-                continue;
-            lowest = std::min<uint32_t>(lowest, index);
-            highest = std::max<uint32_t>(highest, index);
-            any = true;
-        }
-    }
+    const bool any = wide ? IndexRange<uint32_t>(indices, arguments.indexCount, strip, &lowest, &highest)
+                          : IndexRange<uint16_t>(indices, arguments.indexCount, strip, &lowest, &highest);
     if (!any)
         return kNoIndex;
     // A vertex before the buffer's first is as far out as one past its end.
