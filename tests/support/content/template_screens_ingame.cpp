@@ -89,11 +89,13 @@ void AddFinders(TemplateLayouts* layouts)
 }
 
 // The image layouts the run's screens show: each character's name and
-// pictures, each mission's picture, title, title card and result picture.
-// An image layout is a root and its own texture list with the one picture
-// named after its file.
-constexpr const char* kShownImageFamilies[] = {"fnt_name_",    "chara_img_main_", "chara_img_sub_", "img_mission_",
-                                               "tit_mission_", "mission_titel_",  "res_pic_"};
+// pictures, each mission's picture, title, title card and result picture,
+// each item's and film's picture (the item page shows the one chosen)
+// and each ghost's picture in the ghost list. An image layout is a root
+// and its own texture list with the one picture named after its file.
+constexpr const char* kShownImageFamilies[] = {"fnt_name_",      "chara_img_main_", "chara_img_sub_",
+                                               "img_mission_",   "tit_mission_",    "mission_titel_",
+                                               "res_pic_",       "ITEM_",           "GLIST_"};
 
 void AddImageLayouts(TemplateLayouts* layouts)
 {
