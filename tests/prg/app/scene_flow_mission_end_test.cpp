@@ -51,6 +51,8 @@ constexpr int32_t kTopDownsToCamera = 2;
 // Cursor moves through a page's rows (more than any page of the template
 // holds, so the cursor visits every row and wraps).
 constexpr int32_t kPageCursorMoves = 6;
+// Passes photo mode takes to fade in or out and load its panels.
+constexpr int32_t kPhotoModeEntryPasses = 180;
 
 class SceneFlowMissionEndTest : public testsupport::SceneFlowWalk {
 protected:
@@ -308,6 +310,45 @@ TEST_F(SceneFlowMissionEndTest, TheItemAndCameraPagesFindEveryNameAndFileAfterTh
     EXPECT_TRUE(HasLineStartingWith(lines, "menu: camera opens")) << menus;
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
     EXPECT_FALSE(HasLineStartingWith(lines, "load failed: ")) << "every picture layout the pages load is in the set";
+}
+
+// Photo mode in the second run (the first mission cleared opens it): the
+// Finder held and the photo-mode button pressed enter it; its camera page
+// walked row by row and across, and out again. Every
+// name its panels look up is in the template's layouts, and every texture
+// list they load is in the set.
+TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
+{
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    ASSERT_TRUE(ReachTheNextRun());
+    // The run's start uncovers the screen once play stands in the stage.
+    Passes(kPhotoModeEntryPasses);
+    testsupport::LogCapture log;
+    Layout::TakeLookupMisses();
+    Hold({Game::IngamePlay::kActionFinder});
+    Pass();
+    Hold({Game::IngamePlay::kActionFinder, Game::IngamePlay::kActionPhotoMode});
+    Pass();
+    Hold({});
+    Passes(kPhotoModeEntryPasses);
+    for (const int32_t move : {Menu::kActionMenuDown, Menu::kActionMenuRight, Menu::kActionMenuDown,
+                               Menu::kActionMenuLeft}) {
+        for (int32_t i = 0; i < (move == Menu::kActionMenuDown ? kPageCursorMoves : 1); ++i) {
+            Press(move);
+            Passes(kSettlePasses);
+        }
+    }
+    Press(Menu::kActionMenuCancel);
+    Passes(kPhotoModeEntryPasses);
+
+    const std::vector<std::string> lines = log.Lines();
+    std::string photo;
+    for (const std::string& line : lines)
+        if (line.rfind("photo mode: ", 0) == 0 || line.rfind("load failed: ", 0) == 0)
+            photo += line + "; ";
+    EXPECT_TRUE(HasLineStartingWith(lines, "photo mode: entered")) << photo;
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+    EXPECT_FALSE(HasLineStartingWith(lines, "load failed: ")) << photo;
 }
 
 }  // namespace
