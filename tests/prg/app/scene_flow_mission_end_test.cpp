@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
@@ -42,6 +43,16 @@ constexpr int32_t kQuietRunPasses = 300;
 // The pause menu's title in the next run: two below resume, past options
 // (the clear left no save point to retry from).
 constexpr int32_t kPauseDownsToTitle = 2;
+// The inventory's top page lists the map, the items and the camera in this
+// order (the camera once the first mission is cleared); its cursor opens on
+// the map.
+constexpr int32_t kTopDownsToItems = 1;
+constexpr int32_t kTopDownsToCamera = 2;
+// Cursor moves through a page's rows (more than any page of the template
+// holds, so the cursor visits every row and wraps).
+constexpr int32_t kPageCursorMoves = 6;
+// Passes photo mode takes to fade in or out and load its panels.
+constexpr int32_t kPhotoModeEntryPasses = 180;
 
 class SceneFlowMissionEndTest : public testsupport::SceneFlowWalk {
 protected:
@@ -247,6 +258,97 @@ TEST_F(SceneFlowMissionEndTest, ThePhotoRatingFindsEveryNameInItsLayout)
     Passes(kSettlePasses);
     EXPECT_FALSE(rating->IsGhostNameShown());
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+}
+
+// Whether `lines` has a line that begins with `prefix`.
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
+// The second run's inventory after the first mission's films were picked
+// up: the item page (showing each item's and film's picture), and the
+// camera page with its film rows, lens slots and lists, part rows and its
+// level-up lists, each walked row by row and across: every pane the
+// pages look up is in the template's layouts, and every picture layout
+// they load is in the set.
+TEST_F(SceneFlowMissionEndTest, TheItemAndCameraPagesFindEveryNameAndFileAfterThePickup)
+{
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    ASSERT_TRUE(ReachTheNextRun());
+    testsupport::LogCapture log;
+    Layout::TakeLookupMisses();
+    Press(Game::IngamePlay::kActionInventory);
+    Passes(kSettlePasses);
+    for (const int32_t downs : {kTopDownsToItems, kTopDownsToCamera - kTopDownsToItems}) {
+        for (int32_t i = 0; i < downs; ++i) {
+            Press(Menu::kActionMenuDown);
+            Passes(kSettlePasses);
+        }
+        Press(Menu::kActionMenuDecide);
+        Passes(kSettlePasses);
+        for (const int32_t move : {Menu::kActionMenuDown, Menu::kActionMenuRight, Menu::kActionMenuDown,
+                                   Menu::kActionMenuRight, Menu::kActionMenuDown}) {
+            for (int32_t i = 0; i < (move == Menu::kActionMenuDown ? kPageCursorMoves : 1); ++i) {
+                Press(move);
+                Passes(kSettlePasses);
+            }
+        }
+        Press(Menu::kActionMenuCancel);
+        Passes(kSettlePasses);
+    }
+    Press(Menu::kActionMenuCancel);
+    Passes(kSettlePasses);
+
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(HasLineStartingWith(lines, "menu: item list opens"));
+    std::string menus;
+    for (const std::string& line : lines)
+        if (line.rfind("menu: ", 0) == 0)
+            menus += line + "; ";
+    EXPECT_TRUE(HasLineStartingWith(lines, "menu: camera opens")) << menus;
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+    EXPECT_FALSE(HasLineStartingWith(lines, "load failed: ")) << "every picture layout the pages load is in the set";
+}
+
+// Photo mode in the second run (the first mission cleared opens it): the
+// Finder held and the photo-mode button pressed enter it; its camera page
+// walked row by row and across, and out again. Every
+// name its panels look up is in the template's layouts, and every texture
+// list they load is in the set.
+TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
+{
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    ASSERT_TRUE(ReachTheNextRun());
+    // The run's start uncovers the screen once play stands in the stage.
+    Passes(kPhotoModeEntryPasses);
+    testsupport::LogCapture log;
+    Layout::TakeLookupMisses();
+    Hold({Game::IngamePlay::kActionFinder});
+    Pass();
+    Hold({Game::IngamePlay::kActionFinder, Game::IngamePlay::kActionPhotoMode});
+    Pass();
+    Hold({});
+    Passes(kPhotoModeEntryPasses);
+    for (const int32_t move : {Menu::kActionMenuDown, Menu::kActionMenuRight, Menu::kActionMenuDown,
+                               Menu::kActionMenuLeft}) {
+        for (int32_t i = 0; i < (move == Menu::kActionMenuDown ? kPageCursorMoves : 1); ++i) {
+            Press(move);
+            Passes(kSettlePasses);
+        }
+    }
+    Press(Menu::kActionMenuCancel);
+    Passes(kPhotoModeEntryPasses);
+
+    const std::vector<std::string> lines = log.Lines();
+    std::string photo;
+    for (const std::string& line : lines)
+        if (line.rfind("photo mode: ", 0) == 0 || line.rfind("load failed: ", 0) == 0)
+            photo += line + "; ";
+    EXPECT_TRUE(HasLineStartingWith(lines, "photo mode: entered")) << photo;
+    EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
+    EXPECT_FALSE(HasLineStartingWith(lines, "load failed: ")) << photo;
 }
 
 }  // namespace

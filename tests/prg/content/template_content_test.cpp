@@ -752,6 +752,7 @@ const std::vector<ReaderRule>& Rules()
         {"font/", ".g1n", "font reader", ReadFont},
         {"layout/btn_texture/", ".qslt", "texture-list reader", ReadTextureList},
         {"layout/common_texture/", ".qslt", "texture-list reader", ReadTextureList},
+        {"layout/ex_texture/", ".qslt", "texture-list reader", ReadTextureList},
         {"boot/", "character_model_info.xml", "character model information", ReadCharacterModelInfo},
         {"boot/", "local_light.xml", "local light data", ReadLocalLights},
         {"sound/se/", ".sed", "sound-effect bank on a sound device", ReadSoundEffectBank},

@@ -23,6 +23,18 @@ constexpr const char* kCommonPicture = "cmn_white";
 constexpr int16_t kPictureSide = 8;
 constexpr uint32_t kPictureRowBytes = 8;  // format 0 holds one byte a pixel
 constexpr uint8_t kWhiteByte = 0xFF;
+// The texture lists screens bind whole over their layouts, outside the
+// layout packages: photo mode's settings panel and the system layout's key
+// pictures (one list per keyboard layout). Each holds one small pattern
+// named after its file.
+constexpr const char* kExternalTextureLists[] = {
+    "layout/ex_texture/photo_mode/photo_mode_setting.qslt",
+    "layout/ex_texture/system_layout/system_layout_pc_key.qslt",
+    "layout/ex_texture/system_layout/system_layout_pc_key_fr.qslt",
+    "layout/ex_texture/system_layout/system_layout_pc_key_ge.qslt",
+    "layout/ex_texture/system_layout/system_layout_pc_key_ukus.qslt",
+};
+constexpr uint32_t kPatternSeed = 227;
 
 // `into` gains every pane of `from` it lacks (by name, at the same parent).
 void MergePanes(PaneSpec* into, const PaneSpec& from)
@@ -135,6 +147,20 @@ void TemplateContent::WriteScreens()
 {
     AllTemplateLayouts().WriteAll(*this);
     Write(kCommonTextureFile, TemplateTextureList(kCommonPicture));
+    for (const char* path : kExternalTextureLists) {
+        std::string name(path);
+        name = name.substr(name.rfind('/') + 1);
+        name = name.substr(0, name.rfind('.'));
+        QsltEntry pattern;
+        pattern.name = name;
+        pattern.texture.width = kPictureSide;
+        pattern.texture.height = kPictureSide;
+        pattern.texture.rowSize = kPictureRowBytes;
+        pattern.texture.pixels = QsltPattern(kPictureRowBytes * kPictureSide, kPatternSeed);
+        QsltSpec list;
+        list.entries.push_back(pattern);
+        Write(path, WriteQslt(list));
+    }
 }
 
 PaneSpec TemplateScreenRoot(std::vector<PaneSpec> children)

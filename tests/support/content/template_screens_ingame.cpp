@@ -10,6 +10,7 @@
 // class on, so a name a screen gains is given to the game by the same
 // change.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,35 @@ PaneSpec BlackScreenPart()
     return MakeGroup("root", {MakePane("black", kMenuPicturePane, 1280, 720)}, kMenuNullPane, 1280, 720);
 }
 
+// The event scripts' screen holds the player's gauges the in-game layout
+// shows while the Finder is down: life, spirit, wetness and (in the hide
+// missions) the hide gauge, with their animations.
+PaneSpec IngameGaugePanes()
+{
+    auto pictures = [](std::initializer_list<const char*> names) {
+        std::vector<PaneSpec> panes;
+        for (const char* name : names)
+            panes.push_back(MakePane(name, kMenuPicturePane));
+        return panes;
+    };
+    return TemplateScreenRoot(
+        {MakeGroup("life_gauge_all", pictures({"gauge_base", "gauge_body", "life_gauge_body0", "life_gauge_body1"})),
+         MakeGroup("psycho_gauge_all", pictures({"psycho_gauge_base"})),
+         MakeGroup("sprit_gauge_all", pictures({"spirit_gauge_boddy0", "spirit_gauge_boddy1", "spirit_gauge_boddy2"})),
+         MakeGroup("hide_gauge_all", {}),
+         MakeGroup("wet_gauge_all",
+                   {MakeGroup("wet_gauge0", pictures({"wet_gauge_layer0", "wet_gauge_layer0_full", "wet_gauge_body0"})),
+                    MakeGroup("wet_gauge1", pictures({"wet_gauge_body1"}))})});
+}
+
+std::vector<AnimationSpec> IngameGaugeAnimations()
+{
+    return MenuAnimations({"life_gauge_alert", "life_gauge_damage", "life_gauge_recover", "psycho_gauge_charge",
+                           "psycho_gauge_eff", "psycho_gauge_full", "psycho_ing_0", "psycho_ing_20", "psycho_ing_40",
+                           "psycho_ing_60", "psycho_ing_80", "psycho_ing_100", "wet_gauge_blue_anim",
+                           "wet_gauge_red_anim"});
+}
+
 void AddFinders(TemplateLayouts* layouts)
 {
     for (const int32_t kind : {kFinderLayoutKind, kTwoLensFinderLayoutKind, kHideFinderLayoutKind})
@@ -89,11 +119,13 @@ void AddFinders(TemplateLayouts* layouts)
 }
 
 // The image layouts the run's screens show: each character's name and
-// pictures, each mission's picture, title, title card and result picture.
-// An image layout is a root and its own texture list with the one picture
-// named after its file.
-constexpr const char* kShownImageFamilies[] = {"fnt_name_",    "chara_img_main_", "chara_img_sub_", "img_mission_",
-                                               "tit_mission_", "mission_titel_",  "res_pic_"};
+// pictures, each mission's picture, title, title card and result picture,
+// each item's and film's picture (the item page shows the one chosen)
+// and each ghost's picture in the ghost list. An image layout is a root
+// and its own texture list with the one picture named after its file.
+constexpr const char* kShownImageFamilies[] = {"fnt_name_",      "chara_img_main_", "chara_img_sub_",
+                                               "img_mission_",   "tit_mission_",    "mission_titel_",
+                                               "res_pic_",       "ITEM_",           "GLIST_"};
 
 void AddImageLayouts(TemplateLayouts* layouts)
 {
@@ -174,9 +206,9 @@ void AddMissionScreens(TemplateLayouts* layouts)
 
 void AddPhotoMode(TemplateLayouts* layouts)
 {
-    layouts->AddKind(kPhotoSetting, {PhotoSettingPanes(), {}, PhotoAnimations({"IN", "OUT"})});
+    layouts->AddKind(kPhotoSetting, {PhotoSettingMenuPanes(), {}, PhotoSettingMenuAnimations()});
     layouts->AddParts(kPhotoSetting, {ScrollFramePartPanes(), ScrollThumbPartPanes()}, ScrollPartAnimations());
-    layouts->AddKind(kPhotoKey, {PhotoKeyPanes(), {}, PhotoAnimations({"IN", "OUT"})});
+    layouts->AddKind(kPhotoKey, {PhotoKeyGuidePanes(), {}, PhotoAnimations({"IN", "OUT", "win_size_1_11"})});
     for (int32_t kind = kFirstPhotoFilter; kind <= kLastPhotoFilter; ++kind)
         layouts->AddKind(kind, {PhotoCameraEffectPanes(), {}, PhotoAnimations(PhotoFilterTagAnimations())});
     layouts->AddKind(kPhotoGhost, {PhotoGhostPanes(), {}, PhotoAnimations({"FADE_IN"})});
@@ -189,11 +221,11 @@ void AddIngameLayouts(TemplateLayouts* layouts)
 {
     AddFinders(layouts);
     layouts->AddKind(kFilament, {FilamentPanes(), {}, FilamentAnimations()});
-    // The event scripts' screen and the Finder's lens part: the walks look
-    // nothing up in them; the Finder's parts are drawn from its own layout.
-    // The controller part's panel is looked up once the layouts play.
-    for (const int32_t kind : {kEventScreen, kFinderLensPart})
-        layouts->AddKind(kind, {TemplateScreenRoot({}), {}, {}});
+    // The Finder's lens part: the walks look nothing up in it; the Finder's
+    // parts are drawn from its own layout. The controller part's panel is
+    // looked up once the layouts play.
+    layouts->AddKind(kEventScreen, {IngameGaugePanes(), {}, IngameGaugeAnimations()});
+    layouts->AddKind(kFinderLensPart, {TemplateScreenRoot({}), {}, {}});
     layouts->AddKind(kFinderControllerPart, {FinderControllerRoot(), {}, FinderControllerAnimations()});
     layouts->AddKind(kPopupTv, PopupTvLayout());
     layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});

@@ -447,10 +447,118 @@ inline PaneSpec PhotoSettingPanes()
     return root;
 }
 
+// The settings panel as photo mode's menu pages use it: the panel's own
+// panes (above) and the camera page (its rows' texts, the frame picture,
+// the depth-of-field covers) and the character pages (the player's
+// settings, the NPC list of five rows, an NPC's settings and the choice
+// list of eight rows).
+constexpr int32_t kPhotoNpcRows = 5;
+constexpr int32_t kPhotoChoiceRows = 8;
+constexpr int32_t kPhotoCameraRows = 6;
+
+inline std::string PhotoRowName(const char* format, int32_t row)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), format, row);
+    return name;
+}
+
+inline PaneSpec PhotoSettingMenuPanes()
+{
+    PaneSpec root = PhotoSettingPanes();
+    auto text = [](const std::string& name) { return MakePane(name, kHudTextPane, 200, 20); };
+    PaneSpec frame = MakePane("frame", kHudNullPane);
+    frame.children = {MakePane("frame_00", kHudPicturePane, 640, 360)};
+    PaneSpec camera = MakePane("setting_camera", kHudNullPane);
+    camera.children = {frame,
+                       text("text_camera_00_01"),
+                       text("text_camera_01_01"),
+                       text("text_camera_02_01"),
+                       text("text_camera_05_01"),
+                       MakePane("No_Select_Win_camera_03", kHudPicturePane),
+                       MakePane("No_Select_Win_camera_04", kHudPicturePane)};
+    PaneSpec player = MakePane("setting_chara", kHudNullPane);
+    player.children = {text("text_charaname")};
+    PaneSpec npcList = MakePane("list_npc", kHudNullPane);
+    npcList.children = {text("text_npc_head_num_00"), text("text_npc_head_num_02")};
+    for (int32_t row = 0; row < kPhotoNpcRows; ++row)
+        for (const char* format : {"text_npc_%02d_00", "text_npc_%02d_01", "text_npc_num_%02d"})
+            npcList.children.push_back(text(PhotoRowName(format, row)));
+    PaneSpec npcSettings = MakePane("setting_chara_list4", kHudNullPane);
+    // The choice list's rows go into the panel's own pane of that name.
+    for (PaneSpec& choices : root.children) {
+        if (choices.name != "list_npc_nocost")
+            continue;
+        for (int32_t row = 0; row < kPhotoChoiceRows; ++row) {
+            for (const char* format :
+                 {"text_npc_nocost_%02d", "text_npc_nocost_%02d_01", "text_npc_num_nocost_%02d"})
+                choices.children.push_back(text(PhotoRowName(format, row)));
+            choices.children.push_back(MakePane(PhotoRowName("No_Select_Win_npc_nocost_%02d", row), kHudPicturePane));
+        }
+    }
+    root.children.push_back(camera);
+    root.children.push_back(player);
+    root.children.push_back(npcList);
+    root.children.push_back(npcSettings);
+    root.children.push_back(MakePane("list_pc", kHudNullPane));
+    return root;
+}
+
+inline std::vector<AnimationSpec> PhotoSettingMenuAnimations()
+{
+    std::vector<std::string> names = {"IN",
+                                      "OUT",
+                                      "setting_camera_FI",
+                                      "setting_camera_FO",
+                                      "camera_cursor_LOOP",
+                                      "camera_cursor_POS",
+                                      "camera_gauge_03",
+                                      "camera_gauge_04",
+                                      "setting_chara_FI",
+                                      "setting_chara_FO",
+                                      "setting_chara_FI_list4",
+                                      "setting_chara_FO_list4",
+                                      "list_npc_FI",
+                                      "list_npc_FO",
+                                      "list_npc_nocost_FI",
+                                      "list_npc_nocost_FO",
+                                      "npc_cursor_POS",
+                                      "npc_cursor_LOOP",
+                                      "chara_cursor_POS",
+                                      "chara_cursor_LOOP",
+                                      "chara_cursor_POS_list4",
+                                      "chara_cursor_LOOP_list4",
+                                      "cursor_pos_npc_nocost"};
+    // The rows' arrows, left and right.
+    for (const char* side : {"l", "r"}) {
+        for (int32_t row = 0; row < kPhotoCameraRows; ++row) {
+            names.push_back(PhotoRowName((std::string("camera_arrow_") + side + "_%02d").c_str(), row));
+            names.push_back(PhotoRowName((std::string("chara_arrow_") + side + "_%02d").c_str(), row));
+            names.push_back(PhotoRowName((std::string("chara_arrow_") + side + "_%02d_list4").c_str(), row));
+        }
+    }
+    return PhotoAnimations(names);
+}
+
 inline PaneSpec PhotoKeyPanes()
 {
     PaneSpec root = MakePane("root", kHudNullPane, 1280, 720);
     root.children = {MakePane("key_guide", kHudPicturePane, 600, 40)};
+    return root;
+}
+
+// The key panel as photo mode's button guide uses it: the panel's own
+// panes and the guide's rows, each with its text.
+constexpr int32_t kPhotoGuideRows = 12;
+
+inline PaneSpec PhotoKeyGuidePanes()
+{
+    PaneSpec root = PhotoKeyPanes();
+    for (int32_t row = 0; row < kPhotoGuideRows; ++row) {
+        PaneSpec line = MakePane(PhotoRowName("%02d", row), kHudNullPane);
+        line.children = {MakePane(PhotoRowName("text_%02d", row), kHudTextPane, 200, 20)};
+        root.children.push_back(line);
+    }
     return root;
 }
 

@@ -183,18 +183,45 @@ inline PaneSpec InventoryCameraPanes()
     std::vector<PaneSpec> panes = {
         MakeGroup("MENU_ALL", pictures({"MENU_select_prg", "MENU_normal_prg", "fnt_film_normal", "fnt_film_select",
                                         "fnt_film_select_00"})),
-        MakeGroup("LIST_FILM_ALL", pictures({"EQP_film", "LIST_FILM_SELECT_prg", "LIST_FILM_NORMAL_prg"},
-                                            {InventoryTextPane("sfnt_film_type"), InventoryTextPane("sfnt_num_max")})),
-        MakeGroup("Lens_set_prg", pictures({"lens", "level_01", "level_02", "level_03", "cursor", "lens_frame_base"})),
-        MakeGroup("Lens_list_prg", pictures({"lens_00", "level_00", "cursor_00", "EQP_parts_00"})),
-        MakeGroup("PARTS_ALL", pictures({"EQP_parts", "Parts_select_prg", "Parts_normal_prg"})),
+        // A film row shows the film's pictures (its normal and selected
+        // ones of each film) and its equipped mark, name and count twice:
+        // in the row and in its highlight.
+        MakeGroup("LIST_FILM_ALL",
+                  pictures({"EQP_film", "LIST_FILM_SELECT_prg", "LIST_FILM_NORMAL_prg", "EQP_film_00", "film_img_07",
+                            "film_img_05", "film_img_14", "film_img_03", "film_img_61", "film_img_02", "film_img_90",
+                            "film_img_01", "film_img_00", "film_img_04"},
+                           {InventoryTextPane("sfnt_film_type"), InventoryTextPane("sfnt_num_max"),
+                            InventoryTextPane("sfnt_film_type_00"), InventoryTextPane("sfnt_num_max_00")})),
+        // A lens slot and its three locks (shown over a slot the camera
+        // has not opened yet).
+        MakeGroup("Lens_set_prg", pictures({"lens", "level_01", "level_02", "level_03", "cursor", "lens_frame_base",
+                                            "lens_lock_r", "lens_lock_l", "lens_lock_top"})),
+        MakeGroup("Lens_list_prg",
+                  pictures({"lens_00", "level_00", "level_04", "level_05", "cursor_00", "EQP_parts_00"})),
+        // A part row with its rings, and the frame row that shows the
+        // chosen part's name and equipped mark.
+        MakeGroup("PARTS_ALL", pictures({"EQP_parts", "Parts_select_prg", "Parts_normal_prg", "G_eff_ring",
+                                         "G_eff_ring2", "Parts_frame_00", "fnt_parts_01_select",
+                                         "fnt_parts_01_normal", "EQP_parts_01"})),
+        // A function row: the first and the second camera's stones, the
+        // lens icon and level frame of its highlight and plain forms, and
+        // its texts twice (row and highlight).
         MakeGroup("LIST_SEINOU_ALL",
-                  pictures({"LV_STONE_00", "LV_STONE_04", "LV_STONE_05", "sfnt_pts_00", "LIST_SEINO_select_prg",
-                            "LIST_SEINOU_normal_prg"},
+                  pictures({"LV_STONE_00", "LV_STONE_04", "LV_STONE_05", "LV_STONE_09", "LV_STONE_10", "LV_STONE_11",
+                            "sfnt_pts_00", "sfnt_pts_02", "LIST_SEINO_select_prg", "LIST_SEINOU_normal_prg",
+                            "Lens_icon_0000", "G_level_frame_select_0000", "Lens_icon_00_0000",
+                            "G_level_frame_normal_0000"},
                            {InventoryTextPane("sfnt_seinou"), InventoryTextPane("sfnt_num_pts_00"),
-                            InventoryTextPane("sfnt_max")})),
-        MakeGroup("LIST_LENS_ALL", pictures({"LV_STONE_07", "sfnt_pts", "LIST_LENS_select_prg", "LIST_LENS_normal_prg"},
-                                            {InventoryTextPane("sfnt_num_pts"), InventoryTextPane("sfnt_max")})),
+                            InventoryTextPane("sfnt_max"), InventoryTextPane("sfnt_seinou_00"),
+                            InventoryTextPane("sfnt_num_pts_02"), InventoryTextPane("sfnt_max_00")})),
+        // A lens row: its stones by level, its icon twice and its texts
+        // twice.
+        MakeGroup("LIST_LENS_ALL",
+                  pictures({"LV_STONE_07", "LV_STONE_06", "LV_STONE_08", "LV_STONE_01", "LV_STONE_02", "LV_STONE_03",
+                            "sfnt_pts", "sfnt_pts_01", "LIST_LENS_select_prg", "LIST_LENS_normal_prg", "lens_blue_00",
+                            "lens_blue_01"},
+                           {InventoryTextPane("sfnt_num_pts"), InventoryTextPane("sfnt_max"),
+                            InventoryTextPane("sfnt_num_pts_01"), InventoryTextPane("sfnt_max_01")})),
     };
     panes = pictures({"G_base_hamon", "Pts_ALL", "PARTS_base", "R_base_lensset", "G_img_camera1", "G_img_camera2"},
                      panes);
