@@ -6,7 +6,7 @@
 # (the save point's save behind it); it must end cleanly (exit code 0, its
 # shutdown line). The second run, on the same home, plays the second
 # script, which loads the save at the title and plays on: its "# expect:"
-# lines in order, and the script's own end (the title's exit), cleanly. No
+# lines in order, and the script's own end (its close), cleanly. No
 # run may log a failed look-up or load, a sanitizer report or a failed
 # debug check. Each run's frame figures are printed.
 #   program_interrupted_route_test.sh QRVN BUILDER FIRST SECOND [SECONDS]
@@ -23,4 +23,4 @@ route_start "$first" interrupted
 route_interrupt_after "the interrupted run" INT
 route_start "$second" resumed
 route_wait_end "the resumed run"
-echo "the run stopped by SIGINT ended cleanly, and the next one loaded its save and played on to the title's exit"
+echo "the run stopped by SIGINT ended cleanly, and the next one loaded its save and played on through the door to the ghost's defeat"
