@@ -6,6 +6,7 @@
 
 #include "graphics/postfx/post_effect_switches.h"
 #include "menu/option_manager.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -101,6 +102,13 @@ void OptionManager::CopyFromSaveData(const uint8_t* area)
     for (int32_t row = 0; row < kKeyAssignmentCount; ++row)
         KeepIfBelow(&m_record.keyAssignment[row], saved.keyAssignment[row], kOptionKeyCodeCount);
     Graphics::PostEffect::SetFxaaOption(m_record.hdrEffect == 1);
+    // What a run takes from the save, so that a change made by an earlier
+    // run can be seen read back.
+    System::ReportMilestone("options: read from the save, camera speed %d/%d, finder speed %d/%d, vibration %d, "
+                            "subtitles %d, volume %d, brightness step %d",
+                            m_record.cameraSpeedY, m_record.cameraSpeedX, m_record.finderSpeedY,
+                            m_record.finderSpeedX, m_record.vibration, m_record.subtitles, m_record.volume,
+                            m_record.brightnessStep);
 }
 
 }  // namespace Menu

@@ -74,6 +74,9 @@ constexpr int32_t kHintId = 0;
 // The door's touch entries of the game's tables, one for each side.
 constexpr int32_t kDoorTouchEntries[] = {Game::Touchmode::kBochiDoorEntryA, Game::Touchmode::kBochiDoorEntryB};
 // A cylinder's reach about its place, and its height.
+// Script ticks from entering the zone to the door's switch (a second): a
+// loaded game's touch entries load in the pass after its events start.
+constexpr int32_t kDoorSwitchDelay = 30;
 constexpr float kReach = 60.0f;
 constexpr float kReachHeight = 200.0f;
 
@@ -156,14 +159,21 @@ std::vector<uint8_t> EncounterEvent()
 
 // The touch entries are loaded anew once the run has loaded (the start's
 // events run before): the door is switched on once play has entered the
-// stage's zone.
+// stage's zone, and a moment later, since a loaded game stands in the zone
+// before its touch entries have loaded. A save keeps only the events still
+// running, and a loaded game starts them again: the event runs on until the
+// player has come into room B, so that a game saved before then switches
+// the door on again.
 std::vector<uint8_t> DoorEvent()
 {
     Asm code;
     code.Op(Asm::kWaitUntil);
     code.Test(story_files::kInZone, {ts::kZone});
+    code.Op(Asm::kWait, {kDoorSwitchDelay});
     for (int32_t entry : kDoorTouchEntries)
         code.Op(kOpSetTouchEntry, {entry, 1});
+    code.Op(Asm::kWaitUntil);
+    code.Test(kPlayerInBox, {kRoomBBox});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }

@@ -1,0 +1,131 @@
+# Sourced by the route tests (program_options_route_test.sh,
+# program_interrupted_route_test.sh). Each runs the built program on the
+# template content in a temporary home, once or more on the same home, and
+# checks each run's log: the "# TAG: " lines of a pad script, in that order
+# (a line ending in " *": a log line that begins with the rest), and no
+# failed look-up or load.
+# The caller sets exe, builder and limit (seconds) and calls route_setup
+# first; fail prints the last 50 lines of the log of the run at hand.
+
+route_setup() {
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    content=$home/content
+    log=""
+    pid=""
+    "$builder" "$content" >/dev/null || fail "the builder failed"
+    mkdir -p "$home/user/run" "$home/user/Documents"
+    chmod 700 "$home/user/run"
+}
+
+fail() {
+    echo "FAIL: $1"
+    if [ -n "$log" ] && [ -f "$log" ]; then
+        echo "---- the last 50 lines of the program's log ----"
+        tail -n 50 "$log"
+    fi
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    exit 1
+}
+
+# Gives the template's saved game to the home.
+route_saved_game() {
+    HOME=$home/user XDG_DOCUMENTS_DIR=$home/user/Documents "$builder" --saved-game >/dev/null ||
+        fail "no saved game"
+}
+
+# route_start PAD NAME: starts the program on the pad script PAD in the
+# home, its log NAME.log and its figures NAME.stats there; sets pid and log
+# and the expected lines (the script's "# expect: " lines, or those of the
+# tag given as a third argument).
+route_start() {
+    local pad=$1 name=$2 tag=${3:-expect}
+    local user=$home/user
+    mapfile -t expected < <(sed -n "s/^# $tag: //p" "$pad")
+    [ ${#expected[@]} -gt 0 ] || fail "$pad expects nothing under \"# $tag:\""
+    log=$user/$name.log
+    HOME=$user XDG_RUNTIME_DIR=$user/run XDG_DOCUMENTS_DIR=$user/Documents \
+        "$exe" --content "$content" --pad-script "$pad" --stats "$user/$name.stats" >"$log" 2>&1 &
+    pid=$!
+}
+
+# The number of the first line of the log from line FROM on that is the
+# expected LINE (or starts with what comes before a final " *"); empty when
+# there is none.
+route_find_line() {
+    local from=$1 line=$2
+    if [[ $line == *' *' ]]; then
+        tail -n +"$from" "$log" | awk -v p="${line%\*}" 'index($0, p) == 1 { print NR; exit }'
+    else
+        tail -n +"$from" "$log" | grep -nxF -m 1 -- "$line" | cut -d: -f1
+    fi
+}
+
+# True when each expected line is there, each after the one before it.
+route_in_order() {
+    local from=1 line found
+    for line in "${expected[@]}"; do
+        found=$(route_find_line "$from" "$line")
+        [ -n "$found" ] || return 1
+        from=$((from + found))
+    done
+    return 0
+}
+
+# Fails naming the expected lines the log lacks (or saying that they are
+# out of order) unless they are all there in order.
+route_check_order() {
+    local which=$1 line missing=()
+    route_in_order && return 0
+    for line in "${expected[@]}"; do
+        [ -n "$(route_find_line 1 "$line")" ] || missing+=("$line")
+    done
+    fail "$which: the milestones are not all there in order (missing: ${missing[*]:-none, out of order})"
+}
+
+# route_wait_end WHICH: waits for the program to end by itself within the
+# limit; its exit code must be clean.
+route_wait_end() {
+    local which=$1 i rc
+    for ((i = 0; i < limit * 5; ++i)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$pid" 2>/dev/null && fail "$which did not end within $limit s"
+    wait "$pid"
+    rc=$?
+    pid_done "$rc" "$which"
+}
+
+# route_interrupt_after WHICH SIGNAL: waits (within the limit) for the
+# expected lines, then sends SIGNAL; the end must be clean.
+route_interrupt_after() {
+    local which=$1 signal=$2 i rc
+    for ((i = 0; i < limit * 5; ++i)); do
+        route_in_order && break
+        kill -0 "$pid" 2>/dev/null || fail "$which ended before $signal"
+        sleep 0.2
+    done
+    route_check_order "$which"
+    kill -"$signal" "$pid"
+    wait "$pid"
+    rc=$?
+    pid_done "$rc" "$which, after $signal"
+}
+
+. "$(dirname "${BASH_SOURCE[0]}")/program_clean_end.sh"
+
+# The end of a run: its milestones, a clean exit, no failed look-up or load,
+# and its frame figures printed.
+pid_done() {
+    local rc=$1 which=$2
+    pid=""
+    route_check_order "$which"
+    check_clean_end "$rc" "$which"
+    if grep -qE '(look-up|load) failed: ' "$log"; then
+        fail "$which: $(grep -cE '(look-up|load) failed: ' "$log") failed look-ups or loads, the first: $(grep -m 1 -E '(look-up|load) failed: ' "$log")"
+    fi
+    echo "---- frame figures of $which ----"
+    grep -E '^stats: (frames|update|submission|render)' "${log%.log}.stats" || cat "${log%.log}.stats" ||
+        fail "$which: no frame figures"
+}
