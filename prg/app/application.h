@@ -51,6 +51,7 @@ class RenderFrame;
 namespace Game {
 
 class FrameStats;
+class RoomDrawRecord;
 class PadScriptPlayer;
 
 // Updates a second and fixed steps per update pass.
@@ -91,6 +92,9 @@ struct ApplicationOptions {
     // Every this many update passes the player's position is logged; 0:
     // never.
     int32_t positionPasses = 0;
+    // Given the models every drawn frame drew, under the room the player
+    // stood in at its update. Null: no figures.
+    RoomDrawRecord* roomDraws = nullptr;
 };
 
 class Application final : public IApplicationShell, private IWindowChangeTarget {
@@ -182,6 +186,9 @@ private:
     void RunUpdateSide(bool stopSignalled);
     void Update();
     void PlayPadScript();
+    // The room the player character stands in (-1 none), the tag of the
+    // frame's figures.
+    static int32_t PlayerRoomForFigures();
     void ShutdownScene();
     void ExchangeUpdateFrame();
     bool IsFrameDrawn();

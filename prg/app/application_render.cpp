@@ -13,6 +13,7 @@
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
+#include "app/run_control/room_draw_record.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmx/system/event.h"
 #include "system/resource/resource_setup_queue.h"
@@ -130,6 +131,8 @@ void Application::Draw()
     m_renderStart = now;
     if (m_options.frameStats != nullptr)
         m_options.frameStats->RenderTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
+    if (m_options.roomDraws != nullptr && renderer != nullptr)
+        m_options.roomDraws->Add(frame->figuresTag, frame->drawnModels);
     if (renderer != nullptr)
         renderer->PresentWithSound();
     // Present executed the frame's command lists: its work is all counted.

@@ -11,6 +11,8 @@
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
 #include "app/run_control/position_log.h"
+#include "character/character_manager.h"
+#include "game/route_search/route_node.h"
 #include "host/os/message_queue.h"
 #include "host/os/thread_cpu_time.h"
 #include "host/os/window.h"
@@ -115,6 +117,8 @@ void Application::RunUpdateSide(bool stopSignalled)
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)
             LogPlayerPosition();
+        if (m_options.roomDraws != nullptr)
+            m_updateFrame->figuresTag = PlayerRoomForFigures();
     } else {
         ShutdownScene();
     }
@@ -122,6 +126,12 @@ void Application::RunUpdateSide(bool stopSignalled)
         m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
         ShutdownScene();
     }
+}
+
+int32_t Application::PlayerRoomForFigures()
+{
+    const Character::CharacterObject* player = Character::GetPlayerCharacter();
+    return player != nullptr && player->currentRoom != nullptr ? player->currentRoom->room : -1;
 }
 
 void Application::PlayPadScript()

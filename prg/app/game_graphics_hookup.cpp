@@ -10,7 +10,9 @@
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/game_graphics_services.h"
+#include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
+#include "graphics/model/model_primitive_sets.h"
 #include "menu/option_manager.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm/rtm_event_player.h"
@@ -106,11 +108,14 @@ void InstallGameGraphicsServices()
     services.characterModels = &CharacterModelsForGraphics;
     services.eventObjectModels = &EventObjectModelsForGraphics;
     Graphics::SetGameGraphicsServices(services);
+    // What every scene coordinator draws of a model: the parts of its sets.
+    Graphics::SetPrimitiveSetSource(&Graphics::GetModelPrimitiveSet);
 }
 
 void RemoveGameGraphicsServices()
 {
     Graphics::SetGameGraphicsServices(Graphics::GameGraphicsServices{});
+    Graphics::SetPrimitiveSetSource(nullptr);
 }
 
 }  // namespace Game

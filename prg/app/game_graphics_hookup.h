@@ -3,7 +3,9 @@
 // types on stage, the type names, a character's models), the player object
 // (the Finder, the depth-of-field conditions with the touch mode and the
 // player character's motion), the options' depth-of-field switch, the photo
-// phase, and the current cutscene's event objects. The application installs
+// phase, and the current cutscene's event objects; and the scene
+// coordinators' primitive-set source, the mesh parts each game model built
+// when it was made (model_primitive_sets.h). The application installs
 // them once at start-up, before the first scene, and removes them at
 // shutdown.
 //

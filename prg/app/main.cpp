@@ -11,6 +11,7 @@
 #include "app/run_control/pad_script_player.h"
 #include "host/media/ffmpeg_source_reader.h"
 #include "host/media/source_reader.h"
+#include "app/run_control/room_draw_record.h"
 
 namespace {
 
@@ -45,12 +46,14 @@ int main(int argc, char** argv)
         padScript = std::make_unique<Game::PadScriptPlayer>(std::move(script));
     }
     std::unique_ptr<Game::FrameStats> stats;
+    std::unique_ptr<Game::RoomDrawRecord> roomDraws;
     std::FILE* statsOut = nullptr;
     if (!options.statsFile.empty()) {
         statsOut = options.statsFile == "-" ? stderr : std::fopen(options.statsFile.c_str(), "w");
         if (statsOut == nullptr)
             return RefuseCommandLine("--stats: " + options.statsFile + " cannot be written");
         stats = std::make_unique<Game::FrameStats>();
+        roomDraws = std::make_unique<Game::RoomDrawRecord>();
     }
 
     if (!options.contentFolder.empty())
@@ -62,6 +65,7 @@ int main(int argc, char** argv)
     game.padScript = padScript.get();
     game.frameStats = stats.get();
     game.positionPasses = options.positionPasses;
+    game.roomDraws = roomDraws.get();
     Game::EntryOptions entry;
     entry.gameOptions = &game;
     if (padScript != nullptr)
@@ -75,6 +79,7 @@ int main(int argc, char** argv)
     }
     if (stats != nullptr) {
         stats->Write(statsOut);
+        roomDraws->Write(statsOut);
         if (statsOut != stderr)
             std::fclose(statsOut);
     }

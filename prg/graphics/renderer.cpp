@@ -112,6 +112,9 @@ void Renderer::CreateContexts(qmgl::IMemoryAllocator* arena)
         if (context != nullptr)
             context->SetMissingShaderCallback(&LookUpShaderName, this);
     }
+    // Models bind their parts' shaders on the context the passes draw them
+    // with, where the shader packages name their slots.
+    m_modelDrawContext = m_drawContexts[0];
     m_renderContext = qmgl::CRenderContext::Create(m_device, arena);
 }
 
@@ -232,6 +235,7 @@ Renderer::~Renderer()
     if (m_renderContext != nullptr)
         qmgl::CSafeResource::Release(m_renderContext);
     m_renderContext = nullptr;
+    m_modelDrawContext = nullptr;
     for (qmgl::CDrawContext*& context : m_drawContexts) {
         if (context != nullptr)
             qmgl::CSafeResource::Release(context);

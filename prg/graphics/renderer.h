@@ -233,8 +233,9 @@ public:
     qmgl::CQuadMesh* GetFullScreenQuad() const { return m_quad; }
     qmgl::CSphereMesh* GetSphereMesh() const { return m_sphere; }
 
-    // The draw context that binds loaded models to the registered shaders
-    // (null until the scene's shaders are set up; not owned).
+    // The draw context that binds loaded models to the registered shaders:
+    // draw context 0, where the passes draw them (not owned; null without
+    // contexts).
     qmgl::CDrawContext* GetModelDrawContext() const override { return m_modelDrawContext; }
     void SetModelDrawContext(qmgl::CDrawContext* context) { m_modelDrawContext = context; }
     // The environment's rain renderer: the rain resource's particle rain

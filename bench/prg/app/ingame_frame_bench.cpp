@@ -6,7 +6,7 @@
 // submission. The reference is the same frame with the characters' row of
 // the play step left out (no behaviour, no motion): the frame's fixed cost.
 // Every run checks that the ghosts are all there, that play goes on and
-// that the pass drew a frame.
+// that the pass drew a frame, and counts the primitives a frame drew.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,8 +18,10 @@
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"
 #include "game/story/event_script/script_operands.h"
+#include "host/gpu/context/pass_counter.h"
 #include "item/put/put_item.h"
 #include "item/put/spawned_objects.h"
+#include "qmgl/device/graphics_device.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "system/bank/character_bank_manager.h"
@@ -189,6 +191,14 @@ InGameFrameRig* Rig(benchmark::State& state)
     return g_rig;
 }
 
+// The primitives the process's device has drawn so far (0 without one).
+uint64_t PrimitivesDrawn()
+{
+    host::gpu::WorkCounters counts;
+    const qmgl::CGraphicsDevice* device = qmgl::CGraphicsDevice::GetProcessDevice();
+    return device != nullptr && device->ReadWorkCounters(&counts) ? counts.primitivesDrawn : 0;
+}
+
 void RunFrames(benchmark::State& state, const char* leftOut)
 {
     InGameFrameRig* rig = Rig(state);
@@ -205,6 +215,7 @@ void RunFrames(benchmark::State& state, const char* leftOut)
         return;
     }
     Game::IngamePlay::SetLeftOutManagerStep(leftOut);
+    const uint64_t primitives = PrimitivesDrawn();
     for (auto _ : state) {
         if (const char* wrong = rig->Frame(ghosts)) {
             state.SkipWithError(wrong);
@@ -213,6 +224,8 @@ void RunFrames(benchmark::State& state, const char* leftOut)
     }
     Game::IngamePlay::SetLeftOutManagerStep(nullptr);
     state.counters["ghosts"] = static_cast<double>(ghosts);
+    state.counters["primitives"] = benchmark::Counter(static_cast<double>(PrimitivesDrawn() - primitives),
+                                                      benchmark::Counter::kAvgIterations);
 }
 
 void BM_InGameFrame(benchmark::State& state)

@@ -105,6 +105,7 @@ void RenderFrame::BeginFrame(Renderer* renderer)
 {
     if (renderer != nullptr)
         AdvanceFrameTime(&renderer->GetFrameTime(), m_dt);
+    drawnModels.Clear();
     if (renderer != nullptr)
         sceneTarget = postEffectPasses.empty() ? renderer->GetLdrSceneTarget() : renderer->GetHdrSceneTarget();
     mainFrustum.SetFromMatrix(mainCamera.viewProjection, (mainCamera.flags & kCameraSwappedDepth) != 0,

@@ -192,9 +192,17 @@ uint32_t RenderFrame::SubmitModelQueue(Renderer* renderer, const std::vector<qmg
                                        CustomSceneCoordinator* second)
 {
     uint64_t total = 0;
-    for (const qmgl::CModelObject* model : queue)
+    uint64_t secondPass = 0;
+    for (const qmgl::CModelObject* model : queue) {
         total += CountModelPrimitives(model, 0);
+        if (second != nullptr)
+            secondPass += CountModelPrimitives(model, 1);
+    }
     const uint32_t total32 = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+    // The second coordinator holds the second-pass sets, which may have
+    // more parts than the main sets: sized by the main sets' count, its
+    // last models found no room.
+    const uint32_t secondPass32 = secondPass > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(secondPass);
     std::vector<QueuedDepth> kept;
     kept.reserve(queue.size());
     const Math::Matrix44& viewProjection = mainCamera.viewProjection;
@@ -210,7 +218,7 @@ uint32_t RenderFrame::SubmitModelQueue(Renderer* renderer, const std::vector<qmg
     }
     const uint32_t queueLength = static_cast<uint32_t>(queue.size());
     FillCoordinator(first, kept, total32, queueLength, 0, renderer, this);
-    FillCoordinator(second, kept, total32, queueLength, 1, renderer, this);
+    FillCoordinator(second, kept, secondPass32, queueLength, 1, renderer, this);
     return total32;
 }
 

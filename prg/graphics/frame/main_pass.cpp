@@ -198,6 +198,7 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
             renderer->BeginMarker("Stage");
             SetStencilWrite(device, kSurfaceMask, kStageReference);
             DrawListRange(renderer, this, context, stageGBuffer, ListRange::kFirst, kStageGBufferPass, true);
+            drawnModels.Note(kDrawnStageGBuffer, stageGBuffer, true, false);
             renderer->EndMarker();
         };
 
@@ -261,6 +262,7 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
                 SetStencilWrite(device, kSurfaceMask, kCharacterReference);
                 DrawListRange(renderer, this, context, characterGBuffer, ListRange::kFirst, kCharacterGBufferPass,
                               true);
+                drawnModels.Note(kDrawnCharacterGBuffer, characterGBuffer, true, false);
                 renderer->EndMarker();
                 CTarq5RimLightingAccessory::SetCharacterPass(false);
             }

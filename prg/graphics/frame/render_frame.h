@@ -21,6 +21,7 @@
 #include "system/memory/quick_allocator.h"
 #include "qmgl/collision/shape/collision_frustum.h"
 #include "qmgl/model/camera.h"
+#include "graphics/frame/drawn_model_tally.h"
 #include "graphics/shader/shader_extension_state.h"
 #include "qmgl/model/fog_block.h"
 
@@ -508,6 +509,13 @@ public:
     float contactShadowLightDirection[4] = {0.0f, -1.0f, 0.0f, 0.0f};
     int32_t contactShadowBlurCount = 2;
     float contactShadowBlurSigma = 4.0f;
+
+    // --- the run's figures. The models the geometry passes drew this frame
+    // (emptied by BeginFrame), and the tag the update side gives the frame
+    // (the room the player stood in at its update, -1 none): the figures
+    // count the frame's draws under it.
+    DrawnModelTally drawnModels;
+    int32_t figuresTag = -1;
 
 private:
     void ResetFogAndRange();

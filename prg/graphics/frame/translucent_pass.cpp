@@ -227,6 +227,7 @@ void RenderFrame::DrawGhost(Renderer* renderer, qmgl::CModelObject* overlap, boo
                 DrawSceneListRange(renderer, this, context, list, SceneListRange::kFirst, 0, flags);
                 SetTargetBlendEnable(device, 0, true);
                 DrawSceneListRange(renderer, this, context, list, SceneListRange::kSecond, 0, flags);
+                drawnModels.Note(kDrawnGhosts, list, true, true);
                 context->EndDraw();
             }
         }

@@ -36,6 +36,12 @@ int32_t CoordinatorSlot(const CoordinatorArguments& arguments, const CustomPrimi
     return slot >= 0 && slot < static_cast<int32_t>(kCoordinatorSlots) ? slot : -1;
 }
 
+// The column of the model's sets in its model data: its index byte.
+uint8_t ModelIndexByte(const qmgl::CModelObject* model)
+{
+    return static_cast<uint8_t>(model->skeletonIndex & 0xFF);
+}
+
 bool InSecondRange(uint16_t mode, const CustomPrimitive& primitive)
 {
     if (mode == kAllSecondRange)
@@ -103,7 +109,7 @@ uint32_t CountModelPrimitives(const qmgl::CModelObject* model, uint8_t kind)
 {
     if (g_primitiveSetSource == nullptr || model == nullptr)
         return 0;
-    const CustomPrimitiveSet parts = g_primitiveSetSource(model, kind, 0);
+    const CustomPrimitiveSet parts = g_primitiveSetSource(model, kind, ModelIndexByte(model));
     return parts.primitives != nullptr ? parts.count : 0;
 }
 
@@ -189,7 +195,7 @@ CustomSceneCoordinator::Item* CustomSceneCoordinator::MakeItem(qmgl::CModelObjec
     if (m_itemCount < 0 || m_itemAllocator == nullptr || m_buckets == nullptr || model == nullptr)
         return nullptr;
     const CustomPrimitiveSet parts =
-        g_primitiveSetSource != nullptr ? g_primitiveSetSource(model, kind, arguments.value & 0xFF)
+        g_primitiveSetSource != nullptr ? g_primitiveSetSource(model, kind, ModelIndexByte(model))
                                         : CustomPrimitiveSet{};
     uint64_t added = 0;
     for (uint32_t i = 0; parts.primitives != nullptr && i < parts.count; ++i)

@@ -42,7 +42,8 @@ constexpr uint32_t kCoordinatorSlots = 512;
 using CustomPrimitive = qmgl::S_MESH_PART;
 
 // The mesh parts of one set of a model (kind 0 its main set, kind 1 its
-// second-pass set; index the model's index byte).
+// second-pass set; index the model's index byte, the low byte of its
+// skeleton index).
 struct CustomPrimitiveSet {
     const CustomPrimitive* primitives = nullptr;
     uint32_t count = 0;
@@ -50,7 +51,7 @@ struct CustomPrimitiveSet {
 using PrimitiveSetSource = CustomPrimitiveSet (*)(const qmgl::CModelObject* model, uint8_t kind, uint8_t index);
 // The source every coordinator asks; none (the default) gives no parts.
 void SetPrimitiveSetSource(PrimitiveSetSource source);
-// The number of parts of a model's set (index 0) as the source gives them.
+// The number of parts of a model's set as the source gives them.
 uint32_t CountModelPrimitives(const qmgl::CModelObject* model, uint8_t kind);
 
 // How an item's parts are split over the ranges.

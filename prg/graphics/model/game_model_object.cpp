@@ -206,7 +206,7 @@ struct ModelClass {
             return false;
         if constexpr (kIsFacial<T>)
             model->SetExpressionResource1(expression);
-        return true;
+        return BuildModelPrimitiveSets(model, kControl, allocator, &state.allocationTag, &state.primitiveSets);
     }
 
     static ModelObjectHandle Create(qmgl::IMemoryAllocator* allocator, qmgl::CG1MModel* modelData,
@@ -306,6 +306,7 @@ struct ModelClass {
             }
         }
         model->m_drawPointer = const_cast<ModelDrawCallbacks*>(&kDraw);
+        ok = ok && BuildModelPrimitiveSets(model, kControl, allocator, &state.allocationTag, &state.primitiveSets);
         if (ok && source->state.shapeData != nullptr)
             ok = SetShapeData(model, source->state.shapeData);
         if (!ok) {
@@ -338,6 +339,7 @@ struct ModelClass {
         ReleaseOwn(model);
         ReleaseShapeDataNow(model, model->state);
         FreeMatrices(model);
+        ReleaseModelPrimitiveSets(&model->state.primitiveSets);
     }
 
     static const qmgl::S_G1M_MESH_GROUP* ModelRecord(const qmgl::CModelObject* object, int32_t row)

@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "graphics/model/model_operators.h"
+#include "graphics/model/model_primitive_sets.h"
 #include "qmgl/cloth/cloth_model_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/math_types.h"
@@ -107,6 +108,7 @@ struct GameModelState {
     qmgl::CG1MModel* modelDataCopy = nullptr;       // one reference
     const qmgl::CG1MModel* skeleton = nullptr;  // whose joints the attach matrices follow
     SharedClothSet* cloth = nullptr;             // cloth classes only
+    ModelPrimitiveSets primitiveSets;            // what its sets draw, built when it is made
     bool stepsCloth = false;                     // this object built the set
     bool matricesValid = false;
     // The facial value a story event set (opcode 236), and its set mark.

@@ -354,8 +354,10 @@ void RenderFrame::DrawShadowLists(const ShadowPassRecord& pass, qmgl::CShadowMap
                 alpha = std::make_unique<CasterAlphaTest>(device, mapper);
             for (FrameTerrainItem* item : terrainQueue)
                 item->DrawShadow(device);
-            if (lists[k] != nullptr)
+            if (lists[k] != nullptr) {
                 lists[k]->DrawPass(context, 0);
+                drawnModels.Note(kDrawnShadowCasters, *lists[k], true, true);
+            }
         }
         context->EndCameraDraw();
     }

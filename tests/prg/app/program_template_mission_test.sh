@@ -105,6 +105,27 @@ fi
 check_clean_end "$rc" "the walk's end"
 echo "---- frame figures of the walk ----"
 cat "$home/user/walk.stats" || fail "no frame figures"
+# The geometry the walk drew, from its figures: no draw refused over the
+# whole walk; in room A (room 0) frames that drew the stage and both people
+# in the G-buffer and at least one shadow caster; in room B (room 1) frames
+# that drew KAGOME in the ghost pass.
+# "most LIST" of room ROOM's line -> the most models a frame drew in it
+room_most() {
+    sed -nE "s/^stats: room $1: .*; $2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\1/p;
+             s/^stats: room $1: frames [0-9]+; models per frame: $2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\1/p" \
+        "$home/user/walk.stats" | head -n 1
+}
+check_drawn() {
+    local room=$1 list=$2 least=$3 what=$4 most
+    most=$(room_most "$room" "$list")
+    [ -n "$most" ] || fail "no figures of room $room's $list"
+    [ "$most" -ge "$least" ] || fail "no frame in room $room drew $what (at most $most models in $list)"
+}
+grep -qx 'stats: refused draws: 0' "$home/user/walk.stats" || fail "the device refused draws during the walk"
+check_drawn 0 "character g-buffer" 2 "both people in the G-buffer"
+check_drawn 0 "stage g-buffer" 1 "the stage in the G-buffer"
+check_drawn 0 "shadow casters" 1 "a shadow caster"
+check_drawn 1 "ghosts" 1 "KAGOME in the ghost pass"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

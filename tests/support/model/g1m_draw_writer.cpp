@@ -7,10 +7,20 @@ namespace {
 
 void Group(ByteWriter& groups, uint32_t list, const std::vector<G1MDrawEntrySpec>& entries)
 {
+    uint32_t countB = 0;
+    for (const G1MDrawEntrySpec& entry : entries)
+        countB += entry.secondRange ? 1 : 0;
+    const uint32_t countA = static_cast<uint32_t>(entries.size()) - countB;
     // skeleton 0, list, not read, A, B, four palette words ("4400": long headers)
-    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(entries.size())).U32(0);
+    groups.U32(0).U32(list).U32(0).U32(countA).U32(countB);
     groups.U32(0).U32(0).U32(0).U32(0);
-    for (const G1MDrawEntrySpec& entry : entries) {
+    std::vector<const G1MDrawEntrySpec*> ordered;
+    for (bool second : {false, true})
+        for (const G1MDrawEntrySpec& entry : entries)
+            if (entry.secondRange == second)
+                ordered.push_back(&entry);
+    for (const G1MDrawEntrySpec* spec : ordered) {
+        const G1MDrawEntrySpec& entry = *spec;
         std::string name = entry.name.substr(0, 16);
         name.resize(16, '\0');
         for (char c : name)

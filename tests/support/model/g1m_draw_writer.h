@@ -21,6 +21,7 @@ struct G1MDrawEntrySpec {
     std::string name;  // at most 16 characters
     std::vector<uint32_t> submeshes;
     uint16_t kind = 0;
+    bool secondRange = false;  // one of the group's B entries (written after its A entries)
 };
 
 // Version "4400" geometry; entries of list 0, then `list1` entries in a

@@ -118,6 +118,11 @@ CIndexBuffer* CGraphicsDevice::CreateIndexBuffer(const void* data, uint64_t size
     desc.byteWidth = static_cast<uint32_t>(size);
     SetSimpleAccess(&desc, access);
     desc.bindFlags = kBindIndexBuffer;
+    const uint32_t indexBytes = indexFormat == 1 ? 2 : 4;
+    // The display list's index-buffer command reads the index size from the
+    // stride: without it 16-bit indices were bound as 32-bit ones, which
+    // read twice as far as the buffer holds.
+    desc.structureByteStride = indexBytes;
     SubresourceData initial;
     Buffer* buffer = nullptr;
     const Result result = m_hostDevice->CreateBuffer(desc, InitialData(data, &initial), &buffer);
@@ -125,7 +130,6 @@ CIndexBuffer* CGraphicsDevice::CreateIndexBuffer(const void* data, uint64_t size
         ReportError(result);
         return nullptr;
     }
-    const uint32_t indexBytes = indexFormat == 1 ? 2 : 4;
     auto* object = MakeDeviceObject<CIndexBuffer>(m_deviceAllocator, sizeof(CIndexBuffer), this, buffer, size,
                                                   format, indexBytes, access == 1);
     buffer->Release();

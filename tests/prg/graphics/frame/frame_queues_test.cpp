@@ -156,6 +156,13 @@ Graphics::CustomPrimitiveSet QueueParts(const qmgl::CModelObject* model, uint8_t
     return {kPart, 1};
 }
 
+// A main set of one part and a second-pass set of three.
+const Graphics::CustomPrimitive kThreeParts[] = {{0, 0, 0, nullptr}, {1, 0, 0, nullptr}, {2, 0, 1, nullptr}};
+Graphics::CustomPrimitiveSet WideSecondPass(const qmgl::CModelObject*, uint8_t kind, uint8_t)
+{
+    return kind == 1 ? Graphics::CustomPrimitiveSet{kThreeParts, 3} : Graphics::CustomPrimitiveSet{kPart, 1};
+}
+
 void Place(qmgl::CModelObject* model, float x, float z)
 {
     Graphics::ModelBounds& bounds = *Graphics::GetModelDrawCallbacks(model)->getBounds(model);
@@ -208,6 +215,26 @@ TEST(FrameQueues, SubmissionCullsAndKeysModelsByClampedDepth)
     EXPECT_EQ(main.GetItemCount(), -1);
     Graphics::SetPrimitiveSetSource(nullptr);
     g_secondPass = nullptr;
+}
+
+// The second coordinator has room for every part of the second-pass sets,
+// however many more than the main sets have.
+TEST(FrameQueues, TheSecondPassSetsAreSizedByTheirOwnParts)
+{
+    QueueRig rig;
+    Graphics::SetPrimitiveSetSource(&WideSecondPass);
+    rig.frame.mainCamera.viewProjection = Math::IdentityMatrix();
+    qmgl::CCollisionFrustum frustum;
+    frustum.SetFromMatrix(Math::IdentityMatrix(), false, qmgl::kFrustumDepthZeroToOne);
+    qmgl::CModelObject* model = rig.Model();
+    Place(model, 0.0f, 0.5f);
+    Graphics::CustomSceneCoordinator main(nullptr, &rig.frame);
+    Graphics::CustomSceneCoordinator secondPass(nullptr, &rig.frame);
+    EXPECT_EQ(rig.frame.SubmitModelQueue(nullptr, {model}, frustum, &main, &secondPass), 1u);
+    EXPECT_EQ(main.GetFirstTotal(), 1u);
+    EXPECT_EQ(secondPass.GetFirstTotal(), 2u);
+    EXPECT_EQ(secondPass.GetSecondTotal(), 1u);
+    Graphics::SetPrimitiveSetSource(nullptr);
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ TEST(DeviceBuffers, VertexAndIndexBuffersKeepTheirBytesAndCounts)
     EXPECT_EQ(indices->GetIndexCount(), 3000u);
     EXPECT_EQ(indices->GetFormat(), Format::R16Uint);
     EXPECT_EQ(Counter(rig, kVideoMemoryStaticBuffers), 6012);
+    // The display list binds an index buffer in the size its stride gives.
+    EXPECT_EQ(indices->GetBuffer()->GetDesc().structureByteStride, 2u);
+    qmgl::CIndexBuffer* wide = rig.device->CreateIndexBuffer(nullptr, 16, 2, 0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetBuffer()->GetDesc().structureByteStride, 4u);
+    wide->ReleaseReference();
 
     staticBuffer->ReleaseReference();
     streamOut->ReleaseReference();

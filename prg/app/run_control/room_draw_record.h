@@ -1,0 +1,41 @@
+// The geometry a run's drawn frames drew in each room, for `--stats`: the
+// frames drawn under each tag (the room the player stood in at the frame's
+// update; -1 outside every room), and for each list the geometry passes
+// note (the characters and the stage in the G-buffer, the shadow casters,
+// the ghosts) the distinct models drawn per frame: mean, fewest, most. One
+// line per tag, in the order the run first drew them:
+//   stats: room R: frames F; models per frame: LIST mean M, fewest L, most W; ...
+//
+// Thread rules: the render thread adds; Write once it has ended.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace Graphics {
+class DrawnModelTally;
+}  // namespace Graphics
+
+namespace Game {
+
+class RoomDrawRecord {
+public:
+    void Add(int32_t room, const Graphics::DrawnModelTally& tally);
+    void Write(std::FILE* out) const;
+
+private:
+    static constexpr int32_t kLists = 4;  // Graphics::kDrawnModelListCount
+    struct Figure {
+        uint64_t total = 0;
+        uint32_t fewest = UINT32_MAX;
+        uint32_t most = 0;
+    };
+    struct Room {
+        int32_t tag = -1;
+        uint64_t frames = 0;
+        Figure lists[kLists];
+    };
+    std::vector<Room> m_rooms;
+};
+
+}  // namespace Game

@@ -1,0 +1,41 @@
+// The models a frame's geometry passes hand to the draw, for the run's
+// figures: for each list the passes note, the distinct models of which at
+// least one part was in a range the pass drew. The passes note a sorted
+// scene list once they have drawn it; the figures read the counts once the
+// frame is drawn.
+//
+// Thread rules: the render thread, on the record being drawn.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace qmgl {
+class CModelObject;
+}  // namespace qmgl
+
+namespace Graphics {
+
+class CustomSceneCoordinator;
+
+enum DrawnModelList : int32_t {
+    kDrawnCharacterGBuffer = 0,  // the characters' first range in the G-buffer
+    kDrawnStageGBuffer,          // the stage's first range in the G-buffer
+    kDrawnShadowCasters,         // every light's caster lists
+    kDrawnGhosts,                // the ghost pass
+    kDrawnModelListCount,
+};
+
+class DrawnModelTally {
+public:
+    // Empty for a new frame (the lists keep their room).
+    void Clear();
+    // The models with a part in the first range (`first`) and in the second
+    // range (`second`) of a sorted list.
+    void Note(DrawnModelList list, const CustomSceneCoordinator& coordinator, bool first, bool second);
+    uint32_t Count(DrawnModelList list) const { return static_cast<uint32_t>(m_models[list].size()); }
+
+private:
+    std::vector<const qmgl::CModelObject*> m_models[kDrawnModelListCount];
+};
+
+}  // namespace Graphics
