@@ -282,7 +282,7 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
         part.boxes.push_back(WallPieceBox(-1.0f));
         part.boxes.push_back(WallPieceBox(1.0f));
     }
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}});
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}, {}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its
@@ -292,7 +292,7 @@ std::vector<uint8_t> DoorModelFile()
     const float halfY = ts::kWallHeight / 2.0f;
     const models::MeshPart panel{models::kOpaqueShader,
                                  {StageBox(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth)}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{panel}, {}});
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{panel}, {}, {}});
 }
 
 // The model package: an entry for the shared texture slot and one for every
