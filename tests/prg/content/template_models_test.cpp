@@ -182,7 +182,9 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         const auto* pair = node.GetModelPair(node.GetModelRow(row).record);
         ASSERT_NE(pair, nullptr);
         EXPECT_NE(pair->texture, nullptr) << "no texture set";
-        ExpectModelDraws(pair->model, false, 0);
+        // Rows in name order: the door, room A, and room B, whose skylight
+        // is glass in the second range.
+        ExpectModelDraws(pair->model, false, row == 2 ? 1 : 0);
         // Every stage object is drawn: the door shows while it is shut.
         uint32_t first = 0;
         uint32_t end = 0;

@@ -46,8 +46,10 @@ struct MeshSpec {
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal
-// and texture 0, a ghost's body, and a ghost's translucent veil.
+// and texture 0, translucent glass, a ghost's body, and a ghost's
+// translucent veil.
 constexpr const char kOpaqueShader[] = "STD_NT0";
+constexpr const char kGlassShader[] = "STD_At";
 constexpr const char kGhostShader[] = "T5GST00_N";
 constexpr const char kVeilShader[] = "T5GST00_AtN";
 

@@ -28,8 +28,8 @@ constexpr uint32_t kContentVersion = qmgl::kEffectMinContentVersion;
 
 // The packages whose class begins passes past the first, and how many it
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
-// rain shader runs one pass per technique (drops to ripples). Every other
-// package begins pass 0 only.
+// rain shader runs one pass per technique (drops to ripples), the glass
+// shader draws forward in pass 1. Every other package begins pass 0 only.
 struct PassCountRow {
     std::string_view name;
     uint32_t passes;
@@ -37,6 +37,7 @@ struct PassCountRow {
 constexpr PassCountRow kPassCounts[] = {
     {"T5MR", 3},
     {"T5RAIN", 9},
+    {"STD_At", 2},
 };
 
 uint32_t PassCountOf(std::string_view name)
