@@ -8,10 +8,10 @@
 namespace Game {
 namespace {
 
-static_assert(Graphics::kDrawnModelListCount == 4, "one figure per list");
+static_assert(Graphics::kDrawnModelListCount == 5, "one figure per list");
 
 // The lists' names in the lines, in list order.
-const char* const kRoomListNames[] = {"character g-buffer", "stage g-buffer", "shadow casters", "ghosts"};
+const char* const kRoomListNames[] = {"character g-buffer", "stage g-buffer", "shadow casters", "ghosts", "forward"};
 
 }  // namespace
 

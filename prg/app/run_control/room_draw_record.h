@@ -2,8 +2,8 @@
 // frames drawn under each tag (the room the player stood in at the frame's
 // update; -1 outside every room), and for each list the geometry passes
 // note (the characters and the stage in the G-buffer, the shadow casters,
-// the ghosts) the distinct models drawn per frame: mean, fewest, most. One
-// line per tag, in the order the run first drew them:
+// the ghosts, the second ranges drawn forward) the distinct models drawn
+// per frame: mean, fewest, most. One line per tag, in the order the run first drew them:
 //   stats: room R: frames F; models per frame: LIST mean M, fewest L, most W; ...
 //
 // Thread rules: the render thread adds; Write once it has ended.
@@ -24,7 +24,7 @@ public:
     void Write(std::FILE* out) const;
 
 private:
-    static constexpr int32_t kLists = 4;  // Graphics::kDrawnModelListCount
+    static constexpr int32_t kLists = 5;  // Graphics::kDrawnModelListCount
     struct Figure {
         uint64_t total = 0;
         uint32_t fewest = UINT32_MAX;

@@ -22,6 +22,7 @@ enum DrawnModelList : int32_t {
     kDrawnStageGBuffer,          // the stage's first range in the G-buffer
     kDrawnShadowCasters,         // every light's caster lists
     kDrawnGhosts,                // the ghost pass
+    kDrawnForward,               // the stage's and characters' second range, drawn forward
     kDrawnModelListCount,
 };
 

@@ -332,11 +332,13 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
         if (stageForwardOn && stageGBuffer.GetSecondTotal() > 0) {
             renderer->BeginMarker("Stage");
             DrawListRange(renderer, this, context, stageGBuffer, ListRange::kSecond, kForwardPass, false);
+            drawnModels.Note(kDrawnForward, stageGBuffer, false, true);
             renderer->EndMarker();
         }
         if (charactersOn && characterGBuffer.GetSecondTotal() > 0) {
             renderer->BeginMarker("Character");
             DrawListRange(renderer, this, context, characterGBuffer, ListRange::kSecond, kForwardPass, false);
+            drawnModels.Note(kDrawnForward, characterGBuffer, false, true);
             renderer->EndMarker();
         }
     };

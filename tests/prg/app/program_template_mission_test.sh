@@ -108,7 +108,8 @@ cat "$home/user/walk.stats" || fail "no frame figures"
 # The geometry the walk drew, from its figures: no draw refused over the
 # whole walk; in room A (room 0) frames that drew the stage and both people
 # in the G-buffer and at least one shadow caster; in room B (room 1) frames
-# that drew KAGOME in the ghost pass.
+# that drew KAGOME in the ghost pass and the skylight (the stage's second
+# range) in the forward pass.
 # "most LIST" of room ROOM's line -> the most models a frame drew in it
 room_most() {
     sed -nE "s/^stats: room $1: .*; $2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\1/p;
@@ -126,6 +127,19 @@ check_drawn 0 "character g-buffer" 2 "both people in the G-buffer"
 check_drawn 0 "stage g-buffer" 1 "the stage in the G-buffer"
 check_drawn 0 "shadow casters" 1 "a shadow caster"
 check_drawn 1 "ghosts" 1 "KAGOME in the ghost pass"
+check_drawn 1 "forward" 1 "room B's skylight in the forward pass"
+# The passes that must have drawn in some frame of the walk, at least
+# LEAST draws in one frame, by their "stats: pass NAME: draws mean M, worst
+# W" lines (W: the most in a frame): the stencil copy, and the ghost pass
+# with KAGOME's body and its veil (its second range).
+check_pass() {
+    local pass=$1 least=$2 worst
+    worst=$(sed -nE "s/^stats: pass $pass: draws mean [0-9.]+, worst ([0-9]+);.*/\1/p" "$home/user/walk.stats")
+    [ -n "$worst" ] || fail "no figures of the pass $pass"
+    [ "$worst" -ge "$least" ] || fail "no frame of the walk drew $least times in the pass $pass (at most $worst)"
+}
+check_pass "Copy Stencil Buffer" 1
+check_pass "Ghost" 2
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

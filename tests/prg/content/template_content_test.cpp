@@ -119,6 +119,19 @@ std::string ReadPostEffects(const std::string&, Bytes& bytes)
     return container.Load(bytes.data(), bytes.size()) ? "" : "refused";
 }
 
+// Shader file `index` of a package, as the shader file reader takes it
+// (null: not in the package, or refused).
+qmgl::CShaderFile* OpenShaderFile(const Graphics::ShaderPackageView& view, uint32_t index,
+                                  qmgl::IMemoryAllocator* allocator)
+{
+    const uint8_t* data = nullptr;
+    uint64_t size = 0;
+    qmgl::CByteArrayInputStream stream;
+    if (!view.GetFile(index, &data, &size) || !stream.Open(data, 0, size))
+        return nullptr;
+    return qmgl::LoadShaderFile(&stream, allocator, allocator);
+}
+
 // Shader packages: the package view finds every file and the shader file
 // reader takes each.
 std::string ReadShaderPackage(const std::string&, Bytes& bytes)
@@ -131,14 +144,9 @@ std::string ReadShaderPackage(const std::string&, Bytes& bytes)
     if (view.GetFileCount() == 0)
         return "no file";
     for (uint32_t i = 0; i < view.GetFileCount(); ++i) {
-        const uint8_t* data = nullptr;
-        uint64_t size = 0;
-        qmgl::CByteArrayInputStream stream;
-        if (!view.GetFile(i, &data, &size) || !stream.Open(data, 0, size))
-            return "file " + std::to_string(i) + " unreadable";
-        qmgl::CShaderFile* file = qmgl::LoadShaderFile(&stream, allocator, allocator);
+        qmgl::CShaderFile* file = OpenShaderFile(view, i, allocator);
         if (file == nullptr)
-            return "file " + std::to_string(i) + " refused by the shader file reader";
+            return "file " + std::to_string(i) + " unreadable or refused by the shader file reader";
         file->ReleaseReference();
     }
     return "";
@@ -832,6 +840,46 @@ TEST(TemplateContent, EveryFileOfTheSetIsTakenByItsReader)
         EXPECT_EQ(rule->check(relative, bytes), "") << relative << " (" << rule->reader << ")";
     }
     EXPECT_GT(files, 0u);
+}
+
+// The passes of a package's first shader file (0: the file is unreadable).
+uint64_t PassCountOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr || qmgl::GetEngineContext() == nullptr)
+        return 0;
+    qmgl::IMemoryAllocator* allocator = qmgl::GetEngineContext()->GetAllocator();
+    const Graphics::ShaderPackageView view(bytes.data(), bytes.size());
+    qmgl::CShaderFile* file = OpenShaderFile(view, 0, allocator);
+    if (file == nullptr)
+        return 0;
+    const uint64_t passes = file->GetPassEntryCount();
+    file->ReleaseReference();
+    return passes;
+}
+
+// A pass the frame begins that the file lacks fails to begin, and its step
+// draws nothing: the merge shader's stencil copy is its pass 2, the rain's
+// ripples its pass 8; the other packages begin pass 0 only.
+TEST(TemplateContent, ShaderFilesHoldThePassesTheFrameBegins)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::TempDirectory folder;
+    testsupport::TemplateContent content(folder.Path());
+    content.WriteAll();
+    struct Case {
+        const char* package;
+        uint64_t passes;
+    };
+    const Case cases[] = {
+        {"shader/T5MR/T5MR.gspk", 3},
+        {"shader/T5RAIN/T5RAIN.gspk", 9},
+        {"shader/T5SC/T5SC.gspk", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassCountOf(folder.Path() + "/" + c.package), c.passes) << c.package;
 }
 
 }  // namespace

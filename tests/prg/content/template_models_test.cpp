@@ -112,8 +112,9 @@ std::vector<uint32_t> ModelShaderHashes()
 
 // A model as the game's model objects hand it to the draw: its main set
 // (and its second-pass set where it has one) with parts that draw, each
-// with a shader the game loads.
-void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass)
+// with a shader the game loads, and `secondRange` parts of its main set in
+// the second range (the translucent ones its passes draw last).
+void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass, uint32_t secondRange)
 {
     ASSERT_NE(model, nullptr);
     testsupport::RecordingAllocator objects;
@@ -121,7 +122,12 @@ void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass)
         Graphics::CreateModelObject(&objects, const_cast<qmgl::CG1MModel*>(model), nullptr, nullptr, nullptr);
     ASSERT_NE(handle.object, nullptr);
     std::vector<uint32_t> shaders;
-    EXPECT_EQ(CheckRecord(*model, handle.control->getModelRecord(handle.object, 0), &shaders), "") << "main set";
+    const qmgl::S_G1M_MESH_GROUP* main = handle.control->getModelRecord(handle.object, 0);
+    EXPECT_EQ(CheckRecord(*model, main, &shaders), "") << "main set";
+    if (main != nullptr) {
+        EXPECT_EQ(main->countB, secondRange) << "parts in the main set's second range";
+        EXPECT_GT(main->countA, 0u) << "no part in the main set's first range";
+    }
     if (secondPass)
         EXPECT_EQ(CheckRecord(*model, handle.control->getModelRecord(handle.object, 1), &shaders), "")
             << "second-pass set";
@@ -136,13 +142,16 @@ void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass)
 
 TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
 {
+    // The ghosts' veils are the second range of their main set: the ghost
+    // pass draws the main set only.
     const struct {
         const char* path;
         bool secondPass;
+        uint32_t secondRange;
     } packages[] = {
-        {"character/H_VOZ_A/H_VOZ_A.gmpk", false}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false},
-        {"character/G_KAG_A/G_KAG_A.gmpk", true},  {"character/G_NRE_A/G_NRE_A.gmpk", true},
-        {"character/I_CAM_A/I_CAM_A.gmpk", false}, {"character/I_FIL_A/I_FIL_A.gmpk", false},
+        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 0}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 0},
+        {"character/G_KAG_A/G_KAG_A.gmpk", false, 1}, {"character/G_NRE_A/G_NRE_A.gmpk", false, 1},
+        {"character/I_CAM_A/I_CAM_A.gmpk", false, 0}, {"character/I_FIL_A/I_FIL_A.gmpk", false, 0},
     };
     for (const auto& p : packages) {
         SCOPED_TRACE(p.path);
@@ -151,7 +160,7 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         package.Build(rig.device, nullptr);
         ASSERT_GT(package.GetEntryCount(), 0u);
         EXPECT_NE(package.GetEntry(0)->textures, nullptr) << "no texture set";
-        ExpectModelDraws(package.GetEntry(0)->model, p.secondPass);
+        ExpectModelDraws(package.GetEntry(0)->model, p.secondPass, p.secondRange);
     }
 
     // The stage's models, built into the node of its object file.
@@ -173,7 +182,9 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         const auto* pair = node.GetModelPair(node.GetModelRow(row).record);
         ASSERT_NE(pair, nullptr);
         EXPECT_NE(pair->texture, nullptr) << "no texture set";
-        ExpectModelDraws(pair->model, false);
+        // Rows in name order: the door, room A, and room B, whose skylight
+        // is glass in the second range.
+        ExpectModelDraws(pair->model, false, row == 2 ? 1 : 0);
         // Every stage object is drawn: the door shows while it is shut.
         uint32_t first = 0;
         uint32_t end = 0;

@@ -246,7 +246,8 @@ G1MSkeletonSpec ChainedSkeleton(int count, float rest, const FigureJoint* placed
 }
 
 // A ghost's body, a box a limb on the joint that moves it, and the veil of
-// hair over its head, which is translucent (the second-pass set).
+// hair over its head, which is translucent: the ghost pass draws it after
+// the body, in the main set's second range.
 tm::MeshSpec FigureMesh()
 {
     tm::MeshPart body{tm::kGhostShader, {}};
@@ -257,7 +258,7 @@ tm::MeshSpec FigureMesh()
         {21, {-12, 3, 4}, {5, 3, 9}},       {22, {12, 3, 4}, {5, 3, 9}},
     };
     tm::MeshPart veil{tm::kVeilShader, {{12, {0, 140, -6}, {14, 24, 8}}}};
-    return tm::MeshSpec{{body}, {veil}};
+    return tm::MeshSpec{{body}, {veil}, {}};
 }
 
 std::vector<uint8_t> FigureModelFile()
@@ -276,7 +277,7 @@ std::vector<uint8_t> PersonModelFile()
         {1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}},   {2, {0, 115, 0}, {20, 30, 12}},
         {3, {0, 160, 0}, {10, 12, 10}}, {3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}},
     };
-    return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{body}, {}});
+    return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{body}, {}, {}});
 }
 
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)

@@ -52,7 +52,7 @@ std::vector<uint8_t> ItemModelPackage(const ItemShape& shape)
     template_models::MeshPart part{template_models::kOpaqueShader, {shape.body}};
     part.boxes.insert(part.boxes.end(), shape.more.begin(), shape.more.end());
     ModelPackageSpec spec;
-    spec.blobs = {template_models::ModelFile(skeleton, template_models::MeshSpec{{part}, {}}),
+    spec.blobs = {template_models::ModelFile(skeleton, template_models::MeshSpec{{part}, {}, {}}),
                   template_models::TextureFile(shape.ink)};
     spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
     spec.names = {shape.name};

@@ -112,14 +112,21 @@ struct PartRange {
     uint32_t indexCount;
 };
 
-// The mesh entries of one list: entry p draws sub-mesh `firstSubmesh` + p.
-void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& parts, uint32_t firstSubmesh)
+// The mesh entries of one list, its first-range (A) parts and then its
+// second-range (B) ones: entry p draws sub-mesh `firstSubmesh` + p.
+void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& first,
+               const std::vector<MeshPart>& second, uint32_t firstSubmesh)
 {
-    // skeleton 0, list, not read, A entries, no B entries, four palette words
-    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(parts.size())).U32(0);
+    std::vector<const MeshPart*> parts;
+    for (const MeshPart& part : first)
+        parts.push_back(&part);
+    for (const MeshPart& part : second)
+        parts.push_back(&part);
+    // skeleton 0, list, not read, A entries, B entries, four palette words
+    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(first.size())).U32(static_cast<uint32_t>(second.size()));
     groups.U32(0).U32(0).U32(0).U32(0);
     for (size_t p = 0; p < parts.size(); ++p) {
-        std::string name = parts[p].shader;
+        std::string name = parts[p]->shader;
         name.resize(16, '\0');
         groups.Chars(name);
         // kind 0 (skinned), c, the main entry whose palette a second-pass
@@ -132,10 +139,10 @@ void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& p
 ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
 {
     std::vector<const MeshPart*> parts;
-    for (const MeshPart& part : mesh.main)
-        parts.push_back(&part);
-    for (const MeshPart& part : mesh.secondPass)
-        parts.push_back(&part);
+    for (const std::vector<MeshPart>* list : {&mesh.main, &mesh.secondRange, &mesh.secondPass}) {
+        for (const MeshPart& part : *list)
+            parts.push_back(&part);
+    }
 
     ByteWriter vertices;
     std::vector<uint16_t> indices;
@@ -220,9 +227,9 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
 
     ByteWriter groups;
     groups.U32(mesh.secondPass.empty() ? 1 : 2);
-    MeshGroup(groups, 0, mesh.main, 0);
+    MeshGroup(groups, 0, mesh.main, mesh.secondRange, 0);
     if (!mesh.secondPass.empty())
-        MeshGroup(groups, 1, mesh.secondPass, static_cast<uint32_t>(mesh.main.size()));
+        MeshGroup(groups, 1, mesh.secondPass, {}, static_cast<uint32_t>(mesh.main.size() + mesh.secondRange.size()));
     geometry.Section(9, groups);
     return geometry.Build();
 }

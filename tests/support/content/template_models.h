@@ -10,9 +10,11 @@
 // coordinate), one layout, a joint map over the whole skeleton with the
 // inverse bind matrices of its joints, one index buffer, a material that
 // samples texture 0 of the model's set, a sub-mesh per part and the mesh
-// groups: list 0 (the main set) holds the parts every pass draws, list 1
-// (the second-pass set) the translucent ones, which share the palette of
-// the main set's first part.
+// groups: list 0 (the main set) holds the parts every pass draws, first
+// the opaque ones (its first range), then the translucent ones that the
+// same passes draw after them (its second range); list 1 (the second-pass
+// set) holds the parts a pass draws again on its own, which share the
+// palette of the main set's first part.
 //
 // Thread rules: none; pure functions of their inputs.
 #pragma once
@@ -38,13 +40,16 @@ struct MeshPart {
 };
 
 struct MeshSpec {
-    std::vector<MeshPart> main;        // list 0
-    std::vector<MeshPart> secondPass;  // list 1; may be empty
+    std::vector<MeshPart> main;         // list 0, first range
+    std::vector<MeshPart> secondRange;  // list 0, second range; may be empty
+    std::vector<MeshPart> secondPass;   // list 1; may be empty
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal
-// and texture 0, a ghost's body, and a ghost's translucent veil.
+// and texture 0, translucent glass, a ghost's body, and a ghost's
+// translucent veil.
 constexpr const char kOpaqueShader[] = "STD_NT0";
+constexpr const char kGlassShader[] = "STD_At";
 constexpr const char kGhostShader[] = "T5GST00_N";
 constexpr const char kVeilShader[] = "T5GST00_AtN";
 

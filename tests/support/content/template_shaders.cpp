@@ -26,6 +26,29 @@ namespace {
 // effect shaders'; shadow and tree shaders ask for older ones).
 constexpr uint32_t kContentVersion = qmgl::kEffectMinContentVersion;
 
+// The packages whose class begins passes past the first, and how many it
+// begins: the merge shader copies depth and stencil in passes 1 and 2, the
+// rain shader runs one pass per technique (drops to ripples), the glass
+// shader draws forward in pass 1. Every other package begins pass 0 only.
+struct PassCountRow {
+    std::string_view name;
+    uint32_t passes;
+};
+constexpr PassCountRow kPassCounts[] = {
+    {"T5MR", 3},
+    {"T5RAIN", 9},
+    {"STD_At", 2},
+};
+
+uint32_t PassCountOf(std::string_view name)
+{
+    for (const PassCountRow& row : kPassCounts) {
+        if (row.name == name)
+            return row.passes;
+    }
+    return 1;
+}
+
 // The parameters an accessory adds to the shader's own set.
 const qmgl::S_SHADER_PARAMETER_TABLE* AccessoryRange(std::string_view name)
 {
@@ -57,6 +80,7 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     ClassShaderFileSpec spec;
     spec.name = name;
     spec.contentVersion = kContentVersion;
+    spec.passCount = PassCountOf(name);
     spec.ranges.push_back(needs.range());
     if (needs.accessory != nullptr) {
         spec.accessories.push_back(needs.accessory);

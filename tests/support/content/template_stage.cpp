@@ -274,15 +274,27 @@ models::MeshBox WallPieceBox(float side)
                     (outer - inner) * side / 2.0f);
 }
 
-// Room A owns the dividing wall with its doorway; room B only its own walls.
+// Room B's skylight, where the rain leaks in: a glass pane under its
+// ceiling, half as wide as the room.
+models::MeshBox SkylightBox()
+{
+    const float below = ts::kFloorTop + ts::kWallHeight - kSlabHalf;
+    return StageBox(ts::kRoomB.x, below, ts::kRoomB.z, ts::kRoomHalf / 2.0f, kSlabHalf / 2.0f, ts::kRoomHalf / 2.0f);
+}
+
+// Room A owns the dividing wall with its doorway; room B only its own walls
+// and its skylight, translucent: the forward pass draws it, in the main
+// set's second range.
 std::vector<uint8_t> RoomModelFile(bool roomA)
 {
     models::MeshPart part{models::kOpaqueShader, RoomBoxes(roomA ? ts::kRoomA : ts::kRoomB, roomA ? 1.0f : -1.0f)};
     if (roomA) {
         part.boxes.push_back(WallPieceBox(-1.0f));
         part.boxes.push_back(WallPieceBox(1.0f));
+        return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}, {}});
     }
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}});
+    const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its
@@ -292,7 +304,7 @@ std::vector<uint8_t> DoorModelFile()
     const float halfY = ts::kWallHeight / 2.0f;
     const models::MeshPart panel{models::kOpaqueShader,
                                  {StageBox(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth)}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{panel}, {}});
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{panel}, {}, {}});
 }
 
 // The model package: an entry for the shared texture slot and one for every

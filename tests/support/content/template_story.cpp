@@ -49,6 +49,7 @@ constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
 constexpr uint16_t kOpSelectCompanion = 118;
+constexpr uint16_t kOpSetRain = 284;
 constexpr int32_t kPlayerInBox = 9;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;
@@ -120,6 +121,8 @@ std::vector<uint8_t> StartEvent()
 {
     Asm code;
     code.Op(kOpChangeZone, {ts::kZoneChangeRow});
+    // The weather rains: the rain areas say where it falls (room B's leak).
+    code.Op(kOpSetRain, {1});
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
     for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent, kCompanionEvent})
         code.Op(Asm::kRunEvent, {event});

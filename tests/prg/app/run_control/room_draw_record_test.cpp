@@ -55,6 +55,7 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
     tally.Note(Graphics::kDrawnCharacterGBuffer, list, true, false);
     tally.Note(Graphics::kDrawnCharacterGBuffer, list, true, false);  // a list drawn twice
     tally.Note(Graphics::kDrawnGhosts, list, false, true);
+    tally.Note(Graphics::kDrawnForward, list, false, true);
     EXPECT_EQ(tally.Count(Graphics::kDrawnCharacterGBuffer), 2u) << "each model once, whatever its parts";
     EXPECT_EQ(tally.Count(Graphics::kDrawnGhosts), 2u);
     EXPECT_EQ(tally.Count(Graphics::kDrawnShadowCasters), 0u);
@@ -67,10 +68,10 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
     EXPECT_EQ(Written(record),
               "stats: room 0: frames 2; models per frame: character g-buffer mean 1.00, fewest 0, most 2; "
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
-              "ghosts mean 1.00, fewest 0, most 2\n"
+              "ghosts mean 1.00, fewest 0, most 2; forward mean 1.00, fewest 0, most 2\n"
               "stats: room 1: frames 1; models per frame: character g-buffer mean 0.00, fewest 0, most 0; "
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
-              "ghosts mean 0.00, fewest 0, most 0\n");
+              "ghosts mean 0.00, fewest 0, most 0; forward mean 0.00, fewest 0, most 0\n");
     tally.Clear();
     EXPECT_EQ(tally.Count(Graphics::kDrawnCharacterGBuffer), 0u);
     Graphics::SetPrimitiveSetSource(nullptr);
