@@ -72,6 +72,8 @@ struct ManagerRig {
             pool->ReleaseReference();
         if (device != nullptr)
             qmgl::CSafeResource::Release(device);
+        // Manual passes would leave a later program's voices unplayed.
+        host::audio::ResetAudioSystem();
     }
     qmgl::CSoundScene* Scene() { return qmgl::CSoundScene::Create(device, pool, layout, &allocator); }
 };

@@ -24,6 +24,8 @@ namespace {
 constexpr float kFloorHalfDepth = 10.0f;
 // Collision kind of the ground.
 constexpr uint64_t kGroundKind = 0x1;
+// The generator's state when the process starts.
+constexpr int32_t kStartUpRandomSeed = 1;
 // Builds tried at most by ForEachAllocationFailure.
 constexpr int32_t kAllocationFailureLimit = 100000;
 
@@ -214,6 +216,9 @@ FakeCharacterWorld::~FakeCharacterWorld() = default;
 
 void FakeCharacterWorld::SetUp()
 {
+    // The trees draw from the process-wide generator: every world starts
+    // from its start-up state, not from whatever draws an earlier test left.
+    qmx::math::SetRandomSeed(kStartUpRandomSeed);
     BehaviorRigTest::SetUp();
     env.backend.ConnectGamepad(0);
     GameInputRigOver::Frame();  // the pads (the rig's own Frame builds matrices)

@@ -16,6 +16,7 @@
 #include "layout/survey/survey_camera_layouts.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/se/se_slot.h"
+#include "system/input/input_actions.h"
 #include "support/game/event_script_rig.h"
 
 namespace {
@@ -213,6 +214,9 @@ TEST(CommonTextOpcodesTest, BoxShowsOverThePanelsAndCloses)
     EXPECT_EQ(text.GetMessageId(), 78);
     Layout::SetCommonText(nullptr);
     EXPECT_EQ(RunPanelRow(es::kOpShowCommonText, {77}), es::kResultAdvance) << "no box";
+    // The box opened for the player locked the pad, and it was never closed
+    // by its own update: the lock must not outlive it into later tests.
+    System::Input::SetLayoutInputLock(false);
 }
 
 }  // namespace
