@@ -19,23 +19,43 @@ namespace {
 
 constexpr uint32_t kPrimitiveSetCount = 2;  // the main set and the second-pass set
 
-// The model data already reported as drawing nothing: a model made many
-// times (every ghost of a kind, every room's props) says so once.
+// The model data reported as drawing nothing, each with the live models of
+// it: a model made many times (every ghost of a kind, every room's props)
+// says so once, and once the last of them is gone its entry goes too, so
+// that other model data loaded at the same address later is told again.
+struct ReportedModelData {
+    const qmgl::CG1MModel* data;
+    uint32_t models;
+};
 std::mutex g_reportedLock;
-std::vector<const qmgl::CG1MModel*> g_reported;
+std::vector<ReportedModelData> g_reported;
 
-void ReportEmptyMainSet(const qmgl::CModelObject* model)
+void ReportEmptyMainSet(const qmgl::CModelObject* model, ModelPrimitiveSets* sets)
 {
     const qmgl::CG1MModel* data = model->modelData;
+    sets->reportedData = data;
     {
         std::lock_guard<std::mutex> lock(g_reportedLock);
-        if (std::find(g_reported.begin(), g_reported.end(), data) != g_reported.end())
+        auto it = std::find_if(g_reported.begin(), g_reported.end(),
+                               [data](const ReportedModelData& r) { return r.data == data; });
+        if (it != g_reported.end()) {
+            ++it->models;
             return;
-        g_reported.push_back(data);
+        }
+        g_reported.push_back({data, 1});
     }
     const qmgl::S_G1M_MESH_DIRECTORY* groups = data != nullptr ? data->GetMeshGroups() : nullptr;
     qmgl::DebugPrint("graphics: a model has no mesh parts to draw (%u mesh groups, model index %d)\n",
                      groups != nullptr ? groups->groupCount : 0u, model->skeletonIndex);
+}
+
+void ForgetEmptyMainSet(const void* data)
+{
+    std::lock_guard<std::mutex> lock(g_reportedLock);
+    auto it = std::find_if(g_reported.begin(), g_reported.end(),
+                           [data](const ReportedModelData& r) { return r.data == data; });
+    if (it != g_reported.end() && --it->models == 0)
+        g_reported.erase(it);
 }
 
 // Entry `i` of a group as a part; its first A entries draw in the first range.
@@ -79,12 +99,12 @@ bool BuildModelPrimitiveSets(qmgl::CModelObject* model, const ModelControlTable&
     }
     sets->column = model->skeletonIndex;
     if (sets->counts[0] == 0 && model->modelData != nullptr)
-        ReportEmptyMainSet(model);
+        ReportEmptyMainSet(model, sets);
     if (total == 0)
         return true;
     void* block = allocator->AllocateAligned(sizeof(CustomPrimitive) * total, alignof(CustomPrimitive), tag);
     if (block == nullptr) {
-        *sets = ModelPrimitiveSets{};
+        ReleaseModelPrimitiveSets(sets);
         return false;
     }
     sets->parts = static_cast<CustomPrimitive*>(block);
@@ -106,6 +126,8 @@ void ReleaseModelPrimitiveSets(ModelPrimitiveSets* sets)
         return;
     if (sets->allocator != nullptr)
         sets->allocator->Free(sets->parts);
+    if (sets->reportedData != nullptr)
+        ForgetEmptyMainSet(sets->reportedData);
     *sets = ModelPrimitiveSets{};
 }
 

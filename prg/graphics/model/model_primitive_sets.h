@@ -36,11 +36,13 @@ struct ModelPrimitiveSets {
     uint32_t counts[2] = {};
     int32_t column = -1;               // the model index the sets were built for
     qmgl::IMemoryAllocator* allocator = nullptr;  // owns `parts`
+    const void* reportedData = nullptr;  // the model data told as drawing nothing
 };
 
 // Builds both sets of `model` through its control table from `allocator`;
 // false, nothing held, when the block cannot be had. A model whose main
-// set has no parts is reported in the log, once per model data.
+// set has no parts is reported in the log, once per model data while a
+// model of it lives.
 bool BuildModelPrimitiveSets(qmgl::CModelObject* model, const ModelControlTable& control,
                              qmgl::IMemoryAllocator* allocator, const qmgl::S_ALLOCATION_TAG* tag,
                              ModelPrimitiveSets* sets);

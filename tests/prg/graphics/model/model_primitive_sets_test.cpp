@@ -166,6 +166,13 @@ TEST(ModelPrimitiveSets, AModelWithoutPartsSaysSoOnce)
     EXPECT_EQ(Graphics::GetModelPrimitiveSet(second.object, 1, 0).count, 0u);
     EXPECT_EQ(log.LinesStartingWith("graphics: a model has no mesh parts to draw").size(), 1u);
     Graphics::DestroyModelObject(&second);
+    Graphics::DestroyModelObject(&rig.model);
+    // Once no model of it lives, model data made again (or other data at
+    // the same address) is told again.
+    Graphics::ModelObjectHandle third = Graphics::CreateModelObject(&rig.device.allocator, rig.data, nullptr, nullptr, nullptr);
+    ASSERT_NE(third.object, nullptr);
+    EXPECT_EQ(log.LinesStartingWith("graphics: a model has no mesh parts to draw").size(), 2u);
+    Graphics::DestroyModelObject(&third);
 }
 
 }  // namespace
