@@ -53,6 +53,8 @@ constexpr uint32_t kKagomeShownFlag = 0x10000;
 // KAGOME's rushes at its target, the states its counter-attacks end in.
 constexpr int32_t kKagomeRush = 22;
 constexpr int32_t kKagomeDashRush = 23;
+// The hit points a rush's hit window takes from the player.
+constexpr int32_t kRushDamage = 250;
 // Where the ghost stands in the raised Finder's view: this far ahead of
 // the eye, on the floor.
 constexpr float kGhostAheadOfTheEye = 250.0f;
@@ -327,6 +329,45 @@ TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
     EXPECT_LT(longest, kKagomeLongestStatePasses) << "state " << longestState << " held it";
     EXPECT_TRUE(highest - ts::kFloorTop < kKagomeComesDown || cameDown) << "it rose to " << highest << " and stayed";
     EXPECT_GT(lowest, ts::kFloorTop - kKagomeIntoTheFloor) << "it sank into the floor";
+}
+
+// KAGOME's rushes carry a hit window: one that reaches the player, stood
+// still in room B's middle with the Finder raised, hurts her (the hit
+// points she had less the rush's damage, told as a milestone), and does so
+// once a rush.
+TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
+    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const int32_t full = player->hitPoints;
+    ASSERT_GT(full, kRushDamage);
+    int32_t shots = 0;
+    int32_t rushes = 0;
+    while (player->hitPoints == full && shots < kMostShots && FindKagome() != nullptr) {
+        GiveKagomeALongerLife(kCounterAttackersLife);
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
+        ++shots;
+        bool rushed = false;
+        for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
+            Pass();
+            rushed = KagomeRushes();
+        }
+        if (!rushed)
+            continue;
+        ++rushes;
+        const int32_t rush = KagomeMoveState();
+        for (int32_t i = 0; i < kEncounterRushPasses && KagomeMoveState() == rush; ++i)
+            Pass();
+    }
+    ASSERT_GT(rushes, 0) << "no counter-attack after " << shots << " hits";
+    EXPECT_EQ(player->hitPoints, full - kRushDamage) << "one hit of a rush's damage after " << rushes << " rushes";
+    EXPECT_EQ(log.LinesStartingWith("player: hit points"),
+              std::vector<std::string>{"player: hit points " + std::to_string(full - kRushDamage) + " of " +
+                                       std::to_string(player->maxHitPoints)});
 }
 
 }  // namespace
