@@ -155,12 +155,21 @@ protected:
     }
     // Waits for a full charge and for KAGOME to show (a hit may send it
     // warping), and takes one photo of it stood in the view (a hit pushes
-    // the ghost away: the player would aim anew).
-    void TakeAPhoto()
+    // the ghost away: the player would aim anew). Where `instead` holds
+    // first, the wait ends without a photo and `taken` is false: a photo
+    // that strikes a ghost as its attack begins takes that attack's hits.
+    void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr)
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
-        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()); ++i)
+        const auto holdsOff = [instead] { return instead != nullptr && instead(); };
+        if (taken != nullptr)
+            *taken = false;
+        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i)
             Pass();
+        if (holdsOff())
+            return;
+        if (taken != nullptr)
+            *taken = true;
         ASSERT_TRUE(KagomeShown()) << "the ghost never showed again";
         ASSERT_TRUE(StandKagomeInTheView());
         Passes(kShortSettlePasses);
@@ -349,9 +358,12 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
     int32_t rushes = 0;
     while (player->hitPoints == full && shots < kMostShots && FindKagome() != nullptr) {
         GiveKagomeALongerLife(kCounterAttackersLife);
-        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
-        ++shots;
-        bool rushed = false;
+        // A counter-attack may reach its rush only after the passes that
+        // wait for it: the next photo is not taken into that rush.
+        bool taken = false;
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto(&KagomeRushes, &taken));
+        shots += taken ? 1 : 0;
+        bool rushed = KagomeRushes();
         for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
             Pass();
             rushed = KagomeRushes();
