@@ -90,9 +90,8 @@ constexpr TemplateMotion kCompanionMotions[] = {
 // the coming down carries the ghost down, loop after loop; the turns turn
 // it.
 // An attack motion's hit window: from `start` for `length` seconds of the
-// motion, a point `below` the root (where the rush aims its root, above
-// its target's waist) hits a body within `reach` (and the game's margin)
-// for `damage` hit points.
+// motion, a point `below` the root hits a body whose waist is within
+// `reach` of it (and the game's margin) for `damage` hit points.
 struct TemplateHitWindow {
     float start;
     float length;
@@ -114,13 +113,17 @@ constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
 constexpr float kKagomeDescent = 60.0f;
 // The rushes hurt from the dash through the target (3.9 s and 3.8 s into
-// them) until they brake, their root passing 185 above her waist; three
-// hits take the 750 hit points she starts with.
+// them) until they brake; three hits take the 750 hit points she starts
+// with. The dash aims the root 185 above where she stands, and the hit is
+// measured at her waist: the point hangs that much less below the root, so
+// that it crosses her waist.
 constexpr float kRushAboveTarget = 185.0f;
+// How high a figure's or a person's waist stands above its root.
+constexpr float kFigureWaist = 90.0f;
 constexpr uint16_t kRushReach = 100;
 constexpr uint16_t kRushDamage = 250;
-constexpr TemplateHitWindow kRushWindow{3.9f, 3.5f, kRushAboveTarget, kRushReach, kRushDamage};
-constexpr TemplateHitWindow kDashRushWindow{3.8f, 4.7f, kRushAboveTarget, kRushReach, kRushDamage};
+constexpr TemplateHitWindow kRushWindow{3.9f, 3.5f, kRushAboveTarget - kFigureWaist, kRushReach, kRushDamage};
+constexpr TemplateHitWindow kDashRushWindow{3.8f, 4.7f, kRushAboveTarget - kFigureWaist, kRushReach, kRushDamage};
 constexpr TemplateGhostMotion kKagomeMotions[] = {
     {13, 1.0f, 14, kKagomeDescent},  // coming down, on into its loop
     {14, 1.0f, 14, kKagomeDescent},
@@ -250,7 +253,6 @@ struct FigureJoint {
     float x, y;
 };
 constexpr int kFigureJointCount = 23;
-constexpr float kFigureWaist = 90.0f;
 constexpr FigureJoint kFigureJoints[] = {
     {12, 0.0f, 150.0f}, {10, 0.0f, 115.0f}, {2, 0.0f, 90.0f},   {5, -25.0f, 125.0f}, {6, 25.0f, 125.0f},
     {7, -40.0f, 90.0f}, {8, 40.0f, 90.0f},  {17, -12.0f, 45.0f}, {18, 12.0f, 45.0f}, {21, -12.0f, 5.0f},
