@@ -53,6 +53,8 @@ constexpr uint32_t kKagomeShownFlag = 0x10000;
 // KAGOME's rushes at its target, the states its counter-attacks end in.
 constexpr int32_t kKagomeRush = 22;
 constexpr int32_t kKagomeDashRush = 23;
+// The hit points a rush's hit window takes from the player.
+constexpr int32_t kRushDamage = 250;
 // Where the ghost stands in the raised Finder's view: this far ahead of
 // the eye, on the floor.
 constexpr float kGhostAheadOfTheEye = 250.0f;
@@ -153,12 +155,21 @@ protected:
     }
     // Waits for a full charge and for KAGOME to show (a hit may send it
     // warping), and takes one photo of it stood in the view (a hit pushes
-    // the ghost away: the player would aim anew).
-    void TakeAPhoto()
+    // the ghost away: the player would aim anew). Where `instead` holds
+    // first, the wait ends without a photo and `taken` is false: a strong
+    // photo strikes the ghost, and a struck ghost's attack hits nobody.
+    void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr)
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
-        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()); ++i)
+        const auto holdsOff = [instead] { return instead != nullptr && instead(); };
+        if (taken != nullptr)
+            *taken = false;
+        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i)
             Pass();
+        if (holdsOff())
+            return;
+        if (taken != nullptr)
+            *taken = true;
         ASSERT_TRUE(KagomeShown()) << "the ghost never showed again";
         ASSERT_TRUE(StandKagomeInTheView());
         Passes(kShortSettlePasses);
@@ -327,6 +338,48 @@ TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
     EXPECT_LT(longest, kKagomeLongestStatePasses) << "state " << longestState << " held it";
     EXPECT_TRUE(highest - ts::kFloorTop < kKagomeComesDown || cameDown) << "it rose to " << highest << " and stayed";
     EXPECT_GT(lowest, ts::kFloorTop - kKagomeIntoTheFloor) << "it sank into the floor";
+}
+
+// KAGOME's rushes carry a hit window: one that reaches the player, stood
+// still in room B's middle with the Finder raised, hurts her (the hit
+// points she had less the rush's damage, told as a milestone), and does so
+// once a rush.
+TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(MeetKagome());
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
+    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const int32_t full = player->hitPoints;
+    ASSERT_GT(full, kRushDamage);
+    int32_t shots = 0;
+    int32_t rushes = 0;
+    while (player->hitPoints == full && shots < kMostShots && FindKagome() != nullptr) {
+        GiveKagomeALongerLife(kCounterAttackersLife);
+        // A counter-attack may reach its rush only after the passes that
+        // wait for it: the next photo is not taken into that rush.
+        bool taken = false;
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto(&KagomeRushes, &taken));
+        shots += taken ? 1 : 0;
+        bool rushed = KagomeRushes();
+        for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
+            Pass();
+            rushed = KagomeRushes();
+        }
+        if (!rushed)
+            continue;
+        ++rushes;
+        const int32_t rush = KagomeMoveState();
+        for (int32_t i = 0; i < kEncounterRushPasses && KagomeMoveState() == rush; ++i)
+            Pass();
+    }
+    ASSERT_GT(rushes, 0) << "no counter-attack after " << shots << " hits";
+    EXPECT_EQ(player->hitPoints, full - kRushDamage) << "one hit of a rush's damage after " << rushes << " rushes";
+    EXPECT_EQ(log.LinesStartingWith("player: hit points"),
+              std::vector<std::string>{"player: hit points " + std::to_string(full - kRushDamage) + " of " +
+                                       std::to_string(player->maxHitPoints)});
 }
 
 }  // namespace

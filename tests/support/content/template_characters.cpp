@@ -5,6 +5,7 @@
 // animation packs and animation scripts in the folders the game's load-set
 // rows name, the cloth parameter file of the one who wears cloth, and the
 // character parameter file of the common data set.
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -88,18 +89,41 @@ constexpr TemplateMotion kCompanionMotions[] = {
 // it stays ended. The descent (units a second) is how far its root sinks:
 // the coming down carries the ghost down, loop after loop; the turns turn
 // it.
+// An attack motion's hit window: from `start` for `length` seconds of the
+// motion, a point `below` the root hits a body whose waist is within
+// `reach` of it (and the game's margin) for `damage` hit points.
+struct TemplateHitWindow {
+    float start;
+    float length;
+    float below;
+    uint16_t reach;
+    uint16_t damage;
+};
 struct TemplateGhostMotion {
     int32_t id;
     float seconds;
     int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
     float descent;
     float turn = 0.0f;  // radians over the motion, positive to the right
+    TemplateHitWindow window = {};  // a length of 0: no attack
 };
 constexpr int16_t kTemplateNoFollowUp = -1;
 constexpr int32_t kFirstKagomeMotion = 1;
 constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
 constexpr float kKagomeDescent = 60.0f;
+// The rushes hurt from the dash through the target (3.9 s and 3.8 s into
+// them) until they brake; three hits take the 750 hit points she starts
+// with. The dash aims the root 185 above where she stands, and the hit is
+// measured at her waist: the point hangs that much less below the root, so
+// that it crosses her waist.
+constexpr float kRushAboveTarget = 185.0f;
+// How high a figure's or a person's waist stands above its root.
+constexpr float kFigureWaist = 90.0f;
+constexpr uint16_t kRushReach = 100;
+constexpr uint16_t kRushDamage = 250;
+constexpr TemplateHitWindow kRushWindow{3.9f, 3.5f, kRushAboveTarget - kFigureWaist, kRushReach, kRushDamage};
+constexpr TemplateHitWindow kDashRushWindow{3.8f, 4.7f, kRushAboveTarget - kFigureWaist, kRushReach, kRushDamage};
 constexpr TemplateGhostMotion kKagomeMotions[] = {
     {13, 1.0f, 14, kKagomeDescent},  // coming down, on into its loop
     {14, 1.0f, 14, kKagomeDescent},
@@ -111,8 +135,8 @@ constexpr TemplateGhostMotion kKagomeMotions[] = {
     {20, 5.0f, 21, 0.0f},            // pain (a sound at 4.0), on into its loop
     {21, 2.0f, 21, 0.0f},
     {22, 3.7f, kTemplateNoFollowUp, 0.0f},   // closing the pain (3.667 s)
-    {23, 8.0f, kTemplateNoFollowUp, 0.0f},   // the rush, braking at 7.4
-    {24, 9.0f, kTemplateNoFollowUp, 0.0f},   // the dash rush, braking at 8.5
+    {23, 8.0f, kTemplateNoFollowUp, 0.0f, 0.0f, kRushWindow},     // the rush, braking at 7.4
+    {24, 9.0f, kTemplateNoFollowUp, 0.0f, 0.0f, kDashRushWindow},  // the dash rush, braking at 8.5
     {25, 3.0f, kTemplateNoFollowUp, 0.0f},   // stunned (vanishing at 2.0)
     {26, 3.0f, kTemplateNoFollowUp, 0.0f},
     {63, 4.0f, kTemplateNoFollowUp, 0.0f},   // the fake warp, vanishing at 3.2
@@ -192,6 +216,20 @@ constexpr size_t kMotionRowBytes = 36;
 constexpr size_t kStartFlagsAt = 12;
 constexpr size_t kRootMotionKindAt = 18;
 constexpr uint8_t kRootGoesOn = 2;
+// The row's hit window: its flag, the joint whose frame holds its point
+// (the root), its start and length (frames of 1/30 s), its point, reach and
+// damage. The flag alone gives the hit no kind: the template's people have
+// no damage motions to play, so a hit hurts her and she stands on.
+constexpr size_t kFlagsAt = 8;
+constexpr uint8_t kAttackWindowFlag = 0x1;
+constexpr size_t kWindowJointAt = 20;
+constexpr int16_t kWindowJoint = 0;
+constexpr size_t kWindowStartAt = 22;
+constexpr size_t kWindowLengthAt = 24;
+constexpr size_t kWindowPointYAt = 28;
+constexpr size_t kWindowReachAt = 32;
+constexpr size_t kWindowDamageAt = 34;
+constexpr float kWindowFramesPerSecond = 30.0f;
 // Where the character record keeps its hit points and its spirit.
 constexpr size_t kHitPointsAt = 0;
 constexpr size_t kSpiritAt = 56;
@@ -215,7 +253,6 @@ struct FigureJoint {
     float x, y;
 };
 constexpr int kFigureJointCount = 23;
-constexpr float kFigureWaist = 90.0f;
 constexpr FigureJoint kFigureJoints[] = {
     {12, 0.0f, 150.0f}, {10, 0.0f, 115.0f}, {2, 0.0f, 90.0f},   {5, -25.0f, 125.0f}, {6, 25.0f, 125.0f},
     {7, -40.0f, 90.0f}, {8, 40.0f, 90.0f},  {17, -12.0f, 45.0f}, {18, 12.0f, 45.0f}, {21, -12.0f, 5.0f},
@@ -311,6 +348,7 @@ struct TemplateMotionSpec {
     float turn;
     float descent;
     uint8_t startFlags;
+    TemplateHitWindow window = {};
 
     const std::string& Clip() const { return clip.empty() ? key : clip; }
 };
@@ -333,6 +371,7 @@ std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bo
                 own.seconds = g.seconds;
                 own.descent = g.descent;
                 own.turn = g.turn;
+                own.window = g.window;
             }
         }
         list.push_back(own);
@@ -368,6 +407,23 @@ std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec
     return BuildItemPackage(spec).bytes;
 }
 
+void PutInt16(std::vector<uint8_t>& record, size_t at, int16_t value)
+{
+    record[at] = static_cast<uint8_t>(value);
+    record[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
+}
+
+void PutHitWindow(std::vector<uint8_t>& row, const TemplateHitWindow& w)
+{
+    row[kFlagsAt] = kAttackWindowFlag;
+    PutInt16(row, kWindowJointAt, kWindowJoint);
+    PutInt16(row, kWindowStartAt, static_cast<int16_t>(std::lround(w.start * kWindowFramesPerSecond)));
+    PutInt16(row, kWindowLengthAt, static_cast<int16_t>(std::lround(w.length * kWindowFramesPerSecond)));
+    PutInt16(row, kWindowPointYAt, static_cast<int16_t>(-std::lround(w.below)));
+    PutInt16(row, kWindowReachAt, static_cast<int16_t>(w.reach));
+    PutInt16(row, kWindowDamageAt, static_cast<int16_t>(w.damage));
+}
+
 std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
@@ -384,6 +440,8 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         row[kStartFlagsAt] = motion.startFlags;
         if (motion.stride != 0.0f || motion.turn != 0.0f || motion.descent != 0.0f)
             row[kRootMotionKindAt] = kRootGoesOn;
+        if (motion.window.length > 0.0f)
+            PutHitWindow(row, motion.window);
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
         spec.motionBlocks.push_back(
@@ -445,12 +503,6 @@ std::vector<uint8_t> ClothParameters()
         sets.push_back(ClothParameterSetSpec{names[n], {CountingClothRecord(base, static_cast<uint8_t>(n))}});
     }
     return BuildClothParameterFile(sets);
-}
-
-void PutInt16(std::vector<uint8_t>& record, size_t at, int16_t value)
-{
-    record[at] = static_cast<uint8_t>(value);
-    record[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
 }
 
 std::vector<uint8_t> CharacterParameters()
