@@ -24,8 +24,9 @@ struct QmacToneSpec {
     uint32_t loopEnd = 0;    // the played sample behind the loop
 };
 
-// Empty when the encoder refuses the spec or the packets of the layers
-// differ in number.
+// Empty when the encoder refuses the tone's rate, channels or length, or
+// when the layers come out with different numbers of packets (the stream
+// interleaves them packet by packet).
 std::vector<uint8_t> EncodeQmacTone(const QmacToneSpec& spec);
 
 }  // namespace testsupport

@@ -28,11 +28,11 @@ struct XwmaPackets {
     std::vector<uint8_t> data;      // the packets
     std::vector<uint32_t> cumulative;  // decoded bytes (16-bit) up to each packet's end
 };
-// Empty packets when the encoder refuses the spec.
+// Empty packets when the encoder refuses the tone's rate or channels.
 XwmaPackets EncodeXwmaPackets(const XwmaToneSpec& spec);
 
 // The packets in an xWMA file ("fmt ", "dpds", "data"); empty when the
-// encoder refuses the spec.
+// encoder refuses the tone's rate or channels.
 std::vector<uint8_t> EncodeXwmaTone(const XwmaToneSpec& spec);
 
 // Frames of the file before the tone's first frame: the silent packet and

@@ -375,7 +375,9 @@ void SetEffectQueueWatchdog(uint32_t milliseconds, EffectQueueWaitReport report)
 
 struct S_EFFECT_SYSTEM_SERVICES {
     // The default effect shader the system's draw context drives, or null
-    // (no creator: the context has none). The context's Destroy ends it.
+    // (a failed creation fails the system's Create). No creator: the
+    // context drives its own built-in default shader. The context's Destroy
+    // ends a created one.
     IEffectDefaultShader* (*createDefaultShader)(IMemoryAllocator* allocator) = nullptr;
     // A queue with one reference, or null; no creator makes the real queue.
     CEffectRenderQueue* (*createQueue)(CGraphicsDevice* device, uint32_t bucketCount, uint32_t itemCapacity,
@@ -388,7 +390,9 @@ struct S_EFFECT_SYSTEM_SERVICES {
 // zero before.
 const uint32_t* GetDrawKindCategoryMask(uint32_t category);
 
-// Installs the creators (null: none). Set before any system is made.
+// Installs the creators (null: none, so every system runs on its own
+// built-in shader and queue, as the program does); tests install stand-ins
+// to count what is made. Set before any system is made.
 void SetEffectSystemServices(const S_EFFECT_SYSTEM_SERVICES* services);
 const S_EFFECT_SYSTEM_SERVICES& GetEffectSystemServices();
 
