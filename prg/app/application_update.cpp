@@ -117,6 +117,7 @@ void Application::RunUpdateSide(bool stopSignalled)
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)
             LogPlayerPosition();
+        m_updateFrame->drawnModels.SetEnabled(m_options.roomDraws != nullptr);
         if (m_options.roomDraws != nullptr)
             m_updateFrame->figuresTag = PlayerRoomForFigures();
     } else {

@@ -16,7 +16,7 @@ void DrawnModelTally::Clear()
 void DrawnModelTally::Note(DrawnModelList list, const CustomSceneCoordinator& coordinator, bool first, bool second)
 {
     const PrimitiveEntry* entries = coordinator.GetPrimitives();
-    if (entries == nullptr || list < 0 || list >= kDrawnModelListCount)
+    if (!m_enabled || entries == nullptr || list < 0 || list >= kDrawnModelListCount)
         return;
     const uint32_t begin = first ? 0 : coordinator.GetFirstTotal();
     const uint32_t end = coordinator.GetFirstTotal() + (second ? coordinator.GetSecondTotal() : 0);

@@ -30,6 +30,9 @@ class DrawnModelTally {
 public:
     // Empty for a new frame (the lists keep their room).
     void Clear();
+    // Whether Note counts: the program counts only when its run's figures
+    // are asked for, so that a frame's draw does no work for nobody.
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
     // The models with a part in the first range (`first`) and in the second
     // range (`second`) of a sorted list.
     void Note(DrawnModelList list, const CustomSceneCoordinator& coordinator, bool first, bool second);
@@ -37,6 +40,7 @@ public:
 
 private:
     std::vector<const qmgl::CModelObject*> m_models[kDrawnModelListCount];
+    bool m_enabled = true;
 };
 
 }  // namespace Graphics
