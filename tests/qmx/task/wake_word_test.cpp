@@ -91,7 +91,8 @@ TEST(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
     // sleep, or asleep; the waiter waits for the round's total. It must
     // see every slot of the round (the sanitizer builds check the
     // ordering), never hang, and never return before its round's total
-    // (a wake left over from the round before must not end the next wait);
+    // (a late adder of the round before, which looked at the watch while
+    // that round's waiter slept, must not end the next round's sleep);
     // counts that wrap past zero change nothing.
     struct Case {
         uint32_t adders;
@@ -112,7 +113,9 @@ TEST(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
         for (uint32_t a = 0; a < c.adders; ++a) {
             adders.emplace_back([&, a] {
                 for (uint32_t r = 1; r <= kRounds; ++r) {
-                    for (uint32_t seen = round.load(); seen != r; seen = round.load())
+                    // At least: a wait that returned too early moves the
+                    // rounds on, and must show as early rather than hang.
+                    for (uint32_t seen = round.load(); seen < r; seen = round.load())
                         round.wait(seen);
                     Dawdle(r * (a + 1));
                     slots[a] = r;

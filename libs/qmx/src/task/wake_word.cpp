@@ -1,5 +1,7 @@
 #include "qmx/task/wake_word.h"
 
+#include <climits>
+
 #include "host/os/word_wait.h"
 #include "qmx/task/spin_tokens.h"
 
@@ -56,10 +58,12 @@ void CArrivalWord::Wake()
     host::os::WakeOnWord(m_state, 1);
 }
 
-void CCountWatch::Wake()
+void CCountWatch::Wake(int32_t sleep)
 {
-    if (m_sleeping.exchange(0, std::memory_order_acq_rel) != 0)
-        host::os::WakeOnWord(m_sleeping, 1);
+    int32_t expected = sleep;
+    if (m_sleep.compare_exchange_strong(expected, kAwake, std::memory_order_acq_rel,
+                                        std::memory_order_relaxed))
+        host::os::WakeOnWord(m_sleep, 1);
 }
 
 bool CCountWatch::Wait(const std::atomic<uint32_t>& count, uint32_t target, CSpinTokens& tokens,
@@ -70,20 +74,29 @@ bool CCountWatch::Wait(const std::atomic<uint32_t>& count, uint32_t target, CSpi
     };
     if (tokens.Poll(reached, spinNanoseconds))
         return true;
+    // Each sleep has a number of its own (never the awake value), so that
+    // a wake meant for an earlier one cannot end it.
+    m_lastSleep = m_lastSleep == INT32_MAX ? kAwake + 1 : m_lastSleep + 1;
+    const int32_t sleep = m_lastSleep;
     m_target.store(target, std::memory_order_relaxed);
     // Sequentially consistent against the adders' add and look.
-    m_sleeping.store(1);
-    if (Reached(count.load(), target)) {
-        // Done meanwhile: take the sleep back. An adder that took it first
-        // wakes the word after this thread has gone, which a later sleep
-        // only sees as a look at the word again.
-        m_sleeping.exchange(0, std::memory_order_acq_rel);
-    } else {
-        // Only an adder that saw the target reached clears the word.
-        while (m_sleeping.load(std::memory_order_acquire) != 0)
-            host::os::WaitOnWord(m_sleeping, 1);
+    m_sleep.store(sleep);
+    for (;;) {
+        if (Reached(count.load(), target)) {
+            // Done meanwhile: take the sleep back. An adder that ended it
+            // first wakes the word after this thread has gone, which a
+            // later sleep only sees as a look at the word again.
+            int32_t expected = sleep;
+            m_sleep.compare_exchange_strong(expected, kAwake, std::memory_order_acq_rel,
+                                            std::memory_order_acquire);
+            break;
+        }
+        // Only an adder that saw the target reached ends the sleep.
+        if (m_sleep.load(std::memory_order_acquire) != sleep)
+            break;
+        host::os::WaitOnWord(m_sleep, sleep);
     }
-    // The adder that cleared the word saw the target reached, and its add
+    // The adder that ended the sleep saw the target reached, and its add
     // came before its exchange: this look sees that add or a later one, and
     // acquires the adds before.
     static_cast<void>(count.load(std::memory_order_acquire));

@@ -66,6 +66,11 @@ private:
 // Whoever adds to the count looks at the watch after its add and wakes the
 // waiter only while it sleeps and the target is reached, once per sleep.
 // One waiter at a time.
+//
+// The word holds the number of the waiter's current sleep (0: awake), and
+// an adder ends only the sleep it looked at: an adder of the last wait that
+// comes late, after the waiter has returned and gone to sleep on its next
+// target, must not end that sleep too early.
 class CCountWatch {
 public:
     // The count has reached the target (counts wrap, and tasks submitted
@@ -79,8 +84,9 @@ public:
     // sees the waiter).
     void Counted(uint32_t count)
     {
-        if (m_sleeping.load() != 0 && Reached(count, m_target.load(std::memory_order_relaxed)))
-            Wake();
+        const int32_t sleep = m_sleep.load();
+        if (sleep != kAwake && Reached(count, m_target.load(std::memory_order_relaxed)))
+            Wake(sleep);
     }
     // Waiter: returns once `count` has reached `target` (acquiring the
     // adds), having polled for up to `spinNanoseconds` (with a token) before
@@ -89,11 +95,14 @@ public:
               int64_t spinNanoseconds);
 
 private:
-    // Wakes the waiter unless another adder or the waiter took the sleep.
-    void Wake();
+    static constexpr int32_t kAwake = 0;
+    // Ends sleep number `sleep` unless another adder or the waiter ended it
+    // first, or the waiter is in another sleep by now.
+    void Wake(int32_t sleep);
 
     std::atomic<uint32_t> m_target{0};
-    std::atomic<int32_t> m_sleeping{0};
+    std::atomic<int32_t> m_sleep{kAwake};
+    int32_t m_lastSleep = kAwake;  // the waiter's own
 };
 
 // Entries arriving in a queue that one consumer takes from (the
