@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "option_record_ranges.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "menu/option_record.h"
+#include "character/option/option_record.h"
 
 namespace fuzzsupport {
 

@@ -32,7 +32,7 @@
 #include "item/inventory/item_state.h"
 #include "layout/map/map_floor_info.h"
 #include "layout/map/map_state.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "option_record_ranges.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_file_path.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/game_floor_hookup.h"
 #include "app/game_graphics_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/game_system_hookup.h"
@@ -12,7 +13,7 @@
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
 #include "system/singleton_ptr.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "app/run_control/frame_stats.h"
 #include "act/behavior_factories.h"
 #include "character/character_manager.h"
@@ -157,6 +158,7 @@ void ShutDownResourceLoaders()
 const Application::Step Application::kConstructionSteps[] = {
     // The bottom floor's services come first: the managers made below use them.
     {"system services", [](Application&) { InstallGameSystemServices(); return true; }},
+    {"floor services", [](Application&) { InstallGameFloorServices(); return true; }},
     {"scene", [](Application& a) { a.BuildScene(); return true; }},
     {"height-map hook",
      [](Application&) { qmgl::SetHeightMapHook(&LoadHeightMapSection); return true; }},
@@ -377,6 +379,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
              collision->ReleaseReference();
      }},
     // Once the scene and every manager and resource that reads them are gone.
+    {"floor services", [](Application&) { RemoveGameFloorServices(); }},
     {"system services", [](Application&) { RemoveGameSystemServices(); }},
     {"renderer", [](Application& a) { a.DestroyRenderer(); }},
     {"engine context", [](Application& a) {

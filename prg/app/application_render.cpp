@@ -3,7 +3,7 @@
 // window-change target.
 #include "app/application.h"
 
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "app/run_control/frame_stats.h"
 #include "game/photograph/photograph_manager.h"
 #include "graphics/display_resolution.h"

@@ -13,7 +13,7 @@
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_primitive_sets.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm/rtm_event_player.h"
 

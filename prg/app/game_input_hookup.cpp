@@ -2,7 +2,7 @@
 // answered by the option manager.
 #include "app/game_system_hookup.h"
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/input/input_options.h"
 
 namespace Game {

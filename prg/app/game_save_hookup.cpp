@@ -9,7 +9,7 @@
 #include "layout/common/layout_common_loading_simple.h"
 #include "layout/common/layout_common_window.h"
 #include "layout/screen_data/ghost_data_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/save/save_owners.h"
 #include "system/save/save_services.h"
 

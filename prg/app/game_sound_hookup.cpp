@@ -8,7 +8,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/weather_state.h"
 #include "layout/common/layout_common_fade.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmgl/model/camera.h"
 #include "qmsl/stream/platform_aac_decoder.h"

@@ -5,7 +5,7 @@
 #include "app/application_shell.h"
 #include "app/platform/main_window.h"
 #include "app/path_roots.h"
-#include "app/platform/share_features.h"
+#include "system/platform/share_features.h"
 #include "graphics/display_resolution.h"
 #include "host/os/debug_output.h"
 #include "qmgl/cloth/cloth_part_kinds.h"

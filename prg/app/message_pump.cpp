@@ -1,7 +1,7 @@
 #include "app/message_pump.h"
 
 #include "app/launch_state.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "graphics/present_pacing.h"
 #include "host/os/clock.h"
 #include "host/os/message_queue.h"

@@ -5,7 +5,7 @@
 
 #include "game/player/player_object.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/core/math/trig.h"
 

@@ -2,15 +2,15 @@
 // building objects on demand, destroying them and releasing files.
 #include <algorithm>
 
-#include "app/platform/platform.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
 #include "layout/resource/layout_paths.h"
 #include "layout/resource/texture_data_resource.h"
 #include "layout/layout_system.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/memory/arenas.h"
+#include "system/platform/platform_services.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
@@ -92,7 +92,7 @@ void LayoutManager::LoadKind(int32_t kind, bool counted)
     // The language is read now: a change affects only kinds loaded later.
     char path[kLayoutPathCapacity];
     const int32_t language = Menu::OptionManager::GetInstance()->GetTextLanguage();
-    if (!BuildLayoutPath(kind, language, System::IsRegionalTitleVariant(), path, sizeof(path)))
+    if (!BuildLayoutPath(kind, language, System::IsPlatformRegionalTitleVariant(), path, sizeof(path)))
         return;
     auto* resource =
         System::NewResource<LayoutDataResource>(path, IsImageLayoutKind(kind), IsFinderLayoutKind(kind), kind);

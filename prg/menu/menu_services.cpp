@@ -1,6 +1,6 @@
 #include "menu/menu_services.h"
 
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"

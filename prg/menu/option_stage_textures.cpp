@@ -1,7 +1,7 @@
 #include "menu/option_stage_textures.h"
 
 #include "game/stage/stage_file_data.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "system/loadset/load_set_game_services.h"
 #include "system/loadset/stage_load_set.h"

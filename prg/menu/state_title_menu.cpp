@@ -8,7 +8,7 @@
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
 #include "menu/menu_state_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Menu {
 namespace {

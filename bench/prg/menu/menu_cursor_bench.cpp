@@ -20,7 +20,7 @@
 #include "menu/menu_inside.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_screen.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmx/io/hw_input_manager.h"

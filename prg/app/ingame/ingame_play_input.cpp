@@ -21,7 +21,7 @@
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
 #include "layout/photo/photo_mode_setting_layout.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"

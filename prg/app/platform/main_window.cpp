@@ -1,6 +1,6 @@
 #include "app/platform/main_window.h"
 
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"
 #include "qmgl/core/engine_context.h"

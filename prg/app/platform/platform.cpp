@@ -9,6 +9,7 @@
 #include "app/platform/achievement_table.h"
 #include "app/platform/steam_achievements.h"
 #include "host/store/store.h"
+#include "system/platform/platform_services.h"
 
 namespace System {
 namespace {
@@ -70,6 +71,14 @@ void SetAndStore(host::store::UserStats* userStats, const char* apiName)
 
 bool InitializePlatform()
 {
+    // The floors below ask the platform through the system's services; each
+    // of these answers "nothing" while the platform is not up, as the
+    // services do before they are installed.
+    PlatformServices services;
+    services.unlockAchievement = [](int32_t index) { UnlockAchievement(index); };
+    services.gameLanguage = &GetGameLanguage;
+    services.isRegionalTitleVariant = &IsRegionalTitleVariant;
+    SetPlatformServices(services);
     return host::store::Init();
 }
 

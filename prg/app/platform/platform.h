@@ -16,7 +16,8 @@ namespace System {
 
 class CSteamAchievements;
 
-// Starts the store platform. False ends the program before anything is built.
+// Starts the store platform and installs it as the system's platform
+// services. False ends the program before anything is built.
 bool InitializePlatform();
 
 // Builds the achievements client and sets the regional title variant from

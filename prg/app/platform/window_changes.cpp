@@ -1,6 +1,6 @@
 #include "app/platform/window_changes.h"
 
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "host/os/window.h"
 
 namespace Game {

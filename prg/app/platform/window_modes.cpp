@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/platform/display_mode_search.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "host/os/window.h"
 
 namespace Game {

@@ -14,7 +14,7 @@
 #include "layout/layout_system.h"
 #include "layout/message/msg_manager.h"
 #include "layout/title/layout_company_logo.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "sound/bgm/bgm_stream_control.h"
 #include "sound/sound_aliases.h"
 #include "sound/sound_system.h"

@@ -5,7 +5,7 @@
 #include "app/scene/outgame_services.h"
 #include "app/scene/scene_flow.h"
 #include "layout/title/layout_company_logo.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/memory/arenas.h"
 
 namespace Game {

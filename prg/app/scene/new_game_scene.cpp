@@ -5,7 +5,7 @@
 #include "app/scene/outgame_services.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/common/layout_common_text.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/memory/arenas.h"
 #include "system/memory/game_arena_objects.h"
 

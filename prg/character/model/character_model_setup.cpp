@@ -23,7 +23,7 @@
 #include "qmgl/model/model_object.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "system/memory/arenas.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/collision/shape/collision_aabb.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/memory_allocator.h"

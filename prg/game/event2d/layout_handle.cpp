@@ -8,7 +8,7 @@
 #include "game/player/player_object.h"
 #include "layout/caption/btn_caption_ctrl.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Game::Event2D {
 

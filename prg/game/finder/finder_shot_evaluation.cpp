@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/platform/platform.h"
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "character/character_types.h"
@@ -39,6 +38,7 @@
 #include "item/inventory/item_state.h"
 #include "qmgl/model/camera.h"
 #include "system/milestone_report.h"
+#include "system/platform/platform_services.h"
 
 namespace Game::Player {
 namespace {
@@ -358,7 +358,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     bonus.viewBits = ViewBonusBits(player, world, view, shot.grade, fullLock);
     bonusFlags = ComputeBaseBonusFlags(bonus);
     if (fullLock && story->CountFullLockShot())
-        System::UnlockAchievement(kAchievementFullLocks);
+        System::UnlockPlatformAchievement(kAchievementFullLocks);
 
     const float tolerance = tuning.GetSpecialAngleTolerance();
     const float range = custom->GetAbilityValue(kShotRangeAbility) - (player->GetWetLevel() ? kShotWetRangeLoss : 0.0f);
@@ -429,11 +429,11 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
                 killed = true;
             }
             if (killed) {
-                System::UnlockAchievement(kAchievementKill);
+                System::UnlockPlatformAchievement(kAchievementKill);
                 if (life == ghost->maxHitPoints)
-                    System::UnlockAchievement(kAchievementFullLifeKill);
+                    System::UnlockPlatformAchievement(kAchievementFullLifeKill);
                 if (player->GetWetLevel() && story->CountWetKill())
-                    System::UnlockAchievement(kAchievementWetKills);
+                    System::UnlockPlatformAchievement(kAchievementWetKills);
                 if (life > 0) {
                     System::ReportMilestone("ghost: defeated, type %d, id %u", ghost->GetType(),
                                             static_cast<unsigned>(ghost->GetKey().id));
@@ -521,7 +521,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         } else if (grade == kGradeSpecial) {
             chainActive = true;
             if (story->CountChain())
-                System::UnlockAchievement(kAchievementChains);
+                System::UnlockPlatformAchievement(kAchievementChains);
             chainCount = 0;
             chainTimer = StartChainTimer(power, gripSubject != nullptr);
         }
@@ -576,7 +576,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             circle->MarkFragmentCaptured();
 
     if (kills >= 2)
-        System::UnlockAchievement(kAchievementDoubleKill);
+        System::UnlockPlatformAchievement(kAchievementDoubleKill);
     bonusFlags = ComputeKillBonusFlags(bonusFlags, kills, kills > 0 && lowestKill <= kOverkillHitPoints, lensKind);
 
     // The photo kind.
@@ -604,12 +604,12 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             photoKind = 4;
     }
     if (photoKind == 7 && custom->GetEquippedFilm() == 4)
-        System::UnlockAchievement(kAchievementFilmFourHint);
+        System::UnlockPlatformAchievement(kAchievementFilmFourHint);
     if (photoKind == 4) {
         repeatSubjectCount = subject != nullptr && subject == repeatSubject ? repeatSubjectCount + 1 : 1;
         repeatSubject = subject;
         if (repeatSubjectCount >= kRepeatSubjectShots)
-            System::UnlockAchievement(kAchievementRepeatSubject);
+            System::UnlockPlatformAchievement(kAchievementRepeatSubject);
     } else {
         repeatSubjectCount = 0;
     }

@@ -1,8 +1,8 @@
-#include "app/platform/platform.h"
 #include "app/scene/scene_selection.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"
+#include "system/platform/platform_services.h"
 #include "system/save/save_data_manager.h"
 
 namespace Game::Story {
@@ -79,7 +79,7 @@ int32_t StoryManager::RecordMissionClear()
 
     const int32_t achievement = MissionClearAchievement(m, m_achievementMark);
     if (achievement >= 0)
-        System::UnlockAchievement(achievement);
+        System::UnlockPlatformAchievement(achievement);
     SecretRelease::SecretReleaseManager::GetInstance()->EvaluateSecrets();
 
     Links::SetStoryStep(-1);

@@ -1,8 +1,8 @@
 #include "layout/art_book/dab_chapter_top_layout.h"
 
-#include "app/platform/platform.h"
 #include "layout/art_book/dab_chapter_cover_names.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
+#include "system/platform/platform_services.h"
 
 namespace Layout {
 namespace {
@@ -23,7 +23,7 @@ void DABChapterTopLayout::Setup()
     BindDABHandle(m_title, GetLayoutInstance());
     LayoutObject& main = Main();
     main.SetPaneVisible("ChapterCover_sample", false);
-    if (System::IsRegionalTitleVariant() &&
+    if (System::IsPlatformRegionalTitleVariant() &&
         Menu::OptionManager::GetInstance()->GetTextLanguage() == kEnglishTextLanguage) {
         for (int32_t chapter = 0; chapter < kDABChapterCount; ++chapter)
             main.SetPaneTexture(DABCoverLogoPane(chapter), DABCoverEnglishLogoTexture(chapter), kCoverTextureSlot);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/platform/platform.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
+#include "system/platform/platform_services.h"
 
 namespace Layout {
 namespace {
@@ -94,7 +94,7 @@ void DABTopLayout::Setup()
 void DABTopLayout::WriteTexts()
 {
     const uint16_t language = Menu::OptionManager::GetInstance()->GetTextLanguage();
-    const bool regional = System::IsRegionalTitleVariant();
+    const bool regional = System::IsPlatformRegionalTitleVariant();
     const bool regionalTitles = IsChineseText(language) || (language == kTopEnglish && regional);
     const int32_t base = regionalTitles ? kTopRegionalTitleBase : kTopTitleBase;
     LayoutObject& main = Main();

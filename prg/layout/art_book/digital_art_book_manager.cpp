@@ -4,11 +4,11 @@
 #include <iterator>
 #include <new>
 
-#include "app/platform/platform.h"
+#include "system/platform/platform_services.h"
 #include "system/singleton_ptr.h"
 #include "layout/art_book/digital_art_book_tables.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Layout {
 namespace {
@@ -117,7 +117,7 @@ void DigitalArtBookManager::SelectBook(int32_t selected)
 {
     const uint16_t language = Menu::OptionManager::GetInstance()->GetTextLanguage();
     const bool alternative =
-        System::IsRegionalTitleVariant() || language == kArtBookTraditionalChinese || language == kArtBookSimplifiedChinese;
+        System::IsPlatformRegionalTitleVariant() || language == kArtBookTraditionalChinese || language == kArtBookSimplifiedChinese;
     DigitalArtBookTable table;
     switch (selected) {
     case kArtworkBook:

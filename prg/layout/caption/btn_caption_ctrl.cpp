@@ -4,7 +4,7 @@
 
 #include "app/pause_manager.h"
 #include "game/touch/touchmode_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"

@@ -12,7 +12,7 @@
 #include "layout/layout_system.h"
 #include "layout/message/msg_manager.h"
 #include "layout/object/layout_panes.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"

@@ -10,7 +10,7 @@
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "layout/object/layout_panes.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/math/trig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/pane/pane.h"

@@ -6,7 +6,7 @@
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Layout {
 namespace {

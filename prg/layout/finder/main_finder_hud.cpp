@@ -24,7 +24,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/finder/main_finder_layout.h"
 #include "layout/object/layout_panes.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace Layout {

@@ -10,7 +10,7 @@
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Layout {
 namespace {

@@ -1,7 +1,7 @@
 #include "layout/ingame_window/terop_text.h"
 
 #include "layout/text/text_sequences.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Layout {
 namespace {

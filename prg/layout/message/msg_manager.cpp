@@ -9,7 +9,7 @@
 #include "layout/layout_manager.h"
 #include "layout/message/msg_data_resource.h"
 #include "qmgl/core/file/load_report.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_manager.h"

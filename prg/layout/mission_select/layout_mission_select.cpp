@@ -12,7 +12,7 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/mission_select/mission_select_texts.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace Layout {

@@ -6,7 +6,7 @@
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "layout/option/option_top_tables.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 

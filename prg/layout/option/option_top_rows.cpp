@@ -6,7 +6,7 @@
 
 #include "layout/option/option_top_layout.h"
 #include "layout/option/option_top_tables.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Layout {
 namespace {

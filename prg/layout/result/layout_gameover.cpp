@@ -8,7 +8,7 @@
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
 #include "layout/message/msg_text_ids.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/save/save_data_manager.h"
 
 namespace Layout {

@@ -10,7 +10,7 @@
 #include "layout/layout_manager.h"
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_text_ids.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "system/input/input.h"
 

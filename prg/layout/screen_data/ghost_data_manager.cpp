@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/platform/platform.h"
+#include "system/platform/platform_services.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
@@ -104,9 +104,9 @@ int32_t CountDistinctGroups(bool revealedOnly)
 void CheckCompletionAchievements()
 {
     if (GhostDataManager::GetCompletionPercent(2) == 100)
-        System::UnlockAchievement(kCategory2Achievement);
+        System::UnlockPlatformAchievement(kCategory2Achievement);
     if (GhostDataManager::GetCompletionPercent(3) == 100)
-        System::UnlockAchievement(kCategory3Achievement);
+        System::UnlockPlatformAchievement(kCategory3Achievement);
 }
 
 void Register(int32_t entry)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/os/keyboard_layout.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/input/input.h"
 
 namespace Layout {

@@ -1,7 +1,7 @@
 #include "layout/text/font_system.h"
 
 #include "system/singleton_ptr.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/memory/arenas.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/resource_loader.h"

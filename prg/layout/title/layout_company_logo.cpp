@@ -1,13 +1,13 @@
 #include "layout/title/layout_company_logo.h"
 
-#include "app/platform/platform.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "system/input/input.h"
+#include "system/platform/platform_services.h"
 
 namespace Layout {
 namespace {
@@ -42,7 +42,7 @@ LayoutCompanyLogo* GetLayoutCompanyLogo()
     if (manager == nullptr)
         return nullptr;
     const int32_t kind =
-        CompanyLogoKind(System::IsRegionalTitleVariant(), Menu::OptionManager::GetInstance()->GetTextLanguage());
+        CompanyLogoKind(System::IsPlatformRegionalTitleVariant(), Menu::OptionManager::GetInstance()->GetTextLanguage());
     return manager->GetLayout<LayoutCompanyLogo>(kind);
 }
 

@@ -3,7 +3,7 @@
 #include "layout/art_book/dab_layout_aliases.h"
 #include "menu/art_book/state_art_work.h"
 #include "menu/menu_services.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace Menu {

@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Menu {
 namespace {

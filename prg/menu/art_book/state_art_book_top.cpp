@@ -1,6 +1,6 @@
 #include "menu/art_book/state_art_book_top.h"
 
-#include "app/platform/share_features.h"
+#include "system/platform/share_features.h"
 #include "layout/art_book/dab_layout_aliases.h"
 #include "layout/art_book/digital_art_book_manager.h"
 #include "layout/common/layout_common_fade.h"

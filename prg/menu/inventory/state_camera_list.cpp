@@ -1,6 +1,5 @@
 #include "menu/inventory/state_camera_list.h"
 
-#include "app/platform/platform.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/inventory/camera_tables.h"
@@ -10,6 +9,7 @@
 #include "layout/message/msg_manager.h"
 #include "menu/inventory/lens_equip_rule.h"
 #include "menu/menu_services.h"
+#include "system/platform/platform_services.h"
 
 namespace Menu {
 namespace {
@@ -395,7 +395,7 @@ void StateCameraList::OnCancel()
         if (m_camera != nullptr)
             m_camera->Close();
         if (CameraFinder()->IsFullyUpgraded())
-            System::UnlockAchievement(kFullyEnhancedAchievement);
+            System::UnlockPlatformAchievement(kFullyEnhancedAchievement);
         RequestBack();
         m_closeRequested = true;
         services->PlaySe(kCameraSoundCancel);

@@ -3,7 +3,7 @@
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_input.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/input/input.h"
 
 namespace Menu {

@@ -6,7 +6,7 @@
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
 #include "menu/option/option_page.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/input/input.h"
 
 namespace Menu {

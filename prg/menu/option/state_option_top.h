@@ -11,7 +11,7 @@
 
 #include "menu/menu_screen.h"
 #include "menu/option/option_page.h"
-#include "menu/option_record.h"
+#include "character/option/option_record.h"
 
 namespace Layout {
 class OptionTopLayout;

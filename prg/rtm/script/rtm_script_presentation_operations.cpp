@@ -5,7 +5,7 @@
 #include "layout/cutscene/layout_staff_credit.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm/rtm_event_player.h"

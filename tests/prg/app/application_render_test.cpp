@@ -9,7 +9,7 @@
 #include <new>
 
 #include "app/program_entry.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "graphics/display_resolution.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"

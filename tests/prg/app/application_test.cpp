@@ -16,7 +16,7 @@
 #include "app/platform/platform.h"
 #include "app/program_entry.h"
 #include "system/singleton_ptr.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
@@ -45,7 +45,7 @@
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
 #include "layout/map/map_string.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/script/script_allocator.h"
@@ -355,7 +355,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
     ASSERT_EQ(Run(), 0);
 
     const std::vector<std::string> construction = {
-        "system services", "scene", "height-map hook", "collision system", "renderer", "display output",
+        "system services", "floor services", "scene", "height-map hook", "collision system", "renderer", "display output",
         "system information", "achievements", "input", "vibration reset",
         "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
@@ -374,7 +374,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "story manager", "load-set manager", "resource loaders", "setup-queue flush",
         "singleton invalidation", "input", "system information", "platform",
         "single-instance mutex", "scene", "camera manager", "frame records", "events and locks",
-        "collision system", "system services", "renderer", "engine context", "app done"};
+        "collision system", "floor services", "system services", "renderer", "engine context", "app done"};
     EXPECT_EQ(m_observed.construction, construction);
     EXPECT_EQ(m_observed.destruction, destruction);
     EXPECT_TRUE(m_observed.areaMappersInstalled) << "light areas get the game's shadow mappers";

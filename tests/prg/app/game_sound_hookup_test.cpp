@@ -18,7 +18,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "graphics/model/model_operation_table.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "sound/game_sound_services.h"
 #include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_resource_manager.h"

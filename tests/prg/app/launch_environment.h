@@ -11,7 +11,7 @@
 
 #include "app/platform/platform.h"
 #include "app/scene/scene_state.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "graphics/display_resolution.h"
 #include "host/os/message_queue.h"
 #include "host/os/file/user_folder.h"

@@ -14,7 +14,7 @@
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
 #include "system/singleton_ptr.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
 #include "graphics/display_resolution.h"

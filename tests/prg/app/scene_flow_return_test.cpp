@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/script_variables.h"

@@ -14,7 +14,7 @@
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "layout/finder/filament_layout.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/model/camera.h"
 #include "support/item/search_target_rig.h"

@@ -6,7 +6,7 @@
 #include "host/gpu/context/context.h"
 #include "host/gpu/device.h"
 #include "host/gpu/display/display_setup.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/recording_allocator.h"

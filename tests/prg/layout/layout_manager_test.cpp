@@ -24,7 +24,7 @@
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/ingame_window/layout_popup_tv.h"
 #include "layout/layout_system.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_player_scope.h"
 

@@ -18,7 +18,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
 #include "layout/resource/layout_shader_package.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_system_files.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"

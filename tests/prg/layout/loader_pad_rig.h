@@ -11,7 +11,7 @@
 
 #include "host/os/foreground_window.h"
 #include "host/pad/headless_backend.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmx/io/hw_input_manager.h"
 #include "qmx/io/virtual_pad.h"

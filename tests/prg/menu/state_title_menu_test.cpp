@@ -15,7 +15,7 @@
 #include "layout/title/layout_title.h"
 #include "menu/menu_cursor_memory.h"
 #include "menu/menu_state_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "host/pad/pad_types.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "support/layout/common_fade_scope.h"

@@ -8,7 +8,7 @@
 
 #include "app/platform/platform.h"
 #include "system/singleton_ptr.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "sound_rig.h"
 
 namespace soundtest {

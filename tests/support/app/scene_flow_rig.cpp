@@ -5,7 +5,7 @@
 #include "app/path_roots.h"
 #include "app/platform/main_window.h"
 #include "app/platform/platform.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "app/scene/scene_state.h"
 #include "character/character_types.h"
 #include "host/os/file/user_folder.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "support/content/template_content.h"
 #include "support/save/save_image_builder.h"
 

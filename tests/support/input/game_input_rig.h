@@ -12,7 +12,7 @@
 #include <span>
 
 #include "app/game_system_hookup.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmx/io/hw_input_manager.h"
 #include "support/input/input_environment.h"
 #include "support/input/pad_action_probe.h"

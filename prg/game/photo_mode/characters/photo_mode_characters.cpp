@@ -19,7 +19,7 @@
 #include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
-#include "menu/option_record.h"
+#include "character/option/option_record.h"
 #include "qmgl/model/camera.h"
 
 namespace Game::PhotoMode {

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/platform/platform.h"
+#include "system/platform/platform_services.h"
 #include "system/singleton_ptr.h"
 #include "game/player/costume_data.h"
 #include "game/story/start_point.h"
@@ -180,7 +180,7 @@ bool AllScoredMissionsTopped()
 bool EarnWithAchievement(bool earned, int32_t achievement)
 {
     if (earned)
-        System::UnlockAchievement(achievement);
+        System::UnlockPlatformAchievement(achievement);
     return earned;
 }
 
@@ -232,7 +232,7 @@ void SecretReleaseManager::EvaluateSecrets()
     }
     for (const MoviePairAchievement& pair : kMoviePairs)
         if (MoviesWatched(pair.movies))
-            System::UnlockAchievement(pair.achievement);
+            System::UnlockPlatformAchievement(pair.achievement);
 }
 
 int32_t SecretReleaseManager::NewSecret(int32_t n) const

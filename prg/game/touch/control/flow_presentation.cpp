@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "act/model_motion_lookup.h"
-#include "app/platform/platform.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
@@ -26,6 +25,7 @@
 #include "qmgl/model/animation/g1a_animation.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
+#include "system/platform/platform_services.h"
 
 namespace Game::Touchmode {
 
@@ -453,7 +453,7 @@ void FlowControl::EnterOut(TickContext*)
         Story::StoryManager* story = Story::StoryManager::GetInstance();
         const int32_t count = story->GetHelperEscapeCount() + 1;
         if (count >= kEscapesForAchievement)
-            System::UnlockAchievement(kEscapeAchievement);
+            System::UnlockPlatformAchievement(kEscapeAchievement);
         if (count <= kEscapesForAchievement)
             story->SetHelperEscapeCount(count);
     }

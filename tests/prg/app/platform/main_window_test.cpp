@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "host/gpu/display/display_setup.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"

@@ -13,6 +13,7 @@
 #include "host/store/store.h"
 #include "host/store/store_script.h"
 #include "support/temp_directory.h"
+#include "system/platform/platform_services.h"
 
 namespace {
 
@@ -289,6 +290,28 @@ TEST_F(PlatformTest, MissingInterfacesMakeTheirOperationsDoNothing)
     const std::vector<std::string> log = RunPasses(200);
     EXPECT_EQ(Count(log, "RequestCurrentStats"), 0);
     EXPECT_EQ(Count(log, "StoreStats"), 0);
+}
+
+// The floors below the application reach the platform only through the
+// system's services: before the platform starts they answer "nothing",
+// once it has started they are the platform's own answers.
+TEST_F(PlatformTest, StartingThePlatformInstallsItAsTheSystemsServices)
+{
+    System::SetPlatformServices(System::PlatformServices{});
+    EXPECT_EQ(System::GetPlatformGameLanguage(), nullptr);
+    EXPECT_FALSE(System::IsPlatformRegionalTitleVariant());
+    System::UnlockPlatformAchievement(34);
+
+    store::Script script;
+    script.language = "french";
+    script.country = "US";
+    StartUp(script);
+    store::TakeCallLog();
+    EXPECT_STREQ(System::GetPlatformGameLanguage(), "french");
+    EXPECT_TRUE(System::IsPlatformRegionalTitleVariant());
+    System::UnlockPlatformAchievement(34);
+    EXPECT_EQ(store::TakeCallLog(),
+              (std::vector<std::string>{"SetAchievement NEW_ACHIEVEMENT_2_2", "StoreStats"}));
 }
 
 TEST_F(PlatformTest, StartUpFailureAndShutdownOrder)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/platform/main_window.h"
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 #include "host/gpu/display/display_setup.h"
 #include "host/os/message_queue.h"
 #include "host/os/window.h"

@@ -17,7 +17,7 @@
 #include "layout/text/font_system.h"
 #include "layout/layout_manager.h"
 #include "layout/layout_system.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"

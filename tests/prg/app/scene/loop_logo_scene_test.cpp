@@ -10,7 +10,7 @@
 #include "host/os/file/user_folder.h"
 #include "host/store/store_script.h"
 #include "layout/title/layout_company_logo.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/app/scene/outgame_scene_rig.h"
 #include "support/temp_directory.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene/new_game_scene_impl.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/app/scene/outgame_scene_rig.h"
 #include "support/arena_exhaustion.h"
 

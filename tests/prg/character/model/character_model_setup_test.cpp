@@ -9,7 +9,7 @@
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_joints.h"
 #include "graphics/frame/render_frame.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/model/g1m_model_fixture.h"
 #include "system/memory/arenas.h"

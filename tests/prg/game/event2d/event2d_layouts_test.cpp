@@ -14,7 +14,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_ctrl.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "layout/resource/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"

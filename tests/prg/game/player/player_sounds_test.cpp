@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/sound/game_sound_rig.h"
 #include "qmx/io/hw_input_manager.h"
 #include "sound/se/se_slot.h"

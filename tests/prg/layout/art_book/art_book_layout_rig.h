@@ -15,7 +15,7 @@
 #include "host/store/store.h"
 #include "host/store/store_script.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/animation/animation.h"

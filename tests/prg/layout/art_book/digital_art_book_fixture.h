@@ -12,7 +12,7 @@
 #include "system/singleton_ptr.h"
 #include "layout/art_book/digital_art_book_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "layout/resource/texture_data_resource.h"
 #include "prg/system/loader_fixture.h"
 #include "support/layout/fmsg_writer.h"

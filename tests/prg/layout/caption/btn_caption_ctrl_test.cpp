@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/pause_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/caption/caption_rig.h"
 #include "support/input/pad_action_probe.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "layout/caption/btn_caption_keys.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/caption/caption_rig.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 

@@ -16,7 +16,7 @@
 #include "game/filament.h"
 #include "game/filament_manager.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_player_scope.h"
 #include "prg/layout/screen_layout_rig.h"

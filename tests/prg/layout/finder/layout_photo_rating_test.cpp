@@ -18,7 +18,7 @@
 #include "system/singleton_ptr.h"
 #include "layout/layout_system.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/layout_player_scope.h"
 #include "prg/layout/screen_layout_rig.h"

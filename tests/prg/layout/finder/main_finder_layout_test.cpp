@@ -26,7 +26,7 @@
 #include "layout/finder/finder_target_counter.h"
 #include "layout/finder/gauge/finder_wet_gauge.h"
 #include "layout/layout_draw_item.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/finder/main_finder_rig.h"
 #include "system/memory/arenas.h"
 

@@ -15,7 +15,7 @@
 #include "support/layout/inventory_rows.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
 #include "support/layout/fmsg_writer.h"

@@ -11,7 +11,7 @@
 
 #include "system/singleton_ptr.h"
 #include "layout/message/msg_data_resource.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/system/loader_fixture.h"
 #include "support/layout/fmsg_writer.h"
 

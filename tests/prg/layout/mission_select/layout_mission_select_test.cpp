@@ -14,7 +14,7 @@
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/screen_data/mission_data_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/game/start_point_scope.h"

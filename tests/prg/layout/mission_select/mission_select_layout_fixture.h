@@ -14,7 +14,7 @@
 #include <string>
 
 #include "layout/object/layout_object.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmx/io/hw_input_manager.h"

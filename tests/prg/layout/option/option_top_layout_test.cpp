@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "layout/option/option_top_tables.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/menu/menu_state_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "qmgl/scl/animation/animation_data.h"

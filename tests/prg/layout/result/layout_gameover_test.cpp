@@ -16,7 +16,7 @@
 #include "layout/object/layout_object.h"
 #include "layout/message/msg_manager.h"
 #include "layout/message/msg_text_ids.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/scl/pane/pane.h"

@@ -18,7 +18,7 @@
 #include "layout/layout_manager.h"
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/loader_pad_rig.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/os/keyboard_layout.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "support/input/game_input_rig.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/system/loader_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/share_features.h"
+#include "system/platform/share_features.h"
 #include "prg/menu/art_book/art_book_state_rig.h"
 
 namespace {

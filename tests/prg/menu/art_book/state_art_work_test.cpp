@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/menu/art_book/art_book_state_rig.h"
 
 namespace {

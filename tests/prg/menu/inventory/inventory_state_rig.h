@@ -22,7 +22,7 @@
 #include "prg/layout/inventory/inventory_layout_fixture.h"
 #include "prg/menu/menu_state_rig.h"
 #include "qmx/io/hw_input_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "support/input/input_environment.h"
 #include "system/input/input.h"
 #include "support/layout/inventory_layout_builder.h"

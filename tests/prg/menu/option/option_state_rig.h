@@ -15,8 +15,8 @@
 #include "menu/option/state_option_graphic.h"
 #include "menu/option/state_option_key_config.h"
 #include "menu/option/state_option_top.h"
-#include "menu/option_manager.h"
-#include "prg/menu/applied_options_reset.h"
+#include "character/option/option_manager.h"
+#include "prg/character/option/applied_options_reset.h"
 #include "prg/menu/menu_state_rig.h"
 #include "support/layout/recording_option_layout.h"
 

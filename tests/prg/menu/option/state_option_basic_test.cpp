@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "menu/camera_option_sink.h"
+#include "character/option/camera_option_sink.h"
 #include "prg/menu/option/option_state_rig.h"
 
 namespace {

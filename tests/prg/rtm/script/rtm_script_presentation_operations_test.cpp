@@ -9,7 +9,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "support/rtm/rtm_operation_rig.h"
 #include "system/input/vibrate_manager.h"
 

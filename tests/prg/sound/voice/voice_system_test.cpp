@@ -20,7 +20,7 @@
 #include "game/environment/light/local_light_loading.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
 #include "app/pause_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/streampool/stream_voice_pool.h"
 #include "host/os/clock.h"

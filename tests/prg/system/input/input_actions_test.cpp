@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/game_system_hookup.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "system/input/input.h"

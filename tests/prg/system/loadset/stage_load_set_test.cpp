@@ -6,7 +6,7 @@
 #include "game/environment/area_data_resources.h"
 #include "game/stage/stage_file_data.h"
 #include "load_set_kinds_fixture.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "qmgl/device/texture/texture.h"
 #include "system/loadset/load_set_game_services.h"
 #include "system/loadset/stage_load_set.h"

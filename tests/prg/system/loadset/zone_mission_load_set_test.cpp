@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "load_set_kinds_fixture.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"

@@ -18,7 +18,7 @@
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
 #include "support/layout/common_fade_scope.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "menu/option_record.h"
+#include "character/option/option_record.h"
 
 namespace qmgl {
 class CTextureSet;
@@ -188,7 +188,7 @@ public:
     // 0 "japanese" (and no name), 1 otherwise.
     static uint16_t VoiceLanguageFromPlatform();
 
-    // Where the camera settings go (null: the camera manager).
+    // Where the camera settings go (null: the installed game services' sink).
     void SetCameraOptionSink(CameraOptionSink* sink) { m_cameraSink = sink; }
     // The start-up value that texture quality 2 stands for (0.0).
     void SetStartupTextureValue(float value) { m_startupTextureValue = value; }

@@ -1,7 +1,8 @@
 // Menu::CameraOptionSink: where the option record hands its camera
 // settings: the invert switches and the turning-speed settings of the
 // normal and the Finder cameras, and the further Finder factor. The
-// default sink is the camera manager; tests put a recorder in its place.
+// game installs the camera manager as the default sink
+// (OptionGameServices); tests put a recorder in its place.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -1,6 +1,6 @@
-#include "menu/option_frame.h"
+#include "character/option/option_frame.h"
 
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 namespace Menu {
 

@@ -8,8 +8,8 @@
 #include "app/platform/platform.h"
 #include "graphics/frame/render_frame.h"
 #include "host/store/store_script.h"
-#include "menu/option_frame.h"
-#include "menu/option_manager.h"
+#include "character/option/option_frame.h"
+#include "character/option/option_manager.h"
 #include "qmgl/device/texture/texture.h"
 
 namespace {

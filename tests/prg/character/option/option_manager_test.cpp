@@ -1,4 +1,4 @@
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 #include <gtest/gtest.h>
 

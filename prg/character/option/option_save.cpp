@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/postfx/post_effect_switches.h"
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 #include "system/milestone_report.h"
 
 namespace Menu {

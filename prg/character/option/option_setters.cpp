@@ -1,7 +1,7 @@
 // The option record's range-checked setters: a value out of range leaves
 // the field as it is; a stored value that drives another part of the game
 // is handed on at once.
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 #include <cmath>
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "graphics/postfx/post_effect_switches.h"
-#include "menu/camera_option_sink.h"
-#include "menu/option_manager.h"
-#include "prg/menu/applied_options_reset.h"
+#include "character/option/camera_option_sink.h"
+#include "character/option/option_manager.h"
+#include "prg/character/option/applied_options_reset.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_system.h"
 #include "support/app/game_system_services_scope.h"

@@ -1,8 +1,8 @@
-#include "menu/option_manager.h"
+#include "character/option/option_manager.h"
 
 #include <cstring>
 
-#include "app/platform/platform.h"
+#include "system/platform/platform_services.h"
 #include "system/singleton_ptr.h"
 
 namespace Menu {
@@ -37,7 +37,7 @@ OptionManager* OptionManager::GetInstance()
 
 uint16_t OptionManager::LanguageFromPlatform()
 {
-    const char* name = System::GetGameLanguage();
+    const char* name = System::GetPlatformGameLanguage();
     if (name == nullptr)
         return 0;
     for (const PlatformLanguage& entry : kPlatformLanguages)
@@ -48,7 +48,7 @@ uint16_t OptionManager::LanguageFromPlatform()
 
 uint16_t OptionManager::VoiceLanguageFromPlatform()
 {
-    const char* name = System::GetGameLanguage();
+    const char* name = System::GetPlatformGameLanguage();
     return name == nullptr || std::strcmp(name, kJapaneseName) == 0 ? kVoiceJapanese : kVoiceEnglish;
 }
 
@@ -57,7 +57,7 @@ uint16_t OptionManager::GetTextLanguage()
     if (m_record.textLanguage == kLanguageNotChosen) {
         // Before the platform is up there is nothing to derive from: read
         // Japanese and ask again next time.
-        if (System::GetGameLanguage() == nullptr)
+        if (System::GetPlatformGameLanguage() == nullptr)
             return 0;
         m_record.textLanguage = LanguageFromPlatform();
     }
@@ -67,7 +67,7 @@ uint16_t OptionManager::GetTextLanguage()
 uint16_t OptionManager::GetVoiceLanguage()
 {
     if (m_record.voiceLanguage == kLanguageNotChosen) {
-        if (System::GetGameLanguage() == nullptr)
+        if (System::GetPlatformGameLanguage() == nullptr)
             return kVoiceJapanese;
         m_record.voiceLanguage = VoiceLanguageFromPlatform();
     }

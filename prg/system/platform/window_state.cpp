@@ -1,4 +1,4 @@
-#include "app/platform/window_state.h"
+#include "system/platform/window_state.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/platform/share_features.h"
+#include "system/platform/share_features.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,10 @@
 // parameters).
 #include <algorithm>
 
-#include "game/camera/camera_manager.h"
-#include "game/player/player_aim.h"
+#include "character/option/camera_option_sink.h"
+#include "character/option/option_game_services.h"
+#include "character/option/option_manager.h"
 #include "graphics/frame/render_frame.h"
-#include "menu/camera_option_sink.h"
-#include "menu/option_manager.h"
 #include "qmgl/device/texture/texture.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_system.h"
@@ -40,31 +39,23 @@ float SpeedSetting(uint8_t value)
     return (static_cast<float>(value) - kSpeedNeutral) / kSpeedSpan;
 }
 
-class CameraManagerSink final : public CameraOptionSink {
-public:
-    void SetOptionA(bool invert) override { Game::Camera::CameraManager::SetOptionA(invert); }
-    void SetOptionB(bool invert) override { Game::Camera::CameraManager::SetOptionB(invert); }
-    void SetInvertFinderY(bool invert) override { Game::Camera::CameraManager::SetInvertFinderY(invert); }
-    void SetInvertFinderX(bool invert) override { Game::Camera::CameraManager::SetInvertFinderX(invert); }
-    void SetCameraSpeedY(float w) override { Game::Camera::CameraManager::SetCameraSpeedY(w); }
-    void SetCameraSpeedX(float w) override { Game::Camera::CameraManager::SetCameraSpeedX(w); }
-    void SetFinderSpeedY(float w) override { Game::Camera::CameraManager::SetFinderSpeedY(w); }
-    void SetFinderSpeedX(float w) override { Game::Camera::CameraManager::SetFinderSpeedX(w); }
-    void SetFinderSpeedFactor(float factor) override { Game::Camera::CameraManager::SetFinderSpeedFactor(factor); }
-};
-
-CameraManagerSink g_cameraManagerSink;
+OptionGameServices g_optionGameServices;
 
 }  // namespace
 
+void SetOptionGameServices(const OptionGameServices& services) { g_optionGameServices = services; }
+
+const OptionGameServices& GetOptionGameServices() { return g_optionGameServices; }
+
 CameraOptionSink* OptionManager::CameraSink() const
 {
-    return m_cameraSink != nullptr ? m_cameraSink : &g_cameraManagerSink;
+    return m_cameraSink != nullptr ? m_cameraSink : g_optionGameServices.cameras;
 }
 
 void OptionManager::ApplyControlType() const
 {
-    Game::Player::SetControlTypeOption(m_record.controlType == 0 ? 1 : 0);
+    if (g_optionGameServices.setControlType != nullptr)
+        g_optionGameServices.setControlType(m_record.controlType == 0 ? 1 : 0);
 }
 
 void OptionManager::ApplyVibration() const
@@ -81,6 +72,8 @@ void OptionManager::ApplyVibration() const
 void OptionManager::ApplyInvertSwitches() const
 {
     CameraOptionSink* sink = CameraSink();
+    if (sink == nullptr)
+        return;
     sink->SetOptionA(m_record.invertCameraY != 0);
     sink->SetOptionB(m_record.invertCameraX != 0);
     sink->SetInvertFinderY(m_record.invertFinderY != 0);
@@ -90,6 +83,8 @@ void OptionManager::ApplyInvertSwitches() const
 void OptionManager::ApplyCameraSpeeds() const
 {
     CameraOptionSink* sink = CameraSink();
+    if (sink == nullptr)
+        return;
     sink->SetCameraSpeedY(SpeedSetting(m_record.cameraSpeedY));
     sink->SetCameraSpeedX(SpeedSetting(m_record.cameraSpeedX));
     sink->SetFinderSpeedY(SpeedSetting(m_record.finderSpeedY));
