@@ -1,6 +1,7 @@
 #include "qmsl/stream/aac_decoder.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "host/audio/aac_rates.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 // Set before sources start (at start-up, or by a test); read by Start.
 AacDecoderFactory g_factory;
+std::mutex g_factoryLock;
 
 // The index that means "none of the table's rates".
 constexpr uint32_t kNoFrequencyIndex = 15;
@@ -49,11 +51,13 @@ private:
 
 void SetAacDecoderFactory(const AacDecoderFactory& factory)
 {
+    const std::lock_guard<std::mutex> hold(g_factoryLock);
     g_factory = factory;
 }
 
-const AacDecoderFactory& GetAacDecoderFactory()
+AacDecoderFactory GetAacDecoderFactory()
 {
+    const std::lock_guard<std::mutex> hold(g_factoryLock);
     return g_factory;
 }
 

@@ -47,9 +47,11 @@ struct AacDecoderFactory {
     void* user = nullptr;
 };
 
-// The process's factory; a default (empty) one makes no decoder.
+// The process's factory; a default (empty) one makes no decoder. Set on
+// one thread while a stream's thread starts its decoders: both take a
+// lock, and Get gives a copy.
 void SetAacDecoderFactory(const AacDecoderFactory& factory);
-const AacDecoderFactory& GetAacDecoderFactory();
+AacDecoderFactory GetAacDecoderFactory();
 
 // Writes the decoder's user data for core rate `coreRate` and output rate
 // `outputRate` (SBR when they differ) with `channels` channels; its size

@@ -256,7 +256,8 @@ Result CQmslAacSource::Open(CQmslStrFile* file, uint64_t offset)
 
 Result CQmslAacSource::CreateDecoders()
 {
-    const AacDecoderFactory& factory = GetAacDecoderFactory();
+    m_decoderFactory = GetAacDecoderFactory();
+    const AacDecoderFactory& factory = m_decoderFactory;
     if (factory.create == nullptr)
         return kErrorFail;
     uint8_t userData[17];
@@ -291,7 +292,7 @@ Result CQmslAacSource::CreateDecoders()
 
 void CQmslAacSource::ReleaseDecoders()
 {
-    const AacDecoderFactory& factory = GetAacDecoderFactory();
+    const AacDecoderFactory& factory = m_decoderFactory;
     for (IAacDecoder*& decoder : m_decoders) {
         if (decoder != nullptr && factory.destroy != nullptr)
             factory.destroy(decoder, factory.user);

@@ -22,6 +22,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmsl/stream/aac_decoder.h"
 #include "qmsl/stream/stream_source.h"
 
 namespace qmsl {
@@ -115,6 +116,10 @@ private:
     bool m_drained = false;
     uint32_t m_fedWithoutOutput = 0;  // packets fed since the decoders last gave output
     IAacDecoder* m_decoders[kMaxAacStreams] = {};
+    // The factory that made the decoders, which also ends them: the one
+    // installed may change while a stream plays (the program removes its
+    // own at shutdown, before the streams are closed).
+    AacDecoderFactory m_decoderFactory{};
     uint32_t m_discard = 0;
     bool m_monoAsStereo = false;
     uint8_t* m_ringStart = nullptr;

@@ -420,6 +420,36 @@ TEST_F(AacSourceTest, WithoutADecoderStartFails)
     EXPECT_EQ(tooSmall.Open(&disk, 0), kErrorFail);
 }
 
+// Mended: the decoders were ended by whatever factory was installed when
+// the stream stopped, so a program that removed its factory at shutdown
+// before its streams closed leaked every decoder of a playing stream. The
+// factory that made them ends them.
+TEST_F(AacSourceTest, TheFactoryThatMadeTheDecodersEndsThem)
+{
+    const std::vector<uint8_t> bytes = WriteQmac({});
+    CQmslStrFile memory;
+    ASSERT_EQ(memory.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    {
+        CQmslAacSource source(nullptr, 0);
+        ASSERT_EQ(source.Open(&memory, 0), kOk);
+        ASSERT_EQ(source.Start(0, ~0u), kOk);
+        ASSERT_GT(log.made, 0);
+        SetAacDecoderFactory({});
+        EXPECT_EQ(source.Stop(), kOk);
+        EXPECT_EQ(log.destroyed, log.made);
+        // A start under another factory ends the first one's decoders with
+        // it, and its own with its own.
+        FakeLog other;
+        SetAacDecoderFactory({&MakeFake, &DestroyFake, &other});
+        ASSERT_EQ(source.Start(0, ~0u), kOk);
+        SetAacDecoderFactory({&MakeFake, &DestroyFake, &log});
+        ASSERT_EQ(source.Start(0, ~0u), kOk);
+        EXPECT_EQ(other.destroyed, other.made);
+        SetAacDecoderFactory({});
+    }
+    EXPECT_EQ(log.destroyed, log.made);
+}
+
 // The decode thread cannot deliver after a failed read: SubmitNext gives up
 // instead of waiting for ever.
 TEST_F(AacSourceTest, FailedReadEndsTheWaitForPackets)
