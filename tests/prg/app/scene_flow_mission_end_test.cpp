@@ -322,9 +322,10 @@ constexpr int32_t kPhotoSlidePasses = 2 * testsupport::kPhotoAnimationFrames + 3
 
 // Photo mode in the second run (the first mission cleared opens it): the
 // Finder held and the photo-mode button pressed enter it; its camera page
-// walked row by row and across; its character pages: the player's
-// settings and the companion's (each row changed), the choice list
-// scrolled, and back each way to the camera page, and out again. Every
+// walked row by row and across (once the notice a new game's first photo
+// mode shows is read); its character pages: the player's settings and NPC
+// slot 0's (each row changed), the choice list scrolled, and back each way
+// to the camera page, and out again. Every
 // name its panels look up is in the template's layouts, and every texture
 // list they load is in the set.
 TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
@@ -341,8 +342,7 @@ TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
     Pass();
     Hold({});
     Passes(kPhotoModeEntryPasses);
-    // A new game's first photo mode shows its notice first, and the menu
-    // comes in once decide has closed it.
+    // The menu comes in once decide has closed the notice.
     Press(Menu::kActionMenuDecide);
     Passes(kPhotoSlidePasses);
     for (const int32_t move : {Menu::kActionMenuDown, Menu::kActionMenuRight, Menu::kActionMenuDown,
