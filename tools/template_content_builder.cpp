@@ -8,6 +8,10 @@
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
 // HOME), so that a program started there finds "load" at its title.
 //   template_content_builder --saved-game
+// With --replayed-game it writes the same saved game with the first
+// mission's clear recorded, as when it is played again after its clear: what
+// the clear opens (photo mode) is open.
+//   template_content_builder --replayed-game
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,15 +23,18 @@
 
 namespace {
 
-int WriteSavedGame()
+int WriteSavedGame(bool replayed)
 {
     std::string userFolder;
     if (!host::os::GetUserFolder(&userFolder)) {
         std::fprintf(stderr, "template_content_builder: no user folder (set HOME or XDG_DOCUMENTS_DIR)\n");
         return 1;
     }
-    testsupport::TemplateContent::WriteSavedGame(userFolder);
-    std::printf("template saved game: %s\n", userFolder.c_str());
+    if (replayed)
+        testsupport::TemplateContent::WriteReplayedGame(userFolder);
+    else
+        testsupport::TemplateContent::WriteSavedGame(userFolder);
+    std::printf("template %s game: %s\n", replayed ? "replayed" : "saved", userFolder.c_str());
     return 0;
 }
 
@@ -36,9 +43,11 @@ int WriteSavedGame()
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--saved-game") == 0)
-        return WriteSavedGame();
+        return WriteSavedGame(false);
+    if (argc == 2 && std::strcmp(argv[1], "--replayed-game") == 0)
+        return WriteSavedGame(true);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: template_content_builder FOLDER | --saved-game\n");
+        std::fprintf(stderr, "usage: template_content_builder FOLDER | --saved-game | --replayed-game\n");
         return 2;
     }
     const std::filesystem::path folder(argv[1]);

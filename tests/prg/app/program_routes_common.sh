@@ -1,5 +1,5 @@
 # Sourced by the route tests (program_options_route_test.sh,
-# program_interrupted_route_test.sh). Each runs the built program on the
+# program_interrupted_route_test.sh, program_photo_mode_route_test.sh). Each runs the built program on the
 # template content in a temporary home, once or more on the same home, and
 # checks each run's log: the "# TAG: " lines of a pad script, in that order
 # (a line ending in " *": a log line that begins with the rest), and no
@@ -28,10 +28,12 @@ fail() {
     exit 1
 }
 
-# Gives the template's saved game to the home.
+# Gives the template's saved game to the home (or the builder's other
+# saved game named as the argument: --replayed-game).
 route_saved_game() {
-    HOME=$home/user XDG_DOCUMENTS_DIR=$home/user/Documents "$builder" --saved-game >/dev/null ||
-        fail "no saved game"
+    local which=${1:---saved-game}
+    HOME=$home/user XDG_DOCUMENTS_DIR=$home/user/Documents "$builder" "$which" >/dev/null ||
+        fail "no saved game ($which)"
 }
 
 # route_start PAD NAME: starts the program on the pad script PAD in the

@@ -13,6 +13,8 @@
 
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
+#include "game/photo_mode/menu/photo_mode_character_page.h"
+#include "game/photo_mode/photo_mode_controller.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/inventory/item_state.h"
@@ -25,6 +27,7 @@
 #include "menu/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
+#include "support/layout/hud_extras_layout_builder.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -312,9 +315,17 @@ TEST_F(SceneFlowMissionEndTest, TheItemAndCameraPagesFindEveryNameAndFileAfterTh
     EXPECT_FALSE(HasLineStartingWith(lines, "load failed: ")) << "every picture layout the pages load is in the set";
 }
 
+// Passes the menu's and the character pages' slides take (the template's
+// photo-mode animations, played at half the update rate), and a margin:
+// decide and back wait for them.
+constexpr int32_t kPhotoSlidePasses = 2 * testsupport::kPhotoAnimationFrames + 30;
+
 // Photo mode in the second run (the first mission cleared opens it): the
 // Finder held and the photo-mode button pressed enter it; its camera page
-// walked row by row and across, and out again. Every
+// walked row by row and across (once the notice a new game's first photo
+// mode shows is read); its character pages: the player's settings and NPC
+// slot 0's (each row changed), the choice list scrolled, and back each way
+// to the camera page, and out again. Every
 // name its panels look up is in the template's layouts, and every texture
 // list they load is in the set.
 TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
@@ -331,6 +342,9 @@ TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
     Pass();
     Hold({});
     Passes(kPhotoModeEntryPasses);
+    // The menu comes in once decide has closed the notice.
+    Press(Menu::kActionMenuDecide);
+    Passes(kPhotoSlidePasses);
     for (const int32_t move : {Menu::kActionMenuDown, Menu::kActionMenuRight, Menu::kActionMenuDown,
                                Menu::kActionMenuLeft}) {
         for (int32_t i = 0; i < (move == Menu::kActionMenuDown ? kPageCursorMoves : 1); ++i) {
@@ -338,15 +352,70 @@ TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
             Passes(kSettlePasses);
         }
     }
+    const auto slide = [&](int32_t action) {
+        Press(action);
+        Passes(kPhotoSlidePasses);
+    };
+    // Every row of a settings sub-page changed, from its first row down.
+    const auto changeEveryRow = [&](int32_t rows) {
+        for (int32_t row = 0; row < rows; ++row) {
+            Press(Menu::kActionMenuRight);
+            Passes(kSettlePasses);
+            Press(Menu::kActionMenuDown);
+            Passes(kSettlePasses);
+        }
+        for (int32_t row = 0; row < rows; ++row) {
+            Press(Menu::kActionMenuUp);
+            Passes(kSettlePasses);
+        }
+    };
+    slide(Game::PhotoMode::kCharacterPagesAction);
+    slide(Menu::kActionMenuDecide);
+    changeEveryRow(Game::PhotoMode::PhotoModeCharacterPage::kPlayerRowCount);
+    slide(Menu::kActionMenuCancel);
+    Press(Menu::kActionMenuDown);  // NPC slot 0
+    Passes(kSettlePasses);
+    slide(Menu::kActionMenuDecide);
+    changeEveryRow(Game::PhotoMode::PhotoModeCharacterPage::kNpcSettingsRowCount);
+    slide(Menu::kActionMenuDecide);
+    for (int32_t i = 0; i < Game::PhotoMode::PhotoModeCharacterPage::kChoiceRowCount + 1; ++i) {
+        Press(Menu::kActionMenuDown);
+        Passes(kShortSettlePasses);
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        slide(Menu::kActionMenuCancel);
     Press(Menu::kActionMenuCancel);
     Passes(kPhotoModeEntryPasses);
 
     const std::vector<std::string> lines = log.Lines();
     std::string photo;
-    for (const std::string& line : lines)
+    std::vector<std::string> pages;
+    for (const std::string& line : lines) {
         if (line.rfind("photo mode: ", 0) == 0 || line.rfind("load failed: ", 0) == 0)
             photo += line + "; ";
+        if (line.rfind("photo mode: c", 0) == 0 && line.find(" page") != std::string::npos)
+            pages.push_back(line);
+    }
     EXPECT_TRUE(HasLineStartingWith(lines, "photo mode: entered")) << photo;
+    // The walk came to every sub-page and back: the NPC list, the player's
+    // settings, the list, an NPC's settings, the choice list, and back.
+    EXPECT_EQ(pages, (std::vector<std::string>{"photo mode: camera page", "photo mode: character page, sub-page 2",
+                                               "photo mode: character page, sub-page 1",
+                                               "photo mode: character page, sub-page 2",
+                                               "photo mode: character page, sub-page 3",
+                                               "photo mode: character page, sub-page 4",
+                                               "photo mode: character page, sub-page 3",
+                                               "photo mode: character page, sub-page 2", "photo mode: camera page"}))
+        << photo;
+    // The camera page's walk stepped the filter right and back (past the
+    // phenomenon filter, whose item the run lacks).
+    std::vector<std::string> filters;
+    for (const std::string& line : lines)
+        if (line.rfind("photo mode: filter ", 0) == 0)
+            filters.push_back(line);
+    EXPECT_EQ(filters, (std::vector<std::string>{"photo mode: filter 2", "photo mode: filter 0"})) << photo;
+    EXPECT_TRUE(HasLineStartingWith(lines, "photo mode: character row 0 of the player, shown ")) << photo;
+    EXPECT_TRUE(HasLineStartingWith(lines, "photo mode: character row 1 of NPC slot 0, shown ")) << photo;
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{});
     EXPECT_FALSE(HasLineStartingWith(lines, "load failed: ")) << photo;
 }

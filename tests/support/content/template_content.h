@@ -86,11 +86,16 @@ public:
 
     // The save file "GAMEDATA" in the user folder `userFolder` (a host path
     // that ends in the game's own sub-folder): a saved game at `startPoint`
-    // with check point data when `atCheckPoint` (template_save.cpp).
-    static void WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint);
+    // with check point data when `atCheckPoint`, and the first mission's
+    // clear recorded when `firstMissionCleared` (template_save.cpp).
+    static void WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint,
+                              bool firstMissionCleared);
     // The template's saved game: the first mission at its check point (what
     // the scene-flow tests continue, and the content builder's --saved-game).
     static void WriteSavedGame(const std::string& userFolder);
+    // The same, played again after its clear: what the first clear opens
+    // (photo mode) is open (the content builder's --replayed-game).
+    static void WriteReplayedGame(const std::string& userFolder);
 
     // Writes one file below the resource folder ("boot/x.xml", or the path
     // the game asks for, "RES:/boot/x.xml"), making its folders; every file

@@ -19,6 +19,9 @@ constexpr size_t kSavedFlagOffset = 34737;
 constexpr size_t kScriptVariablesOffset = 7712;  // event-script variable 0 first
 // The saved game's start point: the first mission.
 constexpr int32_t kSavedGameStartPoint = 9;
+// The story's progress records (16 bytes each, the cleared byte first), the
+// first mission's on the lowest difficulty column first.
+constexpr size_t kFirstProgressRecordOffset = 2920;
 
 void PutWord(uint8_t* at, int32_t value)
 {
@@ -29,11 +32,13 @@ void PutWord(uint8_t* at, int32_t value)
 
 }  // namespace
 
-void TemplateContent::WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint)
+void TemplateContent::WriteSaveFile(const std::string& userFolder, int32_t startPoint, bool atCheckPoint,
+                                    bool firstMissionCleared)
 {
     SaveImageBuilder image;
     std::memset(image.GameData(), 0, image.Size());
     PutWord(image.GameData() + kSavedStartPointOffset, startPoint);
+    image.GameData()[kFirstProgressRecordOffset] = firstMissionCleared ? 1 : 0;
     image.GameData()[kSavedFlagOffset] = 1;
     // Variable 0 is -1 away from a check point.
     PutWord(image.GameData() + kScriptVariablesOffset, atCheckPoint ? 0 : -1);
@@ -46,7 +51,12 @@ void TemplateContent::WriteSaveFile(const std::string& userFolder, int32_t start
 
 void TemplateContent::WriteSavedGame(const std::string& userFolder)
 {
-    WriteSaveFile(userFolder, kSavedGameStartPoint, true);
+    WriteSaveFile(userFolder, kSavedGameStartPoint, true, false);
+}
+
+void TemplateContent::WriteReplayedGame(const std::string& userFolder)
+{
+    WriteSaveFile(userFolder, kSavedGameStartPoint, true, true);
 }
 
 }  // namespace testsupport

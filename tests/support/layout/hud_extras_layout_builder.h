@@ -448,13 +448,16 @@ inline PaneSpec PhotoSettingPanes()
 }
 
 // The settings panel as photo mode's menu pages use it: the panel's own
-// panes (above) and the camera page (its rows' texts, the frame picture,
-// the depth-of-field covers) and the character pages (the player's
-// settings, the NPC list of five rows, an NPC's settings and the choice
-// list of eight rows).
+// panes (above) and the camera page (its rows' labels and values, the
+// frame picture, the depth-of-field covers) and the character pages (the
+// player's settings and an NPC's, each row with its label, its value and
+// the cover of a row that cannot be changed; the NPC list of five rows
+// under its heading, and the choice list of eight rows).
 constexpr int32_t kPhotoNpcRows = 5;
 constexpr int32_t kPhotoChoiceRows = 8;
 constexpr int32_t kPhotoCameraRows = 6;
+constexpr int32_t kPhotoPlayerSettingRows = 3;
+constexpr int32_t kPhotoNpcSettingRows = 4;
 
 inline std::string PhotoRowName(const char* format, int32_t row)
 {
@@ -477,14 +480,27 @@ inline PaneSpec PhotoSettingMenuPanes()
                        text("text_camera_05_01"),
                        MakePane("No_Select_Win_camera_03", kHudPicturePane),
                        MakePane("No_Select_Win_camera_04", kHudPicturePane)};
+    for (int32_t row = 0; row < kPhotoCameraRows; ++row)
+        camera.children.push_back(text(PhotoRowName("text_camera_%02d_00", row)));
     PaneSpec player = MakePane("setting_chara", kHudNullPane);
     player.children = {text("text_charaname")};
+    for (int32_t row = 0; row < kPhotoPlayerSettingRows; ++row)
+        for (const char* format : {"text_chara_%02d_00", "text_chara_%02d_01"})
+            player.children.push_back(text(PhotoRowName(format, row)));
+    for (int32_t row = 0; row < kPhotoPlayerSettingRows; ++row)
+        player.children.push_back(MakePane(PhotoRowName("No_Select_Win_chara_%02d", row), kHudPicturePane));
     PaneSpec npcList = MakePane("list_npc", kHudNullPane);
-    npcList.children = {text("text_npc_head_num_00"), text("text_npc_head_num_02")};
+    npcList.children = {text("text_npc_head_00_00"), text("text_npc_head_num_00"), text("text_npc_head_num_02")};
     for (int32_t row = 0; row < kPhotoNpcRows; ++row)
         for (const char* format : {"text_npc_%02d_00", "text_npc_%02d_01", "text_npc_num_%02d"})
             npcList.children.push_back(text(PhotoRowName(format, row)));
     PaneSpec npcSettings = MakePane("setting_chara_list4", kHudNullPane);
+    for (int32_t row = 0; row < kPhotoNpcSettingRows; ++row)
+        for (const char* format : {"text_chara_%02d_00_list4", "text_chara_%02d_01_list4"})
+            npcSettings.children.push_back(text(PhotoRowName(format, row)));
+    for (int32_t row = 0; row < kPhotoNpcSettingRows; ++row)
+        npcSettings.children.push_back(
+            MakePane(PhotoRowName("No_Select_Win_chara_list4_%02d", row), kHudPicturePane));
     // The choice list's rows go into the panel's own pane of that name.
     for (PaneSpec& choices : root.children) {
         if (choices.name != "list_npc_nocost")

@@ -8,6 +8,7 @@
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
 #include "item/inventory/item_state.h"
 #include "layout/photo/photo_mode_setting_layout.h"
+#include "system/milestone_report.h"
 
 namespace Game::PhotoMode {
 namespace {
@@ -147,6 +148,9 @@ bool PhotoModeCameraPage::UpdateFilter(bool /*left*/, bool right)
     PlayArrow(right);
     const int32_t kind = StepFilterKind(m_filter->GetKind(), right);
     m_filter->SetFilterTags(kind);
+    // The kind stepped to, not the press: a script sees the pass over the
+    // phenomenon filter without its item.
+    System::ReportMilestone("photo mode: filter %d", static_cast<int>(kind));
     if (Layout::LayoutObject* panes = Panes())
         panes->SetMessageText(kFilterText, GetFilterNameMessage(kind), false);
     PlayMenuSound(kCursorSound);

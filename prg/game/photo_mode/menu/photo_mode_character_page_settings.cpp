@@ -7,10 +7,31 @@
 #include "game/photo_mode/characters/photo_mode_characters.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "game/photo_mode/menu/photo_mode_menu_common.h"
+#include "system/milestone_report.h"
 
 namespace Game::PhotoMode {
 
 namespace cpn = CharacterPageNames;
+
+namespace {
+
+// The value a settings row came to: the shown flag, the pose's or the
+// expression's index (the panes show names, which say less than that).
+void ReportSettingRowChange(const PhotoModeCharacterSlot& slot, bool player, int32_t row, int32_t setting)
+{
+    const char* what = setting == cpn::kShownSetting ? "shown" : setting == cpn::kPoseSetting ? "pose" : "expression";
+    const int32_t value = setting == cpn::kShownSetting  ? (slot.IsShown() ? 1 : 0)
+                          : setting == cpn::kPoseSetting ? slot.poseIndex
+                                                         : slot.expressionIndex;
+    if (player)
+        System::ReportMilestone("photo mode: character row %d of the player, %s %d", static_cast<int>(row), what,
+                                static_cast<int>(value));
+    else
+        System::ReportMilestone("photo mode: character row %d of NPC slot %d, %s %d", static_cast<int>(row),
+                                static_cast<int>(slot.slotIndex), what, static_cast<int>(value));
+}
+
+}  // namespace
 
 PhotoModeCharacterSlot* PhotoModeCharacterPage::PlayerSlot() const
 {
@@ -103,6 +124,7 @@ int32_t PhotoModeCharacterPage::UpdatePlayerSettings()
                             : m_playerCursor == cpn::kPlayerPoseRow ? cpn::kPoseSetting
                                                                     : cpn::kExpressionSetting;
     StepSlotSetting(*slot, setting, step, cpn::PlayerValuePane(m_playerCursor));
+    ReportSettingRowChange(*slot, true, m_playerCursor, setting);
     if (setting == cpn::kPoseSetting)
         RefreshPlayerExpression();
     PlayMenuAnimation(m_arrow, MakeArrowAnimationName(cpn::kArrowPrefix, step > 0, m_playerCursor, "").c_str());
@@ -190,6 +212,7 @@ int32_t PhotoModeCharacterPage::UpdateNpcSettings()
                             : m_npcCursor == cpn::kNpcPoseRow ? cpn::kPoseSetting
                                                               : cpn::kExpressionSetting;
     StepSlotSetting(*slot, setting, step, cpn::NpcValuePane(m_npcCursor));
+    ReportSettingRowChange(*slot, false, m_npcCursor, setting);
     if (setting == cpn::kPoseSetting)
         RefreshNpcExpression();
     PlayMenuAnimation(m_arrow,

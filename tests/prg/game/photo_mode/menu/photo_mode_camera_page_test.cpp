@@ -22,6 +22,7 @@
 #include "graphics/postfx/post_effect_param_sets.h"
 #include "item/inventory/item_state.h"
 #include "prg/game/photo_mode/photo_mode_menu_rig.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -126,13 +127,17 @@ TEST_F(PhotoModeCameraPageTest, TheFilterRowPassesOverThePhenomenonFilterWithout
     for (const Case& c : cases) {
         Item::ItemState::GetInstance()->SetItemCount(kPhenomenonFilterItem, c.items);
         filter.SetFilterTags(c.start);
+        testsupport::LogCapture log;
+        std::vector<std::string> told;
         for (int32_t kind : c.kinds) {
+            told.push_back("photo mode: filter " + std::to_string(kind));
             EXPECT_EQ(c.right ? Right() : Left(), PM::kMenuHandled) << c.name;
             EXPECT_EQ(filter.GetKind(), kind) << c.name;
             EXPECT_EQ(Text(Setting(), "text_camera_00_01"), Message(PM::GetFilterNameMessage(kind))) << c.name;
             EXPECT_TRUE(Playing(Setting(), c.right ? "camera_arrow_r_00" : "camera_arrow_l_00")) << c.name;
             EXPECT_EQ(io.TakeSounds(), std::vector<int32_t>{PM::kCursorSound}) << c.name;
         }
+        EXPECT_EQ(log.LinesStartingWith("photo mode: filter "), told) << c.name << ": each kind stepped to, told";
     }
     EXPECT_EQ(PM::GetFilterNameMessage(1), 19087);
     EXPECT_EQ(PM::GetFilterNameMessage(16), 19093);

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "character/character_manager.h"
@@ -30,6 +31,7 @@
 #include "game/story/story_progress.h"
 #include "prg/game/photo_mode/photo_mode_catalogue_scope.h"
 #include "prg/game/photo_mode/photo_mode_character_page_rig.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -533,6 +535,7 @@ TEST_F(PhotoModeCharacterPageSlotsTest, AChosenCharacterLoadsIntoItsSlotWhileThe
 TEST_F(PhotoModeCharacterPageSlotsTest, TheShownRowsToggleTheirSlots)
 {
     Enter(4, {});
+    testsupport::LogCapture log;
     // Player settings: row 0 toggles slot 0.
     EXPECT_EQ(Step({PM::kMenuDecideAction}), Page::kDecided);
     ASSERT_EQ(page.GetSubPage(), Page::kPlayerSettings);
@@ -554,6 +557,11 @@ TEST_F(PhotoModeCharacterPageSlotsTest, TheShownRowsToggleTheirSlots)
     EXPECT_EQ(Step({PM::kMenuLeftAction}), Page::kHandled);
     EXPECT_NE(characters.GetNpcSlot(0)->IsShown(), npcBefore);
     EXPECT_TRUE(PlayingOnPanel("chara_arrow_l_01_list4"));
+    // Each change is told with the row, its slot and the value it came to.
+    EXPECT_EQ(log.LinesStartingWith("photo mode: character row "),
+              (std::vector<std::string>{
+                  "photo mode: character row 0 of the player, shown " + std::to_string(before ? 0 : 1),
+                  "photo mode: character row 1 of NPC slot 0, shown " + std::to_string(npcBefore ? 0 : 1)}));
 }
 
 TEST_F(PhotoModeCharacterPageSlotsTest, ALockedExpressionCoversItsRowAndKeepsTheCursorOff)
@@ -600,6 +608,7 @@ TEST_F(PhotoModeCharacterPageSlotsTest, APlacedCopyShowsAndStepsItsPoseAndExpres
     Step({PM::kMenuDownAction});
     ASSERT_EQ(page.GetNpcCursor(), 2);
     const int32_t first = slot->GetPoseName();
+    testsupport::LogCapture log;
     EXPECT_EQ(Step({PM::kMenuRightAction}), Page::kHandled);
     EXPECT_NE(slot->GetPoseName(), first) << "the next pose";
     EXPECT_EQ(TextOf("text_chara_02_01_list4"), Message(slot->GetPoseName()));
@@ -608,6 +617,10 @@ TEST_F(PhotoModeCharacterPageSlotsTest, APlacedCopyShowsAndStepsItsPoseAndExpres
     ASSERT_EQ(page.GetNpcCursor(), 3);
     EXPECT_EQ(Step({PM::kMenuLeftAction}), Page::kHandled);
     EXPECT_EQ(TextOf("text_chara_03_01_list4"), Message(19155));
+    EXPECT_EQ(log.LinesStartingWith("photo mode: character row "),
+              (std::vector<std::string>{
+                  "photo mode: character row 2 of NPC slot 0, pose " + std::to_string(slot->poseIndex),
+                  "photo mode: character row 3 of NPC slot 0, expression " + std::to_string(slot->expressionIndex)}));
 }
 
 }  // namespace
