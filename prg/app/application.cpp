@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/game_graphics_hookup.h"
+#include "app/game_layout_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
@@ -211,6 +212,7 @@ const Application::Step Application::kConstructionSteps[] = {
          return true;
      }},
     {"game sound services", [](Application&) { InstallGameSoundServices(); return true; }},
+    {"game layout services", [](Application&) { InstallGameLayoutServices(); return true; }},
     {"layout system",
      [](Application& a) { Layout::InitializeLayoutSystem(a.m_renderer); return true; }},
     {"layout manager", [](Application&) { Layout::CreateLayoutManager(); return true; }},
@@ -304,6 +306,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
+    {"game layout services", [](Application&) { RemoveGameLayoutServices(); }},
     {"game sound services", [](Application&) { RemoveGameSoundServices(); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},
