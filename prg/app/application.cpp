@@ -6,6 +6,7 @@
 
 #include "app/game_floor_hookup.h"
 #include "app/game_graphics_hookup.h"
+#include "app/game_layout_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
@@ -213,6 +214,7 @@ const Application::Step Application::kConstructionSteps[] = {
          return true;
      }},
     {"game sound services", [](Application&) { InstallGameSoundServices(); return true; }},
+    {"game layout services", [](Application&) { InstallGameLayoutServices(); return true; }},
     {"layout system",
      [](Application& a) { Layout::InitializeLayoutSystem(a.m_renderer); return true; }},
     {"layout manager", [](Application&) { Layout::CreateLayoutManager(); return true; }},
@@ -306,6 +308,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
     {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
+    {"game layout services", [](Application&) { RemoveGameLayoutServices(); }},
     {"game sound services", [](Application&) { RemoveGameSoundServices(); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
     {"sound system", [](Application&) { Sound::ShutdownSoundSystem(); }},

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "app/pause_manager.h"
-#include "game/story/start_point.h"
+#include "layout/services/layout_story_services.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_draw_contexts.h"
 #include "layout/layout_kinds.h"
@@ -295,13 +295,15 @@ void LayoutManager::SetScreenState(int32_t state)
 void LayoutManager::SetMission(int32_t missionId)
 {
     m_missionId = missionId;
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(missionId);
-    m_missionKind = point != nullptr ? Game::Story::ResolvePlayerKind(*point) : 0;
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(missionId, &start);
+    m_missionKind = point != nullptr ? point->resolvedPlayerKind : 0;
 }
 
 int32_t LayoutManager::GetMissionTitleKind() const
 {
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(m_missionId);
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(m_missionId, &start);
     return point != nullptr ? MissionDataManager::GetMission(point->missionRecordIndex).titlePicture : -1;
 }
 

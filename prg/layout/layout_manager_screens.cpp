@@ -1,7 +1,7 @@
 // The layout manager's facades for scenes and menus: the common layouts,
 // the menu background and the resets of the screen and of the message
 // layouts.
-#include "game/event2d/layout_handle.h"
+#include "layout/services/layout_world_services.h"
 #include "layout/finder/filament_layout.h"
 #include "layout/common/layout_common_fade.h"
 #include "layout/common/layout_common_loading.h"
@@ -82,9 +82,8 @@ void LayoutManager::ResetHudLayouts(bool toPlay)
         else
             popup->Close();
     }
-    Game::Event2D::LayoutHandle* eventLayouts = Game::Event2D::LayoutHandle::GetInstance();
-    eventLayouts->HideUnderWordPanel();
-    eventLayouts->ResetIngameLayout();
+    Layout::HideCaption();
+    Layout::ResetIngameLayout();
     if (toPlay) {
         if (FilamentLayout* filaments = GetLayout<TV_FilamentLayout>(FilamentLayout::kKind))
             filaments->ResetAlert();

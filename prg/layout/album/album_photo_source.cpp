@@ -1,12 +1,11 @@
 #include "layout/album/album_photo_source.h"
 
-#include "game/photograph/photograph_manager.h"
+#include "layout/services/album_photo_services.h"
 #include "layout/album/album_photo_rules.h"
 #include "system/save/photo_save_data_manager.h"
 
 namespace Layout {
 
-using Game::Photograph::PhotographManager;
 using System::PhotoSaveDataManager;
 
 int32_t GetAlbumPhotoCount()
@@ -15,7 +14,7 @@ int32_t GetAlbumPhotoCount()
     return album != nullptr ? album->GetPhotoCount() : 0;
 }
 
-const Game::Photograph::PhotoInfo* FindAlbumPhoto(int32_t index)
+const System::AlbumPhotoRecord* FindAlbumPhoto(int32_t index)
 {
     const PhotoSaveDataManager* album = PhotoSaveDataManager::GetInstance();
     return album != nullptr && index >= 0 ? album->GetPhoto(index) : nullptr;
@@ -23,25 +22,22 @@ const Game::Photograph::PhotoInfo* FindAlbumPhoto(int32_t index)
 
 int32_t GetMemoryPhotoCount()
 {
-    PhotographManager* photos = PhotographManager::GetInstance();
-    return photos != nullptr ? static_cast<int32_t>(photos->GetPhotoCount()) : 0;
+    return static_cast<int32_t>(GetRingPhotoCount());
 }
 
-const Game::Photograph::PhotoInfo* FindMemoryPhoto(int32_t display)
+const System::AlbumPhotoRecord* FindMemoryPhoto(int32_t display)
 {
-    PhotographManager* photos = PhotographManager::GetInstance();
     const int32_t ring = GetMemoryRingIndex(display, GetMemoryPhotoCount());
-    return photos != nullptr && ring >= 0 ? photos->GetPhotoInfo(static_cast<uint64_t>(ring)) : nullptr;
+    return ring >= 0 ? GetRingPhotoRecord(static_cast<uint64_t>(ring)) : nullptr;
 }
 
-const Game::Photograph::ImageBuffer* FindMemoryPhotoImage(int32_t display)
+const System::PhotoImageBuffer* FindMemoryPhotoImage(int32_t display)
 {
-    PhotographManager* photos = PhotographManager::GetInstance();
     const int32_t ring = GetMemoryRingIndex(display, GetMemoryPhotoCount());
-    return photos != nullptr && ring >= 0 ? photos->GetPhotoImage(static_cast<uint64_t>(ring)) : nullptr;
+    return ring >= 0 ? GetRingPhotoImage(static_cast<uint64_t>(ring)) : nullptr;
 }
 
-const Game::Photograph::PhotoInfo* FindTabPhoto(bool album, int32_t index)
+const System::AlbumPhotoRecord* FindTabPhoto(bool album, int32_t index)
 {
     return album ? FindAlbumPhoto(index) : FindMemoryPhoto(index);
 }

@@ -7,17 +7,17 @@
 #pragma once
 #include <cstdint>
 
-#include "game/photograph/photo_info.h"
+#include "system/save/album_photo_record.h"
 
 namespace Layout {
 
 int32_t GetAlbumPhotoCount();
-const Game::Photograph::PhotoInfo* FindAlbumPhoto(int32_t index);
+const System::AlbumPhotoRecord* FindAlbumPhoto(int32_t index);
 int32_t GetMemoryPhotoCount();
-const Game::Photograph::PhotoInfo* FindMemoryPhoto(int32_t display);
+const System::AlbumPhotoRecord* FindMemoryPhoto(int32_t display);
 // The full-size image of a memory photo by display index.
-const Game::Photograph::ImageBuffer* FindMemoryPhotoImage(int32_t display);
+const System::PhotoImageBuffer* FindMemoryPhotoImage(int32_t display);
 // The record of `index` on a tab (0 memory, 1 album).
-const Game::Photograph::PhotoInfo* FindTabPhoto(bool album, int32_t index);
+const System::AlbumPhotoRecord* FindTabPhoto(bool album, int32_t index);
 
 }  // namespace Layout

@@ -1,7 +1,6 @@
 #include "layout/album/layout_inventory_photo.h"
 
-#include "game/photograph/photograph_manager.h"
-#include "game/photograph/photograph_textures.h"
+#include "layout/services/album_photo_services.h"
 #include "layout/album/album_layout_names.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/album_texture_entry.h"
@@ -326,12 +325,9 @@ void LayoutInventoryPhoto::SetCaption(const char16_t* text)
 
 // ---- textures ----
 
-void LayoutInventoryPhoto::ReleaseContext(Game::Photograph::TextureContext** context)
+void LayoutInventoryPhoto::ReleaseContext(PhotoTextureHandle** context)
 {
-    if (*context != nullptr) {
-        (*context)->Release();
-        *context = nullptr;
-    }
+    ReleasePhotoTexture(context);
 }
 
 void LayoutInventoryPhoto::BindCapture(const char* const* panes, const char* const* entries, qmgl::CTexture* texture)
@@ -354,7 +350,7 @@ void LayoutInventoryPhoto::BindPreviewTexture()
         return;
     qmgl::CTexture* texture = nullptr;
     if (m_tab == kTabMemory)
-        texture = m_previewTexture != nullptr && m_previewTexture->IsReady() ? m_previewTexture->GetTexture() : nullptr;
+        texture = GetPhotoTexture(m_previewTexture);
     else
         texture = m_albumThumbnails[m_currentIndex % kAlbumCells].GetTexture();
     if (texture == nullptr)

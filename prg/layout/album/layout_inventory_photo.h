@@ -17,17 +17,15 @@
 #pragma once
 #include <cstdint>
 
-#include "game/photograph/photo_info.h"
+#include "system/save/album_photo_record.h"
 #include "layout/album/album_photo_rules.h"
 #include "layout/album/photo_thumbnail.h"
 #include "layout/layout_base.h"
 #include "layout/object/layout_object.h"
 
-namespace Game::Photograph {
-class TextureContext;
-}  // namespace Game::Photograph
-
 namespace Layout {
+
+struct PhotoTextureHandle;
 
 class LayoutInventoryPhoto : public LayoutBase {
 public:
@@ -99,7 +97,7 @@ public:
     void ShowPageInfo();
     void FillDetail(int32_t index);
     void UpdateConfirm();
-    static int32_t GetTargetNameTextId(const Game::Photograph::PhotoInfo& record);
+    static int32_t GetTargetNameTextId(const System::AlbumPhotoRecord& record);
 
     // ---- inspection ----
     int32_t GetState() const { return m_state; }
@@ -108,8 +106,8 @@ public:
     int32_t GetPageNumber() const { return m_pageNumber; }
     int32_t GetPreviewBinding() const { return m_previewBinding; }
     int32_t GetConfirmQuestion() const { return m_confirmQuestion; }
-    const Game::Photograph::TextureContext* GetDetailTexture() const { return m_detailTexture; }
-    const Game::Photograph::TextureContext* GetPreviewTexture() const { return m_previewTexture; }
+    const PhotoTextureHandle* GetDetailTexture() const { return m_detailTexture; }
+    const PhotoTextureHandle* GetPreviewTexture() const { return m_previewTexture; }
     PhotoThumbnail& MemoryThumbnail(int32_t i) { return m_memoryThumbnails[i]; }
     PhotoThumbnail& AlbumThumbnail(int32_t i) { return m_albumThumbnails[i]; }
     LayoutObject& Main() { return m_base; }
@@ -133,11 +131,11 @@ private:
     void BindPreviewTexture();
     void SetYesNoCursor(int32_t choice);
     void ShowSortIndicator();
-    void ReleaseContext(Game::Photograph::TextureContext** context);
+    void ReleaseContext(PhotoTextureHandle** context);
     void BindCapture(const char* const* panes, const char* const* entries, qmgl::CTexture* texture);
     void PlaceholderCaptures();
-    const Game::Photograph::PhotoInfo* RecordOnTab(int32_t index) const;
-    void DateText(const Game::Photograph::PhotoInfo& record, const char* pane);
+    const System::AlbumPhotoRecord* RecordOnTab(int32_t index) const;
+    void DateText(const System::AlbumPhotoRecord& record, const char* pane);
 
     int32_t m_state = kClosed;
     int32_t m_tab = kTabMemory;
@@ -146,8 +144,8 @@ private:
     int32_t m_pageNumber = 1;
     int32_t m_confirmChoice = 1;
     int32_t m_confirmQuestion = -1;
-    Game::Photograph::TextureContext* m_detailTexture = nullptr;
-    Game::Photograph::TextureContext* m_previewTexture = nullptr;
+    PhotoTextureHandle* m_detailTexture = nullptr;
+    PhotoTextureHandle* m_previewTexture = nullptr;
     LayoutObject m_base;
     LayoutObject m_cursor;
     LayoutObject m_preview;

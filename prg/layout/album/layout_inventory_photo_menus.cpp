@@ -1,5 +1,5 @@
 // The album layout's edit menu, its yes/no question and the sort menu.
-#include "game/photograph/photo_info.h"
+#include "system/save/album_photo_record.h"
 #include "layout/album/album_layout_names.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/layout_inventory_photo.h"
@@ -14,7 +14,7 @@ void LayoutInventoryPhoto::OpenEditMenu(bool albumTab, int32_t highlightedRow)
     m_editMenu.PlayAnimation("MENU_IN", AlbumLayout::kAnimationSpeed, true);
     m_editMenu.SetPaneVisible("sfnt_menu_00", false);
     m_editMenu.SetPaneVisible("CURSOR_YESNO_prg", false);
-    const Game::Photograph::PhotoInfo* record = albumTab ? FindAlbumPhoto(m_currentIndex) : nullptr;
+    const System::AlbumPhotoRecord* record = albumTab ? FindAlbumPhoto(m_currentIndex) : nullptr;
     const bool locked = record != nullptr && record->locked != 0;
     for (int32_t i = 0; i < AlbumPhotoRules::kEditItems; ++i) {
         const int32_t id = GetAlbumEditItemMessage(albumTab ? kTabAlbum : kTabMemory, i, locked);

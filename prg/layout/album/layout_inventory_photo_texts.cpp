@@ -1,10 +1,8 @@
 // The album page's texts and the yes/no answer: the preview of the photo
 // under the cursor, the detail view's values, the page line and the
 // question's input.
-#include "game/photograph/photo_info.h"
-#include "game/photograph/photograph_manager.h"
-#include "game/photograph/photograph_textures.h"
-#include "game/story/start_point.h"
+#include "layout/services/album_photo_services.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/album/album_layout_names.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/layout_inventory_photo.h"
@@ -66,7 +64,7 @@ int32_t RoomLineMessage(int32_t location)
 }
 
 // The sequence panes: the shot count and the number within it.
-void ShowSequence(LayoutObject* handle, const Game::Photograph::PhotoInfo& record, const char* frame,
+void ShowSequence(LayoutObject* handle, const System::AlbumPhotoRecord& record, const char* frame,
                   const char* countPane, const char* numberPane)
 {
     handle->SetPaneVisible(frame, record.seriesKind != kSingleShot);
@@ -78,17 +76,17 @@ void ShowSequence(LayoutObject* handle, const Game::Photograph::PhotoInfo& recor
 
 }  // namespace
 
-int32_t LayoutInventoryPhoto::GetTargetNameTextId(const Game::Photograph::PhotoInfo& record)
+int32_t LayoutInventoryPhoto::GetTargetNameTextId(const System::AlbumPhotoRecord& record)
 {
     return System::SubjectTextId(record);
 }
 
-const Game::Photograph::PhotoInfo* LayoutInventoryPhoto::RecordOnTab(int32_t index) const
+const System::AlbumPhotoRecord* LayoutInventoryPhoto::RecordOnTab(int32_t index) const
 {
     return FindTabPhoto(m_tab == kTabAlbum, index);
 }
 
-void LayoutInventoryPhoto::DateText(const Game::Photograph::PhotoInfo& record, const char* pane)
+void LayoutInventoryPhoto::DateText(const System::AlbumPhotoRecord& record, const char* pane)
 {
     char16_t text[kPhotoTextCapacity] = {};
     FormatPhotoDate(record.captureTime, text, kPhotoTextCapacity);
@@ -97,7 +95,7 @@ void LayoutInventoryPhoto::DateText(const Game::Photograph::PhotoInfo& record, c
 
 void LayoutInventoryPhoto::ShowPreview(int32_t index)
 {
-    const Game::Photograph::PhotoInfo* record = RecordOnTab(index);
+    const System::AlbumPhotoRecord* record = RecordOnTab(index);
     m_preview.SetMessageText("sfnt_score_pts_00", kPointsMessage, false);
     ReleaseContext(&m_previewTexture);
     if (record == nullptr) {
@@ -119,10 +117,8 @@ void LayoutInventoryPhoto::ShowPreview(int32_t index)
     m_preview.SetPaneVisible("Pre_photo_ver", orientation.vertical);
     m_preview.SetPaneRotation(orientation.vertical ? "capture_img_03" : "capture_img_02", orientation.rotationDegrees);
     if (m_tab == kTabMemory) {
-        Game::Photograph::PhotographManager* photos = Game::Photograph::PhotographManager::GetInstance();
-        const Game::Photograph::ImageBuffer* image = FindMemoryPhotoImage(index);
-        if (photos != nullptr && image != nullptr)
-            m_previewTexture = photos->AcquirePhotoTexture(image, Game::Photograph::kDetailTexture);
+        if (const System::PhotoImageBuffer* image = FindMemoryPhotoImage(index))
+            m_previewTexture = AcquirePhotoTexture(image, kPhotoDetailTexture);
         PlaceholderCaptures();
         m_previewBinding = kPreviewToBind;
     } else if (qmgl::CTexture* texture = m_albumThumbnails[index % kAlbumCells].GetTexture()) {
@@ -150,7 +146,7 @@ void LayoutInventoryPhoto::ShowPreview(int32_t index)
 
 void LayoutInventoryPhoto::FillDetail(int32_t index)
 {
-    const Game::Photograph::PhotoInfo* record = RecordOnTab(index);
+    const System::AlbumPhotoRecord* record = RecordOnTab(index);
     if (record == nullptr)
         return;
     const int32_t target = GetTargetNameTextId(*record);
@@ -160,7 +156,8 @@ void LayoutInventoryPhoto::FillDetail(int32_t index)
         m_base.SetMessageText("sfnt_target_01", target, false);
     const bool inMission =
         record->mission >= MissionDataManager::GetFirstMissionId() && record->mission <= MissionDataManager::GetLastMissionId();
-    const Game::Story::StartPoint* point = inMission ? Game::Story::GetStartPoint(record->mission) : nullptr;
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = inMission ? Layout::FindMissionStart(record->mission, &start) : nullptr;
     if (point != nullptr) {
         const MissionRecord& mission = MissionDataManager::GetMission(point->missionRecordIndex);
         char16_t text[kPhotoTextCapacity] = {};
@@ -202,16 +199,15 @@ void LayoutInventoryPhoto::FillDetail(int32_t index)
     m_base.SetPaneVisible("zavuro_frame_01", guest);
 
     ReleaseContext(&m_detailTexture);
-    Game::Photograph::PhotographManager* photos = Game::Photograph::PhotographManager::GetInstance();
-    const Game::Photograph::ImageBuffer* image = nullptr;
+    const System::PhotoImageBuffer* image = nullptr;
     if (m_tab == kTabAlbum) {
         const System::PhotoSaveDataManager* album = System::PhotoSaveDataManager::GetInstance();
         image = album != nullptr ? album->GetViewTexture() : nullptr;
     } else {
         image = FindMemoryPhotoImage(index);
     }
-    if (photos != nullptr && image != nullptr)
-        m_detailTexture = photos->AcquirePhotoTexture(image, Game::Photograph::kDetailTexture);
+    if (image != nullptr)
+        m_detailTexture = AcquirePhotoTexture(image, kPhotoDetailTexture);
 }
 
 void LayoutInventoryPhoto::ShowPageInfo()

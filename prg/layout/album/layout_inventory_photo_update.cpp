@@ -1,7 +1,7 @@
 // The album layout's frame: the state steps (openings, closings, page
 // flips, menus, the question and the detail), the thumbnails and the
 // preview's late binding.
-#include "game/photograph/photograph_textures.h"
+#include "layout/services/album_photo_services.h"
 #include "layout/album/album_layout_names.h"
 #include "layout/album/album_texture_entry.h"
 #include "layout/album/layout_inventory_photo.h"
@@ -16,11 +16,11 @@ void LayoutInventoryPhoto::StepDetailOpening()
         m_state = kIdle;
         return;
     }
-    if (!m_detailTexture->IsReady())
+    if (!IsPhotoTextureReady(m_detailTexture))
         return;
     for (const char* pane : AlbumLayout::kDetailPanes)
         m_base.SetPaneVisible(pane, true);
-    BindCapture(AlbumLayout::kDetailPanes, AlbumLayout::kDetailEntries, m_detailTexture->GetTexture());
+    BindCapture(AlbumLayout::kDetailPanes, AlbumLayout::kDetailEntries, GetPhotoTexture(m_detailTexture));
     m_detail.PlayAnimation("DETAIL_IN", AlbumLayout::kAnimationSpeed, true);
     m_state = kDetailAppearing;
 }

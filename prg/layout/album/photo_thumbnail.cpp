@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "game/photograph/photo_info.h"
-#include "game/photograph/photograph_manager.h"
-#include "game/photograph/photograph_textures.h"
+#include "layout/services/album_photo_services.h"
 #include "layout/album/album_photo_rules.h"
 #include "layout/album/album_photo_source.h"
 #include "layout/album/album_texture_entry.h"
@@ -48,10 +46,9 @@ void PhotoThumbnail::Show()
     RefreshAllPanes();
     if (m_album || m_bound || m_context != nullptr)
         return;
-    const Game::Photograph::ImageBuffer* image = FindMemoryPhotoImage(m_photoIndex);
-    Game::Photograph::PhotographManager* photos = Game::Photograph::PhotographManager::GetInstance();
-    if (image != nullptr && photos != nullptr) {
-        m_context = photos->AcquirePhotoTexture(image, Game::Photograph::kGridTexture);
+    const System::PhotoImageBuffer* image = FindMemoryPhotoImage(m_photoIndex);
+    if (image != nullptr) {
+        m_context = AcquirePhotoTexture(image, kPhotoGridTexture);
         if (m_context != nullptr)
             m_textureState = kTextureLoading;
     }
@@ -105,7 +102,7 @@ void PhotoThumbnail::RefreshPanes(LayoutObject* instance)
 {
     for (const char* pane : {"Thumb_4_hor", "Thumb_4_ver", "Thumb_8_hor", "Thumb_8_ver"})
         instance->SetPaneVisible(pane, false);
-    const Game::Photograph::PhotoInfo* record = FindTabPhoto(m_album, m_photoIndex);
+    const System::AlbumPhotoRecord* record = FindTabPhoto(m_album, m_photoIndex);
     if (record == nullptr) {
         for (const char* pane : {"Thumb_hor", "Thumb_ver", "icon_lock_s", "thumb_ren4_frame", "thumb_ren8_frame",
                                  "zavuro_frame_05", "zavuro_frame_04"})
@@ -137,8 +134,7 @@ void PhotoThumbnail::ShowLockIcon()
 void PhotoThumbnail::ReleaseTexture()
 {
     if (m_context != nullptr) {
-        m_context->Release();
-        m_context = nullptr;
+        ReleasePhotoTexture(&m_context);
         for (LayoutObject* instance : {m_normal, m_select}) {
             if (instance == nullptr)
                 continue;
@@ -163,7 +159,7 @@ void PhotoThumbnail::ReleaseTexture()
 
 qmgl::CTexture* PhotoThumbnail::GetTexture() const
 {
-    return m_context != nullptr && m_context->IsReady() ? m_context->GetTexture() : nullptr;
+    return GetPhotoTexture(m_context);
 }
 
 void PhotoThumbnail::EntryName(int32_t photoIndex, int32_t pane, char* out, int32_t capacity) const
@@ -202,10 +198,7 @@ void PhotoThumbnail::RequestTexture()
 {
     if (m_context != nullptr)
         return;
-    Game::Photograph::PhotographManager* photos = Game::Photograph::PhotographManager::GetInstance();
-    if (photos == nullptr)
-        return;
-    const Game::Photograph::ImageBuffer* image = nullptr;
+    const System::PhotoImageBuffer* image = nullptr;
     // A cell hidden this very frame asks for nothing either: the page is
     // closing, and a texture still being built when the album lets its page
     // images go would be built from freed pixels.
@@ -221,7 +214,7 @@ void PhotoThumbnail::RequestTexture()
     }
     if (image == nullptr)
         return;
-    m_context = photos->AcquirePhotoTexture(image, Game::Photograph::kGridTexture);
+    m_context = AcquirePhotoTexture(image, kPhotoGridTexture);
     if (m_context != nullptr)
         m_textureState = kTextureLoading;
 }

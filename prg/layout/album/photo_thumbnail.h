@@ -14,14 +14,13 @@
 #pragma once
 #include <cstdint>
 
-namespace Game::Photograph {
-class TextureContext;
-}
 namespace qmgl {
 class CTexture;
 }
 
 namespace Layout {
+
+struct PhotoTextureHandle;
 
 class LayoutObject;
 
@@ -79,7 +78,7 @@ private:
     bool m_selected = false;
     int32_t m_slot = 0;
     int32_t m_photoIndex = 0;
-    Game::Photograph::TextureContext* m_context = nullptr;
+    PhotoTextureHandle* m_context = nullptr;
     bool m_bound = false;
     LayoutObject* m_normal = nullptr;
     LayoutObject* m_select = nullptr;

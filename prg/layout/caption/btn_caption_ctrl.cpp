@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "app/pause_manager.h"
-#include "game/touch/touchmode_manager.h"
 #include "character/option/option_manager.h"
+#include "layout/services/layout_world_services.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
@@ -149,7 +149,7 @@ void BtnCaptionCtrl::UpdateHeldVariants()
         int32_t& variant = m_record.iconVariants[slot];
         switch (m_record.iconKinds[slot]) {
         case kTouchKindA:
-        case kTouchKindB: variant = Game::Touchmode::TouchmodeManager::GetInstance()->IsTouchButtonHeld() ? 1 : 0; break;
+        case kTouchKindB: variant = Layout::IsTouchButtonHeld() ? 1 : 0; break;
         case kXButtonKind: variant = IsActionHeldOnPad0(kXButtonAction) ? 1 : 0; break;
         case kBButtonKind: variant = IsActionHeldOnPad0(kBButtonAction) ? 1 : 0; break;
         case kZlButtonKind: variant = IsActionHeldOnPad0(kZlButtonAction) ? 1 : 0; break;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_keys.h"
 #include "layout/finder/pane_search.h"
@@ -60,7 +60,7 @@ CPane* FirstChild(CPane* pane) { return pane != nullptr && pane->GetChildCount()
 
 bool IsFinderRaised()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     return player != nullptr && player->IsFinderRaised();
 }
 

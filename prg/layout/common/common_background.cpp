@@ -1,7 +1,7 @@
 #include "layout/common/common_background.h"
 
-#include "game/buddy/buddy_character.h"
-#include "game/player/player_object.h"
+#include "layout/services/layout_world_services.h"
+#include "layout/services/hud_player.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_kinds.h"
@@ -44,11 +44,11 @@ void CommonBackground::Show(bool withCharacters)
         return;
     }
     m_mainHandle.SetPaneVisible("chara_img_main", true);
-    if (const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject())
+    if (const Layout::HudPlayer* player = Layout::GetHudPlayer())
         m_mainHandle.BindChildLayout("chara_img_main", GetCharaImageMainKind(player->GetCharacterKind()), 0);
-    if (const Game::Buddy::BuddyWork* buddy = Game::Buddy::GetBuddyWork()) {
+    if (int32_t portrait = -1; Layout::FindBuddyPortrait(&portrait)) {
         m_mainHandle.SetPaneVisible("chara_img_sub", true);
-        m_mainHandle.BindChildLayout("chara_img_sub", GetCharaImageSubKind(buddy->portraitIndex), 0);
+        m_mainHandle.BindChildLayout("chara_img_sub", GetCharaImageSubKind(portrait), 0);
     } else {
         m_mainHandle.SetPaneVisible("chara_img_sub", false);
     }

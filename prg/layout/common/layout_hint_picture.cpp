@@ -1,6 +1,6 @@
 #include "layout/common/layout_hint_picture.h"
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "item/inventory/item_state.h"
 #include "layout/screen_data/hint_photo_data_manager.h"
 #include "layout/layout_frame_context.h"
@@ -84,7 +84,7 @@ void LayoutHintPicture::Open(int32_t entry, bool inventory)
     const HintPhotoRecord& record = HintPhotoDataManager::FindPhoto(picture);
     m_pictureTurned = record.turned;
     m_pictureAngle = record.angle;
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     m_roll = player != nullptr ? player->GetFinderRollAngle() : 0.0f;
     if (IsPictureLoaded(picture)) {
         Show();

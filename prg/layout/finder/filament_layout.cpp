@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "game/event2d/layout_handle.h"
-#include "game/filament_manager.h"
-#include "game/player/player_object.h"
+#include "layout/services/layout_world_services.h"
+#include "layout/services/hud_player.h"
 #include "layout/finder/pane_search.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
@@ -65,8 +64,7 @@ FilamentLayout::~FilamentLayout()
 {
     // The manager's parts point into this layout's panes and would write
     // to them once it is gone: they go first.
-    if (Game::FilamentManager* filaments = Game::FilamentManager::FindInstance())
-        filaments->ReleaseLayout(this);
+    Layout::ReleaseFilamentLayout(this);
     if (g_installedFilamentLayout == this)
         g_installedFilamentLayout = nullptr;
 }
@@ -83,7 +81,7 @@ void FilamentLayout::Bind()
 void FilamentLayout::Update()
 {
     float scale = 1.0f;
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     if (player != nullptr && player->IsFinderRaised()) {
         const LayoutManager* manager = LayoutManager::GetInstance();
         const int32_t missionKind = manager != nullptr ? manager->GetMissionKind() : 0;
@@ -95,18 +93,17 @@ void FilamentLayout::Update()
 
 void FilamentLayout::SetAlert(bool on)
 {
-    Game::Event2D::LayoutHandle* panel = Game::Event2D::LayoutHandle::GetInstance();
     if (on) {
         if (m_alert.IsAnimationPlaying())
             return;
         m_alert.StopAnimation();
         m_alert.PlayAnimation(kAlertLoop, kAlertSpeed, true);
-        if (panel->GetUnderWordPanelKind() != kAlertCaption)
-            panel->ShowUnderWordPanel(kAlertCaption, -1, 0);
+        if (Layout::GetCaptionKind() != kAlertCaption)
+            Layout::ShowCaption(kAlertCaption, -1, 0);
         return;
     }
-    if (panel->GetUnderWordPanelKind() == kAlertCaption)
-        panel->HideUnderWordPanel();
+    if (Layout::GetCaptionKind() == kAlertCaption)
+        Layout::HideCaption();
     if (!m_alert.IsAnimationPlaying())
         return;
     m_alert.StopAnimation();
@@ -117,7 +114,7 @@ void FilamentLayout::SetAlert(bool on)
 
 void FilamentLayout::ResetAlert()
 {
-    Game::Event2D::LayoutHandle::GetInstance()->HideUnderWordPanel();
+    Layout::HideCaption();
     m_alert.StopAnimation();
     m_alert.SetAnimationFrameByName(kAlertLoop, 0);
     StepAnimations();

@@ -1,6 +1,6 @@
 #include "layout/finder/finder_controller.h"
 
-#include "game/player/player_aim.h"
+#include "layout/services/layout_world_services.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
@@ -53,13 +53,13 @@ void FinderController::Show()
 {
     if (m_layout == nullptr)
         return;
-    SetPadIcon(Game::Player::GetControlTypeOption() != 0);
+    SetPadIcon(Layout::GetControlTypeOption() != 0);
     RestartFinderAnimation(&m_handle, "controller_IN", true);
 }
 
 void FinderController::Hide()
 {
-    if (m_layout == nullptr || Game::Player::GetControlTypeOption() == 0)
+    if (m_layout == nullptr || Layout::GetControlTypeOption() == 0)
         return;
     SetPadIcon(false);
     RestartFinderAnimation(&m_handle, "controller_OUT", true);
@@ -76,7 +76,7 @@ void FinderController::Reset()
 void FinderController::SetPadIconVisible(bool shown)
 {
     if (m_layout != nullptr)
-        SetPadIcon(Game::Player::GetControlTypeOption() != 0 && shown);
+        SetPadIcon(Layout::GetControlTypeOption() != 0 && shown);
 }
 
 }  // namespace Layout

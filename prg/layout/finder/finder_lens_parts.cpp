@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "qmgl/core/math/saturate_int.h"
@@ -95,7 +95,7 @@ void FinderLensParts::Bind()
 
 void FinderLensParts::ReadLens()
 {
-    const Game::Player::FinderCustomizeManager* customize = Game::Player::FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     m_lens = customize->GetLensInSlot(m_slot);
     m_hasLens = m_lens != -1 && customize->IsPartActive(kFinderLensPart);
     if (m_hasLens) {
@@ -172,7 +172,7 @@ void FinderLensParts::Update(int32_t slot, FinderHudState state)
 {
     m_slotChanged = slot != m_slot;
     m_slot = slot;
-    if (Game::Player::FinderCustomizeManager::GetInstance()->GetLensInSlot(m_slot) != m_lens) {
+    if (GetFinderCustomizeView()->GetLensInSlot(m_slot) != m_lens) {
         ReadLens();
         RefreshIcon();
         RefreshLevel();

@@ -1,6 +1,6 @@
 #include "layout/finder/finder_lens_selecter.h"
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "layout/finder/finder_lens_parts.h"
 #include "layout/finder/pane_search.h"
 #include "qmgl/scl/pane/pane.h"
@@ -12,7 +12,7 @@ namespace {
 // The low byte of the lens-shot kind is the two-lens missions' shot flag.
 constexpr int32_t kLensShotByteMask = 0xFF;
 
-Game::Player::FinderCustomizeManager* SelecterCustomize() { return Game::Player::FinderCustomizeManager::GetInstance(); }
+const FinderCustomizeView* SelecterCustomize() { return GetFinderCustomizeView(); }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void FinderLensSelecter::RebuildSlots()
 
 void FinderLensSelecter::Rebuild()
 {
-    const Game::Player::FinderCustomizeManager* customize = SelecterCustomize();
+    const FinderCustomizeView* customize = SelecterCustomize();
     if (GetFinderMissionKind() == kFinderTwoLensMissionKind) {
         m_selected = customize->GetAltLensMode();
         if (qmgl::scl::CPane* icon = FindChildPane(GetRootPane(), "lens_icon_00"))

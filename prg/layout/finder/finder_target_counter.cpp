@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "system/memory/game_arena_objects.h"
 
 namespace Layout {
@@ -160,7 +160,7 @@ void FinderTargetCounter::AllFullOut()
 
 void FinderTargetCounter::Update(FinderHudState state)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     const int32_t count = state.lockCount;
     if (m_full && player != nullptr && !player->IsFinderRaised()) {
         m_full = false;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
@@ -317,7 +317,7 @@ void LayoutPhotoRating::ShowChainCombo()
 
 void LayoutPhotoRating::UpdateChainCounter()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     float t = player != nullptr ? player->GetSpecialChainTime() : 0.0f;
     // A time below 0 or NaN would give negative digits: it counts as 0.
     if (!(t > 0.0f))

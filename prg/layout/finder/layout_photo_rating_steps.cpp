@@ -1,7 +1,7 @@
 // The photo rating's frame steps: the state table, the bonus phase with its
 // scroll, and the leave animations.
 #include "app/pause_manager.h"
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/finder/layout_photo_rating.h"
@@ -155,7 +155,7 @@ void LayoutPhotoRating::Close()
 
 void LayoutPhotoRating::CloseAfterChain()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     if (player != nullptr && player->IsSpecialChainActive())
         return;
     PlayLeaveAll("TYPE_MORROW_OUT");
@@ -267,7 +267,7 @@ void LayoutPhotoRating::Update()
         for (int32_t& timer : m_bonusTimers)
             if (timer >= 0)
                 ++timer;
-        const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+        const Layout::HudPlayer* player = Layout::GetHudPlayer();
         if (player != nullptr && player->IsSpecialChainActive()) {
             UpdateChainCounter();
         } else if (m_chain) {

@@ -7,8 +7,8 @@
 // enemyGauge = the enemy gauge allowed, altSpare = a hide request.
 #include <cmath>
 
-#include "game/finder/customize/finder_customize_manager.h"
-#include "game/player/player_object.h"
+#include "layout/services/finder_customize_view.h"
+#include "layout/services/hud_player.h"
 #include "layout/finder/finder_capture_frame.h"
 #include "layout/finder/finder_controller.h"
 #include "layout/finder/gauge/finder_enemy_hp_gauge.h"
@@ -92,7 +92,7 @@ void ResetPart(T* part)
 
 bool IsFinderUp()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     return player != nullptr && player->IsFinderRaised();
 }
 
@@ -258,7 +258,7 @@ void MainFinderLayout::ApplyPartVisibility()
         ShowPart(targetCounter.part, !hideAll);
         ShowPart(enemyGauge.part, !hideAll && enemyShown && hudState.enemyGauge != 0);
         const bool lensShown = missionKind == kFinderTwoLensMissionKind ||
-                               Game::Player::FinderCustomizeManager::GetInstance()->IsPartActive(kLensIconPart);
+                               GetFinderCustomizeView()->IsPartActive(kLensIconPart);
         ShowPart(lensSelector.part, !hideAll && lensShown);
         ShowPart(filmGauge.part, !hideAll);
     } else {

@@ -1,6 +1,6 @@
 #include "layout/inventory/inventory_menu_top_layout.h"
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "layout/inventory/caption_text.h"
 #include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
@@ -73,7 +73,7 @@ bool IsCameraMenuAvailable()
 {
     if (TopMissionKind() == kTopHideMissionKind)
         return false;
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     return player == nullptr || player->GetControlMode();
 }
 

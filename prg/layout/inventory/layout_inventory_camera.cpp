@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
@@ -12,7 +12,6 @@
 namespace Layout {
 namespace {
 
-using Game::Player::FinderCustomizeManager;
 using Tables = InventoryCameraTables;
 
 constexpr float kCameraSpeed = 1.0f;
@@ -58,9 +57,9 @@ void SetSetupPanes(LayoutObject* handle, std::initializer_list<const char*> pane
 
 }  // namespace
 
-FinderCustomizeManager* LayoutInventoryCamera::Finder()
+const FinderCustomizeView* LayoutInventoryCamera::Finder()
 {
-    return FinderCustomizeManager::GetInstance();
+    return GetFinderCustomizeView();
 }
 
 int32_t LayoutInventoryCamera::MissionKind()

@@ -16,11 +16,9 @@
 #include "layout/object/layout_object.h"
 #include "layout/panel/layout_scroll_bar.h"
 
-namespace Game::Player {
-class FinderCustomizeManager;
-}
-
 namespace Layout {
+
+class FinderCustomizeView;
 
 class LayoutInventoryCamera : public LayoutBase {
 public:
@@ -92,7 +90,7 @@ public:
     bool IsBusy() const { return m_mode != kClosed && m_mode != kIdle; }
 
     // What every fill reads: the Finder customisation and the mission kind.
-    static Game::Player::FinderCustomizeManager* Finder();
+    static const FinderCustomizeView* Finder();
     static int32_t MissionKind();
 
     int32_t GetMode() const { return m_mode; }

@@ -2,7 +2,7 @@
 // the equip and level-up animations, the per-frame step and the help line.
 #include <algorithm>
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "layout/inventory/layout_inventory_camera.h"
 #include "layout/inventory/list_window.h"
 #include "layout/layout_manager.h"
@@ -10,7 +10,6 @@
 namespace Layout {
 namespace {
 
-using Game::Player::FinderCustomizeManager;
 using Tables = InventoryCameraTables;
 
 constexpr float kCursorSpeed = 1.0f;

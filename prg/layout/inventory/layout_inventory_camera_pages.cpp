@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/inventory/layout_inventory_camera.h"
@@ -15,7 +15,6 @@ namespace Layout {
 namespace {
 
 using Game::Baggage::BaggageManager;
-using Game::Player::FinderCustomizeManager;
 using Tables = InventoryCameraTables;
 
 constexpr float kPageSpeed = 1.0f;

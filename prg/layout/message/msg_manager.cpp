@@ -5,7 +5,7 @@
 
 #include "layout/message/msg_load_set.h"
 #include "system/singleton_ptr.h"
-#include "game/story/start_point.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_data_resource.h"
 #include "qmgl/core/file/load_report.h"
@@ -148,8 +148,9 @@ const MsgDataResource* MsgManager::OpenFile(int32_t slot) const
     if (missionSlot < 0)
         return IsReady(m_files[slot]) ? m_files[slot] : nullptr;
     const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
-    const Game::Story::StartPoint* point =
-        layouts != nullptr ? Game::Story::GetStartPoint(layouts->GetMissionId()) : nullptr;
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point =
+        layouts != nullptr ? Layout::FindMissionStart(layouts->GetMissionId(), &start) : nullptr;
     System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
     if (point == nullptr || sets == nullptr || point->missionBankEntry < 0)
         return nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/story/story_manager.h"
+#include "layout/services/layout_story_services.h"
 #include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/screen_data/ghost_data_manager.h"
@@ -103,8 +103,7 @@ int32_t ShownStartPoint(int32_t startPoint)
 
 bool HasClearedRecord(int32_t entry)
 {
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    return story != nullptr && story->HasProgressRecord(entry);
+    return Layout::HasMissionProgressRecord(entry);
 }
 
 }  // namespace
@@ -238,10 +237,9 @@ void LayoutMissionSelect::Open(int32_t cursor)
     m_listCursor = cursor;
     m_windowRow = std::max(m_windowRow, 0);
     m_main.PlayAnimation("msn_all_in", kMissionSpeed, true);
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     constexpr float kPercent = 100.0f;
     const Item::ItemState* items = Item::ItemState::GetInstance();
-    SetNumber(&m_main, "TextBox_00", u"%d%%", story != nullptr ? story->GetCompletionPercent() : 0);
+    SetNumber(&m_main, "TextBox_00", u"%d%%", Layout::GetStoryCompletionPercent());
     SetNumber(&m_main, "TextBox_03", u"%d%%", GhostDataManager::GetTotalCompletionPercent());
     SetNumber(&m_main, "TextBox_04", u"%d%%", static_cast<int32_t>(items->GetCollectionCompletionRate() * kPercent));
     SetNumber(&m_main, "TextBox_05", u"%d", items->GetTotalPoints());
@@ -325,11 +323,12 @@ void LayoutMissionSelect::FillRecordRow(int32_t row, int32_t startPoint, bool un
 {
     LayoutObject& handle = m_records[row];
     handle.SetVisible(unlocked);
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const Game::Story::ProgressRecord* progress = story != nullptr ? story->GetProgressRecord(startPoint, row + 1) : nullptr;
+    Layout::MissionProgressFacts facts;
+    const bool found = Layout::FindMissionProgress(startPoint, row + 1, &facts);
+    const Layout::MissionProgressFacts* progress = found ? &facts : nullptr;
     const int32_t rank = progress != nullptr ? progress->resultValue : 0;
     const int32_t rankCount = static_cast<int32_t>(std::size(kRankImages));
-    if (progress == nullptr || progress->cleared == 0 || rank <= 0 || rank >= rankCount) {
+    if (progress == nullptr || !progress->cleared || rank <= 0 || rank >= rankCount) {
         for (const char* pane : {"TextBox_10", "TextBox_12", "TextBox_14"})
             handle.SetText(pane, u"--", -1);
         handle.SetText("TextBox_17", u"0", -1);

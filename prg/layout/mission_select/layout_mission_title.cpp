@@ -1,6 +1,6 @@
 #include "layout/mission_select/layout_mission_title.h"
 
-#include "game/story/start_point.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
@@ -68,7 +68,8 @@ void LayoutMissionTitle::Open(int32_t startPoint)
     m_windowState = kWindowOpening;
     m_titleState = kTitleOpening;
     m_main.PlayAnimation("IN", kMissionTitleTitleSpeed, true);
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(startPoint, &start);
     const MissionRecord& record = MissionDataManager::GetMission(point != nullptr ? point->missionRecordIndex : -1);
     m_main.BindChildLayout("img_mission_00", record.picture, kMaterialSlot);
     m_main.BindChildLayout("img_mission_00e", record.picture, kMaterialSlot);

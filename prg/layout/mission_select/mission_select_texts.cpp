@@ -1,7 +1,6 @@
 #include "layout/mission_select/mission_select_texts.h"
 
-#include "game/story/secret_release/secret_release_manager.h"
-#include "game/story/start_point.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/text/format_text.h"
 #include "layout/screen_data/mission_data_manager.h"
 
@@ -14,9 +13,7 @@ constexpr int32_t kPlayableCharacters = 4;
 
 uint32_t GetMissionUnlockWord()
 {
-    const Game::SecretRelease::SecretReleaseManager* secrets =
-        Game::SecretRelease::SecretReleaseManager::GetInstance();
-    return secrets != nullptr ? secrets->GetReleased() : 0;
+    return Layout::GetReleasedSecrets();
 }
 
 bool IsMissionUnlockBitSet(uint32_t bit)
@@ -26,20 +23,23 @@ bool IsMissionUnlockBitSet(uint32_t bit)
 
 const MissionRecord* FindStartPointMission(int32_t startPoint)
 {
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(startPoint, &start);
     return point != nullptr ? &MissionDataManager::GetMission(point->missionRecordIndex) : nullptr;
 }
 
 int32_t GetStartPointCharacter(int32_t startPoint)
 {
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(startPoint, &start);
     return point != nullptr && point->playerKind >= 0 && point->playerKind < kPlayableCharacters ? point->playerKind
                                                                                                  : 0;
 }
 
 int32_t GetStartPointKind(int32_t startPoint)
 {
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(startPoint, &start);
     return point != nullptr ? point->missionKind : -1;
 }
 

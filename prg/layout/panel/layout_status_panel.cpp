@@ -2,7 +2,7 @@
 // per-step state.
 #include "layout/panel/layout_status_panel.h"
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"
 #include "layout/layout_manager.h"
 #include "layout/panel/status_panel_names.h"
@@ -24,7 +24,7 @@ int32_t LayoutStatusPanel::MissionKind()
 
 bool LayoutStatusPanel::IsFinderShown()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     const bool control = player == nullptr || player->GetControlMode();
     return MissionKind() != Names::kHideMissionKind && control;
 }
@@ -83,7 +83,7 @@ void LayoutStatusPanel::HidePoints() { m_mainHandle.PlayAnimation("POINTS_OUT", 
 
 void LayoutStatusPanel::PlayLifeRecovery()
 {
-    if (Game::Player::GetPlayerCharacter() == nullptr)
+    if (Layout::GetHudPlayerCharacter() == nullptr)
         return;
     m_state = kLifeRecovery;
     m_mainHandle.PlayAnimation("LIFE_GAUGE_RECOVERY", Names::kPlaySpeed, true);
@@ -105,7 +105,7 @@ void LayoutStatusPanel::PlayWetRecovery()
     m_mainHandle.SetPaneVisible("wet_gauge_layer0", true);
     m_mainHandle.SetPaneVisible("wet_gauge_layer0_full", false);
     m_mainHandle.SetPaneVisible("wet_gauge0", true);
-    if (const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject()) {
+    if (const Layout::HudPlayer* player = Layout::GetHudPlayer()) {
         m_wetRatio = player->GetWetness();
         m_mainHandle.SetPaneScale("wet_gauge_body0", Names::kFull, m_wetRatio);
         m_mainHandle.SetPaneScale("wet_gauge_body1", Names::kFull, m_wetRatio);

@@ -1,7 +1,7 @@
 // The status panel's refresh of points, film, life, wetness and the hide
 // gauges.
-#include "game/finder/customize/finder_customize_manager.h"
-#include "game/player/player_object.h"
+#include "layout/services/finder_customize_view.h"
+#include "layout/services/hud_player.h"
 #include "item/inventory/item_state.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"
 #include "layout/layout_manager.h"
@@ -77,7 +77,7 @@ void LayoutStatusPanel::RefreshFilm()
     }
     m_mainHandle.SetPaneVisible("Film_ALL_prg", true);
     m_mainHandle.SetPanePositionInt(MissionKind() == Names::kTwoLensMissionKind ? kTwoLensShiftX : 0, 0, "Film_ALL_prg");
-    const Game::Player::FinderCustomizeManager* customize = Game::Player::FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     const int32_t film = customize->GetEquippedFilm();
     for (int32_t i = 0; i < Names::kFilmTypes; ++i)
         m_mainHandle.SetPaneVisible(Names::kFilmTypePanes[i], i == film);
@@ -104,7 +104,7 @@ void LayoutStatusPanel::RefreshLife()
         m_mainHandle.SetPanePositionInt(0, 0, "Life_WET_ALL_prg");
     for (const char* pane : {"life_gauge_body2", "life_gauge_body0", "R_gauge_eff", "R_gauge_eff_00"})
         m_mainHandle.SetPaneVisible(pane, false);
-    if (Game::Player::GetPlayerCharacter() == nullptr)
+    if (Layout::GetHudPlayerCharacter() == nullptr)
         return;
     m_lifeRatio = ReadPlayerLifeRatio(m_lifeRatio);
     m_mainHandle.SetPaneScale("life_gauge_body1", Names::kFull, m_lifeRatio);
@@ -112,7 +112,7 @@ void LayoutStatusPanel::RefreshLife()
 
 void LayoutStatusPanel::RefreshWetness()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     if (player == nullptr) {
         m_mainHandle.SetPaneVisible("wet_gauge_all", false);
         return;
@@ -144,8 +144,8 @@ void LayoutStatusPanel::RefreshHideGauges()
     m_mainHandle.SetPaneVisible("hide_gauge_all", true);
     for (const char* pane : {"R_h_eff_white2", "R_h_eff_white", "R_h_eff_white_00"})
         m_mainHandle.SetPaneVisible(pane, false);
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    const float scale = static_cast<float>(Game::Player::PlayerObject::GetGaugeScale());
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
+    const float scale = static_cast<float>(Layout::HudPlayer::kGaugeScale);
     const float first = player != nullptr ? static_cast<float>(player->GetHudGauge1()) / scale : 0.0f;
     const float second = player != nullptr ? static_cast<float>(player->GetHudGauge2()) / scale : 0.0f;
     m_mainHandle.SetPaneScale("R_h_gauge_01", Names::kFull, first);

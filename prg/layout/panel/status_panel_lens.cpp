@@ -1,7 +1,7 @@
 // The status panel's lens slots (three-lens and two-lens displays), the
 // psycho gauge with the lens cost marker, and the lens level-up.
-#include "game/finder/customize/finder_customize_manager.h"
-#include "game/player/player_object.h"
+#include "layout/services/finder_customize_view.h"
+#include "layout/services/hud_player.h"
 #include "layout/panel/layout_status_panel.h"
 #include "layout/panel/status_panel_names.h"
 
@@ -9,7 +9,6 @@ namespace Layout {
 namespace {
 
 namespace Names = StatusPanelNames;
-using Game::Player::FinderCustomizeManager;
 
 constexpr int32_t kNoLens = -1;
 // The Finder part that governs the lens icons and the cost marker.
@@ -22,9 +21,9 @@ constexpr int32_t kLensGroups = 3;
 constexpr int32_t kAltLensModes = 2;
 
 // The slot at position i counted from the selected slot.
-int32_t SlotAt(const FinderCustomizeManager* customize, int32_t position)
+int32_t SlotAt(const FinderCustomizeView* customize, int32_t position)
 {
-    return (customize->GetSelectedLensSlot() + position) % FinderCustomizeManager::kLensSlotCount;
+    return (customize->GetSelectedLensSlot() + position) % FinderCustomizeView::kLensSlotCount;
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ void LayoutStatusPanel::RefreshLens()
     RefreshPsycho();
     const int32_t kind = MissionKind();
     const bool shown = IsFinderShown() &&
-                       (kind == Names::kTwoLensMissionKind || FinderCustomizeManager::GetInstance()->IsPartActive(kLensPart));
+                       (kind == Names::kTwoLensMissionKind || GetFinderCustomizeView()->IsPartActive(kLensPart));
     if (!shown) {
         m_mainHandle.SetPaneVisible("Lens_ALL_prg", false);
         return;
@@ -52,7 +51,7 @@ void LayoutStatusPanel::RefreshLens()
 
 void LayoutStatusPanel::ShowThreeLenses()
 {
-    const FinderCustomizeManager* customize = FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     for (int32_t i = 0; i < Names::kSlotPositions; ++i) {
         m_mainHandle.SetPaneVisible(Names::kLensFramePanes[i], true);
         if (i == 0)
@@ -86,7 +85,7 @@ void LayoutStatusPanel::ShowThreeLenses()
 
 void LayoutStatusPanel::ShowTwoLenses()
 {
-    const FinderCustomizeManager* customize = FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     m_mainHandle.SetPaneVisible(Names::kLensFramePanes[2], false);
     for (int32_t i = 0; i < kAltLensModes; ++i) {
         if (i == 0)
@@ -110,7 +109,7 @@ void LayoutStatusPanel::RefreshPsycho()
         return;
     }
     m_mainHandle.SetPaneVisible("psycho_gauge_all", true);
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     if (player == nullptr) {
         m_mainHandle.SetPaneVisible("psycho_gauge_all", false);
         return;
@@ -121,7 +120,7 @@ void LayoutStatusPanel::RefreshPsycho()
         maximum != 0 ? static_cast<float>(player->GetPsychoGauge()) / static_cast<float>(maximum) : 0.0f;
     m_psychoHandle.SeekAnimation("psycho_gauge_anim", ratio);
 
-    const FinderCustomizeManager* customize = FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     uint32_t marker = 0;
     const int32_t lens = customize->GetSelectedLens();
     if (lens != kNoLens && customize->IsPartActive(kLensPart))
@@ -151,7 +150,7 @@ void LayoutStatusPanel::PlayLensLevelUp(int32_t lens)
     // table before its start.
     if (lens < 0 || lens >= Names::kLensCount)
         return;
-    const FinderCustomizeManager* customize = FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     int32_t position = -1;
     for (int32_t i = 0; i < Names::kSlotPositions && position < 0; ++i)
         if (customize->GetLensInSlot(SlotAt(customize, i)) == lens)

@@ -1,7 +1,6 @@
 #include "layout/pause/mission_panel.h"
 
-#include "game/story/event_script/script_variables.h"
-#include "game/story/story_manager.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/text/format_text.h"
 #include "layout/layout_manager.h"
 #include "layout/object/layout_object.h"
@@ -45,15 +44,14 @@ void FillMissionPanel(LayoutObject* title)
     title->SetMessageText("time_hour_tanni_txt", kHourUnit, false);
     title->SetMessageText("time_minute_tanni_txt", kMinuteUnit, false);
     title->SetMessageText("time_sec_tanni_txt", kSecondUnit, false);
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t t = story != nullptr ? ShownPlayTime(story->GetPlayTime()) : 0;
+    const int32_t t = ShownPlayTime(Layout::GetStoryPlayTime());
     WritePanelNumber(title, "time_hour_txt", t / kPanelFramesPerHour);
     WritePanelNumber(title, "time_minute_txt", t % kPanelFramesPerHour / kPanelFramesPerMinute);
     WritePanelNumber(title, "time_sec_txt", t % kPanelFramesPerMinute / kPanelFramesPerSecond);
-    WritePanelNumber(title, "score_number", story != nullptr ? story->GetScore() : 0);
+    WritePanelNumber(title, "score_number", Layout::GetStoryScore());
     if (const LayoutManager* manager = LayoutManager::GetInstance())
         title->BindChildLayout("R_mission_title_fnt", manager->GetMissionTitleKind(), 0);
-    const int32_t name = Game::Story::EventScript::GetVariable(kMissionNameVariable);
+    const int32_t name = Layout::GetStoryScriptVariable(kMissionNameVariable);
     title->SetMessageText("mission_txt", name < 0 ? kPanelEmptyMessage : name, false);
 }
 

@@ -1,6 +1,6 @@
 #include "layout/result/layout_gameover.h"
 
-#include "game/story/story_player_values.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/text/format_text.h"
 #include "layout/pause/last_saved_text.h"
 #include "layout/resource/layout_data_resource.h"
@@ -105,7 +105,7 @@ void LayoutGameoverFont::QueueDraw(Graphics::RenderFrame* frame, void* /*secondS
 
 int32_t LayoutGameover::FirstShownRow()
 {
-    return Game::Story::GetDifficulty() == kEasyDifficulty ? 1 : 0;
+    return Layout::GetStoryDifficulty() == kEasyDifficulty ? 1 : 0;
 }
 
 void LayoutGameover::Setup()

@@ -1,7 +1,6 @@
 #include "layout/result/layout_result.h"
 
-#include "game/story/start_point.h"
-#include "game/story/story_manager.h"
+#include "layout/services/layout_story_services.h"
 #include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/resource/layout_data_resource.h"
@@ -72,7 +71,8 @@ constexpr TimeField kTimeFields[] = {
 const MissionRecord& CurrentMission()
 {
     const LayoutManager* manager = LayoutManager::GetInstance();
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(manager != nullptr ? manager->GetMissionId() : -1);
+    Layout::MissionStartFacts start;
+    const Layout::MissionStartFacts* point = Layout::FindMissionStart(manager != nullptr ? manager->GetMissionId() : -1, &start);
     // Without a start point the first record stands in, never a null one.
     return MissionDataManager::GetMission(point != nullptr ? point->missionRecordIndex : -1);
 }
@@ -135,8 +135,7 @@ void LayoutResult::WriteNumber(LayoutObject* handle, const char* pane, int32_t v
 
 void LayoutResult::FillClearTime()
 {
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t frames = Math::SaturateToInt32(static_cast<float>(story->GetPlayTime()));
+    const int32_t frames = Math::SaturateToInt32(static_cast<float>(Layout::GetStoryPlayTime()));
     const int32_t values[] = {frames / kFramesPerHour, frames % kFramesPerHour / kFramesPerMinute,
                               frames % kFramesPerHour % kFramesPerMinute / kFramesPerSecond};
     const uint16_t language = Menu::OptionManager::GetInstance()->GetTextLanguage();
@@ -186,12 +185,11 @@ int32_t LayoutResult::FillItemRows(int32_t column)
 void LayoutResult::Fill()
 {
     const MissionRecord& mission = CurrentMission();
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t difficulty = story->GetDifficulty();
+    const int32_t difficulty = Layout::GetStoryDifficulty();
     m_main.SetMessageText("TextBox_mission_title", mission.title, false);
     m_main.SetMessageText("TextBox_difficulty", Message::GetDifficultyTextId(difficulty), false);
     FillClearTime();
-    const int32_t score = story->GetScore();
+    const int32_t score = Layout::GetStoryScore();
     WriteNumber(&m_main, "TextBox_count", score);
     m_main.SetMessageText("TextBox_pts", kPointsUnitMessage, false);
 

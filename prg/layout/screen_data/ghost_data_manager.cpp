@@ -7,9 +7,8 @@
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "game/environment/zone/zone_manager.h"
-#include "game/route_search/route_node.h"
-#include "game/story/story_data/parameter_groups.h"
+#include "layout/services/layout_world_services.h"
+#include "layout/services/layout_story_services.h"
 
 namespace Layout {
 namespace {
@@ -94,8 +93,8 @@ int32_t CountDistinctGroups(bool revealedOnly)
     for (int32_t i = 0; i < GhostDataManager::kRowCount; ++i) {
         if (rows[i].parameterIndex < 0 || (revealedOnly && !GhostDataManager::IsProfileRevealed(i)))
             continue;
-        const int32_t group = Game::Story::GetParameterGroup(rows[i].parameterIndex);
-        if (group != Game::Story::kNoParameterGroup && std::find(seen.begin(), seen.end(), group) == seen.end())
+        const int32_t group = Layout::GetGhostParameterGroup(rows[i].parameterIndex);
+        if (group != Layout::kNoGhostParameterGroup && std::find(seen.begin(), seen.end(), group) == seen.end())
             seen.push_back(group);
     }
     return static_cast<int32_t>(seen.size());
@@ -119,7 +118,7 @@ void Register(int32_t entry)
 // The room id of a character's current route node, or -1.
 int32_t RoomOf(const Character::CharacterObject* character)
 {
-    return character != nullptr && character->currentRoom != nullptr ? character->currentRoom->room : -1;
+    return Layout::GetCharacterRoom(character);
 }
 
 bool IsDefeated(const Character::CharacterObject& c)
@@ -192,8 +191,8 @@ int32_t GhostDataManager::GetCategory(int32_t entry)
 int32_t GhostDataManager::GetGroup(int32_t entry)
 {
     if (!IsRow(entry) || Rows()[entry].parameterIndex < 0)
-        return Game::Story::kNoParameterGroup;
-    return Game::Story::GetParameterGroup(Rows()[entry].parameterIndex);
+        return Layout::kNoGhostParameterGroup;
+    return Layout::GetGhostParameterGroup(Rows()[entry].parameterIndex);
 }
 int32_t GhostDataManager::CountGroups()
 {
@@ -267,7 +266,7 @@ void GhostDataManager::RevealProfile(int32_t entry)
         return;
     Entries()[entry].revealed |= kRevealedBit;
     const int32_t group = GetGroup(entry);
-    if (group == Game::Story::kNoParameterGroup)
+    if (group == Layout::kNoGhostParameterGroup)
         return;
     for (int32_t i = 0; i < kRowCount; ++i) {
         if (i != entry && GetGroup(i) == group)
@@ -301,8 +300,8 @@ void GhostDataManager::RegisterDefeatedGhosts()
             continue;
         Register(entry);
         if (GetBestScore(entry) == 0) {
-            const Game::ZoneManager* zones = Game::ZoneManager::GetInstance();
-            const int32_t stage = zones != nullptr ? zones->GetCurrentZone() : -1;
+            int32_t stage = -1;
+            Layout::FindWorldZone(&stage);
             if (std::find(std::begin(kStageLevelStages), std::end(kStageLevelStages), stage) !=
                 std::end(kStageLevelStages))
                 SetRecordLocation(entry, stage * kStageLocationScale);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "game/story/story_manager.h"
+#include "layout/services/layout_story_services.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
@@ -79,8 +79,7 @@ bool LayoutSurveCameraTV::IsNullTextVisible() { return g_nullTextVisible; }
 
 void LayoutSurveCameraTV::UpdateClock()
 {
-    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int64_t time = story != nullptr ? static_cast<int64_t>(story->GetPlayTime()) : 0;
+    const int64_t time = static_cast<int64_t>(Layout::GetStoryPlayTime());
     const int64_t hours = time / kUnitsPerHour;
     const int64_t minutes = (time - hours * kUnitsPerHour) / kUnitsPerMinute;
     const int64_t seconds = (time - hours * kUnitsPerHour - minutes * kUnitsPerMinute) / kUnitsPerSecond;

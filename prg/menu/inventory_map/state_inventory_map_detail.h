@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "game/route_search/area_lookup.h"
+#include "game/route_search/area_room_lookup.h"
 #include "menu/menu_state_base.h"
 
 namespace Game::RouteSearch {
@@ -135,6 +136,8 @@ private:
     // The content file m_routeData reads (-1: none).
     int32_t m_routeFile = -1;
     Game::RouteSearch::AreaLookup m_areaLookup;
+    // The detail map's view of m_areaLookup.
+    Game::RouteSearch::AreaRoomLookup m_roomLookup{&m_areaLookup};
     bool m_lookupBuilt = false;
     // The route data m_areaLookup was built from (null: none since the last drop).
     const Game::RouteSearch::RouteSearchResource* m_lookupSource = nullptr;

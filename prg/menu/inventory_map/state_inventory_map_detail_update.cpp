@@ -103,7 +103,7 @@ void StateInventoryMapDetail::UpdateOpening()
         m_lookupSource = m_routeData;
     }
     if (m_detailTop != nullptr)
-        m_detailTop->SetRoomLookup(m_lookupBuilt ? &m_areaLookup : nullptr);
+        m_detailTop->SetRoomLookup(m_lookupBuilt ? &m_roomLookup : nullptr);
     if (m_back != nullptr)
         m_back->Open();
     if (m_mask != nullptr)

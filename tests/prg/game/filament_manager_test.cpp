@@ -19,6 +19,7 @@
 #include "qmgl/model/camera.h"
 #include "support/item/search_target_rig.h"
 #include "system/input/input_actions.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ using SO = Game::SearchObject;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
 class FilamentTest : public ::testing::Test {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     FilamentTest()
     {

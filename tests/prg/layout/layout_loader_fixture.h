@@ -10,10 +10,14 @@
 #include "prg/system/loader_fixture.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/recording_allocator.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace layouttest {
 
 class LayoutLoaderFixture : public qmtest::LoaderFixture {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

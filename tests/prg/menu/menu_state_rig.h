@@ -21,6 +21,7 @@
 #include "support/input/game_input_rig.h"
 #include "support/layout/menu_services_recorder.h"
 #include "system/memory/arenas.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace menutest {
 
@@ -35,6 +36,9 @@ public:
 };
 
 class MenuStateRig : public testsupport::GameInputRig {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     // The game's services in the bottom floor, as the game installs them.
     testsupport::GameSystemServicesScope m_systemServices;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "layout/finder/pane_search.h"
 #include "layout/resource/layout_data_resource.h"
 #include "qmgl/scl/layout.h"
@@ -68,7 +68,7 @@ void FinderFilmGauge::Bind()
 
 bool FinderFilmGauge::RefreshValues()
 {
-    const Game::Player::FinderCustomizeManager* customize = Game::Player::FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     const int32_t index = customize->GetEquippedFilm();
     const int32_t count = customize->HasFilmLeft();
     const bool changed = index != m_filmIndex || count != m_filmCount;

@@ -1,6 +1,6 @@
 #include "layout/finder/gauge/finder_spirit_gauge.h"
 
-#include "game/finder/customize/finder_customize_manager.h"
+#include "layout/services/finder_customize_view.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"
 
 namespace Layout {
@@ -115,7 +115,7 @@ void FinderSpiritGauge::UpdateLevel()
 
 void FinderSpiritGauge::UpdateCost()
 {
-    const Game::Player::FinderCustomizeManager* customize = Game::Player::FinderCustomizeManager::GetInstance();
+    const FinderCustomizeView* customize = GetFinderCustomizeView();
     const uint32_t cost = customize->IsPartActive(kFinderLensPart) ? customize->GetSelectedLensGaugeCost() : 0;
     if (cost == m_shownCost)
         return;

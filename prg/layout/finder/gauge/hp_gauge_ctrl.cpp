@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "layout/finder/gauge/finder_hide_gauge.h"
 #include "layout/finder/gauge/hp_gauge_parts.h"
 #include "layout/resource/layout_data_resource.h"
@@ -70,7 +70,7 @@ void HPGaugeCtrl::Setup()
     m_hideGauge = NewGaugePart<FinderHideGauge>(GetLayoutInstance());
     m_damageRatio = 0.0f;
     m_lifeRatio = ReadPlayerLifeRatio(0.0f);
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     m_wetness = player != nullptr ? player->GetWetness() : 0.0f;
     m_finderRaised = player != nullptr && player->IsFinderRaised();
     const LayoutManager* manager = LayoutManager::GetInstance();
@@ -97,7 +97,7 @@ void HPGaugeCtrl::PlayLifeRecover()
 
 void HPGaugeCtrl::Update(float dt, bool alert)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     const bool raised = player != nullptr && player->IsFinderRaised();
     if (raised == m_finderRaised) {
         CountDown(&m_lowerTimer, dt);
@@ -154,12 +154,12 @@ void HPGaugeCtrl::Update(float dt, bool alert)
 
 void HPGaugeCtrl::UpdateHideGauge(bool visible)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     const LayoutManager* manager = LayoutManager::GetInstance();
     if (m_hideGauge != nullptr && player != nullptr && manager != nullptr &&
         manager->GetMissionKind() == kHideGaugeMission) {
         FinderHudState hud;
-        const float scale = static_cast<float>(Game::Player::PlayerObject::GetGaugeScale());
+        const float scale = static_cast<float>(Layout::HudPlayer::kGaugeScale);
         hud.altHudGaugeRatios[0] = static_cast<float>(player->GetHudGauge1()) / scale;
         hud.altHudGaugeRatios[1] = static_cast<float>(player->GetHudGauge2()) / scale;
         hud.altGaugeDropped = player->IsDiscovered() ? 1 : 0;
@@ -177,7 +177,7 @@ void HPGaugeCtrl::UpdateSpiritGauge(bool visible)
 {
     if (m_spiritGauge == nullptr)
         return;
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    const Layout::HudPlayer* player = Layout::GetHudPlayer();
     float ratio = 0.0f;
     bool charging = false;
     if (player != nullptr) {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "game/player/player_object.h"
-#include "game/representation/representation_manager.h"
+#include "layout/services/hud_player.h"
+#include "layout/services/layout_world_services.h"
 #include "layout/finder/pane_search.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
@@ -48,7 +48,7 @@ int32_t FadedAlpha(int32_t alpha) { return std::clamp(alpha - kGaugeFadeStep, 0,
 
 float ReadPlayerLifeRatio(float fallback)
 {
-    const Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
+    const Character::CharacterObject* character = Layout::GetHudPlayerCharacter();
     if (character == nullptr)
         return fallback;
     if (character->maxHitPoints == 0)
@@ -58,9 +58,7 @@ float ReadPlayerLifeRatio(float fallback)
 
 bool IsPlayerDying()
 {
-    const Game::Representation::RepresentationManager* representations =
-        Game::Representation::RepresentationManager::GetInstance();
-    return representations != nullptr && representations->IsDyingActive();
+    return Layout::IsDyingShown();
 }
 
 int32_t SpiritLevelIndex(float ratio)

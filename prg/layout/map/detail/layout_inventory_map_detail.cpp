@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "game/player/player_object.h"
+#include "layout/services/hud_player.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
@@ -121,7 +121,7 @@ void LayoutInventoryMapDetail::Open(int32_t mode, int32_t* excessX, int32_t* exc
         if (mode == kCentreMapPoint) {
             const float* p = Cursor()->FindMapPoint().position;
             at = Math::Vector4{p[0], p[1], p[2], p[3]};
-        } else if (const Character::CharacterObject* player = Game::Player::GetPlayerCharacter()) {
+        } else if (const Character::CharacterObject* player = Layout::GetHudPlayerCharacter()) {
             at = player->GetWorldMatrix().r[3];
         }
         const Math::Vector4 q = WorldToMapPoint(m_worldToMap, at);

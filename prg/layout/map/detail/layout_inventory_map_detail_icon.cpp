@@ -5,9 +5,8 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "game/environment/zone/zone_manager.h"
-#include "game/player/player_object.h"
-#include "game/route_search/route_node.h"
+#include "layout/services/layout_world_services.h"
+#include "layout/services/hud_player.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
@@ -56,13 +55,12 @@ Math::Matrix44 BuildMapToScreen(const Map::FloorInfo& area, float zoom)
 DetailMapPlayerView ReadDetailMapPlayer()
 {
     DetailMapPlayerView view;
-    if (const Game::ZoneManager* zones = Game::ZoneManager::GetInstance())
-        view.zone = zones->GetCurrentZone();
-    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    Layout::FindWorldZone(&view.zone);
+    const Character::CharacterObject* player = Layout::GetHudPlayerCharacter();
     if (player == nullptr)
         return view;
     view.exists = true;
-    view.roomCode = player->currentRoom != nullptr ? player->currentRoom->room : -1;
+    view.roomCode = Layout::GetCharacterRoom(player);
     view.position = player->GetWorldMatrix().r[3];
     Math::Matrix44 joint;
     if (Character::ReadJointMatrix(Character::ModelOf(*player), kHeadingJoint, &joint)) {

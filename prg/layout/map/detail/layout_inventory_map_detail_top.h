@@ -17,11 +17,9 @@
 #include "layout/layout_base.h"
 #include "layout/object/layout_object.h"
 
-namespace Game::RouteSearch {
-class AreaLookup;
-}
-
 namespace Layout {
+
+class MapRoomLookup;
 
 class LayoutInventoryMapDetailTop : public LayoutBase {
 public:
@@ -57,7 +55,7 @@ public:
     void TakeScrollRequest(float* dx, float* dy);
     // Not owned; null: no room is ever found. Setting it (again, after the
     // lookup changed) makes the next UpdateRoomInfo look the room up anew.
-    void SetRoomLookup(const Game::RouteSearch::AreaLookup* lookup)
+    void SetRoomLookup(const MapRoomLookup* lookup)
     {
         m_roomLookup = lookup;
         m_roomQuery.valid = false;
@@ -109,7 +107,7 @@ private:
     float m_targetCursorY = 0.0f;
     float m_targetPlanX = 0.0f;
     float m_targetPlanY = 0.0f;
-    const Game::RouteSearch::AreaLookup* m_roomLookup = nullptr;
+    const MapRoomLookup* m_roomLookup = nullptr;
     // Where the last room look-up was made, and the room it found (-1 none).
     struct RoomQuery {
         float cursorX = 0.0f;

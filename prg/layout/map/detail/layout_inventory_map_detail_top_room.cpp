@@ -2,12 +2,12 @@
 // its picture, loaded on demand and bound once its resources are.
 #include <cstdint>
 
-#include "game/route_search/area_lookup.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_manager.h"
 #include "layout/map/detail/detail_map_area.h"
 #include "layout/map/detail/layout_inventory_map_detail_top.h"
+#include "layout/map/detail/map_room_lookup.h"
 #include "layout/message/msg_text_ids.h"
 #include "layout/map/detail/room_picture_kinds.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -109,9 +109,8 @@ int32_t LayoutInventoryMapDetailTop::FindCursorRoom(float planX, float planY, in
     const float zoom = PlanScaleOf(record);
     const Math::Vector4 onMap{(m_cursorX - planX) / zoom, 0.0f, (m_cursorY - planY) / zoom, 1.0f};
     const Math::Vector4 world = Math::Vector4Transform(onMap, BuildMapToWorld(PlacementOf(record)));
-    const Game::RouteSearch::RouteNode* found =
-        m_roomLookup != nullptr ? m_roomLookup->FindRoomOnArea(world, area) : nullptr;
-    q = RoomQuery{m_cursorX, m_cursorY, planX, planY, stage, area, found != nullptr ? found->room : -1, true};
+    const int32_t found = m_roomLookup != nullptr ? m_roomLookup->FindRoomOnArea(world, area) : -1;
+    q = RoomQuery{m_cursorX, m_cursorY, planX, planY, stage, area, found, true};
     return q.room;
 }
 

@@ -20,6 +20,7 @@
 #include "prg/layout/layout_loader_fixture.h"
 #include "support/scl/qslt_writer.h"
 #include "support/game/touch_rig.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ bool CutsceneRuns()
 }
 
 class Event2DTest : public ::testing::Test {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     Event2DTest()
     {

@@ -37,6 +37,7 @@
 #include "support/postfx/post_effect_store.h"
 #include "support/game/start_point_scope.h"
 #include "system/input/vibrate_manager.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ using testsupport::StoredPostEffect;
 constexpr float kAltStep = 1.0f / 60.0f;
 
 class AltFinderTest : public ::testing::Test {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -17,6 +17,7 @@
 #include "support/input/game_input_rig.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/recording_allocator.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace captiontest {
 
@@ -43,6 +44,9 @@ inline std::vector<std::string> SlotPictureNames()
 }
 
 class CaptionRig : public testsupport::GameInputRig {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -19,6 +19,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ LoadSet* MakeNarrationSet(qmgl::IMemoryAllocator*, uint32_t instance)
 }
 
 class MsgManagerMissionTest : public qmtest::LoaderFixture {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -26,6 +26,7 @@
 #include "support/layout/menu_services_recorder.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ std::vector<uint8_t> PauseMessages(int32_t slot, const std::u16string& minutesFo
 }
 
 class LayoutPauseTest : public qmtest::LoaderFixture {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -27,6 +27,7 @@
 #include "support/layout/mission_end_layout_builder.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_image.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ std::u16string Id(int32_t id)
 }
 
 class LayoutGameoverTest : public qmtest::LoaderFixture {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -30,6 +30,7 @@
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/layout/mission_end_layout_builder.h"
 #include "support/game/start_point_scope.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ constexpr int32_t kResultCaption = 2;
 constexpr int32_t kResultMissionId = 12;
 
 class LayoutResultTest : public soundtest::GameSoundFixture {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -21,6 +21,7 @@
 #include "support/arena_scope.h"
 #include "support/save/save_image_builder.h"
 #include "support/temp_directory.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ std::vector<GhostRow> FixtureRows()
 const int32_t kFixtureGroups[] = {10, 10, 11, Game::Story::kNoParameterGroup};
 
 class GhostCatalogueTest : public ::testing::Test {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -19,10 +19,14 @@
 #include "support/layout/finder_part_panes.h"
 #include "support/input/game_input_rig.h"
 #include "system/memory/arenas.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace menutest {
 
 class InventoryMenuRig : public testsupport::GameInputRig {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

@@ -17,6 +17,7 @@
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/model/camera.h"
+#include "support/app/game_layout_services_scope.h"
 
 namespace targetcircletest {
 
@@ -28,6 +29,9 @@ constexpr uint64_t kSightBlockingWall = 0x0;
 constexpr uint64_t kSeeThroughBody = 0x80;
 
 class TargetCircleRig : public charactertest::CharacterWorldTest {
+    // The screens read the game through the services the start-up installs.
+    testsupport::GameLayoutServicesScope m_gameLayoutServices;
+
 protected:
     void SetUp() override
     {

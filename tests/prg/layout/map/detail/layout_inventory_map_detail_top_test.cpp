@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/route_search/area_lookup.h"
+#include "game/route_search/area_room_lookup.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_text_ids.h"
 #include "layout/map/detail/room_picture_kinds.h"
@@ -81,12 +82,13 @@ protected:
         Game::Story::AreaBox box;
         box.InitBoxValues(-50, -10, -50, 100, 20, 100, 0, 0, 0, false);
         node->AddArea(box);
-        top->SetRoomLookup(&lookup);
+        top->SetRoomLookup(&roomLookup);
     }
 
     std::unique_ptr<LayoutInventoryMapDetailTop> top;
     detailmaptest::ShownArea area;
     Game::RouteSearch::AreaLookup lookup;
+    Game::RouteSearch::AreaRoomLookup roomLookup{&lookup};
     float planX = 0.0f;
     float planY = 0.0f;
 };
@@ -238,7 +240,7 @@ TEST_F(LayoutInventoryMapDetailTopTest, TheRoomIsLookedUpOnlyWhenTheCursorOrTheP
     EXPECT_EQ(top->UpdateRoomInfo(1.0f, 0.0f, false, false, false, false), kOtherRoom) << "the plan moved";
 
     replaceRoom(kRoomCode);
-    top->SetRoomLookup(&lookup);
+    top->SetRoomLookup(&roomLookup);
     EXPECT_EQ(top->UpdateRoomInfo(1.0f, 0.0f, false, false, false, false), kRoomCode) << "a lookup set anew";
     area.Record()->rooms[5] = 0;
     EXPECT_EQ(top->UpdateRoomInfo(1.0f, 0.0f, false, false, false, false), -1)
