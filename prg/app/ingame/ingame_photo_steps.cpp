@@ -25,6 +25,7 @@
 #include "layout/message/msg_manager.h"
 #include "layout/photo/photo_mode_setting_layout.h"
 #include "system/bank/bank_set.h"
+#include "system/milestone_report.h"
 
 namespace Game {
 namespace {
