@@ -332,13 +332,13 @@ constexpr size_t kTextureNameCapacity = 64;
 
 // A texture of layout kind `kind` that neither the common list nor the
 // package's own list could bind (`name` empty: the kind has no image name).
-void ReportMissingTexture(const char* name, int32_t kind)
+void ReportMissingTexture(const std::string& name, int32_t kind)
 {
     char stem[kTextureNameCapacity] = {};
     if (!GetLayoutKindName(kind, stem, sizeof(stem)))
         std::snprintf(stem, sizeof(stem), "%d", static_cast<int>(kind));
     const std::string where = std::string("the texture lists of layout \"") + stem + "\"";
-    qmgl::ReportLookUpFailed("texture", name, where.c_str());
+    qmgl::ReportLookUpFailed("texture", name.c_str(), where.c_str());
 }
 
 // The package's embedded texture list (its section 256), opened over the
@@ -409,11 +409,13 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
         return false;
     EmbeddedTextureList embedded(data, size, m_device);
     bool complete = false;
-    char name[kTextureNameCapacity] = {};
+    std::string missing;
     if (imageLayout) {
         // One texture, named after the kind's file.
+        char name[kTextureNameCapacity] = {};
         complete = IsImageLayoutKind(kind) && GetLayoutKindName(kind, name, sizeof(name)) &&
                    embedded.Bind(layout, name);
+        missing = name;
     } else {
         // Names the common list lacks come from the package's own list.
         while (!layout->AreResourcesBound()) {
@@ -423,7 +425,7 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
             const bool common =
                 m_commonTextures != nullptr && m_commonTextures->BindTexture(entry->name, m_device, layout);
             if (!common && !embedded.Bind(layout, entry->name)) {
-                std::snprintf(name, sizeof(name), "%s", entry->name);
+                missing = entry->name;
                 break;
             }
         }
@@ -431,7 +433,7 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
     }
     if (!complete) {
         // The screen goes without its layout: say which texture it lacked.
-        ReportMissingTexture(name, kind);
+        ReportMissingTexture(missing, kind);
         layout->ReleaseReference();
         return false;
     }
