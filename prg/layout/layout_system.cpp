@@ -2,7 +2,9 @@
 #include "layout/text/text_tags.h"
 
 #include <atomic>
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "host/os/debug_output.h"
 #include "layout/text/font_system.h"
@@ -14,6 +16,7 @@
 #include "layout/layout_kinds.h"
 #include "layout/resource/layout_shader_package.h"
 #include "layout/resource/texture_data_resource.h"
+#include "qmgl/core/file/load_report.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
@@ -325,6 +328,19 @@ qmgl::CTexture* LayoutSystem::GetButtonImage(int32_t index) const
 
 namespace {
 
+constexpr size_t kTextureNameCapacity = 64;
+
+// A texture of layout kind `kind` that neither the common list nor the
+// package's own list could bind (`name` empty: the kind has no image name).
+void ReportMissingTexture(const std::string& name, int32_t kind)
+{
+    char stem[kTextureNameCapacity] = {};
+    if (!GetLayoutKindName(kind, stem, sizeof(stem)))
+        std::snprintf(stem, sizeof(stem), "%d", static_cast<int>(kind));
+    const std::string where = std::string("the texture lists of layout \"") + stem + "\"";
+    qmgl::ReportLookUpFailed("texture", name.c_str(), where.c_str());
+}
+
 // The package's embedded texture list (its section 256), opened over the
 // package image when the package has one.
 class EmbeddedTextureList {
@@ -393,11 +409,13 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
         return false;
     EmbeddedTextureList embedded(data, size, m_device);
     bool complete = false;
+    std::string missing;
     if (imageLayout) {
         // One texture, named after the kind's file.
-        char name[64] = {};
+        char name[kTextureNameCapacity] = {};
         complete = IsImageLayoutKind(kind) && GetLayoutKindName(kind, name, sizeof(name)) &&
                    embedded.Bind(layout, name);
+        missing = name;
     } else {
         // Names the common list lacks come from the package's own list.
         while (!layout->AreResourcesBound()) {
@@ -406,12 +424,16 @@ bool LayoutSystem::CreateLayout(LayoutInstance* instance, const uint8_t* data, u
                 break;
             const bool common =
                 m_commonTextures != nullptr && m_commonTextures->BindTexture(entry->name, m_device, layout);
-            if (!common && !embedded.Bind(layout, entry->name))
+            if (!common && !embedded.Bind(layout, entry->name)) {
+                missing = entry->name;
                 break;
+            }
         }
         complete = layout->AreResourcesBound();
     }
     if (!complete) {
+        // The screen goes without its layout: say which texture it lacked.
+        ReportMissingTexture(missing, kind);
         layout->ReleaseReference();
         return false;
     }

@@ -124,9 +124,7 @@ pid_done() {
     pid=""
     route_check_order "$which"
     check_clean_end "$rc" "$which"
-    if grep -qE '(look-up|load) failed: ' "$log"; then
-        fail "$which: $(grep -cE '(look-up|load) failed: ' "$log") failed look-ups or loads, the first: $(grep -m 1 -E '(look-up|load) failed: ' "$log")"
-    fi
+    check_nothing_missing "$which"
     echo "---- frame figures of $which ----"
     grep -E '^stats: (frames|update|submission|render)' "${log%.log}.stats" || cat "${log%.log}.stats" ||
         fail "$which: no frame figures"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The built program on the template content set, with a temporary home: it
 # reaches the title menu with no failed load of content and no failed
-# look-up, as its own "load failed:" and "look-up failed:" lines tell, loops
-# the title's movie decoded to its last frame, and a SIGTERM then shuts it
-# down cleanly. Files of the user's folder (a first
-# run has no save file) are no content and not asked for. Arguments: the executable, the set's
-# builder, then the seconds to wait for the title menu (default 120).
+# look-up, as its own "load failed:" and "look-up failed:" lines tell (the
+# check every program test on the set shares), loops the title's movie
+# decoded to its last frame, and a SIGTERM then shuts it down cleanly.
+# Arguments: the executable, the set's builder, then the seconds to wait for
+# the title menu (default 120).
 set -u
 exe=$1
 builder=$2
@@ -26,7 +26,7 @@ fail() {
     echo "FAIL: $1"
     echo "---- program output ----"
     cat "$log"
-    kill -KILL "$pid" 2>/dev/null
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
     exit 1
 }
 
@@ -53,27 +53,12 @@ grep -q "cannot be decoded" "$log" && fail "a movie of the title could not be de
 kill -TERM "$pid"
 wait "$pid"
 rc=$?
+pid=""  # ended: a later failure has nothing to kill
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
 grep -q "the game has shut down" "$log" || fail "no shutdown line"
 
 # The boot, the out-game load and the title menu: nothing further runs.
-until_title=$(cat "$log")
-bad=()
-while IFS= read -r line; do
-    path=${line#load failed: }
-    path=${path% (*}
-    # Files of the user's folder (the save file of a first run) are no content.
-    [[ "$path" == RES:* ]] || continue
-    bad+=("$line")
-done < <(grep '^load failed: ' <<<"$until_title")
-while IFS= read -r line; do
-    bad+=("$line")
-done < <(grep '^look-up failed: ' <<<"$until_title")
-if [ ${#bad[@]} -gt 0 ]; then
-    printf '%s\n' "${bad[@]}" >"$home/bad.log"
-    echo "FAIL: what the boot and the title menu ask for is missing from the set:"
-    cat "$home/bad.log"
-    exit 1
-fi
-grep -q '^load: RES:/' <<<"$until_title" || fail "no load line: the program says nothing of what it reads"
+. "$(dirname "$0")/program_clean_end.sh"
+check_nothing_missing "the boot and the title menu"
+grep -q '^load: RES:/' "$log" || fail "no load line: the program says nothing of what it reads"
 echo "the program booted on the template set to the title menu with no failed load and looped the title movie"

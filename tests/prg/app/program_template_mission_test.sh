@@ -7,10 +7,11 @@
 # that the whole log line must match (for a figure that moves from run to
 # run):
 # it must then end with exit code 0, no
-# sanitizer report and no failed debug check. A second run on the same
+# sanitizer report, no failed debug check and no failed look-up or load. A second run on the same
 # script without a close, in the home the first one saved in, must print
 # its "# expect again:" lines in order (the save it reads takes it another
-# way from the title); it is then ended by SIGTERM and must end as cleanly. A third run plays the same script as the first in a fresh
+# way from the title); it is then ended by SIGTERM and must end as cleanly,
+# with nothing missing either. A third run plays the same script as the first in a fresh
 # home (the second one's walk differs: it reads the save), and no memory
 # arena's peak (--stats) may grow past the first run's by more than
 # kPeakSlack bytes: an arena that grew from one play to the next is named.
@@ -103,6 +104,7 @@ if ! check_order; then
     fail "the milestones are not all there in order before the end (missing: ${missing[*]:-none, out of order})"
 fi
 check_clean_end "$rc" "the walk's end"
+check_nothing_missing "the walk"
 echo "---- frame figures of the walk ----"
 cat "$home/user/walk.stats" || fail "no frame figures"
 # The geometry the walk drew, from its figures: no draw refused over the
@@ -155,6 +157,7 @@ kill -TERM "$pid"
 wait "$pid"
 rc=$?
 check_clean_end "$rc" "SIGTERM"
+check_nothing_missing "the second run"
 pid=""
 
 # The same walk as the first, in a fresh home: the same arena peaks.
@@ -166,6 +169,7 @@ wait_for_close "the third run"
 rc=$?
 check_order || fail "the third run's milestones are not all there in order"
 check_clean_end "$rc" "the third run's end"
+check_nothing_missing "the third run"
 pid=""
 # "stats: arena NAME: peak P of T bytes" -> "NAME P"
 peaks() { sed -nE 's/^stats: arena ([^:]+): peak ([0-9]+) of .*/\1 \2/p' "$1"; }

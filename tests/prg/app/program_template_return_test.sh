@@ -4,8 +4,8 @@
 # to the title from the pause menu and leaves by the title's exit. The
 # script's "# expect:" lines must be printed in that order, and the program
 # must then end by itself within the limit with exit code 0, its shutdown
-# line, no sanitizer report and no failed debug check. On a failure the last
-# 50 lines of the log are printed.
+# line, no sanitizer report, no failed debug check and no failed look-up or
+# load. On a failure the last 50 lines of the log are printed.
 #   program_template_return_test.sh QRVN BUILDER SCRIPT [SECONDS]
 set -u
 exe=$1
@@ -52,4 +52,5 @@ for line in "${expected[@]}"; do
     from=$((from + found))
 done
 check_clean_end "$rc" "the title's exit"
+check_nothing_missing "the walk"
 echo "the program continued the saved game, went back to the title and left by its exit, cleanly"

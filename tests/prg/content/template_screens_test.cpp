@@ -176,7 +176,6 @@ TEST(TemplateScreens, EveryKindsPackageHoldsItsScreensTreeInEveryLanguage)
                 ADD_FAILURE() << where << ": refused";
                 continue;
             }
-            EXPECT_TRUE(layout->AreResourcesBound()) << where;
             const Check check{layout, shared, where};
             std::set<std::string> seen;
             ExpectTree(check, screen.spec.root, nullptr, &seen);

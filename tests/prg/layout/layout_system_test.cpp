@@ -19,7 +19,7 @@
 #include "layout/layout_draw_item.h"
 #include "layout/resource/layout_shader_package.h"
 #include "character/option/option_manager.h"
-#include "prg/layout/layout_loader_fixture.h"
+#include "prg/layout/layout_system_fixture.h"
 #include "prg/layout/layout_system_files.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/font_system.h"
@@ -29,6 +29,9 @@
 #include "qmgl/scl/shader/layout_shader.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/resource/resource_value.h"
+#include "layout/layout_kinds.h"
+#include "support/layout/layout_package_writer.h"
+#include "support/log_capture.h"
 #include "support/recording_allocator.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "layout/resource/texture_data_resource.h"
@@ -45,57 +48,10 @@ using Layout::LayoutSystem;
 using layouttest::LayoutFontFile;
 using layouttest::LayoutShaderFile;
 
-class LayoutSystemTest : public layouttest::LayoutLoaderFixture {
-protected:
-    void TearDown() override
-    {
-        system.reset();
-        fonts.ReleaseAll();
-        LayoutLoaderFixture::TearDown();
-    }
+// A screen kind with a package of its own (the pause menu).
+constexpr int32_t kPauseScreenKind = 28;
 
-    void WriteFiles(const std::vector<uint8_t>& font, const std::vector<uint8_t>& package,
-                    const std::vector<uint8_t>& buttons = Pattern(64))
-    {
-        temp.Write("layout/btn_texture/btn_tex.qslt", buttons);
-        if (!font.empty())
-            temp.Write("font/JP/Font_default.g1n", font);
-        temp.Write("shader/LAYOUT/LAYOUT.gspk", package);
-    }
-
-    LayoutSystem& Make(qmgl::CGraphicsDevice* on, uint32_t faults = Layout::kFaultNone)
-    {
-        system = std::make_unique<LayoutSystem>(on);
-        system->SetFontSystem(&fonts);
-        system->SetFaults(faults);
-        return *system;
-    }
-
-    // One update step and one render pass: at most one load starts.
-    void Pump()
-    {
-        first->Step(second);
-        Drain();
-        queue->ProcessGraphics(nullptr);
-    }
-
-    // Initialize once per step until it reports anything but progress.
-    std::vector<int32_t> Run(int32_t limit = 200)
-    {
-        std::vector<int32_t> codes;
-        for (int32_t i = 0; i < limit; ++i) {
-            const int32_t code = system->Initialize().code;
-            codes.push_back(code);
-            if (code != LayoutSystem::kProgress)
-                break;
-            Pump();
-        }
-        return codes;
-    }
-
-    Font::FontSystem fonts;
-    std::unique_ptr<LayoutSystem> system;
-};
+class LayoutSystemTest : public layouttest::LayoutSystemFixture {};
 
 TEST_F(LayoutSystemTest, StartUpRunsThroughTheStagesToFive)
 {
@@ -381,6 +337,42 @@ TEST_F(LayoutSystemTest, CreateLayoutBindsNamesFromTheCommonListOrLeavesTheInsta
         instance.Release();
         Release(common);
     }
+}
+
+// A layout whose texture no list holds is left out, and says so: without
+// the line the screen went missing silently. A texture the package's own
+// list holds completes the same layout.
+TEST_F(LayoutSystemTest, ATextureNoListHoldsIsToldAsAFailedLookUp)
+{
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::LayoutPackageSpec spec{testsupport::MakeGroup("root", {testsupport::MakePane("picture", 1)}), {}, {}};
+    spec.pictureTexture = "unlisted_picture";
+    char stem[64] = {};
+    ASSERT_TRUE(Layout::GetLayoutKindName(kPauseScreenKind, stem, sizeof(stem)));
+    const std::string told =
+        std::string("look-up failed: texture \"unlisted_picture\" in the texture lists of layout \"") + stem + "\"";
+    {
+        testsupport::LogCapture log;
+        const std::vector<uint8_t> package = testsupport::LayoutPackageBytes(spec);
+        Layout::LayoutInstance instance;
+        EXPECT_FALSE(layout.CreateLayout(&instance, package.data(), package.size(), false, kPauseScreenKind));
+        EXPECT_EQ(instance.GetLayout(), nullptr);
+        EXPECT_EQ(log.LinesStartingWith("look-up failed: "), std::vector<std::string>{told});
+    }
+    testsupport::QsltSpec list;
+    testsupport::QsltEntry entry;
+    entry.name = spec.pictureTexture;
+    list.entries = {entry};
+    spec.textureList = testsupport::WriteQslt(list);
+    testsupport::LogCapture log;
+    const std::vector<uint8_t> package = testsupport::LayoutPackageBytes(spec);
+    Layout::LayoutInstance instance;
+    EXPECT_TRUE(layout.CreateLayout(&instance, package.data(), package.size(), false, kPauseScreenKind));
+    EXPECT_NE(instance.GetLayout(), nullptr);
+    EXPECT_TRUE(log.LinesStartingWith("look-up failed: ").empty());
+    instance.Release();
 }
 
 // A screen's own lists bind into a built layout through the layout

@@ -7,7 +7,7 @@
 #include "layout/layout_kinds.h"
 #include "layout/resource/layout_paths.h"
 #include "support/content/template_content.h"
-#include "support/scl/qslt_writer.h"
+#include "support/content/template_layout_pictures.h"
 
 namespace testsupport {
 namespace {
@@ -16,17 +16,14 @@ constexpr int32_t kTextLanguageCount = 6;
 constexpr int32_t kRootPaneKind = 0;
 constexpr size_t kPathCapacity = 256;
 constexpr std::string_view kPackageSuffix = ".qscl";
-// The common texture list: one small white picture (the screens' packages
-// name no texture, so the list only has to be there and readable).
+// The common texture list: one small picture (the screens' packages name
+// none of it, so the list only has to be there and readable).
 constexpr const char* kCommonTextureFile = "layout/common_texture/SLECommonTextures.qslt";
 constexpr const char* kCommonPicture = "cmn_white";
-constexpr int16_t kPictureSide = 8;
-constexpr uint32_t kPictureRowBytes = 8;  // format 0 holds one byte a pixel
-constexpr uint8_t kWhiteByte = 0xFF;
 // The texture lists screens bind whole over their layouts, outside the
 // layout packages: photo mode's settings panel and the system layout's key
 // pictures (one list per keyboard layout). Each holds one small pattern
-// named after its file.
+// named after its file, in that name's colour.
 constexpr const char* kExternalTextureLists[] = {
     "layout/ex_texture/photo_mode/photo_mode_setting.qslt",
     "layout/ex_texture/system_layout/system_layout_pc_key.qslt",
@@ -34,7 +31,18 @@ constexpr const char* kExternalTextureLists[] = {
     "layout/ex_texture/system_layout/system_layout_pc_key_ge.qslt",
     "layout/ex_texture/system_layout/system_layout_pc_key_ukus.qslt",
 };
-constexpr uint32_t kPatternSeed = 227;
+
+constexpr int32_t kPicturePaneKind = 1;
+
+bool HasPicture(const PaneSpec& pane)
+{
+    if (pane.kind == kPicturePaneKind)
+        return true;
+    for (const PaneSpec& child : pane.children)
+        if (HasPicture(child))
+            return true;
+    return false;
+}
 
 // `into` gains every pane of `from` it lacks (by name, at the same parent).
 void MergePanes(PaneSpec* into, const PaneSpec& from)
@@ -110,26 +118,32 @@ void TemplateLayouts::AddParts(int32_t parent, const std::vector<PaneSpec>& part
         AddKind(list->parts[i], {parts[static_cast<size_t>(i)], {}, animations});
 }
 
+LayoutPackageSpec TemplateLayouts::FileSpec(const std::string& stem, const LayoutPackageSpec& spec)
+{
+    LayoutPackageSpec file = spec;
+    // A file with pictures carries their texture in its own list (an image
+    // layout's list is its texture already).
+    if (file.textureList.empty() && HasPicture(file.root)) {
+        file.pictureTexture = TemplatePictureName(stem);
+        file.textureList = TemplatePictureList(file.pictureTexture, TemplatePictureInk(stem));
+    }
+    return file;
+}
+
 void TemplateLayouts::WriteAll(const TemplateContent& content) const
 {
-    for (int32_t language = 0; language < kTextLanguageCount; ++language) {
-        const std::string folder = std::string("layout/") + Layout::GetLayoutLanguageFolder(language) + "/";
-        for (const Entry& entry : m_entries)
-            content.Write(folder + entry.stem + ".qscl", LayoutPackageBytes(entry.spec));
+    for (const Entry& entry : m_entries) {
+        const QsclBytes bytes = LayoutPackageBytes(FileSpec(entry.stem, entry.spec));
+        for (int32_t language = 0; language < kTextLanguageCount; ++language)
+            content.Write(std::string("layout/") + Layout::GetLayoutLanguageFolder(language) + "/" + entry.stem +
+                              std::string(kPackageSuffix),
+                          bytes);
     }
 }
 
 std::vector<uint8_t> TemplateTextureList(const std::string& name)
 {
-    QsltEntry white;
-    white.name = name;
-    white.texture.width = kPictureSide;
-    white.texture.height = kPictureSide;
-    white.texture.rowSize = kPictureRowBytes;
-    white.texture.pixels.assign(kPictureRowBytes * kPictureSide, kWhiteByte);
-    QsltSpec list;
-    list.entries.push_back(white);
-    return WriteQslt(list);
+    return TemplatePictureList(name, TemplatePictureInk(name));
 }
 
 TemplateLayouts AllTemplateLayouts()
@@ -151,15 +165,7 @@ void TemplateContent::WriteScreens()
         std::string name(path);
         name = name.substr(name.rfind('/') + 1);
         name = name.substr(0, name.rfind('.'));
-        QsltEntry pattern;
-        pattern.name = name;
-        pattern.texture.width = kPictureSide;
-        pattern.texture.height = kPictureSide;
-        pattern.texture.rowSize = kPictureRowBytes;
-        pattern.texture.pixels = QsltPattern(kPictureRowBytes * kPictureSide, kPatternSeed);
-        QsltSpec list;
-        list.entries.push_back(pattern);
-        Write(path, WriteQslt(list));
+        Write(path, TemplateTextureList(name));
     }
 }
 

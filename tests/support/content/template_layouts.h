@@ -26,6 +26,10 @@ public:
     // list, each with `animations`.
     void AddParts(int32_t parent, const std::vector<PaneSpec>& parts, const std::vector<AnimationSpec>& animations);
     void WriteAll(const TemplateContent& content) const;
+    // What the file of `stem` is written from: `spec`, and when it has
+    // pictures and no texture list of its own, the one texture they show
+    // (TemplatePictureName of the stem) in a list of its own.
+    static LayoutPackageSpec FileSpec(const std::string& stem, const LayoutPackageSpec& spec);
 
     // What each kind was given (parts included), in the order added; the
     // file of a stem several kinds share holds all of theirs.
@@ -44,7 +48,8 @@ private:
     std::vector<KindLayout> m_kinds;
 };
 
-// A texture list of one small white picture named `name`.
+// A texture list of one small picture named `name`, in the name's own colour
+// (template_layout_pictures.h).
 std::vector<uint8_t> TemplateTextureList(const std::string& name);
 
 // The screen-sized root null pane "root" over `children`.

@@ -42,6 +42,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 // The base size of a text box's characters, so that text measures.
 constexpr uint16_t kTextBaseSize = 24;
 constexpr uint16_t kNoText = 0xFFFF;
+// Resource names are stored with a file extension, which the reader drops.
+constexpr const char* kResourceExtension = ".tga";
 
 // A text box's settings up to its text item: no options, white, unscaled,
 // no spacing, the base size and no initial text (the screens write theirs).
@@ -58,8 +60,9 @@ QsclBytes TextSettings()
 }
 
 // Pictures, text boxes and windows are drawn as the pane records' defaults
-// give a null pane: opaque and in white, with no texture layer.
-void PutDrawnBody(QsclSection* section, QsclPane* pane)
+// give a null pane: opaque and in white; a textured picture's one layer
+// shows resource 0 over the whole pane.
+void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures)
 {
     const QsclBytes state = QsclStateBlock(pane->stateFlags, pane->blendWord, pane->alpha, pane->compare,
                                            pane->secondByte);
@@ -67,7 +70,8 @@ void PutDrawnBody(QsclSection* section, QsclPane* pane)
     if (pane->kind == kPictureKind) {
         pane->Put(kPictureColours, QsclWords({kWhite, kWhite, kWhite, kWhite}));
         pane->Put(kPictureState, state);
-        pane->Put(kPictureLayers, QsclLayerReference(section, {}));
+        pane->Put(kPictureLayers, QsclLayerReference(section, texturedPictures ? std::vector<QsclLayer>(1)
+                                                                               : std::vector<QsclLayer>{}));
         pane->Put(kPictureShader, shader);
     } else if (pane->kind == kTextBoxKind) {
         pane->Put(kTextBoxState, state);
@@ -85,6 +89,7 @@ void PutDrawnBody(QsclSection* section, QsclPane* pane)
 struct PaneWalk {
     QsclSection* section;
     QsclCounts* counts;
+    bool texturedPictures;
     std::map<std::string, uint16_t> indices;
 };
 
@@ -99,7 +104,7 @@ void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
     pane.translation[0] = spec.x;
     pane.translation[1] = spec.y;
     pane.links[0] = parent;
-    PutDrawnBody(walk->section, &pane);
+    PutDrawnBody(walk->section, &pane, walk->texturedPictures);
     const auto index = static_cast<uint16_t>(walk->counts->panes);
     walk->indices.emplace(spec.name, index);
     QsclAddPane(walk->section, pane, kVersion);
@@ -114,8 +119,15 @@ void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
 QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec)
 {
     QsclWriter writer(kVersion);
-    writer.Add(0);  // no resource names: the screens' textures come from their lists
-    PaneWalk walk{&writer.Add(1), &writer.counts, {}};
+    // The pictures' texture is the one resource name; the screens' other
+    // textures come from the lists they bind themselves.
+    QsclSection& names = writer.Add(0);
+    const bool textured = !spec.pictureTexture.empty();
+    if (textured) {
+        names.AddRecord(QsclResourceRecord(names.AddString(0, spec.pictureTexture + kResourceExtension), 0));
+        writer.counts.resourceNames = 1;
+    }
+    PaneWalk walk{&writer.Add(1), &writer.counts, textured, {}};
     AddPanes(&walk, spec.root, kNoLink);
 
     QsclSection& groups = writer.Add(3);

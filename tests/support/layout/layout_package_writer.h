@@ -4,12 +4,14 @@
 // position, the groups over named panes and the animation records over
 // named groups, so that a screen finds by name in the loaded file what its
 // in-memory builder gives. Pictures, text boxes and windows are opaque and
-// white, with no texture layer (boxes with no initial text); the other
-// kinds get their kind's default body.
+// white (boxes with no initial text); a picture has one texture layer when
+// the spec names its pictures' texture, else none, and text boxes and
+// windows have none; the other kinds get their kind's default body.
 //
 // Thread rules: pure; any thread.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/layout/pane_tree_builder.h"
@@ -26,6 +28,10 @@ struct LayoutPackageSpec {
     // layout system binds names from that the common list lacks); empty:
     // none.
     std::vector<uint8_t> textureList = {};
+    // The texture every picture pane's one layer shows: the package's one
+    // resource name, which the common list or `textureList` must hold for
+    // the layout to load; empty: no resource name, pictures untextured.
+    std::string pictureTexture = {};
 };
 
 // The package bytes; a group or animation naming a pane or group that is

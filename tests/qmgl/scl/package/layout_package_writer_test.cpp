@@ -16,6 +16,8 @@
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_group.h"
 #include "qmgl/scl/pane/pane_records.h"
+#include "qmgl/scl/pane/texture_map.h"
+#include "qmgl/scl/resource/resource_value.h"
 #include "qscl_reader_rig.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/layout/option_layout_builder.h"
@@ -149,6 +151,41 @@ TEST(LayoutPackageWriter, TheOwnTextureListIsThePackagesTextureSection)
         scltest::QsclReaderRig rig;
         CLayout* read = rig.BuildLayout(bytes);
         ASSERT_NE(read, nullptr);
+        read->ReleaseReference();
+    }
+}
+
+// The pictures' texture is the package's one resource name, shown by the
+// first layer of every picture (nested ones too) and by nothing else;
+// without it the package names no texture and its pictures show none.
+TEST(LayoutPackageWriter, ThePicturesTextureIsTheOneLayerOfEveryPicture)
+{
+    const testsupport::PaneSpec root =
+        MakeGroup("root", {MakePane("top_picture", 1), MakeGroup("panel", {MakePane("inner_picture", 1)}),
+                           MakePane("text", 2, 100, 20), MakePane("frame", 3)});
+    for (const bool textured : {true, false}) {
+        SCOPED_TRACE(textured);
+        LayoutPackageSpec spec{root, {}, {}};
+        if (textured)
+            spec.pictureTexture = "screen_picture";
+        scltest::QsclReaderRig rig;
+        CLayout* read = rig.BuildLayout(testsupport::LayoutPackageBytes(spec));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetDictionaryCount(), textured ? 1u : 0u);
+        const qmgl::scl::S_RESOURCE_VALUE* texture = textured ? read->FindResource("screen_picture") : nullptr;
+        EXPECT_EQ(texture != nullptr, textured);
+        for (const char* name : {"top_picture", "inner_picture"}) {
+            SCOPED_TRACE(name);
+            qmgl::scl::CPane* picture = read->FindPane(name);
+            ASSERT_NE(picture, nullptr);
+            const qmgl::scl::CTextureSlot* slot = picture->GetTextureSlot(0, 0);
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->GetTextureHandle(), texture);
+        }
+        for (const char* name : {"text", "frame"}) {
+            const qmgl::scl::CTextureSlot* slot = read->FindPane(name)->GetTextureSlot(0, 0);
+            EXPECT_TRUE(slot == nullptr || slot->GetTextureHandle() == nullptr) << name;
+        }
         read->ReleaseReference();
     }
 }

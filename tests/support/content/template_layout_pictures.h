@@ -1,0 +1,32 @@
+// The pictures of the template's layouts: each layout file that has picture
+// panes carries, in its own texture list, one small texture that all its
+// pictures show, named after the file and striped in the file's own colour,
+// so that a picture drawn from the wrong file (or from none) shows in a
+// read-back. The image layouts, the common list and the lists screens bind
+// themselves hold the same kind of pattern, each in its own colour.
+//
+// Thread rules: none; pure functions of their inputs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The side of every picture texture, in texels.
+constexpr int16_t kTemplatePictureSide = 8;
+
+// The colour (0xRRGGBB) of the pictures named `name`: a hash of the name,
+// so that every file's colour differs from its neighbours' and stays the
+// same from build to build.
+uint32_t TemplatePictureInk(const std::string& name);
+// The texture name of the pictures of the layout file `stem`.
+std::string TemplatePictureName(const std::string& stem);
+// The texels a read-back finds: kTemplatePictureSide rows of four-byte
+// texels in the list's format (blue, green, red, alpha), top row first;
+// rows alternate by pairs between `ink` and its complement, alpha 255.
+std::vector<uint8_t> TemplatePicturePixels(uint32_t ink);
+// A texture list (".qslt") holding the one picture `name` in `ink`.
+std::vector<uint8_t> TemplatePictureList(const std::string& name, uint32_t ink);
+
+}  // namespace testsupport
