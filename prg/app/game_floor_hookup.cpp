@@ -1,11 +1,21 @@
 #include "app/game_floor_hookup.h"
 
 #include "character/option/option_game_services.h"
+#include "game/cutscene/cutscene_services.h"
 
 namespace Game {
 
-void InstallGameFloorServices() { InstallGameOptionServices(); }
+void InstallGameFloorServices()
+{
+    InstallGameOptionServices();
+    InstallGameCutsceneServices();
+}
 
-void RemoveGameFloorServices() { Menu::SetOptionGameServices(Menu::OptionGameServices{}); }
+void RemoveGameFloorServices()
+{
+    Menu::SetOptionGameServices(Menu::OptionGameServices{});
+    SetIngameMovieService(nullptr);
+    SetIngameCutsceneService(nullptr);
+}
 
 }  // namespace Game

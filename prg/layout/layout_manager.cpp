@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/story/start_point.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_draw_contexts.h"

@@ -1,7 +1,7 @@
 #include "menu/menu_services.h"
 
+#include "game/cutscene/cutscene_services.h"
 #include "system/platform/window_state.h"
-#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/buddy/buddy_work.h"
@@ -36,10 +36,7 @@ Layout::LayoutManager* Layouts()
     return Layout::LayoutManager::GetInstance();
 }
 
-Game::IngamePrerenderManager* Movies()
-{
-    return Game::IngamePrerenderManager::GetInstance();
-}
+Game::IngameMovieService& Movies() { return Game::GetIngameMovies(); }
 
 }  // namespace
 
@@ -124,24 +121,22 @@ void MenuServices::HideCommonText(float speed)
 
 void MenuServices::RequestMovie(int32_t id, int32_t value)
 {
-    if (Movies() != nullptr)
-        Movies()->Request(id, value != 0);
+    Movies().Request(id, value != 0);
 }
 
 bool MenuServices::IsMovieReady()
 {
-    return Movies() != nullptr && Movies()->IsActive();
+    return Movies().IsActive();
 }
 
 bool MenuServices::IsMovieCurrent()
 {
-    return Movies() != nullptr && Movies()->IsRequested();
+    return Movies().IsRequested();
 }
 
 void MenuServices::SkipMovie()
 {
-    if (Movies() != nullptr)
-        Movies()->RequestSkip();
+    Movies().RequestSkip();
 }
 
 void MenuServices::StopMusic(float fadeMs)
@@ -299,13 +294,12 @@ int32_t MenuServices::GetPlayerLocationCode()
 
 void MenuServices::PushMovieRequest(int32_t id)
 {
-    if (Movies() != nullptr)
-        Movies()->PushRequest(id);
+    Movies().PushRequest(id);
 }
 
 bool MenuServices::IsMoviePrepared()
 {
-    return Movies() != nullptr && Movies()->IsPrepared();
+    return Movies().IsPrepared();
 }
 
 bool MenuServices::IsMusicBusy()

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "character/option/option_manager.h"
 #include "qmx/io/virtual_pad.h"

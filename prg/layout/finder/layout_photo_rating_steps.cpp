@@ -1,6 +1,6 @@
 // The photo rating's frame steps: the state table, the bonus phase with its
 // scroll, and the leave animations.
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/player/player_object.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
