@@ -2,6 +2,8 @@
 
 #include "character/option/option_game_services.h"
 #include "game/cutscene/cutscene_services.h"
+#include "layout/layout_menu_services.h"
+#include "menu/menu_services.h"
 
 namespace Game {
 
@@ -9,6 +11,9 @@ void InstallGameFloorServices()
 {
     InstallGameOptionServices();
     InstallGameCutsceneServices();
+    // The menus' layouts ask the menus' services in force (the movie
+    // questions need the game's).
+    Layout::SetLayoutMenuServices(Menu::GetMenuServices());
 }
 
 void RemoveGameFloorServices()
@@ -16,6 +21,7 @@ void RemoveGameFloorServices()
     Menu::SetOptionGameServices(Menu::OptionGameServices{});
     SetIngameMovieService(nullptr);
     SetIngameCutsceneService(nullptr);
+    Layout::SetLayoutMenuServices(nullptr);
 }
 
 }  // namespace Game

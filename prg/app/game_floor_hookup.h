@@ -4,7 +4,9 @@
 //   manager takes the camera settings and the player the control type;
 // - the in-game cutscene managers as the game, the menus, the cutscene
 //   players and the effects ask for them (Game::IngameMovieService,
-//   Game::IngameCutsceneService).
+//   Game::IngameCutsceneService);
+// - the menus' services as the menus' layouts ask for them
+//   (Layout::LayoutMenuServices).
 // The application installs them together at start-up, right after the
 // system floor's services and before the save data's options are loaded,
 // and removes them near the end of the shutdown. Tests install the parts

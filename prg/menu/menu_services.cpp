@@ -48,28 +48,13 @@ MenuServices* GetMenuServices()
 void SetMenuServices(MenuServices* services)
 {
     g_installed = services;
-}
-
-void MenuServices::PlaySe(int32_t id)
-{
-    Layout::PlayScreenSound(id);
+    Layout::SetLayoutMenuServices(GetMenuServices());
 }
 
 bool MenuServices::IsAnyButtonPressed()
 {
     const System::Input::PadEntry* pad = System::Input::GetPad(0);
     return pad != nullptr && System::Input::IsAnyButton(pad, System::Input::kQueryTriggered, false, true);
-}
-
-bool MenuServices::IsActionPressed(int32_t action)
-{
-    const System::Input::PadEntry* pad = System::Input::GetPad(0);
-    return pad != nullptr && Layout::IsActionTriggered(pad, action);
-}
-
-bool MenuServices::IsLayoutLoaded(int32_t kind)
-{
-    return Layouts() != nullptr && Layouts()->IsLayoutLoaded(kind);
 }
 
 void MenuServices::RequestLoadSet(int32_t set)
@@ -255,23 +240,6 @@ bool MenuServices::IsActionRepeated(int32_t action)
 {
     const System::Input::PadEntry* pad = System::Input::GetPad(0);
     return pad != nullptr && Layout::IsActionRepeated(pad, action);
-}
-
-void MenuServices::RequestLoadLayout(int32_t kind, bool flag)
-{
-    if (Layouts() != nullptr)
-        Layouts()->RequestLoad(kind, flag);
-}
-
-void MenuServices::RequestReleaseLayout(int32_t kind)
-{
-    if (Layouts() != nullptr)
-        Layouts()->RequestUnload(kind);
-}
-
-bool MenuServices::IsLayoutLoading()
-{
-    return Layouts() != nullptr && Layouts()->IsLoading();
 }
 
 int32_t MenuServices::GetCompanionKind()

@@ -13,6 +13,8 @@
 #include "game/cutscene/cutscene_services.h"
 #include "game/camera/camera_options.h"
 #include "game/player/player_aim.h"
+#include "layout/layout_menu_services.h"
+#include "menu/menu_services.h"
 #include "prg/character/option/applied_options_reset.h"
 #include "system/singleton_ptr.h"
 
@@ -50,7 +52,7 @@ TEST_F(GameFloorHookupTest, OptionsReachTheCamerasAndThePlayerOnlyOnceInstalled)
 }
 
 template <class T>
-void DropSingleton()
+void DropManager()
 {
     System::SingletonPtr<T>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
@@ -59,8 +61,8 @@ TEST_F(GameFloorHookupTest, CutsceneRequestsReachTheManagersOnlyOnceInstalled)
 {
     constexpr int32_t kMovie = 50;
     constexpr int32_t kEvent = 12;
-    DropSingleton<Game::IngamePrerenderManager>();
-    DropSingleton<Game::IngameRtmManager>();
+    DropManager<Game::IngamePrerenderManager>();
+    DropManager<Game::IngameRtmManager>();
     Game::RemoveGameFloorServices();
     Game::GetIngameMovies().Request(kMovie, true);
     Game::GetIngameCutscenes().ReserveStageSlots(2);
@@ -78,8 +80,25 @@ TEST_F(GameFloorHookupTest, CutsceneRequestsReachTheManagersOnlyOnceInstalled)
     Game::GetIngameCutscenes().Start(kEvent);
     EXPECT_EQ(Game::IngameRtmManager::GetInstance()->GetEventId(), kEvent);
 
-    DropSingleton<Game::IngamePrerenderManager>();
-    DropSingleton<Game::IngameRtmManager>();
+    DropManager<Game::IngamePrerenderManager>();
+    DropManager<Game::IngameRtmManager>();
+}
+
+TEST_F(GameFloorHookupTest, TheMenusLayoutsAskTheMenusServicesInForce)
+{
+    class Recorder final : public Menu::MenuServices {
+    public:
+        bool IsMovieReady() override { return true; }
+    };
+    Game::RemoveGameFloorServices();
+    EXPECT_FALSE(Layout::GetLayoutMenuServices()->IsMovieReady()) << "the layouts alone see no movie";
+    Game::InstallGameFloorServices();
+    EXPECT_EQ(Layout::GetLayoutMenuServices(), Menu::GetMenuServices());
+    Recorder recorder;
+    Menu::SetMenuServices(&recorder);
+    EXPECT_TRUE(Layout::GetLayoutMenuServices()->IsMovieReady()) << "a recorder in the menus' place";
+    Menu::SetMenuServices(nullptr);
+    EXPECT_EQ(Layout::GetLayoutMenuServices(), Menu::GetMenuServices()) << "back to the game's";
 }
 
 }  // namespace
