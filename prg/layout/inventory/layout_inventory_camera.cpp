@@ -7,7 +7,6 @@
 #include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "menu/inventory/camera_menus.h"
 
 namespace Layout {
 namespace {
@@ -19,6 +18,8 @@ constexpr float kCameraSpeed = 1.0f;
 constexpr float kCameraAnimationEnd = 1.0f;
 constexpr int32_t kCameraDrawLayer = 7;
 constexpr int32_t kCamera2Mission = 1;
+// The part that governs the lens entries.
+constexpr int32_t kLensPart = 0;
 constexpr int32_t kCameraNoLens = -1;
 constexpr float kMenuSpacing = 75.0f;
 constexpr float kCameraRowSpacing = 68.0f;
@@ -61,6 +62,17 @@ void SetSetupPanes(LayoutObject* handle, std::initializer_list<const char*> pane
 FinderCustomizeManager* LayoutInventoryCamera::Finder()
 {
     return FinderCustomizeManager::GetInstance();
+}
+
+bool IsLensMenuAvailable()
+{
+    FinderCustomizeManager* finder = LayoutInventoryCamera::Finder();
+    if (!finder->IsPartActive(kLensPart) || LayoutInventoryCamera::MissionKind() == kCamera2Mission)
+        return false;
+    for (int32_t lens = 0; lens < Tables::kLensCount; ++lens)
+        if (finder->IsLensOwned(lens))
+            return true;
+    return false;
 }
 
 int32_t LayoutInventoryCamera::MissionKind()
@@ -187,7 +199,7 @@ void LayoutInventoryCamera::FillMenuColumn(int32_t tab, int32_t menuRow, const c
                                            const char* normalAnimation, bool pose)
 {
     m_tab = tab;
-    const bool lens = Menu::IsLensMenuAvailable();
+    const bool lens = IsLensMenuAvailable();
     m_menuCount = 0;
     m_menuItems[m_menuCount++] = kItemFilm;
     if (lens)

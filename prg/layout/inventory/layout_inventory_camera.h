@@ -22,6 +22,10 @@ class FinderCustomizeManager;
 
 namespace Layout {
 
+// The lens entries are offered: part 0 active, a lens owned, and not the
+// second camera's mission (kind 1). The camera menus ask it too.
+bool IsLensMenuAvailable();
+
 class LayoutInventoryCamera : public LayoutBase {
 public:
     static constexpr int32_t kKind = 17;
