@@ -19,7 +19,7 @@ constexpr float kCameraAnimationEnd = 1.0f;
 constexpr int32_t kCameraDrawLayer = 7;
 constexpr int32_t kCamera2Mission = 1;
 // The part that governs the lens entries.
-constexpr int32_t kLensPart = 0;
+constexpr int32_t kLensMenuPart = 0;
 constexpr int32_t kCameraNoLens = -1;
 constexpr float kMenuSpacing = 75.0f;
 constexpr float kCameraRowSpacing = 68.0f;
@@ -67,7 +67,7 @@ FinderCustomizeManager* LayoutInventoryCamera::Finder()
 bool IsLensMenuAvailable()
 {
     FinderCustomizeManager* finder = LayoutInventoryCamera::Finder();
-    if (!finder->IsPartActive(kLensPart) || LayoutInventoryCamera::MissionKind() == kCamera2Mission)
+    if (!finder->IsPartActive(kLensMenuPart) || LayoutInventoryCamera::MissionKind() == kCamera2Mission)
         return false;
     for (int32_t lens = 0; lens < Tables::kLensCount; ++lens)
         if (finder->IsLensOwned(lens))
