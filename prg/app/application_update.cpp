@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/frame_limiter.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
 #include "app/run_control/position_log.h"

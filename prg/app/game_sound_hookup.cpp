@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/character_sound_hookup.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/weather_state.h"

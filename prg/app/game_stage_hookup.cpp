@@ -3,7 +3,7 @@
 // and the zone manager, and the stage-area manager's pause counter.
 #include "app/game_system_hookup.h"
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/stage/stage_registry.h"
 #include "system/game_stage_manager.h"

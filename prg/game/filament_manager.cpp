@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/filament.h"

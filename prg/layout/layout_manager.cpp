@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/pause_manager.h"
 #include "layout/services/layout_story_services.h"
+#include "system/pause_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_draw_contexts.h"
 #include "layout/layout_kinds.h"

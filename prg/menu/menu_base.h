@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "menu/menu_cursor.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 
 namespace Menu {
 

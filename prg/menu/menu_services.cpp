@@ -1,7 +1,7 @@
 #include "menu/menu_services.h"
 
+#include "game/cutscene/cutscene_services.h"
 #include "system/platform/window_state.h"
-#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/buddy/buddy_work.h"
@@ -36,10 +36,7 @@ Layout::LayoutManager* Layouts()
     return Layout::LayoutManager::GetInstance();
 }
 
-Game::IngamePrerenderManager* Movies()
-{
-    return Game::IngamePrerenderManager::GetInstance();
-}
+Game::IngameMovieService& Movies() { return Game::GetIngameMovies(); }
 
 }  // namespace
 
@@ -51,28 +48,13 @@ MenuServices* GetMenuServices()
 void SetMenuServices(MenuServices* services)
 {
     g_installed = services;
-}
-
-void MenuServices::PlaySe(int32_t id)
-{
-    Layout::PlayScreenSound(id);
+    Layout::SetLayoutMenuServices(GetMenuServices());
 }
 
 bool MenuServices::IsAnyButtonPressed()
 {
     const System::Input::PadEntry* pad = System::Input::GetPad(0);
     return pad != nullptr && System::Input::IsAnyButton(pad, System::Input::kQueryTriggered, false, true);
-}
-
-bool MenuServices::IsActionPressed(int32_t action)
-{
-    const System::Input::PadEntry* pad = System::Input::GetPad(0);
-    return pad != nullptr && Layout::IsActionTriggered(pad, action);
-}
-
-bool MenuServices::IsLayoutLoaded(int32_t kind)
-{
-    return Layouts() != nullptr && Layouts()->IsLayoutLoaded(kind);
 }
 
 void MenuServices::RequestLoadSet(int32_t set)
@@ -124,24 +106,22 @@ void MenuServices::HideCommonText(float speed)
 
 void MenuServices::RequestMovie(int32_t id, int32_t value)
 {
-    if (Movies() != nullptr)
-        Movies()->Request(id, value != 0);
+    Movies().Request(id, value != 0);
 }
 
 bool MenuServices::IsMovieReady()
 {
-    return Movies() != nullptr && Movies()->IsActive();
+    return Movies().IsActive();
 }
 
 bool MenuServices::IsMovieCurrent()
 {
-    return Movies() != nullptr && Movies()->IsRequested();
+    return Movies().IsRequested();
 }
 
 void MenuServices::SkipMovie()
 {
-    if (Movies() != nullptr)
-        Movies()->RequestSkip();
+    Movies().RequestSkip();
 }
 
 void MenuServices::StopMusic(float fadeMs)
@@ -262,23 +242,6 @@ bool MenuServices::IsActionRepeated(int32_t action)
     return pad != nullptr && Layout::IsActionRepeated(pad, action);
 }
 
-void MenuServices::RequestLoadLayout(int32_t kind, bool flag)
-{
-    if (Layouts() != nullptr)
-        Layouts()->RequestLoad(kind, flag);
-}
-
-void MenuServices::RequestReleaseLayout(int32_t kind)
-{
-    if (Layouts() != nullptr)
-        Layouts()->RequestUnload(kind);
-}
-
-bool MenuServices::IsLayoutLoading()
-{
-    return Layouts() != nullptr && Layouts()->IsLoading();
-}
-
 int32_t MenuServices::GetCompanionKind()
 {
     const Game::Buddy::BuddyWork* companion = Game::Buddy::GetBuddyWork();
@@ -299,13 +262,12 @@ int32_t MenuServices::GetPlayerLocationCode()
 
 void MenuServices::PushMovieRequest(int32_t id)
 {
-    if (Movies() != nullptr)
-        Movies()->PushRequest(id);
+    Movies().PushRequest(id);
 }
 
 bool MenuServices::IsMoviePrepared()
 {
-    return Movies() != nullptr && Movies()->IsPrepared();
+    return Movies().IsPrepared();
 }
 
 bool MenuServices::IsMusicBusy()

@@ -8,21 +8,18 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/layout_menu_services.h"
+
 namespace Menu {
 
-class MenuServices {
+// The menu sounds, pad 0's actions, the layout kinds' loading and the
+// movie questions of the menus' layouts come from the base.
+class MenuServices : public Layout::LayoutMenuServices {
 public:
-    virtual ~MenuServices() = default;
-
-    // A menu sound with the default play parameters.
-    virtual void PlaySe(int32_t id);
     // Pad 0: any of the game actions 0-16 but the directions, enabled,
     // pressed this frame.
     virtual bool IsAnyButtonPressed();
-    // Pad 0: the action is enabled and was pressed this frame.
-    virtual bool IsActionPressed(int32_t action);
 
-    virtual bool IsLayoutLoaded(int32_t kind);
     virtual void RequestLoadSet(int32_t set);
     virtual void RequestUnloadSet(int32_t set);
     virtual bool IsSetLoaded(int32_t set);
@@ -37,9 +34,8 @@ public:
     virtual void HideCommonText(float speed);
 
     virtual void RequestMovie(int32_t id, int32_t value);
-    // The current movie is active (ready) / is the requested one (current).
-    virtual bool IsMovieReady();
-    virtual bool IsMovieCurrent();
+    bool IsMovieReady() override;
+    bool IsMovieCurrent() override;
     virtual void SkipMovie();
 
     virtual void StopMusic(float fadeMs);
@@ -84,11 +80,6 @@ public:
     // ---- the inventory ----
     // Pad 0: the action is enabled and repeats this frame (key repeat).
     virtual bool IsActionRepeated(int32_t action);
-    // A load of the layout kind (the menus' flag 0 or 1), its release.
-    virtual void RequestLoadLayout(int32_t kind, bool flag);
-    virtual void RequestReleaseLayout(int32_t kind);
-    // Layouts are being loaded.
-    virtual bool IsLayoutLoading();
     // The companion's character kind, -1 without a companion.
     virtual int32_t GetCompanionKind();
     // The zone manager's current zone number (0 without one).
@@ -107,7 +98,8 @@ public:
 
 // The services in force: the installed ones, else the game's.
 MenuServices* GetMenuServices();
-// Null restores the game's.
+// Null restores the game's. The services in force afterwards are also the
+// layouts' (Layout::SetLayoutMenuServices).
 void SetMenuServices(MenuServices* services);
 
 }  // namespace Menu

@@ -1,7 +1,7 @@
 #include "app/ingame/ingame_menu_flow.h"
 
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/outgame_load_scene.h"
 #include "app/scene/scene_flow.h"
 #include "character/character_manager.h"

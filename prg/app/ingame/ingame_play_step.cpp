@@ -7,7 +7,7 @@
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_play_managers.h"
 #include "app/ingame/ingame_side_services.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/scene/outgame_load_scene.h"

@@ -7,7 +7,7 @@
 #include "app/scene/scene_flow.h"
 #include "system/singleton_ptr.h"
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"

@@ -5,7 +5,7 @@
 #include "app/ingame/ingame_scene_impl.h"
 
 #include "app/ingame/ingame_submit_parts.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"

@@ -13,8 +13,6 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "graphics/model/game_model_object.h"
-#include "rtm/object/rtm_flashlight_work.h"
-#include "rtm/object/rtm_object.h"
 
 namespace Effect {
 namespace {
@@ -45,6 +43,10 @@ void FadeFlashPart(qmgl::CEffectHandle* handle, float level, bool on, const Math
         SetEffectHandleMatrix(handle, *lamp);
     SetEffectHandleShown(handle, lamp != nullptr && on && bright);
 }
+
+// Installed by the cutscene objects' flashlight work, read on the update
+// thread.
+CutsceneLampFinder g_cutsceneLampFinder = nullptr;
 
 }  // namespace
 
@@ -161,6 +163,8 @@ void FlashLight::SetVisible(bool visible)
     }
 }
 
+void SetCutsceneLampFinder(CutsceneLampFinder finder) { g_cutsceneLampFinder = finder; }
+
 bool RtmFlashLight::IsFinished()
 {
     return !IsEffectHandleRunning(lightA00[0]) && !IsEffectHandleRunning(lightA01[0]) &&
@@ -171,26 +175,14 @@ bool RtmFlashLight::Initialize(EffectDataResource* data, const void* attach)
 {
     mirrorSet = false;
     MakeSet(data, 0);
-    eventObject = static_cast<const Rtm::RtmObject*>(attach);
+    eventObject = attach;
     return true;
 }
 
-bool RtmFlashLight::FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on)
+bool RtmFlashLight::FindLamp(const void* object, Math::Matrix44* lamp, bool* on)
 {
     *on = false;
-    const Rtm::RtmFlashLightWork* work =
-        object != nullptr ? object->GetWorkAs<Rtm::RtmFlashLightWork>(Rtm::kRtmFlashLightWorkKind) : nullptr;
-    if (work == nullptr)
-        return false;
-    *on = work->effectVisible != 0;
-    *lamp = object->GetObjectMatrix();
-    if (object->GetPartCount() == 0)
-        return true;
-    const Graphics::ModelObjectHandle& part = object->GetPartHandle(0);
-    if (part.object != nullptr && part.control != nullptr && part.control->getJointMatrix != nullptr)
-        if (const Math::Matrix44* joint = part.control->getJointMatrix(part.object, kSubModelLampJoint))
-            *lamp = *joint;
-    return true;
+    return g_cutsceneLampFinder != nullptr && g_cutsceneLampFinder(object, lamp, on);
 }
 
 void RtmFlashLight::Update(float dt)

@@ -22,11 +22,15 @@ class CEffectHandle;
 namespace Item {
 class ItemObject;
 }
-namespace Rtm {
-class RtmObject;
-}
 
 namespace Effect {
+
+// The lamp of the cutscene object a cutscene flash light is attached to:
+// its matrix and whether its light is on; false when the object carries no
+// flashlight work. The cutscene objects' flashlight work installs it as it
+// is made; without it a cutscene light finds no lamp and stays hidden.
+using CutsceneLampFinder = bool (*)(const void* object, Math::Matrix44* lamp, bool* on);
+void SetCutsceneLampFinder(CutsceneLampFinder finder);
 
 class FlashLight : public ControlObject {
 public:
@@ -65,8 +69,6 @@ class RtmFlashLight final : public FlashLight {
 public:
     using FlashLight::FlashLight;
     bool IsFinished() override;
-    // The lamp of a sub-model (its first part).
-    static constexpr int32_t kSubModelLampJoint = 2;
 
     // `attach`: the cutscene object that carries the flashlight work. A
     // missing name leaves that part out.
@@ -74,11 +76,10 @@ public:
     // Without the object or its flashlight work the parts are hidden.
     void Update(float dt) override;
 
-    // The lamp matrix of a cutscene flash-light object and whether its
-    // light is on; false when it carries no flashlight work.
-    static bool FindLamp(const Rtm::RtmObject* object, Math::Matrix44* lamp, bool* on);
+    // The installed finder's answer for the object (false without one).
+    static bool FindLamp(const void* object, Math::Matrix44* lamp, bool* on);
 
-    const Rtm::RtmObject* eventObject = nullptr;
+    const void* eventObject = nullptr;
 };
 
 ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"
 #include "character/collision/collision_probe.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/camera/camera_manager.h"
+#include "game/cutscene/cutscene_services.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
@@ -82,7 +82,7 @@ float MarkerDistance(const MarkerScene& scene, const Math::Vector4& point)
 bool IsMarkerHiddenByScene()
 {
     return Game::Touchmode::TouchmodeManager::GetInstance()->IsActive() ||
-           Game::IngameRtmManager::GetInstance()->IsEventActive();
+           Game::GetIngameCutscenes().IsEventActive();
 }
 
 // Raised above the point and drawn a little toward the camera.

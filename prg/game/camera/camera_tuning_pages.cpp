@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/debug/debug_menu_item.h"
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_item.h"
+#include "game/debug/debug_menu_value_property.h"
 #include "game/camera/camera_tuning.h"
 
 namespace Game::Camera {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_value_property.h"
 #include "game/direction/monitoring_camera_manager.h"
 
 namespace Game::Direction {

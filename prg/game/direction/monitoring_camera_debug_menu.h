@@ -5,7 +5,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
-#include "app/debug/debug_menu_item.h"
+#include "game/debug/debug_menu_item.h"
 
 namespace Game::Direction {
 

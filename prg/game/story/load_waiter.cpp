@@ -1,8 +1,7 @@
 #include "game/story/load_waiter.h"
 
-#include "app/pause_manager.h"
-#include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "game/cutscene/cutscene_services.h"
+#include "system/pause_manager.h"
 #include "game/story/story_bank_queries.h"
 #include "layout/common/layout_common_loading_simple.h"
 #include "system/bank/bank_kinds.h"
@@ -20,14 +19,12 @@ LoadWaiterServices g_defaultWaiterServices;
 // states (2 to 7).
 bool IsCutsceneManagerBusy()
 {
-    const int32_t state = IngameRtmManager::GetInstance()->GetState();
-    return state >= IngameRtmManager::kRequested && state <= IngameRtmManager::kPrepare;
+    return GetIngameCutscenes().IsLoading();
 }
 
 bool IsPreRenderManagerIdle()
 {
-    const int32_t state = IngamePrerenderManager::GetInstance()->GetState();
-    return state == IngamePrerenderManager::kIdle || state == IngamePrerenderManager::kNext;
+    return GetIngameMovies().IsIdle();
 }
 
 int32_t CharacterLoadSet(int32_t characterId)
@@ -87,11 +84,11 @@ bool LoadWaiter::IsLoadGroupAvailable(int32_t groupId)
     return IsLoadSetListInAnyBank(list) || !IsLoadingRunning();
 }
 
-bool LoadWaiter::IsCutsceneReady(int32_t cutsceneId) { return IngameRtmManager::GetInstance()->IsEventReady(cutsceneId); }
+bool LoadWaiter::IsCutsceneReady(int32_t cutsceneId) { return GetIngameCutscenes().IsEventReady(cutsceneId); }
 
 bool LoadWaiter::IsPreRenderReady(int32_t movieId)
 {
-    return IngamePrerenderManager::GetInstance()->IsPreparedFor(movieId);
+    return GetIngameMovies().IsPreparedFor(movieId);
 }
 
 bool LoadWaiter::IsBankSetReady(int32_t bankSetId)

@@ -12,7 +12,7 @@
 // their owners and are written through the set-up services.
 #include <cstring>
 
-#include "app/scene/scene_selection.h"
+#include "game/story/scene_selection.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/start_point.h"

@@ -1,4 +1,4 @@
-#include "app/scene/scene_selection.h"
+#include "game/story/scene_selection.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"

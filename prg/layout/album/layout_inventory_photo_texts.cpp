@@ -10,8 +10,8 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_manager.h"
 #include "layout/message/msg_text_ids.h"
-#include "menu/menu_input.h"
-#include "menu/menu_services.h"
+#include "layout/menu_input.h"
+#include "layout/layout_menu_services.h"
 #include "system/save/album_header.h"
 #include "system/save/photo_save_data_manager.h"
 
@@ -226,7 +226,7 @@ void LayoutInventoryPhoto::ShowPageInfo()
 
 void LayoutInventoryPhoto::UpdateConfirm()
 {
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     if (services->IsActionPressed(kConfirmDecide)) {
         if (m_confirmChoice == AlbumLayout::kChoiceNo) {
             m_state = kAnsweredNo;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "layout/art_book/dab_sound_track_base_layout.h"
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 #include "sound/bgm/bgm_channel.h"
 
 namespace Layout {

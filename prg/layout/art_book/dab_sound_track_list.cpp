@@ -8,7 +8,7 @@
 #include "layout/art_book/dab_caption_layout.h"
 #include "layout/layout_input.h"
 #include "layout/message/msg_manager.h"
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 
 namespace Layout {
 namespace {

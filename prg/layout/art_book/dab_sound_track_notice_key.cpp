@@ -6,7 +6,7 @@
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_sound_track_notice_layout.h"
 #include "layout/layout_input.h"
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 #include "system/input/input.h"
 
 namespace Layout {

@@ -7,7 +7,7 @@
 #include "layout/art_book/dab_sound_track_rules.h"
 #include "layout/text/format_text.h"
 #include "layout/layout_input.h"
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 #include "qmgl/core/engine_context.h"
 #include "sound/bgm/bgm_channel.h"
 

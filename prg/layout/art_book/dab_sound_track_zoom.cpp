@@ -3,7 +3,7 @@
 // when the view closes.
 #include "layout/art_book/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_sound_track_names.h"
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 #include "sound/bgm/bgm_channel.h"
 
 namespace Layout {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/option/option_manager.h"
 #include "layout/services/layout_world_services.h"
 #include "qmx/io/virtual_pad.h"

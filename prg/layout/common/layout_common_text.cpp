@@ -1,6 +1,6 @@
 #include "layout/common/layout_common_text.h"
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_input.h"

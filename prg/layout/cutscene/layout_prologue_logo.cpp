@@ -1,6 +1,6 @@
 #include "layout/cutscene/layout_prologue_logo.h"
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"

@@ -1,6 +1,6 @@
 #include "layout/cutscene/layout_staff_credit.h"
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "layout/cutscene/staff_credit_table.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"

@@ -1,7 +1,7 @@
 // The photo rating's frame steps: the state table, the bonus phase with its
 // scroll, and the leave animations.
-#include "app/pause_manager.h"
 #include "layout/services/hud_player.h"
+#include "system/pause_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/finder/layout_photo_rating.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/text/format_text.h"
 #include "layout/resource/layout_data_resource.h"

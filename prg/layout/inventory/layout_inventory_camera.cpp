@@ -7,7 +7,6 @@
 #include "layout/inventory/part_texture.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "menu/inventory/camera_menus.h"
 
 namespace Layout {
 namespace {
@@ -18,6 +17,8 @@ constexpr float kCameraSpeed = 1.0f;
 constexpr float kCameraAnimationEnd = 1.0f;
 constexpr int32_t kCameraDrawLayer = 7;
 constexpr int32_t kCamera2Mission = 1;
+// The part that governs the lens entries.
+constexpr int32_t kLensMenuPart = 0;
 constexpr int32_t kCameraNoLens = -1;
 constexpr float kMenuSpacing = 75.0f;
 constexpr float kCameraRowSpacing = 68.0f;
@@ -60,6 +61,17 @@ void SetSetupPanes(LayoutObject* handle, std::initializer_list<const char*> pane
 const FinderCustomizeView* LayoutInventoryCamera::Finder()
 {
     return GetFinderCustomizeView();
+}
+
+bool IsLensMenuAvailable()
+{
+    const FinderCustomizeView* finder = LayoutInventoryCamera::Finder();
+    if (!finder->IsPartActive(kLensMenuPart) || LayoutInventoryCamera::MissionKind() == kCamera2Mission)
+        return false;
+    for (int32_t lens = 0; lens < Tables::kLensCount; ++lens)
+        if (finder->IsLensOwned(lens))
+            return true;
+    return false;
 }
 
 int32_t LayoutInventoryCamera::MissionKind()
@@ -186,7 +198,7 @@ void LayoutInventoryCamera::FillMenuColumn(int32_t tab, int32_t menuRow, const c
                                            const char* normalAnimation, bool pose)
 {
     m_tab = tab;
-    const bool lens = Menu::IsLensMenuAvailable();
+    const bool lens = IsLensMenuAvailable();
     m_menuCount = 0;
     m_menuItems[m_menuCount++] = kItemFilm;
     if (lens)

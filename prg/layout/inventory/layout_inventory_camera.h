@@ -20,6 +20,10 @@ namespace Layout {
 
 class FinderCustomizeView;
 
+// The lens entries are offered: part 0 active, a lens owned, and not the
+// second camera's mission (kind 1). The camera menus ask it too.
+bool IsLensMenuAvailable();
+
 class LayoutInventoryCamera : public LayoutBase {
 public:
     static constexpr int32_t kKind = 17;

@@ -13,7 +13,7 @@
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
 #include "layout/message/msg_text_ids.h"
-#include "menu/menu_services.h"
+#include "layout/layout_menu_services.h"
 
 namespace Layout {
 namespace {
@@ -169,7 +169,7 @@ int32_t LayoutInventoryGhostList::VisibleRows() const
 void LayoutInventoryGhostList::ReleasePhoto(int32_t kind)
 {
     if (kind >= 0)
-        Menu::GetMenuServices()->RequestReleaseLayout(kind);
+        GetLayoutMenuServices()->RequestReleaseLayout(kind);
 }
 
 void LayoutInventoryGhostList::HighlightRows()
@@ -325,7 +325,7 @@ void LayoutInventoryGhostList::CopyInfo(int32_t entry)
 
 void LayoutInventoryGhostList::UpdatePhoto()
 {
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     const int32_t entry = GetSelectedGhost();
     if (entry < 0) {
         for (const char* pane : kGhostInfoPanes)
@@ -456,7 +456,7 @@ void LayoutInventoryGhostList::Update()
     } else if (m_state == kClosing && !m_list.IsAnimationPlaying()) {
         m_state = kClosed;
     }
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     if (m_photoState == kPhotoLoading) {
         m_list.SetPaneVisible(kGhostPhotoPane, false);
         if (services->IsLayoutLoaded(m_photoKind)) {

@@ -12,7 +12,7 @@
 #include "layout/inventory/list_window.h"
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
-#include "menu/menu_services.h"
+#include "layout/layout_menu_services.h"
 
 namespace Layout {
 namespace {
@@ -384,7 +384,7 @@ void LayoutInventoryItem::FillRow(int32_t row, int32_t entry)
 void LayoutInventoryItem::ReleasePreview(int32_t kind)
 {
     if (kind >= 0)
-        Menu::GetMenuServices()->RequestReleaseLayout(kind);
+        GetLayoutMenuServices()->RequestReleaseLayout(kind);
 }
 
 void LayoutInventoryItem::BindPreview(int32_t kind, const char* const* panes, int32_t count)
@@ -444,7 +444,7 @@ void LayoutInventoryItem::UpdatePreview()
     if (kind == previous && (m_previewState == kPreviewLoading || m_previewState == kPreviewWaiting))
         return;
     m_previewKind = kind;
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     if (services->IsLayoutLoaded(kind)) {
         BindPreview(kind, panes, paneCount);
         m_previewState = kPreviewShown;
@@ -522,7 +522,7 @@ void LayoutInventoryItem::Update()
         m_state = kIdle;
     else if (m_state == kClosing && !m_main.IsAnimationPlaying())
         m_state = kClosed;
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     if (m_previewState == kPreviewLoading && services->IsLayoutLoaded(m_previewKind)) {
         BindPreview(m_previewKind, kAllPicturePanes, static_cast<int32_t>(std::size(kAllPicturePanes)));
         m_previewState = kPreviewShown;

@@ -6,7 +6,7 @@
 #include "layout/layout_frame_context.h"
 #include "layout/layout_manager.h"
 #include "layout/screen_data/map_all_data_manager.h"
-#include "menu/menu_services.h"
+#include "layout/layout_menu_services.h"
 
 namespace Layout {
 namespace {
@@ -45,7 +45,7 @@ void LayoutInventoryMapAll::Cleanup()
 {
     m_state = kClosed;
     if (m_pictureKind != -1)
-        Menu::GetMenuServices()->RequestReleaseLayout(m_pictureKind);
+        GetLayoutMenuServices()->RequestReleaseLayout(m_pictureKind);
 }
 
 void LayoutInventoryMapAll::Open(bool resetToCurrent, bool autoMove, bool hideCursor)
@@ -151,7 +151,7 @@ void LayoutInventoryMapAll::Update()
     }
     if (m_state == kClosed)
         return;
-    if (m_picturePending && Menu::GetMenuServices()->IsLayoutLoaded(m_pictureKind))
+    if (m_picturePending && GetLayoutMenuServices()->IsLayoutLoaded(m_pictureKind))
         BindPicture();
     AdvanceWithParts();
 }

@@ -10,7 +10,7 @@
 #include "layout/map/map_all_tables.h"
 #include "layout/map/map_state.h"
 #include "layout/screen_data/map_all_data_manager.h"
-#include "menu/menu_services.h"
+#include "layout/layout_menu_services.h"
 #include "qmgl/scl/pane/pane.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
@@ -145,7 +145,7 @@ void LayoutInventoryMapAll::UpdateSpotUnderCursor(bool playSe)
     SetPicturePanesVisible(false);
     const int32_t previous = m_pictureKind;
     m_pictureKind = spot.spotPicture;
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     if (services->IsLayoutLoaded(m_pictureKind)) {
         BindPicture();
     } else if (m_pictureKind != previous || !m_picturePending) {

@@ -7,8 +7,8 @@
 #include "layout/layout_input.h"
 #include "layout/layout_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/mission_select/costume_catalogue.h"
-#include "menu/mission_select/costume_work_record.h"
+#include "layout/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_select_record.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
 
@@ -241,7 +241,7 @@ void LayoutCostumeSelect::FillRow(int32_t visibleRow, int32_t entry, bool cursor
     const Menu::CostumeCatalogueRow* row = CostumeCatalogue::GetRow(m_character, place.category, place.row);
     if (row == nullptr)
         return;
-    const bool owned = CostumeCatalogue::IsOwned(m_character, place.category, place.row);
+    const bool owned = m_record != nullptr && m_record->IsEntryOwned(m_character, entry);
     const bool unknown = !owned && row->price <= 0;
     if (unknown) {
         name.SetText(kCostumeNamePane, kCostumeUnknownName, -1);
@@ -272,7 +272,7 @@ void LayoutCostumeSelect::RefreshHelp(int32_t entry)
     const Menu::CostumeCatalogueRow* row = CostumeCatalogue::GetRow(m_character, place.category, place.row);
     if (row == nullptr)
         return;
-    if (!CostumeCatalogue::IsOwned(m_character, place.category, place.row) && row->price <= 0) {
+    if ((m_record == nullptr || !m_record->IsEntryOwned(m_character, entry)) && row->price <= 0) {
         m_window.SetText("Text_00", kCostumeUnknownName, -1);
         return;
     }

@@ -18,11 +18,9 @@
 #include "layout/object/layout_object.h"
 #include "layout/panel/layout_scroll_bar.h"
 
-namespace Menu {
-struct CostumeWorkRecord;
-}
-
 namespace Layout {
+
+class CostumeSelectRecord;
 
 class LayoutCostumeSelect : public LayoutBase {
 public:
@@ -41,8 +39,8 @@ public:
     void Update() override;
     void QueueDraw(Graphics::RenderFrame* frame, void* secondScreen) override;
 
-    // Not owned; null reads as nothing equipped.
-    void SetWorkRecord(const Menu::CostumeWorkRecord* record) { m_record = record; }
+    // Not owned; null reads as nothing owned or equipped.
+    void SetWorkRecord(const CostumeSelectRecord* record) { m_record = record; }
     void Open(int32_t character, int32_t row);
     void Close();
     // Reads pad 0's held directions: after a character change the left or
@@ -77,7 +75,7 @@ private:
     int32_t m_row = 0;
     int32_t m_firstRow = 0;
     int32_t m_windowRow = 0;
-    const Menu::CostumeWorkRecord* m_record = nullptr;
+    const CostumeSelectRecord* m_record = nullptr;
     LayoutObject m_rows[kRows][kRowParts];
     LayoutObject m_main;
     LayoutObject m_caption;

@@ -6,7 +6,7 @@
 #include "layout/layout_manager.h"
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_manager.h"
-#include "menu/menu_services.h"
+#include "layout/layout_menu_services.h"
 #include "system/input/input.h"
 
 namespace Layout {
@@ -30,7 +30,7 @@ constexpr int32_t kMaterialSlot = 0;
 
 void PlayTitleSound(int32_t id)
 {
-    Menu::GetMenuServices()->PlaySe(id);
+    GetLayoutMenuServices()->PlaySe(id);
 }
 
 }  // namespace

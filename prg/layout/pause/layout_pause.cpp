@@ -10,7 +10,7 @@
 #include "layout/layout_manager.h"
 #include "layout/pause/mission_panel.h"
 #include "layout/message/msg_manager.h"
-#include "menu/menu_services.h"
+#include "layout/layout_menu_services.h"
 #include "qmgl/scl/pane/pane.h"
 
 namespace Layout {
@@ -121,7 +121,7 @@ void LayoutPause::ResetItems()
 
 bool LayoutPause::IsMoviePause() const
 {
-    Menu::MenuServices* services = Menu::GetMenuServices();
+    LayoutMenuServices* services = GetLayoutMenuServices();
     return m_moviePause && services->IsMovieReady() && services->IsMovieCurrent();
 }
 

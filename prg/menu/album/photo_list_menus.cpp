@@ -2,7 +2,7 @@
 
 #include "layout/album/album_photo_rules.h"
 #include "menu/menu_cursor_memory.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
 #include "system/save/photo_save_data_manager.h"

@@ -1,6 +1,7 @@
 #include "menu/inventory/camera_menus.h"
 
 #include "game/finder/customize/finder_customize_manager.h"
+#include "layout/inventory/layout_inventory_camera.h"
 #include "layout/layout_manager.h"
 #include "menu/menu_inside.h"
 
@@ -16,8 +17,6 @@ constexpr int32_t kLensesPerGroup = 4;
 constexpr int32_t kCameraParts = 5;
 constexpr int32_t kCameraFunctions = 4;
 constexpr int32_t kLensSlotRows = 3;
-// The part that governs the lens entries.
-constexpr int32_t kLensPart = 0;
 constexpr int32_t kCamera2Mission = 1;
 // Menu column: the tabs and their items.
 constexpr int32_t kEquipTab = 0;
@@ -47,15 +46,7 @@ bool AnyPartOwned()
 
 }  // namespace
 
-bool IsLensMenuAvailable()
-{
-    if (!Finder()->IsPartActive(kLensPart) || CameraMissionKind() == kCamera2Mission)
-        return false;
-    for (int32_t lens = 0; lens < kCameraLenses; ++lens)
-        if (Finder()->IsLensOwned(lens))
-            return true;
-    return false;
-}
+bool IsLensMenuAvailable() { return Layout::IsLensMenuAvailable(); }
 
 int32_t CameraMenuBase::GetItemUnderCursor() const
 {

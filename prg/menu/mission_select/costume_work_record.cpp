@@ -1,7 +1,7 @@
 #include "menu/mission_select/costume_work_record.h"
 
 #include "game/player/costume_data.h"
-#include "menu/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_catalogue.h"
 
 namespace Menu {
 namespace {
@@ -59,6 +59,23 @@ bool CostumeWorkRecord::IsEntryEquipped(int32_t character, int32_t entry) const
         return false;
     const CostumeEntryPlace place = CostumeCatalogue::SplitEntry(character, entry);
     return IsCategoryEntryEquipped(character, place.category, place.row);
+}
+
+bool CostumeWorkRecord::IsEntryOwned(int32_t character, int32_t entry) const
+{
+    const CostumeEntryPlace place = CostumeCatalogue::SplitEntry(character, entry);
+    return IsCostumeRowOwned(character, place.category, place.row);
+}
+
+bool IsCostumeRowOwned(int32_t character, int32_t category, int32_t row)
+{
+    const CostumeCatalogueRow* found = CostumeCatalogue::GetRow(character, category, row);
+    if (found == nullptr)
+        return false;
+    const CostumeData* data = CostumeData::GetInstance();
+    if (category == CostumeCatalogue::kCostumeCategory)
+        return data->IsCostumeUnlocked(CostumeCatalogue::GetCostumeCharacter(character), found->id);
+    return data->IsAccessoryUnlocked(CostumeCatalogue::CategoryToAccessoryKind(category), found->id);
 }
 
 bool CostumeWorkRecord::IsCategoryWorn(int32_t character, int32_t category) const

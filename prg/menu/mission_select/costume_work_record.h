@@ -9,9 +9,15 @@
 #pragma once
 #include <cstdint>
 
+#include "layout/mission_select/costume_select_record.h"
+
 namespace Menu {
 
-struct CostumeWorkRecord {
+// Whether the costume data owns the catalogue's row (false outside the
+// tables).
+bool IsCostumeRowOwned(int32_t character, int32_t category, int32_t row);
+
+struct CostumeWorkRecord final : Layout::CostumeSelectRecord {
     static constexpr int32_t kCharacterCount = 4;
     // The costume, then one accessory a kind.
     static constexpr int32_t kChoiceCount = 5;
@@ -29,9 +35,11 @@ struct CostumeWorkRecord {
     // The choice of the row's category is the row's id (false outside the
     // catalogue or for character 4 and above).
     bool IsCategoryEntryEquipped(int32_t character, int32_t category, int32_t row) const;
-    bool IsEntryEquipped(int32_t character, int32_t entry) const;
+    bool IsEntryEquipped(int32_t character, int32_t entry) const override;
+    // The costume data owns the entry's row.
+    bool IsEntryOwned(int32_t character, int32_t entry) const override;
     // Some row of the category is equipped.
-    bool IsCategoryWorn(int32_t character, int32_t category) const;
+    bool IsCategoryWorn(int32_t character, int32_t category) const override;
 };
 
 }  // namespace Menu

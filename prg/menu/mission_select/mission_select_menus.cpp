@@ -10,7 +10,7 @@
 #include "menu/menu_ids.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
-#include "menu/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_catalogue.h"
 #include "menu/mission_select/costume_work_record.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"

@@ -9,7 +9,7 @@
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/message/msg_manager.h"
 #include "menu/menu_services.h"
-#include "menu/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_catalogue.h"
 #include "menu/mission_select/state_mission_select_top.h"
 #include "system/save/save_data_manager.h"
 
@@ -156,7 +156,7 @@ void StateMissionSelectTop::OnCostumeEntryDecided(int32_t character, int32_t ent
     const CostumeCatalogueRow* row = CostumeCatalogue::GetRow(character, place.category, place.row);
     if (row == nullptr || character < 0 || character >= CostumeWorkRecord::kCharacterCount)
         return;
-    if (!CostumeCatalogue::IsOwned(character, place.category, place.row)) {
+    if (!IsCostumeRowOwned(character, place.category, place.row)) {
         if (row->price < 1)
             return;
         const int32_t points = Item::ItemState::GetInstance()->GetPoints();

@@ -2,7 +2,7 @@
 
 #include "layout/option/option_top_layout.h"
 #include "menu/menu_inside.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 #include "character/option/option_manager.h"
 #include "system/input/input.h"
 

@@ -5,6 +5,7 @@
 
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/kinds/flash_light_control_objects.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "qmgl/core/math/math_constants.h"
@@ -42,6 +43,12 @@ Math::Vector4 Attenuation(float start, float end, float third)
     return Math::Vector4{1.0f / (end - start), end, third, end * end};
 }
 
+// The effects hand back the object they were attached to.
+bool FindAttachedLamp(const void* object, Math::Matrix44* lamp, bool* on)
+{
+    return RtmFlashLightWork::FindLamp(static_cast<const RtmObject*>(object), lamp, on);
+}
+
 }  // namespace
 
 const Math::Vector4 kRtmFlashLightDefaults[5] = {
@@ -54,8 +61,27 @@ const Math::Vector4 kRtmFlashLightDefaults[5] = {
 
 RtmFlashLightWork::RtmFlashLightWork(int32_t /*unused*/) : m_workMatrix(Math::IdentityMatrix())
 {
+    Effect::SetCutsceneLampFinder(&FindAttachedLamp);
     ResetDefaults();
     SetupLight();
+}
+
+bool RtmFlashLightWork::FindLamp(const RtmObject* object, Math::Matrix44* lamp, bool* on)
+{
+    *on = false;
+    const RtmFlashLightWork* work =
+        object != nullptr ? object->GetWorkAs<RtmFlashLightWork>(kRtmFlashLightWorkKind) : nullptr;
+    if (work == nullptr)
+        return false;
+    *on = work->effectVisible != 0;
+    *lamp = object->GetObjectMatrix();
+    if (object->GetPartCount() == 0)
+        return true;
+    const Graphics::ModelObjectHandle& part = object->GetPartHandle(0);
+    if (part.object != nullptr && part.control != nullptr && part.control->getJointMatrix != nullptr)
+        if (const Math::Matrix44* joint = part.control->getJointMatrix(part.object, kSubModelLampJoint))
+            *lamp = *joint;
+    return true;
 }
 
 RtmFlashLightWork::~RtmFlashLightWork()

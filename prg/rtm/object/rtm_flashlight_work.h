@@ -26,6 +26,10 @@ extern const Math::Vector4 kRtmFlashLightDefaults[5];
 
 class RtmFlashLightWork final : public RtmObjectWork {
 public:
+    // The lamp of a sub-model (its first part).
+    static constexpr int32_t kSubModelLampJoint = 2;
+
+    // Also installs FindLamp as the cutscene flash lights' lamp finder.
     explicit RtmFlashLightWork(int32_t unused = 1);
     ~RtmFlashLightWork() override;
 
@@ -45,6 +49,11 @@ public:
     const Math::Vector4* GetSpotLight() const { return m_spotLight; }
     const Math::Vector4* GetFillLight() const { return m_fillLight; }
     const Math::Matrix44& GetWorkMatrix() const { return m_workMatrix; }
+
+    // The lamp matrix of a cutscene flash-light object (its sub-model's lamp
+    // joint, else the object's matrix) and whether its light is on; false
+    // when it carries no flashlight work.
+    static bool FindLamp(const RtmObject* object, Math::Matrix44* lamp, bool* on);
 
     Math::Vector4 fillOffset{};
     Math::Vector4 positionOffset{};

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_queries.h"
 #include "character/motion/animation/animation_pack_data.h"
@@ -15,6 +14,7 @@
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "game/cutscene/cutscene_services.h"
 #include "game/player/costume_data.h"
 #include "rtm/object/rtm_character_effects.h"
 #include "rtm/object/rtm_character_work.h"
@@ -138,15 +138,13 @@ void RtmObjectTimeline::OnStart(float /*frame*/, float /*step*/)
     }
     if (FindLiveSet(m_characterLoadSet) != nullptr)
         return;
-    Game::IngameRtmManager* manager = Game::IngameRtmManager::GetInstance();
-    if (manager == nullptr)
-        return;
+    Game::IngameCutsceneService& manager = Game::GetIngameCutscenes();
     System::LoadsetList list;
     list.push_back(static_cast<int32_t>(m_characterLoadSet));
-    if (manager->GetCharacterBankEntryCount() > 0)
-        manager->LoadToCharacterBank(list, 0);
+    if (manager.GetCharacterBankEntryCount() > 0)
+        manager.LoadToCharacterBank(list, 0);
     else
-        manager->LoadToStageBank(list, 0);
+        manager.LoadToStageBank(list, 0);
 }
 
 void RtmObjectTimeline::SetupModel()

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "game/cutscene/cutscene_services.h"
 #include "system/singleton_ptr.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
@@ -59,9 +59,7 @@ RtmAppScriptResource::~RtmAppScriptResource()
     ClearAll();
     // A script going ends the subtitle it may have opened, unless the
     // pre-render asked to keep it.
-    const Game::IngamePrerenderManager* prerender =
-        System::SingletonPtr<Game::IngamePrerenderManager>::Holder().Peek();
-    if (prerender == nullptr || !prerender->IsKeepingWorld())
+    if (!Game::GetIngameMovies().IsKeepingWorld())
         if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow();
             window != nullptr && window->IsSubtitleOpen())
             window->CloseSubtitle();

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "game/cutscene/cutscene_services.h"
 #include "game/player/costume_data.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_document.h"
@@ -129,13 +129,13 @@ bool RtmLoadListResource::RtmLoadScriptLoadObjectOperate::Execute(RtmEventPlayer
             return true;
     if (loadSet == kRtmNoLoadSetIndex)
         return true;
-    Game::IngameRtmManager* rtm = Game::IngameRtmManager::GetInstance();
+    Game::IngameCutsceneService& rtm = Game::GetIngameCutscenes();
     System::LoadsetList list;
     list.push_back(loadSet);
     if (bankType == kRtmStageBankType)
-        rtm->LoadToStageBank(list, bankId);
+        rtm.LoadToStageBank(list, bankId);
     else if (bankType == kRtmCharacterBankType)
-        rtm->LoadToCharacterBank(list, bankId);
+        rtm.LoadToCharacterBank(list, bankId);
     return true;
 }
 
@@ -152,12 +152,12 @@ bool RtmLoadListResource::RtmLoadScriptLoadStageOperate::Execute(RtmEventPlayer*
 
 bool RtmLoadListResource::RtmLoadScriptUnloadBankWaitOperate::Execute(RtmEventPlayer* player)
 {
-    Game::IngameRtmManager* rtm = Game::IngameRtmManager::GetInstance();
+    Game::IngameCutsceneService& rtm = Game::GetIngameCutscenes();
     System::LoadsetList sets;
     if (bankType == kRtmStageBankType)
-        rtm->GetStageBankLoadsets(bankId, sets);
+        rtm.GetStageBankLoadsets(bankId, sets);
     else if (bankType == kRtmCharacterBankType)
-        rtm->GetCharacterBankLoadsets(bankId, sets);
+        rtm.GetCharacterBankLoadsets(bankId, sets);
     if (player != nullptr) {
         const float frame = player->GetFrame();
         for (int32_t set : sets)
@@ -170,9 +170,9 @@ bool RtmLoadListResource::RtmLoadScriptUnloadBankWaitOperate::Execute(RtmEventPl
                     timeline->Release();
     }
     if (bankType == kRtmStageBankType)
-        rtm->ReleaseStageBank(bankId);
+        rtm.ReleaseStageBank(bankId);
     else if (bankType == kRtmCharacterBankType)
-        rtm->ReleaseCharacterBank(bankId);
+        rtm.ReleaseCharacterBank(bankId);
     return true;
 }
 

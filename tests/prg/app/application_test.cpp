@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/boot_scene.h"
 #include "app/platform/platform.h"
 #include "app/program_entry.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../system/loadset/load_set_kinds_fixture.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/character_manager.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"

@@ -28,7 +28,7 @@
 #include "layout/mission_select/layout_mission_select.h"
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/resource/layout_data_resource.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"

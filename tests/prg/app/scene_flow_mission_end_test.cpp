@@ -24,7 +24,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/result/layout_result.h"
 #include "layout/screen_data/mission_data_manager.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/layout/hud_extras_layout_builder.h"

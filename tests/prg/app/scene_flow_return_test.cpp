@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/script_variables.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"

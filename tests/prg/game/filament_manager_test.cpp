@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/character_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/filament.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/game_system_hookup.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"

@@ -13,7 +13,7 @@
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
 #include "menu/menu_cursor_memory.h"
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 #include "qmgl/model/camera.h"
 
 namespace testsupport {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "app/scene/cutscene/prerender_services.h"
 #include "qmgl/core/resource.h"
 #include "system/memory/arenas.h"
@@ -109,11 +109,7 @@ int32_t IngamePrerenderManager::LayoutKindOf(int32_t id)
     return IsCostumeMovie(id) ? kLayoutKindOfCostumeMovies : -1;
 }
 
-uint8_t IngamePrerenderManager::GetMovieFlag(int32_t id)
-{
-    const PrerenderMovieInfo* row = FindPrerenderMovieRow(id);
-    return row != nullptr ? row->flag : 1;
-}
+uint8_t IngamePrerenderManager::GetMovieFlag(int32_t id) { return GetPrerenderMovieFlag(id); }
 
 void IngamePrerenderManager::PushRequest(int32_t id)
 {

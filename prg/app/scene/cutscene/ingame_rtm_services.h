@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 
 namespace Game {
 

@@ -1,6 +1,6 @@
 #include "game/environment/zone/zone_game_surroundings.h"
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "character/character_manager.h"

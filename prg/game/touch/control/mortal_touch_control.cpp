@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
+#include "game/cutscene/cutscene_services.h"
 #include "game/finder/shot/finder_shot_formulas.h"
 #include "game/story/story_manager.h"
 #include "game/touch/control/touch_control.h"
@@ -183,7 +183,7 @@ void MortalTouchControl::UpdateMove(TickContext* context)
     Layout::LayoutCommonFade* fade = Layout::GetCommonFade();
     if (!(cue > before && cue <= before + step) || movie < 0 || fade == nullptr)
         return;
-    const int32_t kind = IngamePrerenderManager::FindMovieInfo(movie).fadeInType;
+    const int32_t kind = FindPrerenderMovieInfo(movie).fadeInType;
     if (kind == kFadeWhite)
         fade->StartFadeOutWhite(kFadeOutFrames, kFadePriority);
     else if (kind == kFadeBlack)
@@ -194,7 +194,7 @@ void MortalTouchControl::EnterSuccess(TickContext*)
 {
     const int32_t movie = GetWantedMovie(GetExtension().ghostListGroup);
     if (movie >= 0)
-        IngamePrerenderManager::GetInstance()->Request(movie, false);
+        GetIngameMovies().Request(movie, false);
     StopTouchLoop();
     m_stateTime = 0.0f;
     m_rate = 0.0f;
@@ -202,7 +202,7 @@ void MortalTouchControl::EnterSuccess(TickContext*)
 
 bool MortalTouchControl::IsSuccessDone(TickContext*)
 {
-    return !IngamePrerenderManager::GetInstance()->IsReady();
+    return !GetIngameMovies().IsReady();
 }
 
 void MortalTouchControl::LeaveSuccess(TickContext*)

@@ -15,7 +15,7 @@
 #include "game/player/costume_data.h"
 #include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
-#include "menu/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_catalogue.h"
 #include "menu/mission_select/preview/costume_texture_resource.h"
 #include "menu/mission_select/preview/preview_release_queue.h"
 #include "menu/mission_select/state_mission_select_top.h"

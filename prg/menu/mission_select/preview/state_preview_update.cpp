@@ -10,7 +10,7 @@
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "layout/mission_select/layout_costume_select.h"
-#include "menu/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_catalogue.h"
 #include "menu/mission_select/preview/costume_texture_callback.h"
 #include "menu/mission_select/preview/costume_texture_resource.h"
 #include "menu/mission_select/preview/preview_release_queue.h"

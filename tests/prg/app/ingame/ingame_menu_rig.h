@@ -11,7 +11,7 @@
 
 #include "app/ingame/ingame_menu_flow.h"
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/scene_flow.h"
 #include "effect/effect_manager.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/scene_flow.h"
 #include "system/singleton_ptr.h"
 #include "game/battle/fragment_manager.h"

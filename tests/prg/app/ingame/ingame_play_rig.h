@@ -13,7 +13,7 @@
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_play_managers.h"
 #include "app/ingame/ingame_scene_impl.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/scene_flow.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "layout/layout_manager.h"
 #include "prg/app/ingame/ingame_scene_rig.h"

@@ -265,7 +265,7 @@ TEST_F(FlashLightTest, ACutsceneLightWithASubModelSitsAtItsLampJoint)
     ASSERT_EQ(lamp.object->GetPartCount(), 1u);
     const Graphics::ModelObjectHandle& part = lamp.object->GetPartHandle(0);
     ASSERT_NE(part.object, nullptr);
-    Math::Matrix44* joint = part.control->getJointMatrix(part.object, Effect::RtmFlashLight::kSubModelLampJoint);
+    Math::Matrix44* joint = part.control->getJointMatrix(part.object, Rtm::RtmFlashLightWork::kSubModelLampJoint);
     ASSERT_NE(joint, nullptr);
     joint->r[3] = Math::Vector4{7.0f, 8.0f, 9.0f, 1.0f};
     Math::Matrix44 away = Math::IdentityMatrix();

@@ -22,6 +22,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/effect/effect_manager_rig.h"
 #include "support/effect/fake_effect_object.h"
 #include "support/recording_allocator.h"
@@ -53,6 +54,8 @@ Math::Matrix44 Facing(float degrees)
 }
 
 class ItemPointTest : public ::testing::Test {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     void SetUp() override
     {

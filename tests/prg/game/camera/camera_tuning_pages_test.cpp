@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/debug/debug_menu_item.h"
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_item.h"
+#include "game/debug/debug_menu_value_property.h"
 #include "game/camera/camera_tuning.h"
 #include "support/recording_allocator.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_value_property.h"
 #include "game/direction/direction_io.h"
 #include "game/direction/monitoring_camera_debug_menu.h"
 #include "game/event2d/layout_handle.h"

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/loadset/bank_rig.h"
 
 namespace {
@@ -31,6 +32,8 @@ constexpr int32_t kOtherSet = 12;
 constexpr uint16_t kBankSet = 3;
 
 class LoadWaiterTest : public testsupport::BankRig {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     void SetUp() override
     {

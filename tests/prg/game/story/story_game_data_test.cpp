@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/scene/scene_selection.h"
+#include "game/story/scene_selection.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/event_script/event_script_control.h"

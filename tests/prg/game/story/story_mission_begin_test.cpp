@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/scene_selection.h"
+#include "game/story/scene_selection.h"
 #include "system/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"

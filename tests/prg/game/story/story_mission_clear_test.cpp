@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/scene_selection.h"
+#include "game/story/scene_selection.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 #include "prg/layout/art_book/sound_track_rig.h"
 
 namespace {

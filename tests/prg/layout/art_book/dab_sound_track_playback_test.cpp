@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 #include "prg/layout/art_book/sound_track_rig.h"
 
 namespace {

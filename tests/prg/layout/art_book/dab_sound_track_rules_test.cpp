@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/option/option_manager.h"
 #include "prg/layout/caption/caption_rig.h"
 #include "support/input/pad_action_probe.h"

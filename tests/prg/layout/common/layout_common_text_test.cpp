@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "layout/message/msg_manager.h"
 #include "prg/layout/loader_pad_rig.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "layout/object/layout_object.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "qmgl/scl/animation/animation.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "layout/cutscene/staff_credit_table.h"
 #include "layout/object/layout_object.h"

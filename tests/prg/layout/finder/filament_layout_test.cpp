@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/filament.h"
 #include "game/filament_manager.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "layout/layout_system.h"
 #include "layout/message/msg_manager.h"

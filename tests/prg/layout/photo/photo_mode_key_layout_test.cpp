@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "graphics/frame/frame_items.h"
 #include "layout/layout_manager.h"
 #include "layout/photo/photo_mode_camera_effect_layout.h"

@@ -16,6 +16,21 @@ protected:
     void TearDown() override { CostumeData::GetInstance()->Reset(); }
 };
 
+TEST_F(CostumeWorkRecordTest, OwnershipIsTheCostumeDataUnlockedState)
+{
+    CostumeData* data = CostumeData::GetInstance();
+    EXPECT_TRUE(Menu::IsCostumeRowOwned(0, 0, 0)) << "costume 0 comes with a new game";
+    EXPECT_FALSE(Menu::IsCostumeRowOwned(0, 0, 5));
+    data->SetCostumeUnlocked(0, 5, true);
+    EXPECT_TRUE(Menu::IsCostumeRowOwned(0, 0, 5));
+    EXPECT_FALSE(Menu::IsCostumeRowOwned(2, 0, 5)) << "costumes are per character";
+    // Headwear row 1 of character 0 is accessory kind 1, id 4.
+    EXPECT_FALSE(Menu::IsCostumeRowOwned(0, 2, 1));
+    data->SetAccessoryUnlocked(1, 4, true);
+    EXPECT_TRUE(Menu::IsCostumeRowOwned(0, 2, 1));
+    EXPECT_FALSE(Menu::IsCostumeRowOwned(0, 2, 99));
+}
+
 TEST_F(CostumeWorkRecordTest, ChangesAreTheDifferencesFromTheCostumeData)
 {
     CostumeData* data = CostumeData::GetInstance();

@@ -19,7 +19,7 @@
 #include "system/bank/bank_kinds.h"
 #include "game/environment/light/local_light_loading.h"
 #include "graphics/postfx/post_effect_parameter_file.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/option/option_manager.h"
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmsl/streampool/stream_voice_pool.h"

@@ -6,8 +6,8 @@
 
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
-#include "app/pause_manager.h"
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "system/pause_manager.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "support/loadset/bank_rig.h"
 #include "support/save/save_image_builder.h"
 #include "system/game_stage_manager.h"

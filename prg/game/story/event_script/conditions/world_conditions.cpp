@@ -2,9 +2,9 @@
 // Finder's parts (13, 30-33), stages and stage objects (34, 35, 59), load
 // sets and bank sets (56-58, 61), the pre-rendered movies (60) and the
 // spirit fragments (99).
-#include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/battle/fragment_manager.h"
+#include "game/cutscene/cutscene_services.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/stage/stage_object.h"
@@ -115,9 +115,9 @@ bool IsStageLoaded(ScriptThread* thread, const uint8_t** pc)
 bool IsMovieDone(ScriptThread* thread, const uint8_t** pc)
 {
     const int32_t movie = Operand(thread, pc, 2);
-    if (IngamePrerenderManager::GetMovieFlag(movie) == 0)
+    if (GetPrerenderMovieFlag(movie) == 0)
         return true;
-    return IngameRtmManager::GetInstance()->IsEventReady(movie);
+    return GetIngameCutscenes().IsEventReady(movie);
 }
 
 bool IsBankSetMatched(ScriptThread* thread, const uint8_t** pc)

@@ -14,8 +14,7 @@
 #include "game/story/story_data/mission_event_data.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 
-#include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
@@ -76,7 +75,7 @@ uint32_t FadeOutForMovie(ScriptThread* thread)
     Layout::LayoutCommonFade* fade = Layout::GetCommonFade();
     if (fade == nullptr)
         return kResultAdvance;
-    const int32_t colour = IngamePrerenderManager::FindMovieInfo(thread->GetOperand(1)).fadeInType;
+    const int32_t colour = FindPrerenderMovieInfo(thread->GetOperand(1)).fadeInType;
     const int32_t steps = ScriptSteps(thread->GetOperand(3));
     const int32_t priority = FadePriority(thread->GetOperand(2));
     if (colour == kMovieFadeWhite)

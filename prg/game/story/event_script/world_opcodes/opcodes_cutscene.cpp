@@ -1,9 +1,9 @@
 // The cutscene rows: the in-game cutscene manager's stage-bank slots, its
 // preload and release, and starting a movie (an in-game cutscene or a
 // pre-rendered movie, as the movie table says).
-#include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"
+#include "game/cutscene/cutscene_services.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_camera.h"
@@ -19,11 +19,11 @@ constexpr uint8_t kInGameCutsceneFlag = 1;
 // The value a script's pre-rendered request records.
 constexpr bool kScriptMovieKeepsWorld = false;
 
-bool IsInGameCutscene(int32_t id) { return IngamePrerenderManager::GetMovieFlag(id) == kInGameCutsceneFlag; }
+bool IsInGameCutscene(int32_t id) { return GetPrerenderMovieFlag(id) == kInGameCutsceneFlag; }
 
 uint32_t ReserveCutsceneSlots(ScriptThread* thread)
 {
-    IngameRtmManager::GetInstance()->ReserveStageSlots(ScriptOperands(thread).Int(2));
+    GetIngameCutscenes().ReserveStageSlots(ScriptOperands(thread).Int(2));
     return kResultAdvance;
 }
 
@@ -31,14 +31,14 @@ uint32_t PreloadCutscene(ScriptThread* thread)
 {
     const int32_t id = ScriptOperands(thread).Int(1);
     if (IsInGameCutscene(id))
-        IngameRtmManager::GetInstance()->RequestLoad(id);
+        GetIngameCutscenes().Preload(id);
     return kResultAdvance;
 }
 
 uint32_t UnloadCutscene(ScriptThread* thread)
 {
     if (IsInGameCutscene(ScriptOperands(thread).Int(1)))
-        IngameRtmManager::GetInstance()->RequestRelease();
+        GetIngameCutscenes().Cancel();
     return kResultAdvance;
 }
 
@@ -50,12 +50,12 @@ uint32_t PlayMovie(ScriptThread* thread)
     if (Character::CharacterObject* player = Game::Player::GetPlayerCharacter())
         Character::CharacterObject::RequestAct(player, kPlayMovieAct);
     if (!IsInGameCutscene(id)) {
-        IngamePrerenderManager::GetInstance()->Request(id, kScriptMovieKeepsWorld);
+        GetIngameMovies().Request(id, kScriptMovieKeepsWorld);
         return kResultAdvance | kResultYield;
     }
-    IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
-    if (cutscenes->IsCutsceneReady(id)) {
-        cutscenes->Start(id);
+    IngameCutsceneService& cutscenes = GetIngameCutscenes();
+    if (cutscenes.IsEventReady(id)) {
+        cutscenes.Start(id);
         return kResultAdvance | kResultYield;
     }
     LoadWaiter::GetInstance()->WaitForCutscene(id);

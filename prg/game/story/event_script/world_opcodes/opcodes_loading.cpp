@@ -1,8 +1,8 @@
 // The loading rows: bank slots and load groups (262-266), the load
 // waiter's waits (267-270) and the stage-area manager's modes and scripted
 // lists (271-273).
-#include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "game/story/event_script/core_opcodes/core_opcodes.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_world.h"
 #include "game/story/event_script/script_operands.h"
@@ -116,7 +116,7 @@ uint32_t WaitMovieLoad(ScriptThread* thread)
 {
     const int32_t movie = thread->GetOperand(1);
     LoadWaiter* waiter = LoadWaiter::GetInstance();
-    if (IngamePrerenderManager::GetMovieFlag(movie) != 0) {
+    if (GetPrerenderMovieFlag(movie) != 0) {
         if (waiter->WaitForCutscene(movie))
             return kResultRetryLoad;
     } else {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "app/scene/cutscene/prerender_services.h"
 #include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/scene/cutscene/ingame_rtm_services.h"
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
@@ -22,6 +22,7 @@
 #include "rtm/rtm_event_player.h"
 #include "rtm/script/rtm_load_list_resource.h"
 #include "rtm/object/rtm_object_timeline.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "prg/rtm/rtm_event_rig.h"
@@ -137,6 +138,8 @@ Stage::StageBase* MakeObjectStage(Stage::StageID id, Stage::StageCreateParams&)
 }
 
 class IngameRtmManagerTest : public testsupport::BankRig {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     // The game's services in the bottom floor, as the game installs them.
     testsupport::GameSystemServicesScope m_systemServices;

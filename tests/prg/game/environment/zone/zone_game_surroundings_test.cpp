@@ -14,7 +14,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"

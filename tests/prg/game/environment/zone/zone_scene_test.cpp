@@ -3,7 +3,7 @@
 // loading pause back, stops, and lets go of the world and its walls.
 #include <gtest/gtest.h>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/zone/zone_scene.h"
 #include "layout/common/layout_common_loading.h"

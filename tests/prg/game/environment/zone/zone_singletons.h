@@ -3,7 +3,7 @@
 // that run changes put it all back with DropZoneSingletons.
 #pragma once
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/map/sub_screen_map_manager.h"

@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "character/character_manager.h"
 #include "game/touch/control/touch_control.h"
 #include "item/inventory/ghost_group_table.h"
 #include "item/inventory/item_tables.h"
 #include "layout/common/layout_common_fade.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/game/touch_rig.h"
 
@@ -29,6 +30,8 @@ constexpr float kFadeTestMoveTime = 0.5f + 0.5f * kFadeTestStep;
 constexpr float kFadeTestCueTick = 20.0f * kFadeTestStep;
 
 class MortalTouchFadeTest : public testsupport::TouchRig {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     void SetUp() override
     {

@@ -25,6 +25,7 @@
 #include "game/touch/control/touch_object_motions.h"
 #include "game/touch/control/touch_placement.h"
 #include "game/touch/touchmode_manager.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/postfx/post_effect_store.h"
 #include "item/inventory/ghost_group_table.h"
 #include "item/inventory/item_state.h"
@@ -61,6 +62,8 @@ constexpr int32_t kKindOfType1 = 0;
 constexpr int32_t kKindOfType3 = 2;
 
 class TouchControlsWorldTest : public testsupport::TouchRig {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     void SetUp() override
     {

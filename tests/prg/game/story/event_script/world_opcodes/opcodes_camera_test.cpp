@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "act/model_motion_lookup.h"
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"

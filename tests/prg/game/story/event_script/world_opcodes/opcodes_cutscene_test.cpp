@@ -6,12 +6,13 @@
 
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 #include "system/singleton_ptr.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_camera.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/load_waiter.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/game/act_request_behavior.h"
 #include "support/game/event_script_rig.h"
 #include "support/game/story_rig.h"
@@ -32,6 +33,8 @@ void DropSingleton()
 }
 
 class CutsceneOpcodesTest : public testsupport::StoryRig {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     void SetUp() override
     {

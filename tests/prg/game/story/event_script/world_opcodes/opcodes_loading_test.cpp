@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/story/event_script/core_opcodes/core_opcodes.h"
@@ -16,6 +16,7 @@
 #include "game/story/event_script/script_variables.h"
 #include "game/story/load_waiter.h"
 #include "qmgl/collision/collision_system.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "support/game/event_script_rig.h"
 #include "support/recording_allocator.h"
@@ -44,6 +45,8 @@ uint32_t RunLoadRow(uint32_t opcode, const std::vector<int32_t>& operands)
 }
 
 class LoadingOpcodesTest : public testsupport::BankRig {
+    // The cutscene managers reach the game through the application's services.
+    testsupport::GameFloorServicesScope m_floorServices;
 protected:
     void SetUp() override
     {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/story/character_slot/character_slots.h"

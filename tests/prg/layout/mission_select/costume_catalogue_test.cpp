@@ -1,7 +1,6 @@
 // The costume catalogue's shape (entry counts, the split of entry indices
-// through the categories), its load-set ranges and its ownership through
-// the costume data.
-#include "menu/mission_select/costume_catalogue.h"
+// through the categories) and its load-set ranges.
+#include "layout/mission_select/costume_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -66,21 +65,6 @@ TEST_F(CostumeCatalogueTest, CharacterTypesAndAccessoryKinds)
     EXPECT_EQ(CostumeCatalogue::GetCharacterType(4), -1);
     for (int32_t category = 0; category < 6; ++category)
         EXPECT_EQ(CostumeCatalogue::CategoryToAccessoryKind(category), category >= 1 && category <= 4 ? category - 1 : -1);
-}
-
-TEST_F(CostumeCatalogueTest, OwnershipIsTheCostumeDataUnlockedState)
-{
-    CostumeData* data = CostumeData::GetInstance();
-    EXPECT_TRUE(CostumeCatalogue::IsOwned(0, 0, 0)) << "costume 0 comes with a new game";
-    EXPECT_FALSE(CostumeCatalogue::IsOwned(0, 0, 5));
-    data->SetCostumeUnlocked(0, 5, true);
-    EXPECT_TRUE(CostumeCatalogue::IsOwned(0, 0, 5));
-    EXPECT_FALSE(CostumeCatalogue::IsOwned(2, 0, 5)) << "costumes are per character";
-    // Headwear row 1 of character 0 is accessory kind 1, id 4.
-    EXPECT_FALSE(CostumeCatalogue::IsOwned(0, 2, 1));
-    data->SetAccessoryUnlocked(1, 4, true);
-    EXPECT_TRUE(CostumeCatalogue::IsOwned(0, 2, 1));
-    EXPECT_FALSE(CostumeCatalogue::IsOwned(0, 2, 99));
 }
 
 }  // namespace

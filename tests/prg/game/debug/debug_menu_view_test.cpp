@@ -1,7 +1,7 @@
 // The debug menu view driven frame by frame with plain input masks: what it
 // draws, how its cursor moves and repeats, pages in and out, and the route
 // of a value item's input.
-#include "app/debug/debug_menu_view.h"
+#include "game/debug/debug_menu_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_value_property.h"
 
 namespace {
 

@@ -48,8 +48,6 @@ public:
     static CostumeEntryPlace SplitEntry(int32_t character, int32_t entry);
     // Categories 1-4 to accessory kinds 0-3; -1 for others.
     static int32_t CategoryToAccessoryKind(int32_t category);
-    // Whether the costume data owns the row (false outside the tables).
-    static bool IsOwned(int32_t character, int32_t category, int32_t row);
     // Character index to character type id: 0 -> 24, 1 -> 26, 2 -> 25, 3 -> 5;
     // -1 outside 0-3.
     static int32_t GetCharacterType(int32_t character);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/debug/debug_menu_input.h"
-#include "app/debug/debug_menu_item.h"
+#include "game/debug/debug_menu_input.h"
+#include "game/debug/debug_menu_item.h"
 #include "system/typed_event_handler.h"
 
 namespace Debug {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/debug/debug_menu_input.h"
+#include "game/debug/debug_menu_input.h"
 
 namespace qmgl {
 class IMemoryAllocator;

@@ -1,11 +1,11 @@
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_value_property.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "app/debug/debug_menu_value.h"
+#include "game/debug/debug_menu_value.h"
 
 namespace Debug {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/menu_input.h"
+#include "layout/menu_input.h"
 
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"

@@ -30,6 +30,9 @@ constexpr int32_t kFadeNone = 2;
 const PrerenderMovieInfo& FindPrerenderMovieInfo(int32_t id);
 // The row of the id, or null.
 const PrerenderMovieInfo* FindPrerenderMovieRow(int32_t id);
+// The flag of the id's row (1: an in-game cutscene event, not a movie); 1
+// for an id without a row.
+uint8_t GetPrerenderMovieFlag(int32_t id);
 // Installs a table (which must outlive its use) of at least two rows; null
 // restores the built-in one.
 void SetPrerenderMovieTable(const PrerenderMovieInfo* rows, int32_t count);

@@ -1,6 +1,7 @@
-// The story code's names for two scene-flow values (app/scene/scene_flow.h):
-// the start point the next in-game run starts at, and whether it resumes
-// from the saved game data instead of starting fresh.
+// Two of the values the scenes hand each other (app/scene/scene_flow.h
+// reads them through its own names): the start point the next in-game run
+// starts at, and whether it resumes from the saved game data instead of
+// starting fresh. The story code below the scenes sets and reads them too.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/debug/debug_menu_input.h"
+#include "game/debug/debug_menu_input.h"
 
 namespace Debug {
 

@@ -1,4 +1,4 @@
-#include "app/debug/debug_menu_input.h"
+#include "game/debug/debug_menu_input.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/debug/debug_menu_item.h"
+#include "game/debug/debug_menu_item.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_value_property.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace Debug {

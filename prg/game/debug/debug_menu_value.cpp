@@ -1,4 +1,4 @@
-#include "app/debug/debug_menu_value.h"
+#include "game/debug/debug_menu_value.h"
 
 #include <cinttypes>
 #include <cstdio>

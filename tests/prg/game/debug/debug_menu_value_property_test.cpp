@@ -1,12 +1,12 @@
 // Value properties under the menu's value input: single, repeated and fast
 // steps, limits and wrapping, commit and revert.
-#include "app/debug/debug_menu_value_property.h"
+#include "game/debug/debug_menu_value_property.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "app/debug/debug_menu_value.h"
+#include "game/debug/debug_menu_value.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/scene/cutscene/prerender_movie_table.h"
+#include "game/cutscene/prerender_movie_table.h"
 
 namespace Game {
 namespace {
@@ -30,6 +30,12 @@ const PrerenderMovieInfo* FindPrerenderMovieRow(int32_t id)
         if (g_rows[i].id == id)
             return &g_rows[i];
     return nullptr;
+}
+
+uint8_t GetPrerenderMovieFlag(int32_t id)
+{
+    const PrerenderMovieInfo* row = FindPrerenderMovieRow(id);
+    return row != nullptr ? row->flag : 1;
 }
 
 const PrerenderMovieInfo& FindPrerenderMovieInfo(int32_t id)

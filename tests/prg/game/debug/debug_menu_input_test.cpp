@@ -1,11 +1,11 @@
 // The debug menu read from a scripted game pad through the game input.
-#include "app/debug/debug_menu_input.h"
+#include "game/debug/debug_menu_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/debug/debug_menu_view.h"
+#include "game/debug/debug_menu_view.h"
 #include "support/input/game_input_rig.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The sound track table: its shape (counts, index order), the telling rows,
 // the voice variants and their streams, the loop flags of the rule, and the
 // answers of lookups that find nothing.
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 
 #include <gtest/gtest.h>
 

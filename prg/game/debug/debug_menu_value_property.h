@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/debug/debug_menu_item.h"
+#include "game/debug/debug_menu_item.h"
 
 namespace Debug {
 

@@ -1,4 +1,4 @@
-#include "menu/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track_table.h"
 
 #include <algorithm>
 #include <array>

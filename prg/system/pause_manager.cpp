@@ -1,4 +1,4 @@
-#include "app/pause_manager.h"
+#include "system/pause_manager.h"
 
 #include "system/input/vibrate_manager.h"
 

@@ -1,4 +1,4 @@
-#include "app/debug/debug_menu_view.h"
+#include "game/debug/debug_menu_view.h"
 
 #include <algorithm>
 #include <cstdio>

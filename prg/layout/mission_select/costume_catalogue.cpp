@@ -1,8 +1,7 @@
-#include "menu/mission_select/costume_catalogue.h"
+#include "layout/mission_select/costume_catalogue.h"
 
 #include <iterator>
 
-#include "game/player/costume_data.h"
 
 namespace Menu {
 namespace {
@@ -127,17 +126,6 @@ CostumeEntryPlace CostumeCatalogue::SplitEntry(int32_t character, int32_t entry)
 int32_t CostumeCatalogue::CategoryToAccessoryKind(int32_t category)
 {
     return category >= 1 && category < kCategoryCount ? category - 1 : -1;
-}
-
-bool CostumeCatalogue::IsOwned(int32_t character, int32_t category, int32_t row)
-{
-    const CostumeCatalogueRow* found = GetRow(character, category, row);
-    if (found == nullptr)
-        return false;
-    const CostumeData* data = CostumeData::GetInstance();
-    if (category == kCostumeCategory)
-        return data->IsCostumeUnlocked(GetCostumeCharacter(character), found->id);
-    return data->IsAccessoryUnlocked(CategoryToAccessoryKind(category), found->id);
 }
 
 int32_t CostumeCatalogue::GetCharacterType(int32_t character)
