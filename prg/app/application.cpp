@@ -22,7 +22,7 @@
 #include "effect/effect_system.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "item/item_kinds.h"
 #include "item/item_manager.h"
 #include "game/environment/light/light_area_shadow_mappers.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 
 namespace Menu {
 namespace {

@@ -23,7 +23,7 @@
 #include "game/camera/camera_request.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "system/save/save_data_manager.h"
 #include "item/item_manager.h"
 #include "game/photograph/photograph_manager.h"

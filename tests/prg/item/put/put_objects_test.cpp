@@ -9,9 +9,10 @@
 #include "character/character_manager.h"
 #include "character/simple_character_work.h"
 #include "game/buddy/buddy_character.h"
-#include "game/player/costume_data.h"
+#include "game/player/player_spawn.h"
+#include "item/equipment/costume_data.h"
 #include "game/player/player_object.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "item/put/dummy_item.h"
 #include "item/item_manager.h"
 #include "item/put/put_item.h"
@@ -70,7 +71,7 @@ protected:
     {
         Game::Buddy::ClearBuddyCharacter();
         Game::Player::ClearPlayerCharacter();
-        Game::Story::SetPutSceneContext(nullptr, nullptr);
+        Item::SetPutSceneContext(nullptr, nullptr);
         m_items.reset();
         Character::CharacterManager::Shutdown();
         testsupport::LoadSetFixture::TearDown();
@@ -95,7 +96,7 @@ TEST_F(PutObjectsTest, NothingIsPutBeforeTheSceneAndNoCharacterBeforeItsItemSets
     EXPECT_EQ(Character::CharacterManager::GetCount(), 1);
 
     int32_t scene = 0;
-    Game::Story::SetPutSceneContext(&scene, owner);
+    Item::SetPutSceneContext(&scene, owner);
     EXPECT_EQ(PutItem::PutAtPosition(9, kOwnerType, 5, Vector4{}, 0.0f, 0).character, nullptr) << "another kind";
     Character::CharacterObject* placed =
         PutItem::PutAtPosition(1, kOwnerType, 5, Vector4{1.0f, 2.0f, 3.0f, 1.0f}, Math::kHalfPi, 0).character;
@@ -109,7 +110,7 @@ TEST_F(PutObjectsTest, NothingIsPutBeforeTheSceneAndNoCharacterBeforeItsItemSets
 TEST_F(PutObjectsTest, AGhostPutTellsTheLogItAppearedAndOtherCharactersDoNot)
 {
     int32_t scene = 0;
-    Game::Story::SetPutSceneContext(&scene, owner);
+    Item::SetPutSceneContext(&scene, owner);
     Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kSimpleSet});
     testsupport::LogCapture log;
     EXPECT_EQ(PutItem::PutAtPosition(1, 75, 9, Vector4{}, 0.0f, 3).character, nullptr) << "not in instance 3";
@@ -123,18 +124,18 @@ TEST_F(PutObjectsTest, TheSpawnContextIsThePutSceneContext)
     Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet});
     int32_t scene = 0;
     PutItem::SetSpawnContext(&scene, owner);
-    EXPECT_EQ(Game::Story::GetPutSceneContext(), &scene);
-    EXPECT_EQ(Game::Story::GetPutOwner(), owner);
+    EXPECT_EQ(Item::GetPutSceneContext(), &scene);
+    EXPECT_EQ(Item::GetPutOwner(), owner);
     EXPECT_NE(PutItem::PutAtPosition(1, kOwnerType, 5, Vector4{}, 0.0f, 0).character, nullptr);
     PutItem::SetSpawnContext(nullptr, owner);
-    EXPECT_EQ(Game::Story::GetPutOwner(), nullptr);
+    EXPECT_EQ(Item::GetPutOwner(), nullptr);
     EXPECT_EQ(PutItem::PutAtPosition(1, kOwnerType, 6, Vector4{}, 0.0f, 0).character, nullptr);
 }
 
 TEST_F(PutObjectsTest, ACharacterWaitsForItsItemSetThenTheSameCallSucceeds)
 {
     int32_t scene = 0;
-    Game::Story::SetPutSceneContext(&scene, owner);
+    Item::SetPutSceneContext(&scene, owner);
     Ready({testsupport::kRigItemOwner});
     EXPECT_FALSE(Item::AreDependentLoadSetsReady(testsupport::kRigItemOwner, 0));
     EXPECT_EQ(PutItem::PutAtPosition(1, kOwnerType, 5, Vector4{}, 0.0f, 0).character, nullptr) << "item set loading";
@@ -147,7 +148,7 @@ TEST_F(PutObjectsTest, ACharacterWaitsForItsItemSetThenTheSameCallSucceeds)
 TEST_F(PutObjectsTest, TheShortTypesGetTheirVerticalScale)
 {
     int32_t scene = 0;
-    Game::Story::SetPutSceneContext(&scene, owner);
+    Item::SetPutSceneContext(&scene, owner);
     Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14});
     const struct {
         int32_t type;
@@ -165,7 +166,7 @@ TEST_F(PutObjectsTest, PlacedItemsCarryEffect33ExceptKind32AndLoseItOnRelease)
 {
     testsupport::EffectManagerRig effects;
     int32_t scene = 0;
-    Game::Story::SetPutSceneContext(&scene, owner);
+    Item::SetPutSceneContext(&scene, owner);
     Item::ItemObject* hozuki = PutItem::PutAtPosition(4, 32, 1, Vector4{}, 0.0f, 0).item;
     ASSERT_NE(hozuki, nullptr);
     EXPECT_EQ(hozuki->effect, -1);
@@ -213,15 +214,15 @@ TEST_F(PutObjectsTest, TheCompanionFacesWhereThePlayerFaces)
     } cases[] = {{{1, 0, 0, 0}, Math::kHalfPi},   {{-1, 0, 0, 0}, -Math::kHalfPi}, {{0, 0, 1, 0}, 0.0f},
                  {{0, 0, -1, 0}, Math::kPi},      {{2, 5, 2, 0}, Math::kHalfPi / 2.0f}, {{0, 1, 0, 0}, Math::kHalfPi}};
     for (const auto& c : cases)
-        EXPECT_NEAR(Item::CompanionYawFor(c.forward), c.yaw, 1e-5f) << c.forward.x << "," << c.forward.z;
+        EXPECT_NEAR(Game::Player::CompanionYawFor(c.forward), c.yaw, 1e-5f) << c.forward.x << "," << c.forward.z;
 }
 
 TEST_F(PutObjectsTest, TheCompanionStandsAtThePlayerTurnedAsItAndGoesAgainOnRelease)
 {
     int32_t scene = 0;
-    Game::Story::SetPutSceneContext(&scene, owner);
+    Item::SetPutSceneContext(&scene, owner);
     Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kSimpleSet});
-    EXPECT_EQ(Item::SpawnCompanion(kOwnerType), nullptr) << "no player";
+    EXPECT_EQ(Game::Player::SpawnCompanion(kOwnerType), nullptr) << "no player";
     Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(1, 3, 0);
     ASSERT_NE(character, nullptr);
     ASSERT_NE(Game::Player::CreatePlayerObject(0, character), nullptr);
@@ -229,18 +230,18 @@ TEST_F(PutObjectsTest, TheCompanionStandsAtThePlayerTurnedAsItAndGoesAgainOnRele
         // Forward (row 2) along +X or -X.
         Math::Matrix44 world{{{0, 0, -facing, 0}, {0, 1, 0, 0}, {facing, 0, 0, 0}, {4, 0, 9, 1}}};
         character->SetWorldMatrix(world);
-        Character::CharacterObject* companion = Item::SpawnCompanion(kOwnerType);
+        Character::CharacterObject* companion = Game::Player::SpawnCompanion(kOwnerType);
         ASSERT_NE(companion, nullptr) << facing;
         EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), companion);
         EXPECT_EQ(companion->GetKey().id, 1);
         EXPECT_NEAR(companion->GetWorldMatrix().r[2].x, facing, 1e-6f) << "yaw " << facing * Math::kHalfPi;
         EXPECT_EQ(companion->GetWorldMatrix().r[3].z, 9.0f);
         const int64_t before = Character::CharacterManager::GetCount();
-        Item::ReleaseCompanion();
+        Game::Player::ReleaseCompanion();
         EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), nullptr);
         EXPECT_EQ(Character::CharacterManager::GetCount(), before - 1);
     }
-    Item::ReleaseCompanion();  // none: nothing
+    Game::Player::ReleaseCompanion();  // none: nothing
 
     // Types 74-76 take the reduced step.
     Character::CharacterObject* simple = PutItem::PutAtPosition(1, 75, 2, Vector4{}, 0.0f, 0).character;
@@ -250,10 +251,10 @@ TEST_F(PutObjectsTest, TheCompanionStandsAtThePlayerTurnedAsItAndGoesAgainOnRele
 
 TEST_F(PutObjectsTest, ThePlayerSpawnsOnceItsSetIsReadyAsThePlayerWithItsFixedParts)
 {
-    EXPECT_FALSE(Item::SpawnPlayer(2, Vector4{1, 2, 3, 1}, 0.0f)) << "its set is loading";
-    EXPECT_FALSE(Item::SpawnPlayer(7, Vector4{}, 0.0f)) << "no such kind";
+    EXPECT_FALSE(Game::Player::SpawnPlayer(2, Vector4{1, 2, 3, 1}, 0.0f)) << "its set is loading";
+    EXPECT_FALSE(Game::Player::SpawnPlayer(7, Vector4{}, 0.0f)) << "no such kind";
     Ready({kPlayerSet});
-    ASSERT_TRUE(Item::SpawnPlayer(2, Vector4{1, 2, 3, 1}, Math::kHalfPi));
+    ASSERT_TRUE(Game::Player::SpawnPlayer(2, Vector4{1, 2, 3, 1}, Math::kHalfPi));
     Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetType(), 3);
@@ -264,7 +265,7 @@ TEST_F(PutObjectsTest, ThePlayerSpawnsOnceItsSetIsReadyAsThePlayerWithItsFixedPa
     std::vector<::CostumePart> fixed;
     CostumeData::CollectFixedParts(3, fixed);
     EXPECT_GE(Item::CollectItemsOfOwner(player).count, fixed.size()) << "its fixed parts";
-    Item::ReleasePlayer();
+    Game::Player::ReleasePlayer();
     EXPECT_EQ(Game::Player::GetPlayerCharacter(), nullptr);
     EXPECT_EQ(Character::CharacterManager::FindByKey(Character::CharacterKey{3, 1, 0}), nullptr);
 }
