@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/game_graphics_hookup.h"
+#include "app/game_item_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
@@ -199,6 +200,7 @@ const Application::Step Application::kConstructionSteps[] = {
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
     {"game graphics services", [](Application&) { InstallGameGraphicsServices(); return true; }},
+    {"game item services", [](Application&) { InstallGameItemServices(); return true; }},
     {"sound scene", [](Application&) { Sound::InitializeSoundScene(); return true; }},
     {"language tables", [](Application&) { Sound::BuildLanguageTables(); return true; }},
     {"stream-set manager",
@@ -310,6 +312,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
+    {"game item services", [](Application&) { RemoveGameItemServices(); }},
     {"game graphics services", [](Application&) { RemoveGameGraphicsServices(); }},
     {"post-effect manager",
      [](Application&) {

@@ -5,13 +5,13 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "effect/effect_manager.h"
 #include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
 #include "item/equipment/costume_data.h"
 #include "item/equipment/costume_items.h"
 #include "item/put/dummy_item.h"
 #include "item/item_creators.h"
+#include "item/item_effects.h"
 #include "item/item_manager.h"
 #include "item/put/put_item.h"
 #include "item/put/put_scene_context.h"
@@ -101,7 +101,7 @@ ItemObject* PutPlacedItem(int32_t type, uint16_t id, const PutPlacement& placeme
     if (type != kItemKindPutHozuki) {
         // The effect takes its placement when it is made.
         const Math::Vector4 at[2] = {placement.position, Math::Vector4{1.0f, 1.0f, 1.0f, 1.0f}};
-        item->effect = Effect::Manager::GetInstance()->CreateEffect(0, at, kPutItemEffect, 0, 0);
+        item->effect = CreateEffect(0, at, kPutItemEffect, 0, 0);
     }
     item->shadow = 0;
     return item;
@@ -184,7 +184,7 @@ void ReleaseSpawnedObject(const PutObject& object)
     if (object.item == nullptr)
         return;
     if (object.item->effect != -1)
-        Effect::Manager::GetInstance()->DestroyEffect(object.item->effect);
+        DestroyEffect(object.item->effect);
     object.item->effect = -1;
     RemoveItem(Item::GetPutOwner(), object.item);
 }
