@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "effect/effect_manager.h"
 #include "game/buddy/buddy_character.h"
+#include "game/game_effect_services.h"
 #include "game/player/player_object.h"
 #include "game/player/player_spawn.h"
 #include "game/story/character_slot/character_slots.h"
@@ -119,7 +119,7 @@ uint32_t SpawnGhost(ScriptThread* thread)
     SetCharacterBit(*ghost, kCharacterSpawnedGhostBit, true);
     CharacterObject::RequestAct(ghost, operands.ActIndex(3));
     SelectOnly(thread, object);
-    Effect::Manager::GetInstance()->StartEventEffect(kSpawnGhostEffect, Effect::Manager::kCategoryCharacter, ghost);
+    Game::StartEventEffect(kSpawnGhostEffect, Game::kEventEffectCategoryCharacter, ghost);
     return kResultAdvance;
 }
 
