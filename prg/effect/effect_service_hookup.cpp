@@ -138,7 +138,9 @@ void InstallEffectServices()
     services.stopKind = &StopKindForItems;
     services.exists = &ExistsForItems;
     services.finished = &FinishedForItems;
-    services.characterSlot = [](int32_t type, bool alternativeData) { return GetCharacterEffectSlot(type, alternativeData); };
+    services.characterSlot = [](int32_t type, bool alternativeData) {
+        return GetCharacterEffectSlot(type, alternativeData);
+    };
     Item::SetEffectServices(services);
 
     Game::GameEffectServices game;
