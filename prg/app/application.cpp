@@ -6,6 +6,7 @@
 
 #include "app/game_floor_hookup.h"
 #include "app/game_graphics_hookup.h"
+#include "app/game_item_hookup.h"
 #include "app/game_layout_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "app/game_system_hookup.h"
@@ -24,7 +25,7 @@
 #include "effect/effect_system.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "item/item_kinds.h"
 #include "item/item_manager.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
@@ -202,6 +203,7 @@ const Application::Step Application::kConstructionSteps[] = {
     {"costume data", [](Application&) { ::InitializeCostumeData(); return true; }},
     {"post-effect manager", [](Application&) { Graphics::PostEffect::Initialize(); return true; }},
     {"game graphics services", [](Application&) { InstallGameGraphicsServices(); return true; }},
+    {"game item services", [](Application&) { InstallGameItemServices(); return true; }},
     {"sound scene", [](Application&) { Sound::InitializeSoundScene(); return true; }},
     {"language tables", [](Application&) { Sound::BuildLanguageTables(); return true; }},
     {"stream-set manager",
@@ -315,6 +317,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"stream-set manager", [](Application&) { Sound::ReleaseStreamsetManager(); }},
     {"language tables", [](Application&) { Sound::ClearLanguageTables(); }},
     {"sound scene", [](Application&) { Sound::ReleaseSoundScene(); }},
+    {"game item services", [](Application&) { RemoveGameItemServices(); }},
     {"game graphics services", [](Application&) { RemoveGameGraphicsServices(); }},
     {"post-effect manager",
      [](Application&) {

@@ -3,7 +3,7 @@
 #include "app/game_system_hookup.h"
 
 #include "character/character_types.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "item/inventory/item_state.h"
 #include "layout/common/layout_common_loading_simple.h"

@@ -4,7 +4,7 @@
 
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/ghost/ghost_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"

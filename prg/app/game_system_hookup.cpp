@@ -8,7 +8,7 @@
 #include "effect/data/effect_data_load_set.h"
 #include "game/game_load_set_resources.h"
 #include "game/ghost/ghost_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "item/item_kinds.h"
 #include "layout/message/msg_load_set.h"
 #include "menu/option_stage_textures.h"

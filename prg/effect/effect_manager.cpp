@@ -2,6 +2,7 @@
 
 #include "system/singleton_ptr.h"
 #include "effect/data/effect_data_resource.h"
+#include "effect/effect_service_hookup.h"
 
 namespace Effect {
 namespace {
@@ -46,6 +47,7 @@ Manager* Manager::GetInstance()
 
 Manager::Manager()
 {
+    InstallEffectServices();
     for (int32_t kind = 0; kind < kCreatorCount; ++kind)
         m_creators[kind] = GetDefaultCreator(kind);
 }

@@ -4,10 +4,8 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "game/camera/camera_manager.h"
-#include "game/player/player_object.h"
-#include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "item/item_game_services.h"
 #include "item/item_manager.h"
 #include "item/equipment/player_items.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -44,10 +42,9 @@ bool AccentuateLight::IsWorking() const
 {
     if (active == 0)
         return false;
-    const Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
-    if (touch->IsActive())
+    if (IsTouchActive())
         return false;
-    return touchPoint < 0 || (touch->IsEntryEnabled(touchPoint) && !touch->IsEntryState3(touchPoint));
+    return touchPoint < 0 || (IsTouchEntryEnabled(touchPoint) && !IsTouchEntryInState3(touchPoint));
 }
 
 void AccentuateLight::UpdateNearness(const Math::Vector4& p)
@@ -65,14 +62,13 @@ void AccentuateLight::UpdateNearness(const Math::Vector4& p)
 
 void AccentuateLight::CheckSeen()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    const Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
-    if (player == nullptr || character == nullptr)
+    const Character::CharacterObject* character = GetPlayerCharacter();
+    if (character == nullptr)
         return;
-    const bool raised = player->IsFinderRaised();
+    const bool raised = IsPlayerFinderRaised();
     if (!raised && !character->animation.IsMotionKind0Or10())
         return;
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = GetActiveView();
     if (view == nullptr)
         return;
     const Math::Vector4 clip = Math::Vector4Transform(position, view->viewProjection);
@@ -93,9 +89,8 @@ void AccentuateLight::CheckSeen()
 
 void AccentuateLight::CheckFlashLight()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    const Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
-    if (player == nullptr || character == nullptr || player->IsFinderRaised())
+    const Character::CharacterObject* character = GetPlayerCharacter();
+    if (character == nullptr || IsPlayerFinderRaised())
         return;
     const ItemRange items = CollectItemsOfOwner(character);
     const ItemObject* lamp = nullptr;

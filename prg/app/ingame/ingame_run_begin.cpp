@@ -19,7 +19,7 @@
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/representation/representation_manager.h"
 #include "game/story/load_waiter.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "game/story/story_manager.h"
 #include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
@@ -142,7 +142,7 @@ const Call kBeginRunCalls[] = {
     {"weather", &Weather},
     // The story's events place their characters and objects under the run
     // (items filed under the event-script control's holder).
-    {"spawn context", [](Impl& scene) { Story::SetPutSceneContext(&scene, nullptr); }},
+    {"spawn context", [](Impl& scene) { Item::SetPutSceneContext(&scene, nullptr); }},
     {"finder customisation", [](Impl&) { Player::FinderCustomizeManager::GetInstance()->ClearPartSuppression(); }},
     {"photo-mode limits", [](Impl&) { PhotoMode::PhotoModeLimitData::GetInstance()->Build(); }},
     {nullptr, nullptr},

@@ -26,7 +26,7 @@
 #include "game/representation/representation_manager.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/load_waiter.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "game/story/resource_deliverer.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_manager.h"
@@ -178,7 +178,7 @@ const Call kEndRunCalls[] = {
              weather->Reset();
      }},
     {"zone world", [](Impl&) { ZoneManager::GetInstance()->Shutdown(); }},
-    {"spawn context", [](Impl&) { Story::SetPutSceneContext(nullptr, nullptr); }},
+    {"spawn context", [](Impl&) { Item::SetPutSceneContext(nullptr, nullptr); }},
     {"event scripts", [](Impl&) { Story::EventScript::EventScriptControl::GetInstance()->Stop(); }},
     {"game stages",
      [](Impl&) {

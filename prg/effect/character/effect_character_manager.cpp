@@ -9,7 +9,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/control/tool_effect_control_object.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"

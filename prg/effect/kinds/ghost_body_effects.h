@@ -11,6 +11,7 @@
 // Thread rules: as Effect::ControlObject.
 #pragma once
 #include "effect/kinds/body_effect_parts.h"
+#include "game/game_effect_services.h"
 
 namespace Effect {
 
@@ -65,11 +66,8 @@ public:
 };
 
 // The creation record of kind 49.
-struct GhostDamage02Param {
-    float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-};
-static_assert(sizeof(GhostDamage02Param) == 32);
+// The game fills it (the alternative Finder's lock effect).
+using GhostDamage02Param = Game::GhostDamage02Param;
 
 class GhostDamage02 final : public DefaultControlObject {
 public:

@@ -11,7 +11,7 @@
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/player/player_object.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "item/put/put_item.h"
 #include "qmx/math/random.h"
 
@@ -51,12 +51,12 @@ constexpr uint32_t kCalledNotLiving = 0x100 | 0x200;
 // A let-go ghost fades out over this many seconds.
 constexpr float kLetGoFadeSeconds = 1.0f;
 
-bool IsLingering(const Item::Fragment* f)
+bool IsLingering(const Game::Battle::Fragment* f)
 {
     return f->state == kScatteringState || f->state == kDriftingState;
 }
 
-int32_t SourceKind(const Item::Fragment* f)
+int32_t SourceKind(const Game::Battle::Fragment* f)
 {
     return f->GetSource() != nullptr ? f->GetSource()->GetType() : -1;
 }
@@ -109,7 +109,7 @@ void LetGo(Character::CharacterHandle* handle)
 // Fragments of a kind-70 source bind to a ghost it called up, those of a
 // kind-60 source to a kind-65/66 ghost, those of kinds 40 and 41 to a ghost
 // of their family.
-bool BindsTo(const Item::Fragment* f, int32_t callerKind)
+bool BindsTo(const Game::Battle::Fragment* f, int32_t callerKind)
 {
     const int32_t kind = SourceKind(f);
     if (callerKind == kCallerKind || callerKind == kNearPlayerCaller)
@@ -129,7 +129,7 @@ void Track(Character::CharacterHandle* handle, Character::CharacterObject* ghost
 bool FragmentManager::IsSpawnedGhostInUse(const Character::CharacterObject* character) const
 {
     bool used = false;
-    ForEachFragment([&](const Item::Fragment* f) { used = used || f->GetSpawnedGhost() == character; });
+    ForEachFragment([&](const Game::Battle::Fragment* f) { used = used || f->GetSpawnedGhost() == character; });
     return used;
 }
 
@@ -152,7 +152,7 @@ Character::CharacterObject* FragmentManager::PutCalledGhost(int32_t kind, const 
     ghost->flags &= ~kCalledFlagDrawn;
     if ((ghost->flags & kCalledFlagKeepsAnimation) == 0)
         ghost->animationSwitch = 1;
-    ForEachFragment([&](Item::Fragment* f) {
+    ForEachFragment([&](Game::Battle::Fragment* f) {
         if (!BindsTo(f, bindSourceKind) || !f->IsPastLifetime() || f->GetSpawnedGhost() != nullptr || !IsLingering(f))
             return;
         f->SetSpawnedGhost(ghost);
@@ -217,8 +217,8 @@ Character::CharacterObject* FragmentManager::SpawnNearPlayerGhost(Character::Cha
 void FragmentManager::UpdateCalledGhosts()
 {
     if (m_spawnedGhostA.character == nullptr) {
-        Item::Fragment* lingering = nullptr;
-        ForEachFragment([&](Item::Fragment* f) {
+        Game::Battle::Fragment* lingering = nullptr;
+        ForEachFragment([&](Game::Battle::Fragment* f) {
             if (lingering == nullptr && SourceKind(f) == kCallerKind && f->IsExpired() &&
                 f->GetSpawnedGhost() == nullptr && IsLingering(f))
                 lingering = f;
@@ -230,7 +230,7 @@ void FragmentManager::UpdateCalledGhosts()
             source = lingering->GetSource();
         } else {
             bool calledLingering = false;
-            ForEachFragment([&](const Item::Fragment* f) {
+            ForEachFragment([&](const Game::Battle::Fragment* f) {
                 calledLingering = calledLingering || (IsCalledKind(SourceKind(f)) && f->IsExpired() &&
                                                       f->GetSpawnedGhost() == nullptr && IsLingering(f));
             });
@@ -247,8 +247,8 @@ void FragmentManager::UpdateCalledGhosts()
     }
 
     if (m_spawnedGhostB.character == nullptr) {
-        Item::Fragment* lingering = nullptr;
-        ForEachFragment([&](Item::Fragment* f) {
+        Game::Battle::Fragment* lingering = nullptr;
+        ForEachFragment([&](Game::Battle::Fragment* f) {
             if (lingering == nullptr && SourceKind(f) == kNearPlayerCaller && f->IsExpired() && IsLingering(f))
                 lingering = f;
         });

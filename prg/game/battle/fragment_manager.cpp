@@ -12,7 +12,7 @@
 #include "game/battle/fragment_rules.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "item/item_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -48,10 +48,10 @@ constexpr int32_t kKind57Quiet = 94;
 class OwnerSink final : public FragmentSpawnSink {
 public:
     explicit OwnerSink(Character::CharacterObject* owner) : m_owner(owner) {}
-    int32_t GetLiveFragmentCount() override { return Item::Fragment::GetLiveCount(); }
+    int32_t GetLiveFragmentCount() override { return Game::Battle::Fragment::GetLiveCount(); }
     void CreateFragment(const FragmentSpawnDesc& desc) override
     {
-        Item::Fragment::Create(desc, m_owner);
+        Game::Battle::Fragment::Create(desc, m_owner);
     }
     bool GetInverseViewRotation(Math::Vector4 rows[3]) override
     {
@@ -106,7 +106,7 @@ void WalkOwnFragments(const Character::CharacterObject* owner, Visit visit)
         return;
     const Item::ItemRange items = Item::CollectItemsOfOwner(owner);
     for (auto it = items.first; it != items.end; ++it)
-        if (Item::Fragment* fragment = Item::Fragment::FromItem(it->second); fragment != nullptr && !visit(fragment))
+        if (Game::Battle::Fragment* fragment = Game::Battle::Fragment::FromItem(it->second); fragment != nullptr && !visit(fragment))
             return;
 }
 
@@ -183,16 +183,16 @@ void FragmentManager::Stop()
 
 void FragmentManager::VisitFragments(FragmentVisit visit, const void* context) const
 {
-    WalkOwnFragments(m_owner, [visit, context](Item::Fragment* fragment) {
+    WalkOwnFragments(m_owner, [visit, context](Game::Battle::Fragment* fragment) {
         visit(fragment, context);
         return true;
     });
 }
 
-std::vector<Item::Fragment*> FragmentManager::CollectFragments() const
+std::vector<Game::Battle::Fragment*> FragmentManager::CollectFragments() const
 {
-    std::vector<Item::Fragment*> out;
-    ForEachFragment([&out](Item::Fragment* fragment) { out.push_back(fragment); });
+    std::vector<Game::Battle::Fragment*> out;
+    ForEachFragment([&out](Game::Battle::Fragment* fragment) { out.push_back(fragment); });
     return out;
 }
 
@@ -203,7 +203,7 @@ void FragmentManager::Update(float dt)
     for (Item::ItemObject* item : m_pendingRemovals)
         Item::RemoveItem(m_owner, item);
     m_pendingRemovals.clear();
-    ForEachFragment([this](Item::Fragment* fragment) {
+    ForEachFragment([this](Game::Battle::Fragment* fragment) {
         if (fragment->state == 0)
             m_pendingRemovals.push_back(fragment->GetItem());
     });
@@ -219,7 +219,7 @@ void FragmentManager::Update(float dt)
     }
     m_idleCount = enemy ? 0 : m_idleCount + 1;
     if (m_idleCount > kIdleUpdates)
-        ForEachFragment([](Item::Fragment* fragment) {
+        ForEachFragment([](Game::Battle::Fragment* fragment) {
             if (fragment->state == 5 && fragment->HasModel())
                 fragment->state = 4;
         });
@@ -231,7 +231,7 @@ void FragmentManager::Update(float dt)
     const Player::PlayerObject* player = Player::GetPlayerObject();
     if (m_chainSeen) {
         if (player != nullptr && !player->IsSpecialChainActive()) {
-            ForEachFragment([](Item::Fragment* fragment) {
+            ForEachFragment([](Game::Battle::Fragment* fragment) {
                 if (fragment->GetMode() == kFragmentForced)
                     fragment->expireNow = 1;
             });
@@ -253,7 +253,7 @@ void FragmentManager::ReleaseFragments(Character::CharacterObject* character, in
     if (type < 0)
         return;
     const FragmentSpawnDesc* templateDesc = nullptr;
-    WalkOwnFragments(m_owner, [&](Item::Fragment* fragment) {
+    WalkOwnFragments(m_owner, [&](Game::Battle::Fragment* fragment) {
         if (fragment->GetSource() != character || fragment->GetMode() != type)
             return true;
         templateDesc = &fragment->GetParam();
@@ -383,14 +383,14 @@ float FragmentManager::GetYawTowardsPlayer(const Math::Vector4& point)
 uint32_t FragmentManager::CountFragmentsOf(const Character::CharacterObject* character) const
 {
     uint32_t count = 0;
-    ForEachFragment([&](const Item::Fragment* fragment) { count += fragment->GetSource() == character ? 1 : 0; });
+    ForEachFragment([&](const Game::Battle::Fragment* fragment) { count += fragment->GetSource() == character ? 1 : 0; });
     return count;
 }
 
 uint32_t FragmentManager::CountFragmentsOfType(const Character::CharacterObject* character, int32_t type) const
 {
     uint32_t count = 0;
-    ForEachFragment([&](const Item::Fragment* fragment) {
+    ForEachFragment([&](const Game::Battle::Fragment* fragment) {
         count += fragment->GetSource() == character && fragment->GetMode() == type ? 1 : 0;
     });
     return count;
@@ -399,7 +399,7 @@ uint32_t FragmentManager::CountFragmentsOfType(const Character::CharacterObject*
 void FragmentManager::RetargetFragments(const Character::CharacterObject* character, int32_t type, int32_t joint,
                                         float value)
 {
-    ForEachFragment([&](Item::Fragment* fragment) {
+    ForEachFragment([&](Game::Battle::Fragment* fragment) {
         if (fragment->GetSource() == character && fragment->GetMode() == type) {
             fragment->SetTargetJoint(joint);
             fragment->SetControlTimer(value);
@@ -410,7 +410,7 @@ void FragmentManager::RetargetFragments(const Character::CharacterObject* charac
 bool FragmentManager::HasBoundFragment() const
 {
     bool found = false;
-    WalkOwnFragments(m_owner, [&found](const Item::Fragment* fragment) {
+    WalkOwnFragments(m_owner, [&found](const Game::Battle::Fragment* fragment) {
         found = fragment->GetMode() == kFragmentBound;
         return !found;
     });

@@ -20,7 +20,6 @@
 #include "game/battle/fragment_spawners.h"
 
 namespace Item {
-class Fragment;
 class ItemObject;
 }  // namespace Item
 namespace qmgl {
@@ -29,6 +28,7 @@ class IMemoryAllocator;
 
 namespace Game::Battle {
 
+class Fragment;
 class FragmentManager;
 
 // A spirit fragment as the effects that follow one read it: its id and
@@ -154,14 +154,14 @@ public:
     template <typename Visit>
     void ForEachFragment(const Visit& visit) const
     {
-        VisitFragments([](Item::Fragment* fragment, const void* context) { (*static_cast<const Visit*>(context))(fragment); },
+        VisitFragments([](Game::Battle::Fragment* fragment, const void* context) { (*static_cast<const Visit*>(context))(fragment); },
                        &visit);
     }
     // The live fragments as a list, for queries outside the frame loop.
-    std::vector<Item::Fragment*> CollectFragments() const;
+    std::vector<Game::Battle::Fragment*> CollectFragments() const;
 
 private:
-    using FragmentVisit = void (*)(Item::Fragment* fragment, const void* context);
+    using FragmentVisit = void (*)(Game::Battle::Fragment* fragment, const void* context);
     void VisitFragments(FragmentVisit visit, const void* context) const;
     void DestroyOwner();
     // Update step 4: call up or let go the two called ghosts.

@@ -98,7 +98,7 @@ ParticleRainContext::~ParticleRainContext()
 bool ParticleRainContext::Initialize(Graphics::Renderer* renderer, qmgl::CEngineContext* engine)
 {
     if (engine != nullptr)
-        Game::CreateParticleTaskManager(&m_tasks, engine);
+        CreateParticleTaskManager(&m_tasks, engine);
     return Prepare(renderer);
 }
 

@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effect/particle/particle_task_manager.h"
+#include "game/environment/particle_task_manager.h"
 #include "game/environment/particle_rain_sim.h"
 #include "graphics/frame/rain_renderer.h"
 #include "qmx/task/task.h"
@@ -133,7 +133,7 @@ private:
     void StartJobs();
     bool CanDraw() const;
 
-    Effect::ParticleTaskManager m_tasks;
+    ParticleTaskManager m_tasks;
     RainGpuObjects* m_gpu = nullptr;
     Graphics::Renderer* m_renderer = nullptr;
     RainDrop* m_drops = nullptr;        // three buffers of 8192

@@ -21,7 +21,7 @@
 #include "game/hint_subject/hint_point.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "item/battle/fragment_target.h"
 #include "layout/layout_system.h"
 #include "qmgl/model/camera.h"
@@ -258,7 +258,7 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
         }
         for (const auto& [character, entry] : wanted)
             GiveSlowDisplay(AddSlowCharacterCircle(character, entry), hudLayout);
-        Battle::FragmentManager::GetInstance()->ForEachFragment([&](Item::Fragment* fragment) {
+        Battle::FragmentManager::GetInstance()->ForEachFragment([&](Game::Battle::Fragment* fragment) {
             Item::FragmentTarget* target = fragment->GetTargetRecord();
             if (target->slowCircle == nullptr && target->active != 0 &&
                 ViewDistance(view, target->position) <= range && HasLineOfSight(world, target->position, view))

@@ -33,7 +33,7 @@
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "item/battle/fragment_target.h"
 #include "item/inventory/item_state.h"
 #include "qmgl/model/camera.h"
@@ -135,7 +135,7 @@ bool HasEntryAtLevelSix(const Character::CharacterObject* character)
 int32_t CountLockedFragmentsOf(const Battle::FragmentManager* fragments, const Character::CharacterObject* character)
 {
     int32_t count = 0;
-    fragments->ForEachFragment([&](const Item::Fragment* fragment) {
+    fragments->ForEachFragment([&](const Game::Battle::Fragment* fragment) {
         if (fragment->GetSource() != character)
             return;
         const Item::FragmentTarget& aim = *fragment->GetTargetRecord();

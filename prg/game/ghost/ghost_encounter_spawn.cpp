@@ -7,6 +7,7 @@
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"
 #include "game/player/player_object.h"
+#include "game/player/player_spawn.h"
 #include "game/story/event_script/script_variables.h"
 #include "item/put/put_item.h"
 #include "item/put/spawned_objects.h"
@@ -74,7 +75,7 @@ void PlaceRelative(const EncounterItem& item, Math::Vector4* position, float* ya
     const float fx = world.r[2].x;
     const float fz = world.r[2].z;
     if (fx * fx + fz * fz >= kNoHeadingLengthSq)
-        *yaw = Item::CompanionYawFor(world.r[2]);
+        *yaw = Game::Player::CompanionYawFor(world.r[2]);
 }
 
 }  // namespace

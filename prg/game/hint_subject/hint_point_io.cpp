@@ -2,13 +2,13 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "effect/effect_kinds.h"
-#include "effect/effect_manager.h"
+#include "game/game_effect_services.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/area/event_shapes.h"
 #include "game/story/story_manager.h"
+#include "item/item_effects.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "sound/game_sound_manager.h"
@@ -152,23 +152,23 @@ void HintPointIo::DestroyPresentedEffect(const ObjectKey& object)
     Item::ItemObject* item = FindPresentedItem(object);
     if (item == nullptr || item->effect == -1)
         return;
-    Effect::Manager::GetInstance()->DestroyEffect(item->effect);
+    Item::DestroyEffect(item->effect);
     item->effect = -1;
 }
 
 int32_t HintPointIo::CreateEffect(const HintEffectParams& params)
 {
-    return Effect::Manager::GetInstance()->CreateEffect(0, &params, Effect::kYobimodoshi, 0, 0);
+    return Item::CreateEffect(0, &params, Game::kEffectKindYobimodoshi, 0, 0);
 }
 
 void HintPointIo::StopEffect(int32_t handle, float fade)
 {
-    Effect::Manager::GetInstance()->StopEffect(handle, fade);
+    Item::StopEffect(handle, fade);
 }
 
 void HintPointIo::SetEffectParams(int32_t handle, const HintEffectParams& params)
 {
-    Effect::Manager::GetInstance()->SetEffectParam(handle, &params);
+    Game::SetEffectParam(handle, &params);
 }
 
 int32_t HintPointIo::PlaySound(int32_t id, const Math::Vector4& position, int32_t key2)

@@ -7,9 +7,6 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "effect/effect_kinds.h"
-#include "effect/effect_manager.h"
-#include "effect/kinds/ghost_body_effects.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/direction/photo_phase_manager.h"
@@ -19,6 +16,7 @@
 #include "game/finder/shot/finder_shot_steps.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/solid_target_circle.h"
+#include "game/game_effect_services.h"
 #include "game/hint_subject/hint_point.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/player/alt_finder_state.h"
@@ -27,6 +25,7 @@
 #include "game/story/story_player_values.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "item/inventory/item_state.h"
+#include "item/item_effects.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace Game::Player {
@@ -111,14 +110,14 @@ bool IsCompanionKey(const HintSubject::ObjectKey& key)
 // Effect 49 at a locked circle, as large as the circle weighs.
 void PlaceLockEffect(const TargetCircleBase& circle)
 {
-    Effect::GhostDamage02Param param;
+    GhostDamage02Param param;
     const Math::Vector4& at = circle.GetWorldPosition();
     param.position[0] = at.x;
     param.position[1] = at.y;
     param.position[2] = at.z;
     param.scale[0] = param.scale[1] = circle.GetWeight();
     param.scale[2] = 1.0f;
-    Effect::Manager::GetInstance()->CreateEffect(kAltEffectSlot, &param, Effect::kGhostDamage02, 0, 0);
+    Item::CreateEffect(kAltEffectSlot, &param, kEffectKindGhostDamage02, 0, 0);
 }
 
 bool IsLockEffectLevel(int32_t level)
@@ -213,7 +212,7 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
         if ((ghost->flags & kBrokenFlag) == 0 && h > 0.0f && ghost->GetActLink().linked == 0)
             ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
         if ((ghost->flags & kBrokenFlag) != 0 && h > 0.0f)
-            Effect::Manager::GetInstance()->CreateEffect(kAltEffectSlot, &ghost->GetKey(), Effect::kGhostDamage, 0, 0);
+            Item::CreateEffect(kAltEffectSlot, &ghost->GetKey(), kEffectKindGhostDamage, 0, 0);
     }
 
     if (damageSum != 0.0f && special)

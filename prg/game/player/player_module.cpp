@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "game/player/player_object.h"
+#include "item/equipment/playable_characters.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -14,8 +15,6 @@ namespace {
 
 // The player object's place in the game arena's books.
 constexpr qmgl::S_ALLOCATION_TAG kPlayerObjectTag{48, 0};
-// Character types of the four playable kinds.
-constexpr int32_t kPlayableTypes[] = {1, 4, 3, 5};
 
 // A work counts only when its typed slot carries exactly the player
 // object's descriptor: a derived class's does not pass.
@@ -88,16 +87,12 @@ void ClearPlayerCharacter()
 
 int32_t GetPlayableCharacterType(int32_t kind)
 {
-    return kind >= 0 && kind < 4 ? kPlayableTypes[kind] : 0;
+    return Item::PlayableCharacterType(kind);
 }
 
 int32_t GetPlayableIndex(int32_t type)
 {
-    for (int32_t i = 0; i < 4; ++i) {
-        if (kPlayableTypes[i] == type)
-            return i;
-    }
-    return -1;
+    return Item::PlayableIndex(type);
 }
 
 bool ApplyPlayerState(const PlayerStateRecord* record)

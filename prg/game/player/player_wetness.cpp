@@ -7,7 +7,7 @@
 #include "character/character_manager.h"
 #include "character/model/character_wet_look.h"
 #include "game/environment/weather_state.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/player/player_object.h"
 #include "game/story/story_player_values.h"
 #include "graphics/model/wet_costume.h"

@@ -1,20 +1,15 @@
 #include "game/stage/stage_class_effects.h"
 
-#include "effect/data/effect_data_load_set.h"
-#include "effect/data/effect_data_resource.h"
-#include "effect/effect_manager.h"
-#include "sound/sound_layout_manager.h"
+#include "game/game_effect_services.h"
 #include "game/stage/stage_table.h"
+#include "sound/sound_layout_manager.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
-#include "system/loadset/load_set_slots.h"
 
 namespace Stage {
 namespace {
 
-// The set that stage effects take their data under.
-constexpr int32_t kStageEffectSet = 0;
 // Stages load one instance of their set.
 constexpr uint32_t kStageLoadSetInstance = 0;
 
@@ -34,25 +29,15 @@ LoadSet* FindStageSet(StageID id)
 
 void StartStageClassEffects(const StageTableRow& row)
 {
-    if (LoadSet* set = FindStageSet(row.id)) {
-        auto* data = static_cast<Effect::EffectDataResource*>(set->GetPublished(System::kSlotEffectData));
-        if (data == nullptr) {
-            const LoadSet* parent = set->FindParent();
-            data = parent != nullptr ? Effect::FindEffectData(*parent) : nullptr;
-        }
-        Effect::Manager* manager = Effect::Manager::GetInstance();
-        manager->RegisterEffectData(row.effectDataSlot, data, kStageEffectSet);
-        manager->StartStageEffects(row.effectDataSlot);
-    }
+    if (const LoadSet* set = FindStageSet(row.id))
+        Game::StartStageEffects(row.effectDataSlot, *set);
     if (row.switchesSoundLayout)
         Sound::SoundLayoutManager::GetInstance()->SetStageSwitch(true);
 }
 
 void StopStageClassEffects(const StageTableRow& row)
 {
-    Effect::Manager* manager = Effect::Manager::GetInstance();
-    manager->StopStageEffects(row.effectDataSlot);
-    manager->ReleaseEffectData(row.effectDataSlot, kStageEffectSet);
+    Game::StopStageEffects(row.effectDataSlot);
     if (row.switchesSoundLayout)
         Sound::SoundLayoutManager::GetInstance()->SetStageSwitch(false);
 }

@@ -6,7 +6,8 @@
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "game/buddy/buddy_state.h"
-#include "game/player/costume_data.h"
+#include "game/player/player_spawn.h"
+#include "item/equipment/costume_data.h"
 #include "game/player/player_object.h"
 #include "game/player/player_state_record.h"
 #include "game/route_search/area_lookup.h"
@@ -189,7 +190,7 @@ void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
     // enemy flag are the begin's); a resumed one at the origin, then moved by
     // its saved state.
     const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
-    if (!Item::SpawnPlayer(placement.playerKind, placement.resumed ? origin : placement.position,
+    if (!Game::Player::SpawnPlayer(placement.playerKind, placement.resumed ? origin : placement.position,
                            placement.resumed ? 0.0f : placement.yaw))
         return;
     Player::PlayerObject* player = Player::GetPlayerObject();
@@ -203,7 +204,7 @@ void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
         Player::ApplyPlayerState(&record);
         Buddy::BuddyState companion;
         std::memcpy(&companion, placement.gameData + Buddy::kBuddyStateOffset, sizeof companion);
-        if (companion.valid != 0 && Item::SpawnCompanion(companion.characterType) != nullptr)
+        if (companion.valid != 0 && Game::Player::SpawnCompanion(companion.characterType) != nullptr)
             Buddy::LoadBuddyState(&companion);
     }
     Character::CharacterObject* character = player->GetCharacter();
@@ -220,8 +221,8 @@ void GameStorySetupServices::PlacePlayer(const PlayerPlacement& placement)
 
 void GameStorySetupServices::ReleasePlayer()
 {
-    Item::ReleaseCompanion();
-    Item::ReleasePlayer();
+    Game::Player::ReleaseCompanion();
+    Game::Player::ReleasePlayer();
 }
 
 void GameStorySetupServices::WritePlayerRegions(uint8_t* gameData, size_t size)

@@ -2,11 +2,15 @@
 
 #include <new>
 
-#include "game/finder/target_circle/fragment_target_circle.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 
 namespace Item {
+namespace {
+
+FragmentCircleRelease g_circleRelease = nullptr;
+
+}  // namespace
 
 FragmentTarget* FragmentTarget::Create(qmgl::IMemoryAllocator* allocator)
 {
@@ -20,10 +24,18 @@ void FragmentTarget::Release(FragmentTarget* record, qmgl::IMemoryAllocator* all
 {
     if (record == nullptr)
         return;
-    Game::Player::ReleaseFragmentCircles(record);
+    if (g_circleRelease != nullptr)
+        g_circleRelease(record);
+    record->normalCircle = nullptr;
+    record->slowCircle = nullptr;
     record->~FragmentTarget();
     if (allocator != nullptr)
         allocator->Free(record);
+}
+
+void SetFragmentCircleRelease(FragmentCircleRelease release)
+{
+    g_circleRelease = release;
 }
 
 }  // namespace Item

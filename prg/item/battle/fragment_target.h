@@ -40,4 +40,10 @@ struct FragmentTarget {
     static void Release(FragmentTarget* record, qmgl::IMemoryAllocator* allocator);
 };
 
+// Who switches off and unlinks the circles still tracking a record: the
+// Finder's circles hand it in as they link themselves to one. Until then no
+// circle can be linked, and Release only clears the links.
+using FragmentCircleRelease = void (*)(FragmentTarget* record);
+void SetFragmentCircleRelease(FragmentCircleRelease release);
+
 }  // namespace Item

@@ -6,9 +6,8 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "effect/effect_manager.h"
-#include "game/camera/camera_manager.h"
-#include "game/player/player_object.h"
+#include "item/item_effects.h"
+#include "item/item_game_services.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -58,14 +57,14 @@ GhostHitParticle::GhostHitParticle(const GhostHitParticleParam& param) : m_param
     m_param.source = nullptr;  // the handle follows the source from now on
     ++g_liveParticles;
     Publish();
-    m_effectHandle = Effect::Manager::GetInstance()->CreateEffect(0, this, kEffectKind, 0, 0);
+    m_effectHandle = CreateEffect(0, this, kEffectKind, 0, 0);
 }
 
 GhostHitParticle::~GhostHitParticle()
 {
     // The effect reads the particle: it goes first, by handle.
     if (m_effectHandle != -1)
-        Effect::Manager::GetInstance()->DestroyEffect(m_effectHandle);
+        DestroyEffect(m_effectHandle);
     m_effectHandle = -1;
     --g_liveParticles;
     LinkParticleHandle(&m_source, nullptr);
@@ -78,13 +77,12 @@ int32_t GhostHitParticle::GetLiveCount()
 
 Math::Vector4 GhostHitParticle::ComputeGatherPoint()
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    if (player == nullptr || !player->IsFinderRaised()) {
+    if (!IsPlayerFinderRaised()) {
         const Character::CharacterObject* character = Character::GetPlayerCharacter();
         return character != nullptr ? TransformAtJoint(character, kGatherJoint, kGatherOffset)
                                     : Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     }
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = GetActiveView();
     if (view == nullptr)
         return Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     const float t = std::tan(view->fieldOfView * 0.5f);

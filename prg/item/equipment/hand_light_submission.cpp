@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "character/model/model_reference.h"
-#include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "item/equipment/player_items.h"
 #include "item/equipment/projector_textures.h"
+#include "item/item_game_services.h"
 #include "qmgl/core/math/vector_ops.h"
 
 namespace Item {
@@ -36,8 +36,7 @@ Math::Vector4 HandLightViewDirection(const qmgl::CCamera& camera)
 
 bool TouchRuns()
 {
-    const Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
-    return touch != nullptr && touch->IsActive();
+    return IsTouchActive();
 }
 
 // The projector matrix of this draw into the frame, or no projector when the

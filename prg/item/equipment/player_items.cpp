@@ -1,9 +1,9 @@
 #include "item/equipment/player_items.h"
 
 #include "character/character_manager.h"
-#include "effect/effect_manager.h"
-#include "game/player/player_object.h"
 #include "item/equipment/projector_textures.h"
+#include "item/item_effects.h"
+#include "item/item_game_services.h"
 
 namespace Item {
 namespace {
@@ -18,7 +18,7 @@ constexpr int32_t kFlashLightBeamEffect = 28;
 
 int32_t CreateLightEffect(ItemObject* item, int32_t kind)
 {
-    return Effect::Manager::GetInstance()->CreateEffect(0, item, kind, 0, 0);
+    return CreateEffect(0, item, kind, 0, 0);
 }
 
 }  // namespace
@@ -48,13 +48,13 @@ void HandLightWork::TakeProjectorTextures() { projectorTextures = FindProjectorT
 FlashLight::~FlashLight()
 {
     // The beam reads this item every step: it goes first, by handle.
-    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
+    DestroyEffect(m_beam);
 }
 
 bool FlashLight::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
     // A beam of an earlier owner would outlive this one's handle.
-    Effect::Manager::GetInstance()->DestroyEffect(m_beam);
+    DestroyEffect(m_beam);
     m_beam = CreateLightEffect(item, kFlashLightBeamEffect);
     TakeProjectorTextures();
     return CharacterEquipment::Attach(owner, item);
@@ -62,7 +62,7 @@ bool FlashLight::Attach(Character::CharacterObject* owner, ItemObject* item)
 
 void FlashLight::Detach(Character::CharacterObject* owner, ItemObject* item)
 {
-    Effect::Manager::GetInstance()->StopEffectsOfKind(kFlashLightBeamEffect);
+    StopEffectsOfKind(kFlashLightBeamEffect);
     CharacterEquipment::Detach(owner, item);
 }
 
@@ -70,13 +70,13 @@ SpiritualLight::~SpiritualLight()
 {
     // The charge effects read this item every step: they go first.
     for (int32_t handle : m_chargeEffects)
-        Effect::Manager::GetInstance()->DestroyEffect(handle);
+        DestroyEffect(handle);
 }
 
 void SpiritualLight::CreateChargeEffect(ItemObject* item, int32_t kind)
 {
     int32_t& handle = m_chargeEffects[kind - kChargeFullEffect];
-    Effect::Manager::GetInstance()->DestroyEffect(handle);
+    DestroyEffect(handle);
     handle = CreateLightEffect(item, kind);
 }
 
@@ -96,29 +96,25 @@ bool SpiritualLight::Update(float dt, ItemObject* item)
 void SpiritualLight::UpdateChargeEffects(ItemObject* item)
 {
     // Only the player's own light follows the charge.
-    if (item == nullptr || item->owner == nullptr || item->owner != Game::Player::GetPlayerCharacter())
+    if (item == nullptr || item->owner == nullptr || item->owner != GetPlayerCharacter())
         return;
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObjectOf(item->owner);
-    if (player == nullptr)
-        return;
-    const bool charging = player->IsAltFinderCharging();
-    const bool full = player->IsAltFinderCharged();
-    const float level = player->GetAltFinderChargeRatio();
-    Effect::Manager* effects = Effect::Manager::GetInstance();
+    const bool charging = IsPlayerAltFinderCharging();
+    const bool full = IsPlayerAltFinderCharged();
+    const float level = GetPlayerAltFinderChargeRatio();
     if (full && m_wasFull == 0)
         CreateChargeEffect(item, kChargeFullEffect);
     if (charging) {
         if (level >= kChargeHighLevel && m_previousLevel < kChargeHighLevel) {
-            effects->StopEffectsOfKind(kChargingEffect);
+            StopEffectsOfKind(kChargingEffect);
             CreateChargeEffect(item, kChargedHighEffect);
         } else if (m_wasCharging == 0) {
-            effects->StopEffectsOfKind(kChargedHighEffect);
+            StopEffectsOfKind(kChargedHighEffect);
             CreateChargeEffect(item, kChargingEffect);
         }
         m_previousLevel = level;
     } else if (m_wasCharging != 0) {
-        effects->StopEffectsOfKind(kChargedHighEffect);
-        effects->StopEffectsOfKind(kChargingEffect);
+        StopEffectsOfKind(kChargedHighEffect);
+        StopEffectsOfKind(kChargingEffect);
     }
     m_wasCharging = charging ? 1 : 0;
     m_wasFull = full ? 1 : 0;

@@ -1,5 +1,5 @@
 // The collection, movie and memo operations of the baggage manager.
-#include "game/finder/customize/finder_customize_manager.h"
+#include "item/inventory/inventory_game_services.h"
 #include "item/inventory/item_state.h"
 #include "item/inventory/item_tables.h"
 #include "system/input/input.h"
@@ -80,14 +80,13 @@ void BaggageManager::SetCollectionObtained(int32_t index, uint8_t obtained)
         return;
     Item::CollectionRecord& r = Item::CollectionTable()[index];
     r.obtained = obtained;
-    Game::Player::FinderCustomizeManager* finder = Game::Player::FinderCustomizeManager::GetInstance();
     if (r.kind == Item::kCollectionKindLens) {
         const int32_t lens = GetLensOfCollection(index);
         if (lens >= 0 && obtained != 0)
-            finder->SetLensOwned(lens, true);
+            Item::SetFinderLensOwned(lens, true);
     } else if (r.kind == Item::kCollectionKindPart) {
         if (obtained != 0)
-            finder->SetPartOwned(GetPartOfCollection(index), true);
+            Item::SetFinderPartOwned(GetPartOfCollection(index), true);
     }
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "system/singleton_ptr.h"
-#include "game/finder/customize/finder_customize_manager.h"
-#include "game/player/player_object.h"
+#include "item/inventory/inventory_game_services.h"
 #include "item/inventory/item_tables.h"
+#include "item/item_game_services.h"
 #include "system/milestone_report.h"
 
 namespace Game::Baggage {
@@ -104,8 +104,7 @@ int32_t BaggageManager::GetItemCount(int32_t slot) const
     if (r == nullptr)
         return 0;
     if (slot == kDefaultFilmSlot) {
-        const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-        return player != nullptr && player->GetCharacterKind() == kFilmlessPlayerKind ? 0 : r->maxCount;
+        return Item::GetPlayerKind() == kFilmlessPlayerKind ? 0 : r->maxCount;
     }
     return r->count;
 }
@@ -170,12 +169,12 @@ void BaggageManager::ClearItemCounts()
 void BaggageManager::RegisterFilm(int32_t slot)
 {
     if (GetItemCategory(slot) == Item::kItemCategoryFilm)
-        Game::Player::FinderCustomizeManager::GetInstance()->SetFilmAvailable(GetFilmOfItemSlot(slot), true);
+        Item::SetFinderFilmAvailable(GetFilmOfItemSlot(slot), true);
 }
 
 void BaggageManager::EquipFilmOfItem(int32_t slot)
 {
-    Game::Player::FinderCustomizeManager::GetInstance()->SetEquippedFilm(GetFilmOfItemSlot(slot));
+    Item::SetFinderEquippedFilm(GetFilmOfItemSlot(slot));
 }
 
 void BaggageManager::ConsumeFilm(int32_t film)

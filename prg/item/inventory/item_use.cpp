@@ -1,14 +1,10 @@
 // Using items on the player, and the item counts a mission starts with.
-#include "app/platform/platform.h"
 #include "character/character_manager.h"
-#include "game/finder/customize/finder_customize_manager.h"
-#include "game/player/player_object.h"
-#include "game/story/start_point.h"
-#include "game/story/story_manager.h"
+#include "item/inventory/inventory_game_services.h"
 #include "item/inventory/item_state.h"
 #include "item/inventory/item_tables.h"
 #include "item/inventory/life_gauge_recovery.h"
-#include "layout/screen_data/mission_data_manager.h"
+#include "item/item_game_services.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_play_param.h"
@@ -38,12 +34,11 @@ int32_t FullLife(const Character::CharacterObject& character)
 
 void CountHealingUse()
 {
-    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    const int32_t uses = story->GetHealingUseCount() + 1;
+    const int32_t uses = Item::GetHealingUseCount() + 1;
     if (uses == kHealingUsesForAchievement || uses > kHealingUsesForAchievement)
-        System::UnlockAchievement(kHealingAchievement);
+        Item::UnlockInventoryAchievement(kHealingAchievement);
     if (uses <= kHealingUsesForAchievement)
-        story->SetHealingUseCount(uses);
+        Item::SetHealingUseCount(uses);
 }
 
 }  // namespace
@@ -52,9 +47,8 @@ bool BaggageManager::UseItem(int32_t slot)
 {
     if (!IsValidItemSlot(slot) || GetItemCategory(slot) != Item::kItemCategoryConsumable || GetItemCount(slot) <= 0)
         return false;
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
-    if (player == nullptr || character == nullptr)
+    Character::CharacterObject* character = Item::GetPlayerCharacter();
+    if (character == nullptr)
         return false;
     switch (slot) {
     case kSlotHeal: {
@@ -69,11 +63,11 @@ bool BaggageManager::UseItem(int32_t slot)
         character->hitPoints = FullLife(*character);
         break;
     case kSlotDry:
-        player->SetWetness(0.0f);
-        player->ChangeWetState(false);
+        Item::SetPlayerWetness(0.0f);
+        Item::ChangePlayerWetState(false);
         break;
     case kSlotGauge:
-        player->SetHudGauge2(Game::Player::PlayerObject::GetGaugeScale());
+        Item::FillPlayerHudGauge2();
         break;
     default:
         return false;
@@ -87,16 +81,15 @@ bool BaggageManager::UseItem(int32_t slot)
 
 bool BaggageManager::UseReviveItem()
 {
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    Character::CharacterObject* character = Game::Player::GetPlayerCharacter();
-    if (GetItemCount(kSlotRevive) <= 0 || player == nullptr || character == nullptr)
+    Character::CharacterObject* character = Item::GetPlayerCharacter();
+    if (GetItemCount(kSlotRevive) <= 0 || character == nullptr)
         return false;
     character->hitPoints = FullLife(*character);
-    player->ChangeWetState(false);
+    Item::ChangePlayerWetState(false);
     AddItemCount(kSlotRevive, -1);
     if (GetItemCount(kSlotRevive) <= 0)
         SetItemSeen(kSlotRevive, 1);
-    Item::PlayLifeGaugeRecover(player->IsFinderRaised() ? Item::LifeGaugeDisplay::kFinderHud
+    Item::PlayLifeGaugeRecover(Item::IsPlayerFinderRaised() ? Item::LifeGaugeDisplay::kFinderHud
                                                         : Item::LifeGaugeDisplay::kEventLayout);
     Sound::SePlayParam param;
     param.Init();
@@ -114,12 +107,8 @@ void BaggageManager::PrepareMissionItems(int32_t startPoint, int32_t difficulty)
             r.boughtCount = 0;
         }
     }
-    const Game::Story::StartPoint* point = Game::Story::GetStartPoint(startPoint);
-    if (point == nullptr)
-        return;
-    const Layout::MissionRecord& mission = Layout::MissionDataManager::GetMission(point->missionRecordIndex);
-    for (int32_t i = 0; i < mission.itemCount; ++i) {
-        const Layout::MissionItem& entry = mission.items[i];
+    Item::MissionItemCounts entry;
+    for (int32_t i = 0; Item::GetMissionItem(startPoint, i, &entry); ++i) {
         if (!IsValidItemSlot(entry.item))
             continue;
         int32_t value = static_cast<uint32_t>(difficulty) < 3 ? entry.counts[difficulty] : 0;
@@ -128,7 +117,7 @@ void BaggageManager::PrepareMissionItems(int32_t startPoint, int32_t difficulty)
         Item::ItemSlotRecord& r = Item::ItemSlotTable()[entry.item];
         r.count = value < 0 ? 0 : (value > r.maxCount ? r.maxCount : value);
         if (value > 0 && r.category == Item::kItemCategoryFilm)
-            Game::Player::FinderCustomizeManager::GetInstance()->SetFilmAvailable(GetFilmOfItemSlot(entry.item), true);
+            Item::SetFinderFilmAvailable(GetFilmOfItemSlot(entry.item), true);
     }
 }
 

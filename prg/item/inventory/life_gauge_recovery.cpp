@@ -1,6 +1,6 @@
 #include "item/inventory/life_gauge_recovery.h"
 
-#include "game/event2d/layout_handle.h"
+#include "item/inventory/inventory_game_services.h"
 
 namespace Item {
 namespace {
@@ -13,7 +13,7 @@ void PlayLifeGaugeRecover(LifeGaugeDisplay display)
 {
     ++g_lifeGaugeRecoverCounts[static_cast<int32_t>(display)];
     if (display == LifeGaugeDisplay::kEventLayout)
-        Game::Event2D::Event2D_Test::GetInstance()->PlayLifeGaugeRecover();
+        PlayEventLifeGaugeRecover();
 }
 
 int32_t GetLifeGaugeRecoverCount(LifeGaugeDisplay display)

@@ -66,7 +66,7 @@ public:
     static PutObject Put(int32_t kind, int32_t type, uint16_t id, const PutPlacement& placement,
                          int32_t resourceInstance);
     // The in-game scene's spawn context (and the owner of placed items);
-    // null clears both. The story's SetPutSceneContext under this class's
+    // null clears both. SetPutSceneContext under this class's
     // name: one setter, so Put sees what either name set.
     static void SetSpawnContext(const void* context, Character::CharacterObject* owner);
     // Put with only the position and the yaw.

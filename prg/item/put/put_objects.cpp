@@ -1,23 +1,20 @@
 // Item::PutItem::Put and the services of placed objects.
-#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "effect/effect_manager.h"
 #include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
-#include "game/buddy/buddy_character.h"
-#include "game/player/costume_data.h"
-#include "game/player/player_object.h"
-#include "game/story/put_scene_context.h"
+#include "item/equipment/costume_data.h"
 #include "item/equipment/costume_items.h"
 #include "item/put/dummy_item.h"
 #include "item/item_creators.h"
+#include "item/item_effects.h"
 #include "item/item_manager.h"
 #include "item/put/put_item.h"
+#include "item/put/put_scene_context.h"
 #include "item/put/spawn_setup.h"
 #include "item/put/spawned_objects.h"
 #include "system/loadset/load_set.h"
@@ -41,15 +38,6 @@ constexpr int16_t kCharacterCategory = 1;
 // Types that run the reduced character step.
 constexpr int32_t kFirstSimpleType = 74;
 constexpr int32_t kLastSimpleType = 76;
-// Player kind 2 is drawn shorter.
-constexpr int32_t kShortPlayerKind = 2;
-constexpr uint32_t kEnemyFlag = 0x10;
-// The companion's key id and instance.
-constexpr uint16_t kCompanionId = 1;
-// A blend time below 0 takes the motion's own.
-constexpr float kOwnBlendTime = -1.0f;
-// Below this squared length the player's forward has no ground direction.
-constexpr float kForwardEpsilon = 1.1920929e-5f;
 
 // Gives the character the reduced step; it keeps its work without memory.
 void InstallSimpleWork(Character::CharacterObject* character)
@@ -93,7 +81,7 @@ Character::CharacterObject* PutCharacter(int32_t type, uint16_t id, const PutPla
 
 ItemObject* PutPlacedItem(int32_t type, uint16_t id, const PutPlacement& placement)
 {
-    Character::CharacterObject* owner = Game::Story::GetPutOwner();
+    Character::CharacterObject* owner = Item::GetPutOwner();
     WorkHolder holder;
     ItemObject* item = nullptr;
     if (type == kItemKindDummyItem) {
@@ -113,7 +101,7 @@ ItemObject* PutPlacedItem(int32_t type, uint16_t id, const PutPlacement& placeme
     if (type != kItemKindPutHozuki) {
         // The effect takes its placement when it is made.
         const Math::Vector4 at[2] = {placement.position, Math::Vector4{1.0f, 1.0f, 1.0f, 1.0f}};
-        item->effect = Effect::Manager::GetInstance()->CreateEffect(0, at, kPutItemEffect, 0, 0);
+        item->effect = CreateEffect(0, at, kPutItemEffect, 0, 0);
     }
     item->shadow = 0;
     return item;
@@ -125,7 +113,7 @@ PutObject PutItem::Put(int32_t kind, int32_t type, uint16_t id, const PutPlaceme
                        int32_t resourceInstance)
 {
     PutObject out;
-    if (Game::Story::GetPutSceneContext() == nullptr)
+    if (Item::GetPutSceneContext() == nullptr)
         return out;
     if (kind == kPutKindCharacter) {
         out.character = PutCharacter(type, id, placement, resourceInstance);
@@ -139,7 +127,7 @@ PutObject PutItem::Put(int32_t kind, int32_t type, uint16_t id, const PutPlaceme
 
 void PutItem::SetSpawnContext(const void* context, Character::CharacterObject* owner)
 {
-    Game::Story::SetPutSceneContext(context, owner);
+    Item::SetPutSceneContext(context, owner);
 }
 
 PutObject PutItem::PutAtPosition(int32_t kind, int32_t type, uint16_t id, const Math::Vector4& position, float yaw,
@@ -175,7 +163,7 @@ PutObject FindSpawnedObject(const ItemKey& key)
         characterKey.id = static_cast<uint16_t>(key.id);
         out.character = Character::CharacterManager::FindByKey(characterKey);
     } else if (key.category == kItemKeyCategory) {
-        Character::CharacterObject* owner = Game::Story::GetPutOwner();
+        Character::CharacterObject* owner = Item::GetPutOwner();
         const ItemRange items = CollectItemsOfOwner(owner);
         for (auto it = items.first; it != items.end && owner != nullptr; ++it) {
             if (it->second->key.Packed() == key.Packed()) {
@@ -196,96 +184,9 @@ void ReleaseSpawnedObject(const PutObject& object)
     if (object.item == nullptr)
         return;
     if (object.item->effect != -1)
-        Effect::Manager::GetInstance()->DestroyEffect(object.item->effect);
+        DestroyEffect(object.item->effect);
     object.item->effect = -1;
-    RemoveItem(Game::Story::GetPutOwner(), object.item);
-}
-
-Character::CharacterObject* SpawnCompanion(int32_t type)
-{
-    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-    if (player == nullptr)
-        return nullptr;
-    const Math::Matrix44& world = player->GetWorldMatrix();
-    Character::CharacterObject* companion =
-        PutItem::PutAtPosition(kPutKindCharacter, type, kCompanionId, world.r[3], CompanionYawFor(world.r[2]), 0)
-            .character;
-    if (companion == nullptr)
-        return nullptr;
-    ConnectCompanion(Game::Buddy::SetBuddyCharacter(companion), FindReadySpawnSet(FindSpawnLoadSet(type), 0));
-    System::ReportMilestone("companion: type %d joins the player", static_cast<int>(type));
-    return companion;
-}
-
-void ReleaseCompanion()
-{
-    const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
-    if (companion == nullptr)
-        return;
-    const Character::CharacterKey key = companion->GetKey();
-    ItemKey spawned;
-    spawned.kind = key.type;
-    spawned.category = key.category;
-    spawned.id = static_cast<int16_t>(key.id);
-    const PutObject found = FindSpawnedObject(spawned);
-    Game::Buddy::ClearBuddyCharacter();
-    ReleaseSpawnedObject(found);
-}
-
-bool SpawnPlayer(int32_t playerKind, const Math::Vector4& position, float yaw)
-{
-    static constexpr int32_t kPlayerTypes[] = {1, 4, 3, 5};
-    const int32_t type = playerKind >= 0 && playerKind < 4 ? kPlayerTypes[playerKind] : 0;
-    const float s = playerKind == kShortPlayerKind ? kShortScaleA : 1.0f;
-    const LoadSet* set = FindReadySpawnSet(FindSpawnLoadSet(type), 0);
-    if (set == nullptr)
-        return false;
-    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(type, 0, 0);
-    if (character == nullptr)
-        return false;
-    SetUpFromLoadSet(character, *set, Math::Vector4{1.0f, s, 1.0f, 1.0f});
-    const float c = std::cos(yaw);
-    const float sn = std::sin(yaw);
-    character->SetWorldMatrix(
-        Math::Matrix44{{{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {position.x, position.y, position.z, 1}}});
-    character->flags &= ~kEnemyFlag;
-    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(playerKind, character);
-    if (player == nullptr)
-        return false;
-    GiveSecondModel(player);
-    GivePlayerCloth(player, set);
-    Character::CharacterObject::CreateBehavior(character);
-    std::vector<::CostumePart> parts;
-    CostumeData::CollectFixedParts(type, parts);
-    if (CostumeData::HasCostume(type))
-        CostumeData::GetInstance()->CollectCostumeParts(type, parts);
-    for (const ::CostumePart& part : parts)
-        AttachCostumeItem(part, character, System::get_game_allocator());
-    // Whatever the behaviour asked for, the player starts from motion 0.
-    character->animation.PlayMotion(0, 0, 0.0f, 1.0f, kOwnBlendTime);
-    return true;
-}
-
-void ReleasePlayer()
-{
-    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-    Game::Player::ClearPlayerCharacter();
-    if (player != nullptr)
-        Character::CharacterManager::ReleaseCharacter(player);
-}
-
-float CompanionYawFor(const Math::Vector4& forward)
-{
-    float x = forward.x;
-    float z = forward.z;
-    const float squared = x * x + z * z;
-    if (!(squared < kForwardEpsilon)) {
-        const float length = std::sqrt(squared);
-        x /= length;
-        z /= length;
-    }
-    const float angle = std::acos(std::clamp(z, -1.0f, 1.0f));
-    return x < 0.0f ? -angle : angle;
+    RemoveItem(Item::GetPutOwner(), object.item);
 }
 
 }  // namespace Item

@@ -1,21 +1,16 @@
 // The load-set side of spawning characters.
 #include "item/put/spawn_setup.h"
 
-#include "system/singleton_ptr.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_manager.h"
 #include "character/model/character_model_setup.h"
 #include "character/model/package_model_data.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
-#include "game/buddy/buddy_work.h"
-#include "game/player/costume_data.h"
-#include "game/player/player_object.h"
-#include "system/game_stage_manager.h"
+#include "item/equipment/costume_data.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
-#include "system/resource/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace Item {
@@ -59,58 +54,6 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
     Character::SetModelData(character, Character::FindCameraMotionsInChain(set));
     character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, 1.0f, false);
     character->motion.SetRootAxisScale(scale);
-}
-
-namespace {
-
-// The ready set of the second model's character type (instance 0), or null.
-const LoadSet* FindSecondModelSet()
-{
-    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-    return ids != nullptr ? FindReadySpawnSet(ids->FindCharacterLoadSet(kSecondModelCharacterType), 0) : nullptr;
-}
-
-// The work resource of a character's set chain is its cloth parameter
-// file (the slot holds data packs only); null without one or while it
-// holds no data.
-const System::FileDataResource<System::DataPack*>* ClothFileOf(const LoadSet* set)
-{
-    const auto* cloth = static_cast<const System::FileDataResource<System::DataPack*>*>(
-        set != nullptr ? set->FindWorkResourceInChain() : nullptr);
-    return cloth != nullptr && cloth->GetData() != nullptr ? cloth : nullptr;
-}
-
-}  // namespace
-
-void GiveSecondModel(Game::Player::PlayerObject* player)
-{
-    const LoadSet* set = FindSecondModelSet();
-    if (player != nullptr && set != nullptr && set->FindModelData() != nullptr)
-        player->SetAttachedModel(set->FindModelData());
-}
-
-void GivePlayerCloth(Game::Player::PlayerObject* player, const LoadSet* set)
-{
-    const System::FileDataResource<System::DataPack*>* cloth = ClothFileOf(set);
-    if (player != nullptr && cloth != nullptr)
-        player->SetClothParameterSet(cloth->GetData(), cloth->GetDataSize());
-}
-
-void ConnectCompanion(Game::Buddy::BuddyWork* work, const LoadSet* set)
-{
-    if (work == nullptr)
-        return;
-    if (const LoadSet* second = FindSecondModelSet())
-        work->CreateAuxiliaryModel(second);
-    const System::FileDataResource<System::DataPack*>* cloth = ClothFileOf(set);
-    if (cloth != nullptr) {
-        work->clothParameters = cloth->GetData();
-        work->clothParameterSize = cloth->GetDataSize();
-    }
-    // A stage manager is not made for her; without a world she gets no body.
-    Game::GameStage::GameStageManager* stages = System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Peek();
-    if (stages != nullptr && *stages->GetCollisionWorld() != nullptr)
-        work->CreateCollisionBody(stages->GetCollisionWorld(), stages->GetPushNormalHandler());
 }
 
 }  // namespace Item

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "effect/effect_manager.h"
+#include "item/item_effects.h"
 #include "item/item_object.h"
 #include "item/script/item_script_natives.h"
 #include "qmgl/core/allocation_tag.h"
@@ -101,9 +101,8 @@ void ItemScript::ClearState()
     m_previousTime = 0.0f;
     m_currentTime = 0.0f;
     m_debugColour = 0;
-    Effect::Manager* effects = m_effects.IsEmpty() ? nullptr : Effect::Manager::GetInstance();
-    for (uint64_t i = 0; effects != nullptr && i < m_effects.GetCount(); ++i)
-        effects->DestroyEffect(m_effects[i].handle);
+    for (uint64_t i = 0; i < m_effects.GetCount(); ++i)
+        DestroyEffect(m_effects[i].handle);
     m_effects.FreeStorage();
 }
 
@@ -273,15 +272,14 @@ void ItemScript::StepStopped()
 {
     if (m_effects.IsEmpty())
         return;
-    Effect::Manager* effects = Effect::Manager::GetInstance();
     uint64_t i = 0;
     while (i < m_effects.GetCount()) {
         ScriptEffectEntry& entry = m_effects[i];
         if (entry.finishing == 0) {
-            effects->StopEffect(entry.handle, kDefaultEffectStop);
+            StopEffect(entry.handle, kDefaultEffectStop);
             entry.finishing = 1;
         }
-        if (!effects->FindEffect(entry.handle))
+        if (!EffectExists(entry.handle))
             m_effects.RemoveAt(i);
         else
             ++i;

@@ -6,7 +6,7 @@
 #include "character/collision/collision_probe.h"
 #include "character/collision/stage_collision_world.h"
 #include "character/equipment/item_hit.h"
-#include "effect/effect_manager.h"
+#include "item/item_effects.h"
 #include "item/item_kinds.h"
 #include "item/item_object.h"
 #include "item/script/item_script.h"
@@ -123,7 +123,7 @@ uint16_t NativeEffectRequest(qmgl::CScriptContext* context)
     if (script->target == nullptr)
         return kNoResults;
     const int32_t handle =
-        Effect::CreateScriptEffect(name, Effect::ScriptEffectOwner{script->target->key.Packed(), script->target});
+        CreateScriptEffect(name, script->target->key.Packed(), script->target);
     if (handle != -1)
         script->GetEffects().Insert(ScriptEffectEntry{name, length, handle, 0});
     return kNoResults;
@@ -135,10 +135,9 @@ uint16_t NativeEffectFinish(qmgl::CScriptContext* context)
     const int64_t found = FindNamedEffect(context, &effects);
     if (found < 0)
         return kNoResults;
-    Effect::Manager* manager = Effect::Manager::GetInstance();
     ScriptEffectEntry& entry = (*effects)[static_cast<uint64_t>(found)];
-    manager->StopEffect(entry.handle, kNativeEffectStop);
-    if (manager->IsEffectFinished(entry.handle))
+    StopEffect(entry.handle, kNativeEffectStop);
+    if (IsEffectFinished(entry.handle))
         effects->RemoveAt(static_cast<uint64_t>(found));
     else
         entry.finishing = 1;
@@ -151,7 +150,7 @@ uint16_t NativeEffectKill(qmgl::CScriptContext* context)
     const int64_t found = FindNamedEffect(context, &effects);
     if (found < 0)
         return kNoResults;
-    Effect::Manager::GetInstance()->DestroyEffect((*effects)[static_cast<uint64_t>(found)].handle);
+    DestroyEffect((*effects)[static_cast<uint64_t>(found)].handle);
     effects->RemoveAt(static_cast<uint64_t>(found));
     return kNoResults;
 }

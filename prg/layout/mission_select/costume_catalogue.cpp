@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "item/equipment/costume_data.h"
 
 namespace Menu {
 namespace {

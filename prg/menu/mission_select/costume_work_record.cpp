@@ -1,6 +1,6 @@
 #include "menu/mission_select/costume_work_record.h"
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "layout/mission_select/costume_catalogue.h"
 
 namespace Menu {

@@ -1,7 +1,7 @@
 // The costume select sub-screen of the mission select state: entering and
 // leaving it, equipping and buying catalogue rows, and the answers of its
 // purchase and leave questions.
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "item/inventory/item_state.h"
 #include "layout/common/layout_common_window.h"
 #include "layout/layout_manager.h"

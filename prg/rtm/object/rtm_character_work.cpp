@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"

@@ -5,7 +5,7 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "qmgl/core/memory_allocator.h"
 #include "rtm/object/rtm_character_work.h"
 #include "rtm/rtm_effect_slots.h"

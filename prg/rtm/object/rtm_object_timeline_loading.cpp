@@ -15,7 +15,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/cutscene/cutscene_services.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "rtm/object/rtm_character_effects.h"
 #include "rtm/object/rtm_character_work.h"
 #include "rtm/rtm_effect_slots.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/cutscene/cutscene_services.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"

@@ -23,7 +23,7 @@
 #include "game/camera/camera_request.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "system/save/save_data_manager.h"
 #include "item/item_manager.h"
 #include "game/photograph/photograph_manager.h"
@@ -359,7 +359,8 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "system information", "achievements", "input", "vibration reset",
         "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
-        "game graphics services", "sound scene", "language tables", "stream-set manager", "sound system", "sound links",
+        "game graphics services", "game item services", "sound scene", "language tables", "stream-set manager",
+        "sound system", "sound links",
         "game sound services", "game layout services", "layout system", "layout manager", "layout input wait", "ik settings", "script allocator",
         "photograph manager", "shape-motion scheduler", "stage registry", "character manager",
         "item manager", "movie manager", "xml memory", "effect system", "effect manager",
@@ -370,7 +371,8 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
         "layout system", "game layout services", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
-        "sound scene", "game graphics services", "post-effect manager", "costume data", "save-data manager",
+        "sound scene", "game item services", "game graphics services", "post-effect manager", "costume data",
+        "save-data manager",
         "story manager", "load-set manager", "resource loaders", "setup-queue flush",
         "singleton invalidation", "input", "system information", "platform",
         "single-instance mutex", "scene", "camera manager", "frame records", "events and locks",

@@ -12,6 +12,7 @@
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "support/app/game_services_scope.h"
 #include "support/effect/effect_manager_rig.h"
 #include "support/item/item_manager_scope.h"
 #include "support/game/touch_rig.h"
@@ -42,6 +43,7 @@ Item::AccentuateLightRecord LightRecord(int32_t touchPoint = -1)
 
 class AccentuateLightTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     testsupport::PlayerRig rig;
     testsupport::ItemManagerScope items;
 };

@@ -1,12 +1,16 @@
 // The application's answers to the lower floors for a test's scope: the
 // graphics' services (app/game_graphics_hookup.h), and the game-state part
 // of the sound's (the pause manager's level, the options' voice language,
-// the weather's rain: app/game_sound_hookup.h). Each scope puts back what
-// was installed before it.
+// the weather's rain: app/game_sound_hookup.h), and the items' services
+// (the player, the touch, the camera and the inventory's partners:
+// app/game_item_hookup.h). Each scope puts back what was installed before it.
 #pragma once
 #include "app/game_graphics_hookup.h"
+#include "app/game_item_hookup.h"
 #include "app/game_sound_hookup.h"
 #include "graphics/game_graphics_services.h"
+#include "item/inventory/inventory_game_services.h"
+#include "item/item_game_services.h"
 #include "sound/game_sound_services.h"
 
 namespace testsupport {
@@ -36,6 +40,26 @@ public:
 
 private:
     Sound::GameSoundServices m_before;
+};
+
+class GameItemServicesScope {
+public:
+    GameItemServicesScope()
+        : m_game(Item::GetItemGameServices()), m_inventory(Item::GetInventoryGameServices())
+    {
+        Game::InstallGameItemServices();
+    }
+    ~GameItemServicesScope()
+    {
+        Item::SetItemGameServices(m_game);
+        Item::SetInventoryGameServices(m_inventory);
+    }
+    GameItemServicesScope(const GameItemServicesScope&) = delete;
+    GameItemServicesScope& operator=(const GameItemServicesScope&) = delete;
+
+private:
+    Item::ItemGameServices m_game;
+    Item::InventoryGameServices m_inventory;
 };
 
 }  // namespace testsupport

@@ -10,7 +10,8 @@
 
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
-#include "game/story/put_scene_context.h"
+#include "game/player/player_spawn.h"
+#include "item/put/put_scene_context.h"
 #include "item/put/spawned_objects.h"
 #include "support/item/item_manager_scope.h"
 
@@ -22,14 +23,14 @@ public:
     {
         owner = Character::CharacterManager::CreateCharacter(2, 1, 0);
         EXPECT_NE(owner, nullptr);
-        Game::Story::SetPutSceneContext(&m_scene, owner);
+        Item::SetPutSceneContext(&m_scene, owner);
     }
     ~PutSceneScope()
     {
-        Item::ReleaseCompanion();
-        Item::ReleasePlayer();
+        Game::Player::ReleaseCompanion();
+        Game::Player::ReleasePlayer();
         Game::Buddy::ClearBuddyCharacter();
-        Game::Story::SetPutSceneContext(nullptr, nullptr);
+        Item::SetPutSceneContext(nullptr, nullptr);
     }
     PutSceneScope(const PutSceneScope&) = delete;
     PutSceneScope& operator=(const PutSceneScope&) = delete;

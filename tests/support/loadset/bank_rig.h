@@ -15,7 +15,7 @@
 
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/ghost/ghost_manager.h"
 #include "support/loadset/bank_singletons.h"
 #include "support/loadset/game_services_scope.h"

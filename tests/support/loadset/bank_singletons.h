@@ -6,7 +6,7 @@
 // Header-only, for the game's test program.
 #pragma once
 #include "game/ghost/ghost_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/singleton_ptr.h"

@@ -15,7 +15,7 @@
 
 #include "character/character_manager.h"
 #include "character/model/factory_model_operations.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/scene_passes.h"
 #include "graphics/model/custom_scene_coordinator.h"

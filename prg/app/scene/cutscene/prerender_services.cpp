@@ -1,6 +1,6 @@
 #include "app/scene/cutscene/prerender_services.h"
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "movie/movie_manager.h"
 #include "system/input/vibrate_manager.h"
 

@@ -10,7 +10,7 @@
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/target_circle_geometry.h"
 #include "game/player/player_object.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "item/battle/fragment_target.h"
 #include "qmgl/model/camera.h"
 
@@ -82,7 +82,7 @@ void CollectWantedParts(const PlayerObject* player, qmgl::CCollisionWorld* world
 void CollectWantedFragments(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range,
                             std::vector<Item::FragmentTarget*>* out)
 {
-    Battle::FragmentManager::GetInstance()->ForEachFragment([&](Item::Fragment* fragment) {
+    Battle::FragmentManager::GetInstance()->ForEachFragment([&](Game::Battle::Fragment* fragment) {
         Item::FragmentTarget* target = fragment->GetTargetRecord();
         int32_t x = 0, y = 0;
         if (target->normalCircle != nullptr || target->active == 0 || ViewDistance(view, target->position) > range ||

@@ -30,8 +30,10 @@ bool FragmentTargetCircle::FollowFragment(qmgl::CCollisionWorld* world, const qm
 NormalFragmentTargetCircle::NormalFragmentTargetCircle(Item::FragmentTarget* fragment, float weight, bool large)
     : FragmentTargetCircle(fragment, weight), m_large(large)
 {
-    if (fragment != nullptr)
+    if (fragment != nullptr) {
         fragment->normalCircle = this;
+        Item::SetFragmentCircleRelease(&ReleaseFragmentCircles);
+    }
 }
 
 NormalFragmentTargetCircle::~NormalFragmentTargetCircle()
@@ -49,8 +51,10 @@ void NormalFragmentTargetCircle::Update(qmgl::CCollisionWorld* world, const qmgl
 SlowFragmentTargetCircle::SlowFragmentTargetCircle(Item::FragmentTarget* fragment, float weight)
     : FragmentTargetCircle(fragment, weight)
 {
-    if (fragment != nullptr)
+    if (fragment != nullptr) {
         fragment->slowCircle = this;
+        Item::SetFragmentCircleRelease(&ReleaseFragmentCircles);
+    }
 }
 
 SlowFragmentTargetCircle::~SlowFragmentTargetCircle()

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {

@@ -3,7 +3,7 @@
 #include "character/character_manager.h"
 #include "character/model/character_wet_look.h"
 #include "game/photo_mode/characters/photo_mode_character_slot.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 
 namespace Game::PhotoMode {
 namespace {

@@ -9,12 +9,26 @@
 #include "game/story/event_script/event_code_source.h"
 #include "game/story/event_script/story_event_code.h"
 #include "item/item_manager.h"
+#include "item/put/put_scene_context.h"
 #include "qmgl/collision/collision_system.h"
 #include "system/memory/arenas.h"
 
 namespace Game::Story::EventScript {
+namespace {
 
-EventScriptControl::EventScriptControl() = default;
+// Put items of a scene without an owner go under the live control's holder.
+Character::CharacterObject* HolderOfLiveControl()
+{
+    const EventScriptControl* control = System::SingletonPtr<EventScriptControl>::Holder().Peek();
+    return control != nullptr ? control->GetHolderCharacter() : nullptr;
+}
+
+}  // namespace
+
+EventScriptControl::EventScriptControl()
+{
+    Item::SetPutOwnerSource(&HolderOfLiveControl);
+}
 
 EventScriptControl::~EventScriptControl()
 {

@@ -4,7 +4,7 @@
 
 #include "system/platform/platform_services.h"
 #include "system/singleton_ptr.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"

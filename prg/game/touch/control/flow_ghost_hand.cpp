@@ -5,7 +5,6 @@
 
 #include "act/model_motion_lookup.h"
 #include "character/character_manager.h"
-#include "effect/effect_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
@@ -14,6 +13,7 @@
 #include "game/touch/control/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
 #include "graphics/postfx/post_effect_manager.h"
+#include "item/item_effects.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/collision_world_queries.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -214,8 +214,7 @@ void FlowControl::EnterGhostHold(TickContext*)
         const Sound::SePlayParam param;
         Sound::GameSoundManager::GetSeManager().PlaySe(drenched ? kDrenchedGrabSe : kGrabSe, param, 0, 0);
         Graphics::PostEffect::Request(6, 0, 6, 0.0f);  // damage effect 0 at the touches' priority
-        if (Effect::Manager* effects = Effect::Manager::GetInstance())
-            effects->CreateEffect(0, player, kGrabEffect, 0, 0);
+        Item::CreateEffect(0, player, kGrabEffect, 0, 0);
         StartVibration(kGrabVibration, 4);
     }
     if (GetTargetMoveMotion() != nullptr)

@@ -12,7 +12,7 @@
 #include "character/model/package_model_data.h"
 #include "character/work/character_work_slot.h"
 #include "character/simple_character_work.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "item/equipment/costume_items.h"
 #include "item/item_manager.h"
 #include "layout/mission_select/costume_catalogue.h"

@@ -11,7 +11,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/zone/zone_scene.h"
 #include "game/story/event_script/event_script_control.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/game_stage_manager.h"
 
@@ -144,19 +144,19 @@ TEST_F(IngameRunSequenceTest, TheRunIsTheSpawnContextOfTheStorysPuts)
 {
     namespace es = Game::Story::EventScript;
     ASSERT_NE(MakeScene(), nullptr);
-    EXPECT_EQ(Game::Story::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "the run's begin registers the scene";
+    EXPECT_EQ(Item::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "the run's begin registers the scene";
     es::EventScriptControl* control = es::EventScriptControl::GetInstance();
     control->Reset();
     ASSERT_NE(control->GetHolderCharacter(), nullptr);
-    EXPECT_EQ(Game::Story::GetPutOwner(), control->GetHolderCharacter());
+    EXPECT_EQ(Item::GetPutOwner(), control->GetHolderCharacter());
     control->Reset();
-    EXPECT_EQ(Game::Story::GetPutOwner(), control->GetHolderCharacter()) << "the holder made by the next reset";
+    EXPECT_EQ(Item::GetPutOwner(), control->GetHolderCharacter()) << "the holder made by the next reset";
 
     m_scene->EndRun();
-    EXPECT_EQ(Game::Story::GetPutSceneContext(), nullptr);
-    EXPECT_EQ(Game::Story::GetPutOwner(), nullptr);
+    EXPECT_EQ(Item::GetPutSceneContext(), nullptr);
+    EXPECT_EQ(Item::GetPutOwner(), nullptr);
     m_scene->BeginRun();
-    EXPECT_EQ(Game::Story::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "a second begin";
+    EXPECT_EQ(Item::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "a second begin";
 }
 
 }  // namespace

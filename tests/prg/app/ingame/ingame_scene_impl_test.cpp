@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
 #include "qmgl/collision/world/collision_world.h"
 
@@ -106,11 +106,11 @@ TEST_F(IngameSceneImplTest, TheDelivererHasNothingToDeliver)
 // story or the encounters would ever appear.
 TEST_F(IngameSceneImplTest, TheSceneHoldsTheSpawnContextWhileItLives)
 {
-    ASSERT_EQ(Game::Story::GetPutSceneContext(), nullptr);
+    ASSERT_EQ(Item::GetPutSceneContext(), nullptr);
     ASSERT_NE(MakeScene(), nullptr);
-    EXPECT_NE(Game::Story::GetPutSceneContext(), nullptr);
+    EXPECT_NE(Item::GetPutSceneContext(), nullptr);
     DestroyScene();
-    EXPECT_EQ(Game::Story::GetPutSceneContext(), nullptr);
+    EXPECT_EQ(Item::GetPutSceneContext(), nullptr);
 }
 
 TEST_F(IngameSceneImplTest, DestructionEndsTheRunThenTearsDownAndUnlinks)

@@ -26,6 +26,7 @@
 #include "game/camera/camera_manager.h"
 #include "layout/layout_manager.h"
 #include "qmgl/collision/collision_system.h"
+#include "support/app/game_services_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "support/layout/common_fade_scope.h"
 #include "support/recording_allocator.h"
@@ -36,6 +37,8 @@ namespace testsupport {
 class IngameSceneRig : public BankRig {
 protected:
     using Impl = Game::IngameScene::IngameSceneImpl;
+
+    testsupport::GameItemServicesScope m_itemServices;  // the scene's items reach the player and the inventory's partners
 
     void SetUp() override
     {

@@ -8,7 +8,7 @@
 #include "character/act/act_behavior.h"
 #include "character/act/act_name_list.h"
 #include "character/character_manager.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "support/arena_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "support/loadset/test_load_set.h"
@@ -64,14 +64,14 @@ protected:
         for (const uint32_t instance : {0u, 3u, 4u, 6u})
             ASSERT_NE(sets->Load(g_spawnSetIndex, System::get_game_allocator(), instance), nullptr);
         sets->Update();
-        Game::Story::SetPutSceneContext(this, nullptr);
+        Item::SetPutSceneContext(this, nullptr);
     }
     void TearDown() override
     {
         while (ActCommandQueue::GetUserCount() > 0)
             ActCommandQueue::RemoveUser();
         CharacterManager::Shutdown();
-        Game::Story::SetPutSceneContext(nullptr, nullptr);
+        Item::SetPutSceneContext(nullptr, nullptr);
         System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
         sets->ReleaseAll();
         m_queue->Flush();

@@ -11,7 +11,7 @@
 #include "character/act/act_name_list.h"
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "support/arena_scope.h"
 #include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
@@ -208,7 +208,7 @@ TEST_F(ActContextTest, MotionFadeTargetRowAndFragmentServices)
     Character::SpawnFragmentsAtPart(m_owner, 2, 4, 6);  // not mapped
     Character::SpawnFragmentsAtPart(m_owner, 3, 8, 6);  // no such spawner
     ASSERT_EQ(fragments->CountFragmentsOf(m_owner), 6u);
-    const std::vector<Item::Fragment*> made = fragments->CollectFragments();
+    const std::vector<Game::Battle::Fragment*> made = fragments->CollectFragments();
     ASSERT_EQ(made.size(), 6u);
     EXPECT_EQ(made[0]->GetParam().targetJoint, 1) << "the model joint of joint 8 is the source joint";
     EXPECT_EQ(made[0]->GetParam().stayTime, -1.0f);

@@ -17,6 +17,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "support/app/game_services_scope.h"
 #include "support/effect/fake_effect_object.h"
 #include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
@@ -35,6 +36,7 @@ FakeEffectObject* StoneFake(qmgl::CEffectHandle* handle)
 
 class SpiritStoneTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     void SetUp() override
     {
         m_prototype = effecttest::MakePrototype(true, 7);

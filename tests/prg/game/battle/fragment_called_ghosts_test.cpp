@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "qmx/math/random.h"
 #include "support/game/ghost_rig.h"
 
@@ -47,13 +47,13 @@ protected:
         return c;
     }
     // A lingering, expired fragment of the source.
-    Item::Fragment* Linger(Character::CharacterObject* source, int32_t type = 1, int32_t state = 5)
+    Game::Battle::Fragment* Linger(Character::CharacterObject* source, int32_t type = 1, int32_t state = 5)
     {
-        Item::FragmentParam param;
+        Game::Battle::FragmentParam param;
         param.target = source;
         param.type = type;
         param.stayTime = 1.0f;
-        Item::Fragment* f = Item::Fragment::Create(param, manager->GetOwner());
+        Game::Battle::Fragment* f = Game::Battle::Fragment::Create(param, manager->GetOwner());
         EXPECT_NE(f, nullptr);
         if (f != nullptr) {
             f->state = state;
@@ -80,8 +80,8 @@ TEST_F(FragmentCalledGhostsTest, ACallerCallsUpAKind40WithLifeByItsBoundFragment
 {
     Character::CharacterObject* caller = Make(70);
     ASSERT_NE(caller, nullptr);
-    std::vector<Item::Fragment*> lingering = {Linger(caller), Linger(caller, 1, 2), Linger(caller)};
-    Item::Fragment* waiting = Linger(caller, 1, 1);  // not lingering: stays free
+    std::vector<Game::Battle::Fragment*> lingering = {Linger(caller), Linger(caller, 1, 2), Linger(caller)};
+    Game::Battle::Fragment* waiting = Linger(caller, 1, 1);  // not lingering: stays free
     manager->Update(kCalledStep);
 
     Character::CharacterObject* ghost = manager->GetSpawnedGhostA();
@@ -99,7 +99,7 @@ TEST_F(FragmentCalledGhostsTest, ACallerCallsUpAKind40WithLifeByItsBoundFragment
     const float distance = std::sqrt(d.x * d.x + d.z * d.z);
     EXPECT_GE(distance, 100.0f - 1e-3f);
     EXPECT_LE(distance, 300.0f + 1e-3f);
-    for (const Item::Fragment* f : lingering)
+    for (const Game::Battle::Fragment* f : lingering)
         EXPECT_EQ(f->GetSpawnedGhost(), ghost);
     EXPECT_EQ(lingering[0]->returnJointSlot, 0) << "the first goes to gather point 0";
     EXPECT_EQ(waiting->GetSpawnedGhost(), nullptr);
@@ -203,7 +203,7 @@ TEST_F(FragmentCalledGhostsTest, NearThePlayerTheMissingKindIsCalledUp)
 TEST_F(FragmentCalledGhostsTest, WithoutThePlayerNothingIsCalledUpNearIt)
 {
     Character::CharacterObject* caller = Make(60);
-    Item::Fragment* f = Linger(caller);
+    Game::Battle::Fragment* f = Linger(caller);
     manager->Update(kCalledStep);
     EXPECT_EQ(manager->GetSpawnedGhostB(), nullptr);
     EXPECT_EQ(f->GetSpawnedGhost(), nullptr) << "the fragment stays as it was";
@@ -212,7 +212,7 @@ TEST_F(FragmentCalledGhostsTest, WithoutThePlayerNothingIsCalledUpNearIt)
 TEST_F(FragmentCalledGhostsTest, AGhostNoFragmentIsBoundToIsLetGoWithAFadeOut)
 {
     Character::CharacterObject* caller = Make(70);
-    std::vector<Item::Fragment*> lingering = {Linger(caller), Linger(caller)};
+    std::vector<Game::Battle::Fragment*> lingering = {Linger(caller), Linger(caller)};
     manager->Update(kCalledStep);
     Character::CharacterObject* ghost = manager->GetSpawnedGhostA();
     ASSERT_NE(ghost, nullptr);
@@ -234,7 +234,7 @@ TEST_F(FragmentCalledGhostsTest, AGhostNoFragmentIsBoundToIsLetGoWithAFadeOut)
 TEST_F(FragmentCalledGhostsTest, ABoundFragmentLetsGoOfItsGhostWhenItGoes)
 {
     Character::CharacterObject* caller = Make(70);
-    Item::Fragment* f = Linger(caller);
+    Game::Battle::Fragment* f = Linger(caller);
     manager->Update(kCalledStep);
     Character::CharacterObject* ghost = manager->GetSpawnedGhostA();
     ASSERT_NE(ghost, nullptr);

@@ -7,7 +7,7 @@
 
 #include "character/character_manager.h"
 #include "game/battle/fragment_rules.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "prg/game/player/player_rig.h"
 #include "qmx/math/random.h"
 #include "support/item/item_manager_scope.h"
@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         manager->Stop();
-        EXPECT_EQ(Item::Fragment::GetLiveCount(), 0) << "Stop releases every fragment";
+        EXPECT_EQ(Game::Battle::Fragment::GetLiveCount(), 0) << "Stop releases every fragment";
     }
     Character::CharacterObject* Make(int32_t type, uint32_t extraFlags = 0x10)
     {
@@ -57,7 +57,7 @@ TEST_F(FragmentManagerTest, AnUnforcedHitOnKind41ReleasesNothingAForcedOneTypeTh
     EXPECT_EQ(manager->CountFragmentsOf(ghost), 0u);
     manager->ReleaseFragments(ghost, 2, kOrigin, 3, true, false);
     ASSERT_EQ(manager->CountFragmentsOfType(ghost, Game::Battle::kFragmentForced), 3u);
-    for (const Item::Fragment* f : manager->CollectFragments()) {
+    for (const Game::Battle::Fragment* f : manager->CollectFragments()) {
         EXPECT_EQ(f->GetParam().controlKind, 3);
         EXPECT_FLOAT_EQ(f->GetParam().stayTime, 3.0f);
         EXPECT_EQ(f->GetSource(), ghost);
@@ -72,12 +72,12 @@ TEST_F(FragmentManagerTest, APresetTypeTwoStaysForEverAndFollowsItsFirstPattern)
     ASSERT_NE(ghost, nullptr);
     ghost->fragmentType = Game::Battle::kFragmentBarrier;
     manager->ReleaseFragments(ghost, 2, kOrigin, 2, false, false);
-    std::vector<Item::Fragment*> first = manager->CollectFragments();
+    std::vector<Game::Battle::Fragment*> first = manager->CollectFragments();
     ASSERT_FALSE(first.empty());
     const int32_t pattern = first[0]->GetParam().controlKind;
     for (int32_t i = 0; i < 5; ++i)
         manager->ReleaseFragments(ghost, 2, kOrigin, 1, false, false);
-    for (const Item::Fragment* f : manager->CollectFragments()) {
+    for (const Game::Battle::Fragment* f : manager->CollectFragments()) {
         EXPECT_EQ(f->GetMode(), Game::Battle::kFragmentBarrier);
         EXPECT_FLOAT_EQ(f->GetParam().stayTime, -1.0f);
         EXPECT_EQ(f->GetParam().controlKind, pattern) << "the first fragment is the template";
@@ -119,25 +119,25 @@ TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChai
     ghost->flags &= ~0x10u;  // no enemy: the stage is idle
     manager->ReleaseBarrier(ghost, 2, kOrigin, 3);
     manager->ReleaseFragments(ghost, 2, kOrigin, 1, true, false);
-    std::vector<Item::Fragment*> all = manager->CollectFragments();
+    std::vector<Game::Battle::Fragment*> all = manager->CollectFragments();
     ASSERT_EQ(all.size(), 4u);
     all[0]->state = 0;
     all[1]->state = 5;
     manager->Update(1.0f / 60.0f);
-    EXPECT_EQ(Item::Fragment::GetLiveCount(), 4) << "state 0 goes at the next update, not this one";
+    EXPECT_EQ(Game::Battle::Fragment::GetLiveCount(), 4) << "state 0 goes at the next update, not this one";
     manager->Update(1.0f / 60.0f);
-    EXPECT_EQ(Item::Fragment::GetLiveCount(), 3);
+    EXPECT_EQ(Game::Battle::Fragment::GetLiveCount(), 3);
     all = manager->CollectFragments();
-    Item::Fragment* gathered = nullptr;
-    for (Item::Fragment* f : all)
+    Game::Battle::Fragment* gathered = nullptr;
+    for (Game::Battle::Fragment* f : all)
         gathered = f->state == 5 ? f : gathered;
     ASSERT_NE(gathered, nullptr);
     // Only a fragment that shows a model lets go: this one gets a stand-in
     // model that nothing draws or frees, the others have none.
     static uint64_t s_shownModel = 0;
     gathered->GetItem()->model.model = reinterpret_cast<qmgl::CModelObject*>(&s_shownModel);
-    Item::Fragment* bare = nullptr;
-    for (Item::Fragment* f : all)
+    Game::Battle::Fragment* bare = nullptr;
+    for (Game::Battle::Fragment* f : all)
         bare = f != gathered && f->state != 0 ? f : bare;
     ASSERT_NE(bare, nullptr);
     bare->state = 5;
@@ -154,8 +154,8 @@ TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChai
     player->GetFinder().chainActive = true;
     manager->Update(1.0f / 60.0f);
     player->GetFinder().chainActive = false;
-    Item::Fragment* forced = nullptr;
-    for (Item::Fragment* f : manager->CollectFragments())
+    Game::Battle::Fragment* forced = nullptr;
+    for (Game::Battle::Fragment* f : manager->CollectFragments())
         forced = f->GetMode() == Game::Battle::kFragmentForced ? f : forced;
     ASSERT_NE(forced, nullptr);
     EXPECT_FALSE(forced->expireNow);
@@ -179,7 +179,7 @@ TEST_F(FragmentManagerTest, EffectHandlesAndBonusReleases)
     manager->ReleaseBonusFragments(ghost, 2, kOrigin, FragmentManager::GetBonusFragmentCount(49));
     EXPECT_GE(manager->CountFragmentsOfType(ghost, Game::Battle::kFragmentBound), 1u);
     manager->RetargetFragments(ghost, Game::Battle::kFragmentBound, 12, 0.5f);
-    for (const Item::Fragment* f : manager->CollectFragments()) {
+    for (const Game::Battle::Fragment* f : manager->CollectFragments()) {
         if (f->GetSource() == ghost) {
             EXPECT_EQ(f->GetTargetJoint(), 12);
         }

@@ -18,6 +18,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/camera.h"
 #include "qmx/math/random.h"
+#include "support/app/game_services_scope.h"
 #include "support/item/item_manager_scope.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr float kBurstPi = 3.1415927f;
 
 class HitParticleManagerTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player and the camera
     void SetUp() override
     {
         player = rig.Make(0);

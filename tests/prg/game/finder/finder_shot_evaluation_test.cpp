@@ -20,7 +20,7 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
@@ -260,9 +260,9 @@ TEST_F(ShotEvaluationTest, AHitReleasesOneMoreFragmentThanTheLockedOnesOfItsGhos
     Character::CharacterObject* ghost = Ghost(0);
     ASSERT_NE(ghost, nullptr);
     fragments->ReleaseBarrier(ghost, 2, Math::Vector4{0, 0, 0, 1}, 4);
-    const std::vector<Item::Fragment*> out = fragments->CollectFragments();
+    const std::vector<Game::Battle::Fragment*> out = fragments->CollectFragments();
     ASSERT_EQ(out.size(), 4u);
-    for (Item::Fragment* fragment : out) {
+    for (Game::Battle::Fragment* fragment : out) {
         NormalFragmentTargetCircle* circle = Finder().AddFragmentCircle(fragment->GetTargetRecord(), 0.7f, false);
         ASSERT_NE(circle, nullptr);
         circle->SetLockLevel(3);

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "game/environment/zone/zone_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/story/story_player_values.h"
 #include "player_world_rig.h"
 #include "support/character/cloth_parameter_file_writer.h"

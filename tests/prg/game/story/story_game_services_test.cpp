@@ -7,7 +7,8 @@
 
 #include "game/buddy/buddy_character.h"
 #include "game/buddy/buddy_state.h"
-#include "game/player/costume_data.h"
+#include "game/player/player_spawn.h"
+#include "item/equipment/costume_data.h"
 #include "game/player/player_object.h"
 #include "game/story/story_game_services.h"
 #include "item/put/spawned_objects.h"
@@ -168,7 +169,7 @@ TEST_F(StoryGameServicesTest, AResumedPlayerAndCompanionComeBackFromTheirSavedRe
     testsupport::PutSceneScope scene;
     Ready({kPlayerSet, kCompanionSet});
     m_services.PlacePlayer(Fresh(nullptr));
-    Character::CharacterObject* companion = Item::SpawnCompanion(kCompanionType);
+    Character::CharacterObject* companion = Game::Player::SpawnCompanion(kCompanionType);
     ASSERT_NE(companion, nullptr);
     companion->maxHitPoints = 300;
     companion->hitPoints = 120;

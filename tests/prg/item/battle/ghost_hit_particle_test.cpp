@@ -18,6 +18,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
+#include "support/app/game_services_scope.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void ExpectParticleNear(const Vector4& a, const Vector4& b, const char* what, fl
 
 class GhostHitParticleTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player and the camera
     void SetUp() override
     {
         player = rig.Make(0);

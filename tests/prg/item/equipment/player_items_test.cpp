@@ -12,6 +12,7 @@
 #include "graphics/frame/render_frame.h"
 #include "prg/game/player/player_rig.h"
 #include "item/item_manager.h"
+#include "support/app/game_services_scope.h"
 #include "support/item/item_manager_scope.h"
 #include "support/save/map_save_fixture.h"
 #include "system/memory/arenas.h"
@@ -34,6 +35,7 @@ bool AllVisible(const Item::ItemObject* item, bool on)
 // A player with a flashlight, a camera item and a spiritual light.
 class PlayerItemsTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     void SetUp() override
     {
         player = rig.Make(0);

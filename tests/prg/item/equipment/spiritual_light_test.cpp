@@ -8,6 +8,7 @@
 #include "prg/game/player/player_rig.h"
 #include "item/item_manager.h"
 #include "item/equipment/player_items.h"
+#include "support/app/game_services_scope.h"
 #include "support/effect/effect_manager_rig.h"
 #include "support/item/item_manager_scope.h"
 #include "system/memory/arenas.h"
@@ -16,6 +17,7 @@ namespace {
 
 class SpiritualLightTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     void SetUp() override
     {
         player = rig.Make(3);

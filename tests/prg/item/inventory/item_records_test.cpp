@@ -5,6 +5,7 @@
 #include "system/singleton_ptr.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "item/inventory/item_state.h"
+#include "support/app/game_services_scope.h"
 #include "support/input/game_input_rig.h"
 
 namespace {
@@ -19,6 +20,7 @@ void ResetRecords()
 
 class ItemRecordsTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     void SetUp() override { ResetRecords(); }
     void TearDown() override { ResetRecords(); }
     static ItemState& Items() { return *ItemState::GetInstance(); }

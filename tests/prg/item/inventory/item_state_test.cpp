@@ -12,6 +12,7 @@
 #include "app/platform/platform.h"
 #include "system/singleton_ptr.h"
 #include "game/story/start_point.h"
+#include "support/app/game_services_scope.h"
 #include "support/game/start_point_scope.h"
 #include "game/story/story_manager.h"
 #include "host/os/file/user_folder.h"
@@ -38,6 +39,7 @@ void ResetInventory()
 
 class ItemStateTest : public ::testing::Test {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     void SetUp() override { ResetInventory(); }
     void TearDown() override { ResetInventory(); }
     static ItemState& Items() { return *ItemState::GetInstance(); }

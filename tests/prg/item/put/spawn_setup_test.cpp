@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "game/player/player_spawn.h"
 #include "prg/rtm/object/rtm_object_rig.h"
 #include "act/model_motion_lookup.h"
 #include "character/act/act_macro_data_behavior.h"
@@ -18,7 +19,7 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "game/buddy/buddy_character.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/player/player_object.h"
 #include "item/put/put_item.h"
 #include "item/put/spawned_objects.h"
@@ -100,7 +101,7 @@ protected:
         SpawnSetupSet::s_slots.clear();
         g_spawnBehaviours.clear();
         m_tables.character[kSpawnChildSet] = {kSpawnChildSet, kSpawnPlacedType, kSpawnParentSet, 1};
-        m_tables.character[kSpawnSecondModelSet].characterId = Item::kSecondModelCharacterType;
+        m_tables.character[kSpawnSecondModelSet].characterId = Game::Player::kSecondModelCharacterType;
         m_tables.character[kSpawnPlayerSet].characterId = 1;
         m_tables.character[kSpawnBaseSet].characterId = kSpawnCostumeType;
         System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
@@ -156,10 +157,10 @@ TEST_F(SpawnSetupTest, AWornCostumesSetStandsInForTheTypesOwn)
     CostumeData::GetInstance()->SetCharacterCostume(kSpawnCostumeCharacter, 1);
     EXPECT_EQ(Item::FindSpawnLoadSet(kSpawnCostumeType), kSpawnCostumeSet);
     EXPECT_EQ(PutCharacter(kSpawnCostumeType, 6), nullptr) << "the costume's set is still loading";
-    EXPECT_FALSE(Item::SpawnPlayer(kSpawnCostumeCharacter, Vector4{}, 0.0f));
+    EXPECT_FALSE(Game::Player::SpawnPlayer(kSpawnCostumeCharacter, Vector4{}, 0.0f));
     Ready({kSpawnCostumeSet});
     EXPECT_NE(PutCharacter(kSpawnCostumeType, 6), nullptr);
-    EXPECT_TRUE(Item::SpawnPlayer(kSpawnCostumeCharacter, Vector4{}, 0.0f));
+    EXPECT_TRUE(Game::Player::SpawnPlayer(kSpawnCostumeCharacter, Vector4{}, 0.0f));
 }
 
 TEST_F(SpawnSetupTest, APutCharacterTakesItsMotionsAndAnimationsFromTheSetAndItsParent)
@@ -228,7 +229,7 @@ TEST_F(SpawnSetupTest, PutCharactersAndThePlayerTakeTheirModelsFromTheSetsChain)
     ASSERT_EQ(placed->attachedModels.size(), 1u) << "the second entry hangs on the first";
     EXPECT_NE(placed->attachedModels[0].model, nullptr);
 
-    ASSERT_TRUE(Item::SpawnPlayer(0, Vector4{}, 0.0f));
+    ASSERT_TRUE(Game::Player::SpawnPlayer(0, Vector4{}, 0.0f));
     const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
     EXPECT_NE(player->model, nullptr);
@@ -238,7 +239,7 @@ TEST_F(SpawnSetupTest, PutCharactersAndThePlayerTakeTheirModelsFromTheSetsChain)
     EXPECT_TRUE(player->attachedModels.empty());
 
     // They go before the packages their models come from.
-    Item::ReleasePlayer();
+    Game::Player::ReleasePlayer();
     Item::ReleaseSpawnedObject(Item::PutObject{placed, nullptr});
 }
 
@@ -247,7 +248,7 @@ TEST_F(SpawnSetupTest, PutCharactersAndThePlayerGetTheirBehaviourWhereTheyStandA
     Character::SetCreateBehaviorDispatcher(&RecordSpawnBehaviour);
     Ready({kSpawnChildSet, kSpawnParentSet, kSpawnPlayerSet});
     ASSERT_NE(PutCharacter(kSpawnPlacedType, 3), nullptr);
-    ASSERT_TRUE(Item::SpawnPlayer(0, Vector4{0.0f, 30.0f, 0.0f, 1.0f}, 0.0f));
+    ASSERT_TRUE(Game::Player::SpawnPlayer(0, Vector4{0.0f, 30.0f, 0.0f, 1.0f}, 0.0f));
     ASSERT_NE(PutItem::PutAtPosition(4, 31, 1, Vector4{}, 0.0f, 0).item, nullptr);
     const std::vector<std::pair<int32_t, float>> expected = {{kSpawnPlacedType, 12.0f}, {1, 30.0f}};
     EXPECT_EQ(g_spawnBehaviours, expected) << "once placed, and none for items";
@@ -260,9 +261,9 @@ TEST_F(SpawnSetupTest, ThePlayerAndTheCompanionCarryTheType73ModelAndSheHerCloth
     SpawnSetupSet::s_slots[kSpawnSecondModelSet] = {{System::kSlotModelPackage, &second.resource}};
     SpawnSetupSet::s_slots[kSpawnChildSet] = {{System::kSlotClothPack, &m_cloth}};
     Ready({kSpawnChildSet, kSpawnParentSet, kSpawnPlayerSet});
-    ASSERT_TRUE(Item::SpawnPlayer(0, Vector4{}, 0.0f));
+    ASSERT_TRUE(Game::Player::SpawnPlayer(0, Vector4{}, 0.0f));
     EXPECT_EQ(Game::Player::GetPlayerObject()->GetAttachedModel(), nullptr) << "the type-73 set is loading";
-    Character::CharacterObject* companion = Item::SpawnCompanion(kSpawnPlacedType);
+    Character::CharacterObject* companion = Game::Player::SpawnCompanion(kSpawnPlacedType);
     ASSERT_NE(companion, nullptr);
     Game::Buddy::BuddyWork* work = Game::Buddy::GetBuddyWork();
     ASSERT_NE(work, nullptr);
@@ -270,23 +271,23 @@ TEST_F(SpawnSetupTest, ThePlayerAndTheCompanionCarryTheType73ModelAndSheHerCloth
     EXPECT_EQ(work->clothParameters, m_cloth.GetData()) << "her set's cloth parameter file";
     EXPECT_EQ(work->clothParameterSize, 5u);
     EXPECT_EQ(work->GetCollisionBody(), nullptr) << "no stage world";
-    Item::ReleaseCompanion();
-    Item::ReleasePlayer();
+    Game::Player::ReleaseCompanion();
+    Game::Player::ReleasePlayer();
 
     testsupport::CollisionWorldScope stage;
     ASSERT_NE(stage.world, nullptr);
     Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(stage.world);
     Ready({kSpawnSecondModelSet});
-    ASSERT_TRUE(Item::SpawnPlayer(0, Vector4{}, 0.0f));
+    ASSERT_TRUE(Game::Player::SpawnPlayer(0, Vector4{}, 0.0f));
     EXPECT_NE(Game::Player::GetPlayerObject()->GetAttachedModel(), nullptr);
-    ASSERT_NE(Item::SpawnCompanion(kSpawnPlacedType), nullptr);
+    ASSERT_NE(Game::Player::SpawnCompanion(kSpawnPlacedType), nullptr);
     work = Game::Buddy::GetBuddyWork();
     ASSERT_NE(work, nullptr);
     EXPECT_NE(work->GetAuxiliaryModel().object, nullptr);
     EXPECT_NE(work->GetCollisionBody(), nullptr) << "her body in the stage world";
 
-    Item::ReleaseCompanion();
-    Item::ReleasePlayer();
+    Game::Player::ReleaseCompanion();
+    Game::Player::ReleasePlayer();
     Game::GameStage::GameStageManager::GetInstance()->SetCollisionWorld(nullptr);
     System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }

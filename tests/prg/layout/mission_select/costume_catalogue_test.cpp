@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "menu/mission_select/costume_work_record.h"
 #include "prg/layout/mission_select/mission_select_layout_fixture.h"
 #include "support/layout/mission_select_layout_builder.h"

@@ -18,6 +18,7 @@
 #include "layout/screen_data/inventory_subtitle_data_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
+#include "support/app/game_services_scope.h"
 #include "support/layout/inventory_rows.h"
 
 namespace {
@@ -40,6 +41,7 @@ constexpr int32_t kFilmCategory = 2;
 
 class StateItemListTest : public menutest::InventoryStateRig {
 protected:
+    testsupport::GameItemServicesScope m_itemServices;  // the player, touch and inventory partners
     void SetUp() override
     {
         InventoryStateRig::SetUp();

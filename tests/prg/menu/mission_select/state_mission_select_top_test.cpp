@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "rtm/object/rtm_character_work.h"
 #include "rtm/object/rtm_object.h"
 #include "rtm_object_rig.h"

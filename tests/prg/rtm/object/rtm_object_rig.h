@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "graphics/frame/render_frame.h"
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_motion_pack_resource.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/game_system_hookup.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "support/log_capture.h"
 #include "support/save/save_folder_scope.h"
 #include "support/save/save_image_builder.h"

@@ -16,7 +16,7 @@
 #include "game/story/event_script/script_variables.h"
 #include "game/story/story_bank_queries.h"
 #include "game/story/story_manager.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 #include "item/inventory/item_state.h"
 #include "system/bank/bank_set.h"
 #include "system/bank/load_groups.h"
@@ -129,7 +129,7 @@ bool IsFragmentActive(ScriptThread*, const uint8_t**)
 {
     bool active = false;
     Battle::FragmentManager::GetInstance()->ForEachFragment(
-        [&active](const Item::Fragment* fragment) { active = active || fragment->state == kFragmentActiveState; });
+        [&active](const Game::Battle::Fragment* fragment) { active = active || fragment->state == kFragmentActiveState; });
     return active;
 }
 

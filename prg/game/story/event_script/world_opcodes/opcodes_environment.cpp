@@ -1,8 +1,8 @@
 // The environment rows: zone changes, rain, light-area and stage-area
 // switches, and the accentuate lights with the effects' script switch
 // (283, 284, 290, 291, 326).
-#include "effect/effect_manager.h"
 #include "game/environment/light/accentuate_light_manager.h"
+#include "game/game_effect_services.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/weather_state.h"
@@ -54,7 +54,7 @@ uint32_t SetStageAreaSwitch(ScriptThread* thread)
 uint32_t SetAccentuateLights(ScriptThread* thread)
 {
     const uint8_t flag = thread->GetOperand(1) != 0 ? 1 : 0;
-    Effect::Manager::GetInstance()->SetScriptSwitch(flag);
+    Game::SetEffectScriptSwitch(flag);
     AccentuateLight::AccentuateLightManager::GetInstance()->disabled = flag;
     return kResultAdvance;
 }

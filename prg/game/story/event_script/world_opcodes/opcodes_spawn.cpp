@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "effect/effect_manager.h"
 #include "game/buddy/buddy_character.h"
+#include "game/game_effect_services.h"
 #include "game/player/player_object.h"
+#include "game/player/player_spawn.h"
 #include "game/story/character_slot/character_slots.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_operands.h"
@@ -46,7 +47,7 @@ void ReleaseSpawnedCharacter(CharacterObject* c)
     if (c == nullptr)
         return;
     if (c == Game::Buddy::GetBuddyCharacter()) {
-        Item::ReleaseCompanion();
+        Game::Player::ReleaseCompanion();
         return;
     }
     Item::ReleaseSpawnedObject(Item::PutObject{c, nullptr});
@@ -118,19 +119,19 @@ uint32_t SpawnGhost(ScriptThread* thread)
     SetCharacterBit(*ghost, kCharacterSpawnedGhostBit, true);
     CharacterObject::RequestAct(ghost, operands.ActIndex(3));
     SelectOnly(thread, object);
-    Effect::Manager::GetInstance()->StartEventEffect(kSpawnGhostEffect, Effect::Manager::kCategoryCharacter, ghost);
+    Game::StartEventEffect(kSpawnGhostEffect, Game::kEventEffectCategoryCharacter, ghost);
     return kResultAdvance;
 }
 
 uint32_t SelectCompanion(ScriptThread* thread)
 {
-    SelectOnly(thread, Item::PutObject{Item::SpawnCompanion(ScriptOperands(thread).Int(1)), nullptr});
+    SelectOnly(thread, Item::PutObject{Game::Player::SpawnCompanion(ScriptOperands(thread).Int(1)), nullptr});
     return kResultAdvance;
 }
 
 uint32_t DismissCompanion(ScriptThread*)
 {
-    Item::ReleaseCompanion();
+    Game::Player::ReleaseCompanion();
     return kResultAdvance;
 }
 
@@ -153,7 +154,7 @@ uint32_t PlaceSlotCharacter(ScriptThread* thread)
     const bool companion = operands.Flag(2);
     Item::PutObject object;
     if (n == kCompanionSlot && companion) {
-        object.character = Item::SpawnCompanion(slot->characterType);
+        object.character = Game::Player::SpawnCompanion(slot->characterType);
     } else {
         const EventPosition* record = operands.Position(3);
         if (record == nullptr)
@@ -189,7 +190,7 @@ uint32_t ReleaseScriptCharacters(ScriptThread*)
     }
     if (const CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
         companion != nullptr && IsScriptCharacter(*companion))
-        Item::ReleaseCompanion();
+        Game::Player::ReleaseCompanion();
     Character::ReleaseCharactersIf([](const CharacterObject& c) { return IsScriptCharacter(c); });
     return kResultAdvance;
 }
@@ -203,7 +204,7 @@ uint32_t MakeCompanion(ScriptThread* thread)
         return kResultAdvance;
     Game::Buddy::BuddyWork* work = Game::Buddy::SetBuddyCharacter(c);
     if (work != nullptr)
-        Item::ConnectCompanion(work, Item::FindReadySpawnSet(Item::FindSpawnLoadSet(c->GetType()), kScriptPutInstance));
+        Game::Player::ConnectCompanion(work, Item::FindReadySpawnSet(Item::FindSpawnLoadSet(c->GetType()), kScriptPutInstance));
     return kResultAdvance;
 }
 

@@ -1,7 +1,7 @@
 // The system rows (144, 183-185, 224, 225, 288, 292-295, 305-311, 315).
 #include "game/story/event_script/world_opcodes/opcodes_systems.h"
 
-#include "effect/effect_manager.h"
+#include "game/game_effect_services.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/ghost/ghost_trace.h"
 #include "game/route_search/area_lookup.h"
@@ -112,13 +112,13 @@ uint32_t PlayTouchEntryMotion(ScriptThread* thread)
 
 uint32_t StartScriptEffect(ScriptThread* thread)
 {
-    Effect::Manager::GetInstance()->StartScriptEffect(thread->GetOperand(1));
+    Game::StartScriptEffect(thread->GetOperand(1));
     return kResultAdvance;
 }
 
 uint32_t StopScriptEffect(ScriptThread* thread)
 {
-    Effect::Manager::GetInstance()->StopScriptEffect(thread->GetOperand(1));
+    Game::StopScriptEffect(thread->GetOperand(1));
     return kResultAdvance;
 }
 

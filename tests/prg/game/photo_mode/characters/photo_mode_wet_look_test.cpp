@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "character/character_manager.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "support/arena_scope.h"
 #include "support/game/companion_rig.h"
 #include "support/effect/effect_manager_rig.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 

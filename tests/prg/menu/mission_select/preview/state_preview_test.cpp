@@ -20,7 +20,7 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "character/model/factory_model_operations.h"
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/scene_passes.h"

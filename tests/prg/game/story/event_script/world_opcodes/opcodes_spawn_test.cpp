@@ -15,7 +15,7 @@
 #include "game/story/event_script/world_opcodes/opcodes_spawn.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/load_waiter.h"
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 #include "support/game/ghost_rig.h"
 #include "support/game/selection_rig.h"
 #include "support/game/spd_writer.h"
@@ -110,7 +110,7 @@ TEST_F(OpcodesSpawnTest, PutObjectWaitsForTheCharacterThenSelectsIt)
 TEST_F(OpcodesSpawnTest, PutObjectOfAPlacedObjectThatIsNotMadeEmptiesTheSelection)
 {
     CharacterObject* other = Make(kSpawnType + 1, 3);
-    Game::Story::SetPutSceneContext(nullptr, nullptr);
+    Item::SetPutSceneContext(nullptr, nullptr);
     EXPECT_EQ(RunOne(es::kOpPutObject, {4, 31, 1, 0}, {Key(other)}), es::kResultAdvance);
     EXPECT_TRUE(LastSelection().empty());
 }

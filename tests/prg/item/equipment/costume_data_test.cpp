@@ -1,4 +1,4 @@
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 
 #include <gtest/gtest.h>
 

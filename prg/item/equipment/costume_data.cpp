@@ -1,11 +1,11 @@
-#include "game/player/costume_data.h"
+#include "item/equipment/costume_data.h"
 
 #include <atomic>
 #include <cstring>
 #include <new>
 
 #include "system/singleton_ptr.h"
-#include "game/player/player_object.h"
+#include "item/equipment/playable_characters.h"
 #include "system/loadset/load_set_id_helper.h"
 
 namespace {
@@ -318,12 +318,12 @@ const CostumePart& CostumeData::GetAccessoryPart(int32_t type, int32_t option) c
 
 bool CostumeData::HasCostume(int32_t type)
 {
-    return Game::Player::GetPlayableIndex(FoldType(type)) >= 0;
+    return Item::PlayableIndex(FoldType(type)) >= 0;
 }
 
 void CostumeData::CollectCostumeParts(int32_t type, std::vector<CostumePart>& out) const
 {
-    const int32_t b = Game::Player::GetPlayableIndex(FoldType(type));
+    const int32_t b = Item::PlayableIndex(FoldType(type));
     if (!InRange(b, kPlayableCount))
         return;
     for (int32_t t = 0; t < kAccessoryTypeCount; ++t) {
@@ -338,7 +338,7 @@ void CostumeData::CollectCostumeParts(int32_t type, std::vector<CostumePart>& ou
 
 void CostumeData::CollectFixedParts(int32_t type, std::vector<CostumePart>& out)
 {
-    const int32_t b = Game::Player::GetPlayableIndex(type);
+    const int32_t b = Item::PlayableIndex(type);
     if (!InRange(b, kPlayableCount))
         return;
     for (int32_t i = 0; i < kFixedParts[b].count; ++i)
@@ -352,7 +352,7 @@ void CostumeData::AddCostumeLoadSets(System::LoadsetList& list) const
         return;
     std::vector<CostumePart> parts;
     for (int32_t c = 0; c < kPlayableCount; ++c) {
-        const int32_t type = Game::Player::GetPlayableCharacterType(c);
+        const int32_t type = Item::PlayableCharacterType(c);
         if (!HasCostume(type))
             continue;
         parts.clear();

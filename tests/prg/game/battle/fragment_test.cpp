@@ -2,7 +2,7 @@
 // collector, projectile), the life time and its notice, where fragments of
 // types 2 and 3 emerge, the effects' lifetime, and the mended divisions
 // and joint reads.
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 
 #include "qmgl/core/math/math_constants.h"
 
@@ -29,9 +29,9 @@ using Math::Vector4;
 class FragmentTest : public FragmentRig {
 protected:
     // A fragment set returning with its start on its end.
-    Item::Fragment* Returning(int32_t mode)
+    Game::Battle::Fragment* Returning(int32_t mode)
     {
-        Item::Fragment* f = Make(Param(0, mode));
+        Game::Battle::Fragment* f = Make(Param(0, mode));
         if (f == nullptr)
             return nullptr;
         f->state = 7;
@@ -60,7 +60,7 @@ TEST_F(FragmentTest, TheCapturedByteEndsAFragmentAFifthOfASecondLaterInAnyStateA
     const int32_t vanish = StepsToPass(0.2f);
     for (const int32_t type : {0, 1, 2, 3, 4, 5, 12, 13}) {
         for (const int32_t state : {1, 2, 5, 7, 8}) {
-            Item::Fragment* f = Make(Param(type));
+            Game::Battle::Fragment* f = Make(Param(type));
             ASSERT_NE(f, nullptr);
             f->state = state;
             f->GetTargetRecord()->captured = 1;
@@ -105,7 +105,7 @@ TEST_F(FragmentTest, AReturnIntoTheSourceHealsTenUpToItsMaximumOnlyWhileItLives)
         source->maxHitPoints = 100;
         source->hitPoints = c.life;
         effects.ClearCalls();
-        Item::Fragment* f = Returning(c.mode);
+        Game::Battle::Fragment* f = Returning(c.mode);
         ASSERT_NE(f, nullptr);
         Step(f);
         // A flight of length 0 has arrived at once.
@@ -115,7 +115,7 @@ TEST_F(FragmentTest, AReturnIntoTheSourceHealsTenUpToItsMaximumOnlyWhileItLives)
         EXPECT_EQ(source->hitPoints, c.expected) << c.what;
         EXPECT_EQ((source->flags & 0x20000) != 0, c.marked) << c.what;
         EXPECT_EQ(source->effects.Has(46), c.marked) << c.what;
-        EXPECT_EQ(CreationsOfKind(Item::Fragment::kAttractEffectKind), 1) << c.what;
+        EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kAttractEffectKind), 1) << c.what;
         // Absorbed: at the return joint (slot 0: joint 12) for half a second.
         EXPECT_EQ(StepsIn(f, 8), StepsToPass(0.5f)) << c.what;
         EXPECT_EQ(f->GetItem()->world.r[3].x, GhostJoint(12).x) << c.what;
@@ -126,13 +126,13 @@ TEST_F(FragmentTest, ACollectorTakesTheFragmentWithoutHealingATenthOfASecondAfte
 {
     Character::CharacterObject* collector = MakeGhost(3, 70);
     ghost->hitPoints = 50;
-    Item::Fragment* f = Returning(0);
+    Game::Battle::Fragment* f = Returning(0);
     ASSERT_NE(f, nullptr);
     f->SetCollector(collector);
     Step(f);
     EXPECT_EQ(f->state, 7) << "arrived, waiting for the collector";
     EXPECT_FLOAT_EQ(f->collectorDelay, 0.1f);
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kAttractEffectKind), 0);
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kAttractEffectKind), 0);
     int32_t steps = StepsIn(f, 7);
     int32_t expected = 0;
     for (float t = 0.1f; t > 0.0f; t -= fragmenttest::kStep)
@@ -140,7 +140,7 @@ TEST_F(FragmentTest, ACollectorTakesTheFragmentWithoutHealingATenthOfASecondAfte
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(f->state, 0);
     EXPECT_EQ(ghost->hitPoints, 50);
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kAttractEffectKind), 1);
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kAttractEffectKind), 1);
     Item::RemoveItem(manager->GetOwner(), f->GetItem());
     EXPECT_EQ(collector->GetHandles(), nullptr) << "the collector handle goes with the fragment";
 }
@@ -153,7 +153,7 @@ TEST_F(FragmentTest, ThrowingGhostsTurnReturningFragmentsIntoProjectilesAtThePla
     } cases[] = {{28, 23}, {29, 25}, {48, 29}};
     for (const auto& c : cases) {
         ghost = MakeGhost(c.ghostType, static_cast<uint16_t>(80 + c.kind));
-        Item::Fragment* f = Returning(0);
+        Game::Battle::Fragment* f = Returning(0);
         ASSERT_NE(f, nullptr);
         const int32_t main = f->mainEffect;
         ASSERT_GE(main, 0);
@@ -175,7 +175,7 @@ TEST_F(FragmentTest, ThrowingGhostsTurnReturningFragmentsIntoProjectilesAtThePla
     }
 
     // Mode 3 and collected fragments of a thrower return as usual.
-    Item::Fragment* other = Returning(3);
+    Game::Battle::Fragment* other = Returning(3);
     Step(other);
     EXPECT_EQ(other->state, 8);
 
@@ -183,7 +183,7 @@ TEST_F(FragmentTest, ThrowingGhostsTurnReturningFragmentsIntoProjectilesAtThePla
     for (int32_t i = 0; i < 300; ++i)
         Character::CreateProjectile(29, ghost, Vector4{});
     const uint64_t before = Item::CollectItemsOfOwner(ghost).count;
-    Item::Fragment* f = Returning(0);
+    Game::Battle::Fragment* f = Returning(0);
     Step(f);
     EXPECT_EQ(f->state, 0);
     EXPECT_EQ(Item::CollectItemsOfOwner(ghost).count, before);
@@ -191,9 +191,9 @@ TEST_F(FragmentTest, ThrowingGhostsTurnReturningFragmentsIntoProjectilesAtThePla
 
 TEST_F(FragmentTest, LifeTimeDrivesTheNoticeAndTheExpiryUnlessItIsNegative)
 {
-    Item::FragmentParam forever = Param(0);
+    Game::Battle::FragmentParam forever = Param(0);
     forever.stayTime = -1.0f;
-    Item::Fragment* f = Make(forever);
+    Game::Battle::Fragment* f = Make(forever);
     f->expireNow = 1;
     f->clock = 1e6f;
     EXPECT_FALSE(f->IsExpired());
@@ -203,19 +203,19 @@ TEST_F(FragmentTest, LifeTimeDrivesTheNoticeAndTheExpiryUnlessItIsNegative)
     for (int32_t i = 0; i < 120; ++i)
         Step(f);
     EXPECT_EQ(f->noticeEffect, -1);
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kNoticeEffectKind), 0);
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kNoticeEffectKind), 0);
     EXPECT_NE(f->state, 7) << "expire-now does nothing without a life time";
 
-    Item::FragmentParam shortLived = Param(0);
+    Game::Battle::FragmentParam shortLived = Param(0);
     shortLived.stayTime = 4.0f;
-    Item::Fragment* g = Make(shortLived);
+    Game::Battle::Fragment* g = Make(shortLived);
     Step(g);
     EXPECT_NE(g->noticeEffect, -1) << "4 s left: the notice at the first update";
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kNoticeEffectKind), 1);
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kNoticeEffectKind), 1);
     Step(g);
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kNoticeEffectKind), 1) << "once";
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kNoticeEffectKind), 1) << "once";
 
-    Item::Fragment* h = Make(Param(0));
+    Game::Battle::Fragment* h = Make(Param(0));
     h->clock = 10.5f;
     EXPECT_TRUE(h->IsPastLifetime());
     h->lifeExtension = 1.0f;
@@ -228,27 +228,27 @@ TEST_F(FragmentTest, TypesTwoAndThreeEmergeStraightAboveTheOrigin)
 {
     const Vector4 local{5.0f, 1.0f, 2.0f, 1.0f};
     for (const int32_t type : {1, 2, 3}) {
-        const Vector4 offset = Item::Fragment::ComputeJointOffset(ghost, 12, local, type);
+        const Vector4 offset = Game::Battle::Fragment::ComputeJointOffset(ghost, 12, local, type);
         EXPECT_FLOAT_EQ(offset.y, 23.0f) << type;
         EXPECT_FLOAT_EQ(offset.x, type == 1 ? 17.0f : 0.0f) << type;
         EXPECT_FLOAT_EQ(offset.z, type == 1 ? -10.0f : 0.0f) << type;
-        Item::FragmentParam p = Param(type);
+        Game::Battle::FragmentParam p = Param(type);
         p.origin = local;
-        Item::Fragment* f = Make(p);
+        Game::Battle::Fragment* f = Make(p);
         Step(f);
         Step(f);
         ASSERT_EQ(f->state, 2);
         EXPECT_FLOAT_EQ(f->emissionOffset.x, offset.x) << type;
         EXPECT_FLOAT_EQ(f->emissionOffset.z, offset.z) << type;
     }
-    EXPECT_EQ(Item::Fragment::ComputeJointOffset(nullptr, 12, local, 1).y, 0.0f) << "zero without a character";
+    EXPECT_EQ(Game::Battle::Fragment::ComputeJointOffset(nullptr, 12, local, 1).y, 0.0f) << "zero without a character";
 }
 
 TEST_F(FragmentTest, AttachBindsTheEffectsToTheFragmentAndTheDestructorUnbindsThemFirst)
 {
-    Item::Fragment* f = Make(Param(0));
+    Game::Battle::Fragment* f = Make(Param(0));
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kMainEffectKind), 1);
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kMainEffectKind), 1);
     EXPECT_TRUE(manager->IsFragmentEffect(f->mainEffect));
     const int32_t id = f->GetId();
     EXPECT_TRUE(Game::Battle::FragmentManager::HasFragment(id));
@@ -258,8 +258,8 @@ TEST_F(FragmentTest, AttachBindsTheEffectsToTheFragmentAndTheDestructorUnbindsTh
     EXPECT_EQ(seen.state, f->state);
     EXPECT_EQ(seen.position.x, f->worldPosition.x);
 
-    Item::Fragment* marked = Make(Param(0, 1));
-    EXPECT_EQ(CreationsOfKind(Item::Fragment::kYomiEffectKind), 1) << "mode 1";
+    Game::Battle::Fragment* marked = Make(Param(0, 1));
+    EXPECT_EQ(CreationsOfKind(Game::Battle::Fragment::kYomiEffectKind), 1) << "mode 1";
 
     Game::Player::NormalFragmentTargetCircle circle(f->GetTargetRecord(), 1.0f, false);
     const int32_t main = f->mainEffect;
@@ -272,9 +272,9 @@ TEST_F(FragmentTest, AttachBindsTheEffectsToTheFragmentAndTheDestructorUnbindsTh
 
     // Without a source nothing is created.
     effects.ClearCalls();
-    Item::FragmentParam lone = Param(0);
+    Game::Battle::FragmentParam lone = Param(0);
     lone.target = nullptr;
-    Item::Fragment* g = Make(lone);
+    Game::Battle::Fragment* g = Make(lone);
     EXPECT_EQ(g->mainEffect, -1);
     EXPECT_TRUE(effects.Calls().empty());
 }
@@ -295,13 +295,13 @@ TEST_F(FragmentTest, TheSourcesFragmentSubModelBecomesTheItemsModel)
     data.partNames = qmx::data::NameIndexTable::FromData(bytes.data(), strings);
     data.partNameStrings = qmx::data::ByteRange{bytes.data() + strings, bytes.size() - strings};
     ghost->modelData = &data;
-    Item::Fragment* f = Make(Param(0));
+    Game::Battle::Fragment* f = Make(Param(0));
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->GetItem()->model.model, nullptr) << "the FRAGMENT entry";
 
     entries[1].resource = nullptr;
     data.entryCount = 1;  // the name's entry is past the list
-    Item::Fragment* g = Make(Param(0));
+    Game::Battle::Fragment* g = Make(Param(0));
     EXPECT_EQ(g->GetItem()->model.model, nullptr);
     manager->Stop();
     ghost->modelData = nullptr;
@@ -323,9 +323,9 @@ TEST_F(FragmentTest, AGhostWithoutTheJointsPlacesFragmentsAtItsPositionUpright)
     bare->modelOps = &testsupport::RecordingSkeletonOperations();
     ghost = bare;
     for (const int32_t type : {0, 1, 2, 3, 4, 12, 13}) {
-        Item::FragmentParam p = Param(type);
+        Game::Battle::FragmentParam p = Param(type);
         p.offset = Vector4{};
-        Item::Fragment* f = Make(p);
+        Game::Battle::Fragment* f = Make(p);
         for (int32_t i = 0; i < 6; ++i) {
             Step(f);
             ASSERT_TRUE(fragmenttest::Finite(f->GetItem()->world)) << type << " step " << i;
@@ -333,7 +333,7 @@ TEST_F(FragmentTest, AGhostWithoutTheJointsPlacesFragmentsAtItsPositionUpright)
         EXPECT_EQ(f->GetItem()->world.r[0].x, 1.0f) << type;
         EXPECT_EQ(f->GetItem()->world.r[1].y, 1.0f) << type;
     }
-    Item::Fragment* f = Make(Param(0));
+    Game::Battle::Fragment* f = Make(Param(0));
     Step(f);
     Step(f);
     EXPECT_EQ(f->GetItem()->world.r[3].x, 7.0f);
@@ -349,7 +349,7 @@ TEST_F(FragmentTest, AGhostWithoutTheJointsPlacesFragmentsAtItsPositionUpright)
 TEST_F(FragmentTest, AnEffectThreadReadsFragmentsWhileTheyAreUpdatedAndDestroyed)
 {
     std::vector<int32_t> ids;
-    std::vector<Item::Fragment*> made;
+    std::vector<Game::Battle::Fragment*> made;
     for (int32_t i = 0; i < 8; ++i) {
         made.push_back(Make(Param(i % 2 == 0 ? 0 : 13)));
         ids.push_back(made.back()->GetId());
@@ -364,9 +364,9 @@ TEST_F(FragmentTest, AnEffectThreadReadsFragmentsWhileTheyAreUpdatedAndDestroyed
                     reads.fetch_add(1, std::memory_order_relaxed);
     });
     for (int32_t round = 0; round < 60; ++round)
-        for (Item::Fragment* f : made)
+        for (Game::Battle::Fragment* f : made)
             Step(f);
-    for (Item::Fragment* f : made)
+    for (Game::Battle::Fragment* f : made)
         Item::RemoveItem(manager->GetOwner(), f->GetItem());
     done.store(true, std::memory_order_release);
     reader.join();

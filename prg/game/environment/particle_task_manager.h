@@ -1,4 +1,4 @@
-// Effect::ParticleTaskManager: the holder of the task manager the particle
+// Game::Environment::ParticleTaskManager: the holder of the task manager the particle
 // rain spreads its simulation over. Its pool is scaled to the machine
 // (three below-normal workers, then normal ones while the processors allow,
 // eight at most) and lives on the effect arena.
@@ -19,7 +19,7 @@ struct S_MANAGER_PARAM;
 struct S_TASK_BATCH;
 }  // namespace qmx::task
 
-namespace Effect {
+namespace Game::Environment {
 
 class ParticleTaskManager {
 public:
@@ -48,14 +48,10 @@ private:
     qmx::task::CManager* m_manager = nullptr;
 };
 
-}  // namespace Effect
-
-namespace Game {
-
 // The rain system's name for the holder's creation.
-inline bool CreateParticleTaskManager(Effect::ParticleTaskManager* holder, qmgl::CEngineContext* context)
+inline bool CreateParticleTaskManager(ParticleTaskManager* holder, qmgl::CEngineContext* context)
 {
     return holder != nullptr && holder->Create(context);
 }
 
-}  // namespace Game
+}  // namespace Game::Environment

@@ -1,13 +1,11 @@
-#include "game/story/put_scene_context.h"
+#include "item/put/put_scene_context.h"
 
-#include "game/story/event_script/event_script_control.h"
-#include "system/singleton_ptr.h"
-
-namespace Game::Story {
+namespace Item {
 namespace {
 
 const void* g_putSceneContext = nullptr;
 Character::CharacterObject* g_putOwner = nullptr;
+PutOwnerSource g_putOwnerSource = nullptr;
 
 }  // namespace
 
@@ -26,9 +24,12 @@ Character::CharacterObject* GetPutOwner()
 {
     if (g_putSceneContext == nullptr || g_putOwner != nullptr)
         return g_putOwner;
-    const EventScript::EventScriptControl* control =
-        System::SingletonPtr<EventScript::EventScriptControl>::Holder().Peek();
-    return control != nullptr ? control->GetHolderCharacter() : nullptr;
+    return g_putOwnerSource != nullptr ? g_putOwnerSource() : nullptr;
 }
 
-}  // namespace Game::Story
+void SetPutOwnerSource(PutOwnerSource source)
+{
+    g_putOwnerSource = source;
+}
+
+}  // namespace Item

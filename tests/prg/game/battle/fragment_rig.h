@@ -12,8 +12,8 @@
 #include "character/character_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/battle/hit_particle_manager.h"
-#include "item/battle/fragment.h"
-#include "item/battle/fragment_controls.h"
+#include "game/battle/fragment.h"
+#include "game/battle/fragment_controls.h"
 #include "item/battle/fragment_target.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/math/math_constants.h"
@@ -72,7 +72,7 @@ protected:
     {
         manager->Stop();
         particles->Stop();
-        EXPECT_EQ(Item::Fragment::GetLiveCount(), 0);
+        EXPECT_EQ(Game::Battle::Fragment::GetLiveCount(), 0);
         System::SingletonPtr<Game::Battle::HitParticleManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         // The manager goes too: it would hear the character releases of
         // later tests.
@@ -101,9 +101,9 @@ protected:
     }
 
     // A still fragment of the type and mode from the ghost's joint 12.
-    Item::FragmentParam Param(int32_t type, int32_t mode = 0) const
+    Game::Battle::FragmentParam Param(int32_t type, int32_t mode = 0) const
     {
-        Item::FragmentParam p;
+        Game::Battle::FragmentParam p;
         p.offset = Vector4{30.0f, 0.0f, 0.0f, 0.0f};
         p.approachDivisor = 1.0f;
         p.stayTime = 10.0f;
@@ -118,15 +118,15 @@ protected:
         p.extra1 = 0.0f;
         return p;
     }
-    Item::Fragment* Make(const Item::FragmentParam& p)
+    Game::Battle::Fragment* Make(const Game::Battle::FragmentParam& p)
     {
-        Item::Fragment* f = Item::Fragment::Create(p, manager->GetOwner());
+        Game::Battle::Fragment* f = Game::Battle::Fragment::Create(p, manager->GetOwner());
         EXPECT_NE(f, nullptr);
         return f;
     }
-    static void Step(Item::Fragment* f, float dt = kStep) { f->Update(dt, f->GetItem()); }
+    static void Step(Game::Battle::Fragment* f, float dt = kStep) { f->Update(dt, f->GetItem()); }
     // Steps until the state changes from `state` (at most `limit`); the count.
-    static int32_t StepsIn(Item::Fragment* f, int32_t state, int32_t limit = 2000)
+    static int32_t StepsIn(Game::Battle::Fragment* f, int32_t state, int32_t limit = 2000)
     {
         int32_t steps = 0;
         while (f->state == state && steps < limit) {

@@ -1,4 +1,4 @@
-// Item::FragmentControlBase and its variants: the motion of a spirit
+// Game::Battle::FragmentControlBase and its variants: the motion of a spirit
 // fragment through its first phases (waiting, scattering, drifting). The
 // fragment type picks the variant; the shared phases (capture, vanish,
 // return, absorbed) are the fragment's and no variant overrides them.
@@ -16,34 +16,37 @@
 #include "qmgl/core/math/math_types.h"
 
 namespace Item {
+class ItemObject;
+}
+
+namespace Game::Battle {
 
 class Fragment;
-class ItemObject;
 
 class FragmentControlBase {
 public:
     virtual ~FragmentControlBase() = default;
-    virtual int32_t Start(Fragment& f, int32_t state, float dt, ItemObject* item);
-    int32_t Capture(Fragment& f, int32_t state, float dt, ItemObject* item);
-    int32_t Vanish(Fragment& f, int32_t state, float dt, ItemObject* item);
-    virtual int32_t Scatter(Fragment& f, int32_t state, float dt, ItemObject* item);
-    virtual int32_t Drift(Fragment& f, int32_t state, float dt, ItemObject* item);
-    int32_t Return(Fragment& f, int32_t state, float dt, ItemObject* item);
-    int32_t Absorbed(Fragment& f, int32_t state, float dt, ItemObject* item);
+    virtual int32_t Start(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
+    int32_t Capture(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
+    int32_t Vanish(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
+    virtual int32_t Scatter(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
+    virtual int32_t Drift(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
+    int32_t Return(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
+    int32_t Absorbed(Fragment& f, int32_t state, float dt, Item::ItemObject* item);
     void SetTimer(float value) { m_timer = value; }
     float GetTimer() const { return m_timer; }
 
 protected:
     // The approach to the scatter target and the item's placement.
-    static void ScatterStep(Fragment& f, float dt, ItemObject* item);
+    static void ScatterStep(Fragment& f, float dt, Item::ItemObject* item);
     // Arrival with the default spin (random speed and axis).
     static void ArriveSpinning(Fragment& f);
     // Arrival without spin (the Standard1 and Standard12 drift).
     static void ArriveStill(Fragment& f);
     // The drift without a source: nonzero when it handled the step.
-    static bool DriftWithoutSource(Fragment& f, ItemObject* item, int32_t* next);
+    static bool DriftWithoutSource(Fragment& f, Item::ItemObject* item, int32_t* next);
     // 8 when the source has no life left, else `next`; then the expiry.
-    static int32_t EndDrift(Fragment& f, ItemObject* item, int32_t next);
+    static int32_t EndDrift(Fragment& f, Item::ItemObject* item, int32_t next);
     // The end of a Scatter: arrival state or the expiry's 7.
     static int32_t EndScatter(Fragment& f, int32_t next);
 
@@ -56,20 +59,20 @@ class FragmentControlStandard4 final : public FragmentControlBase {};
 
 class FragmentControlStandard3 final : public FragmentControlBase {
 public:
-    int32_t Drift(Fragment& f, int32_t state, float dt, ItemObject* item) override;
+    int32_t Drift(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
 };
 
 class FragmentControlBarrier final : public FragmentControlBase {
 public:
-    int32_t Drift(Fragment& f, int32_t state, float dt, ItemObject* item) override;
+    int32_t Drift(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
     float pulsePhase = 0.0f;
 };
 
 class FragmentControlStandard12 final : public FragmentControlBase {
 public:
-    int32_t Start(Fragment& f, int32_t state, float dt, ItemObject* item) override;
-    int32_t Scatter(Fragment& f, int32_t state, float dt, ItemObject* item) override;
-    int32_t Drift(Fragment& f, int32_t state, float dt, ItemObject* item) override;
+    int32_t Start(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
+    int32_t Scatter(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
+    int32_t Drift(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
 };
 
 // The swing of Standard1 and Standard2: a continuous swing, or a stepped
@@ -91,8 +94,8 @@ struct FragmentTiltBlock {
 class FragmentControlStandard1 final : public FragmentControlBase {
 public:
     explicit FragmentControlStandard1(const Game::Battle::FragmentSpawnDesc& param) : tiltBlock(param, true) {}
-    int32_t Scatter(Fragment& f, int32_t state, float dt, ItemObject* item) override;
-    int32_t Drift(Fragment& f, int32_t state, float dt, ItemObject* item) override;
+    int32_t Scatter(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
+    int32_t Drift(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
 
     Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 wanderOffset{0.0f, 0.0f, 0.0f, 0.0f};
@@ -103,8 +106,8 @@ public:
 // Standard2 and Standard2A lay their pattern out facing the player.
 class FragmentControlStandard2A : public FragmentControlBase {
 public:
-    int32_t Scatter(Fragment& f, int32_t state, float dt, ItemObject* item) override;
-    int32_t Drift(Fragment& f, int32_t state, float dt, ItemObject* item) override;
+    int32_t Scatter(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
+    int32_t Drift(Fragment& f, int32_t state, float dt, Item::ItemObject* item) override;
 
 protected:
     virtual Math::Vector4 SpinAxisFor(float tilt) const;
@@ -126,4 +129,4 @@ protected:
 FragmentControlBase* CreateFragmentControl(const Game::Battle::FragmentSpawnDesc& param);
 void DestroyFragmentControl(FragmentControlBase* control);
 
-}  // namespace Item
+}  // namespace Game::Battle

@@ -2,7 +2,7 @@
 // Standard4 against Default, Standard1's speed bound, the barrier's pulse
 // and expiry, a source without life, Standard3's group retarget, and the
 // mended zero distances.
-#include "item/battle/fragment_controls.h"
+#include "game/battle/fragment_controls.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ using Math::Vector4;
 class FragmentControlsTest : public FragmentRig {
 protected:
     // Steps until the fragment drifts (at most `limit` steps); false when it never does.
-    bool ToDrift(Item::Fragment* f, int32_t limit = 200)
+    bool ToDrift(Game::Battle::Fragment* f, int32_t limit = 200)
     {
         for (int32_t i = 0; i < limit && f->state != 5; ++i)
             Step(f);
@@ -29,9 +29,9 @@ TEST_F(FragmentControlsTest, ADelayOfZeroWaitsOneStepAndSmoothingOfOneDriftsAtOn
 {
     for (const int32_t type : {0, 1, 2, 3, 4, 5, 12, 13}) {
         for (const float smoothing : {1.0f, 0.5f}) {
-            Item::FragmentParam p = Param(type);
+            Game::Battle::FragmentParam p = Param(type);
             p.approachDivisor = smoothing;
-            Item::Fragment* f = Make(p);
+            Game::Battle::Fragment* f = Make(p);
             Step(f);
             EXPECT_EQ(f->state, 1) << "the first step sees clock 0: " << type;
             Step(f);
@@ -42,9 +42,9 @@ TEST_F(FragmentControlsTest, ADelayOfZeroWaitsOneStepAndSmoothingOfOneDriftsAtOn
         }
     }
     // A smoothing above one takes its time.
-    Item::FragmentParam p = Param(0);
+    Game::Battle::FragmentParam p = Param(0);
     p.approachDivisor = 8.0f;
-    Item::Fragment* f = Make(p);
+    Game::Battle::Fragment* f = Make(p);
     Step(f);
     Step(f);
     Step(f);
@@ -57,11 +57,11 @@ TEST_F(FragmentControlsTest, Standard4FollowsTheDefaultTrajectoryForTheSameSeed)
     std::vector<Vector4> paths[2];
     for (int32_t run = 0; run < 2; ++run) {
         qmx::math::SetRandomSeed(99);
-        Item::FragmentParam p = Param(run == 0 ? 0 : 5);
+        Game::Battle::FragmentParam p = Param(run == 0 ? 0 : 5);
         p.approachDivisor = 4.0f;
         p.gatherJoint = -1;
         p.extra1 = 0.3f;
-        Item::Fragment* f = Make(p);
+        Game::Battle::Fragment* f = Make(p);
         for (int32_t i = 0; i < 240; ++i) {
             Step(f);
             paths[run].push_back(f->GetItem()->world.r[3]);
@@ -78,14 +78,14 @@ TEST_F(FragmentControlsTest, Standard4FollowsTheDefaultTrajectoryForTheSameSeed)
 
 TEST_F(FragmentControlsTest, Standard1NeverMovesFasterThanFourPerStep)
 {
-    Item::FragmentParam p = Param(1);
+    Game::Battle::FragmentParam p = Param(1);
     p.angularSpeed = 40.0f;  // a ring that races away
     p.angle2 = 3.0f;         // and swings
     p.angle1 = 1.0f;
     p.stayTime = -1.0f;
-    Item::Fragment* f = Make(p);
+    Game::Battle::Fragment* f = Make(p);
     ASSERT_TRUE(ToDrift(f));
-    auto* control = static_cast<Item::FragmentControlStandard1*>(f->GetControl());
+    auto* control = static_cast<Game::Battle::FragmentControlStandard1*>(f->GetControl());
     for (int32_t i = 0; i < 600; ++i) {
         const Vector4 before = f->relativePosition;
         Step(f);
@@ -101,9 +101,9 @@ TEST_F(FragmentControlsTest, Standard1NeverMovesFasterThanFourPerStep)
 
 TEST_F(FragmentControlsTest, TheBarrierPulsesWithinItsRangeAndOnlyItsTimeEndsIt)
 {
-    Item::FragmentParam p = Param(13, 2);
+    Game::Battle::FragmentParam p = Param(13, 2);
     p.stayTime = 2.0f;
-    Item::Fragment* f = Make(p);
+    Game::Battle::Fragment* f = Make(p);
     ASSERT_TRUE(ToDrift(f));
     f->expireNow = 1;  // ignored by the barrier
     f->SetCollector(MakeGhost(3, 71));
@@ -128,7 +128,7 @@ TEST_F(FragmentControlsTest, TheBarrierPulsesWithinItsRangeAndOnlyItsTimeEndsIt)
 TEST_F(FragmentControlsTest, ADriftingFragmentOfALifelessSourceIsAbsorbedAtJointTwelve)
 {
     for (const int32_t type : {0, 1, 2, 3, 4, 12, 13}) {
-        Item::Fragment* f = Make(Param(type));
+        Game::Battle::Fragment* f = Make(Param(type));
         ASSERT_TRUE(ToDrift(f)) << type;
         ghost->hitPoints = 0;
         Step(f);
@@ -144,15 +144,15 @@ TEST_F(FragmentControlsTest, ADriftingFragmentOfALifelessSourceIsAbsorbedAtJoint
 
 TEST_F(FragmentControlsTest, Standard3HandsOneJointToEveryFragmentOfItsSourceAndMode)
 {
-    Item::FragmentParam p = Param(4);
+    Game::Battle::FragmentParam p = Param(4);
     p.extra1 = 0.25f;
     p.gatherJoint = 12;
-    Item::Fragment* a = Make(p);
-    Item::Fragment* b = Make(p);
-    Item::FragmentParam other = p;
+    Game::Battle::Fragment* a = Make(p);
+    Game::Battle::Fragment* b = Make(p);
+    Game::Battle::FragmentParam other = p;
     other.type = 3;
-    Item::Fragment* c = Make(other);
-    for (Item::Fragment* f : {a, b, c})
+    Game::Battle::Fragment* c = Make(other);
+    for (Game::Battle::Fragment* f : {a, b, c})
         ASSERT_TRUE(ToDrift(f));
     b->SetControlTimer(100.0f);  // only a's timer runs out
     c->SetControlTimer(100.0f);
@@ -170,9 +170,9 @@ TEST_F(FragmentControlsTest, Standard3HandsOneJointToEveryFragmentOfItsSourceAnd
 // A drift centre on its centre keeps the point there instead of dividing by 0.
 TEST_F(FragmentControlsTest, ADriftCentreOnItsJointStaysFinite)
 {
-    Item::FragmentParam p = Param(4);
+    Game::Battle::FragmentParam p = Param(4);
     p.stayTime = -1.0f;
-    Item::Fragment* f = Make(p);
+    Game::Battle::Fragment* f = Make(p);
     ASSERT_TRUE(ToDrift(f));
     f->driftCenter = f->SourceJointOffset(f->GetTargetJoint());
     for (int32_t i = 0; i < 30; ++i) {
@@ -181,10 +181,10 @@ TEST_F(FragmentControlsTest, ADriftCentreOnItsJointStaysFinite)
     }
     EXPECT_NEAR(f->GetItem()->world.r[3].x, GhostJoint(f->GetTargetJoint()).x, 1e-2f) << "drawn onto the joint";
 
-    Item::FragmentParam q = Param(0);
+    Game::Battle::FragmentParam q = Param(0);
     q.controlFlag = 1;
     q.stayTime = -1.0f;
-    Item::Fragment* g = Make(q);
+    Game::Battle::Fragment* g = Make(q);
     ASSERT_TRUE(ToDrift(g));
     g->driftCenter = g->SourceJointOffset(g->GetTargetJoint());
     Step(g);
@@ -193,9 +193,9 @@ TEST_F(FragmentControlsTest, ADriftCentreOnItsJointStaysFinite)
 
 TEST_F(FragmentControlsTest, ExpiryStartsTheReturnAndASourcelessFragmentFallsBack)
 {
-    Item::FragmentParam p = Param(0);
+    Game::Battle::FragmentParam p = Param(0);
     p.stayTime = 0.5f;
-    Item::Fragment* f = Make(p);
+    Game::Battle::Fragment* f = Make(p);
     ASSERT_TRUE(ToDrift(f));
     int32_t steps = 0;
     while (f->state == 5 && steps < 200) {
@@ -206,12 +206,12 @@ TEST_F(FragmentControlsTest, ExpiryStartsTheReturnAndASourcelessFragmentFallsBac
     EXPECT_GE(f->returnAcceleration, 500.0f);
     EXPECT_LE(f->returnAcceleration, 3000.0f);
 
-    Item::FragmentParam lone = Param(0);
+    Game::Battle::FragmentParam lone = Param(0);
     lone.target = nullptr;
     lone.hasTarget = 0;
     lone.origin = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
     lone.stayTime = -1.0f;
-    Item::Fragment* g = Make(lone);
+    Game::Battle::Fragment* g = Make(lone);
     ASSERT_TRUE(ToDrift(g));
     Step(g);
     EXPECT_EQ(g->state, 5) << "no source, no item position: it stays";

@@ -1,7 +1,7 @@
 // The particle task manager holder: the pool it asks for on machines of
 // several sizes, a large batch that has run in full when WaitAll answers,
 // and a holder that stays null when the manager cannot be made.
-#include "effect/particle/particle_task_manager.h"
+#include "game/environment/particle_task_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(ParticleTaskManager, ThePoolFollowsTheProcessorCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.processors);
         qmx::task::S_MANAGER_PARAM param;
-        Effect::ParticleTaskManager::FillParam(&param, arenas.Context(), c.processors);
+        Game::Environment::ParticleTaskManager::FillParam(&param, arenas.Context(), c.processors);
         EXPECT_EQ(param.allocator, System::get_effect_allocator());
         EXPECT_EQ(param.engineContext, arenas.Context());
         EXPECT_EQ(param.name, nullptr);
@@ -49,9 +49,9 @@ int32_t CountParticleJob(void*, qmx::task::S_TASK* task)
 TEST(ParticleTaskManager, EveryJobOfABatchHasRunWhenWaitAllAnswers)
 {
     testsupport::ArenaScope arenas;
-    Effect::ParticleTaskManager holder;
+    Game::Environment::ParticleTaskManager holder;
     EXPECT_FALSE(holder.WaitAll()) << "no manager yet";
-    ASSERT_TRUE(Game::CreateParticleTaskManager(&holder, arenas.Context()));
+    ASSERT_TRUE(Game::Environment::CreateParticleTaskManager(&holder, arenas.Context()));
     ASSERT_NE(holder.Get(), nullptr);
     EXPECT_TRUE(holder.IsReady());
 
@@ -72,7 +72,7 @@ TEST(ParticleTaskManager, EveryJobOfABatchHasRunWhenWaitAllAnswers)
 TEST(ParticleTaskManager, AFailedCreationLeavesTheHolderNull)
 {
     testsupport::ArenaScope arenas;
-    Effect::ParticleTaskManager holder;
+    Game::Environment::ParticleTaskManager holder;
     ASSERT_TRUE(holder.Create(arenas.Context(), 2));
     EXPECT_FALSE(holder.Create(nullptr, 2)) << "no engine context";
     EXPECT_EQ(holder.Get(), nullptr) << "the previous manager is released, none is kept";

@@ -1,4 +1,4 @@
-#include "item/battle/fragment_controls.h"
+#include "game/battle/fragment_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "character/character_manager.h"
 #include "character/motion/animation/motion_chance_curves.h"
-#include "effect/effect_manager.h"
 #include "game/battle/fragment_manager.h"
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
+#include "item/item_effects.h"
 #include "item/item_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/math_constants.h"
@@ -20,7 +20,7 @@
 #include "qmx/math/random.h"
 #include "system/memory/arenas.h"
 
-namespace Item {
+namespace Game::Battle {
 namespace {
 
 // Steps are written for a 30 Hz step: s = dt x 30.
@@ -74,7 +74,7 @@ Math::Matrix44 FragmentAxisRotation(const Math::Vector4& axis, float angle)
     return Math::RotationMatrixFromAxisAngle(axis, angle);
 }
 
-void PlaceFragmentItem(ItemObject* item, const Math::Matrix44& rotation, const Math::Vector4& position)
+void PlaceFragmentItem(Item::ItemObject* item, const Math::Matrix44& rotation, const Math::Vector4& position)
 {
     if (item == nullptr)
         return;
@@ -83,7 +83,7 @@ void PlaceFragmentItem(ItemObject* item, const Math::Matrix44& rotation, const M
     item->world.r[3] = Math::Vector4{position.x, position.y, position.z, 1.0f};
 }
 
-Math::Vector4 FragmentItemPosition(const ItemObject* item)
+Math::Vector4 FragmentItemPosition(const Item::ItemObject* item)
 {
     return item != nullptr ? DropW(item->world.r[3]) : Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
@@ -121,7 +121,7 @@ Math::Vector4 FragmentOrbitPoint(const Math::Vector4& c, const Math::Vector4& fr
 
 // --- shared steps ---
 
-int32_t FragmentControlBase::Start(Fragment& f, int32_t, float, ItemObject* item)
+int32_t FragmentControlBase::Start(Fragment& f, int32_t, float, Item::ItemObject* item)
 {
     const FragmentParam& p = f.param;
     if (!(f.clock > p.startDelay))
@@ -146,27 +146,27 @@ int32_t FragmentControlBase::Start(Fragment& f, int32_t, float, ItemObject* item
     return 2;
 }
 
-int32_t FragmentControlBase::Capture(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlBase::Capture(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     return f.Capture(dt, item);
 }
 
-int32_t FragmentControlBase::Vanish(Fragment& f, int32_t, float dt, ItemObject*)
+int32_t FragmentControlBase::Vanish(Fragment& f, int32_t, float dt, Item::ItemObject*)
 {
     return f.Vanish(dt);
 }
 
-int32_t FragmentControlBase::Return(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlBase::Return(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     return f.Return(dt, item);
 }
 
-int32_t FragmentControlBase::Absorbed(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlBase::Absorbed(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     return f.Absorbed(dt, item);
 }
 
-void FragmentControlBase::ScatterStep(Fragment& f, float dt, ItemObject* item)
+void FragmentControlBase::ScatterStep(Fragment& f, float dt, Item::ItemObject* item)
 {
     const float s = dt * kStepsPerSecond;
     Math::Vector4 delta = f.scatterTarget - f.relativePosition;
@@ -226,13 +226,13 @@ int32_t FragmentControlBase::EndScatter(Fragment& f, int32_t next)
     return result;
 }
 
-bool FragmentControlBase::DriftWithoutSource(Fragment& f, ItemObject* item, int32_t* next)
+bool FragmentControlBase::DriftWithoutSource(Fragment& f, Item::ItemObject* item, int32_t* next)
 {
     if (f.GetSource() != nullptr)
         return false;
     *next = 5;
     if (f.param.hasTarget != 0) {
-        Effect::Manager::GetInstance()->CreateEffect(0, nullptr, Fragment::kAttractEffectKind, 0, 0);
+        Item::CreateEffect(0, nullptr, Fragment::kAttractEffectKind, 0, 0);
         f.returnEnd = FragmentItemPosition(item);
         f.returnTimer = 0.0f;
         PlaceFragmentItem(item, Math::IdentityMatrix(), FragmentItemPosition(item));
@@ -244,14 +244,14 @@ bool FragmentControlBase::DriftWithoutSource(Fragment& f, ItemObject* item, int3
     return true;
 }
 
-int32_t FragmentControlBase::EndDrift(Fragment& f, ItemObject* item, int32_t next)
+int32_t FragmentControlBase::EndDrift(Fragment& f, Item::ItemObject* item, int32_t next)
 {
     if (f.GetSource() != nullptr && f.GetSource()->hitPoints <= 0)
         next = 8;
     return f.CheckExpiry(next, f.param.hasTarget != 0 ? FragmentItemPosition(item) : f.driftCenter);
 }
 
-int32_t FragmentControlBase::Scatter(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlBase::Scatter(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     ScatterStep(f, dt, item);
     int32_t next = 2;
@@ -264,7 +264,7 @@ int32_t FragmentControlBase::Scatter(Fragment& f, int32_t, float dt, ItemObject*
     return EndScatter(f, next);
 }
 
-int32_t FragmentControlBase::Drift(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlBase::Drift(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     int32_t next = 5;
     if (DriftWithoutSource(f, item, &next))
@@ -318,7 +318,7 @@ int32_t FragmentControlBase::Drift(Fragment& f, int32_t, float dt, ItemObject* i
 
 // --- Standard3 ---
 
-int32_t FragmentControlStandard3::Drift(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlStandard3::Drift(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     int32_t next = 5;
     if (DriftWithoutSource(f, item, &next))
@@ -348,7 +348,7 @@ int32_t FragmentControlStandard3::Drift(Fragment& f, int32_t, float dt, ItemObje
 
 // --- Barrier ---
 
-int32_t FragmentControlBarrier::Drift(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlBarrier::Drift(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     int32_t next = 5;
     if (f.GetSource() == nullptr) {
@@ -379,7 +379,7 @@ int32_t FragmentControlBarrier::Drift(Fragment& f, int32_t, float dt, ItemObject
 
 // --- Standard12 ---
 
-int32_t FragmentControlStandard12::Start(Fragment& f, int32_t, float, ItemObject* item)
+int32_t FragmentControlStandard12::Start(Fragment& f, int32_t, float, Item::ItemObject* item)
 {
     const FragmentParam& p = f.param;
     if (!(f.clock > p.startDelay))
@@ -405,7 +405,7 @@ int32_t FragmentControlStandard12::Start(Fragment& f, int32_t, float, ItemObject
     return 2;
 }
 
-int32_t FragmentControlStandard12::Scatter(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlStandard12::Scatter(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     ScatterStep(f, dt, item);
     if (f.GetSource() != nullptr)
@@ -421,7 +421,7 @@ int32_t FragmentControlStandard12::Scatter(Fragment& f, int32_t, float dt, ItemO
     return EndScatter(f, next);
 }
 
-int32_t FragmentControlStandard12::Drift(Fragment& f, int32_t, float, ItemObject* item)
+int32_t FragmentControlStandard12::Drift(Fragment& f, int32_t, float, Item::ItemObject* item)
 {
     int32_t next = 5;
     if (DriftWithoutSource(f, item, &next))
@@ -480,7 +480,7 @@ void FragmentTiltBlock::Step(float dt, float interval, float swingStep)
 
 // --- Standard1 ---
 
-int32_t FragmentControlStandard1::Scatter(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlStandard1::Scatter(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     ScatterStep(f, dt, item);
     int32_t next = 2;
@@ -493,7 +493,7 @@ int32_t FragmentControlStandard1::Scatter(Fragment& f, int32_t, float dt, ItemOb
     return EndScatter(f, next);
 }
 
-int32_t FragmentControlStandard1::Drift(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlStandard1::Drift(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     int32_t next = 5;
     if (DriftWithoutSource(f, item, &next))
@@ -543,7 +543,7 @@ Math::Matrix44 FragmentControlStandard2::ExtraRotation(float dt, const Fragment&
     return FragmentAxisRotation(Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f}, tiltBlock.tilt);
 }
 
-int32_t FragmentControlStandard2A::Scatter(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlStandard2A::Scatter(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     Character::CharacterObject* source = f.GetSource();
     const bool facing = source != nullptr && f.GetMode() != 1;
@@ -586,7 +586,7 @@ int32_t FragmentControlStandard2A::Scatter(Fragment& f, int32_t, float dt, ItemO
     return EndScatter(f, next);
 }
 
-int32_t FragmentControlStandard2A::Drift(Fragment& f, int32_t, float dt, ItemObject* item)
+int32_t FragmentControlStandard2A::Drift(Fragment& f, int32_t, float dt, Item::ItemObject* item)
 {
     int32_t next = 5;
     if (DriftWithoutSource(f, item, &next))
@@ -640,4 +640,4 @@ void DestroyFragmentControl(FragmentControlBase* control)
         arena->Free(control);
 }
 
-}  // namespace Item
+}  // namespace Game::Battle

@@ -1,4 +1,4 @@
-// Item::Fragment: the work of one spirit fragment item (kind 4 "FRAGMENT"),
+// Game::Battle::Fragment: the work of one spirit fragment item (kind 4 "FRAGMENT"),
 // released by a ghost. It waits, scatters from a joint of its source ghost,
 // drifts around it, and then returns into it (healing it), is captured by
 // the Finder, goes to a collector, or turns into a projectile. The motion
@@ -24,8 +24,11 @@
 #include "item/item_object.h"
 
 namespace Item {
-
 struct FragmentTarget;
+}
+
+namespace Game::Battle {
+
 class FragmentControlBase;
 
 // The creation record, in the ghost battle's names: offset = scatter
@@ -40,9 +43,9 @@ using FragmentParam = Game::Battle::FragmentSpawnDesc;
 // The item kind under which fragments are filed.
 constexpr int32_t kItemKindFragment = 4;
 
-class Fragment final : public ItemWork {
+class Fragment final : public Item::ItemWork {
 public:
-    static const WorkTypeTag kTypeTag;
+    static const Item::WorkTypeTag kTypeTag;
     // The manager makes no fragment while this many live.
     static constexpr int32_t kLiveLimit = 50;
     // Effect creator kinds.
@@ -61,17 +64,17 @@ public:
     // and then moved under `owner`; null when it cannot be made.
     static Fragment* Create(const FragmentParam& param, Character::CharacterObject* owner);
     static int32_t GetLiveCount();
-    static Fragment* FromItem(const ItemObject* item) { return GetTypedWork<Fragment>(item); }
+    static Fragment* FromItem(const Item::ItemObject* item) { return Item::GetTypedWork<Fragment>(item); }
 
     explicit Fragment(const FragmentParam& param);
     ~Fragment() override;
     Fragment(const Fragment&) = delete;
     Fragment& operator=(const Fragment&) = delete;
 
-    bool Attach(Character::CharacterObject* owner, ItemObject* item) override;
-    void Detach(Character::CharacterObject* owner, ItemObject* item) override;
-    void Draw(Graphics::RenderFrame*, ItemObject*) override {}
-    bool Update(float dt, ItemObject* item) override;
+    bool Attach(Character::CharacterObject* owner, Item::ItemObject* item) override;
+    void Detach(Character::CharacterObject* owner, Item::ItemObject* item) override;
+    void Draw(Graphics::RenderFrame*, Item::ItemObject*) override {}
+    bool Update(float dt, Item::ItemObject* item) override;
 
     // Life time not negative, and expire now set or clock past life time
     // plus the extension (IsPastLifetime: without the extension).
@@ -97,10 +100,10 @@ public:
     // The common return start; `fallback` is the end without a source.
     void BeginReturn(const Math::Vector4& fallback);
     // States 3, 4, 7, 8.
-    int32_t Capture(float dt, ItemObject* item);
+    int32_t Capture(float dt, Item::ItemObject* item);
     int32_t Vanish(float dt);
-    int32_t Return(float dt, ItemObject* item);
-    int32_t Absorbed(float dt, ItemObject* item);
+    int32_t Return(float dt, Item::ItemObject* item);
+    int32_t Absorbed(float dt, Item::ItemObject* item);
     // Each set, unfinished effect stopped with the default fade; handles kept.
     void StopEffects();
     // A slot 0-5 whose joint the character has, other than `excluded`
@@ -134,8 +137,8 @@ public:
     int32_t GetFragmentType() const { return param.controlKind; }
     int32_t GetTargetJoint() const { return targetJoint; }
     void SetTargetJoint(int32_t joint) { targetJoint = joint; }
-    FragmentTarget* GetTargetRecord() const { return m_target; }
-    ItemObject* GetItem() const { return m_item; }
+    Item::FragmentTarget* GetTargetRecord() const { return m_target; }
+    Item::ItemObject* GetItem() const { return m_item; }
     FragmentControlBase* GetControl() const { return m_control; }
     int32_t GetId() const { return m_published.id; }
     // Whether its item shows a model (the source's FRAGMENT sub-model).
@@ -179,12 +182,12 @@ private:
     static int32_t ReturnJoint(int32_t slot);
 
     FragmentControlBase* m_control = nullptr;
-    FragmentTarget* m_target = nullptr;
+    Item::FragmentTarget* m_target = nullptr;
     Character::CharacterHandle m_source;
     Character::CharacterHandle m_collector;
     Character::CharacterHandle m_spawnedGhost;
-    ItemObject* m_item = nullptr;
+    Item::ItemObject* m_item = nullptr;
     Game::Battle::SpiritFragment m_published;  // what the effects are bound to and read
 };
 
-}  // namespace Item
+}  // namespace Game::Battle

@@ -1,5 +1,5 @@
 // The particle task manager holder (particle_task_manager.h).
-#include "effect/particle/particle_task_manager.h"
+#include "game/environment/particle_task_manager.h"
 
 #include "qmgl/core/resource.h"
 #include "qmx/system/processor_count.h"
@@ -7,7 +7,7 @@
 #include "qmx/task/task_manager.h"
 #include "system/memory/arenas.h"
 
-namespace Effect {
+namespace Game::Environment {
 namespace {
 
 // The controller runs above the workers so that it hands work out promptly.
@@ -63,4 +63,4 @@ void ParticleTaskManager::Release()
     m_manager = nullptr;
 }
 
-}  // namespace Effect
+}  // namespace Game::Environment

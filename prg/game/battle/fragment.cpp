@@ -1,4 +1,4 @@
-#include "item/battle/fragment.h"
+#include "game/battle/fragment.h"
 
 #include <cstring>
 
@@ -11,12 +11,11 @@
 #include "character/model/character_model_data.h"
 #include "character/equipment/character_equipment.h"
 #include "character/model/model_joints.h"
-#include "effect/character/effect_character_slots.h"
-#include "effect/effect_manager.h"
 #include "game/battle/hit_particle_manager.h"
 #include "graphics/postfx/ghost_update_object.h"
-#include "item/battle/fragment_controls.h"
+#include "game/battle/fragment_controls.h"
 #include "item/battle/fragment_target.h"
+#include "item/item_effects.h"
 #include "item/item_manager.h"
 #include "item/item_model_install.h"
 #include "item/battle/projectile.h"
@@ -27,7 +26,7 @@
 #include "qmx/math/random.h"
 #include "system/memory/arenas.h"
 
-namespace Item {
+namespace Game::Battle {
 namespace {
 
 std::atomic<int32_t> g_liveFragments{0};  // read by the manager's creators, changed on the update thread
@@ -81,14 +80,14 @@ float Length3(const Math::Vector4& v)
 
 }  // namespace
 
-const WorkTypeTag Fragment::kTypeTag{"Fragment"};
+const Item::WorkTypeTag Fragment::kTypeTag{"Fragment"};
 
 Fragment* Fragment::Create(const FragmentParam& param, Character::CharacterObject* owner)
 {
-    WorkHolder holder;
-    MakeWork<Fragment>(&holder, System::get_game_allocator(), param);
+    Item::WorkHolder holder;
+    Item::MakeWork<Fragment>(&holder, System::get_game_allocator(), param);
     auto* fragment = static_cast<Fragment*>(holder.GetWork());
-    ItemObject* item = CreateItemObject(&holder, kTypeTag, kItemKindFragment, 0, nullptr);
+    Item::ItemObject* item = Item::CreateItemObject(&holder, kTypeTag, kItemKindFragment, 0, nullptr);
     if (item == nullptr)
         return nullptr;
     if (owner != nullptr)
@@ -107,7 +106,7 @@ Fragment::Fragment(const FragmentParam& p) : param(p)
     param.target = nullptr;  // the handle follows the source from now on
     ++g_liveFragments;
     m_control = CreateFragmentControl(param);
-    m_target = FragmentTarget::Create(System::get_game_allocator());
+    m_target = Item::FragmentTarget::Create(System::get_game_allocator());
     if (m_target != nullptr)
         m_target->source = m_source.character;
     m_published.id = Game::Battle::FragmentManager::NewFragmentId();
@@ -125,15 +124,14 @@ Fragment::~Fragment()
 {
     // The effects stop reading this fragment before anything of it goes.
     Game::Battle::FragmentManager::SetFragmentPresent(m_published.id, false);
-    FragmentTarget::Release(m_target, System::get_game_allocator());
+    Item::FragmentTarget::Release(m_target, System::get_game_allocator());
     m_target = nullptr;
     Game::Battle::FragmentManager::GetInstance()->UnregisterFragmentEffect(mainEffect);
     DestroyFragmentControl(m_control);
     m_control = nullptr;
-    Effect::Manager* effects = Effect::Manager::GetInstance();
     for (int32_t* handle : {&mainEffect, &faceEffect, &noticeEffect}) {
-        if (*handle != -1 && !effects->IsEffectFinished(*handle))
-            effects->DestroyEffect(*handle);
+        if (*handle != -1 && !Item::IsEffectFinished(*handle))
+            Item::DestroyEffect(*handle);
         *handle = -1;
     }
     --g_liveFragments;
@@ -144,15 +142,15 @@ Fragment::~Fragment()
 
 int32_t Fragment::CreateBoundEffect(int32_t slot, int32_t kind, int32_t set)
 {
-    return Effect::Manager::GetInstance()->CreateEffect(slot, &m_published, kind, set, 0);
+    return Item::CreateEffect(slot, &m_published, kind, set, 0);
 }
 
-bool Fragment::Attach(Character::CharacterObject* owner, ItemObject* item)
+bool Fragment::Attach(Character::CharacterObject* owner, Item::ItemObject* item)
 {
     m_item = item;
     Character::CharacterObject* source = m_source.character;
     if (owner != nullptr && source != nullptr) {
-        const int32_t slot = Effect::GetCharacterEffectSlot(source->GetType(), source->alternativeData);
+        const int32_t slot = Item::GetCharacterEffectSlot(source->GetType(), source->alternativeData);
         if (slot >= kFirstCharacterSlot && slot <= kLastCharacterSlot)
             faceEffect = CreateBoundEffect(slot, kFaceEffectKind, source->GetResourceInstance());
         mainEffect = CreateBoundEffect(0, GetMode() == 1 ? kYomiEffectKind : kMainEffectKind, 0);
@@ -169,7 +167,7 @@ bool Fragment::Attach(Character::CharacterObject* owner, ItemObject* item)
             if (qmx::data::NameIndexTable::IsFound(found)) {
                 const int64_t entry = static_cast<int64_t>(*found.value);
                 if (entry >= 0 && entry < data->entryCount)
-                    InstallItemModel(item, System::get_game_allocator(),
+                    Item::InstallItemModel(item, System::get_game_allocator(),
                                      static_cast<qmgl::CG1MModel*>(const_cast<void*>(data->entries[entry].resource)));
             }
         }
@@ -180,7 +178,7 @@ bool Fragment::Attach(Character::CharacterObject* owner, ItemObject* item)
     return true;
 }
 
-void Fragment::Detach(Character::CharacterObject* owner, ItemObject*)
+void Fragment::Detach(Character::CharacterObject* owner, Item::ItemObject*)
 {
     if (owner != nullptr)
         StopEffects();
@@ -188,10 +186,9 @@ void Fragment::Detach(Character::CharacterObject* owner, ItemObject*)
 
 void Fragment::StopEffects()
 {
-    Effect::Manager* effects = Effect::Manager::GetInstance();
     for (const int32_t handle : {mainEffect, faceEffect, noticeEffect})
-        if (handle != -1 && !effects->IsEffectFinished(handle))
-            effects->StopEffect(handle, -1.0f);
+        if (handle != -1 && !Item::IsEffectFinished(handle))
+            Item::StopEffect(handle, -1.0f);
 }
 
 void Fragment::SetCollector(Character::CharacterObject* collector)
@@ -372,7 +369,7 @@ int32_t Fragment::CheckExpiry(int32_t next, const Math::Vector4& fallback)
     return 7;
 }
 
-int32_t Fragment::Capture(float, ItemObject* item)
+int32_t Fragment::Capture(float, Item::ItemObject* item)
 {
     if (item != nullptr)
         Game::Battle::HitParticleManager::GetInstance()->EmitAt(item->world, kCaptureParticles);
@@ -386,7 +383,7 @@ int32_t Fragment::Vanish(float dt)
     return stateTimer > kVanishSeconds ? 0 : 4;
 }
 
-int32_t Fragment::Return(float dt, ItemObject* item)
+int32_t Fragment::Return(float dt, Item::ItemObject* item)
 {
     if (collectorDelay > 0.0f) {
         collectorDelay -= dt;
@@ -406,8 +403,8 @@ int32_t Fragment::Return(float dt, ItemObject* item)
     if (m_collector.character == nullptr && projectileKind >= 0) {
         // The projectile's own look takes over; a projectile that cannot be
         // made still ends the fragment.
-        ItemObject* thrown = Character::CreateProjectileItem(projectileKind, source, worldPosition);
-        if (Projectile* projectile = GetTypedWork<Projectile>(thrown)) {
+        Item::ItemObject* thrown = Character::CreateProjectileItem(projectileKind, source, worldPosition);
+        if (Item::Projectile* projectile = Item::GetTypedWork<Item::Projectile>(thrown)) {
             Character::CharacterHandle player;
             player.character = Character::GetPlayerCharacter();
             if (player.character != nullptr)
@@ -446,7 +443,7 @@ int32_t Fragment::Return(float dt, ItemObject* item)
     if (source != nullptr) {
         if (GetMode() == 1) {
             source->flags |= kMarkFlag;
-            source->effects.Start(Effect::GetCharacterEffectSlot(source->GetType(), source->alternativeData),
+            source->effects.Start(Item::GetCharacterEffectSlot(source->GetType(), source->alternativeData),
                                   kMarkEffect, Character::CharacterEffectList::kEndNever);
         } else if (GetMode() != 2 && source->hitPoints > 0) {
             source->hitPoints = std::max(0, std::min(source->hitPoints + kHealAmount, source->maxHitPoints));
@@ -457,7 +454,7 @@ int32_t Fragment::Return(float dt, ItemObject* item)
     return 8;
 }
 
-int32_t Fragment::Absorbed(float dt, ItemObject* item)
+int32_t Fragment::Absorbed(float dt, Item::ItemObject* item)
 {
     if (item != nullptr) {
         const Math::Vector4 at =
@@ -468,7 +465,7 @@ int32_t Fragment::Absorbed(float dt, ItemObject* item)
     return returnTimer > kAbsorbedSeconds ? 0 : 8;
 }
 
-bool Fragment::Update(float dt, ItemObject* item)
+bool Fragment::Update(float dt, Item::ItemObject* item)
 {
     if (m_target != nullptr && m_target->captured != 0) {
         m_target->captured = 0;
@@ -500,7 +497,7 @@ bool Fragment::Update(float dt, ItemObject* item)
         m_target->active = state == 5 ? 1 : 0;
         m_target->position = worldPosition;
     }
-    UpdateItemObject(item, dt);
+    Item::UpdateItemObject(item, dt);
     Publish();
     return true;
 }
@@ -512,4 +509,4 @@ void Fragment::Publish()
     Game::Battle::FragmentManager::PublishFragment(m_published);
 }
 
-}  // namespace Item
+}  // namespace Game::Battle
