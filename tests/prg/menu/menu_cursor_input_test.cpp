@@ -11,7 +11,7 @@
 #include "menu/menu_ids.h"
 #include "menu/menu_state_names.h"
 #include "prg/menu/menu_screen_fixture.h"
-#include "system/milestone_report.h"
+#include "support/milestone_lines.h"
 #include "support/arena_exhaustion.h"
 
 namespace {
@@ -266,10 +266,7 @@ TEST_F(MenuCursorInputTest, AnEmptyDimensionKeepsTheCursorOnZero)
 // refuses, a decide and a cancel say nothing.
 TEST_F(MenuCursorInputTest, EachMoveSaysWhereItLeftTheCursor)
 {
-    std::vector<std::string> lines;
-    System::SetMilestoneListener(
-        [](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
-        &lines);
+    testsupport::MilestoneLines lines;
     GridSpec grid;
     grid.orientation = Menu::kInsidesAreColumns;
     grid.wrap = false;
@@ -284,11 +281,10 @@ TEST_F(MenuCursorInputTest, EachMoveSaysWhereItLeftTheCursor)
     Tap(kDecide);
     menu.SetLocked(false);
     Tap(kCancel);
-    System::SetMilestoneListener(nullptr, nullptr);
     const std::vector<std::string> expected = {
         "menu: item list cursor at 0, 1", "menu: item list cursor at 1, 1", "menu: item list cursor at 1, 0",
         "menu: item list cursor at 1, 2"};
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines.Take(), expected);
 }
 
 // Every list and every state has a name of its own, so that no two menus'

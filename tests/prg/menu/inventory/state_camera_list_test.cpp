@@ -17,7 +17,7 @@
 #include "layout/inventory/layout_inventory_camera.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "support/app/achievement_platform_scope.h"
-#include "system/milestone_report.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -146,14 +146,7 @@ TEST_F(StateCameraListTest, EachListOverTheMenuColumnSaysWhenItOpensAndCloses)
     OwnLenses({3, 5});
     finder->SetSelectedLensSlot(0);
     Open();
-    std::vector<std::string> lines;
-    System::SetMilestoneListener(
-        [](void* context, const char* line) {
-            const std::string text = line;
-            if (text.find(" cursor at ") == std::string::npos)
-                static_cast<std::vector<std::string>*>(context)->push_back(text);
-        },
-        &lines);
+    testsupport::MilestoneLines lines({" cursor at "});
     Press(menutest::kButtonDown);  // the lens entry
     Press(menutest::kButtonDecide);
     Press(menutest::kButtonDecide);
@@ -166,12 +159,11 @@ TEST_F(StateCameraListTest, EachListOverTheMenuColumnSaysWhenItOpensAndCloses)
     Press(host::pad::kGamepadDpadRight);
     Press(menutest::kButtonDecide);
     Press(menutest::kButtonCancel);
-    System::SetMilestoneListener(nullptr, nullptr);
     const std::vector<std::string> expected = {
         "menu: camera: lens slots opens", "menu: camera: lenses opens",  "menu: camera: lenses closes",
         "menu: camera: lenses opens",     "menu: camera: lenses closes", "menu: camera: lens slots closes",
         "menu: camera: camera enhancement opens", "menu: camera: camera enhancement closes"};
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines.Take(), expected);
     EXPECT_EQ(state->GetSubPage(), StateCameraList::kMenuColumn);
 }
 
