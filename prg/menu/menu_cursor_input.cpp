@@ -3,6 +3,9 @@
 // decided and cancelled events.
 #include "menu/menu_base.h"
 
+#include "menu/menu_state_names.h"
+#include "system/milestone_report.h"
+
 namespace Menu {
 
 int32_t MenuBase::ClampOrWrap(int32_t value, int32_t min, int32_t max, bool wrap, bool& wrapped)
@@ -153,6 +156,11 @@ void MenuBase::Update()
     const int32_t oy = m_cursor.y;
     ProcessInput();
     SyncSelection(ox, oy);
+    // A script that walks a menu sees where each move left the cursor: a
+    // row that takes no decide, or a page that opens nothing, is otherwise
+    // silent.
+    if (m_cursor.changed)
+        System::ReportMilestone("menu: %s cursor at %d, %d", GetMenuListName(m_menuId), m_cursor.x, m_cursor.y);
     OnCursorEvent();
 }
 

@@ -5,6 +5,7 @@
 #include "layout/pause/layout_pause.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -38,6 +39,19 @@ constexpr int32_t kPauseFadeFrames = 7;
 constexpr int32_t kPauseFadeLayer = 12;
 constexpr float kCommonTextCloseSpeed = 2.0f;
 constexpr int32_t kPauseNoSavePoint = -1;
+
+// The question of a message step, as the milestone lines name it.
+const char* PauseQuestionName(int32_t step)
+{
+    switch (step) {
+    case kPauseStepRetry:
+        return "retry";
+    case kPauseStepMissionSelect:
+        return "mission select";
+    default:
+        return "title";
+    }
+}
 
 void PauseFadeToBlack()
 {
@@ -172,7 +186,12 @@ void StatePauseMenu::Update()
     }
     if (Layout::IsCommonWindowOpen())
         return;
-    if (!Layout::GetCommonWindowResultFlag()) {
+    const bool yes = Layout::GetCommonWindowResultFlag();
+    // A "no" leaves the menu as it was: only this line tells a script that
+    // the question was asked and answered.
+    System::ReportMilestone("menu: pause: %s question closes, answered %s", PauseQuestionName(m_messageStep),
+                            yes ? "yes" : "no");
+    if (!yes) {
         m_messageStep = kPauseStepNone;
         return;
     }
@@ -205,6 +224,7 @@ void StatePauseMenu::Ask(int32_t message, int32_t step)
 {
     Layout::OpenCommonWindow(message, kPauseYesNoOnNo, -1, 0);
     m_messageStep = step;
+    System::ReportMilestone("menu: pause: %s question opens", PauseQuestionName(step));
     GetMenuServices()->PlaySe(kPauseSoundDecide);
 }
 

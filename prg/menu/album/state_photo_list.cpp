@@ -10,6 +10,7 @@
 #include "layout/common/layout_common_window.h"
 #include "menu/menu_services.h"
 #include "system/save/photo_save_data_manager.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -356,6 +357,7 @@ void StatePhotoList::OnBack()
             m_album->CloseDetail();
         m_previousMode = m_mode;
         m_mode = m_mode == kPhotoModeMemoryDetail ? kPhotoModeMemoryList : kPhotoModeAlbumList;
+        System::ReportMilestone("menu: album: photo closes");
         RefreshHelp();
         break;
     case kPhotoModeSortMenu:
@@ -490,6 +492,10 @@ void StatePhotoList::EnterMode(int32_t mode)
 {
     m_previousMode = m_mode;
     m_mode = mode;
+    // A photo's detail is a page of its own to a script, though no state
+    // opens.
+    if (mode == kPhotoModeMemoryDetail || mode == kPhotoModeAlbumDetail)
+        System::ReportMilestone("menu: album: photo opens");
     RefreshHelp();
 }
 

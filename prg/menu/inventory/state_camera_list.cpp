@@ -9,6 +9,8 @@
 #include "layout/message/msg_manager.h"
 #include "menu/inventory/lens_equip_rule.h"
 #include "menu/menu_services.h"
+#include "menu/menu_state_names.h"
+#include "system/milestone_report.h"
 #include "system/platform/platform_services.h"
 
 namespace Menu {
@@ -84,6 +86,20 @@ CameraMenuBase* StateCameraList::SubMenuOf(int32_t tab, int32_t item)
         return item == kColumnParts ? static_cast<CameraMenuBase*>(&m_parts) : &m_film;
     }
     return item == kColumnSecond ? static_cast<CameraMenuBase*>(&m_lensEnhancement) : &m_functions;
+}
+
+void StateCameraList::ChangeSubPage(int32_t subPage)
+{
+    if (subPage == m_subPage)
+        return;
+    // Each list over the menu column opens and closes as a page of its own
+    // (the lens list over the lens slots, which stay open below it): a
+    // script sees a list it entered even where no cursor moves in it.
+    const bool closing = subPage == kMenuColumn || (m_subPage == kLensList && subPage == kLensSlots);
+    const int32_t named = closing ? m_subPage : subPage;
+    System::ReportMilestone("menu: %s %s", GetMenuListName(PageMenu(named)->GetMenuId()),
+                            closing ? "closes" : "opens");
+    m_subPage = subPage;
 }
 
 void StateCameraList::SetHelp()
@@ -217,9 +233,9 @@ void StateCameraList::OnTabChanged(int32_t tab, int32_t row, int32_t item)
 void StateCameraList::OnMenuDecided(int32_t tab, int32_t item)
 {
     if (tab == kCameraEquipTab)
-        m_subPage = item == kColumnSecond ? kLensSlots : (item == kColumnParts ? kParts : kFilm);
+        ChangeSubPage(item == kColumnSecond ? kLensSlots : (item == kColumnParts ? kParts : kFilm));
     else
-        m_subPage = item == kColumnSecond ? kLensEnhancement : kCameraFunctions;
+        ChangeSubPage(item == kColumnSecond ? kLensEnhancement : kCameraFunctions);
     m_pageEntered = true;
     if (m_camera != nullptr)
         m_camera->EnterList();
@@ -261,7 +277,7 @@ void StateCameraList::OnLensSlotDecided(int32_t row)
 {
     if (m_camera != nullptr)
         m_camera->SelectLensSlot(row);
-    m_subPage = kLensList;
+    ChangeSubPage(kLensList);
     m_chosenSlot = ChosenLensSlot(CameraFinder(), row);
     m_pageEntered = true;
     GetMenuServices()->PlaySe(kCameraSoundDecide);
@@ -283,7 +299,7 @@ void StateCameraList::OnLensDecided(int32_t lens)
     if (m_top != nullptr)
         m_top->RefreshLens();
     GetMenuServices()->PlaySe(kCameraSoundDecide);
-    m_subPage = kLensSlots;
+    ChangeSubPage(kLensSlots);
 }
 
 void StateCameraList::OnPartCursorMoved(int32_t index)
@@ -423,7 +439,7 @@ void StateCameraList::OnCancel()
             break;
         }
     }
-    m_subPage = m_subPage == kLensList ? kLensSlots : kMenuColumn;
+    ChangeSubPage(m_subPage == kLensList ? kLensSlots : kMenuColumn);
     SetHelp();
     m_pageEntered = true;
     services->PlaySe(kCameraSoundCancel);

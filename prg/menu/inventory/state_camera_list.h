@@ -77,6 +77,8 @@ private:
     CameraMenuBase* PageMenu(int32_t subPage);
     // The list menu that belongs to a menu column entry (tab, item).
     CameraMenuBase* SubMenuOf(int32_t tab, int32_t item);
+    // Moves to a sub-page, saying which list opened or closed.
+    void ChangeSubPage(int32_t subPage);
     void SetHelp();
     void FinishEnhancement();
     // Opens the question for a function of either camera; false (and the

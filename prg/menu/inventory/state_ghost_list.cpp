@@ -7,6 +7,7 @@
 #include "menu/inventory/inventory_movie.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -132,6 +133,7 @@ void StateGhostList::UpdateInfoView()
             m_list->LeaveInfoView();
         RefreshCaption();
         m_infoView = false;
+        System::ReportMilestone("menu: ghost list: information closes");
         services->PlaySe(kGhostSoundCancel);
     } else if (services->IsActionRepeated(kActionUp)) {
         if (m_list != nullptr && m_list->ScrollInfoUp())
@@ -201,6 +203,8 @@ void StateGhostList::OnDecide()
     if (m_list != nullptr)
         m_list->EnterInfoView();
     m_infoView = true;
+    // The view is a page of its own to a script, though no state opens.
+    System::ReportMilestone("menu: ghost list: information opens");
     RefreshCaption();
     GetMenuServices()->PlaySe(kGhostSoundDecide);
 }

@@ -4,7 +4,14 @@
 // cursor until acknowledged, and grids with an empty dimension.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "menu/menu_ids.h"
+#include "menu/menu_state_names.h"
 #include "prg/menu/menu_screen_fixture.h"
+#include "support/milestone_lines.h"
 #include "support/arena_exhaustion.h"
 
 namespace {
@@ -251,6 +258,56 @@ TEST_F(MenuCursorInputTest, AnEmptyDimensionKeepsTheCursorOnZero)
             EXPECT_FALSE(menu.IsChanged()) << press;
             Step(0);
         }
+    }
+}
+
+// A script walks a menu by its cursor lines: each move that changes the
+// cursor says where it left it, under the list's name; a press the grid
+// refuses, a decide and a cancel say nothing.
+TEST_F(MenuCursorInputTest, EachMoveSaysWhereItLeftTheCursor)
+{
+    testsupport::MilestoneLines lines;
+    GridSpec grid;
+    grid.orientation = Menu::kInsidesAreColumns;
+    grid.wrap = false;
+    grid.list = {InsideSpec{Menu::kInsidePlain, 3, 0, true, {0, 1, 2}},
+                 InsideSpec{Menu::kInsidePlain, 3, 0, true, {0, 1, 2}}};
+    Open(grid);
+    Tap(kDown);
+    Tap(kRight);
+    Tap(kRight);  // no wrap across the columns: refused
+    Tap(kUp);
+    Tap(kUp);  // wraps to the last row
+    Tap(kDecide);
+    menu.SetLocked(false);
+    Tap(kCancel);
+    const std::vector<std::string> expected = {
+        "menu: item list cursor at 0, 1", "menu: item list cursor at 1, 1", "menu: item list cursor at 1, 0",
+        "menu: item list cursor at 1, 2"};
+    EXPECT_EQ(lines.Take(), expected);
+}
+
+// Every list and every state has a name of its own, so that no two menus'
+// lines look alike; an id outside the tables is "unknown".
+TEST(MenuNames, EveryMenuIdAndStateIdHasItsOwnName)
+{
+    struct Table {
+        const char* what;
+        int32_t count;
+        const char* (*name)(int32_t);
+    };
+    for (const Table& table : {Table{"lists", Menu::kMenuIdCount, Menu::GetMenuListName},
+                               Table{"states", Menu::kStateIdCount, Menu::GetMenuStateName}}) {
+        SCOPED_TRACE(table.what);
+        std::set<std::string> seen;
+        for (int32_t id = 0; id < table.count; ++id) {
+            const char* name = table.name(id);
+            ASSERT_NE(name, nullptr) << id;
+            EXPECT_STRNE(name, "unknown") << id;
+            EXPECT_TRUE(seen.insert(name).second) << id << " repeats " << name;
+        }
+        EXPECT_STREQ(table.name(-1), "unknown");
+        EXPECT_STREQ(table.name(table.count), "unknown");
     }
 }
 

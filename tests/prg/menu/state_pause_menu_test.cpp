@@ -13,6 +13,7 @@
 #include "prg/menu/menu_state_rig.h"
 #include "qmgl/scl/animation/animation.h"
 #include "support/layout/menu_screen_layout_builder.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -137,14 +138,16 @@ TEST_F(StatePauseMenuTest, ConfirmedQuestionsEndWithTheirResultsAndFades)
         int32_t message;
         int32_t result;
         bool fades;
+        std::string question;  // as the milestone lines name it
     };
-    const Case cases[] = {{3, 725, StatePauseMenu::kResultRetry, false},
-                          {6, 726, StatePauseMenu::kResultMissionSelect, true},
-                          {4, 727, StatePauseMenu::kResultTitle, true}};
+    const Case cases[] = {{3, 725, StatePauseMenu::kResultRetry, false, "retry"},
+                          {6, 726, StatePauseMenu::kResultMissionSelect, true, "mission select"},
+                          {4, 727, StatePauseMenu::kResultTitle, true, "title"}};
     for (const Case& c : cases) {
         fade->Fade().Reset();
         Open(false);
         MoveTo(c.id);
+        testsupport::MilestoneLines lines({" cursor at "});
         Step(menutest::kButtonDecide);
         EXPECT_EQ(Answer(false), c.message);
         Step();
@@ -160,6 +163,11 @@ TEST_F(StatePauseMenuTest, ConfirmedQuestionsEndWithTheirResultsAndFades)
         if (c.fades) {
             EXPECT_EQ(fade->Fade().drawPriority, 12);
         }
+        // A script sees each question asked and answered, the "no" too.
+        const std::string asked = "menu: pause: " + c.question + " question ";
+        const std::vector<std::string> expected = {asked + "opens", asked + "closes, answered no", asked + "opens",
+                                                   asked + "closes, answered yes"};
+        EXPECT_EQ(lines.Take(), expected);
         EXPECT_TRUE(RunToEnd()) << c.message;
     }
 }

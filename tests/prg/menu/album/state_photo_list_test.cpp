@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "prg/layout/album/album_page_rig.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "support/input/pad_action_probe.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -236,6 +238,7 @@ TEST_F(StatePhotoListTest, TheSortMenuOpensOnTheKeyAndTheSameKeyStillReloadsTheP
 TEST_F(StatePhotoListTest, CancelInADetailReturnsToItsTab)
 {
     Enter(albumtest::AlbumPageParts::Numbered(2), 1);
+    testsupport::MilestoneLines lines({" cursor at "});
     PressAction(40);
     ASSERT_EQ(state->GetMode(), Menu::kPhotoModeMemoryDetail);
     PressAction(41);
@@ -250,6 +253,10 @@ TEST_F(StatePhotoListTest, CancelInADetailReturnsToItsTab)
     EXPECT_EQ(Photo().GetState(), LayoutInventoryPhoto::kIdle);
     PressAction(41);
     EXPECT_EQ(state->GetMode(), Menu::kPhotoModeAlbumList);
+    // A script sees each detail as a page of its own.
+    const std::vector<std::string> expected = {"menu: album: photo opens", "menu: album: photo closes",
+                                               "menu: album: photo opens", "menu: album: photo closes"};
+    EXPECT_EQ(lines.Take(), expected);
 }
 
 TEST_F(StatePhotoListTest, DownFromTheBottomRowOpensTheAlbumInTheSameColumnAndTheTabIsKept)

@@ -17,6 +17,7 @@
 #include "layout/inventory/layout_inventory_camera.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "support/app/achievement_platform_scope.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -135,6 +136,35 @@ TEST_F(StateCameraListTest, TheEquipRuleRunsThroughTheSlotAndLensLists)
         Step();
         Settle();
     }
+}
+
+// A script follows the lists over the menu column by their lines, a list
+// whose cursor never moves too: the lens list opens over the lens slots and
+// closes back onto them, by cancel and by an equipped lens alike.
+TEST_F(StateCameraListTest, EachListOverTheMenuColumnSaysWhenItOpensAndCloses)
+{
+    OwnLenses({3, 5});
+    finder->SetSelectedLensSlot(0);
+    Open();
+    testsupport::MilestoneLines lines({" cursor at "});
+    Press(menutest::kButtonDown);  // the lens entry
+    Press(menutest::kButtonDecide);
+    Press(menutest::kButtonDecide);
+    Press(menutest::kButtonCancel);
+    Press(menutest::kButtonDecide);
+    Step(menutest::kButtonDecide);  // a lens equipped
+    Step();
+    Settle();
+    Press(menutest::kButtonCancel);
+    Press(host::pad::kGamepadDpadRight);
+    Press(menutest::kButtonDecide);
+    Press(menutest::kButtonCancel);
+    const std::vector<std::string> expected = {
+        "menu: camera: lens slots opens", "menu: camera: lenses opens",  "menu: camera: lenses closes",
+        "menu: camera: lenses opens",     "menu: camera: lenses closes", "menu: camera: lens slots closes",
+        "menu: camera: camera enhancement opens", "menu: camera: camera enhancement closes"};
+    EXPECT_EQ(lines.Take(), expected);
+    EXPECT_EQ(state->GetSubPage(), StateCameraList::kMenuColumn);
 }
 
 TEST_F(StateCameraListTest, TheLevelQuestionIsAskedOnlyWhenItCanBePaid)

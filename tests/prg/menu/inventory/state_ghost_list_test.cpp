@@ -17,6 +17,7 @@
 #include "support/layout/ghost_catalogue_scope.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/layout/inventory_layout_builder.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST_F(StateGhostListTest, DecideEntersTheInformationAndCancelLeavesIt)
 {
     GhostDataManager::RegisterEntry(1);
     Open();
+    testsupport::MilestoneLines lines({" cursor at "});
     Press(menutest::kButtonDecide);
     EXPECT_TRUE(state->IsInfoView());
     EXPECT_TRUE(list->IsInfoView());
@@ -134,6 +136,9 @@ TEST_F(StateGhostListTest, DecideEntersTheInformationAndCancelLeavesIt)
     EXPECT_EQ(services.TakeSounds(), std::vector<int32_t>{386});
     Settle();
     EXPECT_EQ(machine.GetCurrentId(), Menu::kStateGhostList) << "the info view's cancel stays on the page";
+    // A script sees the view as a page of its own.
+    EXPECT_EQ(lines.Take(), (std::vector<std::string>{"menu: ghost list: information opens",
+                                                      "menu: ghost list: information closes"}));
 }
 
 TEST_F(StateGhostListTest, TheViewActionNeedsARevealedGhostWithAMovie)
