@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "character/model/model_joints.h"
 #include "effect/character/effect_character_slots.h"
 #include "effect/effect_manager.h"

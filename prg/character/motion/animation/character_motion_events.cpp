@@ -12,10 +12,10 @@
 #include "character/motion/animation/character_animation_object.h"
 #include "character/model/model_joints.h"
 #include "game/battle/attack_hits.h"
-#include "game/camera/camera_manager.h"
+#include "character/camera/camera_services.h"
+#include "character/stage_facts.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
-#include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
@@ -151,7 +151,7 @@ void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t row
 // planes (w > 0 and x/w, y/w in (-1, 1)).
 bool InsideActiveView(const Math::Vector4& point)
 {
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Character::GetActiveCameraView();
     if (view == nullptr)
         return false;
     const Math::Vector4 clip = Math::Vector4Transform(point, view->viewProjection);
@@ -320,7 +320,7 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     const int32_t damage = static_cast<int32_t>(row.GetWindowDamage());
     // A touch flow that holds the touch-mode lock shields the player.
     const bool touchShield =
-        Game::Touchmode::TouchmodeManager::GetInstance()->IsActive() && System::Input::IsTouchModeInputLocked();
+        Character::IsTouchFlowActive() && System::Input::IsTouchModeInputLocked();
     if (targetRemains && !touchShield && !MotionKindExcludesHit(target) && target->hitPoints > 0 && dist < reach + kHitMargin &&
         !noHit) {
         uint32_t flags = rowFlags;
