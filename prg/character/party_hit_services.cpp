@@ -17,4 +17,28 @@ bool StrikePartyAt(const Math::Vector4& point, const EquipmentHit* hit)
     return player || companion;
 }
 
+void AttackPlayerAt(const Math::Vector4& point, uint32_t flags, int32_t damage, float push)
+{
+    if (g_partyHitServices.attackPlayer != nullptr)
+        g_partyHitServices.attackPlayer(point, flags, damage, push);
+}
+
+void AttackCompanionAt(const Math::Vector4& point, uint32_t flags, int32_t damage, float push)
+{
+    if (g_partyHitServices.attackCompanion != nullptr)
+        g_partyHitServices.attackCompanion(point, flags, damage, push);
+}
+
+void SetPlayerPendingWetness(float amount)
+{
+    if (g_partyHitServices.setPlayerWetness != nullptr)
+        g_partyHitServices.setPlayerWetness(amount);
+}
+
+void SetCompanionPendingWetness(float amount)
+{
+    if (g_partyHitServices.setCompanionWetness != nullptr)
+        g_partyHitServices.setCompanionWetness(amount);
+}
+
 }  // namespace Character

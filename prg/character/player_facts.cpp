@@ -5,6 +5,7 @@ namespace {
 
 PlayerFactsQuery g_playerFacts = nullptr;
 PlayerGauge g_playerGauge;
+PlayerActions g_playerActions;
 
 }  // namespace
 
@@ -23,6 +24,26 @@ void AddPlayerGauge1(int32_t amount)
 {
     if (g_playerGauge.add != nullptr)
         g_playerGauge.add(amount);
+}
+
+void SetPlayerActions(const PlayerActions& actions) { g_playerActions = actions; }
+
+void AcceptPlayerDodge()
+{
+    if (g_playerActions.acceptDodge != nullptr)
+        g_playerActions.acceptDodge();
+}
+
+void SetPlayerDodgeHint(bool shown, const Math::Vector4& direction)
+{
+    if (g_playerActions.setDodgeHint != nullptr)
+        g_playerActions.setDodgeHint(shown, direction);
+}
+
+void LowerPlayerFinder()
+{
+    if (g_playerActions.lowerFinder != nullptr)
+        g_playerActions.lowerFinder();
 }
 
 }  // namespace Character

@@ -58,6 +58,22 @@ void InstallPartyHits()
     Character::PartyHitServices services;
     services.strikePlayer = &StrikePlayer;
     services.strikeCompanion = &StrikeCompanion;
+    services.attackPlayer = [](const Math::Vector4& point, uint32_t flags, int32_t damage, float push) {
+        if (Player::PlayerObject* player = Player::GetPlayerObject())
+            ApplyAttackOnPlayer(player, point, flags, damage, push);
+    };
+    services.attackCompanion = [](const Math::Vector4& point, uint32_t flags, int32_t damage, float push) {
+        if (Buddy::BuddyWork* companion = Buddy::GetBuddyWork())
+            ApplyAttackOnCompanion(companion, point, flags, damage, push);
+    };
+    services.setPlayerWetness = [](float amount) {
+        if (Player::PlayerObject* player = Player::GetPlayerObject())
+            player->SetPendingWetness(amount);
+    };
+    services.setCompanionWetness = [](float amount) {
+        if (Buddy::BuddyWork* companion = Buddy::GetBuddyWork())
+            companion->pendingWetness = amount;
+    };
     Character::SetPartyHitServices(services);
 }
 

@@ -53,6 +53,9 @@ bool PlayerFactsOf(const Character::CharacterObject* character, Character::Playe
     out->characterKind = player->GetCharacterKind();
     out->controlMode = player->GetControlMode();
     out->finderRaised = player->IsFinderRaised();
+    out->finderCharged = player->IsFinderCharged();
+    out->downMotion =
+        player->IsInDownFinderMotion() || player->IsInDownMotionOfSetA() || player->IsInDownMotionOfSetB();
     out->lookState = player->IsLookStateSet();
     out->cameraFollow = player->IsCameraFollowSet();
     out->moveStick = player->actWork.moveStick;
@@ -62,6 +65,9 @@ bool PlayerFactsOf(const Character::CharacterObject* character, Character::Playe
     out->overrideLevel = player->overrideLevel;
     for (int32_t i = 0; i < 3; ++i)
         out->conditionLevels[i] = player->conditionLevels[i];
+    out->wetLevel = player->GetWetLevel();
+    out->dodgeFlag = player->dodgeFlag;
+    out->dodgeAccepted = player->dodgeAccepted;
     return true;
 }
 
@@ -82,6 +88,24 @@ void InstallCharacterViews()
             player->AddHudGauge1(amount);
     };
     Character::SetPlayerGauge(gauge);
+    Character::PlayerActions actions;
+    actions.acceptDodge = [] {
+        if (PlayerObject* player = GetPlayerObject())
+            player->dodgeAccepted = 1;
+    };
+    actions.setDodgeHint = [](bool shown, const Math::Vector4& direction) {
+        PlayerObject* player = GetPlayerObject();
+        if (player == nullptr)
+            return;
+        player->dodgeHintShown = shown ? 1 : 0;
+        if (shown)
+            player->dodgeHintDirection = direction;
+    };
+    actions.lowerFinder = [] {
+        if (PlayerObject* player = GetPlayerObject())
+            player->LowerFinder();
+    };
+    Character::SetPlayerActions(actions);
 }
 
 // The wetness factor of damage and gauge gains. Taken in double: the float
