@@ -6,8 +6,10 @@
 #include "act/ante_mortem/ante_mortem_behavior.h"
 #include "act/buddy/buddy_behavior.h"
 #include "act/player/player_behavior.h"
+#include "act/sensor_pass.h"
 #include "act/sleep/sleep_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
+#include "character/act/behavior_pass_services.h"
 #include "character/character_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -84,6 +86,14 @@ bool AskGroupAHook(GroupARow row, int32_t type, Character::CharacterObject* char
 
 }  // namespace
 
+void InstallBehaviorPassServices()
+{
+    Character::BehaviorPassServices services;
+    services.updateSensorKeys = &Act::UpdateSensorKeys;
+    services.updateGroupCounts = &UpdateGroupCounts;
+    Character::SetBehaviorPassServices(services);
+}
+
 bool CreateBehaviorWith(BehaviorBuilder builder, Character::CharacterObject* character)
 {
     if (builder == nullptr || character == nullptr)
@@ -103,6 +113,7 @@ bool CreateBehaviorWith(BehaviorBuilder builder, Character::CharacterObject* cha
         return false;
     }
     character->InstallBehavior(behavior, allocator);
+    InstallBehaviorPassServices();
     return true;
 }
 
@@ -148,7 +159,11 @@ bool CreateBehaviorGroupA(int32_t type, Character::CharacterObject* character)
     return false;
 }
 
-void RegisterCreateBehaviorDispatcher() { Character::SetCreateBehaviorDispatcher(&CreateBehaviorForType); }
+void RegisterCreateBehaviorDispatcher()
+{
+    Character::SetCreateBehaviorDispatcher(&CreateBehaviorForType);
+    InstallBehaviorPassServices();
+}
 
 void RemoveCreateBehaviorDispatcher() { Character::SetCreateBehaviorDispatcher(nullptr); }
 

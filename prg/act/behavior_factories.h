@@ -58,7 +58,14 @@ bool CreateBehaviorGroupD(int32_t type, Character::CharacterObject* character);
 bool CreateBehaviorGroupE(int32_t type, Character::CharacterObject* character);
 bool CreateBehaviorGroupF(int32_t type, Character::CharacterObject* character);
 
-// Makes CreateBehaviorForType the characters' create-behaviour dispatcher.
+// The trees' sensor and group passes as the characters' behaviour pass
+// services (Character::BehaviorPassServices), which every behaviour built
+// here decides on: CreateBehaviorWith and the dispatcher's registration
+// install them; rigs that hand characters behaviours of their own call it.
+void InstallBehaviorPassServices();
+
+// Makes CreateBehaviorForType the characters' create-behaviour dispatcher
+// (and installs the pass services).
 void RegisterCreateBehaviorDispatcher();
 // Leaves the characters without a dispatcher again (the shutdown's undo of
 // the registration).

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 #define QM_ACT_CHECKED_LEAF(NAME)                                         \
     class NAME final : public ::Act::behavior_macro_detail::action_node { \

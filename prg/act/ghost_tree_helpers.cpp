@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "qmgl/core/math/random_index.h"

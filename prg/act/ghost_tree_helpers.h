@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace Character {
 class CharacterObject;

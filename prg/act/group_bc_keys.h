@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 
 namespace CharacterAct::KeysBC {
 inline const Act::BlackboardKey<float>& AngleToNearestEnemy = Act::Keys::NearestEnemyAngle;                // 0x521B34D9

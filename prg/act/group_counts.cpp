@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
-#include "act/blackboard.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "act/sensing_geometry.h"
 #include "act/sensor_pass.h"
 #include "character/character_manager.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "act/blackboard.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "act/sensing_geometry.h"
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"

@@ -1,6 +1,6 @@
 #include "act/tree_context.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_behavior.h"
 #include "qmx/io/virtual_pad.h"
 #include "system/input/input.h"

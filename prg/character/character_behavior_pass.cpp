@@ -1,9 +1,9 @@
 // The behaviour pass: sense, order by target distance, decide and move.
 #include <algorithm>
 
-#include "act/blackboard_keys.h"
-#include "act/sensor_pass.h"
 #include "character/act/act_behavior.h"
+#include "character/act/behavior_pass_services.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"
@@ -104,7 +104,7 @@ void CharacterManager::UpdateBehaviors(CharacterIteration& walk, float dt)
             continue;
         if (c->GetActLink().holding != 0)
             c->GetActLink().Follow();
-        Act::UpdateSensorKeys(c->blackboard, c);
+        SenseForBehavior(c->blackboard, c);
         if (!list.Push(c))
             break;
         counted += CharacterObject::IsCountedTowardsPlayer(c) ? 1 : 0;
@@ -115,7 +115,7 @@ void CharacterManager::UpdateBehaviors(CharacterIteration& walk, float dt)
     }
     if (list.size() > 1)
         std::sort(list.begin(), list.end(), CompareTargetDistance);
-    CharacterAct::UpdateGroupCounts(list.begin(), list.end());
+    CountBehaviorGroups(list.begin(), list.end());
     for (CharacterObject* c : list) {
         if (CharacterObject::IsCountedTowardsPlayer(c))
             --counted;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "character/character_effect_services.h"
 #include "character/character_manager.h"
-#include "effect/effect_manager.h"
 
 namespace Character {
 namespace {
@@ -59,7 +59,7 @@ CharacterEffectList::~CharacterEffectList()
 CharacterEffectList::Entry* CharacterEffectList::Append(int32_t slot, const Entry& entry)
 {
     Entry started = entry;
-    started.handle = Effect::Manager::GetInstance()->CreateEffect(slot, this, static_cast<int32_t>(entry.number),
+    started.handle = CreateCharacterEffect(slot, this, static_cast<int32_t>(entry.number),
                                                                    m_effectSet, 0);
     m_entries.push_back(started);
     return &m_entries.back();
@@ -162,7 +162,7 @@ void CharacterEffectList::StartNamed(const void* attachTarget, const char* name,
         entry.endMode = kEndOffMotions;
         entry.motions[0] = motionId;
     }
-    entry.handle = Effect::Manager::GetInstance()->CreateEffectByFileName(attachTarget, entry.name, kind,
+    entry.handle = CreateCharacterEffectByFileName(attachTarget, entry.name, kind,
                                                                           m_effectSet, m_namedFlag, m_namedParameter);
     m_entries.push_back(entry);
 }
@@ -176,7 +176,7 @@ int32_t CharacterEffectList::AddModelEffect(const void* request, const char* nam
     entry.endMode = kEndNever;
     CopyEntryName(entry.name, name);
     // The manager gets the whole name (model records hold up to 64 bytes).
-    entry.handle = Effect::Manager::GetInstance()->CreateEffectByFileName(request, name, NamedKind(name),
+    entry.handle = CreateCharacterEffectByFileName(request, name, NamedKind(name),
                                                                           m_effectSet, m_namedFlag, m_namedParameter);
     m_entries.push_back(entry);
     return entry.handle;
@@ -186,7 +186,7 @@ void CharacterEffectList::StopAndRemove(size_t index)
 {
     Entry& entry = m_entries[index];
     if (entry.handle != -1) {
-        Effect::Manager::GetInstance()->StopEffect(entry.handle, kStopAtDefaultFade);
+        StopCharacterEffect(entry.handle, kStopAtDefaultFade);
         entry.handle = -1;
     }
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
@@ -218,10 +218,9 @@ void CharacterEffectList::DestroyAll()
 {
     if (m_entries.empty())
         return;
-    Effect::Manager* manager = Effect::Manager::GetInstance();
     for (Entry& entry : m_entries) {
         if (entry.handle != -1) {
-            manager->DestroyEffect(entry.handle);
+            DestroyCharacterEffect(entry.handle);
             entry.handle = -1;
         }
     }
@@ -230,10 +229,9 @@ void CharacterEffectList::DestroyAll()
 
 void CharacterEffectList::SetAllVisible(bool visible)
 {
-    Effect::Manager* manager = Effect::Manager::GetInstance();
     for (const Entry& entry : m_entries)
         if (entry.handle != -1)
-            manager->SetEffectVisible(entry.handle, visible);
+            SetCharacterEffectVisible(entry.handle, visible);
 }
 
 bool CharacterEffectList::EndsAt(const Entry& entry, int32_t motion, float frame)
@@ -273,11 +271,10 @@ void CharacterEffectList::UpdateAt(int32_t motion, float frame)
 {
     if (m_entries.empty())
         return;
-    Effect::Manager* manager = Effect::Manager::GetInstance();
     for (size_t i = 0; i < m_entries.size();) {
         const Entry& entry = m_entries[i];
         const bool ends = EndsAt(entry, motion, frame);
-        if (entry.handle != -1 && !ends && !manager->IsEffectFinished(entry.handle)) {
+        if (entry.handle != -1 && !ends && !IsCharacterEffectFinished(entry.handle)) {
             ++i;
             continue;
         }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_link.h"
 #include "character/character_effect_list.h"
 #include "character/character_events.h"
@@ -33,7 +33,7 @@
 #include "character/motion/motion_objects.h"
 #include "character/collision/move_state.h"
 #include "character/collision/wall_hit_handler.h"
-#include "game/finder/target_set/target_set.h"
+#include "character/target_set/target_set.h"
 #include "game/environment/area_states.h"
 #include "game/environment/light/light_area_blend.h"
 #include "game/environment/light/local_light.h"
@@ -64,15 +64,10 @@ namespace Animation {
 class IkRig;
 }
 
-namespace Item {
-class ItemObject;
-}
-
 namespace Character {
 
 class ActBehaviorBase;
 class CharacterObject;
-struct EquipmentHit;
 
 // The object that runs a kind of character's own update and drawing (the
 // player object, the companion's work); the character owns it. The base
@@ -322,12 +317,6 @@ public:
     // surface with attribute 0x80, else 1 with 0x4000000, else 0 (also
     // while the record is not valid).
     static int32_t GetWaterState(const CharacterObject* character);
-    // Route walks (character/navigation/route_walks.cpp): true while still
-    // on the way, false once stopped; restart on a walk's first call. To the
-    // home position and around within the home leash, or to the blackboard's
-    // move target.
-    static bool NavigateToTarget(CharacterObject* character, bool restart, float heightOffset);
-    static bool NavigateToMoveTarget(CharacterObject* character, bool restart);
     // The world matrix with the x and z of model joint 12 (the height and w
     // of the world position stay).
     static Math::Matrix44 GetBodyMatrix(const CharacterObject* character);
@@ -351,24 +340,6 @@ public:
     // bit / 32, bit bit % 32 of its attribute words); false without them.
     static bool HasMotionAttribute(const CharacterObject* character, int32_t bit);
     static bool HasMotionAttributeOf(const Animation::MotionRecord& record, int32_t bit);
-
-    // Props the character holds (character/equipment/character_equipment.h).
-    // EquipAt makes the prop when the character has none (nothing when that
-    // fails) and equips it at the joint, placed by the position and the
-    // angles (radians), when its work is a held prop; EquipAtPosition with
-    // no rotation. Unequip does nothing for an absent prop.
-    static void EquipAt(CharacterObject* character, int32_t equipId, int32_t joint, const Math::Vector4& position,
-                        const Math::Vector4& angles);
-    static void EquipAtPosition(CharacterObject* character, int32_t equipId, int32_t joint,
-                                const Math::Vector4& position);
-    static void UnequipObject(CharacterObject* character, int32_t equipId);
-    // The prop exists and its fade weight is above 0.
-    static bool IsEquipmentVisible(const CharacterObject* character, int32_t equipId);
-    // The prop's position, or the character's own without one.
-    static Math::Vector4 GetEquipmentPosition(const CharacterObject* character, int32_t equipId);
-    // The projectile hit test of `object`; on a hit the object's type id
-    // goes into the character's HitObjectType key (when a character is given).
-    static bool TestEquipmentHit(CharacterObject* character, const Item::ItemObject* object, const EquipmentHit* hit);
 
     // Sneak mode against the guest character (0 wander, 1 watch, 2
     // combat, 3 stunned, 4 stand): each mode is entered by requesting its

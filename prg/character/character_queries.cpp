@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "character/motion/animation/animation_object.h"

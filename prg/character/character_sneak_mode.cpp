@@ -2,10 +2,11 @@
 // gauge while she is seen.
 #include <cmath>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "game/player/player_object.h"
+#include "character/party_members.h"
+#include "character/player_facts.h"
 #include "qmx/math/random.h"
 
 namespace Character {
@@ -47,10 +48,11 @@ constexpr float kRadiansToDegrees = 57.29578f;
 constexpr int32_t kSneakBodyJoint = 2;
 constexpr int32_t kSneakForwardJoint = 1;
 
-Game::Player::PlayerObject* SneakGuestPlayer()
+// The player object plays the guest.
+bool SneakGuestPlays()
 {
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    return player != nullptr && player->GetCharacterKind() == kGuestKind ? player : nullptr;
+    PlayerFacts facts;
+    return GetPlayerFacts(GetPlayerObjectCharacter(), &facts) && facts.characterKind == kGuestKind;
 }
 
 void RequestSneakAct(CharacterObject* c, int32_t act, const Math::Vector4* target)
@@ -92,11 +94,11 @@ void EnterSneakMode(CharacterObject* c, int32_t mode)
     c->combatTime = 0.0f;
 }
 
-void DrainGuestGauge(Game::Player::PlayerObject* player, float f, float perStep)
+void DrainGuestGauge(float f, float perStep)
 {
     const int32_t amount = static_cast<int32_t>(f * perStep);
     if (amount != 0)
-        player->AddHudGauge1(amount);
+        AddPlayerGauge1(amount);
 }
 
 Math::Vector4 SneakJointRow(const CharacterObject& c, int32_t joint, int32_t row)
@@ -184,8 +186,7 @@ void CharacterObject::UpdateSneakMode(CharacterObject* c, float dt)
     else if (c->GetWorldMatrix().r[3].y <= kLostHeight)
         c->flags |= kCharacterFlagVanished;
 
-    Game::Player::PlayerObject* player = SneakGuestPlayer();
-    if (player == nullptr)
+    if (!SneakGuestPlays())
         return;
     const Act::Blackboard& bb = c->blackboard;
     const float d = bb.FindFloat(Keys::PlayerDistance);
@@ -195,8 +196,8 @@ void CharacterObject::UpdateSneakMode(CharacterObject* c, float dt)
     switch (c->sneakMode) {
     case kSneakWander:
         if (!occluded && d < kSeenDistance)
-            DrainGuestGauge(player, f, angle < kFrontAngle ? kDrainFront : kDrainBehind);
-        if (d < kCombatDistance && player->GetHudGauge1() < 1) {
+            DrainGuestGauge(f, angle < kFrontAngle ? kDrainFront : kDrainBehind);
+        if (d < kCombatDistance && GetPlayerGauge1() < 1) {
             EnterSneakMode(c, kSneakCombat);
             return;
         }
@@ -214,9 +215,9 @@ void CharacterObject::UpdateSneakMode(CharacterObject* c, float dt)
             if (d >= kSeenDistance)
                 perStep = kDrainFar;
             if (d < kCombatDistance)
-                DrainGuestGauge(player, f, perStep);
+                DrainGuestGauge(f, perStep);
         }
-        if (d < kCombatDistance && (player->GetHudGauge1() < 1 || d < kCloseDistance)) {
+        if (d < kCombatDistance && (GetPlayerGauge1() < 1 || d < kCloseDistance)) {
             EnterSneakMode(c, kSneakCombat);
             return;
         }
@@ -228,7 +229,7 @@ void CharacterObject::UpdateSneakMode(CharacterObject* c, float dt)
         WalkToWatchedPoint(c);
         return;
     case kSneakCombat:
-        DrainGuestGauge(player, f, kDrainCombat);
+        DrainGuestGauge(f, kDrainCombat);
         return;
     case kSneakStunned:
         if (c->slowTimer > 0.0f || c->stopTimer > 0.0f || c->stopOverride > 0.0f)

@@ -7,15 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
 #include "character/control/character_step_services.h"
 #include "character/simple_character_work.h"
 #include "system/singleton_ptr.h"
-#include "game/route_search/area_lookup.h"
-#include "game/story/story_manager.h"
 #include "character/motion/pose/auxiliary_joints.h"
 #include "character/motion/character_motion_object.h"
 #include "character/motion/pose/head_look.h"
@@ -26,11 +24,11 @@
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
 #include "character/character_types.h"
-#include "game/buddy/buddy_character.h"
-#include "game/camera/camera_manager.h"
-#include "game/player/player_object.h"
-#include "game/touch/touchmode_manager.h"
-#include "game/environment/wind_area_manager.h"
+#include "character/area_wind.h"
+#include "character/camera/camera_services.h"
+#include "character/stage_facts.h"
+#include "character/party_members.h"
+#include "character/player_facts.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
@@ -125,7 +123,7 @@ void LookAtThePlayer(CharacterObject& character)
         return;
     }
     if (character.GetActLink().holding != 0) {
-        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+        const qmgl::CCamera* view = Character::GetActiveCameraView();
         if (view == nullptr)
             character.lookAt.ClearTarget(0, 0);
         else
@@ -215,14 +213,14 @@ bool RiseRunning(const System::FadeTimer& fade)
 
 bool CameraNearTestApplies(const CharacterObject& character)
 {
-    const int32_t mode = Game::Camera::CameraManager::GetCurrentMode();
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    if (mode == kCameraModeFinder && player != nullptr && player->GetCharacterKind() == kGuestCharacterKind)
+    const int32_t mode = Character::GetCameraMode();
+    Character::PlayerFacts player;
+    if (mode == kCameraModeFinder && Character::GetPlayerFacts(Character::GetPlayerObjectCharacter(), &player) &&
+        player.characterKind == kGuestCharacterKind)
         return true;
     if (mode == kCameraModeCloseA || mode == kCameraModeCloseB)
         return true;
-    const Game::Touchmode::TouchmodeManager* touch = Game::Touchmode::TouchmodeManager::GetInstance();
-    return &character == Game::Buddy::GetBuddyCharacter() && touch != nullptr && touch->IsActive();
+    return &character == Character::GetCompanionCharacter() && Character::IsTouchFlowActive();
 }
 
 void FadeNearTheCamera(CharacterObject& character)
@@ -242,7 +240,7 @@ void FadeNearTheCamera(CharacterObject& character)
         return;
     }
     if (CameraNearTestApplies(character)) {
-        const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+        const qmgl::CCamera* view = Character::GetActiveCameraView();
         if (view == nullptr)
             return;
         Math::Vector4 low;
@@ -519,7 +517,7 @@ void BlowOnModel(const CharacterObject& character, void* model, const void* oper
     qmgl::CWind* wind = nullptr;
     qmgl::S_TREE_SWAY_PARAMS* sway = nullptr;
     ops->getWind(static_cast<qmgl::CModelObject*>(model), &wind, &sway);
-    Game::WindArea::ApplyWindToModel(character.windAreaBlend, wind, sway);
+    Character::ApplyAreaWind(character.windAreaBlend, wind, sway);
 }
 
 // The sub-steps of one step: the main animation object cuts the step where
@@ -583,9 +581,9 @@ void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& conte
 // The room the character stands in, while the story's route graph exists.
 void UpdateRoom(CharacterObject& character)
 {
-    Game::Story::StoryManager* story = System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek();
-    if (story != nullptr)
-        character.currentRoom = story->GetRouteGraph()->FindArea(character.GetWorldMatrix().r[3], nullptr, false);
+    Game::RouteSearch::RouteNode* room = nullptr;
+    if (Character::FindRouteArea(character.GetWorldMatrix().r[3], &room))
+        character.currentRoom = room;
 }
 
 // The number of the model the shape (facial) motion plays on: its name up

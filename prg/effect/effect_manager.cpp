@@ -1,5 +1,6 @@
 #include "effect/effect_manager.h"
 
+#include "character/character_effect_services.h"
 #include "system/singleton_ptr.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_service_hookup.h"
@@ -14,6 +15,30 @@ uint32_t Advance(uint32_t handle)
 {
     const uint32_t next = handle + 1;
     return next >= 0xFFFFFFFEu ? 0 : next;
+}
+
+// The characters reach the manager through their own services; each call
+// goes to the instance of the time (a manager made again after shutdown
+// serves them as the first did).
+void InstallCharacterEffectServices()
+{
+    Character::CharacterEffectServices services;
+    services.createEffect = [](int32_t slot, const void* attach, int32_t kind, int32_t set, int32_t effectIndex) {
+        return Manager::GetInstance()->CreateEffect(slot, attach, kind, set, effectIndex);
+    };
+    services.createEffectByFileName = [](const void* attach, const char* name, int32_t kind, int32_t set,
+                                         uint8_t flag, int32_t id) {
+        return Manager::GetInstance()->CreateEffectByFileName(attach, name, kind, set, flag, id);
+    };
+    services.stopEffect = [](int32_t handle, float time) { Manager::GetInstance()->StopEffect(handle, time); };
+    services.destroyEffect = [](int32_t handle) { Manager::GetInstance()->DestroyEffect(handle); };
+    services.setEffectVisible = [](int32_t handle, bool visible) {
+        Manager::GetInstance()->SetEffectVisible(handle, visible);
+    };
+    services.isEffectFinished = [](int32_t handle) { return Manager::GetInstance()->IsEffectFinished(handle); };
+    services.startFootstepEffect = &StartFootstepEffect;
+    services.startFallEffect = &StartFallEffect;
+    Character::SetCharacterEffectServices(services);
 }
 
 }  // namespace
@@ -48,6 +73,7 @@ Manager* Manager::GetInstance()
 Manager::Manager()
 {
     InstallEffectServices();
+    InstallCharacterEffectServices();
     for (int32_t kind = 0; kind < kCreatorCount; ++kind)
         m_creators[kind] = GetDefaultCreator(kind);
 }

@@ -11,6 +11,7 @@
 #include "system/typed_event_handler.h"
 #include "item/item_model_install.h"
 #include "item/item_object.h"
+#include "item/put/put_item.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -166,6 +167,7 @@ bool CreateItemManager()
         return false;
     g_itemManager = ::new (memory) ItemManager();
     g_itemManagerAllocator = arena;
+    PutItem::InstallCharacterPut();
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"

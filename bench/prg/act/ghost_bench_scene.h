@@ -21,8 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include "act/behavior_factories.h"
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/sensor_pass.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"

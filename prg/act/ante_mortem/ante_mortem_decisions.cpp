@@ -1,7 +1,7 @@
 // The ante-mortem behaviour's macro translation and debug pad control.
 #include "act/ante_mortem/ante_mortem_names.h"
 #include "act/ante_mortem/ante_mortem_nodes.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 
 namespace CharacterAct::ANTE_MORTEM_ComBehavior {
 namespace {

@@ -4,7 +4,7 @@
 // motion has ended.
 #include "act/ante_mortem/ante_mortem_names.h"
 #include "act/ante_mortem/ante_mortem_nodes.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace CharacterAct::BUDDY_ComBehavior {
 

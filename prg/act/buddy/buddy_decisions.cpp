@@ -3,7 +3,7 @@
 // transitions out of finished acts, the escape route and door mode.
 #include <initializer_list>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/buddy/buddy_com_nodes.h"
 #include "act/buddy/buddy_decision_steps.h"
 #include "act/buddy/buddy_names.h"

@@ -2,7 +2,7 @@
 // start-up leaf.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/buddy/buddy_com_nodes.h"
 #include "act/buddy/buddy_decision_steps.h"
 #include "act/buddy/buddy_names.h"

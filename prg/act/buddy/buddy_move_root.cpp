@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/buddy/buddy_com_nodes.h"
 #include "act/buddy/buddy_move_steps.h"
 #include "act/buddy/buddy_names.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/buddy/buddy_decision_steps.h"
 #include "act/buddy/buddy_move_steps.h"
 #include "act/buddy/buddy_names.h"

@@ -1,9 +1,10 @@
 // The companion's route moves and the scripted acts story events request.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/buddy/buddy_move_steps.h"
 #include "act/buddy/buddy_names.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "qmgl/core/math/random_index.h"
@@ -25,7 +26,7 @@ constexpr int32_t kEventDefence = 100;
 
 bool FollowRoute(const BuddyMoveRun& run, bool searchNow)
 {
-    return Character::CharacterObject::NavigateToMoveTarget(run.context.character, searchNow);
+    return Character::NavigateToMoveTarget(run.context.character, searchNow);
 }
 
 bool SearchAgain(const BuddyMoveRun& run, float interval)

@@ -1,6 +1,6 @@
 // The state rows TORIKO's and TORIKO_EX's movement roots run alike
 // (toriko_move_frame.h).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_move_frame.h"
 #include "act/group_b/toriko_shared_names.h"
 #include "act/group_bc_keys.h"

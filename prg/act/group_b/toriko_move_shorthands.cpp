@@ -1,7 +1,7 @@
 // The shorthands of TORIKO's and TORIKO_EX's movement roots
 // (toriko_move_frame.h).
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko/toriko_behavior.h"
 #include "act/group_b/toriko_move_frame.h"

@@ -1,7 +1,7 @@
 #include "act/group_b/toriko_node_steps.h"
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_shared_names.h"
 #include "act/group_bc_keys.h"
 #include "act/tree_context.h"

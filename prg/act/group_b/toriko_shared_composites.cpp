@@ -1,6 +1,6 @@
 // The composites TORIKO and TORIKO_EX share: the gates after a state and
 // around a target, and the shot reaction, for each kind.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_shared_nodes.h"
 
 namespace CharacterAct::TorikoNodes {

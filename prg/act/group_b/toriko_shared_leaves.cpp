@@ -1,6 +1,6 @@
 // The decision leaves TORIKO and TORIKO_EX share: their checks and requests,
 // through the bodies of toriko_node_steps.h, for each kind.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_shared_nodes.h"
 #include "act/group_bc_keys.h"
 

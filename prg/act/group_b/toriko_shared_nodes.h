@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "act/behavior_leaf_macros.h"
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_b/toriko_kind.h"
 #include "act/group_b/toriko_node_steps.h"
 

@@ -6,7 +6,7 @@
 // ground point around the target and fades it back in with the next act.
 #include "act/group_d/doll_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/doll_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"

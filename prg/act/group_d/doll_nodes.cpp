@@ -2,7 +2,7 @@
 // when the target is far above or below, seizes a down target within 280,
 // approaches from 280, seizes a standing target within 280, and otherwise
 // stands; any hit leads to its dying act.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/doll_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/act/act_link.h"

@@ -1,6 +1,6 @@
 #include "act/group_d/group_d_node_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_d/group_d_keys.h"
 #include "qmx/math/random.h"

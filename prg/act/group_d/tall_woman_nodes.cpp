@@ -3,7 +3,7 @@
 // the target is behind her, approaches or stands between 350 and 650,
 // strikes or seizes between 190 and 350, and warps away when closer. A
 // small hit only swallows the decision; a strong one has its own act.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/tall_woman_behavior.h"

@@ -1,7 +1,7 @@
 // CRASH_MAN's start, its act macros and its pad control.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/crash_man_nodes.h"
 #include "act/group_e/group_e_keys.h"
 #include "qmx/math/random.h"

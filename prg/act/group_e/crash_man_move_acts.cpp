@@ -2,7 +2,7 @@
 // changed, or a closing motion just ended) and on the steps after.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/crash_man_move_acts.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"

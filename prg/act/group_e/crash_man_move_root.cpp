@@ -2,7 +2,7 @@
 // release, leaving the previous act and the closing motions between acts.
 #include "act/group_e/crash_man_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/crash_man_move_acts.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/character_manager.h"

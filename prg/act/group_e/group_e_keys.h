@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 
 namespace CharacterAct::KeysE {
 

@@ -1,7 +1,8 @@
 #include "act/group_e/group_e_move_terms.h"
+#include "act/route_walks.h"
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/story_actor/story_actor_steps.h"
@@ -202,7 +203,7 @@ void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMoti
         StandardSetup(step, kFaceMovePoint);
         step.context.moveState->SetTargetPoint(bb.FindVector(KeysE::kHomePosition));
         Play(step, walkMotion);
-        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        Character::NavigateToTarget(&c, true, 0.0f);
         return;
     }
     if (bb.FindBool(KeysE::kShown)) {
@@ -220,7 +221,7 @@ void RunWanderingWalk(const MoveStep& step, int32_t walkMotion, int32_t warpMoti
             Play(step, walkMotion);
             restart = true;
         }
-        if (Character::CharacterObject::NavigateToTarget(&c, restart, 0.0f))
+        if (Character::NavigateToTarget(&c, restart, 0.0f))
             return;
         StandardSpeeds(step);
         Force(step, warpMotion);

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 
 namespace CharacterAct::KeysF {
 inline const Act::BlackboardKey<int32_t>& BehaviorMode = Act::Keys::ModeIndex;                           // 0xDBAE942C

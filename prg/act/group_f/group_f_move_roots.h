@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 #define GROUP_F_MOVE_ROOT(KIND)                                                  \
     namespace CharacterAct::KIND##_MoveBehavior {                                \

@@ -12,7 +12,7 @@
 // Thread rules: update thread only.
 #pragma once
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_f/group_f_names.h"
 #include "act/story_actor/story_actor_builder.h"
 

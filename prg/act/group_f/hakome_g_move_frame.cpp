@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_height.h"

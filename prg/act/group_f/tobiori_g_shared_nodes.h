@@ -6,7 +6,7 @@
 // Thread rules: update thread only, inside the behaviour pass.
 #pragma once
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_f/shared/group_f_shared_nodes.h"
 
 namespace CharacterAct::TOBIORI_G_ComBehavior {

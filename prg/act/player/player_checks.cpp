@@ -1,6 +1,6 @@
 // The Check rules of the player's act checkers: each takes a range of the
 // requested act; the grapple checker also drives the grasp voice.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_context.h"
 #include "act/player/player_names.h"

@@ -1,7 +1,7 @@
 // PLAYER_MAIN_ActCheckCrawl: crawling forward and backward under low
 // passages, turning about, getting up and the Finder while crawling. The
 // stick's yaw is yaw(CameraMoveDir, Facing), taken after a latch.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"

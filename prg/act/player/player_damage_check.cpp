@@ -4,7 +4,7 @@
 // a grapple when a ghost has seized the player.
 #include <initializer_list>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"

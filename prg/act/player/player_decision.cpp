@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_context.h"
 #include "act/player/player_names.h"

@@ -1,7 +1,7 @@
 // The checkers of a hit's aftermath: the damage acts and the avoid
 // (PLAYER_MAIN_ActCheckDamage), and the knock-downs, lying face up and
 // getting up (PLAYER_MAIN_ActCheckDown).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"
 #include "act/player/player_names.h"

@@ -4,7 +4,7 @@
 // PlayerMacroNames here and -1 after every run.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"

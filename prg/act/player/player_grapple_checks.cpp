@@ -1,14 +1,14 @@
 // The checkers of the scripted acts and the grapples: the door and prod
 // events, the scripted grasps (PLAYER_MAIN_ActCheckEventGrapple) and a
 // ghost's grapple from its start to its release (PLAYER_MAIN_ActCheckGrapple).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"
 #include "act/player/player_names.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/model/camera.h"
 #include "sound/game_sound_manager.h"

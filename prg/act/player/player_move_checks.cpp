@@ -1,6 +1,6 @@
 // The Check rules of the player's movers: each takes a range of the act in
 // force.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"
 

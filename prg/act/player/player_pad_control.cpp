@@ -1,5 +1,5 @@
 // The start-up leaf and the debug pad control of the player's behaviour.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_context.h"
 #include "act/player/player_names.h"

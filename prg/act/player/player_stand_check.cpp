@@ -1,7 +1,7 @@
 // PLAYER_MAIN_ActCheckMoveFps, the Finder acts, and PLAYER_MAIN_ActCheckStand,
 // the catch-all checker of standing, turning, walking and running (and of
 // every act no other checker takes). Both try the evade first.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"

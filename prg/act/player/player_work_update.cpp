@@ -5,7 +5,7 @@
 // macro while she stands.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_decision.h"
 #include "act/player/player_names.h"

@@ -1,5 +1,5 @@
 // The sleep behaviour's macro translation and debug pad control.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/sleep/sleep_names.h"
 #include "act/sleep/sleep_nodes.h"
 

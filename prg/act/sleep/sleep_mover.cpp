@@ -1,6 +1,6 @@
 // The sleep behaviour's movement root: stand, or rest in the act's sleep
 // motion.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/sleep/sleep_names.h"
 #include "act/sleep/sleep_nodes.h"
 #include "character/act/act_context.h"

@@ -18,7 +18,7 @@
 //
 // Thread rules: update thread only.
 #pragma once
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/story_actor/story_actor_names.h"
 #include "character/act/act_macro_data_behavior.h"

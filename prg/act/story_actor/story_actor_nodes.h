@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/story_actor/story_actor_steps.h"
 
 namespace CharacterAct::StoryActor {

@@ -1,6 +1,6 @@
 #include "act/story_actor/story_actor_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_context.h"
 #include "character/act/act_context.h"
 #include "character/collision/move_state.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "app/ingame/ingame_play.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/scene/scene_flow.h"
@@ -16,7 +16,7 @@
 #include "character/character_queries.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "game/environment/zone/zone_record.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/player/player_object.h"

@@ -3,13 +3,13 @@
 #include <cassert>
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_behavior.h"
 #include "character/act/act_name_list.h"
 #include "character/act/act_service_hooks.h"
+#include "character/act/character_put_service.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
-#include "item/put/put_item.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
@@ -226,8 +226,7 @@ void ActCommandQueue::put_new_character_command::Execute()
     CharacterObject* character = nullptr;
     ActServiceHooks* hooks = GetActServiceHooks();
     if (hooks == nullptr || !hooks->PutCharacter(type, position, yaw, resourceInstance, &character))
-        character = Item::PutItem::PutAtPosition(Item::kPutKindCharacter, type, id, position, yaw, resourceInstance)
-                        .character;
+        character = PutCharacterAt(type, id, position, yaw, resourceInstance);
     if (character == nullptr)
         return;
     if (modeValue != -1) {

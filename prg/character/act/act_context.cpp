@@ -3,21 +3,21 @@
 #include <cstring>
 #include <limits>
 
-#include "act/blackboard.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_name_list.h"
+#include "character/act/fragment_services.h"
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "game/battle/fragment_manager.h"
-#include "game/buddy/buddy_character.h"
 #include "sound/game_sound_manager.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "character/act/act_service_hooks.h"
+#include "character/party_members.h"
 
 namespace Character {
 namespace {
@@ -74,7 +74,7 @@ void ActContext::FromBlackboard(ActContext* context, const Act::Blackboard* blac
     context->moveState = &c->moveState;
     context->animation = &c->animation;
     context->actLink = &c->GetActLink();
-    if (Game::Buddy::GetBuddyCharacter() == c)
+    if (Character::GetCompanionCharacter() == c)
         context->buddyWork = c->work;
     context->currentMotionId = c->animation.GetMotionId();
 }
@@ -208,20 +208,8 @@ void SpawnFragmentsAtPart(CharacterObject* character, int32_t kind, int32_t join
     if (modelJoint < 0)
         return;
     const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
-    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
-    switch (kind) {
-    case 0:
-        fragments->ReleaseFragments(character, modelJoint, origin, amount, false, false);
-        break;
-    case 1:
-        fragments->ReleaseBonusFragments(character, modelJoint, origin, amount);
-        break;
-    case 2:
-        fragments->ReleaseBarrier(character, modelJoint, origin, amount);
-        break;
-    default:
-        break;
-    }
+    if (kind >= 0 && kind <= 2)
+        ReleaseCharacterFragments(static_cast<FragmentRelease>(kind), character, modelJoint, origin, amount);
 }
 
 bool CharacterManager::IsCharacterSetLoaded(int32_t type, int32_t resourceInstance)
@@ -433,7 +421,7 @@ int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind)
         return answered;
     if (blackboard.FindUInt(Keys::FragmentCountGate) == 0)
         return 0;
-    return static_cast<int32_t>(Game::Battle::FragmentManager::GetInstance()->CountFragmentsOfType(owner->owner, kind));
+    return static_cast<int32_t>(Character::CountCharacterFragments(owner->owner, kind));
 }
 
 }  // namespace Act

@@ -23,9 +23,6 @@
 namespace Act {
 class Blackboard;
 }
-namespace Item {
-class ItemObject;
-}
 
 namespace Character {
 
@@ -75,15 +72,6 @@ struct ActContext {
     // negative joint); false for figures.
     static bool PlaySeAt(const ActContext& context, int32_t seId, const Math::Vector4& position);
     static bool PlaySeAtJoint(const ActContext& context, int32_t seId, int32_t joint);
-
-    // Fades the character's prop in (show) or out over `length` seconds;
-    // the prop, or null when it has none.
-    static Item::ItemObject* FadeEquipmentObject(CharacterObject* character, int32_t equipId, bool show, float length);
-    // A projectile of the type for the blackboard's owner at the placement,
-    // aimed at the player's joint `targetJoint` and launched with
-    // `argument`; nothing when it cannot be made.
-    static void LaunchProjectileAtPlayer(const Act::Blackboard* blackboard, int32_t type,
-                                         const Math::Vector4& placement, int32_t targetJoint, int32_t argument);
 };
 
 // Model parts by name (the part index of the character's model data):
@@ -138,8 +126,5 @@ Math::Vector4 FindNearestOfType(const Blackboard& blackboard, int32_t type, int3
 bool GetCurrentMotionVariant(const Blackboard& blackboard, int32_t key);
 // The owner's fragments of a kind; 0 while FragmentCountGate is 0.
 int32_t CountOwnFragments(const Blackboard& blackboard, int32_t kind);
-// IsEquipmentVisible of the owner's acting character, or of the owner
-// while none acts (the decision pass); false without either.
-bool IsEquipmentVisible(const Blackboard& blackboard, int32_t equipId);
 
 }  // namespace Act

@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cstring>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"

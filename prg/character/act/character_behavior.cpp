@@ -1,6 +1,6 @@
 // The character's side of its behaviour: creation with the seeded keys, the
 // home area and act macro requests.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"

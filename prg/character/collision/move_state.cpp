@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/camera/camera_manager.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_services.h"
+#include "character/camera/camera_orbit.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
 #include "character/model/model_reference.h"
-#include "game/environment/zone/zone_manager.h"
+#include "character/stage_facts.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/trig.h"
 
@@ -100,7 +100,7 @@ bool PlayerSpedUp() { return g_playerMoveFlags != nullptr && g_playerMoveFlags->
 bool ViewDirection(Math::Vector4* out)
 {
     Game::Camera::CameraOrbit orbit;
-    if (!Game::Camera::CameraManager::GetCurrentOrbit(&orbit))
+    if (!Character::GetCameraOrbit(&orbit))
         return false;
     Math::Vector4 v{orbit.target.x - orbit.eye.x, 0.0f, orbit.target.z - orbit.eye.z, 0.0f};
     const float squared = v.x * v.x + v.z * v.z;
@@ -445,8 +445,7 @@ bool MoveState::IsSlopeUpAhead(float* slope) const { return SlopeAhead(*this, sl
 
 bool MoveState::QueryZone() const
 {
-    Game::ZoneManager* zones = Game::ZoneManager::GetInstance();
-    const int32_t zone = zones != nullptr ? zones->GetCurrentZone() : 0;
+    const int32_t zone = GetStageZone();
     if (zone != 1 && zone != 2 && zone != 25)
         return false;
     return groundBelow.flag != 0 && (groundBelow.attribute & kAttributeZoneGround) != 0;

@@ -5,9 +5,9 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "game/camera/camera_manager.h"
-#include "game/camera/camera_orbit.h"
-#include "game/player/player_object.h"
+#include "character/camera/camera_services.h"
+#include "character/camera/camera_orbit.h"
+#include "character/player_facts.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -78,12 +78,12 @@ void FinderAimControl::Follow(float cameraPitch, bool clampToQuarterTurn, bool s
 
 void FinderAimControl::Update(CharacterObject& character, const CharacterUpdateContext& /*step*/)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObjectOf(&character);
-    if (player == nullptr || !player->GetControlMode() || !player->IsFinderRaised() ||
-        Game::Camera::CameraManager::GetCurrentMode() != kFirstPersonCameraMode)
+    PlayerFacts player;
+    if (!GetPlayerFacts(&character, &player) || !player.controlMode || !player.finderRaised ||
+        Character::GetCameraMode() != kFirstPersonCameraMode)
         return;
     Game::Camera::CameraOrbit orbit;
-    if (!Game::Camera::CameraManager::GetCurrentOrbit(&orbit))
+    if (!Character::GetCameraOrbit(&orbit))
         return;
     const Math::Vector4 axis = RightAxisInChest(character);
     const float stick = RightStickVertical();

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/character_manager.h"
-#include "game/camera/camera_manager.h"
-#include "game/player/player_object.h"
+#include "character/camera/camera_services.h"
+#include "character/party_members.h"
+#include "character/player_facts.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
@@ -14,7 +15,7 @@ namespace Character {
 
 Math::Vector4 GetCameraForward()
 {
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Character::GetActiveCameraView();
     if (view == nullptr)
         return Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     Math::Vector4 d{view->target.x - view->eye.x, view->target.y - view->eye.y, view->target.z - view->eye.z,
@@ -32,7 +33,7 @@ Math::Vector4 GetCameraRelativePoint(float angle, float distance)
 {
     // Directions shorter than this (squared) are used as they are.
     constexpr float kNormalizeFloor = 0.0000119f;
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Character::GetActiveCameraView();
     if (view == nullptr)
         return Math::Vector4{};
     Math::Vector4 d{view->target.x - view->eye.x, view->target.y - view->eye.y, view->target.z - view->eye.z, 0.0f};
@@ -60,14 +61,14 @@ void UpdateMoveKeysFromCamera()
     constexpr float kStickMoving = 0.1f;
     // A flattened direction is normalised only beyond this squared length.
     constexpr float kFlatNormalizeFloor = 0.01f;
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    CharacterObject* character = player != nullptr ? player->GetCharacter() : nullptr;
-    if (character == nullptr)
+    CharacterObject* character = GetPlayerObjectCharacter();
+    PlayerFacts player;
+    if (character == nullptr || !GetPlayerFacts(character, &player))
         return;
-    const Math::Vector4& stick = player->actWork.moveStick;
+    const Math::Vector4& stick = player.moveStick;
     const float length = std::sqrt(Math::Vector3Dot(stick, stick));
     character->blackboard.GetFloat(Act::Keys::TargetDistance) = length;
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Character::GetActiveCameraView();
     if (!(length > kStickMoving) || view == nullptr)
         return;
     Math::Vector4 d;

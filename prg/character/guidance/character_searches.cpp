@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "game/buddy/buddy_character.h"
-#include "game/player/player_object.h"
+#include "character/party_members.h"
 
 namespace Character {
 namespace {
@@ -14,8 +13,8 @@ constexpr uint32_t kSearchFlagFlagged = 0x4000000;
 
 bool SearchQualifies(CharacterObject* c, uint8_t player, uint8_t companion, uint8_t enemies, uint8_t flagged)
 {
-    return (player != 0 && c == Game::Player::GetPlayerCharacter()) ||
-           (companion != 0 && c == Game::Buddy::GetBuddyCharacter()) ||
+    return (player != 0 && c == Character::GetPlayerObjectCharacter()) ||
+           (companion != 0 && c == Character::GetCompanionCharacter()) ||
            (enemies != 0 && (c->flags & kCharacterFlagIsEnemy) != 0) ||
            (flagged != 0 && (c->flags & kSearchFlagFlagged) != 0);
 }

@@ -6,10 +6,9 @@
 #include "character/collision/collision_probe.h"
 #include "character/collision/stage_collision_world.h"
 #include "character/navigation/ground_height.h"
+#include "character/party_members.h"
+#include "character/stage_facts.h"
 #include "qmgl/core/math/vector_ops.h"
-#include "game/player/player_object.h"
-#include "game/route_search/area_lookup.h"
-#include "game/story/story_manager.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "system/game_stage_manager.h"
 #include "character/act/act_service_hooks.h"
@@ -76,12 +75,10 @@ Math::Vector4 LocalPoint(const CharacterObject* c, float z)
 
 Math::Vector4 NearestNodeOrNoGround(const CharacterObject* c)
 {
-    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
-    Game::RouteSearch::AreaLookup* graph = story != nullptr ? story->GetRouteGraph() : nullptr;
     const Math::Vector4& at = c->GetWorldMatrix().r[3];
-    if (graph != nullptr)
-        if (const Game::RouteSearch::RouteNode* node = graph->FindNearestArea(at, nullptr))
-            return node->position;
+    Math::Vector4 nearest;
+    if (FindNearestRouteAreaPoint(at, &nearest))
+        return nearest;
     return NoGroundPoint(at);
 }
 
@@ -171,7 +168,7 @@ Math::Vector4 FindGroundPointInPlayerSight(const CharacterObject* character, flo
     if (ActServiceHooks* hooks = GetActServiceHooks();
         hooks != nullptr && hooks->FindGroundPointInPlayerSight(character, angle, distance, aroundPlayerToo, &answered))
         return answered;
-    CharacterObject* player = Game::Player::GetPlayerCharacter();
+    CharacterObject* player = Character::GetPlayerObjectCharacter();
     const Math::Vector4 offset{
         0.0f, CharacterObject::GetJointPosition(character, kEyeJoint).y - character->GetWorldMatrix().r[3].y, 0.0f, 0.0f};
     LineBlockedTest test = nullptr;

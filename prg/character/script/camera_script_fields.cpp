@@ -1,8 +1,8 @@
 #include "character/script/camera_script_fields.h"
 
 #include "character/script/script_operate_base.h"
-#include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_services.h"
+#include "character/camera/camera_request.h"
 #include "qmx/xml/xml_element.h"
 
 namespace Animation {
@@ -16,7 +16,7 @@ constexpr const char* kScriptCamChannelAttribute[Game::Camera::kCameraCutPointCo
 struct ScriptCamRunningView {
     bool running = false;
     Game::Camera::CameraOrbit orbit;
-    ScriptCamRunningView() { running = Game::Camera::CameraManager::GetCurrentOrbit(&orbit); }
+    ScriptCamRunningView() { running = Character::GetCameraOrbit(&orbit); }
 
     Math::Vector4 Point(int32_t channel) const
     {
@@ -48,7 +48,7 @@ int32_t ScriptCameraDefaultFields::PostDefault() const
     Game::Camera::CameraRequest request(Game::Camera::kCameraModeDefault);
     request.blendFromPrevious = inConnect != 0;
     request.restart = initialize != 0;
-    return Game::Camera::CameraManager::PostRequest(request);
+    return Character::PostCameraRequest(request);
 }
 
 void ScriptCameraViewFields::ReadView(const qmx::xml::CElement& element, bool rollInDegrees)

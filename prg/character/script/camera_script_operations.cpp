@@ -1,8 +1,8 @@
 #include "character/script/camera_script_operations.h"
 
-#include "act/model_motion_lookup.h"
-#include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/act/model_motion_lookup.h"
+#include "character/camera/camera_services.h"
+#include "character/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "qmgl/core/math/basis.h"
@@ -66,7 +66,7 @@ void PostCameraCutPoint(Character::CharacterObject* character, int32_t fixType, 
         request.matrix = kCameraScriptIdentity;
     request.collisionCheck = true;
     request.probeOrigin = AnchorOf(*character);
-    Game::Camera::CameraManager::PostRequest(request);
+    Character::PostCameraRequest(request);
 }
 
 using SR = ScriptResource;
@@ -90,7 +90,7 @@ void SR::ScriptCameraDefaultOperate::Apply(Character::CharacterObject* character
 void SR::ScriptCameraDefaultOperate::OnEnd(Character::CharacterObject* character)
 {
     if (character != nullptr && mustRequest != 0 &&
-        Game::Camera::CameraManager::GetCurrentMode() != Game::Camera::CameraManager::GetDefaultMode())
+        Character::GetCameraMode() != Character::GetDefaultCameraMode())
         PostDefault();
 }
 void SR::ScriptCameraDefaultOperate::WriteXml(qmx::xml::CElement parent) const
@@ -133,7 +133,7 @@ void SR::ScriptCameraFixedOperate::Apply(Character::CharacterObject* character, 
         request.probeOrigin = AnchorOf(*character);
     }
     request.collisionCheck = isCollision != 0;
-    Game::Camera::CameraManager::PostRequest(request);
+    Character::PostCameraRequest(request);
 }
 void SR::ScriptCameraFixedOperate::WriteXml(qmx::xml::CElement parent) const
 {
@@ -167,7 +167,7 @@ void SR::ScriptCameraMotionOperate::Apply(Character::CharacterObject* character,
     InitMotionRequest(&request, motion, baseMatrix != 0 ? character->GetWorldMatrix() : kCameraScriptIdentity);
     request.collisionCheck = true;
     request.probeOrigin = AnchorOf(*character);
-    Game::Camera::CameraManager::PostRequest(request);
+    Character::PostCameraRequest(request);
 }
 void SR::ScriptCameraMotionOperate::WriteXml(qmx::xml::CElement parent) const
 {

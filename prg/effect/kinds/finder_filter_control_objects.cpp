@@ -7,8 +7,8 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
-#include "game/finder/target_set/target_entry.h"
-#include "game/finder/target_set/target_set.h"
+#include "character/target_set/target_entry.h"
+#include "character/target_set/target_set.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/math_constants.h"
 

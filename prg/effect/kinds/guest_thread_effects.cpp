@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"

@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "character/model/model_joints.h"
 #include "game/battle/hit_particle_manager.h"
 #include "graphics/postfx/ghost_update_object.h"

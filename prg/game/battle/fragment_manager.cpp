@@ -5,7 +5,8 @@
 #include <mutex>
 #include <new>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
+#include "character/act/fragment_services.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
@@ -132,7 +133,31 @@ void FragmentCharacterEventManager::Handle(const Character::CharacterReleaseEven
     m_manager->ReleaseToCharacter(released, candidates[pick], 0, 0, kTransferPoint);
 }
 
-FragmentManager::FragmentManager() = default;
+// The characters' act code releases and counts fragments through the
+// manager from now on.
+FragmentManager::FragmentManager()
+{
+    Character::FragmentServices services;
+    services.release = [](Character::FragmentRelease kind, Character::CharacterObject* character, int32_t joint,
+                          const Math::Vector4& position, int32_t count) {
+        FragmentManager* fragments = GetInstance();
+        switch (kind) {
+        case Character::FragmentRelease::kHit:
+            fragments->ReleaseFragments(character, joint, position, count, false, false);
+            break;
+        case Character::FragmentRelease::kBonus:
+            fragments->ReleaseBonusFragments(character, joint, position, count);
+            break;
+        case Character::FragmentRelease::kBarrier:
+            fragments->ReleaseBarrier(character, joint, position, count);
+            break;
+        }
+    };
+    services.countOfType = [](const Character::CharacterObject* owner, int32_t type) {
+        return GetInstance()->CountFragmentsOfType(owner, type);
+    };
+    Character::SetFragmentServices(services);
+}
 
 FragmentManager::~FragmentManager()
 {

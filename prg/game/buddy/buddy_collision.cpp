@@ -2,7 +2,7 @@
 #include <cmath>
 #include <new>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "game/buddy/buddy_work.h"
 #include "game/camera/camera_manager.h"
 #include "qmgl/core/allocation_tag.h"

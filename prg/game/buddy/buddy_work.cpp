@@ -1,9 +1,11 @@
 #include "game/buddy/buddy_work.h"
 
 #include "character/character_draw.h"
+#include "character/party_members.h"
 #include "character/forward_yaw.h"
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_release.h"
+#include "game/battle/party_hits.h"
 #include "game/buddy/buddy_character.h"
 #include "game/buddy/buddy_state.h"
 #include "graphics/frame/render_frame.h"
@@ -43,7 +45,13 @@ int32_t PortraitOf(const Character::CharacterObject* character)
 
 const Character::WorkTypeDescriptor BuddyWork::kDescriptor{&Character::kRootWorkDescriptor, &BuddyWork::kDescriptor};
 
-BuddyWork::BuddyWork(Character::CharacterObject* owner) : character(owner), portraitIndex(PortraitOf(owner)) {}
+// The characters see the companion, and thrown objects strike her, from
+// now on.
+BuddyWork::BuddyWork(Character::CharacterObject* owner) : character(owner), portraitIndex(PortraitOf(owner))
+{
+    Battle::InstallPartyHits();
+    Character::SetCompanionSource(&GetBuddyCharacter);
+}
 
 BuddyWork::~BuddyWork()
 {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "character/character_handle.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "qmgl/model/camera.h"
 
 namespace Game::Camera {

@@ -6,7 +6,8 @@
 #include "game/camera/camera_input.h"
 #include "game/camera/follow/camera_lookat.h"
 #include "game/camera/camera_photo_mode.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
+#include "character/camera/camera_services.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/camera/event/camera_timed_modes.h"
 #include "game/camera/camera_viewer.h"
@@ -96,8 +97,23 @@ CamManagerState& CamState()
     return state;
 }
 
-// Built at start-up, before any frame runs.
-[[maybe_unused]] const bool g_cameraManagerBuilt = (CamState(), true);
+// The characters' view of the camera: the manager's own static operations.
+bool InstallCharacterCameraServices()
+{
+    Character::CameraServices services;
+    services.activeView = &CameraManager::GetActiveView;
+    services.currentMode = &CameraManager::GetCurrentMode;
+    services.defaultMode = &CameraManager::GetDefaultMode;
+    services.currentOrbit = &CameraManager::GetCurrentOrbit;
+    services.endMode = &CameraManager::EndMode;
+    services.postRequest = &CameraManager::PostRequest;
+    Character::SetCameraServices(services);
+    return true;
+}
+
+// Built at start-up, before any frame runs; the characters reach it from
+// then on.
+[[maybe_unused]] const bool g_cameraManagerBuilt = (CamState(), InstallCharacterCameraServices());
 
 void CamClearEndMarkers(CamManagerState& s)
 {

@@ -10,7 +10,7 @@
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/environment/zone/zone_record.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/player/player_object.h"

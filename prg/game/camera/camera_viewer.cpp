@@ -8,7 +8,7 @@
 #include "system/input/input_actions.h"
 
 #include "game/camera/camera_game_camera.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 
 namespace Game::Camera {
 namespace {

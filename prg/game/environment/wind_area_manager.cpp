@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "character/area_wind.h"
 #include "system/singleton_ptr.h"
 #include "game/environment/area_manager_base.h"
 #include "game/environment/wind_area_blend.h"
@@ -97,6 +98,8 @@ void CreateWindAreaManager(qmgl::CCollisionWorld* world)
 {
     DestroyWindAreaManager();
     WindHolder().Get()->Start(world);
+    // The characters' models take the wind of their areas from now on.
+    Character::SetAreaWindApplier(&ApplyWindToModel);
 }
 
 void DestroyWindAreaManager() { WindHolder().Handle(System::SingletonInvalidateEvent{}); }

@@ -6,6 +6,8 @@
 #include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "character/stage_facts.h"
+#include "game/ghost/ghost_guide_point.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"
 #include "game/ghost/ghost_trace.h"
@@ -45,6 +47,8 @@ GhostManager* GhostManager::GetInstance()
 
 GhostManager::GhostManager()
 {
+    // The guide turns to the trace point from now on.
+    Character::SetGuidePointSource(&GetGuidePoint);
     CreateParts();
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "character/work/character_work_slot.h"

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/guidance/player_guidance.h"
+#include "game/player/player_guidance.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_gaze.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"

@@ -6,8 +6,11 @@
 
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_release.h"
+#include "character/party_members.h"
+#include "character/player_facts.h"
+#include "game/battle/party_hits.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
@@ -42,6 +45,69 @@ constexpr qmgl::S_ALLOCATION_TAG kPlayerTag{48, 0};
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+bool PlayerFactsOf(const Character::CharacterObject* character, Character::PlayerFacts* out)
+{
+    const PlayerObject* player = GetPlayerObjectOf(character);
+    if (player == nullptr)
+        return false;
+    out->characterKind = player->GetCharacterKind();
+    out->controlMode = player->GetControlMode();
+    out->finderRaised = player->IsFinderRaised();
+    out->finderCharged = player->IsFinderCharged();
+    out->downMotion =
+        player->IsInDownFinderMotion() || player->IsInDownMotionOfSetA() || player->IsInDownMotionOfSetB();
+    out->lookState = player->IsLookStateSet();
+    out->cameraFollow = player->IsCameraFollowSet();
+    out->moveStick = player->actWork.moveStick;
+    out->lifeLow = player->IsLifeLow(nullptr);
+    out->sideFlag = player->sideFlag;
+    out->sideValue = player->sideValue;
+    out->overrideLevel = player->overrideLevel;
+    for (int32_t i = 0; i < 3; ++i)
+        out->conditionLevels[i] = player->conditionLevels[i];
+    out->wetLevel = player->GetWetLevel();
+    out->dodgeFlag = player->dodgeFlag;
+    out->dodgeAccepted = player->dodgeAccepted;
+    return true;
+}
+
+// From the first player object on, the characters see its character and
+// its facts, and thrown objects strike the player.
+void InstallCharacterViews()
+{
+    Battle::InstallPartyHits();
+    Character::SetPlayerObjectSource(&GetPlayerCharacter);
+    Character::SetPlayerFactsQuery(&PlayerFactsOf);
+    Character::PlayerGauge gauge;
+    gauge.read = [] {
+        const PlayerObject* player = GetPlayerObject();
+        return player != nullptr ? player->GetHudGauge1() : 0;
+    };
+    gauge.add = [](int32_t amount) {
+        if (PlayerObject* player = GetPlayerObject())
+            player->AddHudGauge1(amount);
+    };
+    Character::SetPlayerGauge(gauge);
+    Character::PlayerActions actions;
+    actions.acceptDodge = [] {
+        if (PlayerObject* player = GetPlayerObject())
+            player->dodgeAccepted = 1;
+    };
+    actions.setDodgeHint = [](bool shown, const Math::Vector4& direction) {
+        PlayerObject* player = GetPlayerObject();
+        if (player == nullptr)
+            return;
+        player->dodgeHintShown = shown ? 1 : 0;
+        if (shown)
+            player->dodgeHintDirection = direction;
+    };
+    actions.lowerFinder = [] {
+        if (PlayerObject* player = GetPlayerObject())
+            player->LowerFinder();
+    };
+    Character::SetPlayerActions(actions);
+}
+
 // The wetness factor of damage and gauge gains. Taken in double: the float
 // product 1 + 0.100000024 x 0.5 rounds below 1.05 and loses a point.
 double WetFactor(float wetness, double full)
@@ -67,6 +133,7 @@ PlayerObject::PlayerObject(int32_t kind, Character::CharacterObject* character)
                         System::Input::StickShakeDetector::kDefaultThreshold,
                         System::Input::StickShakeDetector::kDefaultWindow);
     m_finder.SetMode(kind >= 0 && kind <= 3 ? kFinderModeOfKind[kind] : 0);
+    InstallCharacterViews();
     if (character != nullptr) {
         const int32_t life = DifficultyMaxLife();
         character->maxHitPoints = life;

@@ -3,6 +3,7 @@
 #include "system/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_types.h"
+#include "character/stage_facts.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"
@@ -42,10 +43,40 @@ void StoryManager::InitializeEventScriptControl()
     m_eventScriptControl = true;
 }
 
+namespace {
+
+// The characters' view of the route graph: the area a point stands in
+// (only while a story exists, never building one) and the nearest area.
+bool CharacterAreaAt(const Math::Vector4& point, RouteSearch::RouteNode** out)
+{
+    StoryManager* story = System::SingletonPtr<StoryManager>::Holder().Peek();
+    if (story == nullptr)
+        return false;
+    *out = story->GetRouteGraph()->FindArea(point, nullptr, false);
+    return true;
+}
+
+bool CharacterNearestAreaPoint(const Math::Vector4& point, Math::Vector4* out)
+{
+    StoryManager* story = StoryManager::GetInstance();
+    RouteSearch::AreaLookup* graph = story != nullptr ? story->GetRouteGraph() : nullptr;
+    const RouteSearch::RouteNode* node = graph != nullptr ? graph->FindNearestArea(point, nullptr) : nullptr;
+    if (node == nullptr)
+        return false;
+    *out = node->position;
+    return true;
+}
+
+}  // namespace
+
 StoryManager::StoryManager()
 {
     Links::ClearScriptState();
     Links::ResetStoryData();
+    Character::RouteAreaSource areas;
+    areas.areaAt = &CharacterAreaAt;
+    areas.nearestAreaPoint = &CharacterNearestAreaPoint;
+    Character::SetRouteAreaSource(areas);
 }
 
 namespace {

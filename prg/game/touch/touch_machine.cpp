@@ -5,7 +5,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/touch/control/touch_control.h"
 #include "game/touch/touchmode_manager.h"
 #include "sound/game_sound_manager.h"

@@ -6,6 +6,7 @@
 
 #include "system/singleton_ptr.h"
 #include "character/script/script_services.h"
+#include "character/stage_facts.h"
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
@@ -55,6 +56,11 @@ void GetBuiltInTouchTables(int32_t set, TouchTableBinding* out)
 TouchmodeManager* TouchmodeManager::GetInstance()
 {
     return System::SingletonPtr<TouchmodeManager>::GetInstance();
+}
+
+TouchmodeManager::TouchmodeManager() : m_teardown(this)
+{
+    Character::SetTouchFlowSource([] { return GetInstance()->IsActive(); });
 }
 
 TouchmodeManager::~TouchmodeManager()

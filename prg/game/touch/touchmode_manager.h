@@ -46,7 +46,8 @@ class TouchmodeManager {
 public:
     static TouchmodeManager* GetInstance();
 
-    TouchmodeManager() : m_teardown(this) {}
+    // Tells the characters whether a touch flow runs from now on.
+    TouchmodeManager();
     // Leaves a runner alone: at program exit the managers a stop reaches
     // may be gone already. The invalidate event tears it down first.
     ~TouchmodeManager();

@@ -5,7 +5,7 @@
 
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "item/equipment/costume_data.h"
 #include "item/item_creators.h"
 #include "item/item_manager.h"

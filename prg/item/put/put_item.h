@@ -72,6 +72,10 @@ public:
     // Put with only the position and the yaw.
     static PutObject PutAtPosition(int32_t kind, int32_t type, uint16_t id, const Math::Vector4& position, float yaw,
                                    int32_t resourceInstance);
+    // Makes PutAtPosition of a character the characters' own put
+    // (Character::PutCharacterAt), through which the act command queue
+    // spawns; the item manager's creation installs it.
+    static void InstallCharacterPut();
 };
 
 }  // namespace Item

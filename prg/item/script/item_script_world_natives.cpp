@@ -5,7 +5,7 @@
 #include "character/character_manager.h"
 #include "character/collision/collision_probe.h"
 #include "character/collision/stage_collision_world.h"
-#include "character/equipment/item_hit.h"
+#include "item/equipment/item_hit.h"
 #include "item/item_effects.h"
 #include "item/item_kinds.h"
 #include "item/item_object.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_behavior.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"

@@ -1,3 +1,4 @@
+#include "item/equipment/character_props.h"
 #include "support/act/fake_character_world.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,7 @@ TEST_F(FakeCharacterWorldTest, TheHooksLogEachCharactersServiceCallsInOrderAndAn
     EXPECT_FALSE(Character::CharacterObject::PlaceFacing(c, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f},
                                                          Math::Vector4{0.0f, Act::kNoGroundHeight, 0.0f, 1.0f}, 0.0f));
     Character::CharacterObject::SetPosition(other, at);
-    Character::ActContext::LaunchProjectileAtPlayer(&c->blackboard, 22, at, kHandJoint, 0);
+    Character::LaunchProjectileAtPlayer(&c->blackboard, 22, at, kHandJoint, 0);
     c->blackboard.GetUInt(Act::Keys::FragmentCountGate) = 1;
     AnswerOwnFragments(c, 2, 3);
     EXPECT_EQ(Act::CountOwnFragments(c->blackboard, 2), 3);

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "act/sensing_geometry.h"
 #include "act/sensor_pass.h"
 #include "qmgl/core/math/facing_angles.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "game/environment/zone/zone_record.h"
 #include "game/story/event_script/script_variables.h"
 #include "support/act/behavior_rig.h"

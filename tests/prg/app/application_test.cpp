@@ -20,7 +20,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
 #include "item/equipment/costume_data.h"

@@ -14,7 +14,7 @@
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/environment/zone/zone_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/object/layout_lookup_misses.h"

@@ -6,9 +6,11 @@
 
 #include <vector>
 
-#include "act/blackboard_keys.h"
+#include "act/behavior_factories.h"
 #include "act/sensor_pass.h"
 #include "character/act/act_behavior.h"
+#include "character/act/behavior_pass_services.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "support/arena_scope.h"
 #include "system/memory/arena_failure_countdown.h"
@@ -44,6 +46,7 @@ protected:
     void SetUp() override
     {
         CharacterManager::Initialize();
+        CharacterAct::InstallBehaviorPassServices();
         g_decided.clear();
         g_moved.clear();
     }
@@ -52,6 +55,7 @@ protected:
         for (CharacterObject* c : m_made)
             c->behavior = nullptr;
         CharacterManager::Shutdown();
+        Character::SetBehaviorPassServices({});
     }
     // A character whose sensed TargetDistance will be `distance`.
     CharacterObject* Make(uint16_t id, float distance)
@@ -147,6 +151,19 @@ TEST_F(BehaviorPassTest, AVanishedCharacterNeitherSensesNorDecides)
     EXPECT_EQ(g_decided[0].id, 1);
     EXPECT_TRUE(Sensed(m_made[0]));
     EXPECT_FALSE(Sensed(dismissed));
+}
+
+// Without the trees' passes installed the characters still decide and
+// move, on the keys as they stand: nothing is sensed or counted.
+TEST_F(BehaviorPassTest, WithoutPassServicesCharactersDecideUnsensed)
+{
+    Character::SetBehaviorPassServices({});
+    CharacterObject* c = Make(1, 10.0f);
+    Pass(0.5f);
+    ASSERT_EQ(g_decided.size(), 1u);
+    EXPECT_EQ(g_moved.size(), 1u);
+    EXPECT_FALSE(Sensed(c));
+    EXPECT_FALSE(Counted(c));
 }
 
 // The pass takes its list from the character arena; when that arena is

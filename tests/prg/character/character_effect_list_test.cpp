@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/character_effect_list.h"
+#include "character/character_effect_services.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "support/arena_scope.h"
@@ -198,6 +199,23 @@ TEST_F(CharacterEffectListTest, ARefusedEffectLeavesAnEntryThatTheNextUpdateRemo
     // Nothing was stopped for it.
     for (const EffectCall& call : m_effects.Calls())
         EXPECT_NE(call.kind, EffectCall::kStop);
+}
+
+// Without the effect manager's services nothing starts, and the entry the
+// start left goes at the next update as a refused one does.
+TEST_F(CharacterEffectListTest, WithoutTheEffectServicesNothingStartsAndEntriesDrop)
+{
+    const Character::CharacterEffectServices installed = Character::GetCharacterEffectServices();
+    Character::SetCharacterEffectServices({});
+    CharacterEffectList list(Key(), 0);
+    EXPECT_EQ(list.Start(0, 10, CharacterEffectList::kEndNever), -1);
+    EXPECT_EQ(list.AddModelEffect(&list, "hand_glow"), -1);
+    list.SetAllVisible(false);
+    EXPECT_EQ(list.GetEntries().size(), 2u);
+    list.UpdateAt(0, 0.0f);
+    EXPECT_TRUE(list.GetEntries().empty());
+    Character::SetCharacterEffectServices(installed);
+    EXPECT_TRUE(m_effects.Calls().empty());
 }
 
 TEST_F(CharacterEffectListTest, AnUnknownHandleCountsAsNotFinished)

@@ -13,7 +13,7 @@
 #include "support/recording_allocator.h"
 #include "system/memory/arenas.h"
 #include "character/character_types.h"
-#include "game/finder/target_set/target_set.h"
+#include "character/target_set/target_set.h"
 #include "support/arena_scope.h"
 #include "support/character/character_param_writer.h"
 

@@ -2,7 +2,7 @@
 // when it moves on.
 #include <gtest/gtest.h>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "prg/game/player/player_rig.h"
 

@@ -14,7 +14,7 @@
 #include "support/game/touch_rig.h"
 #include "character/control/character_step_services.h"
 #include "recording_model.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/postfx/post_effect_store.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/motion/motion_objects.h"

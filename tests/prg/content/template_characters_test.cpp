@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_load_set_resources.h"
 #include "character/character_types.h"
 #include "character/motion/animation/animation_pack_data.h"

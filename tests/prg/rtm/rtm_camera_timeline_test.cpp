@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/postfx/post_effect_store.h"
 #include "qmgl/core/math/math_constants.h"
 #include "rtm/rtm_event_body.h"

@@ -21,14 +21,14 @@
 #include <deque>
 #include <map>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "act/sensor_pass.h"
 #include "system/singleton_ptr.h"
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "prg/character/recording_model.h"
 #include "prg/character/stage_world_fixture.h"

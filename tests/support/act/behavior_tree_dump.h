@@ -9,7 +9,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "character/act/act_macro_data_behavior.h"
 
 namespace testsupport {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_d/child_ghost/child_ghost_kind.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "act/group_d/group_d_keys.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"

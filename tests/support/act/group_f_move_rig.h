@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "character/act/act_macro_data_behavior.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_names.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/hakome_g_shared_nodes.h"

@@ -8,8 +8,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "support/arena_scope.h"
 #include "support/act/kagome_tree_rig.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_behavior.h"
 #include "act/group_b/kagome/kagome_selectors.h"
 #include "support/arena_scope.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"

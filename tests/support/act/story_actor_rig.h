@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "act/behavior_factories.h"
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_name_list.h"
 #include "support/act/behavior_rig.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"

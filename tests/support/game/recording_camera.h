@@ -8,7 +8,7 @@
 
 #include "game/camera/camera_game_camera.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 
 namespace testsupport {
 

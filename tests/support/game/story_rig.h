@@ -18,7 +18,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/handler_table.h"

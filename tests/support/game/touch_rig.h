@@ -14,7 +14,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"

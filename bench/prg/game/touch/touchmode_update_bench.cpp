@@ -9,7 +9,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"

@@ -2,7 +2,7 @@
 // no other enemy attacks the player and reset the attack urge; the warp
 // leaves choose where around the target KAGOME reappears and reset the
 // warp pressure.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"
 #include "act/group_b/kagome/kagome_node_steps.h"

@@ -1,7 +1,7 @@
 // KAGOME's event and grasp nodes and its start-up leaf: act macros posted
 // by story events become move states, the event mode holds the decision
 // until its time runs out, a grasp in progress holds it too.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"

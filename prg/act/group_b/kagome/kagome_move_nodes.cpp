@@ -1,7 +1,7 @@
 // KAGOME's moves and turns around its target, the spacing from a close
 // enemy, the fall when the target is far below, the safety warp, the switch
 // to the companion and the stand when nothing else applies.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"

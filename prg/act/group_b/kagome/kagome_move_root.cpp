@@ -2,7 +2,7 @@
 // closing motions between states, and the reaction and warp states.
 #include "act/group_b/kagome/kagome_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_move_frame.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_link.h"

@@ -1,5 +1,5 @@
 // The helpers KAGOME's movement states share (kagome_move_frame.h).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_move_frame.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"

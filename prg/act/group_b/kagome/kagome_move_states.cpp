@@ -2,15 +2,17 @@
 // act-macro states, companion states and the safety warp.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_move_frame.h"
 #include "act/group_bc_keys.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/model/model_joints.h"
 #include "character/navigation/ground_probes.h"
 #include "character/navigation/ground_height.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -166,8 +168,7 @@ void DriftStep(const MoveFrame& f, const Drift& d)
         if (bb.FindInt(KeysBC::Mode) != kNormalMode && f.Motion() == d.throwMotion && clock >= kThrowInterval) {
             clock = 0.0f;
             const int32_t kind = bb.FindInt(KeysBC::CharacterType) == kKagomeType ? kItemKindKagome : kItemKindOther;
-            Character::ActContext::LaunchProjectileAtPlayer(&bb, kind, ThrowPoint(f, d.throwPoint), kThrowJoint,
-                                                            kThrowPattern);
+            Character::LaunchProjectileAtPlayer(&bb, kind, ThrowPoint(f, d.throwPoint), kThrowJoint, kThrowPattern);
             PlaySe(f, kSeThrow);
         }
         if (bb.FindFloat(KeysBC::HorizontalDistanceToTarget) < kNear)
@@ -390,7 +391,7 @@ void RunWandering(const MoveFrame& f)
         ResetMove(f, MoveState::kFaceTargetPoint);
         f.context.moveState->SetTargetPoint(bb.FindVector(KeysBC::HomePosition));
         Play(f, kWalkMotionA);
-        Character::CharacterObject::NavigateToTarget(&c, true, kHover);
+        Character::NavigateToTarget(&c, true, kHover);
         return;
     }
     if (bb.FindBool(KeysBC::Visible)) {
@@ -406,7 +407,7 @@ void RunWandering(const MoveFrame& f)
             Play(f, kWalkMotionA);
             restart = true;
         }
-        if (Character::CharacterObject::NavigateToTarget(&c, restart, kHover + Math::RandomRange(0.0f, kWalkSpread)))
+        if (Character::NavigateToTarget(&c, restart, kHover + Math::RandomRange(0.0f, kWalkSpread)))
             return;
         StopMove(f);
         PlayForced(f, kWanderVanishMotion);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_names.h"
 #include "act/group_bc_keys.h"
 #include "qmx/math/random.h"

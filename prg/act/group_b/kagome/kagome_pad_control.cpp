@@ -4,7 +4,7 @@
 // (MoveTime 0), so the pad decides again every frame.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"
 #include "act/group_b/kagome/kagome_node_steps.h"

@@ -2,7 +2,7 @@
 // raises the warp pressure (ModeCounter) and, in the normal and angry
 // modes, the attack urge (ActionCounter); the weights follow both, so a
 // long stretch without an attack or a warp makes one ever likelier.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_names.h"
 #include "act/group_b/kagome/kagome_node_steps.h"
 #include "act/group_b/kagome/kagome_selectors.h"

@@ -1,7 +1,7 @@
 // KAGOME's status and reaction nodes: a running move state holds the
 // decision, shots, stuns and death interrupt it, and the follow-ups after
 // reactions, writhing and warps.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"
 #include "act/group_b/kagome/kagome_node_steps.h"

@@ -1,6 +1,6 @@
 // TORIKO's builder: the story actors' host protocol over TORIKO's lists,
 // with its own decision tree and pad control tree.
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_b/group_b_builders.h"
 #include "act/group_b/toriko/toriko_behavior.h"
 #include "act/group_b/toriko/toriko_leaves.h"

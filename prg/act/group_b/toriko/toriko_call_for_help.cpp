@@ -1,7 +1,7 @@
 // The end of TORIKO's squeal: with a chance of one in twice the number of
 // its kind, it calls a TORIKO of another type that is loaded and not about
 // (types 30 to 34), in front of it at the squeal's angle and distance.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko/toriko_behavior.h"
 #include "act/group_b/toriko/toriko_move_states.h"
 #include "act/group_bc_keys.h"

@@ -1,6 +1,6 @@
 // TORIKO's requests from outside: the act macros that story events post
 // (EVENT), the start-up leaf and the pad-control leaf.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko/toriko_leaves.h"
 #include "act/group_b/toriko/toriko_names.h"
 #include "act/group_b/toriko_node_steps.h"

@@ -1,7 +1,7 @@
 // TORIKO's own decision leaves but the event, start-up and pad leaves: the
 // companion's, the special shot's, the safety warp's and the attacks'
 // checks and requests.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko/toriko_leaves.h"
 #include "act/group_b/toriko/toriko_names.h"

@@ -1,7 +1,7 @@
 // TORIKO's reactions, warps and grapples: the stun, special-shot and death
 // reactions, the random, water and safety warps, the grapples and the
 // companion grapple.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko/toriko_move_states.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"

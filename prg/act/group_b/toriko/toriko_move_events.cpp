@@ -2,9 +2,10 @@
 // grapples and sneaking patrols that story events request.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko/toriko_move_states.h"
 #include "act/group_bc_keys.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_height.h"
@@ -297,13 +298,13 @@ void RunEventWalk(const MoveFrame& f)
     Character::CharacterObject& c = f.Self();
     if (f.decided) {
         ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
-        const bool walking = Character::CharacterObject::NavigateToMoveTarget(&c, true);
+        const bool walking = Character::NavigateToMoveTarget(&c, true);
         PlayForced(f, walking ? kWalkMotionA : kStandMotion);
         return;
     }
     const bool restart =
         Act::OnInterval(*f.blackboard, kRestartInterval) && f.blackboard->FindBool(KeysBC::CollisionScaled);
-    const bool walking = Character::CharacterObject::NavigateToMoveTarget(&c, restart);
+    const bool walking = Character::NavigateToMoveTarget(&c, restart);
     if (walking && !IsWalking(f))
         PlayForced(f, kWalkMotionA);
     else if (!walking && IsWalking(f))
@@ -318,7 +319,7 @@ void RunWandering(const MoveFrame& f)
         ResetMove(f, kGroundMoveMode, MoveState::kFaceTargetPoint);
         SetTargetPoint(f, bb.FindVector(KeysBC::HomePosition));
         Play(f, kWalkMotionA);
-        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        Character::NavigateToTarget(&c, true, 0.0f);
         return;
     }
     if (bb.FindBool(KeysBC::Visible)) {
@@ -335,7 +336,7 @@ void RunWandering(const MoveFrame& f)
             Play(f, kWalkMotionA);
             restart = true;
         }
-        if (Character::CharacterObject::NavigateToTarget(&c, restart, 0.0f))
+        if (Character::NavigateToTarget(&c, restart, 0.0f))
             return;
         StopMove(f);
         PlayForced(f, kEventWarpMotion);

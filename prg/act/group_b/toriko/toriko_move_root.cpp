@@ -3,7 +3,7 @@
 // steps, approaches, the look-around, the squeal and the attacks).
 #include "act/group_b/toriko/toriko_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko/toriko_move_states.h"
 #include "act/group_bc_keys.h"
 #include "act/sensor_pass.h"

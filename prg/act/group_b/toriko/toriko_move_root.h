@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace CharacterAct::TORIKO_MoveBehavior {
 

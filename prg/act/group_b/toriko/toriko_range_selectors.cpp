@@ -2,7 +2,7 @@
 // selectors. A range Run raises the counters and weighs its children
 // from the old values: the longer nothing resets them, the likelier the
 // approach, the attack, the water grapple warp and the squeal.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko/toriko_names.h"
 #include "act/group_b/toriko_node_steps.h"
 #include "act/group_b/toriko/toriko_selectors.h"

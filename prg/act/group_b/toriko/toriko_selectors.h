@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "act/behavior_leaf_macros.h"
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko_shared_nodes.h"
 

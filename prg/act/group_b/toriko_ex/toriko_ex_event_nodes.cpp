@@ -1,6 +1,6 @@
 // TORIKO_EX's requests from outside: the act macros that story events and
 // the tutorial post (EVENT), the start-up leaf and the pad-control leaf.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_ex/toriko_ex_leaves.h"
 #include "act/group_b/toriko_ex/toriko_ex_names.h"
 #include "act/group_b/toriko_node_steps.h"

@@ -1,6 +1,6 @@
 // TORIKO_EX's own decision leaves but the event, start-up and pad leaves:
 // the tutorial drills' requests, its stand grapple and its lock-on attack.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_ex/toriko_ex_leaves.h"
 #include "act/group_b/toriko_ex/toriko_ex_names.h"
 #include "act/group_b/toriko_node_steps.h"

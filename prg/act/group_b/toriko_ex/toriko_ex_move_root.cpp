@@ -2,7 +2,7 @@
 // and warp placements between states, and the states of ordinary play.
 #include "act/group_b/toriko_ex/toriko_ex_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_ex/toriko_ex_move_states.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"

@@ -1,7 +1,7 @@
 // TORIKO_EX's reactions, tutorial drills and act-macro states: the stun
 // and death reactions, the drills' approach, attack, warp and squeal with
 // their damage resistance, and the scripted stands and water grapple.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_ex/toriko_ex_move_states.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"

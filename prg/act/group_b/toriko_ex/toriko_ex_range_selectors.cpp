@@ -1,7 +1,7 @@
 // TORIKO_EX's two range selectors. A range Run raises the counters and weighs its
 // children from the old values: the longer nothing resets them, the
 // likelier the middle-range approach and the squeal.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/toriko_ex/toriko_ex_names.h"
 #include "act/group_b/toriko_node_steps.h"
 #include "act/group_b/toriko_ex/toriko_ex_selectors.h"

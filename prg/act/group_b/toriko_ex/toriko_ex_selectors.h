@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_b/toriko_shared_nodes.h"
 

@@ -1,6 +1,6 @@
 // KORO_MIKO's builder: the story actors' host protocol over KORO_MIKO's
 // lists, with its own decision tree and pad control tree.
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_c/group_c_builders.h"
 #include "act/group_c/koro_miko/koro_miko_behavior.h"
 #include "act/group_c/koro_miko/koro_miko_leaves.h"

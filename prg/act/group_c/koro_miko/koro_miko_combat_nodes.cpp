@@ -4,7 +4,7 @@
 // that ends an approach and the plain stand.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_leaves.h"
 #include "act/group_c/koro_miko/koro_miko_names.h"

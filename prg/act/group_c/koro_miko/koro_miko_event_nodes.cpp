@@ -1,7 +1,7 @@
 // KORO_MIKO's request nodes and its start-up leaf: act macros posted by
 // story events become modes and move states, a grasp in progress holds the
 // decision, a grasp on the companion ends with the companion let go.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_leaves.h"

@@ -3,7 +3,7 @@
 // the safe warp when the player is out of reach, turning on the companion;
 // the free stand, the double attack and the free-mode slide (which only
 // the slide's own turn requests; see TARGET_SLIDE_MOVE_TURN).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_leaves.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "act/behavior_leaf_macros.h"
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace CharacterAct::KORO_MIKO_ComBehavior {
 

@@ -4,9 +4,10 @@
 // safe-warp states.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_move_frame.h"
+#include "act/route_walks.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
@@ -183,7 +184,7 @@ void RunWanderWalk(const MoveFrame& f)
         Reset(f, kWalkMoveMode, MoveState::kFaceTargetPoint);
         SetTargetPoint(f, bb.FindVector(KeysBC::HomePosition));
         Play(f, kWalkMotion);
-        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        Character::NavigateToTarget(&c, true, 0.0f);
         return;
     }
     if (bb.FindBool(KeysBC::Visible)) {
@@ -200,7 +201,7 @@ void RunWanderWalk(const MoveFrame& f)
             Play(f, kWalkMotion);
             restart = true;
         }
-        if (Character::CharacterObject::NavigateToTarget(&c, restart, 0.0f))
+        if (Character::NavigateToTarget(&c, restart, 0.0f))
             return;
         StopMove(f);
         PlayForced(f, kVanishMotion);

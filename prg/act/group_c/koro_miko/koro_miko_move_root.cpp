@@ -2,7 +2,7 @@
 // and the leaving step (stop motions between states, warp landings).
 #include "act/group_c/koro_miko/koro_miko_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_move_frame.h"
 #include "act/sensor_pass.h"

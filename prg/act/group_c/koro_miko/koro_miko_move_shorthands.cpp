@@ -1,7 +1,7 @@
 // The helpers KORO_MIKO's movement states share (koro_miko_move_frame.h).
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_move_frame.h"
 #include "character/act/act_context.h"

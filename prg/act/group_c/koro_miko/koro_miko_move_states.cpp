@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_move_frame.h"
 #include "character/act/act_context.h"

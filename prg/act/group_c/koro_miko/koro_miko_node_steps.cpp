@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "qmx/math/random.h"
 

@@ -5,7 +5,7 @@
 // plays the broken-eyes state; action 6 keeps the current state. The
 // request has no time limit of its own (MoveTime 0), so the pad decides
 // again every frame.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_leaves.h"
 #include "act/group_c/koro_miko/koro_miko_names.h"

@@ -2,7 +2,7 @@
 // the decision while the awareness gauge moves, the gauge switches the
 // modes, stuns, death and shots interrupt, and the follow-ups chained to a
 // move state that just ended.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/koro_miko/koro_miko_leaves.h"
 #include "act/group_c/koro_miko/koro_miko_names.h"

@@ -3,7 +3,7 @@
 // attack and grapple, and the guard back slide that shoots.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_move_frame.h"
 #include "character/character_manager.h"

@@ -1,7 +1,7 @@
 // MUSUBIME's builder: the ghost groups' host protocol over MUSUBIME's two
 // move-state lists, with its own decision tree and pad control tree (the
 // grasp, the stun and the pad leaf).
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_c/group_c_builders.h"
 #include "act/group_c/musubime/musubime_behavior.h"
 #include "act/group_c/musubime/musubime_leaves.h"

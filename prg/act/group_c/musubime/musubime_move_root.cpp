@@ -2,7 +2,7 @@
 // warps it shares with TADASUME, and the dispatch on the move state.
 #include "act/group_c/musubime/musubime_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_move_frame.h"
 #include "act/group_c/pair/pair_frame_steps.h"

@@ -1,7 +1,7 @@
 // MUSUBIME's moves: the approach, the walk back, the side moves, turns and
 // the back slide, the box, the grapples and the guard form's stand and
 // approach, and the event states act macros ask for.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_move_frame.h"
 #include "character/character_manager.h"

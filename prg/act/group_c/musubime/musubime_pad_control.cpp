@@ -3,7 +3,7 @@
 // a move state (no time limit of its own, so the pad decides again every
 // frame) or posts an act macro and fails, so that the decision tree turns
 // the macro into its state in the same pass. Nothing held stands.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_leaves.h"
 #include "act/group_c/musubime/musubime_names.h"

@@ -2,7 +2,7 @@
 // and warps to a target that is down, turns), the pair call, the range
 // selectors that weigh approaches, side moves, slides and shots by their
 // counters, and the move, shot, grapple and warp leaves below them.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_leaves.h"

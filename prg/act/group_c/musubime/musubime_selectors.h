@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "act/behavior_leaf_macros.h"
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_c/pair/pair_nodes.h"
 

@@ -4,7 +4,7 @@
 // the guard form, the lock-on counter, the safe warp and the mode tests
 // are those TADASUME has alike (pair/pair_nodes.h).
 #include "act/act_time.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_leaves.h"

@@ -2,7 +2,7 @@
 // placement around the target and the reappearance in guard mode), the
 // warp off a hit in the guard form that ends in a grapple, and the pair
 // call that takes the waiting TADASUME's place.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/musubime/musubime_move_frame.h"
 #include "act/group_c/pair/pair_frame_steps.h"

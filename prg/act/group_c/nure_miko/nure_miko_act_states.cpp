@@ -3,9 +3,10 @@
 // acts of story events, and the companion acts.
 #include <cstddef>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_move_frame.h"
+#include "act/route_walks.h"
 #include "act/sensor_pass.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
@@ -174,7 +175,7 @@ void RunWandering(const MoveFrame& f)
         SetUpMove(f, kGroundChaseMode, MoveState::kFaceTargetPoint);
         f.context.moveState->SetTargetPoint(bb.FindVector(KeysBC::HomePosition));
         Play(f, kWalkMotionA);
-        Character::CharacterObject::NavigateToTarget(&c, true, kOnGround);
+        Character::NavigateToTarget(&c, true, kOnGround);
         return;
     }
     const bool visible = bb.FindBool(KeysBC::Visible);
@@ -193,7 +194,7 @@ void RunWandering(const MoveFrame& f)
     const bool restart = f.Motion() == kStandMotion;
     if (restart)
         Play(f, kWalkMotionA);
-    if (Character::CharacterObject::NavigateToTarget(&c, restart, kOnGround))
+    if (Character::NavigateToTarget(&c, restart, kOnGround))
         return;
     SpeedReset(f);
     PlayForced(f, kVanishMotion);

@@ -1,6 +1,6 @@
 // NURE_MIKO's builder: the ghost groups' host protocol over NURE_MIKO's two
 // move-state lists, with its own decision tree and pad control tree.
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_c/group_c_builders.h"
 #include "act/group_c/nure_miko/nure_miko_behavior.h"
 #include "act/group_c/nure_miko/nure_miko_leaves.h"

@@ -5,7 +5,7 @@
 // middle band the kagura counter (ModeCounter); the weights follow both.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_leaves.h"
 #include "act/group_c/nure_miko/nure_miko_names.h"

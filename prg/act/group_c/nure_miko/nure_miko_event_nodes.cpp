@@ -3,7 +3,7 @@
 // holds the decision, a grasp on the companion is let go of, the companion
 // is gone after when it is near and the player out of reach, and a
 // character that lost the player warps to a safe spot.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_leaves.h"

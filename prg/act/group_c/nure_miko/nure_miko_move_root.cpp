@@ -2,7 +2,7 @@
 // the leaving actions between states, and the dispatch on the move state.
 #include "act/group_c/nure_miko/nure_miko_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_move_frame.h"
 #include "act/sensor_pass.h"

@@ -1,5 +1,5 @@
 // The helpers NURE_MIKO's movement states share (nure_miko_move_frame.h).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_move_frame.h"

@@ -1,6 +1,6 @@
 // NURE_MIKO's stands, turns, moves, the slide with its sideways dashes,
 // and the attacks and grapples.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_move_frame.h"
 #include "character/character_manager.h"

@@ -1,7 +1,7 @@
 #include "act/group_c/nure_miko/nure_miko_node_steps.h"
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_names.h"
 #include "character/act/act_context.h"

@@ -6,7 +6,7 @@
 // again every frame.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_leaves.h"
 #include "act/group_c/nure_miko/nure_miko_names.h"

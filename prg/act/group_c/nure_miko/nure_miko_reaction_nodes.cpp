@@ -3,7 +3,7 @@
 // lock-on), stuns, death and plain hits interrupt it, each dance is
 // followed by its warp, stand and closing attack, each attack by a warp or
 // a back-off, each warp by a stand, and a lasting lock-on may open the eye.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_leaves.h"
 #include "act/group_c/nure_miko/nure_miko_names.h"

@@ -1,7 +1,7 @@
 // NURE_MIKO's warps (hidden on entry, placed and shown when the next state
 // begins or once fully faded), the event appearance, and the stun, down
 // and death reactions.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_move_frame.h"
 #include "character/character_manager.h"

@@ -1,6 +1,6 @@
 #include "act/group_c/pair/pair_frame_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_tree_steps.h"
 #include "character/act/act_link.h"

@@ -1,12 +1,13 @@
 #include "act/group_c/pair/pair_move_frame.h"
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -160,7 +161,7 @@ void AimAtTarget(const PairMoveFrame& f)
 void ShootAtPlayer(const PairMoveFrame& f, int32_t kind, int32_t pattern)
 {
     const Math::Vector4 from = Character::CharacterObject::GetJointPosition(&f.Self(), kShotJoint);
-    Character::ActContext::LaunchProjectileAtPlayer(f.blackboard, kind, from, kShotJoint, pattern);
+    Character::LaunchProjectileAtPlayer(f.blackboard, kind, from, kShotJoint, pattern);
 }
 
 void FaceTargetFrom(const PairMoveFrame& f, const Math::Vector4& p)

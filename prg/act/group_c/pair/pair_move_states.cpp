@@ -1,6 +1,6 @@
 #include "act/group_c/pair/pair_move_states.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_frame_steps.h"
 #include "character/character_manager.h"

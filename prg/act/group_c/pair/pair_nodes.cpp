@@ -1,7 +1,7 @@
 // The decision nodes MUSUBIME and TADASUME share, for each kind.
 #include "act/group_c/pair/pair_nodes.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_names.h"

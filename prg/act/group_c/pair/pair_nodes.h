@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "act/behavior_leaf_macros.h"
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_c/pair/pair_kind.h"
 
 namespace CharacterAct::PairTree {

@@ -1,7 +1,7 @@
 #include "act/group_c/pair/pair_tree_steps.h"
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_context.h"

@@ -1,7 +1,7 @@
 // TADASUME's attacks and grapples: the strike, the stand and down
 // grapples, the guard form's strike and grapple out of a crouch, and the
 // mirror attack; the lunge and recovery steps the warp attacks end with.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/tadasume/tadasume_attack_steps.h"
 #include "act/group_c/tadasume/tadasume_move_frame.h"

@@ -3,7 +3,7 @@
 // states, and the dispatch on the move state.
 #include "act/group_c/tadasume/tadasume_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_frame_steps.h"
 #include "act/group_c/tadasume/tadasume_move_frame.h"

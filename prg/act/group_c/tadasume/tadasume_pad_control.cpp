@@ -3,7 +3,7 @@
 // has no time limit of its own (MoveTime 0), so the pad decides again every
 // frame; a warp attack starts only when it is not the running state (three
 // passes, 100 s), so holding the buttons lets it run. Nothing held stands.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_tree_steps.h"
 #include "act/group_c/tadasume/tadasume_leaves.h"

@@ -2,7 +2,7 @@
 // and warps to a target that is down, turns, the step back), the range
 // selectors that weigh approaches, strafes, attacks and warp attacks by
 // their counters, and the leaves below them.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_tree_steps.h"

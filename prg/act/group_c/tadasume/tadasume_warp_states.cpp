@@ -2,7 +2,7 @@
 // ahead of the target and shoot, then each variant's finishing strike),
 // the change to the guard mode, the answer to a MUSUBIME's pair call and
 // the event appearance.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/pair/pair_frame_steps.h"
 #include "act/group_c/pair/pair_tree_steps.h"

@@ -4,7 +4,7 @@
 // ghost at attack rank 0 attacks or grapples the target.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_instances.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"

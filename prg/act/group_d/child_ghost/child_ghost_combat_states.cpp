@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_move_steps.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/character_manager.h"

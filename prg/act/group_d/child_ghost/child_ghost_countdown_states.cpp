@@ -2,7 +2,7 @@
 // next act places the ghost), the call and its wait circling the target
 // until all three are ready, the formation stands, the counted walks with
 // their chant and the success strike, and the safe warp.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_move_steps.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/act/act_context.h"

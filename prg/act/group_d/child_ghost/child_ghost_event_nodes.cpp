@@ -3,7 +3,7 @@
 // macro has no time limit: it lasts until something requests another.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_instances.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"

@@ -2,7 +2,7 @@
 // walking attack, the warp appearance, sitting, the runs away and escapes,
 // and the scene acts 41 and 42. An exit act that ends fully transparent
 // marks the ghost gone and asks for a new decision.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_move_steps.h"
 #include "act/group_d/group_d_keys.h"
 #include "character/character_manager.h"

@@ -4,7 +4,7 @@
 // off their facing in combat, or 30 right after a side step.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_instances.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"

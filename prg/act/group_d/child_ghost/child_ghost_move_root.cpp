@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_instances.h"
 #include "act/group_d/child_ghost/child_ghost_move_steps.h"
 #include "act/group_d/group_d_keys.h"

@@ -5,7 +5,7 @@
 // at every run and weigh their children from the approach weight.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_instances.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"

@@ -8,7 +8,7 @@
 // identical each time).
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 // A priority selector with the framework's Check and Run.
 #define QM_FIGURE_SELECTOR(NAME)                                  \

@@ -1,6 +1,6 @@
 #include "act/group_d/event_figures/figure_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
 #include "character/collision/move_state.h"

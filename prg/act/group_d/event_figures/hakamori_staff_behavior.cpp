@@ -4,7 +4,7 @@
 // conditions holds; STAND is the fallback, with no time limit.
 #include "act/group_d/event_figures/hakamori_staff_behavior.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/hakamori_staff_move_root.h"
 #include "act/group_d/group_d_builders.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace CharacterAct::HAKAMORI_STAFF_MoveBehavior {
 

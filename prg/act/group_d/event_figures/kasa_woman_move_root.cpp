@@ -2,7 +2,7 @@
 // own; her walks carry her by their motions toward the target point.
 #include "act/group_d/event_figures/kasa_woman_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/kasa_woman_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"

@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace CharacterAct::KASA_WOMAN_MoveBehavior {
 

@@ -3,7 +3,7 @@
 // first, turned in the second, at the end of a walk in the third, after
 // the flower in the fourth, and under the umbrella in the fifth, where a
 // photograph is her success.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/kasa_woman_behavior.h"
 #include "act/group_d/group_d_keys.h"

@@ -3,7 +3,7 @@
 // it or the movement root ends it.
 #include "act/group_d/event_figures/shadow_behavior.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/shadow_move_root.h"
 #include "act/group_d/group_d_builders.h"
 #include "act/group_d/group_d_factory.h"

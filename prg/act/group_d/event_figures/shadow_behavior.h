@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_d/event_figures/figure_leaves.h"
 
 namespace CharacterAct::SHADOW_ComBehavior {

@@ -2,7 +2,7 @@
 // second, the stop motion when a walk is cut short, and the fades.
 #include "act/group_d/event_figures/shadow_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/shadow_behavior.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"

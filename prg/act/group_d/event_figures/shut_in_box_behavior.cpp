@@ -1,7 +1,7 @@
 // The Check and Run of the SHUT_IN_BOX's decision nodes and its builder.
 #include "act/group_d/event_figures/shut_in_box_behavior.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/figure_steps.h"
 #include "act/group_d/event_figures/shut_in_box_move_root.h"
 #include "act/group_d/group_d_builders.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 
 namespace CharacterAct::SHUT_IN_BOX_MoveBehavior {
 

@@ -5,7 +5,7 @@
 // counted enemies are around it only approaches or slides.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/ouse/ouse_behavior.h"

@@ -3,7 +3,7 @@
 // whose time runs is held unless OUSE was hit; then the reactions. The
 // return from OUSE2 (macro 16) sets the return mode and fails, so that the
 // same decision requests act 0 through INIT_RETURN_MODE.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/ouse/ouse_behavior.h"

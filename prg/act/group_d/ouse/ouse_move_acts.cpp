@@ -1,7 +1,7 @@
 // OUSE's longer movement states: the return from OUSE2 into the barrier,
 // death, the hit reactions, the change into OUSE2 and its end, the ISAME
 // summon and the event chase walks.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse/ouse_behavior.h"

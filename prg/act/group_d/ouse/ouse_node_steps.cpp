@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "qmx/math/random.h"
 

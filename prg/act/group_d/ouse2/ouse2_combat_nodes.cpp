@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"

@@ -4,7 +4,7 @@
 // holds until a shot hits; hits have their reactions, a light one may
 // counter-attack; without an ISAME for 900 passes, or with its target down
 // and none left, it summons.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"

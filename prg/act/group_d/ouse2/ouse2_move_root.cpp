@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"

@@ -6,7 +6,7 @@
 // summons queue ISAME, a ring of five or a single one when none is left.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_move_frame.h"
 #include "act/group_d/ouse2/ouse2_behavior.h"

@@ -17,7 +17,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 
 namespace CharacterAct::SHIRAGIKU_ComBehavior {

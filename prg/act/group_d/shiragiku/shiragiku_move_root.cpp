@@ -5,7 +5,7 @@
 // reactions and events in shiragiku_move_root_summons.cpp.
 #include "act/group_d/shiragiku/shiragiku_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "act/group_d/shiragiku/shiragiku_move_steps.h"

@@ -3,7 +3,7 @@
 // 0x10000 clear): it shows itself only while it peeks, turns and strikes.
 // The shown face is targetable for most of its acts. A warp vanishes over
 // 0.4 s, places the ghost and brings it back over 0.4 s.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "act/group_d/shiragiku/shiragiku_move_steps.h"

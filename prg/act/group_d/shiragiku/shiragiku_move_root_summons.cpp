@@ -3,7 +3,7 @@
 // is a type-60 character started in a born mode; it shows the fake
 // hairband and accessory, keeps one hit point, and leaves a doll behind
 // when it dies. Dolls (types 65 and 66) run their own behaviour.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "act/group_d/shiragiku/shiragiku_move_steps.h"

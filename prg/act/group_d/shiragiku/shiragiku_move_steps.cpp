@@ -1,6 +1,6 @@
 #include "act/group_d/shiragiku/shiragiku_move_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "character/act/act_command_queue.h"
@@ -8,6 +8,7 @@
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_ops.h"
 
@@ -145,24 +146,23 @@ void SetAnimSpeed(const MoveFrame& f, float speed) { f.context.animation->SetSpe
 
 void CoverIn(const MoveFrame& f, float seconds)
 {
-    Character::ActContext::FadeEquipmentObject(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover, true, seconds);
+    Character::FadeEquipmentObject(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover, true, seconds);
 }
 
 void CoverOut(const MoveFrame& f, float seconds)
 {
-    Character::ActContext::FadeEquipmentObject(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover, false, seconds);
+    Character::FadeEquipmentObject(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover, false, seconds);
 }
 
 void CoverOutIfShown(const MoveFrame& f, float seconds)
 {
-    if (Character::CharacterObject::IsEquipmentVisible(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover))
+    if (Character::IsEquipmentVisible(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover))
         CoverOut(f, seconds);
 }
 
 void AttachCover(const MoveFrame& f)
 {
-    Character::CharacterObject::EquipAtPosition(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover, kCoverBone,
-                                                Math::Vector4{});
+    Character::EquipAtPosition(&f.Self(), SHIRAGIKU_ComBehavior::kFaceCover, kCoverBone, Math::Vector4{});
 }
 
 void Spawn(const MoveFrame& f, int32_t type, int32_t mode, bool visible)

@@ -1,9 +1,10 @@
 #include "act/group_d/shiragiku/shiragiku_node_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "character/act/act_context.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/saturate_int.h"
 #include "qmx/math/random.h"
 

@@ -2,7 +2,7 @@
 // when the target is more than 120 degrees off, walking up, warping around
 // the target, peeking, attacking and grappling, chosen by the distance band
 // and by the urges that every range decision raises.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"

@@ -2,7 +2,7 @@
 // the Initialize and pad control roots: event macros, the grasp, holding
 // the current act, hits, death, a downed target and the safe warp. A fake
 // (modes 11 and 12) answers every hit, and its death, with its dying act.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"

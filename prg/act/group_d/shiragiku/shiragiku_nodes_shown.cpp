@@ -2,7 +2,7 @@
 // one with closer turns (beyond 60 degrees), other warp geometry, no
 // peeking and no fake summons; its summon urge drives the act that brings
 // the face cover back instead.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"

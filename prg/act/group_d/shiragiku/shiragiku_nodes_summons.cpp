@@ -3,7 +3,7 @@
 // two fakes and waits in the fake summon mode (6); a fake plays its birth
 // act in a born mode (7-10) and joins the joint attack in an act mode (11,
 // 12); the summoner's return to the solo mode (0) ends every fake.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/group_d_keys.h"
 #include "act/group_d/group_d_node_steps.h"
 #include "act/group_d/shiragiku/shiragiku_behavior.h"

@@ -2,7 +2,7 @@
 // three distance bands whose weights grow with the urges, and their leaves.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_nodes.h"

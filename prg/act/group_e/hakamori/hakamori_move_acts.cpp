@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_context.h"
@@ -13,6 +13,7 @@
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/model/model_joints.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmx/math/random.h"
@@ -138,7 +139,7 @@ void Fire(const MoveStep& f)
     Character::ReadJointMatrix(Character::ModelOf(f.Self()), kStaffJoint, &m);
     const Math::Vector4 p{m.r[3].x + kMuzzle * m.r[2].x, m.r[3].y + kMuzzle * m.r[2].y,
                           m.r[3].z + kMuzzle * m.r[2].z, 1.0f};
-    Character::ActContext::LaunchProjectileAtPlayer(f.blackboard, kFireball, p, kAimJoint, 0);
+    Character::LaunchProjectileAtPlayer(f.blackboard, kFireball, p, kAimJoint, 0);
     PlaySound(f, kSeFireball);
 }
 
@@ -464,11 +465,11 @@ void RunMorrow(const MoveStep& f)
 
 }  // namespace
 
-bool IsStaffShown(const MoveStep& f) { return Character::CharacterObject::IsEquipmentVisible(&f.Self(), kStaffItem); }
+bool IsStaffShown(const MoveStep& f) { return Character::IsEquipmentVisible(&f.Self(), kStaffItem); }
 
 void FadeStaff(const MoveStep& f, bool show, float length)
 {
-    Character::ActContext::FadeEquipmentObject(&f.Self(), kStaffItem, show, length);
+    Character::FadeEquipmentObject(&f.Self(), kStaffItem, show, length);
 }
 
 void SelectRow(const MoveStep& f, int32_t row) { Character::ActContext::SetTargetRow(f.context, row); }
@@ -498,7 +499,7 @@ void RunAct(const MoveStep& f)
         if (Changed(f))
             StandardSetup(f, kFacePlayer);
         Play(f, kStandMotion);
-        Character::CharacterObject::EquipAtPosition(&f.Self(), kStaffItem, kStaffJoint, Math::Vector4{});
+        Character::EquipAtPosition(&f.Self(), kStaffItem, kStaffJoint, Math::Vector4{});
         return;
     case HakamoriAct::STAND: RunStand(f, kFacePlayer); return;
     case HakamoriAct::TURN_LEFT: RunTurn(f, 7); return;

@@ -1,6 +1,6 @@
 // HAKAMORI's act handlers for the event, sneak, companion and safe-warp
 // acts (32-46), and the approach count its walks share.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_move_acts.h"
 #include "character/act/act_context.h"

@@ -3,7 +3,7 @@
 // the warp to a planted staff.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_move_acts.h"
 #include "character/act/act_context.h"

@@ -3,7 +3,7 @@
 // follow-ups of finished acts, spacing between members.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_nodes.h"

@@ -1,7 +1,7 @@
 // HAKAMORI's shared tree steps.
 #include "act/group_e/hakamori/hakamori_tree_steps.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/hakamori/hakamori_names.h"

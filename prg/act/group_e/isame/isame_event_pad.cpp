@@ -2,7 +2,7 @@
 // control.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_nodes.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_move_acts.h"
 #include "character/character_manager.h"

@@ -1,9 +1,10 @@
 // ISAME's event acts: the warp appearance, the rise and wait, the event
 // walks with their grabs, the sudden grasp, the water appearances and the
 // wandering walk.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_move_acts.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/navigation/ground_height.h"
@@ -164,7 +165,7 @@ void RunUntilEnded(const MoveStep& f, int32_t motion, int32_t seId)
 void StartWanderWalk(const MoveStep& f)
 {
     Play(f, kIsameWalkMotion);
-    Character::CharacterObject::NavigateToTarget(&f.Self(), true, kWanderHeight);
+    Character::NavigateToTarget(&f.Self(), true, kWanderHeight);
 }
 
 void RunWanderingWalk(const MoveStep& f)
@@ -203,7 +204,7 @@ void RunWanderingWalk(const MoveStep& f)
     if (f.Motion() == kIsameStandMotion)
         StartWanderWalk(f);
     const float jitter = Math::RandomRange(0.0f, kWanderJitter);
-    if (Character::CharacterObject::NavigateToTarget(&c, false, kWanderHeight + jitter))
+    if (Character::NavigateToTarget(&c, false, kWanderHeight + jitter))
         return;
     GroupE::StandardSpeeds(f);
     Force(f, kIsameVanishMotion);

@@ -2,7 +2,7 @@
 // break), the summon modes' entry acts and the companion grapple.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_move_acts.h"
 #include "character/act/act_command_queue.h"

@@ -1,7 +1,7 @@
 // ISAME's composites: the transitions after a warp, a dive and an attack,
 // the reset warp, and the range selectors that raise the attack urge and
 // weigh (middle range) or rank (long range) their children by it.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/isame/isame_nodes.h"

@@ -3,7 +3,7 @@
 // mode itself.
 #include "act/group_e/isame/isame_union_nodes.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/group_e_move_terms.h"
 #include "act/group_e/isame_low/isame_low_names.h"

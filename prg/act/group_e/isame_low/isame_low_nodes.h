@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_e/group_e_families.h"
 #include "act/group_e/isame_low/isame_low_names.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_builders.h"
 #include "act/group_e/group_e_family_steps.h"

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"

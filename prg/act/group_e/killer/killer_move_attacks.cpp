@@ -2,7 +2,7 @@
 // their frames, switches a two-motion attack to its second motion at the
 // switch time (compared in double) and stops turning at its stop frame;
 // it is on the attacking row until it ends.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
 #include "character/character_manager.h"

@@ -1,7 +1,7 @@
 // KILLER's sneak acts (the wander, the watch moves, the look) and its
 // event acts (the break-in, the tree appearance, the scripted scene and
 // the warp appearance).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
 

@@ -1,5 +1,5 @@
 // KILLER's stands, turns, moves and running away.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
 #include "character/character_manager.h"

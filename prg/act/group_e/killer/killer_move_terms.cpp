@@ -1,11 +1,12 @@
 // The terms KILLER's act handlers share: frame times, rows, held items,
 // fades and hit points.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
+#include "item/equipment/character_props.h"
 
 namespace CharacterAct::KILLER_MoveBehavior {
 namespace {
@@ -46,8 +47,8 @@ void KeepOrForce(const GroupE::MoveStep& step, int32_t a, int32_t b)
 void EquipBoth(const GroupE::MoveStep& step)
 {
     const Math::Vector4 zero{};
-    Character::CharacterObject::EquipAtPosition(&step.Self(), kKnifeItem, kKnifeJoint, zero);
-    Character::CharacterObject::EquipAtPosition(&step.Self(), kTorchItem, kTorchJoint, zero);
+    Character::EquipAtPosition(&step.Self(), kKnifeItem, kKnifeJoint, zero);
+    Character::EquipAtPosition(&step.Self(), kTorchItem, kTorchJoint, zero);
     Character::SetPartVisible(&step.Self(), kKnifePart, false);
     Character::SetPartVisible(&step.Self(), kTorchPart, false);
 }

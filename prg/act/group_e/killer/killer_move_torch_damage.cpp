@@ -1,12 +1,13 @@
 // KILLER's torch acts and damage reactions. The reactions start on a
 // large hit (a new one restarts them at once, whatever the act change
 // says); the hide mode's small reaction starts on a small hit.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/killer/killer_move_acts.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmx/math/random.h"
 
@@ -167,7 +168,7 @@ void RunHitback(const MoveStep& f, bool started, bool weapon)
     Aim(f);
     Force(f, second ? b : a);
     if (weapon) {
-        Character::CharacterObject::UnequipObject(&f.Self(), kKnifeItem);
+        Character::UnequipObject(&f.Self(), kKnifeItem);
         SelectRow(f, kRowDisarmed);
     } else {
         SelectRow(f, kRowTorchOut);

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_e/group_e_families.h"
 #include "act/group_e/killer/killer_names.h"

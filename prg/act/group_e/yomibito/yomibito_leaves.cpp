@@ -3,7 +3,7 @@
 // the values are written (act, limit, distance, angle).
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_nodes.h"

@@ -3,12 +3,13 @@
 // the steps after.
 #include "act/group_e/yomibito/yomibito_move_acts.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"
 #include "character/motion/animation/character_animation_object.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmx/math/random.h"
 
@@ -399,7 +400,7 @@ void RunBreakBox(const MoveStep& f, int32_t motion)
     if (LargeHit(f)) {
         StartHit(f, motion);
         MaskOff(f);
-        Character::ActContext::FadeEquipmentObject(&f.Self(), kBoxItem, false, 0.0f);
+        Character::FadeEquipmentObject(&f.Self(), kBoxItem, false, 0.0f);
         SelectRow(f, kRowBare);
         Character::SpawnFragmentsAtPart(&f.Self(), kChipKind, kChipPart, kChipAmount);
         return;
@@ -419,7 +420,7 @@ void RunInit(const MoveStep& f)
     Play(f, kStandMotion);
     f.Self().damageReduction = kMaskReduction;
     EquipMask(f);
-    Character::CharacterObject::EquipAtPosition(&f.Self(), kBoxItem, kBoxJoint, kBoxOffset);
+    Character::EquipAtPosition(&f.Self(), kBoxItem, kBoxJoint, kBoxOffset);
     Character::SetPartVisible(&f.Self(), "G_BOX_A_P_Box", false);
     Character::SetPartVisible(&f.Self(), "G_BOX_A_P_Mask", false);
 }
@@ -430,17 +431,17 @@ void EquipMask(const MoveStep& f)
 {
     constexpr int32_t kMaskJoint = 12;
     const Math::Vector4 kMaskOffset{0.0f, 2.0f, 1.1f, 0.0f};
-    Character::CharacterObject::EquipAtPosition(&f.Self(), kMaskItem, kMaskJoint, kMaskOffset);
+    Character::EquipAtPosition(&f.Self(), kMaskItem, kMaskJoint, kMaskOffset);
 }
 
 void MaskOff(const MoveStep& f)
 {
     f.Self().flags &= ~kFlagLargeHit;
     f.Self().damageReduction = 0;
-    Character::CharacterObject::UnequipObject(&f.Self(), kMaskItem);
+    Character::UnequipObject(&f.Self(), kMaskItem);
 }
 
-bool IsBoxShown(const MoveStep& f) { return Character::CharacterObject::IsEquipmentVisible(&f.Self(), kBoxItem); }
+bool IsBoxShown(const MoveStep& f) { return Character::IsEquipmentVisible(&f.Self(), kBoxItem); }
 
 void SelectRow(const MoveStep& f, int32_t row) { Character::ActContext::SetTargetRow(f.context, row); }
 

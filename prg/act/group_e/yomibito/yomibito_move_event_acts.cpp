@@ -1,6 +1,6 @@
 // YOMIBITO's act handlers for the event, sneak, companion and safe-warp
 // acts (list B 29-42).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_move_acts.h"
 #include "character/act/act_context.h"

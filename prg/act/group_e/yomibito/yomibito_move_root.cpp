@@ -3,7 +3,7 @@
 // motions between acts.
 #include "act/group_e/yomibito/yomibito_move_root.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_move_acts.h"
 #include "character/act/act_context.h"

@@ -3,7 +3,7 @@
 // framework's weighted pick.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_family_steps.h"
 #include "act/group_e/group_e_keys.h"
 #include "act/group_e/yomibito/yomibito_nodes.h"

@@ -1,7 +1,7 @@
 // HAKOME_G's own combat-tree leaves (hakome_g_leaves.h).
 #include "act/group_f/hakome_g/hakome_g_leaves.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "qmx/math/random.h"

@@ -1,6 +1,6 @@
 // HAKOME_G's turns, moves, flying attacks, grapples, the companion acts
 // and the anguish.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"

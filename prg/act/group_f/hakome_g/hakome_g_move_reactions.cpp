@@ -1,6 +1,6 @@
 // HAKOME_G's reaction acts: the damage reactions (entered on a damaging
 // hit, not on an act change), the morrow reaction and the dead reactions.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
 #include "character/character_manager.h"

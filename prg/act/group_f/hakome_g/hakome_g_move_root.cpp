@@ -3,7 +3,7 @@
 // the stand and event acts.
 #include "act/group_f/group_f_move_roots.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
 #include "act/group_f/shared/target_turns.h"

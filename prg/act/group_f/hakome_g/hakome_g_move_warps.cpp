@@ -4,7 +4,7 @@
 // warps, the safe warp, the rise from crawling and the box.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g_move_frame.h"
 #include "character/character_manager.h"

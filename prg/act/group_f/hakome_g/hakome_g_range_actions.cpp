@@ -4,7 +4,7 @@
 // weights of the attacks follow the attack pressure and those of the warps
 // the warp pressure, so a long stretch of moving makes an attack or a warp
 // ever likelier.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_g/hakome_g_selectors.h"
 #include "qmgl/core/math/saturate_int.h"

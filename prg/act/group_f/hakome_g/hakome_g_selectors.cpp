@@ -3,7 +3,7 @@
 // rise out of water. The flying and crawl modes, the turn and the two
 // weighting composites outside the range actions are those HAKOME_K has
 // alike (shared/hakome_nodes.h).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/hakome_g/hakome_g_selectors.h"

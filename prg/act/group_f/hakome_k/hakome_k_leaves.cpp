@@ -3,7 +3,7 @@
 // the attack warp, the rise and the box clear the warp pressure.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/hakome_k/hakome_k_leaves.h"

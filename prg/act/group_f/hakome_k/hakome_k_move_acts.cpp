@@ -1,11 +1,12 @@
 // HAKOME_K's turns, moves, flying attacks and grapple, the sneaking acts
 // (wander, look, watch-move turn and walk) and the companion acts.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "act/group_f/shared/hakome_flight.h"
 #include "act/group_f/shared/jishou_move_steps.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_height.h"
 #include "character/motion/animation/character_animation_object.h"
@@ -160,7 +161,7 @@ void RunWander(const MoveFrame& f)
         Enter(f, kFreeFlight, kFaceTargetPoint);
         SetTargetPoint(f, bb.FindVector(K::HomePoint));
         PlaySoft(f, kApproachMotion);
-        Character::CharacterObject::NavigateToTarget(&c, true, kWanderLift);
+        Character::NavigateToTarget(&c, true, kWanderLift);
         return;
     }
     if (!bb.FindBool(K::Visible)) {
@@ -180,7 +181,7 @@ void RunWander(const MoveFrame& f)
         PlaySoft(f, kApproachMotion);
         choose = true;
     }
-    if (Character::CharacterObject::NavigateToTarget(&c, choose, Math::RandomRange(0.0f, kWanderSpread) + kWanderLift))
+    if (Character::NavigateToTarget(&c, choose, Math::RandomRange(0.0f, kWanderSpread) + kWanderLift))
         return;
     ResetSpeeds(f);
     Play(f, kVanishMotion);

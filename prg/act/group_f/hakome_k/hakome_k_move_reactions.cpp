@@ -1,7 +1,7 @@
 // HAKOME_K's reactions: the drop-down and crawling damage reactions, the
 // top-grade hit, the two dead reactions with their fade, and the sneaking
 // ghost's stun.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
 #include "act/group_f/shared/jishou_move_steps.h"

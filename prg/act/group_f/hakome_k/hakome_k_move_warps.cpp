@@ -4,7 +4,7 @@
 // shows it again (the leaving step).
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/hakome_k/hakome_k_move_frame.h"
 #include "character/character_manager.h"

@@ -5,7 +5,7 @@
 // stretch of moving makes an attack warp or a warp ever likelier.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/hakome_k/hakome_k_selectors.h"

@@ -2,7 +2,7 @@
 // that turns the living body into the ghost, and the crouch.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_g/jishou_g_move_frame.h"
 #include "character/character_manager.h"

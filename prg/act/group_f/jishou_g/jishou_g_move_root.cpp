@@ -4,7 +4,7 @@
 // act with its form and knife, the stand and the event acts.
 #include "act/group_f/group_f_move_roots.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_g/jishou_g_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
@@ -13,6 +13,7 @@
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/character_animation_object.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/saturate_int.h"
 
 namespace CharacterAct::JISHOU_G_MoveBehavior {
@@ -240,10 +241,10 @@ void ShowLivingParts(const MoveFrame& f, bool living)
 
 void EquipKnife(const MoveFrame& f)
 {
-    Character::CharacterObject::EquipAtPosition(&f.Self(), kKnifeItem, kKnifeAttachment, Math::Vector4{});
+    Character::EquipAtPosition(&f.Self(), kKnifeItem, kKnifeAttachment, Math::Vector4{});
 }
 
-void UnequipKnife(const MoveFrame& f) { Character::CharacterObject::UnequipObject(&f.Self(), kKnifeItem); }
+void UnequipKnife(const MoveFrame& f) { Character::UnequipObject(&f.Self(), kKnifeItem); }
 
 bool InLivingForm(const MoveFrame& f) { return f.blackboard->FindInt(K::BehaviorMode) == Mode::LIVE; }
 

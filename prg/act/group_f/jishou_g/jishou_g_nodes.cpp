@@ -4,7 +4,7 @@
 // ghost form's feint, dash grapple and dash attack weights.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_g/jishou_g_nodes.h"
 #include "act/group_f/shared/node_steps.h"

@@ -2,12 +2,13 @@
 // the crouch and the suicide grapple that blinks toward its target.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_k/jishou_k_move_frame.h"
 #include "act/group_f/shared/node_steps.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/character_animation_object.h"
+#include "item/equipment/character_props.h"
 #include "qmx/math/random.h"
 
 namespace CharacterAct::JISHOU_K_MoveBehavior {
@@ -236,7 +237,7 @@ void EnterCrouch(const MoveFrame& f)
     f.Self().flags &= ~(kFlagDamageHit | kFlagMorrowHit);
     SetKnifeMode(f, Mode::NO_KNIFE);
     SetRow(f, kRowNoKnife);
-    Character::CharacterObject::UnequipObject(&f.Self(), kKnifeItem);
+    Character::UnequipObject(&f.Self(), kKnifeItem);
     PlaySe(f, kSeCrouch);
 }
 

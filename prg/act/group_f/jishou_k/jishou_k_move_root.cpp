@@ -4,8 +4,9 @@
 // a draw is cut short), the start-up act with its knife, the stand, event
 // and sneaking acts and the companion acts.
 #include "act/group_f/group_f_move_roots.h"
+#include "act/route_walks.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_k/jishou_k_move_frame.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
@@ -17,6 +18,7 @@
 #include "character/navigation/ground_height.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/saturate_int.h"
 
@@ -127,7 +129,7 @@ void RunWander(const MoveFrame& f)
         Enter(f, kGroundChase, kFaceTargetPoint);
         SetTargetPoint(f, bb.FindVector(K::HomePoint));
         PlaySoft(f, kWalkMotion);
-        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        Character::NavigateToTarget(&c, true, 0.0f);
         return;
     }
     if (!bb.FindBool(K::Visible)) {
@@ -145,7 +147,7 @@ void RunWander(const MoveFrame& f)
     const bool choose = f.Motion() == kStandMotion;
     if (choose)
         PlaySoft(f, kWalkMotion);
-    if (Character::CharacterObject::NavigateToTarget(&c, choose, 0.0f))
+    if (Character::NavigateToTarget(&c, choose, 0.0f))
         return;
     ResetSpeeds(f);
     Play(f, kVanishMotion);
@@ -272,12 +274,12 @@ void RunStep(MoveFrame& f)
 
 void KnifeAtNeck(const MoveFrame& f)
 {
-    Character::CharacterObject::EquipAt(&f.Self(), kKnifeItem, kNeckAttachment, kNeckOffset, kNeckAngles);
+    Character::EquipAt(&f.Self(), kKnifeItem, kNeckAttachment, kNeckOffset, kNeckAngles);
 }
 
 void KnifeInHand(const MoveFrame& f)
 {
-    Character::CharacterObject::EquipAtPosition(&f.Self(), kKnifeItem, kHandAttachment, Math::Vector4{});
+    Character::EquipAtPosition(&f.Self(), kKnifeItem, kHandAttachment, Math::Vector4{});
 }
 
 void SetKnifeMode(const MoveFrame& f, int32_t mode) { f.blackboard->GetInt(K::BehaviorMode) = mode; }

@@ -3,7 +3,7 @@
 // that puts the knife at the neck (WARP_DRAW_KNIFE) from 4 decisions on
 // (3 at long range); the short and middle decisions also raise the attack
 // pressure (AttackPressure), which the feints, attacks and dashes weigh by.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/jishou_k/jishou_k_nodes.h"
 #include "act/group_f/shared/node_steps.h"

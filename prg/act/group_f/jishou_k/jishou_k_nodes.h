@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/shared/jishou_tree_nodes.h"

@@ -1,5 +1,5 @@
 // KUBITSURI_G's own combat-tree leaves (kubitsuri_g_nodes.h).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_nodes.h"

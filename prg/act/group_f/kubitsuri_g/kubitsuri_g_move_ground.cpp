@@ -2,7 +2,7 @@
 // away and at random, the lunge and the two grapples.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_move.h"
 #include "act/group_f/shared/move_helpers.h"

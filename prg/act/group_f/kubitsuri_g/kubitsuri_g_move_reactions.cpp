@@ -2,7 +2,7 @@
 // the ground death, the morrow reaction, the hanging hit's drop, the hit on
 // the ground, and the stuns (the glass hit, the chance, standing up) with
 // the recovery that warps the ghost away.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_move.h"
 #include "act/group_f/shared/kubitsuri_shared_acts.h"

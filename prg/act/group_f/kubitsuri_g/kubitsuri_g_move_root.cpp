@@ -1,7 +1,7 @@
 // KUBITSURI_G's movement root: the steps of every Run, the hand-over from
 // the act before (closing motions, showing again), the grasp, and the
 // stand, event and companion acts.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_move.h"

@@ -1,7 +1,7 @@
 // KUBITSURI_G's warps and the attacks that warp: the plain warp, the move
 // warp, the fake drop and the drop attack (vanish, appear high above the
 // target, fall, land) and the hanging dashes.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_move.h"
 #include "act/group_f/shared/height_above_ground.h"

@@ -2,7 +2,7 @@
 // transitions after a hanging hit and after an attack, the counter attack,
 // the range actions and the search, whose weights follow the attack
 // pressure (AttackPressure) and the warp pressure (WarpPressure).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_g/kubitsuri_g_nodes.h"

@@ -1,7 +1,7 @@
 // KUBITSURI_K's own combat-tree leaves (kubitsuri_k_nodes.h).
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_nodes.h"

@@ -2,10 +2,11 @@
 // toward the target and the back-off, the choking and the three grapples
 // that take the noose off, the chance, and the sneaking acts (wandering
 // round the home point, looking, watching).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_move.h"
 #include "act/group_f/shared/move_helpers.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
@@ -97,7 +98,7 @@ void RunWanderingWalk(const MoveFrame& f)
         SetTargetPoint(f, bb.FindVector(K::HomePoint));
         GhostMove::ResetSpeeds(f);
         GhostMove::Play(f, kWalkMotion);
-        Character::CharacterObject::NavigateToTarget(&self, true, kNavigateHeight);
+        Character::NavigateToTarget(&self, true, kNavigateHeight);
         return;
     }
     if (bb.FindBool(K::Visible)) {
@@ -111,7 +112,7 @@ void RunWanderingWalk(const MoveFrame& f)
         const bool restart = f.Motion() == kGroundStandMotion;
         if (restart)
             GhostMove::Play(f, kWalkMotion);
-        if (Character::CharacterObject::NavigateToTarget(&self, restart, kNavigateHeight))
+        if (Character::NavigateToTarget(&self, restart, kNavigateHeight))
             return;
         GhostMove::ResetSpeeds(f);
         GhostMove::PlayForced(f, kGroundVanishMotion);

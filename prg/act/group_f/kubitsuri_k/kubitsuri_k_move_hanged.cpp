@@ -3,7 +3,7 @@
 // the turn toward the target and the face-up.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_move.h"
 #include "act/group_f/shared/move_helpers.h"

@@ -1,7 +1,7 @@
 // KUBITSURI_K's deaths and reactions: the hanging deaths fall and land,
 // the rope hit drops the ghost to the ground, the hits and the morrow hits
 // on the ground and hanging, and the sneaking stun.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_move.h"

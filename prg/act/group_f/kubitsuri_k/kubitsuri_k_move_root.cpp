@@ -1,7 +1,7 @@
 // KUBITSURI_K's movement root: the steps of every Run, the hand-over from
 // the act before (closing motions, showing again, the slide and noose
 // restored), the grasp, and the stand, event and companion acts.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_move.h"

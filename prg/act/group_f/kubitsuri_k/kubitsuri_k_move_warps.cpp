@@ -3,7 +3,7 @@
 // plain warps, the hurl move warp, the circling warps to the side, the
 // short hops toward the target, the warp from the ground back into the
 // air and the sneaking watch warp.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_move.h"

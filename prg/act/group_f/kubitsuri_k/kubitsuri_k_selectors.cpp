@@ -4,7 +4,7 @@
 // pressure (WarpPressure) and the slide side (SecondaryPressure).
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/kubitsuri_k/kubitsuri_k_nodes.h"

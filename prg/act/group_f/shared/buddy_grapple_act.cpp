@@ -1,6 +1,6 @@
 #include "act/group_f/shared/buddy_grapple_act.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "act/sensor_pass.h"

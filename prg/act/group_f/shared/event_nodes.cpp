@@ -1,7 +1,7 @@
 // Group F's event nodes: a macro requested from outside the tree becomes an
 // act through the kind's event row; the event mode holds the tree in EVENT
 // until the event act's timer has run out.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/event_rows.h"

@@ -1,6 +1,6 @@
 #include "act/group_f/shared/grasp_step.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "character/act/act_link.h"

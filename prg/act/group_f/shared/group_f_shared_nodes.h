@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/group_f/group_f_names.h"
 
 namespace CharacterAct::GroupF {

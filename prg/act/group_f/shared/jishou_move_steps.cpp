@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "act/group_f/shared/node_steps.h"
@@ -11,6 +11,7 @@
 #include "character/navigation/ground_height.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/navigation/ground_probes.h"
+#include "item/equipment/character_props.h"
 #include "qmgl/core/math/random_index.h"
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmx/math/random.h"
@@ -131,7 +132,7 @@ bool PlaceByAct(const MoveFrame& f)
 
 void ShowKnife(const MoveFrame& f, int32_t itemType, bool shown)
 {
-    Character::ActContext::FadeEquipmentObject(&f.Self(), itemType, shown, 0.0f);
+    Character::FadeEquipmentObject(&f.Self(), itemType, shown, 0.0f);
 }
 
 void ReappearIfAway(const MoveFrame& f)

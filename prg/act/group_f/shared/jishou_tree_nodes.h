@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/group_f_kind_table.h"
 #include "act/group_f/shared/node_steps.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/grasp_step.h"

@@ -1,6 +1,6 @@
 #include "act/group_f/shared/kubitsuri_shared_acts.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "act/group_f/shared/move_helpers.h"

@@ -2,7 +2,7 @@
 // the group's movement helpers on the step's context.
 #include "act/group_f/shared/move_frame.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"

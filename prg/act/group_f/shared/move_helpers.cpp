@@ -1,6 +1,6 @@
 #include "act/group_f/shared/move_helpers.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/act/act_context.h"

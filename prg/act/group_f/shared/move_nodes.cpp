@@ -1,7 +1,7 @@
 // Group F's plain movement leaves: STAND with a timer that grows with the
 // ghost's angle behind its target, the approach and the back-off, and the
 // turns toward a target far to one side.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/group_f_kind_table.h"
 #include "act/group_f/shared/group_f_shared_nodes.h"

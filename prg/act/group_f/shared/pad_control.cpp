@@ -5,7 +5,7 @@
 // written with timer 0, so the pad decides again in the next step.
 #include <iterator>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/group_f_kind_table.h"
 #include "act/group_f/shared/group_f_shared_nodes.h"

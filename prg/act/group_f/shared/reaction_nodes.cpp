@@ -3,7 +3,7 @@
 // points. They choose the reaction act; the kind's movement plays it.
 #include <initializer_list>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/group_f_kind_table.h"
 #include "act/group_f/shared/group_f_shared_nodes.h"

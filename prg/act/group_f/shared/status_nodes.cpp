@@ -5,7 +5,7 @@
 // seen for long or that is far above or below its target.
 #include <initializer_list>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/group_f_kind_table.h"

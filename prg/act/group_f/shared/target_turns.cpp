@@ -2,7 +2,7 @@
 // (target_turns.h).
 #include "act/group_f/shared/target_turns.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/grasp_step.h"
 #include "character/character_manager.h"

@@ -2,7 +2,7 @@
 // reappears; WARP_TRANSITION, once a warp act is over, picks what follows.
 #include <string_view>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/group_f_kind_table.h"
 #include "act/group_f/shared/group_f_shared_nodes.h"

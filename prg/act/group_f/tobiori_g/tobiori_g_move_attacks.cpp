@@ -3,7 +3,7 @@
 // grapple, the rush and the last drop of a ghost that died on the ground.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 #include "character/character_manager.h"

@@ -1,6 +1,6 @@
 // TOBIORI_G's stand, turn, posture and event acts, the companion grapple
 // and the safe warp.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"

@@ -2,7 +2,7 @@
 // placements.
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_height.h"

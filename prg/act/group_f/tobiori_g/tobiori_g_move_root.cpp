@@ -2,7 +2,7 @@
 // act before (closing motions, the hand, showing again) and the grasp.
 #include "act/group_f/group_f_move_roots.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/tobiori_g/tobiori_g_move_frame.h"
 #include "character/character_manager.h"

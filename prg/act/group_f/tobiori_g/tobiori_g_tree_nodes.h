@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 
 namespace CharacterAct::TOBIORI_G_ComBehavior {

@@ -1,7 +1,7 @@
 // TOBIORI_K's warps, attacks and grapples: the random warp, the back-off,
 // the stretched attack, the standing, down and drop grapples, the look-back
 // warp attack, the collapse and the attack from above (rise, hover).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"
 #include "character/character_manager.h"

@@ -2,10 +2,11 @@
 // look, watch, warp, stun), the companion grapple and the safe warp.
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"
+#include "act/route_walks.h"
 #include "character/character_manager.h"
 #include "character/navigation/ground_height.h"
 #include "character/navigation/ground_probes.h"
@@ -57,7 +58,7 @@ void RunWanderingWalk(const MoveFrame& f)
         SetTargetPoint(f, bb.FindVector(K::HomePoint));
         ResetSpeeds(f);
         PlaySoft(f, kWalkMotion);
-        Character::CharacterObject::NavigateToTarget(&c, true, 0.0f);
+        Character::NavigateToTarget(&c, true, 0.0f);
         return;
     }
     if (bb.FindBool(K::Visible)) {
@@ -73,7 +74,7 @@ void RunWanderingWalk(const MoveFrame& f)
             PlaySoft(f, kWalkMotion);
             choose = true;
         }
-        if (Character::CharacterObject::NavigateToTarget(&c, choose, 0.0f))
+        if (Character::NavigateToTarget(&c, choose, 0.0f))
             return;
         ResetSpeeds(f);
         Play(f, kVanishMotion);

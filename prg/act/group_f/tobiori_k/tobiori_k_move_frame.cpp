@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "character/collision/move_state.h"

@@ -1,7 +1,7 @@
 // TOBIORI_K's reactions: the deaths on the ground and in the air, the hits
 // from the front, from behind and in the air, and the morrow reactions.
 // Each hit reaction starts over whenever its hit is set.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"
 #include "character/character_manager.h"

@@ -1,6 +1,6 @@
 // TOBIORI_K's movement root: the steps of every Run, the hand-over from the
 // act before (closing motions, showing again) and the grasp.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/tobiori_k/tobiori_k_move_frame.h"

@@ -1,7 +1,7 @@
 // YUUKON_K's attacks and grapples: the front and back strikes, each also
 // after a turn toward the target, and the three grapples. A back strike
 // ends in the front mode.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/yuukon_k/yuukon_k_move_frame.h"
 

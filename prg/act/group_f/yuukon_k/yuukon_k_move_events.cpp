@@ -3,7 +3,7 @@
 // the companion grapple and the way back to the player, the safe warp, and
 // the event acts of the boss battle (the direction, the box, the
 // appearance).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/buddy_grapple_act.h"
 #include "act/group_f/shared/target_turns.h"

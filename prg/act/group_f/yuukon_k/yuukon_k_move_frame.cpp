@@ -3,7 +3,7 @@
 // the strike end and following the target.
 #include "act/group_f/yuukon_k/yuukon_k_move_frame.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/character_animation_object.h"

@@ -1,7 +1,7 @@
 // YUUKON_K's reactions: the two hits (each starts over whenever its hit is
 // set, and may vanish the ghost and re-place it around the target), the
 // knock-downs on the ground and into the box, and the death.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/shared/target_turns.h"
 #include "act/group_f/yuukon_k/yuukon_k_move_frame.h"

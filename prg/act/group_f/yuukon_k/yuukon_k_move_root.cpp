@@ -1,7 +1,7 @@
 // YUUKON_K's movement root: the steps of every Run (the shot hit, the
 // companion's wait, the playback rate), the hand-over from the act before
 // (closing motions, showing again, the warps' reappearance) and the grasp.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_move_roots.h"
 #include "act/group_f/shared/target_turns.h"

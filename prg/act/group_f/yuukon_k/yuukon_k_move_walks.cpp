@@ -1,7 +1,7 @@
 // YUUKON_K's stands, walks and turns. A walk with the front sets the front
 // mode, a walk with the back the back mode; a walk that changes the side
 // turns the ghost about at once.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/yuukon_k/yuukon_k_move_frame.h"
 

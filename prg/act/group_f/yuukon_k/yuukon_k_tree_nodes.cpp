@@ -1,7 +1,7 @@
 // YUUKON_K's own combat-tree nodes (yuukon_k_tree_nodes.h).
 #include "act/group_f/yuukon_k/yuukon_k_tree_nodes.h"
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_numbers.h"
 #include "act/group_f/shared/node_steps.h"

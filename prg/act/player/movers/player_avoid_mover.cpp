@@ -3,7 +3,7 @@
 // quarter turn; ZAVURO picks one of its evade motions by the angle instead.
 #include <algorithm>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/movers/player_stand_parts.h"
 #include "act/player/player_act_params.h"

@@ -1,6 +1,6 @@
 // PLAYER_MAIN_MoveCrawl: crawling forwards and backwards, turning over,
 // getting up, and the Finder from the crawl (52..68).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_decision.h"

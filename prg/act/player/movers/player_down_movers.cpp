@@ -1,6 +1,6 @@
 // PLAYER_MAIN_MoveDown: the knock-downs, the endures and the face-up acts
 // (34..44).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_move_nodes.h"

@@ -1,7 +1,7 @@
 // The scripted movers: PLAYER_MAIN_MoveEvent (acts 69..72, the scripted
 // macro chose the motion) and PLAYER_MAIN_MoveEventGrapple (73..75, a
 // scripted grasp that plays from the owner's motion set).
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/player_move_nodes.h"
 #include "character/character_manager.h"

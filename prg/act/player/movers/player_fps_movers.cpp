@@ -1,6 +1,6 @@
 // PLAYER_MAIN_MoveFps: the Finder view acts (25..29). Every frame of them
 // shows the Finder view.
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_decision.h"

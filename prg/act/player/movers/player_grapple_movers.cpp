@@ -3,8 +3,8 @@
 // raised in the defence, its follow-up motions, and the release.
 #include <cstring>
 
-#include "act/blackboard.h"
-#include "act/model_motion_lookup.h"
+#include "character/act/blackboard.h"
+#include "character/act/model_motion_lookup.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/movers/player_stand_parts.h"
 #include "act/player/player_decision.h"
@@ -12,7 +12,7 @@
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/trig.h"

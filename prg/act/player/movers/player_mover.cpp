@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_context.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "system/input/input.h"

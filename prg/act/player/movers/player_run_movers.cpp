@@ -2,14 +2,14 @@
 // scripted runs (18..24).
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_decision.h"
 #include "act/player/player_move_nodes.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
 

@@ -4,7 +4,7 @@
 // now and then an idle variation.
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/movers/player_stand_parts.h"
 #include "act/player/player_act_params.h"

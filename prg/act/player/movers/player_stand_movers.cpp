@@ -2,7 +2,7 @@
 // and the hits (acts 0..11, 30..33, 51 and every act no other mover takes).
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/movers/player_stand_parts.h"
 #include "act/player/player_act_params.h"
@@ -10,7 +10,7 @@
 #include "act/player/player_move_nodes.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/trig.h"
 #include "qmgl/core/math/yaw_angles.h"

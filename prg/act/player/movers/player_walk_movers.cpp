@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/movers/player_mover.h"
 #include "act/player/player_act_params.h"
 #include "act/player/player_decision.h"

@@ -7,7 +7,7 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/script/animation_script_resource.h"
 #include "character/collision/attack_hit_manager.h"
-#include "game/camera/camera_manager.h"
+#include "character/camera/camera_services.h"
 #include "character/character_manager.h"
 #include "character/motion/motion_objects.h"
 #include "qmgl/model/animation/g1a_animation.h"
@@ -321,7 +321,7 @@ bool AnimationObject::Update(Character::CharacterObject* character, MotionObject
                 next = &GetOwnMotionRecord(m_pendingMotionId);
             }
             if (KindOf(*next) != kCameraRunKind)
-                Game::Camera::CameraManager::EndMode(kRunCameraMode, true, true);
+                Character::EndCameraMode(kRunCameraMode, true, true);
         }
         if (m_pendingRootMotionKind != 0) {
             out->rootMotionKind = m_pendingRootMotionKind;

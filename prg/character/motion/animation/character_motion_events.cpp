@@ -11,11 +11,11 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/model/model_joints.h"
-#include "game/battle/attack_hits.h"
-#include "game/camera/camera_manager.h"
-#include "game/buddy/buddy_character.h"
-#include "game/player/player_object.h"
-#include "game/touch/touchmode_manager.h"
+#include "character/camera/camera_services.h"
+#include "character/stage_facts.h"
+#include "character/party_hit_services.h"
+#include "character/party_members.h"
+#include "character/player_facts.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
@@ -120,20 +120,21 @@ bool ActLinkActive(CharacterObject* c)
     return c != nullptr && (c->GetActLink().linked != 0 || c->GetActLink().holding != 0);
 }
 
-// The grasp step of a hit that carries the grasp bit: the victim's work
-// (the player object or the companion work, one of them null) keeps a
-// fixed wetness change in place of the hit's, and with a grasp record for
+// The grasp step of a hit that carries the grasp bit: the victim (the
+// player or the companion) keeps a fixed wetness change in place of the hit's, and with a grasp record for
 // the pair both links begin at the attacker's joint 1 orientation and the
 // victim's joint 1 position; the attacker's move blend, slow and stop end.
+enum class GraspedVictim { kPlayer, kCompanion };
+
 void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t rowFlags, CharacterObject* victim,
-                 Game::Player::PlayerObject* playerWork, Game::Buddy::BuddyWork* companionWork)
+                 GraspedVictim who)
 {
     if ((rowFlags & kRowGrasp) == 0 || victim == nullptr)
         return;
-    if (playerWork != nullptr)
-        playerWork->SetPendingWetness(kGraspWetnessChange);
-    if (companionWork != nullptr)
-        companionWork->pendingWetness = kGraspWetnessChange;
+    if (who == GraspedVictim::kPlayer)
+        SetPlayerPendingWetness(kGraspWetnessChange);
+    else
+        SetCompanionPendingWetness(kGraspWetnessChange);
     const ActLinkParam* param = FindActLinkParam(attacker->GetType(), victim->GetType(), attackerMotion);
     if (param == nullptr)
         return;
@@ -151,7 +152,7 @@ void GraspVictim(CharacterObject* attacker, int32_t attackerMotion, uint32_t row
 // planes (w > 0 and x/w, y/w in (-1, 1)).
 bool InsideActiveView(const Math::Vector4& point)
 {
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Character::GetActiveCameraView();
     if (view == nullptr)
         return false;
     const Math::Vector4 clip = Math::Vector4Transform(point, view->viewProjection);
@@ -163,32 +164,31 @@ bool InsideActiveView(const Math::Vector4& point)
 }
 
 // Whether the player should see the dodge hint of this attack.
-bool WantsDodgeHint(Game::Player::PlayerObject* player, CharacterObject* target, CharacterObject* attacker,
+bool WantsDodgeHint(const PlayerFacts& player, CharacterObject* target, CharacterObject* attacker,
                     uint32_t rowFlags, const Math::Vector4& q, float dist, float reach)
 {
     const bool aimedHint =
-        player->IsFinderRaised() && (attacker->flags & kCharacterHintWhenAimed) != 0;
+        player.finderRaised && (attacker->flags & kCharacterHintWhenAimed) != 0;
     bool hint = aimedHint;
     if (dist < reach + kHintMargin) {
-        if (!player->IsFinderRaised() || !player->IsFinderCharged())
+        if (!player.finderRaised || !player.finderCharged)
             hint = true;
         else if (InsideActiveView(q) || (attacker->flags & kCharacterHintWhenAimed) != 0)
             hint = aimedHint;
         else
             hint = true;
     }
-    if (ActLinkActive(target) || ActLinkActive(attacker) || player->IsInDownFinderMotion() ||
-        player->IsInDownMotionOfSetA() || player->IsInDownMotionOfSetB() ||
+    if (ActLinkActive(target) || ActLinkActive(attacker) || player.downMotion ||
         target->animation.IsMotionKind8To9Or14() ||
-        (player->GetCharacterKind() != kEventGuestKind && !player->GetControlMode()) || (rowFlags & kRowNoHint) != 0)
+        (player.characterKind != kEventGuestKind && !player.controlMode) || (rowFlags & kRowNoHint) != 0)
         hint = false;
     return hint;
 }
 
-void ShowDodgeHint(Game::Player::PlayerObject* player, const Math::Vector4& from, const Math::Vector4& to)
+void ShowDodgeHint(const PlayerFacts& player, const Math::Vector4& from, const Math::Vector4& to)
 {
     if (System::Input::IsScriptInputLocked() || System::Input::IsDirectionInputLocked() ||
-        System::Input::IsLayoutInputLocked() || System::Input::IsTouchModeInputLocked() || player->GetWetLevel())
+        System::Input::IsLayoutInputLocked() || System::Input::IsTouchModeInputLocked() || player.wetLevel)
         return;
     Math::Vector4 d{to.x - from.x, 0.0f, to.z - from.z, to.w - from.w};
     const float lengthSq = d.x * d.x + d.z * d.z;
@@ -197,12 +197,7 @@ void ShowDodgeHint(Game::Player::PlayerObject* player, const Math::Vector4& from
         d.x /= length;
         d.z /= length;
     }
-    if (!qmgl::IsFiniteVector(d)) {
-        player->dodgeHintShown = 0;
-        return;
-    }
-    player->dodgeHintShown = 1;
-    player->dodgeHintDirection = d;
+    SetPlayerDodgeHint(qmgl::IsFiniteVector(d), d);
 }
 
 }  // namespace
@@ -217,15 +212,14 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
     if (record == nullptr || !HasEntry(*record))
         return;
     const Animation::MotionParam* row = record->row;
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    CharacterObject* target = Game::Player::GetPlayerCharacter();
+    CharacterObject* target = GetPlayerObjectCharacter();
     const bool isPlayer = target == character;
     const float p = m_position;
     const float a = advance;
 
     if (started) {
-        if (row != nullptr && (row->GetStartFlags() & kStartLowerFinder) != 0 && player != nullptr)
-            player->LowerFinder();
+        if (row != nullptr && (row->GetStartFlags() & kStartLowerFinder) != 0)
+            LowerPlayerFinder();
         if (row != nullptr && (row->GetFlags() & kRowMarkCharacter) != 0)
             character->flags |= kCharacterMarkedByRow;
         const bool attack = row != nullptr && (row->GetFlags() & kRowAttack) != 0;
@@ -275,8 +269,9 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
 void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const Animation::MotionParam& row, float p,
                                                float a)
 {
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-    CharacterObject* target = Game::Player::GetPlayerCharacter();
+    CharacterObject* target = GetPlayerObjectCharacter();
+    PlayerFacts player;
+    const bool hasPlayer = GetPlayerFacts(target, &player);
     Math::Matrix44 joint;
     Math::Vector4 q{static_cast<float>(row.GetWindowPoint(0)), static_cast<float>(row.GetWindowPoint(1)),
                     static_cast<float>(row.GetWindowPoint(2)), 1.0f};
@@ -290,22 +285,22 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     if ((interactionWindowState == kWindowWatching || interactionWindowState == kWindowDodging) &&
         target != nullptr)
         dist = Distance3(EventJointPosition(target, kVictimJoint), q);
-    if (interactionWindowState == kWindowWatching && player != nullptr && target != nullptr) {
-        if (player->dodgeFlag != 0)
+    if (interactionWindowState == kWindowWatching && hasPlayer) {
+        if (player.dodgeFlag != 0)
             interactionWindowState = kWindowDodging;
         else if (WantsDodgeHint(player, target, character, row.GetFlags(), q, dist, reach))
             ShowDodgeHint(player, q, EventJointPosition(target, kVictimJoint));
     }
 
     const bool open = p < ws + wl;
-    bool targetRemains = target != nullptr && player != nullptr;
+    bool targetRemains = hasPlayer;
     if (interactionWindowState >= kWindowWatching && interactionWindowState <= kWindowDodged && open &&
-        ws - kDodgeLead <= p + a && dist < reach + kHitMargin && !noHit && player != nullptr) {
-        if (player->dodgeAccepted != 0) {
+        ws - kDodgeLead <= p + a && dist < reach + kHitMargin && !noHit && hasPlayer) {
+        if (player.dodgeAccepted != 0) {
             interactionWindowState = kWindowDodged;
             targetRemains = false;
-        } else if (player->dodgeFlag != 0) {
-            player->dodgeAccepted = 1;
+        } else if (player.dodgeFlag != 0) {
+            AcceptPlayerDodge();
             interactionWindowState = kWindowDodged;
             targetRemains = false;
         }
@@ -320,27 +315,26 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
     const int32_t damage = static_cast<int32_t>(row.GetWindowDamage());
     // A touch flow that holds the touch-mode lock shields the player.
     const bool touchShield =
-        Game::Touchmode::TouchmodeManager::GetInstance()->IsActive() && System::Input::IsTouchModeInputLocked();
+        Character::IsTouchFlowActive() && System::Input::IsTouchModeInputLocked();
     if (targetRemains && !touchShield && !MotionKindExcludesHit(target) && target->hitPoints > 0 && dist < reach + kHitMargin &&
         !noHit) {
         uint32_t flags = rowFlags;
         if ((character->flags & kCharacterStrongHit) != 0)
             flags |= kHitStrong;
-        Game::Battle::ApplyAttackOnPlayer(player, q, flags, damage, push);
+        AttackPlayerAt(q, flags, damage, push);
         interactionWindowState = kWindowHit;
         CounterAttacker(character);
-        GraspVictim(character, m_motionId, rowFlags, target, player, nullptr);
+        GraspVictim(character, m_motionId, rowFlags, target, GraspedVictim::kPlayer);
     }
-    CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
-    Game::Buddy::BuddyWork* companionWork = Game::Buddy::GetBuddyWork();
+    CharacterObject* companion = GetCompanionCharacter();
     if (companionArmed && companion != nullptr && !MotionKindExcludesHit(companion)) {
         const float dist2 = Distance3(EventJointPosition(companion, kVictimJoint), q);
         if (dist2 < reach + kHitMargin && !noHit) {
-            Game::Battle::ApplyAttackOnCompanion(companionWork, q, rowFlags, damage, push);
+            AttackCompanionAt(q, rowFlags, damage, push);
             companionArmed = false;
             CounterAttacker(character);
             if (!ActLinkActive(character))
-                GraspVictim(character, m_motionId, rowFlags, companion, nullptr, companionWork);
+                GraspVictim(character, m_motionId, rowFlags, companion, GraspedVictim::kCompanion);
         }
     }
 }

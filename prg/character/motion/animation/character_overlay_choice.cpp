@@ -10,7 +10,7 @@
 #include "character/motion/animation/character_animation_object.h"
 #include "character/motion/character_motion_object.h"
 #include "character/motion/animation/motion_keys.h"
-#include "game/player/player_object.h"
+#include "character/player_facts.h"
 
 namespace Character {
 namespace {
@@ -86,9 +86,10 @@ bool OverlayKindBreaksPhase(int32_t kind)
 
 void CharacterAnimationObject::UpdateOverlay(CharacterObject* character, int32_t previousId)
 {
-    Game::Player::PlayerObject* player = Game::Player::GetPlayerObjectOf(character);
-    if (player == nullptr)
+    PlayerFacts facts;
+    if (!GetPlayerFacts(character, &facts))
         return;
+    const PlayerFacts* player = &facts;
     CharacterMotionObject& motion = character->motion;
     if (m_fromSource) {
         if (motion.GetOverlay() != nullptr)
@@ -166,7 +167,7 @@ void CharacterAnimationObject::UpdateOverlay(CharacterObject* character, int32_t
         play(overlayId, family, weight);
         return;
     }
-    if (player->IsLifeLow(nullptr)) {
+    if (player->lifeLow) {
         letGo();
         return;
     }

@@ -1,6 +1,6 @@
 #include "character/motion/animation/motion_ground_effects.h"
 
-#include "effect/effect_manager.h"
+#include "character/character_effect_services.h"
 
 namespace Character {
 namespace {
@@ -16,13 +16,13 @@ std::vector<GroundEffectCall>& GroundEffectLog()
 void StartGroundContactEffect(CharacterObject* character, int32_t which)
 {
     GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFootstep, character, which});
-    Effect::StartFootstepEffect(character, which != 0);
+    StartCharacterFootstepEffect(character, which != 0);
 }
 
 void StartLandingEffect(CharacterObject* character)
 {
     GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFall, character, 0});
-    Effect::StartFallEffect(character);
+    StartCharacterFallEffect(character);
 }
 
 const std::vector<GroundEffectCall>& GetGroundEffectCalls() { return GroundEffectLog(); }

@@ -4,9 +4,9 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "game/buddy/buddy_character.h"
-#include "game/camera/camera_manager.h"
-#include "game/player/player_object.h"
+#include "character/camera/camera_services.h"
+#include "character/party_members.h"
+#include "character/player_facts.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
@@ -48,20 +48,20 @@ bool IsZeroQuaternion(const Math::Quaternion& q)
     return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f;
 }
 
-bool HeadLookAllowed(const CharacterObject& character, const Game::Player::PlayerObject* player)
+bool HeadLookAllowed(const CharacterObject& character, const PlayerFacts* player)
 {
-    return player != nullptr && player->IsLookStateSet() && !player->IsFinderRaised() && character.figureFlag == 0;
+    return player != nullptr && player->lookState && !player->finderRaised && character.figureFlag == 0;
 }
 
 // The camera-view look point, when the view is active and followed.
 bool CameraLookPoint(const HeadLook& headLook, const CharacterObject& character,
-                     const Game::Player::PlayerObject& player, Math::Vector4* out)
+                     const PlayerFacts& player, Math::Vector4* out)
 {
-    const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
+    const qmgl::CCamera* view = Character::GetActiveCameraView();
     if (view == nullptr)
         return false;
     const bool follow = headLook.followCamera != 0 ||
-                        (player.IsCameraFollowSet() && !character.animation.IsMotionKind8To9Or14());
+                        (player.cameraFollow && !character.animation.IsMotionKind8To9Or14());
     if (!follow)
         return false;
     const Math::Vector4 direction = HeadLookUnit(view->target - view->eye);
@@ -70,7 +70,7 @@ bool CameraLookPoint(const HeadLook& headLook, const CharacterObject& character,
 }
 
 // The first look point that applies; a target's joint is stored as the point.
-bool FindLookPoint(HeadLook& headLook, const CharacterObject& character, const Game::Player::PlayerObject& player,
+bool FindLookPoint(HeadLook& headLook, const CharacterObject& character, const PlayerFacts& player,
                    Math::Vector4* out)
 {
     if (headLook.usePoint != 0) {
@@ -89,7 +89,7 @@ bool FindLookPoint(HeadLook& headLook, const CharacterObject& character, const G
 }
 
 bool HasLookPointSource(const HeadLook& headLook, const CharacterObject& character,
-                        const Game::Player::PlayerObject& player)
+                        const PlayerFacts& player)
 {
     Math::Vector4 unused;
     return headLook.usePoint != 0 || headLook.target.character != nullptr ||
@@ -220,7 +220,8 @@ Math::Matrix44 ComposeJointChain(const CharacterObject& character, int32_t joint
 
 void HeadLook::Update(HeadLook& headLook, CharacterObject& character)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObjectOf(&character);
+    PlayerFacts facts;
+    const PlayerFacts* player = GetPlayerFacts(&character, &facts) ? &facts : nullptr;
     if (!HeadLookAllowed(character, player))
         return;
     const Graphics::ModelReference model = ModelOf(character);
@@ -265,10 +266,11 @@ void HeadLook::Update(HeadLook& headLook, CharacterObject& character)
 
 void UpdateJointOverrides(HeadLook& headLook, CharacterObject& character, JointOverrideList& overrides)
 {
-    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObjectOf(&character);
+    PlayerFacts facts;
+    const PlayerFacts* player = GetPlayerFacts(&character, &facts) ? &facts : nullptr;
     const Graphics::ModelReference model = ModelOf(character);
-    const bool applies = (player != nullptr && !player->IsLookStateSet()) ||
-                         (player == nullptr && &character == Game::Buddy::GetBuddyCharacter());
+    const bool applies = (player != nullptr && !player->lookState) ||
+                         (player == nullptr && &character == Character::GetCompanionCharacter());
     if (applies && model.model != nullptr &&
         CharacterObject::HasMotionAttribute(&character, kHeadFromNeckAttribute)) {
         HandPoseToModel(character, model, overrides);

@@ -1,7 +1,7 @@
 #include "game/camera/event/camera_basic_modes.h"
 
 #include "character/character_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "qmgl/core/math/matrix_ops.h"
 
 namespace Game::Camera {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "game/camera/event/camera_basic_modes.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 
 namespace Game::Camera {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/event/camera_basic_modes.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/camera_input.h"
 
 namespace Game::Camera {

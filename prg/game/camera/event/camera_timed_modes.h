@@ -10,7 +10,7 @@
 
 #include "game/camera/camera_collision_check.h"
 #include "game/camera/camera_game_camera.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 
 namespace qmgl {
 class ICameraAnimation;

@@ -7,7 +7,7 @@
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/camera_tuning.h"
 #include "game/player/player_aim.h"
 #include "game/player/player_object.h"

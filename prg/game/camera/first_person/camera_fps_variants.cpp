@@ -8,10 +8,10 @@
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/camera_tuning.h"
-#include "game/finder/target_set/target_entry.h"
-#include "game/finder/target_set/target_set.h"
+#include "character/target_set/target_entry.h"
+#include "character/target_set/target_set.h"
 #include "game/player/player_aim.h"
 #include "game/player/player_object.h"
 

@@ -7,7 +7,7 @@
 #include "game/camera/camera_game_camera.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "game/camera/camera_tuning.h"
 #include "game/player/player_object.h"
 

@@ -6,7 +6,7 @@
 #include "game/camera/follow/camera_follow.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/camera/camera_tuning.h"
 #include "game/player/player_object.h"

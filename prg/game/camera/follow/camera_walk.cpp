@@ -5,7 +5,7 @@
 #include "character/character_manager.h"
 #include "game/camera/camera_input.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/camera_tuning.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/basis.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "qmgl/model/camera.h"
 
 namespace Game::Camera {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "game/camera/shake/camera_shake.h"
 
 namespace Game::Camera {

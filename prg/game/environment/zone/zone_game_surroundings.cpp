@@ -2,7 +2,7 @@
 
 #include "system/pause_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
 #include "game/environment/zone/zone_data_resources.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/stage_facts.h"
 #include "system/singleton_ptr.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"
@@ -36,6 +37,11 @@ constexpr WallBox kWallBoxes[ZoneManager::kWallCount] = {
 ZoneManager* ZoneManager::GetInstance()
 {
     return System::SingletonPtr<ZoneManager>::GetInstance();
+}
+
+ZoneManager::ZoneManager()
+{
+    Character::SetCurrentZoneSource([] { return GetInstance()->GetCurrentZone(); });
 }
 
 ZoneManager::~ZoneManager() { Shutdown(); }

@@ -96,7 +96,8 @@ public:
     };
 
     static ZoneManager* GetInstance();
-    ZoneManager() = default;
+    // Tells the characters the current zone from now on.
+    ZoneManager();
     ~ZoneManager();
     ZoneManager(const ZoneManager&) = delete;
     ZoneManager& operator=(const ZoneManager&) = delete;

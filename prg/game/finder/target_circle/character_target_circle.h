@@ -13,10 +13,10 @@
 #pragma once
 #include <cstdint>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_handle.h"
 #include "game/finder/target_circle/target_circle.h"
-#include "game/finder/target_set/target_entry.h"
+#include "character/target_set/target_entry.h"
 
 namespace Game::Player {
 

@@ -5,7 +5,7 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "game/finder/target_set/target_entry.h"
+#include "character/target_set/target_entry.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/collision_world_queries.h"
 #include "qmgl/model/camera.h"

@@ -8,7 +8,7 @@
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/player/player_object.h"

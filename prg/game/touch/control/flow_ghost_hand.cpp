@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/player/player_object.h"
 #include "game/touch/control/flow_control.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/ghost/ghost_manager.h"

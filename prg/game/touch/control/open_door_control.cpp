@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "act/blackboard.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"

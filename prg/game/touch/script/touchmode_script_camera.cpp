@@ -1,9 +1,9 @@
 #include "game/touch/script/touchmode_script_camera.h"
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "qmx/xml/xml_element.h"
 
 namespace Game::Touchmode {

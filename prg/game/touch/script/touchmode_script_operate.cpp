@@ -7,7 +7,7 @@
 #include "character/character_manager.h"
 #include "character/script/camera_script_fields.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/touch/control/touch_flow_transitions.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/xml/xml_element.h"

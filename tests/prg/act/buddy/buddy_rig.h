@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "act/behavior_factories.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/buddy/buddy_names.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_macro_data_behavior.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "act/behavior_factories.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/memory_allocator.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "act/behavior_factories.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/crash_man_nodes.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"

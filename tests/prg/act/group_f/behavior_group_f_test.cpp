@@ -8,7 +8,7 @@
 #include <typeinfo>
 
 #include "act/behavior_factories.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_names.h"
 #include "character/act/act_macro_data_behavior.h"

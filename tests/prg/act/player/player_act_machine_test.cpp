@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "act/behavior_factories.h"
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_names.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_name_tables.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "act/behavior_factories.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_names.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "support/act/behavior_rig.h"

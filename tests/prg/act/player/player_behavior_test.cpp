@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "act/behavior_factories.h"
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"

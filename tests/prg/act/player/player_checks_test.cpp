@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_names.h"
 #include "character/act/act_behavior.h"

@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/player/player_act_params.h"
 #include "character/act/act_behavior.h"
 #include "character/motion/animation/motion_keys.h"

@@ -17,7 +17,7 @@
 #include "app/scene/scene_flow.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"

@@ -7,7 +7,9 @@
 
 #include "character/act/act_behavior.h"
 #include "character/act/act_name_list.h"
+#include "character/act/character_put_service.h"
 #include "character/character_manager.h"
+#include "item/put/put_item.h"
 #include "item/put/put_scene_context.h"
 #include "support/arena_scope.h"
 #include "support/loadset/bank_rig.h"
@@ -65,6 +67,7 @@ protected:
             ASSERT_NE(sets->Load(g_spawnSetIndex, System::get_game_allocator(), instance), nullptr);
         sets->Update();
         Item::SetPutSceneContext(this, nullptr);
+        Item::PutItem::InstallCharacterPut();
     }
     void TearDown() override
     {
@@ -72,6 +75,7 @@ protected:
             ActCommandQueue::RemoveUser();
         CharacterManager::Shutdown();
         Item::SetPutSceneContext(nullptr, nullptr);
+        Character::SetCharacterPutFunction(nullptr);
         System::LoadSetManager* sets = System::LoadSetManager::GetInstance();
         sets->ReleaseAll();
         m_queue->Flush();
@@ -211,6 +215,18 @@ TEST_F(ActCommandQueueTest, ASpawnWithAModeRestartsItsActAndMayStartHidden)
     EXPECT_EQ(hidden->fade0.GetWeight(), 0.0f);
     EXPECT_EQ(shown->blackboard.FindInt(Act::Keys::Mode), 0);  // 0 is a mode like any other
     EXPECT_FLOAT_EQ(shown->fade0.GetWeight(), 1.0f);
+}
+
+// Without the items' put installed a spawn puts nobody, and the command
+// still runs out of the queue.
+TEST_F(ActCommandQueueTest, NoSpawnWithoutAPut)
+{
+    Character::SetCharacterPutFunction(nullptr);
+    ActCommandQueue::AddUser();
+    ActCommandQueue::PutNewCharacter(12, Math::Vector4{0, 0, 0, 1}, 0.0f, 17, 0, 0);
+    ActCommandQueue::ExecuteAll();
+    EXPECT_EQ(CharacterManager::Find(12, ActCommandQueue::kSpawnFirstId), nullptr);
+    EXPECT_EQ(ActCommandQueue::CountPendingSpawns(-1), 0);
 }
 
 TEST_F(ActCommandQueueTest, NoSpawnWhenTheRangeIsFull)

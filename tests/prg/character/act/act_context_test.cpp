@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "act/blackboard.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
 #include "character/act/act_command_queue.h"
 #include "character/act/act_name_list.h"

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "act/behavior_node.h"
-#include "act/blackboard.h"
+#include "character/act/behavior_node.h"
+#include "character/act/blackboard.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "qmgl/core/allocation_tag.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/game/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"

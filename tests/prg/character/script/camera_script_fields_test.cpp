@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/game/recording_camera.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"

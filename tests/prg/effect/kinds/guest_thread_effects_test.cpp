@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../game/player/player_rig.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_kinds.h"

@@ -12,7 +12,7 @@
 #include "character/character_effect_list.h"
 #include "character/model/character_model_data.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "fragment_rig.h"
 #include "item/item_manager.h"
 #include "item/battle/projectile.h"

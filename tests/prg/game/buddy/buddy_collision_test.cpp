@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
 #include "game/buddy/buddy_work.h"
 #include "qmgl/collision/collision_object.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
 #include "character/simple_character_work.h"
 #include "game/route_search/route_node.h"
 #include "game/buddy/buddy_character.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/arena_exhaustion.h"
 #include "support/game/companion_rig.h"
 #include "support/character/one_motion_pack.h"

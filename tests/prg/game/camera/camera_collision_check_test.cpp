@@ -7,7 +7,7 @@
 
 #include "../../character/character_world_fixture.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_system.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "camera_rig.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "game/camera/camera_viewer.h"
 #include "qmgl/model/camera.h"
 

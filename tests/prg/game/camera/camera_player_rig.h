@@ -13,7 +13,7 @@
 #include "game/camera/camera_game_camera.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/player/player_object.h"
 #include "support/arena_scope.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"

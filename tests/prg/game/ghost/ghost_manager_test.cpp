@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "game/ghost/ghost_encounter.h"

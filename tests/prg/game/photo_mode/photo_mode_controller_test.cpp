@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/photo_mode/photo_mode_io.h"
 #include "game/story/story_manager.h"
 #include "layout/common/layout_common_window.h"

@@ -10,7 +10,7 @@
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/story/search/search_object.h"
 #include "game/story/story_player_values.h"
 #include "player_world_rig.h"

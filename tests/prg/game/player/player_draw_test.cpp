@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "character/character_draw.h"
 #include "character/character_manager.h"
 #include "character/model/model_reference.h"

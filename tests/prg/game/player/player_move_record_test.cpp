@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/game/recording_camera.h"
 #include "player_rig.h"
 

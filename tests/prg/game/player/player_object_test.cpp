@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "game/finder/customize/finder_customize_manager.h"

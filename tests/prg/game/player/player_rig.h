@@ -8,7 +8,7 @@
 #include "game/battle/hit_particle_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"

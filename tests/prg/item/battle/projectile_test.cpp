@@ -7,7 +7,7 @@
 
 #include "prg/character/recording_model.h"
 #include "character/character_manager.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "item/battle/fragment_target.h"
 #include "item/item_manager.h"

@@ -11,7 +11,7 @@
 
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "character/model/factory_model_operations.h"
 #include "item/equipment/character_equipment.h"
 #include "item/item_manager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "item/equipment/player_items.h"
 #include "game/player/player_object.h"

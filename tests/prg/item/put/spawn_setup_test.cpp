@@ -12,7 +12,7 @@
 
 #include "game/player/player_spawn.h"
 #include "prg/rtm/object/rtm_object_rig.h"
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"

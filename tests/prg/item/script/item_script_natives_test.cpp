@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
-#include "character/equipment/character_equipment.h"
-#include "character/equipment/item_hit.h"
+#include "item/equipment/character_props.h"
+#include "item/equipment/item_hit.h"
 #include "game/player/player_object.h"
 #include "item/item_kinds.h"
 #include "item/item_manager.h"

@@ -5,7 +5,7 @@
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "character/motion/animation/animation_pack_data.h"
-#include "game/finder/target_set/target_entry.h"
+#include "character/target_set/target_entry.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/script_operands.h"

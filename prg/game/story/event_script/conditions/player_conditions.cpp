@@ -1,7 +1,7 @@
 // Conditions on the player character and its player object: 9-12, 14, 15,
 // 21, 22, 24-26, 50, 54, 79, 82-86, 92, 93, 96. Each is false without a
 // player.
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_object.h"

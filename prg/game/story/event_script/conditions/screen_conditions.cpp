@@ -3,7 +3,7 @@
 // position that does not exist passes the screen tests.
 #include "game/camera/camera_game_camera.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "game/story/event_script/world_opcodes/opcodes_camera.h"
 #include "game/story/event_script/script_operands.h"
@@ -16,7 +16,7 @@
 
 #include "game/cutscene/prerender_movie_table.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_thread.h"

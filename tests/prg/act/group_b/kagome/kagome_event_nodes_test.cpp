@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"
 #include "act/group_b/kagome/kagome_selectors.h"

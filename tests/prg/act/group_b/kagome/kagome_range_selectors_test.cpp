@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_b/kagome/kagome_behavior.h"
 #include "act/group_b/kagome/kagome_leaves.h"
 #include "act/group_b/kagome/kagome_names.h"

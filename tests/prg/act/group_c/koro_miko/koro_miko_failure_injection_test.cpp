@@ -5,7 +5,7 @@
 // they were. And a minute of the whole behaviour pass.
 #include <gtest/gtest.h>
 
-#include "act/behavior_node.h"
+#include "character/act/behavior_node.h"
 #include "act/ghost_tree_helpers.h"
 #include "act/group_c/koro_miko/koro_miko_names.h"
 #include "character/act/act_macro_data_behavior.h"

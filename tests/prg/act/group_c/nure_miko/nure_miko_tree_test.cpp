@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_bc_keys.h"
 #include "act/group_c/nure_miko/nure_miko_behavior.h"
 #include "act/group_c/nure_miko/nure_miko_leaves.h"

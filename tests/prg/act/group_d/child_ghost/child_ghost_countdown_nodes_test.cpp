@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/boy_k_behavior.h"
 #include "act/group_d/child_ghost/girl_g_behavior.h"
 #include "act/group_d/child_ghost/girl_k_behavior.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/child_ghost/child_ghost_nodes.h"
 #include "act/group_d/group_d_keys.h"
 #include "support/act/child_ghost_kinds.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "act/act_time.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/hakamori_staff_move_root.h"
 #include "act/group_d/group_d_keys.h"
 #include "support/act/behavior_tree_dump.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "act/act_time.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_d/event_figures/shadow_move_root.h"
 #include "act/group_d/group_d_keys.h"
 #include "support/act/behavior_tree_dump.h"

@@ -13,7 +13,7 @@
 #include "act/group_d/shiragiku/shiragiku_behavior.h"
 #include "act/group_d/shiragiku/shiragiku_move_root.h"
 #include "character/character_manager.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "item/item_object.h"
 #include "support/act/group_d_move_rig.h"
 

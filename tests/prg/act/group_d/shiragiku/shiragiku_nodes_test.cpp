@@ -16,6 +16,7 @@
 #include "act/group_d/group_d_keys.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
+#include "item/equipment/character_props.h"
 #include "support/act/group_d_decision_rig.h"
 #include "support/act/kagome_tree_rig.h"
 #include "support/random_script.h"
@@ -58,7 +59,7 @@ protected:
     Decision Row(const std::function<void(Act::Blackboard&)>& change, const std::vector<DrawRange>& draws = {},
                  bool covered = true)
     {
-        Character::ActContext::FadeEquipmentObject(ghost, Shira::kFaceCover, covered, 0.0f);
+        Character::FadeEquipmentObject(ghost, Shira::kFaceCover, covered, 0.0f);
         return DecideFrom(change, draws);
     }
     template <class T>
@@ -75,7 +76,7 @@ TEST_F(ShiragikuNodesTest, InstallationStartsInTheFirstSummonModeWithTheCoverOn)
     EXPECT_EQ(bb().FindFloat(ActKey::ActTimeLimit), 1.0f);
     EXPECT_EQ(bb().FindInt(ActKey::Mode), ModeId("SHIRAGIKU_SOLO_MODE_FAKE_1ST"));
     EXPECT_EQ(bb().FindInt(ActKey::CounterC), 0);
-    EXPECT_TRUE(Character::CharacterObject::IsEquipmentVisible(ghost, Shira::kFaceCover));
+    EXPECT_TRUE(Character::IsEquipmentVisible(ghost, Shira::kFaceCover));
 }
 
 TEST_F(ShiragikuNodesTest, TheLongBandWeighsByTheUrgesFromBeforeItsRise)

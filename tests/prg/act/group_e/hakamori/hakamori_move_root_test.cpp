@@ -14,6 +14,7 @@
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
+#include "item/equipment/character_props.h"
 #include "support/act/fake_character_world.h"
 #include "support/act/ghost_move_root_rig.h"
 #include "support/random_script.h"
@@ -94,9 +95,9 @@ TEST_F(HakamoriMoveRootTest, TheFireSetPlantsOneStaffAtFrame130)
         for (; staffs < row.waiting; ++staffs)
             AddWaitingStaff(100.0f * static_cast<float>(staffs));
         if (row.waiting == 7 || row.staffShown) {
-            Character::ActContext::FadeEquipmentObject(haka, kHakaStaff, true, 0.0f);
+            Character::FadeEquipmentObject(haka, kHakaStaff, true, 0.0f);
         } else {
-            Character::ActContext::FadeEquipmentObject(haka, kHakaStaff, false, 0.0f);
+            Character::FadeEquipmentObject(haka, kHakaStaff, false, 0.0f);
         }
         StepInto(HakaAct::STAND);
         StepInto(HakaAct::FIRE_SET);
@@ -117,7 +118,7 @@ TEST_F(HakamoriMoveRootTest, TheFireSetPlantsOneStaffAtFrame130)
         const float own = haka->GetWorldMatrix().r[3].y;
         EXPECT_GE(q.first.position.y, own - 30.0f);
         EXPECT_LT(q.first.position.y, own + 1e-4f);
-        EXPECT_FALSE(Character::CharacterObject::IsEquipmentVisible(haka, kHakaStaff)) << "hidden at once";
+        EXPECT_FALSE(Character::IsEquipmentVisible(haka, kHakaStaff)) << "hidden at once";
         bool row2 = false;
         for (const ServiceCall& c : Last().calls)
             row2 = row2 || (c.service == ServiceCall::kSetTargetRow && c.a == 2);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "act/act_time.h"
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_e/group_e_keys.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "support/act/fake_character_world.h"

@@ -14,7 +14,7 @@
 #include "act/group_e/yomibito/yomibito_names.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "item/equipment/character_equipment.h"
 #include "item/item_object.h"
 #include "support/act/fake_character_world.h"
@@ -144,7 +144,7 @@ TEST_F(YomibitoMoveRootTest, TheMaskIsKnockedOffAndPutOnAgain)
     // With the box broken the row is 1.
     yomi->flags |= kYomiLargeHitFlag;
     StepInto(YomiAct::DAMAGE_REACTION_BREAK_BOX);
-    EXPECT_FALSE(Character::CharacterObject::IsEquipmentVisible(yomi, kYomiBox));
+    EXPECT_FALSE(Character::IsEquipmentVisible(yomi, kYomiBox));
     StepInto(YomiAct::EQUIP_MASK);
     Step();
     StepAt(3.49f);
@@ -162,7 +162,7 @@ TEST_F(YomibitoMoveRootTest, WithoutTheBoxTheOrdinaryMotionsRunFaster)
     const Row rows[] = {{false, 2, 1.3f}, {false, 20, 1.0f}, {false, 29, 1.3f}, {false, 66, 1.3f}, {true, 2, 1.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.motion);
-        Character::ActContext::FadeEquipmentObject(yomi, kYomiBox, row.boxShown, 0.0f);
+        Character::FadeEquipmentObject(yomi, kYomiBox, row.boxShown, 0.0f);
         // The walk plays on: its act changes no motion after its start.
         StepInto(YomiAct::JIDOU_M14A_KOYAS_DOUKUTSU_WALK);
         testsupport::MotionTablePack::Play(yomi, row.motion);

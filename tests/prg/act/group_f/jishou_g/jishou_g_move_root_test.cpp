@@ -10,7 +10,7 @@
 #include <string>
 
 #include "act/group_f/group_f_numbers.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "item/equipment/character_equipment.h"
 #include "item/item_object.h"
 #include "support/act/group_f_move_rig.h"
@@ -46,7 +46,7 @@ protected:
     {
         return Item::GetTypedWork<Item::CharacterEquipment>(Character::FindEquipmentObject(ghost, kKnife));
     }
-    bool KnifeShown() { return Character::CharacterObject::IsEquipmentVisible(ghost, kKnife); }
+    bool KnifeShown() { return Character::IsEquipmentVisible(ghost, kKnife); }
     int32_t LastSound() { return CallsOf(ghost, ServiceCall::kPlaySeAtJoint).back().a; }
 };
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "act/group_f/group_f_numbers.h"
-#include "character/equipment/character_equipment.h"
+#include "item/equipment/character_props.h"
 #include "item/equipment/character_equipment.h"
 #include "item/item_object.h"
 #include "support/act/group_f_move_rig.h"
@@ -38,7 +38,7 @@ protected:
     {
         return Item::GetTypedWork<Item::CharacterEquipment>(Character::FindEquipmentObject(ghost, kJkKnife));
     }
-    bool KnifeShown() { return Character::CharacterObject::IsEquipmentVisible(ghost, kJkKnife); }
+    bool KnifeShown() { return Character::IsEquipmentVisible(ghost, kJkKnife); }
     float Bearing() const { return std::atan2(Position().x, Position().z) / kDegreesToRadians; }
     float Reach() const { return std::sqrt(Position().x * Position().x + Position().z * Position().z); }
 };

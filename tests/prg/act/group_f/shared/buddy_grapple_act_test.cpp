@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/act/act_macro_data_behavior.h"
 #include "character/act/act_context.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "act/group_f/group_f_names.h"
 #include "act/group_f/group_f_numbers.h"

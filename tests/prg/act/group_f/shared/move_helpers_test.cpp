@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"

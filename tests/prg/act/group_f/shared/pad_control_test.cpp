@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "support/arena_scope.h"
 #include "support/input/game_input_rig.h"

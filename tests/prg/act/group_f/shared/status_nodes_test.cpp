@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "act/blackboard.h"
+#include "character/act/blackboard.h"
 #include "act/group_f/group_f_keys.h"
 #include "support/arena_scope.h"
 #include "support/act/group_f_node_rig.h"

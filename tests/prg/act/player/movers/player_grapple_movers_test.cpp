@@ -5,13 +5,13 @@
 // default camera.
 #include <gtest/gtest.h>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"
 #include "character/act/act_link.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "prg/act/player/movers/player_mover_rig.h"
 

@@ -9,7 +9,7 @@
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "host/pad/pad_types.h"
 #include "prg/act/player/movers/player_mover_rig.h"

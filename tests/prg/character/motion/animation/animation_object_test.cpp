@@ -8,7 +8,7 @@
 
 #include "character/motion/animation/animation_pack_data.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "support/game/recording_camera.h"
 #include "character/motion/motion_objects.h"
 #include "support/engine_context_scope.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "prg/game/camera/camera_player_rig.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 #include "game/camera/camera_tuning.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "prg/game/camera/camera_rig.h"
-#include "game/camera/camera_orbit.h"
+#include "character/camera/camera_orbit.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's count of bytes in use.

@@ -17,7 +17,7 @@
 #include "system/pause_manager.h"
 #include "system/singleton_ptr.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_game_surroundings.h"
 #include "game/environment/zone/zone_manager.h"

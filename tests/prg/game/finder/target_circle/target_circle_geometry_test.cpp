@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "game/finder/target_set/target_entry.h"
+#include "character/target_set/target_entry.h"
 #include "target_circle_rig.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/direction/photo_phase_manager.h"
 #include "prg/game/player/player_rig.h"
 #include "qmgl/core/memory_allocator.h"

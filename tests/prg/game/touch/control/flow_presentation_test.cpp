@@ -11,7 +11,7 @@
 
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/environment/weather_state.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/ghost/ghost_manager.h"

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "act/blackboard.h"
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "character/act/act_behavior.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/animation_object.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"

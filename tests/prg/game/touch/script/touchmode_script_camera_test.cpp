@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/touch/control/touch_flow_transitions.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "character/character_manager.h"
 #include "character/motion/animation/animation_object.h"
 #include "character/motion/animation/animation_pack_data.h"

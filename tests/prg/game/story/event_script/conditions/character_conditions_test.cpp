@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_name_tables.h"
 #include "support/game/story_rig.h"
 

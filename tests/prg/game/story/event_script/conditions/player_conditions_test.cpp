@@ -1,7 +1,7 @@
 // Conditions on the player character and its player object.
 #include <gtest/gtest.h>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "game/player/player_object.h"
 #include "support/game/story_rig.h"
 

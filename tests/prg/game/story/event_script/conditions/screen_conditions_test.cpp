@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/story/event_script/screen_rect.h"
 #include "support/game/story_rig.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "act/model_motion_lookup.h"
+#include "character/act/model_motion_lookup.h"
 #include "game/cutscene/prerender_movie_table.h"
 #include "game/camera/camera_manager.h"
-#include "game/camera/camera_request.h"
+#include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/handler_table.h"

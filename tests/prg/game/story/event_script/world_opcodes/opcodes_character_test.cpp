@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "act/blackboard_keys.h"
+#include "character/act/blackboard_keys.h"
 #include "character/act/act_context.h"
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
