@@ -106,7 +106,7 @@ struct TemplateGhostMotion {
     float seconds;
     int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
     float descent;
-    float turn = 0.0f;  // radians over the motion, positive to the right
+    float turn = 0.0f;  // radians over the motion, positive towards +x
     TemplateHitWindow window = {};  // a length of 0: no attack
 };
 constexpr int16_t kTemplateNoFollowUp = -1;
