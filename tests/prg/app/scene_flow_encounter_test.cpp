@@ -15,6 +15,7 @@
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "layout/object/layout_lookup_misses.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
@@ -47,6 +48,9 @@ constexpr int32_t kMostShots = 12;
 // (the warp before it takes under 1.5 s), and the most a rush may last: its
 // motion runs 9 s at most.
 constexpr int32_t kEncounterCounterPasses = 240;
+// Passes after a hit for KAGOME's own moves to bring an attack: a
+// reaction, a rise and a stand or a drift come first.
+constexpr int32_t kEncounterAttackPasses = 1800;
 constexpr int32_t kEncounterRushPasses = 900;
 // The character flag of a ghost that is shown (clear while it warps).
 constexpr uint32_t kKagomeShownFlag = 0x10000;
@@ -60,6 +64,16 @@ constexpr int32_t kRushDamage = 250;
 constexpr float kGhostAheadOfTheEye = 250.0f;
 // The stand the encounter's event leaves KAGOME in, until a hit moves it.
 constexpr int32_t kKagomeEncounterStand = 30;
+// Its own stand, and its turns to either side: a stand lasts a few
+// seconds at most, a turn's motion a second; a quarter turn away (to the
+// right of her) is one turn from her, which ends within 45 degrees.
+constexpr int32_t kKagomeStand = 0;
+constexpr int32_t kKagomeTurnLeft = 14;
+constexpr int32_t kKagomeTurnRight = 15;
+constexpr int32_t kKagomeStandPasses = 600;
+constexpr int32_t kKagomeTurnsPasses = 300;
+constexpr float kQuarterTurnAway = -1.6f;
+constexpr float kFacing = 45.0f;
 // A minute of game time after the hit; the longest any one of its states
 // may hold it (a rush's motion runs 9 s, the writhe 7 s: 20 s is far past
 // them), and the fewest states it goes through in the minute.
@@ -85,6 +99,12 @@ int32_t KagomeMoveState()
 {
     const Character::CharacterObject* ghost = FindKagome();
     return ghost != nullptr ? ghost->blackboard.FindInt(CharacterAct::KeysBC::MoveState) : -1;
+}
+
+bool KagomeTurns()
+{
+    const int32_t state = KagomeMoveState();
+    return state == kKagomeTurnLeft || state == kKagomeTurnRight;
 }
 
 bool KagomeRushes()
@@ -176,6 +196,22 @@ protected:
         Press(kEncounterShutterAction);
         Passes(kShortSettlePasses);
     }
+    // Passes after a hit until `done` holds: true when it did. A hit that
+    // leaves KAGOME in the encounter's stand is waited on only for the
+    // counter-attack's passes; once it moves, its own moves may bring its
+    // attack (a hurt ghost is eager to attack), and the wait is that of a
+    // few of its moves.
+    bool WaitAfterAHit(bool (*done)())
+    {
+        for (int32_t i = 0; i < kEncounterAttackPasses && FindKagome() != nullptr; ++i) {
+            Pass();
+            if (done())
+                return true;
+            if (i >= kEncounterCounterPasses && KagomeMoveState() == kKagomeEncounterStand)
+                return false;
+        }
+        return false;
+    }
     // Photographs KAGOME, given a life no photo ends before each, until
     // `done` holds within the counter-attack's passes after one, at most
     // kMostShots times; `shots` counts the photos. False when it never held.
@@ -188,13 +224,22 @@ protected:
             if (::testing::Test::HasFatalFailure())
                 return false;
             ++*shots;
-            for (int32_t i = 0; i < kEncounterCounterPasses; ++i) {
-                Pass();
-                if (done())
-                    return true;
-            }
+            if (WaitAfterAHit(done))
+                return true;
         }
         return false;
+    }
+    // From room B's middle with the Finder raised, photographs KAGOME until
+    // a hit sets it moving: one that leaves it standing where the
+    // encounter put it is followed by another.
+    void SetKagomeMoving()
+    {
+        ASSERT_NO_FATAL_FAILURE(MeetKagome());
+        ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
+        ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+        int32_t shots = 0;
+        ASSERT_TRUE(PhotographUntil([] { return KagomeMoveState() != kKagomeEncounterStand; }, &shots))
+            << "still standing after " << shots << " hits";
     }
 };
 
@@ -272,8 +317,9 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
     EXPECT_EQ(milestones, expected);
 }
 
-// A hit may draw KAGOME's counter-attack: a warp, then a rush at the
-// player that ends with its motion, and the ghost goes on to its next move.
+// A hit may draw KAGOME's counter-attack (a warp, then a rush at the
+// player), or its own moves bring its rush: the rush ends with its motion,
+// and the ghost goes on to its next move.
 // (A rush motion that KAGOME's motion table lacks never ends, and the
 // ghost would hang in the air where the rush braked.)
 TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
@@ -285,7 +331,7 @@ TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
     // Whether a hit draws the counter-attack is a draw of the game's random
     // numbers: the ghost is kept alive until one does.
     int32_t shots = 0;
-    ASSERT_TRUE(PhotographUntil(&KagomeRushes, &shots)) << "no counter-attack after " << shots << " hits";
+    ASSERT_TRUE(PhotographUntil(&KagomeRushes, &shots)) << "no rush after " << shots << " hits";
     const int32_t rush = KagomeMoveState();
     int32_t passes = 0;
     for (; passes < kEncounterRushPasses && KagomeMoveState() == rush; ++passes)
@@ -301,14 +347,7 @@ TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
 // drifts on as that move did, through the floor and the walls.)
 TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
 {
-    ASSERT_NO_FATAL_FAILURE(MeetKagome());
-    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
-    ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
-    // A hit that leaves it standing where the encounter put it is followed
-    // by another, until one sets it moving.
-    int32_t shots = 0;
-    ASSERT_TRUE(PhotographUntil([] { return KagomeMoveState() != kKagomeEncounterStand; }, &shots))
-        << "still standing after " << shots << " hits";
+    ASSERT_NO_FATAL_FAILURE(SetKagomeMoving());
 
     int32_t changes = 0;
     int32_t state = KagomeMoveState();
@@ -363,23 +402,56 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
         bool taken = false;
         ASSERT_NO_FATAL_FAILURE(TakeAPhoto(&KagomeRushes, &taken));
         shots += taken ? 1 : 0;
-        bool rushed = KagomeRushes();
-        for (int32_t i = 0; i < kEncounterCounterPasses && !rushed; ++i) {
-            Pass();
-            rushed = KagomeRushes();
-        }
-        if (!rushed)
+        if (!KagomeRushes() && !WaitAfterAHit(&KagomeRushes))
             continue;
         ++rushes;
         const int32_t rush = KagomeMoveState();
         for (int32_t i = 0; i < kEncounterRushPasses && KagomeMoveState() == rush; ++i)
             Pass();
     }
-    ASSERT_GT(rushes, 0) << "no counter-attack after " << shots << " hits";
+    ASSERT_GT(rushes, 0) << "no rush after " << shots << " hits";
     EXPECT_EQ(player->hitPoints, full - kRushDamage) << "one hit of a rush's damage after " << rushes << " rushes";
     EXPECT_EQ(log.LinesStartingWith("player: hit points"),
               std::vector<std::string>{"player: hit points " + std::to_string(full - kRushDamage) + " of " +
                                        std::to_string(player->maxHitPoints)});
+}
+
+// A KAGOME that stands turned a quarter turn away from the player (its
+// stand not turning it back) turns to her and goes on to its next move:
+// the turn's root motion turns it her way, and the turn ends with her ahead.
+// (Taken as a quaternion, a turn's angles flipped the ghost by half a turn
+// at its end, and the next turn went the other way: it turned to and fro
+// for good and never came to attack.)
+TEST_F(SceneFlowEncounterTest, KagomeTurnedAwayFromThePlayerTurnsToHerAndGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(SetKagomeMoving());
+
+    // Its next stand, turned away.
+    int32_t passes = 0;
+    for (; passes < kKagomeMinutePasses && FindKagome() != nullptr && KagomeMoveState() != kKagomeStand; ++passes)
+        Pass();
+    ASSERT_EQ(KagomeMoveState(), kKagomeStand) << "no stand in a minute";
+    Character::CharacterObject* ghost = FindKagome();
+    Math::Matrix44 turned = Math::MatrixMultiply(Math::MatrixRotationY(kQuarterTurnAway), ghost->GetWorldMatrix());
+    turned.r[3] = ghost->GetWorldMatrix().r[3];
+    ghost->SetWorldMatrix(turned);
+    ghost->modelMatrix = turned;
+    ghost->moveState.facingRule = Character::MoveState::kFaceNothing;
+
+    for (passes = 0; passes < kKagomeStandPasses && !KagomeTurns(); ++passes)
+        Pass();
+    ASSERT_TRUE(KagomeTurns()) << "it never turned to her";
+    int32_t turns = 0;
+    for (passes = 0; passes < kKagomeTurnsPasses && FindKagome() != nullptr && KagomeTurns(); ++passes) {
+        const int32_t turn = KagomeMoveState();
+        Pass();
+        turns += KagomeMoveState() != turn && KagomeTurns() ? 1 : 0;
+    }
+    EXPECT_FALSE(KagomeTurns()) << "still turning after " << passes << " passes, " << turns << " turns over";
+    EXPECT_EQ(turns, 0) << "one turn takes it to her";
+    ASSERT_NE(FindKagome(), nullptr);
+    EXPECT_LT(std::fabs(FindKagome()->blackboard.FindFloat(CharacterAct::KeysBC::SignedAngleToTarget)), kFacing)
+        << "she is ahead of it";
 }
 
 }  // namespace

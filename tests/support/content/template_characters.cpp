@@ -88,7 +88,9 @@ constexpr TemplateMotion kCompanionMotions[] = {
 // its state watches none, and, unless it loops, has no follow-up, so that
 // it stays ended. The descent (units a second) is how far its root sinks:
 // the coming down carries the ghost down, loop after loop; the turns turn
-// it.
+// it, each towards the side its state turns to: the game's angles put a
+// target towards +x of the facing at a negative angle, on the left, so the
+// left turn turns towards +x.
 // An attack motion's hit window: from `start` for `length` seconds of the
 // motion, a point `below` the root hits a body whose waist is within
 // `reach` of it (and the game's margin) for `damage` hit points.
@@ -104,7 +106,7 @@ struct TemplateGhostMotion {
     float seconds;
     int16_t next;  // kTemplateNoFollowUp, or the motion itself where it loops
     float descent;
-    float turn = 0.0f;  // radians over the motion, positive to the right
+    float turn = 0.0f;  // radians over the motion, positive towards +x
     TemplateHitWindow window = {};  // a length of 0: no attack
 };
 constexpr int16_t kTemplateNoFollowUp = -1;
@@ -129,8 +131,8 @@ constexpr TemplateGhostMotion kKagomeMotions[] = {
     {14, 1.0f, 14, kKagomeDescent},
     {15, 2.9f, kTemplateNoFollowUp, 0.0f},   // closing the descent (2.833 s)
     {16, 3.0f, kTemplateNoFollowUp, 0.0f},   // the rise that vanishes at 2.0
-    {17, 1.0f, kTemplateNoFollowUp, 0.0f, -kQuarterTurn},  // turning left
-    {18, 1.0f, kTemplateNoFollowUp, 0.0f, kQuarterTurn},   // and right
+    {17, 1.0f, kTemplateNoFollowUp, 0.0f, kQuarterTurn},   // turning left
+    {18, 1.0f, kTemplateNoFollowUp, 0.0f, -kQuarterTurn},  // and right
     {19, 7.0f, kTemplateNoFollowUp, 0.0f},   // writhing
     {20, 5.0f, 21, 0.0f},            // pain (a sound at 4.0), on into its loop
     {21, 2.0f, 21, 0.0f},

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "qmgl/core/allocation_tag.h"
+#include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/input_stream.h"
 #include "qmgl/core/memory_allocator.h"
@@ -214,12 +215,25 @@ bool CG1AAnimation::SampleJoint(S_G1A_JOINT_TRANSFORM* out, const CG1MModel* mod
     if (joint < 0 || joint >= skeleton.header->jointCount)
         return false;
     S_G1A_JOINT_STATE state{};
-    EvaluateJointTrack(&state, record, &skeleton.joints[joint], time);
+    const bool quaternion = EvaluateJointTrack(&state, record, &skeleton.joints[joint], time);
+    // A record of another kind yields the rest values, but no sample.
+    const bool jointTrack = G1AWordAt(record) >= 0 && G1AWordAt(record) <= 8;
     std::memcpy(out->scale, state.scalePointer, sizeof(out->scale));
     std::memcpy(out->rotation, state.rotationPointer, sizeof(out->rotation));
     std::memcpy(out->translation, state.translationPointer, sizeof(out->translation));
-    // A record of another kind yields the rest values, but no sample.
-    return G1AWordAt(record) >= 0 && G1AWordAt(record) <= 8;
+    // Callers take the rotation as a quaternion (a root's turn, a chain of
+    // joints): a track of angles is turned into one, in the order the pose
+    // composes angles. Read as a quaternion, angles past about 0.7 rad
+    // flip the joint by half a turn.
+    if (jointTrack && !quaternion) {
+        Math::Quaternion q;
+        Math::QuaternionFromEuler(&q, Math::Vector4{state.rotation[0], state.rotation[1], state.rotation[2], 0.0f});
+        out->rotation[0] = q.x;
+        out->rotation[1] = q.y;
+        out->rotation[2] = q.z;
+        out->rotation[3] = q.w;
+    }
+    return jointTrack;
 }
 
 void CG1AAnimation::EvaluateCamera(uint32_t group, float* eye3, float* target3, float* roll, float* fieldOfView,

@@ -25,8 +25,9 @@ class IMemoryAllocator;
 class CG1MModel;
 struct S_G1M_JOINT;
 
-// What a joint sample yields: scale, rotation (a quaternion, or three
-// angles in x, y, z) and translation.
+// What a joint sample yields: scale, rotation and translation. The joint
+// evaluator's state may hold three angles; SampleJoint always answers a
+// quaternion.
 struct S_G1A_JOINT_TRANSFORM {
     float scale[3];
     float rotation[4];
@@ -88,8 +89,9 @@ public:
 
     // The first entry of the group carrying the joint id, evaluated at the
     // time clamped to [0, duration] for the joint the skeleton maps the id
-    // to. False when no entry carries it, the skeleton does not map it, or
-    // the track is not a joint track (out is then the rest values).
+    // to; a track of angles answers their quaternion. False when no entry
+    // carries it, the skeleton does not map it, or the track is not a joint
+    // track (out is then the rest values).
     bool SampleJoint(S_G1A_JOINT_TRANSFORM* out, const CG1MModel* model, uint32_t skeletonIndex, uint32_t group,
                      float time, int32_t jointId) const;
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/core/math/quaternion_ops.h"
+#include "qmgl/model/pose/matrix_compose.h"
 #include "qmgl/model/animation/g1a_curve.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
@@ -289,6 +291,53 @@ TEST(G1AAnimation, SampleJointClampsTimeAndTakesTheFirstEntry)
     EXPECT_FLOAT_EQ(out.rotation[3], 1.0f);
     EXPECT_FLOAT_EQ(out.translation[3], 1.0f);
     EXPECT_FALSE(animation->SampleJoint(&out, skeleton.model, 0, 1, 0.0f, 1)) << "scalar track";
+    animation->ReleaseReference();
+}
+
+// A track of angles answers the quaternion of the rotation the pose
+// composes from them: a caller that takes the sample as a quaternion (the
+// root's turn) turns as the posed joint does. Read as a quaternion, the
+// angles of a quarter turn flip the joint by half a turn.
+TEST(G1AAnimation, SampleJointAnswersAQuaternionForATrackOfAngles)
+{
+    SkeletonModel skeleton;
+    ASSERT_NE(skeleton.model, nullptr);
+    Loader loader;
+    G1ASpec spec;
+    spec.duration = 2.0f;
+    // Type 3: angles x, y, z (curves 0-2), translation (3-5); each angle
+    // rises linearly to its value at 2 s.
+    const float finalAngles[3] = {0.6f, 3.0f, -0.8f};
+    G1AEntrySpec entry;
+    entry.id = 1;
+    entry.track.type = 3;
+    for (float angle : finalAngles)
+        entry.track.curves.push_back(G1ACurveSpec{{{0.0f, 0.0f, angle, 0.0f}}, {2.0f}});
+    for (int i = 0; i < 3; ++i)
+        entry.track.curves.push_back(ConstantCurve(0.0f, 2.0f));
+    spec.groups = {{entry}};
+    qmgl::CG1AAnimation* animation = loader.Load(BuildG1A(spec).bytes);
+    ASSERT_NE(animation, nullptr);
+
+    for (float time : {0.0f, 0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(time);
+        qmgl::S_G1A_JOINT_TRANSFORM out{};
+        ASSERT_TRUE(animation->SampleJoint(&out, skeleton.model, 0, 0, time, 1));
+        const float* q = out.rotation;
+        EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-5f) << "a unit quaternion";
+        Math::Matrix44 sampled;
+        Math::MatrixFromQuaternion(&sampled, Math::Quaternion{q[0], q[1], q[2], q[3]});
+        const float u = time / 2.0f;
+        Math::Matrix44 posed;
+        qmgl::ComposeEulerMatrix(
+            &posed, Math::Vector4{finalAngles[0] * u, finalAngles[1] * u, finalAngles[2] * u, 0.0f},
+            Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_NEAR(sampled.r[row].x, posed.r[row].x, 1e-4f) << "row " << row;
+            EXPECT_NEAR(sampled.r[row].y, posed.r[row].y, 1e-4f) << "row " << row;
+            EXPECT_NEAR(sampled.r[row].z, posed.r[row].z, 1e-4f) << "row " << row;
+        }
+    }
     animation->ReleaseReference();
 }
 
