@@ -6,7 +6,7 @@
 #include "character/character_manager.h"
 #include "character/character_types.h"
 #include "character/model/model_reference.h"
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/light_area_blend.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/shader/shader_parameter_setters.h"
 #include "qmgl/model/light_set.h"

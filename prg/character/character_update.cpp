@@ -162,7 +162,7 @@ void ChangePreset(CharacterObject& character, const char* wanted)
 {
     character.wantedPresetName = wanted;
     if (character.wantedPresetName != character.presetName) {
-        character.localLight.Retarget(Game::Light::LocalLightDataResource::FindOrDefault(
+        character.localLight.Retarget(Game::Light::FindCharacterLocalLight(
             static_cast<uint32_t>(character.GetType()), character.wantedPresetName.c_str()));
         character.presetName = character.wantedPresetName;
     }

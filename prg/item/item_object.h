@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "character/character_key.h"
-#include "game/environment/light/local_light.h"
+#include "character/environment/local_light.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/fade_timer.h"
 

@@ -4,7 +4,7 @@
 
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/weather_state.h"

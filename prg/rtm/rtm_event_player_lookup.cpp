@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_object.h"
 #include "rtm/rtm_camera_timeline.h"

@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/light/light_area_object.h"

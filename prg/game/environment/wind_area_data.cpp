@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "character/environment/area_references.h"
 #include "game/environment/area_box.h"
 #include "game/environment/area_xml.h"
 #include "qmgl/collision/collision_object.h"
@@ -67,8 +68,23 @@ void ReadLeaves(const qmx::xml::CElement& e, float version, WindAreaObject* area
 const char* const WindAreaDataResource::kWriteFolders[kWriteFolderCount] = {
     "DX11_data/binary", "PlatformB_data/binary", "PlatformC_data/binary"};
 
+void AssignWindArea(WindAreaObject*& slot, WindAreaObject* area)
+{
+    if (slot == area)
+        return;
+    if (area != nullptr)
+        area->AddReference();
+    WindAreaObject* old = slot;
+    slot = area;
+    if (old != nullptr)
+        old->ReleaseReference();
+}
+
 WindAreaObject* WindAreaObject::Create()
 {
+    // The characters' wind records count their references through the
+    // game from the first area on.
+    Character::SetWindAreaReferences(&AssignWindArea);
     qmgl::IMemoryAllocator* arena = System::get_game_allocator();
     void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(WindAreaObject), alignof(WindAreaObject),
                                                              &qmgl::kDefaultTag)

@@ -52,6 +52,10 @@ protected:
     ~WindAreaObject() override = default;
 };
 
+// Moves a counted reference: `slot` takes one on `area` (may be null) and
+// drops the one it held.
+void AssignWindArea(WindAreaObject*& slot, WindAreaObject* area);
+
 class WindAreaDataResource final : public System::FileBackedResource<System::NonGraphicsResource> {
 public:
     using AreaQueue = std::deque<WindAreaObject*, System::arena_allocator<WindAreaObject*, System::get_game_allocator>>;

@@ -5,25 +5,13 @@
 #include "character/area_wind.h"
 #include "system/singleton_ptr.h"
 #include "game/environment/area_manager_base.h"
-#include "game/environment/wind_area_blend.h"
+#include "character/environment/wind_area_blend.h"
 #include "game/environment/wind_area_data.h"
 #include "qmgl/effect/wind/tree_sway.h"
 #include "qmgl/effect/wind/wind.h"
 
 namespace Game::WindArea {
 namespace {
-
-void AssignWindArea(WindAreaObject*& slot, WindAreaObject* area)
-{
-    if (slot == area)
-        return;
-    if (area != nullptr)
-        area->AddReference();
-    WindAreaObject* old = slot;
-    slot = area;
-    if (old != nullptr)
-        old->ReleaseReference();
-}
 
 // Wind areas have no enabled flags: every reported area is taken.
 struct WindAreaKind {
@@ -78,21 +66,6 @@ void WindAreaManager::Update(float dt)
 }
 
 }  // namespace
-
-void WindAreaBlend::Init()
-{
-    from = nullptr;
-    target = nullptr;
-    pending = nullptr;
-    weight = 0.0f;
-}
-
-void WindAreaBlend::Release()
-{
-    AssignWindArea(pending, nullptr);
-    AssignWindArea(target, nullptr);
-    AssignWindArea(from, nullptr);
-}
 
 void CreateWindAreaManager(qmgl::CCollisionWorld* world)
 {

@@ -13,7 +13,7 @@
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/light_set.h"
-#include "game/environment/light/local_light.h"
+#include "character/environment/local_light.h"
 #include "rtm/object/rtm_package_names.h"
 #include "system/resource/model_package_resource.h"
 

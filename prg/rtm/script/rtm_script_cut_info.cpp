@@ -1,6 +1,6 @@
 #include "rtm/script/rtm_script_cut_info.h"
 
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmx/math/random.h"
 #include "rtm/rtm_event_player.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/light/local_light_data.h"
 #include "rtm/object/rtm_character_work.h"

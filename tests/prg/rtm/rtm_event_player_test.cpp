@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effect/effect_manager.h"
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/weather_state.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"

@@ -5,7 +5,7 @@
 
 #include "app/scene/cutscene/game_rtm_services.h"
 #include "effect/data/effect_data_resource.h"
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_data.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/rtm_resources.h"

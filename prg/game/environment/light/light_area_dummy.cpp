@@ -4,7 +4,7 @@
 #include "game/environment/light/light_area_manager.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/light/light_area_submit.h"
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/light_area_blend.h"
 #include "qmgl/model/light_set.h"
 
 namespace Game::LightArea {
@@ -86,20 +86,5 @@ void ApplyDummyLightArea(Graphics::RenderFrame* frame)
 }
 
 void AfterApply(Graphics::RenderFrame*) {}
-
-bool LightAreaBlend::ApplyAmbient(qmgl::CLightSet* set) const
-{
-    if (set == nullptr || from == nullptr || target == nullptr)
-        return false;
-    Math::Vector4 c = target->ambient;
-    if (from != target) {
-        const Math::Vector4& f = from->ambient;
-        const Math::Vector4& t = target->ambient;
-        const float w = weight;
-        c = Math::Vector4{(1.0f - w) * f.x + w * t.x, (1.0f - w) * f.y + w * t.y, (1.0f - w) * f.z + w * t.z, f.w};
-    }
-    set->SetAmbient(c.x, c.y, c.z, c.w);
-    return true;
-}
 
 }  // namespace Game::LightArea

@@ -4,7 +4,7 @@
 
 #include "system/singleton_ptr.h"
 #include "game/environment/area_manager_base.h"
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/light_area_blend.h"
 #include "game/environment/light/light_area_data.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/light/light_area_submit.h"

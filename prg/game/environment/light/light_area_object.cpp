@@ -2,14 +2,24 @@
 
 #include <new>
 
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/area_references.h"
+#include "character/environment/light_area_blend.h"
 #include "qmgl/core/allocation_tag.h"
 #include "system/memory/arenas.h"
 
 namespace Game::LightArea {
 
+namespace {
+
+Math::Vector4 AmbientOf(const LightAreaObject& area) { return area.ambient; }
+
+}  // namespace
+
 LightAreaObject* LightAreaObject::Create()
 {
+    // The characters' records of the areas they stand in count their
+    // references through the game from the first area on.
+    Character::SetLightAreaReferences(&AssignArea, &AmbientOf);
     qmgl::IMemoryAllocator* arena = System::get_game_allocator();
     void* memory = arena != nullptr ? arena->AllocateAligned(sizeof(LightAreaObject), alignof(LightAreaObject),
                                                              &qmgl::kDefaultTag)
@@ -34,22 +44,6 @@ void AssignArea(LightAreaObject*& slot, LightAreaObject* area)
     slot = area;
     if (old != nullptr)
         old->ReleaseReference();
-}
-
-void LightAreaBlend::Init()
-{
-    ambient = Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    from = nullptr;
-    target = nullptr;
-    pending = nullptr;
-    weight = 0.0f;
-}
-
-void LightAreaBlend::Release()
-{
-    AssignArea(pending, nullptr);
-    AssignArea(target, nullptr);
-    AssignArea(from, nullptr);
 }
 
 }  // namespace Game::LightArea

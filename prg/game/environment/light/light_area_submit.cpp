@@ -5,7 +5,7 @@
 
 #include "game/environment/light/light_area_object.h"
 #include "graphics/frame/render_frame.h"
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/light_area_blend.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/shadow/shadow_parameters.h"

@@ -8,29 +8,6 @@
 namespace Game::Light {
 namespace {
 
-LocalLightEntry MakeCharacterLocalLightDefault()
-{
-    LocalLightEntry e;
-    e.parallel[0].rotation = Math::Vector4{315.0f, 100.0f, 0.0f, 0.0f};
-    e.parallel[0].color = Math::Vector4{1.7f, 2.5f, 3.0f, 1.0f};
-    e.hemisphereRotation = Math::Vector4{336.0f, 56.0f, 0.0f, 0.0f};
-    e.skyColor = Math::Vector4{12.0f, 14.0f, 15.0f, 1.0f};
-    e.groundColor = Math::Vector4{6.0f, 8.0f, 9.0f, 1.0f};
-    return e;
-}
-
-LocalLightEntry MakeItemLocalLightDefault()
-{
-    LocalLightEntry e;
-    e.hemisphereRotation = Math::Vector4{30.0f, 50.0f, 0.0f, 0.0f};
-    e.skyColor = Math::Vector4{10.0f, 10.0f, 10.0f, 1.0f};
-    e.groundColor = Math::Vector4{3.5f, 4.5f, 5.0f, 1.0f};
-    return e;
-}
-
-const LocalLightEntry kCharacterLocalLightDefault = MakeCharacterLocalLightDefault();
-const LocalLightEntry kItemLocalLightDefault = MakeItemLocalLightDefault();
-
 }  // namespace
 
 bool LocalLightPresetLess::operator()(std::string_view a, std::string_view b) const { return System::StringLess(a, b); }
@@ -112,18 +89,18 @@ const LocalLightEntry* LocalLightDataResource::FindOrDefault(uint32_t type, cons
 {
     const LocalLightDataResource* data = GetLocalLightData();
     const LocalLightEntry* entry = data != nullptr ? data->FindCharacterEntry(type, preset) : nullptr;
-    return entry != nullptr ? entry : &kCharacterLocalLightDefault;
+    return entry != nullptr ? entry : &GetCharacterLocalLightDefault();
 }
 
 const LocalLightEntry* LocalLightDataResource::FindItemOrDefault(uint32_t type, const char* preset)
 {
     const LocalLightDataResource* data = GetLocalLightData();
     const LocalLightEntry* entry = data != nullptr ? data->FindItemEntry(type, preset) : nullptr;
-    return entry != nullptr ? entry : &kItemLocalLightDefault;
+    return entry != nullptr ? entry : &GetItemLocalLightDefault();
 }
 
-const LocalLightEntry& LocalLightDataResource::GetCharacterDefault() { return kCharacterLocalLightDefault; }
+const LocalLightEntry& LocalLightDataResource::GetCharacterDefault() { return GetCharacterLocalLightDefault(); }
 
-const LocalLightEntry& LocalLightDataResource::GetItemDefault() { return kItemLocalLightDefault; }
+const LocalLightEntry& LocalLightDataResource::GetItemDefault() { return GetItemLocalLightDefault(); }
 
 }  // namespace Game::Light

@@ -20,32 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "character/environment/local_light_entry.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/memory/byte_allocator.h"
 #include "system/resource/file_backed_resource.h"
 
 namespace Game::Light {
-
-struct LocalLightParallel {
-    Math::Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};  // Euler angles in degrees
-    Math::Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
-};
-
-struct LocalLightEntry {
-    LocalLightParallel parallel[2];
-    Math::Vector4 hemisphereRotation{0.0f, 0.0f, 0.0f, 0.0f};  // of the up direction, degrees
-    Math::Vector4 skyColor{0.0f, 0.0f, 0.0f, 1.0f};
-    Math::Vector4 groundColor{0.0f, 0.0f, 0.0f, 1.0f};
-    uint8_t flag = 0;
-};
-static_assert(sizeof(LocalLightEntry) == 128, "an entry is 128 bytes");
-
-// A block of eight rows as a new entry has it: rotations 0, colours
-// (0, 0, 0, 1), the flag clear.
-inline void InitLocalLightBlock(LocalLightEntry* block)
-{
-    *block = LocalLightEntry{};
-}
 
 using LocalLightPresetName =
     std::basic_string<char, std::char_traits<char>, System::arena_allocator<char, System::get_game_allocator>>;

@@ -43,6 +43,18 @@ private:
     std::vector<LocalLightDataResource*> m_replaced;
 };
 
+const LocalLightEntry* FindInstalledCharacterEntry(uint32_t type, const char* preset)
+{
+    const LocalLightDataResource* data = GetLocalLightData();
+    return data != nullptr ? data->FindCharacterEntry(type, preset) : nullptr;
+}
+
+const LocalLightEntry* FindInstalledItemEntry(uint32_t type, const char* preset)
+{
+    const LocalLightDataResource* data = GetLocalLightData();
+    return data != nullptr ? data->FindItemEntry(type, preset) : nullptr;
+}
+
 }  // namespace
 
 void LoadLocalLightData()
@@ -60,10 +72,13 @@ void LoadLocalLightData()
 void InstallLocalLightData(LocalLightDataResource* resource)
 {
     System::SingletonPtr<LocalLightDataHolder>::GetInstance()->Install(resource);
+    // The characters' and items' rigs come from the installed data now.
+    SetLocalLightFinders(&FindInstalledCharacterEntry, &FindInstalledItemEntry);
 }
 
 void ReleaseLocalLightData()
 {
+    SetLocalLightFinders(nullptr, nullptr);
     System::SingletonPtr<LocalLightDataHolder>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 

@@ -12,7 +12,7 @@
 #include "character/model/model_reference.h"
 #include "game/environment/wind_area_data.h"
 #include "game/environment/wind_area_manager.h"
-#include "game/environment/wind_area_blend.h"
+#include "character/environment/wind_area_blend.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"

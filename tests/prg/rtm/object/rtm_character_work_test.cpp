@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/environment/light/local_light.h"
+#include "character/environment/local_light.h"
 #include "graphics/model/game_model_object.h"
 #include "support/postfx/post_effect_store.h"
 #include "graphics/postfx/post_effect_switches.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 #include "game/environment/light/light_area_object.h"
 #include "support/rtm/rtm_operation_rig.h"
 

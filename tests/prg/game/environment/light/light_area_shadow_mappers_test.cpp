@@ -10,7 +10,7 @@
 #include "game/environment/light/light_area_submit.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/light_area_blend.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/arena_scope.h"

@@ -11,7 +11,7 @@
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/light/light_area_submit.h"
 #include "graphics/frame/render_frame.h"
-#include "game/environment/light/light_area_blend.h"
+#include "character/environment/light_area_blend.h"
 #include "support/postfx/post_effect_store.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/light_set.h"

@@ -1,4 +1,4 @@
-#include "game/environment/light/local_light.h"
+#include "character/environment/local_light.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
+#include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
 #include "prg/system/loader_fixture.h"
 #include "qmgl/model/light_set.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/environment/light/local_light_data.h"
+#include "character/environment/local_light_entry.h"
 
 namespace qmgl {
 class CLightSet;

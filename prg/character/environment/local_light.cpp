@@ -1,4 +1,4 @@
-#include "game/environment/light/local_light.h"
+#include "character/environment/local_light.h"
 
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -31,13 +31,13 @@ Math::Vector4 TurnLightAxis(const Math::Vector4& degrees, const Math::Vector4& a
 }  // namespace
 
 LocalLightHandle::LocalLightHandle(uint32_t itemType)
-    : m_from(LocalLightDataResource::FindItemOrDefault(itemType, nullptr)), m_to(m_from)
+    : m_from(FindItemLocalLight(itemType, nullptr)), m_to(m_from)
 {
 }
 
 void LocalLightHandle::InitForCharacter(uint32_t characterType)
 {
-    m_from = LocalLightDataResource::FindOrDefault(characterType, nullptr);
+    m_from = FindCharacterLocalLight(characterType, nullptr);
     m_to = m_from;
     m_weight = 0.0f;
 }

@@ -1,6 +1,6 @@
-#include "game/environment/area_states.h"
+#include "character/environment/area_states.h"
 
-#include "game/environment/light/light_area_object.h"
+#include "character/environment/area_references.h"
 
 namespace Game::LightArea {
 namespace {
@@ -27,14 +27,14 @@ Math::Vector4 LightAreaState::GetColour() const
 void LightAreaState::Release()
 {
     for (LightAreaObject*& slot : slots)
-        AssignArea(slot, nullptr);
+        Character::AssignLightAreaReference(slot, nullptr);
     *this = LightAreaState{};
 }
 
 void LightAreaState::AssignSlot(int32_t slot, LightAreaObject* area)
 {
     if (slot >= 0 && slot < kLightAreaStateSlots)
-        AssignArea(slots[slot], area);
+        Character::AssignLightAreaReference(slots[slot], area);
 }
 
 void LightAreaState::Apply() const
