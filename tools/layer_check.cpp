@@ -1,12 +1,13 @@
 // Checks that no source file includes a header of a layer above its own:
 // host (libs/host) -> engine core (libs/qmgl/core with libs/qmx) -> the rest
 // of the engine (libs/qmgl, libs/qmsl) -> the game (prg). Inside the game
-// the bottom floors are held too: system stands on nothing of the game,
-// graphics and sound each on system alone, movie on those three; the game's
-// other modules may include any of the game. Every quoted include of every
-// file under those folders is placed by its first path components; an
-// include that climbs is reported with its file and line, and the program
-// exits 1. Run by CTest as "layers".
+// every module is a floor of one order (kFloors below): system; graphics
+// and sound side by side; movie; character; item; layout; game; act;
+// effect; menu; rtm; app. A file may include its own module and the floors
+// below it, never one above, and graphics and sound not each other. Every
+// quoted include of every file under those folders is placed by its first
+// path components; an include that climbs is reported with its file and
+// line, and the program exits 1. Run by CTest as "layers".
 //   layer_check SOURCE_ROOT
 #include <cstdio>
 #include <filesystem>
@@ -40,31 +41,33 @@ int LayerOfFile(const std::string& relative)
     return -1;
 }
 
-// The game's floors, bottom up; kAbove is every module above them.
-enum Floor { kSystem = 0, kGraphics, kSound, kMovie, kAbove, kFloorCount };
-const char* const kFloorNames[] = {"system", "graphics", "sound", "movie", "upper game"};
-// Which floors each floor may include (a bit per floor).
-constexpr unsigned Bit(int floor) { return 1u << floor; }
-constexpr unsigned kFloorMayInclude[kFloorCount] = {
-    Bit(kSystem),
-    Bit(kSystem) | Bit(kGraphics),
-    Bit(kSystem) | Bit(kSound),
-    Bit(kSystem) | Bit(kGraphics) | Bit(kSound) | Bit(kMovie),
-    ~0u,
+// The game's floors, bottom up: each module stands on the floors below it
+// and on nothing above. Graphics and sound stand side by side on system,
+// and neither includes the other.
+struct Floor {
+    const char* module;  // the folder under prg/
+    int level;           // a file may include its own module and lower levels
 };
+constexpr Floor kFloors[] = {
+    {"system", 0}, {"graphics", 1}, {"sound", 1}, {"movie", 2},    {"character", 3},
+    {"item", 4},   {"layout", 5},   {"game", 6},  {"act", 7},      {"effect", 8},
+    {"menu", 9},   {"rtm", 10},     {"app", 11},
+};
+constexpr int kFloorCount = static_cast<int>(sizeof(kFloors) / sizeof(kFloors[0]));
 
-// The floor of a path below prg/ (a file's or an include's).
+// The floor of a path below prg/ (a file's or an include's); -1 for a folder
+// that is no floor of the game.
 int FloorOf(const std::string& path)
 {
-    if (StartsWith(path, "system/"))
-        return kSystem;
-    if (StartsWith(path, "graphics/"))
-        return kGraphics;
-    if (StartsWith(path, "sound/"))
-        return kSound;
-    if (StartsWith(path, "movie/"))
-        return kMovie;
-    return kAbove;
+    for (int floor = 0; floor < kFloorCount; ++floor)
+        if (StartsWith(path, std::string(kFloors[floor].module) + "/"))
+            return floor;
+    return -1;
+}
+
+bool FloorMayInclude(int floor, int target)
+{
+    return floor == target || kFloors[target].level < kFloors[floor].level;
 }
 
 // The layer of a quoted include path as the include roots resolve it; a
@@ -145,10 +148,16 @@ int main(int argc, char** argv)
                     continue;
                 const int floor = FloorOf(relative.substr(4));
                 const int target = FloorOf(included);
-                if ((kFloorMayInclude[floor] & Bit(target)) == 0) {
-                    std::fprintf(stderr, "%s:%d: the game's %s floor includes \"%s\" of the %s floor\n",
-                                 relative.c_str(), number, kFloorNames[floor], included.c_str(),
-                                 kFloorNames[target]);
+                if (floor < 0 || target < 0) {
+                    // A module the order does not know must be given its floor.
+                    std::fprintf(stderr, "%s:%d: \"%s\" is outside the game's floors\n", relative.c_str(), number,
+                                 included.c_str());
+                    ++faults;
+                } else if (!FloorMayInclude(floor, target)) {
+                    std::fprintf(stderr, "%s:%d: the game's %s floor includes \"%s\" of the %s floor%s\n",
+                                 relative.c_str(), number, kFloors[floor].module, included.c_str(),
+                                 kFloors[target].module,
+                                 kFloors[target].level == kFloors[floor].level ? " beside it" : " above it");
                     ++faults;
                 }
             }

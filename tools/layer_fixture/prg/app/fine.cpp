@@ -1,4 +1,12 @@
-// The game may include every layer below it.
+// The application, the top floor, may include every floor and layer below it.
+#include "act/blackboard.h"
+#include "character/character_manager.h"
+#include "effect/effect_manager.h"
+#include "game/ghost/ghost_manager.h"
 #include "host/os/climbs.h"
+#include "item/item_object.h"
+#include "layout/layout_manager.h"
+#include "menu/menu_services.h"
 #include "qmgl/device/graphics_device.h"
+#include "rtm/rtm_event_player.h"
 #include "system/memory/arenas.h"

@@ -1,4 +1,5 @@
-// The game's bottom floor reaching into a module above it: refused.
+// The game's bottom floor reaching into the floors above it: both refused.
 #include "game/ghost/ghost_manager.h"
+#include "graphics/renderer.h"
 #include "system/memory/arenas.h"
 #include "neighbour.h"
