@@ -35,8 +35,9 @@ inline constexpr const char* kSoundBanks[] = {"sound/se/st_BOCHI_00.sed", "sound
 // the mission intro's theme.
 inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801, 814};
 // The music of the screens the walk opens on the way, by BGM id: the
-// mission result's, the pause menu's and mission select's.
-inline constexpr int32_t kScreenMusic[] = {812, 815, 816};
+// mission result's, the pause menu's and mission select's, and the game
+// over's (a player killed in the mission).
+inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
 // The title menu's music, by BGM id.
 inline constexpr int32_t kTitleMusic = 811;
 // Frames of each piece of music: three seconds at 48 kHz, looped whole.
