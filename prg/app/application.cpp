@@ -527,6 +527,12 @@ void Application::CreateInput()
     System::Input::DeviceSetup setup;
     setup.allocator = System::get_loadset_allocator();
     setup.mainWindow = GetMainWindow();
+    // A pad script gives the pad its input pass by pass: the pads are then
+    // polled at the start of each pass, after the script's step (see
+    // PlayPadScript), so that the game reads exactly the step in force. An
+    // input thread on its own clock, late on a busy machine, missed short
+    // presses and shifted a walk's turns by passes.
+    setup.noInputThread = m_options.padScript != nullptr;
     System::Input::Initialize(kPadCount, m_context, setup);
 }
 

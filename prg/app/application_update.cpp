@@ -32,6 +32,7 @@
 #include "movie/movie_manager.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/thread_object.h"
+#include "qmx/io/hw_input_manager.h"
 #include "qmx/system/event.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
@@ -142,6 +143,10 @@ void Application::PlayPadScript()
     // A scripted close is the window's own close, as its user would ask it;
     // a window already gone is closed.
     const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed));
+    // No input thread runs beside a script (CreateInput): the pads take the
+    // step now, before the pass reads them.
+    if (qmx::io::CHWInputManager* pads = System::Input::GetHardwareInputManager())
+        pads->PollOnce();
     if (close && GetMainWindow() != nullptr)
         host::os::PostWindowMessage(GetMainWindow(), host::os::kMessageClose, 0, 0);
 }
