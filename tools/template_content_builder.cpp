@@ -3,6 +3,9 @@
 // own build tree). The folder must not exist yet, so that no file of an
 // older set stays behind among the new ones.
 //   template_content_builder FOLDER
+// With --fighting-ghost it writes the variant in which the first mission's
+// ghost fights from her spawn in room B, so that she can kill the player.
+//   template_content_builder --fighting-ghost FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -46,17 +49,21 @@ int main(int argc, char** argv)
         return WriteSavedGame(false);
     if (argc == 2 && std::strcmp(argv[1], "--replayed-game") == 0)
         return WriteSavedGame(true);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: template_content_builder FOLDER | --saved-game | --replayed-game\n");
+    const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
+    if (argc != 2 && !ghostFights) {
+        std::fprintf(stderr,
+                     "usage: template_content_builder [--fighting-ghost] FOLDER | --saved-game | --replayed-game\n");
         return 2;
     }
-    const std::filesystem::path folder(argv[1]);
+    const char* name = argv[argc - 1];
+    const std::filesystem::path folder(name);
     std::error_code error;
     if (std::filesystem::exists(folder, error)) {
-        std::fprintf(stderr, "template_content_builder: %s exists already\n", argv[1]);
+        std::fprintf(stderr, "template_content_builder: %s exists already\n", name);
         return 2;
     }
     testsupport::TemplateContent content(folder.string());
+    content.SetGhostFights(ghostFights);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
@@ -64,9 +71,9 @@ int main(int argc, char** argv)
             ++files;
     }
     if (error || files == 0) {
-        std::fprintf(stderr, "template_content_builder: nothing written to %s\n", argv[1]);
+        std::fprintf(stderr, "template_content_builder: nothing written to %s\n", name);
         return 1;
     }
-    std::printf("template content: %zu files in %s\n", files, argv[1]);
+    std::printf("template content: %zu files in %s\n", files, name);
     return 0;
 }

@@ -1,11 +1,14 @@
 # Sourced by the route tests (program_options_route_test.sh,
-# program_interrupted_route_test.sh, program_photo_mode_route_test.sh). Each runs the built program on the
+# program_interrupted_route_test.sh, program_photo_mode_route_test.sh,
+# program_death_route_test.sh). Each runs the built program on the
 # template content in a temporary home, once or more on the same home, and
 # checks each run's log: the "# TAG: " lines of a pad script, in that order
 # (a line ending in " *": a log line that begins with the rest), and no
 # failed look-up or load.
 # The caller sets exe, builder and limit (seconds) and calls route_setup
-# first; fail prints the last 50 lines of the log of the run at hand.
+# first (with the builder's options for a variant of the content:
+# --fighting-ghost); fail prints the last 50 lines of the log of the run at
+# hand.
 
 route_setup() {
     home=$(mktemp -d)
@@ -13,7 +16,7 @@ route_setup() {
     content=$home/content
     log=""
     pid=""
-    "$builder" "$content" >/dev/null || fail "the builder failed"
+    "$builder" "$@" "$content" >/dev/null || fail "the builder failed"
     mkdir -p "$home/user/run" "$home/user/Documents"
     chmod 700 "$home/user/run"
 }

@@ -23,6 +23,11 @@ public:
 
     // Every area below.
     void WriteAll();
+    // The content variant in which the first mission's ghost fights from
+    // her spawn in room B (she turns on the player and rushes her) instead
+    // of standing until shot: what the death route needs. Set before
+    // writing; by default she stands.
+    void SetGhostFights(bool fights) { m_ghostFights = fights; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -107,6 +112,7 @@ public:
 
 private:
     std::string m_folder;
+    bool m_ghostFights = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

@@ -63,10 +63,14 @@ enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kI
 enum StoryBox : uint32_t { kRoomBBox };
 enum StoryCylinder : uint32_t { kSaveCylinder, kItemCylinder };
 
-// The ghost of the encounter, the act it is put in (behind the act names'
-// prefix of ten characters), and the item the player picks up.
+// The ghost of the encounter, the acts it is put in (behind the act names'
+// prefix of ten characters), and the item the player picks up. Standing,
+// she waits for the player's shot and never attacks an unhurt player: the
+// walks reach her and the Finder unharmed. Fighting, she turns on the
+// player and rushes her, for the routes that need the player hurt.
 constexpr int32_t kKagomeType = 28;
-constexpr const char kGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
+constexpr const char kStandingGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
+constexpr const char kFightingGhostAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 constexpr int32_t kPutKindItem = 4;
 constexpr int32_t kItemType = 15;
 constexpr int32_t kItemId = 0;
@@ -148,14 +152,14 @@ std::vector<uint8_t> SaveEvent()
 
 // The ghost's set loads while the player is still on her way, and the spawn
 // waits for it should she come sooner.
-std::vector<uint8_t> EncounterEvent()
+std::vector<uint8_t> EncounterEvent(const char* ghostAct)
 {
     Asm code;
     code.Op(kOpLoadCharacterToSlot, {kKagomeType, kCharacterBank, kAnyFreeSlots});
     code.Op(Asm::kWaitUntil);
     code.Test(kPlayerInBox, {kRoomBBox});
     code.Op(kOpWaitCharacterLoad, {kKagomeType});
-    code.StringOp(kOpSpawnGhost, {kKagomeType, kGhostPosition}, kGhostAct);
+    code.StringOp(kOpSpawnGhost, {kKagomeType, kGhostPosition}, ghostAct);
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -219,13 +223,13 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData()
+std::vector<uint8_t> StoryData(bool ghostFights)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
     std::vector<std::vector<uint8_t>> events(kStartEventOffset + 1);
     events[kSaveEvent - kFirstEvent] = SaveEvent();
-    events[kEncounterEvent - kFirstEvent] = EncounterEvent();
+    events[kEncounterEvent - kFirstEvent] = EncounterEvent(ghostFights ? kFightingGhostAct : kStandingGhostAct);
     events[kDoorEvent - kFirstEvent] = DoorEvent();
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
@@ -246,7 +250,7 @@ std::vector<uint8_t> StoryData()
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData());
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights));
 }
 
 }  // namespace testsupport
