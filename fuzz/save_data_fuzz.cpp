@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "fuzz_game_arenas.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/ghost/ghost_manager.h"

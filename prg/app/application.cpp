@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "app/game_floor_hookup.h"
-#include "app/game_graphics_hookup.h"
-#include "app/game_item_hookup.h"
-#include "app/game_layout_hookup.h"
-#include "app/game_sound_hookup.h"
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_floor_hookup.h"
+#include "app/hookup/game_graphics_hookup.h"
+#include "app/hookup/game_item_hookup.h"
+#include "app/hookup/game_layout_hookup.h"
+#include "app/hookup/game_sound_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
 #include "app/launch_state.h"
 #include "app/platform/platform.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "character/character_effect_services.h"
+#include "character/services/character_effect_services.h"
 #include "character/character_manager.h"
 
 namespace Character {

@@ -5,8 +5,8 @@
 #include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "character/model/model_joints.h"
-#include "character/party_members.h"
-#include "character/player_facts.h"
+#include "character/services/party_members.h"
+#include "character/services/player_facts.h"
 #include "qmx/math/random.h"
 
 namespace Character {

@@ -1,6 +1,6 @@
 #include "effect/effect_manager.h"
 
-#include "character/character_effect_services.h"
+#include "character/services/character_effect_services.h"
 #include "system/singleton_ptr.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_service_hookup.h"

@@ -17,7 +17,7 @@
 #include "system/loadset/load_set_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "character/act/act_service_hooks.h"
-#include "character/party_members.h"
+#include "character/services/party_members.h"
 
 namespace Character {
 namespace {

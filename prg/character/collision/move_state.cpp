@@ -11,7 +11,7 @@
 #include "character/character_update.h"
 #include "character/collision/collision_probe.h"
 #include "character/model/model_reference.h"
-#include "character/stage_facts.h"
+#include "character/services/stage_facts.h"
 #include "qmgl/core/math/basis.h"
 #include "qmgl/core/math/trig.h"
 

@@ -7,7 +7,7 @@
 #include "character/model/model_joints.h"
 #include "character/camera/camera_services.h"
 #include "character/camera/camera_orbit.h"
-#include "character/player_facts.h"
+#include "character/services/player_facts.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/math/vector_ops.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
-#include "character/party_members.h"
+#include "character/services/party_members.h"
 
 namespace Character {
 namespace {

@@ -1,7 +1,7 @@
 #include "game/battle/party_hits.h"
 
 #include "character/character_manager.h"
-#include "character/party_hit_services.h"
+#include "character/services/party_hit_services.h"
 #include "game/battle/attack_hits.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"

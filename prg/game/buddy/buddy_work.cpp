@@ -1,7 +1,7 @@
 #include "game/buddy/buddy_work.h"
 
 #include "character/character_draw.h"
-#include "character/party_members.h"
+#include "character/services/party_members.h"
 #include "character/forward_yaw.h"
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_release.h"

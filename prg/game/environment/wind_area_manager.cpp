@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "character/area_wind.h"
+#include "character/services/area_wind.h"
 #include "system/singleton_ptr.h"
 #include "game/environment/area_manager_base.h"
 #include "character/environment/wind_area_blend.h"

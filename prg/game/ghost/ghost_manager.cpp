@@ -6,7 +6,7 @@
 #include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "character/stage_facts.h"
+#include "character/services/stage_facts.h"
 #include "game/ghost/ghost_guide_point.h"
 #include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_spawns.h"

@@ -7,7 +7,7 @@
 #include "character/collision/collision_probe.h"
 #include "game/player/player_guidance.h"
 #include "character/camera/camera_services.h"
-#include "character/stage_facts.h"
+#include "character/services/stage_facts.h"
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"

@@ -6,8 +6,8 @@
 
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_release.h"
-#include "character/party_members.h"
-#include "character/player_facts.h"
+#include "character/services/party_members.h"
+#include "character/services/player_facts.h"
 #include "game/battle/party_hits.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"

@@ -3,7 +3,7 @@
 #include "system/singleton_ptr.h"
 #include "character/act/act_command_queue.h"
 #include "character/character_types.h"
-#include "character/stage_facts.h"
+#include "character/services/stage_facts.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/hint_subject/hint_point_manager.h"
 #include "game/route_search/area_lookup.h"

@@ -6,7 +6,7 @@
 
 #include "system/singleton_ptr.h"
 #include "character/script/script_services.h"
-#include "character/stage_facts.h"
+#include "character/services/stage_facts.h"
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "character/party_hit_services.h"
+#include "character/services/party_hit_services.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Act {

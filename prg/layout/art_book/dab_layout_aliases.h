@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "layout/art_book/dab_art_work_layouts.h"
-#include "layout/art_book/dab_sound_track_base_layout.h"
+#include "layout/art_book/sound_track/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
 
 namespace Layout {

@@ -1,10 +1,10 @@
 #include "menu/art_book/state_sound_track.h"
 
 #include "layout/art_book/dab_layout_aliases.h"
-#include "layout/art_book/dab_sound_track_base_layout.h"
+#include "layout/art_book/sound_track/dab_sound_track_base_layout.h"
 #include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_input.h"
-#include "layout/art_book/sound_track_table.h"
+#include "layout/art_book/sound_track/sound_track_table.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "layout/map/sub_screen_map_manager.h"
 #include "support/save/map_save_fixture.h"
 #include "system/save/save_owners.h"

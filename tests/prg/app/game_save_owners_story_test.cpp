@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "character/character_effect_list.h"
-#include "character/character_effect_services.h"
+#include "character/services/character_effect_services.h"
 #include "character/character_manager.h"
 #include "effect/effect_manager.h"
 #include "support/arena_scope.h"

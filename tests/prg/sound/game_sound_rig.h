@@ -7,8 +7,8 @@
 #pragma once
 #include <map>
 
-#include "app/character_sound_hookup.h"
-#include "app/game_sound_hookup.h"
+#include "app/hookup/character_sound_hookup.h"
+#include "app/hookup/game_sound_hookup.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
 #include "sound/game_sound_manager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "system/pause_manager.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/collision_system.h"

@@ -2,7 +2,7 @@
 // options' game services and the in-game cutscene managers:
 // app/game_floor_hookup.h), taken away again when the scope ends.
 #pragma once
-#include "app/game_floor_hookup.h"
+#include "app/hookup/game_floor_hookup.h"
 
 namespace testsupport {
 

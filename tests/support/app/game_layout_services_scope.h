@@ -6,7 +6,7 @@
 //
 // Header-only, for the game's test program.
 #pragma once
-#include "app/game_layout_hookup.h"
+#include "app/hookup/game_layout_hookup.h"
 
 namespace testsupport {
 

@@ -5,9 +5,9 @@
 // (the player, the touch, the camera and the inventory's partners:
 // app/game_item_hookup.h). Each scope puts back what was installed before it.
 #pragma once
-#include "app/game_graphics_hookup.h"
-#include "app/game_item_hookup.h"
-#include "app/game_sound_hookup.h"
+#include "app/hookup/game_graphics_hookup.h"
+#include "app/hookup/game_item_hookup.h"
+#include "app/hookup/game_sound_hookup.h"
 #include "graphics/game_graphics_services.h"
 #include "item/inventory/inventory_game_services.h"
 #include "item/item_game_services.h"

@@ -11,7 +11,7 @@
 #include <map>
 #include <span>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "character/option/option_manager.h"
 #include "qmx/io/hw_input_manager.h"
 #include "support/input/input_environment.h"

@@ -5,7 +5,7 @@
 // named groups, so that a screen finds by name in the loaded file what its
 // in-memory builder gives. Pictures, text boxes and windows are opaque and
 // white (boxes with no initial text); a picture has one texture layer when
-// the spec names its pictures' texture, else none, and text boxes and
+// the package names a texture for its pictures, else none, and text boxes and
 // windows have none; the other kinds get their kind's default body.
 //
 // Thread rules: pure; any thread.

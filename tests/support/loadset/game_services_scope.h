@@ -13,7 +13,7 @@
 //
 // Header-only, for the game's test program.
 #pragma once
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "system/bank/bank_game_services.h"
 #include "system/loadset/load_set_game_services.h"
 #include "system/loadset/load_set_resource_kinds.h"

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_registry.h"
 #include "support/loadset/bank_rig.h"

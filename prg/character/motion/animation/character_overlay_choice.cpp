@@ -10,7 +10,7 @@
 #include "character/motion/animation/character_animation_object.h"
 #include "character/motion/character_motion_object.h"
 #include "character/motion/animation/motion_keys.h"
-#include "character/player_facts.h"
+#include "character/services/player_facts.h"
 
 namespace Character {
 namespace {

@@ -1,6 +1,6 @@
 #include "character/motion/animation/motion_ground_effects.h"
 
-#include "character/character_effect_services.h"
+#include "character/services/character_effect_services.h"
 
 namespace Character {
 namespace {

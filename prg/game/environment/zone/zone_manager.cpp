@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "character/stage_facts.h"
+#include "character/services/stage_facts.h"
 #include "system/singleton_ptr.h"
 #include "qmgl/collision/shape/collision_box.h"
 #include "qmgl/collision/collision_object.h"

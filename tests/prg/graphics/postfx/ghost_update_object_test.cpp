@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/game_graphics_hookup.h"
+#include "app/hookup/game_graphics_hookup.h"
 #include "character/character_manager.h"
 #include "graphics/game_graphics_services.h"
 #include "graphics/postfx/hdr_object.h"

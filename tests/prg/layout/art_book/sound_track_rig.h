@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "layout/art_book/dab_sound_track_base_layout.h"
-#include "layout/art_book/dab_sound_track_notice_layout.h"
+#include "layout/art_book/sound_track/dab_sound_track_base_layout.h"
+#include "layout/art_book/sound_track/dab_sound_track_notice_layout.h"
 #include "layout/art_book/dab_caption_layout.h"
 #include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_manager.h"

@@ -16,7 +16,7 @@
 
 #include "system/singleton_ptr.h"
 #include "layout/art_book/dab_chapter_cover_names.h"
-#include "layout/art_book/dab_sound_track_base_layout.h"
+#include "layout/art_book/sound_track/dab_sound_track_base_layout.h"
 #include "layout/art_book/dab_top_layouts.h"
 #include "layout/art_book/digital_art_book_entry.h"
 #include "layout/art_book/digital_art_book_manager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
-#include "layout/art_book/dab_sound_track_base_layout.h"
+#include "layout/art_book/sound_track/dab_sound_track_base_layout.h"
 #include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/menu/menu_state_rig.h"

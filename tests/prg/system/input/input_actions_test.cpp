@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "character/option/option_manager.h"
 #include "qmx/io/virtual_pad.h"
 #include "qmgl/core/free_list_allocator.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_system_hookup.h"
+#include "app/hookup/game_system_hookup.h"
 #include "item/equipment/costume_data.h"
 #include "support/log_capture.h"
 #include "support/save/save_folder_scope.h"

@@ -1,0 +1,27 @@
+#include "app/hookup/game_floor_hookup.h"
+
+#include "character/option/option_game_services.h"
+#include "game/cutscene/cutscene_services.h"
+#include "layout/layout_menu_services.h"
+#include "menu/menu_services.h"
+
+namespace Game {
+
+void InstallGameFloorServices()
+{
+    InstallGameOptionServices();
+    InstallGameCutsceneServices();
+    // The menus' layouts ask the menus' services in force (the movie
+    // questions need the game's).
+    Layout::SetLayoutMenuServices(Menu::GetMenuServices());
+}
+
+void RemoveGameFloorServices()
+{
+    Menu::SetOptionGameServices(Menu::OptionGameServices{});
+    SetIngameMovieService(nullptr);
+    SetIngameCutsceneService(nullptr);
+    Layout::SetLayoutMenuServices(nullptr);
+}
+
+}  // namespace Game
