@@ -322,7 +322,9 @@ models::MeshBox SkylightBox()
 
 // Room A owns the dividing wall with its doorway; room B only its own walls
 // and its skylight, translucent: the forward pass draws it, in the main
-// set's second range.
+// set's second range, and its depth goes in first, in the second-pass
+// set's second range (the depth-only pass before the forward parts), so
+// that what stands behind the pane is hidden as the pane is drawn.
 std::vector<uint8_t> RoomModelFile(bool roomA)
 {
     models::MeshPart part{models::kOpaqueShader, RoomBoxes(roomA ? ts::kRoomA : ts::kRoomB, roomA ? 1.0f : -1.0f)};
@@ -332,7 +334,8 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
         return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}, {}});
     }
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}});
+    const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}, {glassDepth}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its
