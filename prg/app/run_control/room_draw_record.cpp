@@ -8,10 +8,11 @@
 namespace Game {
 namespace {
 
-static_assert(Graphics::kDrawnModelListCount == 5, "one figure per list");
+static_assert(Graphics::kDrawnModelListCount == 7, "one figure per list");
 
 // The lists' names in the lines, in list order.
-const char* const kRoomListNames[] = {"character g-buffer", "stage g-buffer", "shadow casters", "ghosts", "forward"};
+const char* const kRoomListNames[] = {"character g-buffer", "stage g-buffer", "shadow casters", "ghosts",
+                                      "forward",            "translucency",   "z pre-pass"};
 
 }  // namespace
 
@@ -24,13 +25,22 @@ void RoomDrawRecord::Add(int32_t room, const Graphics::DrawnModelTally& tally)
         at->tag = room;
     }
     ++at->frames;
-    for (int32_t list = 0; list < kLists; ++list) {
-        const uint32_t count = tally.Count(static_cast<Graphics::DrawnModelList>(list));
-        Figure& figure = at->lists[list];
-        figure.total += count;
-        figure.fewest = std::min(figure.fewest, count);
-        figure.most = std::max(figure.most, count);
-    }
+    for (int32_t list = 0; list < kLists; ++list)
+        at->lists[list].Take(tally.Count(static_cast<Graphics::DrawnModelList>(list)));
+    at->rainDrops.Take(tally.GetRainDrops());
+}
+
+void RoomDrawRecord::Figure::Take(uint32_t count)
+{
+    total += count;
+    fewest = std::min(fewest, count);
+    most = std::max(most, count);
+}
+
+void RoomDrawRecord::WriteFigure(std::FILE* out, const char* name, const Figure& figure, uint64_t frames)
+{
+    std::fprintf(out, " %s mean %.2f, fewest %u, most %u", name,
+                 static_cast<double>(figure.total) / static_cast<double>(frames), figure.fewest, figure.most);
 }
 
 void RoomDrawRecord::Write(std::FILE* out) const
@@ -39,12 +49,13 @@ void RoomDrawRecord::Write(std::FILE* out) const
         std::fprintf(out, "stats: room %d: frames %llu; models per frame:", room.tag,
                      static_cast<unsigned long long>(room.frames));
         for (int32_t list = 0; list < kLists; ++list) {
-            const Figure& figure = room.lists[list];
-            std::fprintf(out, "%s %s mean %.2f, fewest %u, most %u", list == 0 ? "" : ";", kRoomListNames[list],
-                         static_cast<double>(figure.total) / static_cast<double>(room.frames), figure.fewest,
-                         figure.most);
+            if (list != 0)
+                std::fputc(';', out);
+            WriteFigure(out, kRoomListNames[list], room.lists[list], room.frames);
         }
-        std::fprintf(out, "\n");
+        std::fputs("; drops per frame:", out);
+        WriteFigure(out, "rain", room.rainDrops, room.frames);
+        std::fputc('\n', out);
     }
 }
 

@@ -2,9 +2,11 @@
 // frames drawn under each tag (the room the player stood in at the frame's
 // update; -1 outside every room), and for each list the geometry passes
 // note (the characters and the stage in the G-buffer, the shadow casters,
-// the ghosts, the second ranges drawn forward) the distinct models drawn
-// per frame: mean, fewest, most. One line per tag, in the order the run first drew them:
-//   stats: room R: frames F; models per frame: LIST mean M, fewest L, most W; ...
+// the ghosts, the second ranges drawn forward, the translucency pass, the
+// depth-only pre-pass) the distinct models drawn per frame, and the rain
+// drops drawn per frame: mean, fewest, most. One line per tag, in the
+// order the run first drew them:
+//   stats: room R: frames F; models per frame: LIST mean M, fewest L, most W; ...; drops per frame: rain mean M, fewest L, most W
 //
 // Thread rules: the render thread adds; Write once it has ended.
 #pragma once
@@ -24,17 +26,21 @@ public:
     void Write(std::FILE* out) const;
 
 private:
-    static constexpr int32_t kLists = 5;  // Graphics::kDrawnModelListCount
+    static constexpr int32_t kLists = 7;  // Graphics::kDrawnModelListCount
     struct Figure {
         uint64_t total = 0;
         uint32_t fewest = UINT32_MAX;
         uint32_t most = 0;
+        void Take(uint32_t count);
     };
     struct Room {
         int32_t tag = -1;
         uint64_t frames = 0;
         Figure lists[kLists];
+        Figure rainDrops;
     };
+    static void WriteFigure(std::FILE* out, const char* name, const Figure& figure, uint64_t frames);
+
     std::vector<Room> m_rooms;
 };
 

@@ -82,7 +82,7 @@ public:
     void ResolveSplashState() override;
     void AgeRipples() override;
     void SpawnRipples() override;
-    void DrawDrops() override;
+    uint32_t DrawDrops() override;
     void DrawRipples() override;
     void SetCameraRecord(const Graphics::RainCameraRecord& record) override;
     void Dispatch(Graphics::RenderFrame* frame) override;

@@ -324,10 +324,10 @@ void ParticleRainContext::DrawSplashes()
         });
 }
 
-void ParticleRainContext::DrawDrops()
+uint32_t ParticleRainContext::DrawDrops()
 {
     if (!CanDraw())
-        return;
+        return 0;
     DrawSplashes();
     const uint32_t d = GetDropsToDraw();
     if (d > 0) {
@@ -353,6 +353,7 @@ void ParticleRainContext::DrawDrops()
     }
     // The next packet brings the set again.
     m_textureSet = nullptr;
+    return d;
 }
 
 void ParticleRainContext::DrawRipples()

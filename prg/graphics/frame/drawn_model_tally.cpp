@@ -11,6 +11,7 @@ void DrawnModelTally::Clear()
 {
     for (std::vector<const qmgl::CModelObject*>& models : m_models)
         models.clear();
+    m_rainDrops = 0;
 }
 
 void DrawnModelTally::Note(DrawnModelList list, const CustomSceneCoordinator& coordinator, bool first, bool second)

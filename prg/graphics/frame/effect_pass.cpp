@@ -350,7 +350,7 @@ void RenderFrame::DrawRain(Renderer* renderer, qmgl::CTexture* colour, qmgl::CRe
             ChooseRainVariation(rainShader, kRainPlainVariation);
         }
         if (context != nullptr && context->BeginDraw(mainCamera, &fog, lightSet)) {
-            rain->DrawDrops();
+            drawnModels.NoteRainDrops(rain->DrawDrops());
             context->EndDraw();
         }
         ClearSpotLights(lightSet);

@@ -305,12 +305,14 @@ void RenderFrame::DrawMainPass(Renderer* renderer)
                 renderer->BeginMarker("Stage Z PrePass");
                 SetStencilWrite(device, kSurfaceMask, kStageReference);
                 DrawListRange(renderer, this, context, stageZPrePass, ListRange::kSecond, kDepthOnlyPass, false);
+                drawnModels.Note(kDrawnZPrePass, stageZPrePass, false, true);
                 renderer->EndMarker();
             }
             if (charactersOn && characterZPrePass.GetSecondTotal() > 0) {
                 renderer->BeginMarker("Character Z PrePass");
                 SetStencilWrite(device, kSurfaceMask, kCharacterReference);
                 DrawListRange(renderer, this, context, characterZPrePass, ListRange::kSecond, kDepthOnlyPass, false);
+                drawnModels.Note(kDrawnZPrePass, characterZPrePass, false, true);
                 renderer->EndMarker();
             }
             context->EndCameraDraw();

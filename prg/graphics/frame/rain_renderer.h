@@ -52,7 +52,9 @@ public:
     virtual void ResolveSplashState() = 0;
     virtual void AgeRipples() = 0;
     virtual void SpawnRipples() = 0;
-    virtual void DrawDrops() = 0;
+    // The last step draws the drops (and their splashes); returns the drops
+    // drawn, 0 when it drew none.
+    virtual uint32_t DrawDrops() = 0;
     // Rain shader pass 8, the water's ripple step.
     virtual void DrawRipples() = 0;
     // The record the next DrawDrops draws with; copied.

@@ -155,6 +155,8 @@ void RenderFrame::DrawTranslucency(Renderer* renderer, int32_t view)
             SetTargetBlendEnable(device, 0, true);
             DrawSceneListRange(renderer, this, context, colourList, SceneListRange::kSecond, kTranslucentColourPass,
                                flags);
+            if (view == 0)
+                drawnModels.Note(kDrawnTranslucency, colourList, true, true);
             context->EndDraw();
             ApplyStencilState(device, stencil);
         }

@@ -79,6 +79,32 @@ const StageKey kStageKeys[kStageSetCount] = {
 // Stage sets whose flag is set: the overview stage of a group.
 const int32_t kFlaggedStageSets[] = {737, 746, 757, 774, 790, 798, 814, 833, 842, 857};
 
+// The stage group of a stage is the zone group of the zone whose area file
+// is named after the stage's area code (the folder's first five letters):
+// the zone's id, except that zone 1's sub-zone KOTTE is group 2 and zone
+// 3's sub-zone RYOKE group 4. Area codes that several zones share (CBCAR,
+// SUIJO, MYIGS) or that no zone names keep group 0, as no zone group tells
+// which of them a stage belongs to.
+struct AreaGroup {
+    const char* area;
+    int32_t group;
+};
+constexpr size_t kAreaCodeLength = 5;
+const AreaGroup kAreaGroups[] = {
+    {"KOTTO", 1},  {"KOTTE", 2},  {"RYOKA", 3},  {"RYOKE", 4},  {"OIRAN", 11}, {"TNNEL", 12},
+    {"JYUKA", 13}, {"HITAN", 14}, {"KOYAS", 15}, {"BOCHI", 16}, {"ZARNE", 17}, {"MYIGM", 22},
+    {"MYIGL", 23}, {"MAGAT", 24}, {"RENNO", 25}, {"MUGEB", 27}, {"ngj00", 28},
+};
+
+int32_t StageGroupOf(const char* folder)
+{
+    for (const AreaGroup& row : kAreaGroups) {
+        if (std::strncmp(folder, row.area, kAreaCodeLength) == 0)
+            return row.group;
+    }
+    return 0;
+}
+
 // Names of the cutscene object sets in index order.
 const char* const kObjectNames[kObjectSetCount] = {
     "H_VOZ_A", "H_VOZ_B", "H_VOZ_D", "H_VOZ_G", "H_VOZ_Q", "H_VOZ_S", "H_VOZ_T", "H_VOZ_U",
@@ -167,8 +193,10 @@ struct BuiltInTables {
             cutscene[i] = LoadSetCutsceneRow{i, kNoLoadSet, kNoLoadSet};
             object[i] = LoadSetObjectRow{i, 0, nullptr};
         }
-        for (int32_t k = 0; k < kStageSetCount; ++k)
+        for (int32_t k = 0; k < kStageSetCount; ++k) {
             stage[kFirstStageSet + k].stageId = kStageKeys[k].stageId;
+            stage[kFirstStageSet + k].group = StageGroupOf(kStageKeys[k].folder);
+        }
         for (int32_t index : kFlaggedStageSets)
             stage[index].flag = 1;
         for (int32_t k = 0; k < kObjectSetCount; ++k) {

@@ -19,4 +19,29 @@ route_setup --fighting-ghost
 
 route_start "$script" death
 route_wait_end "the death run"
+
+# The hits before her death, by the damage rule (death_route.pad gives its
+# derivation): the life she starts with, the rush's damage, and what a hit
+# may take wet (floor(250 x (1 + 0.100000024 w)), 0 <= w < 1), soaked
+# (250 x 1.2), and wet by at least one hit's 0.3.
+kLife=750
+kRush=250
+kMostWet=274
+kSoaked=300
+kLeastAfterAHit=257
+mapfile -t lives < <(sed -n '/^player: dies$/q; s/^player: hit points \([0-9]*\) of '$kLife'$/\1/p' "$log")
+[ ${#lives[@]} -eq 3 ] || fail "three hits before her death, not ${#lives[@]} (${lives[*]})"
+[ "${lives[2]}" -eq 0 ] || fail "the third hit left her ${lives[2]} hit points"
+before=$kLife
+least=$kRush
+for k in 0 1; do
+    loss=$((before - lives[k]))
+    if [ "$loss" -ne $kSoaked ] && { [ "$loss" -lt $least ] || [ "$loss" -gt $kMostWet ]; }; then
+        fail "hit $((k + 1)) took $loss hit points: the damage rule allows $least to $kMostWet, or $kSoaked soaked"
+    fi
+    echo "hit $((k + 1)) took $loss hit points"
+    before=${lives[k]}
+    # The next hit finds her at least as wet, and wet by this hit too.
+    [ "$loss" -gt $kLeastAfterAHit ] && least=$loss || least=$kLeastAfterAHit
+done
 echo "the ghost killed the player, the game over menu's retry put her back at the save point, and play went on"

@@ -109,13 +109,15 @@ echo "---- frame figures of the walk ----"
 cat "$home/user/walk.stats" || fail "no frame figures"
 # The geometry the walk drew, from its figures: no draw refused over the
 # whole walk; in room A (room 0) frames that drew the stage and both people
-# in the G-buffer and at least one shadow caster; in room B (room 1) frames
-# that drew KAGOME in the ghost pass and the skylight (the stage's second
-# range) in the forward pass.
-# "most LIST" of room ROOM's line -> the most models a frame drew in it
+# in the G-buffer and at least one shadow caster, and the companion in the
+# translucency pass while she fades in as she joins; in room B (room 1)
+# frames that drew KAGOME in the ghost pass, the skylight (the stage's
+# second range) in the forward pass and its depth (the second-pass set's
+# second range) in the Z pre-pass, and the rain that leaks in there.
+# "most LIST" of room ROOM's line -> the most models (for "rain": drops) a
+# frame drew in it
 room_most() {
-    sed -nE "s/^stats: room $1: .*; $2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\1/p;
-             s/^stats: room $1: frames [0-9]+; models per frame: $2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\1/p" \
+    sed -nE "s/^stats: room $1: .*(; | per frame: )$2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\2/p" \
         "$home/user/walk.stats" | head -n 1
 }
 check_drawn() {
@@ -130,10 +132,15 @@ check_drawn 0 "stage g-buffer" 1 "the stage in the G-buffer"
 check_drawn 0 "shadow casters" 1 "a shadow caster"
 check_drawn 1 "ghosts" 1 "KAGOME in the ghost pass"
 check_drawn 1 "forward" 1 "room B's skylight in the forward pass"
+check_drawn 0 "translucency" 1 "the companion fading in in the translucency pass"
+check_drawn 1 "z pre-pass" 1 "room B's skylight in the Z pre-pass"
+check_drawn 1 "rain" 1 "rain drops"
 # The passes that must have drawn in some frame of the walk, at least
 # LEAST draws in one frame, by their "stats: pass NAME: draws mean M, worst
-# W" lines (W: the most in a frame): the stencil copy, and the ghost pass
-# with KAGOME's body and its veil (its second range).
+# W" lines (W: the most in a frame): the stencil copy, the ghost pass
+# with KAGOME's body and its veil (its second range), the translucency
+# pass, the rain (its ripple, splash and drop steps) and the stage's Z
+# pre-pass.
 check_pass() {
     local pass=$1 least=$2 worst
     worst=$(sed -nE "s/^stats: pass $pass: draws mean [0-9.]+, worst ([0-9]+);.*/\1/p" "$home/user/walk.stats")
@@ -142,6 +149,9 @@ check_pass() {
 }
 check_pass "Copy Stencil Buffer" 1
 check_pass "Ghost" 2
+check_pass "Translucency" 1
+check_pass "Rain" 1
+check_pass "Stage Z PrePass" 1
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

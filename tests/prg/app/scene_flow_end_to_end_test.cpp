@@ -17,6 +17,8 @@
 #include "character/character_types.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/environment/light/local_light_loading.h"
+#include "game/environment/rain_area_data.h"
+#include "game/environment/rain_area_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
 #include "game/story/event_script/script_variables.h"
@@ -517,6 +519,35 @@ TEST_F(SceneFlowEndToEndTest, TheFirstMissionsEventsAnswerWhereThePlayerStands)
     for (int32_t i = 0; i < kSceneLimit && Scenes().size() == scenes; ++i)
         Pass();
     EXPECT_GT(Scenes().size(), scenes) << "the mission's end left the run";
+}
+
+// The stage's rain areas go on where it is made: the zone change that
+// switches a zone's areas on runs before the stage exists, so only the
+// stage's creation can register them. Standing in room B puts the player
+// under the leak (its file's parameters, not zeros) and wets her; room A
+// stays dry.
+TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBRegistersItsRainAreas)
+{
+    namespace ts = testsupport::template_stage;
+    namespace rain = Game::RainArea;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    const auto underTheLeak = [] {
+        const rain::RainAreaObject* area = rain::GetCurrentRainArea();
+        return area != nullptr && area != rain::GetDummyRainArea();
+    };
+    EXPECT_TRUE(StandPlayerUntil(ts::kRoomA, [] { return true; }));
+    EXPECT_FALSE(underTheLeak()) << "room A is dry";
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, underTheLeak)) << "room B's rain area is registered";
+    const rain::RainAreaObject* leak = rain::GetCurrentRainArea();
+    EXPECT_FLOAT_EQ(leak->params[3][2], 1500.0f) << "rain_range";
+    EXPECT_FLOAT_EQ(leak->params[5][1], 30.0f) << "rain_speed_min";
+    EXPECT_FLOAT_EQ(leak->params[2][1], 0.0f) << "straight down";
+    const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(StandPlayerUntil(ts::kRoomB, [] {
+        const Game::Player::PlayerObject* p = Game::Player::GetPlayerObject();
+        return p != nullptr && p->IsRainExposed() && p->GetWetness() > 0.0f;
+    })) << "the rain wets her";
 }
 
 }  // namespace

@@ -183,8 +183,20 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         ASSERT_NE(pair, nullptr);
         EXPECT_NE(pair->texture, nullptr) << "no texture set";
         // Rows in name order: the door, room A, and room B, whose skylight
-        // is glass in the second range.
-        ExpectModelDraws(pair->model, false, row == 2 ? 1 : 0);
+        // is glass in the second range, its depth in the second-pass set's
+        // second range (the one range the depth-only pass draws).
+        const bool roomB = row == 2;
+        ExpectModelDraws(pair->model, roomB, roomB ? 1 : 0);
+        if (roomB) {
+            Graphics::ModelObjectHandle handle = Graphics::CreateModelObject(
+                &heap, const_cast<qmgl::CG1MModel*>(pair->model), nullptr, nullptr, nullptr);
+            ASSERT_NE(handle.object, nullptr);
+            const qmgl::S_G1M_MESH_GROUP* second = handle.control->getModelRecord(handle.object, 1);
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(second->countA, 0u) << "parts in the second-pass set's first range";
+            EXPECT_EQ(second->countB, 1u) << "parts in the second-pass set's second range";
+            Graphics::DestroyModelObject(&handle);
+        }
         // Every stage object is drawn: the door shows while it is shut.
         uint32_t first = 0;
         uint32_t end = 0;

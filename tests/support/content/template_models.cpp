@@ -139,7 +139,8 @@ void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& f
 ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
 {
     std::vector<const MeshPart*> parts;
-    for (const std::vector<MeshPart>* list : {&mesh.main, &mesh.secondRange, &mesh.secondPass}) {
+    for (const std::vector<MeshPart>* list :
+         {&mesh.main, &mesh.secondRange, &mesh.secondPass, &mesh.secondPassSecondRange}) {
         for (const MeshPart& part : *list)
             parts.push_back(&part);
     }
@@ -226,10 +227,12 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
     geometry.Section(8, submeshes);
 
     ByteWriter groups;
-    groups.U32(mesh.secondPass.empty() ? 1 : 2);
+    const bool secondPassSet = !mesh.secondPass.empty() || !mesh.secondPassSecondRange.empty();
+    groups.U32(secondPassSet ? 2 : 1);
     MeshGroup(groups, 0, mesh.main, mesh.secondRange, 0);
-    if (!mesh.secondPass.empty())
-        MeshGroup(groups, 1, mesh.secondPass, {}, static_cast<uint32_t>(mesh.main.size() + mesh.secondRange.size()));
+    if (secondPassSet)
+        MeshGroup(groups, 1, mesh.secondPass, mesh.secondPassSecondRange,
+                  static_cast<uint32_t>(mesh.main.size() + mesh.secondRange.size()));
     geometry.Section(9, groups);
     return geometry.Build();
 }

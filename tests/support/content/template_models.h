@@ -14,7 +14,8 @@
 // the opaque ones (its first range), then the translucent ones that the
 // same passes draw after them (its second range); list 1 (the second-pass
 // set) holds the parts a pass draws again on its own, which share the
-// palette of the main set's first part.
+// palette of the main set's first part, in its first range and in its
+// second (what the depth-only pass before the forward parts draws).
 //
 // Thread rules: none; pure functions of their inputs.
 #pragma once
@@ -42,7 +43,8 @@ struct MeshPart {
 struct MeshSpec {
     std::vector<MeshPart> main;         // list 0, first range
     std::vector<MeshPart> secondRange;  // list 0, second range; may be empty
-    std::vector<MeshPart> secondPass;   // list 1; may be empty
+    std::vector<MeshPart> secondPass;   // list 1, first range; may be empty
+    std::vector<MeshPart> secondPassSecondRange = {};  // list 1, second range; may be empty
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal

@@ -178,12 +178,50 @@ std::string WindAreas()
            " gust_interval_time=\"6\" />\n    </Area>\n</WindAreaData>\n";
 }
 
-// Rain leaks into room B through its roof; room A stays dry.
+// Rain leaks into room B through its roof; room A stays dry. An area's
+// attributes missing from its file stay 0 (no range, no alpha, no speed:
+// no drop would show), so the file gives every one: the weather's own
+// defaults, 200 drops a little wider than theirs, falling straight down
+// (the direction's Euler angles, in degrees, all 0).
+struct RainAttribute {
+    const char* name;
+    const char* value;
+};
+constexpr RainAttribute kRainAttributes[] = {
+    {"rain_ambient_color_r", "0.5"}, {"rain_ambient_color_g", "0.5"}, {"rain_ambient_color_b", "0.5"},
+    {"rain_diffuse_color_r", "0.9"}, {"rain_diffuse_color_g", "1.1"}, {"rain_diffuse_color_b", "1.3"},
+    {"rain_dir_x", "0"},             {"rain_dir_y", "0"},             {"rain_dir_z", "0"},
+    {"rain_alpha_min", "0.05"},      {"rain_alpha_max", "0.3"},       {"rain_range", "1500"},
+    {"rain_wind", "1"},              {"rain_random", "2.5"},          {"rain_length_min", "16"},
+    {"rain_length_max", "100"},      {"rain_speed_min", "30"},        {"rain_speed_max", "40"},
+    {"rain_count", "200"},           {"rain_width", "0.01"},
+};
+constexpr RainAttribute kSplashAttributes[] = {
+    {"splash_ambient_color_r", "0.4"}, {"splash_ambient_color_g", "0.4"}, {"splash_ambient_color_b", "0.4"},
+    {"splash_diffuse_color_r", "0.2"}, {"splash_diffuse_color_g", "0.225"}, {"splash_diffuse_color_b", "0.25"},
+    {"splash_near", "150"},            {"splash_far", "500"},             {"splash_alpha_min", "1"},
+    {"splash_alpha_max", "1.5"},       {"splash_size_min", "6"},          {"splash_size_max", "14"},
+    {"splash_life", "4"},              {"splash_density", "200"},         {"splash_count", "32"},
+};
+constexpr RainAttribute kRippleAttributes[] = {
+    {"ripple_life", "20"},  {"ripple_size_min", "2"},      {"ripple_size_max", "2.5"},
+    {"ripple_alpha", "1"},  {"ripple_fadeout_frame", "5"}, {"ripple_fadeout_scale", "10"},
+};
+
+template <size_t N>
+std::string RainElement(const char* element, const RainAttribute (&attributes)[N])
+{
+    std::string text = std::string("        <") + element;
+    for (const RainAttribute& a : attributes)
+        text += std::string(" ") + a.name + "=\"" + a.value + "\"";
+    return text + " />\n";
+}
+
 std::string RainAreas()
 {
     return "<RainAreaData version=\"0.1\" scaling=\"1\">\n    <Area name=\"leak\" " + Box(ts::kRoomB, ts::kWallHeight) +
-           ">\n        <Rain rain_dir_y=\"-1\" rain_count=\"200\" rain_width=\"0.01\" />\n    </Area>\n"
-           "</RainAreaData>\n";
+           ">\n" + RainElement("Rain", kRainAttributes) + RainElement("Splash", kSplashAttributes) +
+           RainElement("Ripple", kRippleAttributes) + "    </Area>\n</RainAreaData>\n";
 }
 
 // One stage area over both rooms: inside it the stage is loaded, shown and
@@ -284,7 +322,9 @@ models::MeshBox SkylightBox()
 
 // Room A owns the dividing wall with its doorway; room B only its own walls
 // and its skylight, translucent: the forward pass draws it, in the main
-// set's second range.
+// set's second range, and its depth goes in first, in the second-pass
+// set's second range (the depth-only pass before the forward parts), so
+// that what stands behind the pane is hidden as the pane is drawn.
 std::vector<uint8_t> RoomModelFile(bool roomA)
 {
     models::MeshPart part{models::kOpaqueShader, RoomBoxes(roomA ? ts::kRoomA : ts::kRoomB, roomA ? 1.0f : -1.0f)};
@@ -294,7 +334,8 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
         return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}, {}});
     }
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}});
+    const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}, {glassDepth}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its

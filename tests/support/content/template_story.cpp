@@ -50,6 +50,13 @@ constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
 constexpr uint16_t kOpSelectCompanion = 118;
 constexpr uint16_t kOpSetRain = 284;
+constexpr uint16_t kOpClearSelection = 52;
+constexpr uint16_t kOpSelect = 54;
+constexpr uint16_t kOpFadeInCharacter = 71;
+// The selection's candidate of a character type, in the characters'
+// category.
+constexpr int32_t kTypeCandidate = 1;
+constexpr int32_t kCharacterCategory = 1;
 constexpr int32_t kPlayerInBox = 9;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;
@@ -210,6 +217,8 @@ std::vector<uint8_t> EndEvent()
 // the player stands once play has entered the stage's zone (before, the
 // player still stands at the start point's place, outside the stage).
 constexpr int32_t kCompanionType = 17;
+// Her fade-in, in ticks of 1/30 s.
+constexpr int32_t kCompanionFadeTicks = 90;
 
 std::vector<uint8_t> CompanionEvent()
 {
@@ -219,6 +228,13 @@ std::vector<uint8_t> CompanionEvent()
     code.Test(story_files::kInZone, {ts::kZone});
     code.Op(kOpWaitCharacterLoad, {kCompanionType});
     code.Op(kOpSelectCompanion, {kCompanionType});
+    // She fades in where she joins: while her weight is below 1 her models
+    // draw in the translucency pass.
+    code.Op(kOpClearSelection);
+    code.Op(kOpSelect);
+    code.CandidateWords(kTypeCandidate, {kCharacterCategory, kCompanionType});
+    code.Op(kOpFadeInCharacter, {0, kCompanionFadeTicks});
+    code.Op(kOpClearSelection);
     code.Op(Asm::kEnd);
     return code.Bytes();
 }

@@ -38,7 +38,11 @@ public:
     void ResolveSplashState() override { Log("ResolveSplashState"); }
     void AgeRipples() override { Log("AgeRipples"); }
     void SpawnRipples() override { Log("SpawnRipples"); }
-    void DrawDrops() override { Log("DrawDrops"); }
+    uint32_t DrawDrops() override
+    {
+        Log("DrawDrops");
+        return 0;
+    }
     void DrawRipples() override { Log("DrawRipples"); }
     void SetCameraRecord(const Graphics::RainCameraRecord& record) override
     {

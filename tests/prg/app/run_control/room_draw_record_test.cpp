@@ -56,9 +56,14 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
     tally.Note(Graphics::kDrawnCharacterGBuffer, list, true, false);  // a list drawn twice
     tally.Note(Graphics::kDrawnGhosts, list, false, true);
     tally.Note(Graphics::kDrawnForward, list, false, true);
+    tally.Note(Graphics::kDrawnTranslucency, list, true, true);
+    tally.Note(Graphics::kDrawnZPrePass, list, false, true);
+    tally.NoteRainDrops(150);
+    tally.NoteRainDrops(50);  // two rain steps in a frame add up
     EXPECT_EQ(tally.Count(Graphics::kDrawnCharacterGBuffer), 2u) << "each model once, whatever its parts";
     EXPECT_EQ(tally.Count(Graphics::kDrawnGhosts), 2u);
     EXPECT_EQ(tally.Count(Graphics::kDrawnShadowCasters), 0u);
+    EXPECT_EQ(tally.GetRainDrops(), 200u);
 
     Game::RoomDrawRecord record;
     record.Add(0, tally);
@@ -68,12 +73,17 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
     EXPECT_EQ(Written(record),
               "stats: room 0: frames 2; models per frame: character g-buffer mean 1.00, fewest 0, most 2; "
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
-              "ghosts mean 1.00, fewest 0, most 2; forward mean 1.00, fewest 0, most 2\n"
+              "ghosts mean 1.00, fewest 0, most 2; forward mean 1.00, fewest 0, most 2; "
+              "translucency mean 1.00, fewest 0, most 2; z pre-pass mean 1.00, fewest 0, most 2; "
+              "drops per frame: rain mean 100.00, fewest 0, most 200\n"
               "stats: room 1: frames 1; models per frame: character g-buffer mean 0.00, fewest 0, most 0; "
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
-              "ghosts mean 0.00, fewest 0, most 0; forward mean 0.00, fewest 0, most 0\n");
+              "ghosts mean 0.00, fewest 0, most 0; forward mean 0.00, fewest 0, most 0; "
+              "translucency mean 0.00, fewest 0, most 0; z pre-pass mean 0.00, fewest 0, most 0; "
+              "drops per frame: rain mean 0.00, fewest 0, most 0\n");
     tally.Clear();
     EXPECT_EQ(tally.Count(Graphics::kDrawnCharacterGBuffer), 0u);
+    EXPECT_EQ(tally.GetRainDrops(), 0u);
     Graphics::SetPrimitiveSetSource(nullptr);
 }
 

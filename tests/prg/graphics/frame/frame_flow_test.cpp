@@ -465,7 +465,7 @@ public:
     void ResolveSplashState() override {}
     void AgeRipples() override {}
     void SpawnRipples() override {}
-    void DrawDrops() override {}
+    uint32_t DrawDrops() override { return 0; }
     void DrawRipples() override {}
     void SetCameraRecord(const Graphics::RainCameraRecord&) override {}
     void Dispatch(Graphics::RenderFrame*) override {}

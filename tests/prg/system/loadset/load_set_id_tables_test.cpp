@@ -108,6 +108,29 @@ TEST_F(LoadSetIdTablesTest, TenStageSetsAreFlagged)
         EXPECT_EQ(m_helper->GetStageFlag(i), flagged.count(i) != 0 ? 1 : 0) << i;
 }
 
+// The stage manager lists a group's flagged stages as that group's
+// overview: two in one group, or one in group 0 (which no zone has), would
+// make the list wrong.
+TEST_F(LoadSetIdTablesTest, StageGroupsHoldAtMostOneFlaggedSetEach)
+{
+    std::set<int32_t> flaggedGroups;
+    for (int32_t i = 0; i < kLoadSetCount; ++i) {
+        const int32_t group = m_helper->GetStageGroup(i);
+        EXPECT_TRUE(group >= 0 && group <= 28) << i;
+        if (m_helper->GetStageFlag(i) == 0)
+            continue;
+        EXPECT_NE(group, 0) << i;
+        EXPECT_TRUE(flaggedGroups.insert(group).second) << i << " shares group " << group;
+    }
+    EXPECT_EQ(flaggedGroups.size(), 10u);
+    struct Case {
+        int32_t index, group;
+    } cases[] = {{711, 16}, {712, 16}, {757, 1}, {746, 2}, {833, 3}, {842, 4},
+                 {737, 13}, {713, 0}, {721, 0}, {850, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(m_helper->GetStageGroup(c.index), c.group) << System::GetStageFolderName(c.index);
+}
+
 TEST_F(LoadSetIdTablesTest, ParentsAndSlotCounts)
 {
     struct Case {
