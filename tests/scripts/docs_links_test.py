@@ -49,7 +49,8 @@ def run_check(documents):
 LIVE_README = """# Title
 
 Run `scripts/run`, read [the options](docs/running-the-game.md#options) and
-`libs/host/gpu/context/device_context.h`; seeds lie in `tests/corpus/NAME/`,
+`libs/host/gpu/context/device_context.h`; seeds lie in `tests/corpus/NAME/`
+for `tests/corpus/NAME_fuzz.cpp`,
 builds in `build/<kind>/` and `build/test/tests/game_tests`, content at
 "RES:/boot/local_light.xml" and "story/m01a.spd", the web at
 [a page](https://example.org/a/b) and [here](#title).
