@@ -3,13 +3,17 @@
 // update; -1 outside every room), and for each list the geometry passes
 // note (the characters and the stage in the G-buffer, the shadow casters,
 // the ghosts, the second ranges drawn forward) the distinct models drawn
-// per frame: mean, fewest, most. One line per tag, in the order the run first drew them:
+// per frame: mean, fewest, most; and the device's draws per frame in each
+// pass (event marker) that drew in the room. Two lines per tag, in the
+// order the run first drew them:
 //   stats: room R: frames F; models per frame: LIST mean M, fewest L, most W; ...
+//   stats: room R: draws per frame: PASS mean M, fewest L, most W; ...
 //
 // Thread rules: the render thread adds; Write once it has ended.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace Graphics {
@@ -18,9 +22,14 @@ class DrawnModelTally;
 
 namespace Game {
 
+class FrameWorkRecord;
+
 class RoomDrawRecord {
 public:
     void Add(int32_t room, const Graphics::DrawnModelTally& tally);
+    // The last frame's draws by pass, once the frame was presented (after
+    // Add of the same frame).
+    void AddPassDraws(int32_t room, const FrameWorkRecord& work);
     void Write(std::FILE* out) const;
 
 private:
@@ -30,11 +39,20 @@ private:
         uint32_t fewest = UINT32_MAX;
         uint32_t most = 0;
     };
+    struct PassFigure {
+        std::string name;
+        uint64_t frames = 0;  // frames of the room in which the pass was listed
+        uint64_t total = 0;
+        uint64_t fewest = UINT64_MAX;
+        uint64_t most = 0;
+    };
     struct Room {
         int32_t tag = -1;
         uint64_t frames = 0;
         Figure lists[kLists];
+        std::vector<PassFigure> passes;
     };
+    Room& RoomOf(int32_t room);
     std::vector<Room> m_rooms;
 };
 
