@@ -138,8 +138,11 @@ void Application::Draw()
     // Present executed the frame's command lists: its work is all counted.
     if (m_options.frameStats != nullptr && device != nullptr) {
         FrameWorkRecord& work = m_options.frameStats->Work();
-        if (device->ReadWorkCounters(&work.Scratch()))
+        if (device->ReadWorkCounters(&work.Scratch())) {
             work.Add(work.Scratch());
+            if (m_options.roomDraws != nullptr)
+                m_options.roomDraws->AddPassDraws(frame->figuresTag, work);
+        }
     }
     // From here the update thread may start its next pass.
     SignalFrameDrawn();

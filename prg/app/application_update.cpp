@@ -21,6 +21,7 @@
 #include "system/platform/window_state.h"
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
+#include "effect/frame/effect_frame_tally.h"
 #include "system/save/save_data_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "graphics/display_resolution.h"
@@ -113,8 +114,11 @@ void Application::RunUpdateSide(bool stopSignalled)
     } else if (!stopSignalled) {
         const int64_t work = host::os::GetThreadCpuNanoseconds();
         Update();
-        if (m_options.frameStats != nullptr)
+        if (m_options.frameStats != nullptr) {
             m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
+            const Effect::EffectFrameTally effects = Effect::TakeEffectFrameTally();
+            m_options.frameStats->AddEffects(effects.effects, effects.emitters, effects.particles);
+        }
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)
             LogPlayerPosition();

@@ -4,6 +4,7 @@
 
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_system.h"
+#include "qmgl/core/file/load_report.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -116,12 +117,21 @@ void SetEffectHandleShown(qmgl::CEffectHandle* handle, bool shown)
         handle->SetInstanceMode(shown);
 }
 
+void ReportMissingEffect(const char* name)
+{
+    qmgl::ReportLookUpFailed("effect", name, nullptr);
+}
+
 qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name, int32_t budgetClass)
 {
     if (data == nullptr || name == nullptr)
         return nullptr;
     const int32_t index = data->FindEffect(name);
-    const qmgl::CEffectHandle* prototype = index >= 0 ? data->GetEffect(index) : nullptr;
+    if (index < 0) {
+        ReportMissingEffect(name);
+        return nullptr;
+    }
+    const qmgl::CEffectHandle* prototype = data->GetEffect(index);
     if (prototype == nullptr)
         return nullptr;
     return budgetClass != 0 ? CreateEffectHandleIfMemory(prototype, budgetClass) : CreateEffectHandle(prototype);

@@ -27,9 +27,14 @@ qmgl::CEffectHandle* CreateEffectHandleIfMemory(const qmgl::CEffectHandle* proto
 int64_t GetEffectBudgetReserve(int32_t budgetClass);
 void ReleaseEffectHandle(qmgl::CEffectHandle*& handle);
 // A handle of the data's effect of that name (budget class 0: no memory
-// check); null when the name index lacks it or no handle could be made.
+// check); null when the name index lacks it (told by ReportMissingEffect)
+// or no handle could be made.
 qmgl::CEffectHandle* CreateNamedEffectHandle(const EffectDataResource* data, const char* name,
                                              int32_t budgetClass = 0);
+// An effect a kind asked for by name that no package it looks in holds:
+// told once per name (look-up failed: effect "NAME"), as the content lacks
+// it and the effect would otherwise never show without a word.
+void ReportMissingEffect(const char* name);
 
 void UpdateEffectHandle(qmgl::CEffectHandle* handle, float dt);
 bool IsEffectHandleRunning(const qmgl::CEffectHandle* handle);

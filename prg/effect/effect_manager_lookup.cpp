@@ -2,6 +2,7 @@
 
 #include "character/character_manager.h"
 #include "effect/data/effect_data_resource.h"
+#include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "qmx/math/murmur_hash.h"
@@ -102,8 +103,10 @@ int32_t Manager::CreateEffectByFileName(const void* attach, const char* name, in
             return -1;
         index = data->FindEffect(name);
     }
-    if ((slot == -1 || index == -1) && !FindEffectByName(name, set, &slot, &index))
+    if ((slot == -1 || index == -1) && !FindEffectByName(name, set, &slot, &index)) {
+        ReportMissingEffect(name);
         return -1;
+    }
     return CreateEffect(slot, attach, kind, set, index);
 }
 

@@ -3,6 +3,7 @@
 #include "character/character_manager.h"
 #include "effect/control/default_control_object.h"
 #include "effect/data/effect_data_resource.h"
+#include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "effect/data/stage_effect_data.h"
@@ -128,8 +129,10 @@ int32_t Manager::CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_
         return -1;
     int32_t index = data->FindEffect(record.name);
     int32_t chosen = slot;
-    if (index == -1 && !FindEffectByName(record.name, 0, &chosen, &index))
+    if (index == -1 && !FindEffectByName(record.name, 0, &chosen, &index)) {
+        ReportMissingEffect(record.name);
         return -1;
+    }
     return CreateEffect(chosen, param, kind, 0, index);
 }
 

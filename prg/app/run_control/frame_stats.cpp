@@ -24,6 +24,21 @@ void WriteTimes(std::FILE* out, const char* work, const FrameTimeRecord& times)
 
 }  // namespace
 
+void FrameStats::EffectFigure::Take(uint32_t count)
+{
+    total += count;
+    if (count > worst)
+        worst = count;
+}
+
+void FrameStats::AddEffects(uint32_t effects, uint32_t emitters, uint32_t particles)
+{
+    ++m_effectPasses;
+    m_effects.Take(effects);
+    m_emitters.Take(emitters);
+    m_particles.Take(particles);
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -61,6 +76,13 @@ void FrameStats::Write(std::FILE* out) const
                      static_cast<long long>(m_arenas[n].total));
     }
     m_work.Write(out);
+    const double passes = m_effectPasses != 0 ? static_cast<double>(m_effectPasses) : 1.0;
+    std::fprintf(out,
+                 "stats: effects queued per frame: mean %.2f, worst %u; emitters mean %.2f, worst %u; "
+                 "particles mean %.2f, worst %u\n",
+                 static_cast<double>(m_effects.total) / passes, m_effects.worst,
+                 static_cast<double>(m_emitters.total) / passes, m_emitters.worst,
+                 static_cast<double>(m_particles.total) / passes, m_particles.worst);
     std::fflush(out);
 }
 

@@ -1,7 +1,8 @@
 // The figures of a run that `qrvn --stats` reports at exit: the frames
 // updated and drawn, the processor time of each update pass and of each
 // render submission (mean, 99th percentile, worst), the peak use of every
-// memory arena, and the device work of the drawn frames.
+// memory arena, the device work of the drawn frames, and the effects each
+// update queued to draw (effect handles, their emitters and particles).
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
@@ -30,6 +31,9 @@ public:
     const FrameTimeRecord& RenderTimes() const { return m_render; }
     FrameWorkRecord& Work() { return m_work; }
 
+    // What one update pass queued to draw in effects (the update thread).
+    void AddEffects(uint32_t effects, uint32_t emitters, uint32_t particles);
+
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
 
@@ -37,10 +41,21 @@ public:
     void Write(std::FILE* out) const;
 
 private:
+    // Per pass: the sum and the most in one pass.
+    struct EffectFigure {
+        uint64_t total = 0;
+        uint32_t worst = 0;
+        void Take(uint32_t count);
+    };
+
     FrameTimeRecord m_update;
     FrameTimeRecord m_render;
     FrameWorkRecord m_work;
     ArenaPeak m_arenas[System::kArenaCount];
+    uint64_t m_effectPasses = 0;
+    EffectFigure m_effects;
+    EffectFigure m_emitters;
+    EffectFigure m_particles;
 };
 
 }  // namespace Game

@@ -48,7 +48,7 @@ double Mean(uint64_t total, uint64_t frames)
 void FrameWorkRecord::Figure::Take(uint64_t count)
 {
     // A count below the last one comes from a new device, which began at 0.
-    const uint64_t frame = count >= last ? count - last : count;
+    frame = count >= last ? count - last : count;
     total += frame;
     if (frame > worst)
         worst = frame;
@@ -76,6 +76,9 @@ FrameWorkRecord::Pass& FrameWorkRecord::PassAt(size_t deviceIndex, const std::u1
 void FrameWorkRecord::Add(const host::gpu::WorkCounters& counts)
 {
     ++m_frames;
+    // A pass the device no longer lists drew nothing this frame.
+    for (Pass& pass : m_passes)
+        pass.draws.frame = 0;
     for (size_t i = 0; i < counts.passes.size(); ++i) {
         const host::gpu::PassWork& work = counts.passes[i];
         Pass& pass = PassAt(i, work.name);

@@ -29,12 +29,18 @@ public:
     void Write(std::FILE* out) const;
 
     uint64_t GetFrameCount() const { return m_frames; }
+    // The passes so far (0 the work outside every marker), their names and
+    // the draws of the last frame added.
+    size_t GetPassCount() const { return m_passes.size(); }
+    const std::string& GetPassName(size_t pass) const { return m_passes[pass].name; }
+    uint64_t GetLastFrameDraws(size_t pass) const { return m_passes[pass].draws.frame; }
 
 private:
     struct Figure {
         uint64_t total = 0;
         uint64_t worst = 0;
         uint64_t last = 0;  // the device's count at the last frame
+        uint64_t frame = 0;  // the last frame's own
         void Take(uint64_t count);
     };
     struct Pass {

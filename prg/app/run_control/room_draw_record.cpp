@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/run_control/frame_work_record.h"
 #include "graphics/frame/drawn_model_tally.h"
 
 namespace Game {
@@ -16,18 +17,42 @@ const char* const kRoomListNames[] = {"character g-buffer", "stage g-buffer", "s
 
 }  // namespace
 
-void RoomDrawRecord::Add(int32_t room, const Graphics::DrawnModelTally& tally)
+RoomDrawRecord::Room& RoomDrawRecord::RoomOf(int32_t room)
 {
     auto at = std::find_if(m_rooms.begin(), m_rooms.end(), [room](const Room& r) { return r.tag == room; });
-    if (at == m_rooms.end()) {
-        m_rooms.push_back(Room{});
-        at = m_rooms.end() - 1;
-        at->tag = room;
-    }
-    ++at->frames;
+    if (at != m_rooms.end())
+        return *at;
+    m_rooms.push_back(Room{});
+    m_rooms.back().tag = room;
+    return m_rooms.back();
+}
+
+void RoomDrawRecord::Add(int32_t room, const Graphics::DrawnModelTally& tally)
+{
+    Room& at = RoomOf(room);
+    ++at.frames;
     for (int32_t list = 0; list < kLists; ++list)
-        at->lists[list].Take(tally.Count(static_cast<Graphics::DrawnModelList>(list)));
-    at->rainDrops.Take(tally.GetRainDrops());
+        at.lists[list].Take(tally.Count(static_cast<Graphics::DrawnModelList>(list)));
+    at.rainDrops.Take(tally.GetRainDrops());
+}
+
+void RoomDrawRecord::AddPassDraws(int32_t room, const FrameWorkRecord& work)
+{
+    Room& at = RoomOf(room);
+    for (size_t pass = 0; pass < work.GetPassCount(); ++pass) {
+        const std::string& name = work.GetPassName(pass);
+        auto figure = std::find_if(at.passes.begin(), at.passes.end(),
+                                   [&name](const PassFigure& f) { return f.name == name; });
+        if (figure == at.passes.end()) {
+            at.passes.push_back(PassFigure{name});
+            figure = at.passes.end() - 1;
+        }
+        const uint64_t draws = work.GetLastFrameDraws(pass);
+        ++figure->frames;
+        figure->total += draws;
+        figure->fewest = std::min(figure->fewest, draws);
+        figure->most = std::max(figure->most, draws);
+    }
 }
 
 void RoomDrawRecord::Figure::Take(uint32_t count)
@@ -46,6 +71,7 @@ void RoomDrawRecord::WriteFigure(std::FILE* out, const char* name, const Figure&
 void RoomDrawRecord::Write(std::FILE* out) const
 {
     for (const Room& room : m_rooms) {
+        const double frames = room.frames != 0 ? static_cast<double>(room.frames) : 1.0;
         std::fprintf(out, "stats: room %d: frames %llu; models per frame:", room.tag,
                      static_cast<unsigned long long>(room.frames));
         for (int32_t list = 0; list < kLists; ++list) {
@@ -55,6 +81,20 @@ void RoomDrawRecord::Write(std::FILE* out) const
         }
         std::fputs("; drops per frame:", out);
         WriteFigure(out, "rain", room.rainDrops, room.frames);
+        std::fputc('\n', out);
+        // Only the passes that drew in the room; a frame before a pass was
+        // first listed drew nothing in it.
+        std::fprintf(out, "stats: room %d: draws per frame:", room.tag);
+        bool first = true;
+        for (const PassFigure& pass : room.passes) {
+            if (pass.total == 0)
+                continue;
+            const uint64_t fewest = pass.frames < room.frames ? 0 : pass.fewest;
+            std::fprintf(out, "%s %s mean %.2f, fewest %llu, most %llu", first ? "" : ";", pass.name.c_str(),
+                         static_cast<double>(pass.total) / frames, static_cast<unsigned long long>(fewest),
+                         static_cast<unsigned long long>(pass.most));
+            first = false;
+        }
         std::fputc('\n', out);
     }
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "effect/effect_system.h"
+#include "effect/frame/effect_frame_tally.h"
 #include "graphics/frame/frame_effect_recorder.h"
 #include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_handle.h"
@@ -32,8 +33,11 @@ public:
     void ResetBufferState(qmgl::CEffectRenderQueue*) override {}
     void RecordItem(void* item) override
     {
-        if (m_recording != nullptr && item != nullptr)
-            m_recording->QueueHandle(static_cast<qmgl::CEffectHandle*>(item));
+        if (m_recording == nullptr || item == nullptr)
+            return;
+        auto* handle = static_cast<qmgl::CEffectHandle*>(item);
+        m_recording->QueueHandle(handle);
+        TallyQueuedEffect(*handle);
     }
     void FinishRecording() override
     {

@@ -26,7 +26,11 @@ qmgl::CEffectHandle* CreateReservedFollowerHandle(const EffectDataResource* data
     if (data == nullptr)
         return nullptr;
     const int32_t index = data->FindEffect(name);
-    return index >= 0 ? CreateEffectHandleIfMemory(data->GetEffect(index), kFollowerBudgetClass) : nullptr;
+    if (index < 0) {
+        ReportMissingEffect(name);
+        return nullptr;
+    }
+    return CreateEffectHandleIfMemory(data->GetEffect(index), kFollowerBudgetClass);
 }
 
 void StartFollowerHandle(qmgl::CEffectHandle* handle)

@@ -4,12 +4,14 @@
 #include "support/content/template_items.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/content/template_content.h"
 #include "support/content/template_models.h"
 #include "support/effect/effect_data_writer.h"
+#include "support/effect/emitter_set_fixture.h"
 #include "support/item/item_kind_data_writer.h"
 #include "support/item/item_script_program.h"
 #include "support/name_table_writer.h"
@@ -40,8 +42,8 @@ struct ItemShape {
 // The hair flies at the target at this speed, falling a little.
 constexpr float kHairSpeed = 6.0f;
 constexpr float kHairGravity = 0.05f;
-// Name slots of an effect package's name index.
-constexpr uint32_t kEffectNameSlots = 7;
+// Name slots of an effect package's name index, per name (and one more).
+constexpr size_t kEffectNameSlotsPerName = 2;
 
 std::vector<uint8_t> ItemModelPackage(const ItemShape& shape)
 {
@@ -72,17 +74,39 @@ std::vector<uint8_t> HairScript()
     return program.Build();
 }
 
+// Effects with an emitter set each: off, as the package reader does not
+// build such an effect yet where no effect system is made (the content
+// checks read the packages without one), and the game showed none.
+constexpr bool kEffectsEmit = false;
+
+// Whether the named effect plays once (kOneShotEffectNames).
+bool PlaysOnce(const char* name)
+{
+    for (const char* once : kOneShotEffectNames)
+        if (std::strcmp(once, name) == 0)
+            return true;
+    return false;
+}
+
 // A package of one effect a name (no model, no textures): each effect one
-// instance that plays once.
+// instance of one emitter set (a generator, a spawner and a sprite
+// emitter), so that a kind that makes it has particles to draw. A one-shot
+// effect's instance ends after its time; the others run until stopped.
 template <size_t N>
 std::vector<uint8_t> EffectPackage(const char* const (&names)[N])
 {
     ItemPackageSpec spec;
     spec.items = {{}, {}};  // model and texture entries absent
-    NameIndexWriter index("fx", kEffectNameSlots, false);
+    NameIndexWriter index("fx", static_cast<uint32_t>(N * kEffectNameSlotsPerName + 1), false);
     for (const char* name : names) {
         EffectFileSpec file;
         file.instances.resize(1);
+        if (PlaysOnce(name))
+            file.instances[0].timing.duration = kOneShotEffectSeconds;
+        if (kEffectsEmit) {
+            file.instances[0].objects.resize(1);
+            file.instances[0].objects[0].block = BuildOneOfEachEmitterSetBlock();
+        }
         spec.items.push_back(BuildEffectFile(file));
         index.Add(name, "");
     }

@@ -48,6 +48,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     Game::FrameStats stats;
     stats.UpdateTimes().Add(2000000);
     stats.RenderTimes().Add(1000000);
+    // Two update passes' effects: the means are per pass.
+    stats.AddEffects(1, 2, 10);
+    stats.AddEffects(3, 4, 70);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -62,10 +65,14 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                          0),
               0u)
         << text;
+    EXPECT_NE(text.find("stats: effects queued per frame: mean 2.00, worst 3; emitters mean 3.00, worst 4; "
+                        "particles mean 40.00, worst 70\n"),
+              std::string::npos)
+        << text;
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 3u) << "and the work: the outside pass, primitives, refusals";
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 4u) << "and the work: the outside pass, primitives, refusals; effects";
 }
 
 }  // namespace

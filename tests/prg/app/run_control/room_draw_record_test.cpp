@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_control/frame_work_record.h"
 #include "graphics/frame/drawn_model_tally.h"
 #include "graphics/model/custom_scene_coordinator.h"
 #include "qmgl/model/model_object.h"
@@ -76,15 +77,47 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
               "ghosts mean 1.00, fewest 0, most 2; forward mean 1.00, fewest 0, most 2; "
               "translucency mean 1.00, fewest 0, most 2; z pre-pass mean 1.00, fewest 0, most 2; "
               "drops per frame: rain mean 100.00, fewest 0, most 200\n"
+              "stats: room 0: draws per frame:\n"
               "stats: room 1: frames 1; models per frame: character g-buffer mean 0.00, fewest 0, most 0; "
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
               "ghosts mean 0.00, fewest 0, most 0; forward mean 0.00, fewest 0, most 0; "
               "translucency mean 0.00, fewest 0, most 0; z pre-pass mean 0.00, fewest 0, most 0; "
-              "drops per frame: rain mean 0.00, fewest 0, most 0\n");
+              "drops per frame: rain mean 0.00, fewest 0, most 0\n"
+              "stats: room 1: draws per frame:\n");
     tally.Clear();
     EXPECT_EQ(tally.Count(Graphics::kDrawnCharacterGBuffer), 0u);
     EXPECT_EQ(tally.GetRainDrops(), 0u);
     Graphics::SetPrimitiveSetSource(nullptr);
+}
+
+// The device's draws by pass in each room: only the passes that drew there,
+// a pass first listed late counting the room's earlier frames as none.
+TEST(RoomDrawRecord, EachRoomGivesThePassesThatDrewInIt)
+{
+    Game::FrameWorkRecord work;
+    Game::RoomDrawRecord record;
+    Graphics::DrawnModelTally none;
+    host::gpu::WorkCounters counts;
+    counts.passes = {{u"", 1, 0}, {u"Main", 4, 0}};
+    auto frame = [&](int32_t room) {
+        record.Add(room, none);
+        work.Add(counts);
+        record.AddPassDraws(room, work);
+    };
+    frame(0);
+    counts.passes = {{u"", 2, 0}, {u"Main", 8, 0}, {u"Effect", 3, 0}};
+    frame(1);
+    counts.passes = {{u"", 3, 0}, {u"Main", 12, 0}, {u"Effect", 3, 0}};
+    frame(0);
+    const std::string written = Written(record);
+    EXPECT_NE(written.find("stats: room 0: draws per frame: (none) mean 1.00, fewest 1, most 1; "
+                           "Main mean 4.00, fewest 4, most 4\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("stats: room 1: draws per frame: (none) mean 1.00, fewest 1, most 1; "
+                           "Main mean 4.00, fewest 4, most 4; Effect mean 3.00, fewest 3, most 3\n"),
+              std::string::npos)
+        << written;
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// What the effect recordings queued to draw since the last take: the effect
+// handles, the emitters of their instances and those emitters' particles,
+// summed over every queue recorded (for `--stats`).
+//
+// Thread rules: the recorder adds under the effect mutex on the update
+// thread; the update thread takes once a pass, after the pass recorded.
+#pragma once
+#include <cstdint>
+
+namespace qmgl {
+class CEffectHandle;
+}
+
+namespace Effect {
+
+struct EffectFrameTally {
+    uint32_t effects = 0;
+    uint32_t emitters = 0;
+    uint32_t particles = 0;
+};
+
+// One handle queued to draw.
+void TallyQueuedEffect(const qmgl::CEffectHandle& handle);
+// The sums since the last take, set back to 0.
+EffectFrameTally TakeEffectFrameTally();
+
+}  // namespace Effect
