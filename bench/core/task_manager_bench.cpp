@@ -335,8 +335,9 @@ std::vector<qmx::task::S_TASK> MakeTasks(qmx::task::TaskFunction function, void*
 
 // Per iteration: the entries the controller queued for the workers, each a
 // hand-off from the controller to a worker (a wake when the worker sleeps),
-// and the wakes of sleeping workers and of the sleeping controller, each a
-// system call on both sides. Counted from the benchmark's start.
+// and the wakes of sleeping workers, of the sleeping controller and of the
+// submitter asleep in WaitAll, each a system call on both sides. Counted
+// from the benchmark's start.
 class HandOffCounts {
 public:
     explicit HandOffCounts(const BenchManager& manager)

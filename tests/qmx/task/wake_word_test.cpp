@@ -142,6 +142,67 @@ TEST(WakeWordTest, ACountWaitReturnsOnceEveryAddOfItsRoundCameAndNoSooner)
     }
 }
 
+TEST(WakeWordTest, AnAdderThatLookedDuringOneSleepDoesNotEndTheNextOne)
+{
+    // While the waiter sleeps, one add reaches its target and the next
+    // passes it (a task submitted after the wait); both adders look at the
+    // watch. The first ends the sleep, the second is held between its look
+    // and its wake (preempted, as on a loaded machine) until the waiter has
+    // returned and gone to sleep on its next target, which the count has
+    // not reached. That late wake must not end the next sleep. Wait w is for
+    // 3w + 1, so that each round's adds reach and pass its target and
+    // leave the next one two adds away.
+    constexpr uint32_t kWaits = 40;
+    CCountWatch watch;
+    CSpinTokens tokens;
+    tokens.Initialize(64, 2);
+    std::atomic<uint32_t> count{0};
+    std::atomic<uint32_t> returned{0};  // waits the waiter has come back from
+    uint32_t early = 0;                 // the waiter's own
+    std::thread waiter([&] {
+        for (uint32_t w = 0; w < kWaits; ++w) {
+            const uint32_t target = 3 * w + 1;
+            watch.Wait(count, target, tokens, 0);
+            early += CCountWatch::Reached(count.load(), target) ? 0 : 1;
+            returned.fetch_add(1);
+            returned.notify_one();
+        }
+    });
+    // At least: a wait that returned early puts the waiter ahead, which
+    // must show as a failure rather than hang.
+    const auto untilReturned = [&returned](uint32_t waits) {
+        for (uint32_t seen = returned.load(); seen < waits; seen = returned.load())
+            returned.wait(seen);
+    };
+    const auto untilAsleepOrDone = [&watch, &returned] {
+        while (!watch.IsSleeping() && returned.load() < kWaits)
+            std::this_thread::yield();
+    };
+    for (uint32_t w = 0; w < kWaits; ++w) {
+        untilReturned(w);
+        untilAsleepOrDone();  // in wait w, or it took its sleep back
+        const uint32_t target = 3 * w + 1;
+        int32_t onTime = CCountWatch::kAwake;
+        for (uint32_t c = count.load(); c != target;) {
+            c = count.fetch_add(1) + 1;
+            onTime = watch.Look(c);  // none before the target
+        }
+        const int32_t late = watch.Look(count.fetch_add(1) + 1);
+        if (onTime != CCountWatch::kAwake)
+            watch.Wake(onTime);
+        untilReturned(w + 1);
+        if (w + 1 == kWaits)
+            break;
+        untilAsleepOrDone();  // in wait w + 1, two adds short of its target
+        if (late != CCountWatch::kAwake)
+            watch.Wake(late);
+    }
+    // Past the last target: ends a wait still asleep when one came early.
+    watch.Counted(count.load());
+    waiter.join();
+    EXPECT_EQ(early, 0u);
+}
+
 TEST(WakeWordTest, TheWaitForAWorkerReturnsOnlyOnceItsRunEnded)
 {
     // The worker starts a run when the controller hands one out, is told to

@@ -466,6 +466,7 @@ uint32_t CController::GetWakeCount() const
     if (m_workerSemaphore != nullptr)
         wakes += m_workerSemaphore->GetWakeCount();
     wakes += m_commandArrivals.GetWakeCount();
+    wakes += m_finishWatch.GetWakeCount();
     return wakes;
 }
 

@@ -61,9 +61,11 @@ void CArrivalWord::Wake()
 void CCountWatch::Wake(int32_t sleep)
 {
     int32_t expected = sleep;
-    if (m_sleep.compare_exchange_strong(expected, kAwake, std::memory_order_acq_rel,
-                                        std::memory_order_relaxed))
-        host::os::WakeOnWord(m_sleep, 1);
+    if (!m_sleep.compare_exchange_strong(expected, kAwake, std::memory_order_acq_rel,
+                                         std::memory_order_relaxed))
+        return;
+    m_wakes.fetch_add(1, std::memory_order_relaxed);
+    host::os::WakeOnWord(m_sleep, 1);
 }
 
 bool CCountWatch::Wait(const std::atomic<uint32_t>& count, uint32_t target, CSpinTokens& tokens,

@@ -76,16 +76,21 @@ public:
         if (elapsed > kLateFactor * m_maximum) {
             const uint32_t before = m_lateInARow.load(std::memory_order_relaxed);
             const uint32_t late = before < kLateRun ? before + 1 : kLateRun;
-            m_lateInARow.store(late, std::memory_order_relaxed);
+            if (late != before)
+                m_lateInARow.store(late, std::memory_order_relaxed);
             next = late >= kLateRun ? limit / 2 : limit;
-        } else {
+        } else if (m_lateInARow.load(std::memory_order_relaxed) != 0) {
             m_lateInARow.store(0, std::memory_order_relaxed);
         }
         if (next > m_maximum)
             next = m_maximum;
         if (next < kMinimumPollNanoseconds)
             next = kMinimumPollNanoseconds;
-        m_limit.store(next, std::memory_order_relaxed);
+        // Stored only when it changes: a wait whose hand-offs keep coming
+        // quickly writes nothing, and the line the budget shares with the
+        // words around stays with the threads that read them.
+        if (next != limit)
+            m_limit.store(next, std::memory_order_relaxed);
     }
 
 private:

@@ -284,9 +284,9 @@ public:
     // Entries queued for the workers so far (tasks, batch markers, notify
     // tasks): each costs a worker a hand-off.
     uint32_t GetQueuedEntryCount() const { return m_queuedEntries.load(std::memory_order_relaxed); }
-    // Wakes of sleeping workers (on their semaphore) and of the sleeping
-    // controller (on its arrival word) so far: each a system call on both
-    // sides.
+    // Wakes of sleeping workers (on their semaphore), of the sleeping
+    // controller (on its arrival word) and of a submitter asleep in WaitAll
+    // (on the finished count) so far: each a system call on both sides.
     uint32_t GetWakeCount() const;
 
 private:
@@ -322,10 +322,11 @@ private:
     uint32_t m_workerCount = 0;
     CWorkerThread* m_workerList[kMaximumWorkers] = {};
     // Each on a line of its own: a submitter in WaitAll writes the first
-    // when it sleeps (every add to the count reads it), the controller
-    // polls the second, while the other threads read the words around.
+    // only when it sleeps (every add to the count reads it), and the
+    // second when its polls change; the controller polls the third, while
+    // the other threads read the words around.
     alignas(64) CCountWatch m_finishWatch;  // the finished-task count to the submitter
-    CPollBudget m_syncBudget;               // the submitters' WaitAll polls
+    alignas(64) CPollBudget m_syncBudget;   // the submitters' WaitAll polls
     alignas(64) CSignalWord m_waitWord;     // the notify task to the controller
     // The submitters' commands to the controller, which looks at the command
     // queue itself: written only when it sleeps, read after every post.

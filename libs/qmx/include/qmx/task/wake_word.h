@@ -73,6 +73,7 @@ private:
 // target, must not end that sleep too early.
 class CCountWatch {
 public:
+    static constexpr int32_t kAwake = 0;  // the word's value between sleeps
     // The count has reached the target (counts wrap, and tasks submitted
     // later may finish first).
     static bool Reached(uint32_t count, uint32_t target)
@@ -84,25 +85,36 @@ public:
     // sees the waiter).
     void Counted(uint32_t count)
     {
-        const int32_t sleep = m_sleep.load();
-        if (sleep != kAwake && Reached(count, m_target.load(std::memory_order_relaxed)))
+        const int32_t sleep = Look(count);
+        if (sleep != kAwake)
             Wake(sleep);
     }
+    // Counted in two steps, so that a test can hold an adder between them:
+    // the sleep that `count` ends (kAwake: none), then the end of that
+    // sleep unless another adder or the waiter ended it first, or the
+    // waiter is in another sleep by now.
+    int32_t Look(uint32_t count) const
+    {
+        const int32_t sleep = m_sleep.load();
+        return sleep != kAwake && Reached(count, m_target.load(std::memory_order_relaxed)) ? sleep
+                                                                                         : kAwake;
+    }
+    void Wake(int32_t sleep);
+    // The waiter is in a sleep (acquire); one look.
+    bool IsSleeping() const { return m_sleep.load(std::memory_order_acquire) != kAwake; }
     // Waiter: returns once `count` has reached `target` (acquiring the
     // adds), having polled for up to `spinNanoseconds` (with a token) before
     // sleeping. True when the poll saw it.
     bool Wait(const std::atomic<uint32_t>& count, uint32_t target, CSpinTokens& tokens,
               int64_t spinNanoseconds);
+    // Wakes of the sleeping waiter so far.
+    uint32_t GetWakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
 
 private:
-    static constexpr int32_t kAwake = 0;
-    // Ends sleep number `sleep` unless another adder or the waiter ended it
-    // first, or the waiter is in another sleep by now.
-    void Wake(int32_t sleep);
-
     std::atomic<uint32_t> m_target{0};
     std::atomic<int32_t> m_sleep{kAwake};
     int32_t m_lastSleep = kAwake;  // the waiter's own
+    std::atomic<uint32_t> m_wakes{0};  // written only by a wake
 };
 
 // Entries arriving in a queue that one consumer takes from (the
