@@ -93,9 +93,9 @@ void WalkModel(const qmgl::CG1MModel& model)
         for (uint32_t l = 0; l < lists->count; ++l) {
             const qmgl::S_G1M_PARAM_LIST& list = *(*lists)[l];
             for (uint32_t p = 0; p < list.count; ++p) {
-                sum += list[p].name[list[p].nameLength];  // the terminator is ours
+                fuzz::ReadAll(list[p].name, list[p].nameLength + 1);  // the terminator is ours
                 if (list[p].dataSize != 0)
-                    sum += list[p].data[list[p].dataSize - 1];
+                    fuzz::ReadAll(list[p].data, list[p].dataSize);
             }
         }
     }

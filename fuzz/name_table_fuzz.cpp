@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "qmx/data/keyed_table.h"
 #include "qmx/data/name_index_table.h"
 
@@ -19,34 +20,25 @@ using qmx::data::NameIndexTable;
 
 // Nested tables are followed this deep.
 constexpr int kMaximumNesting = 4;
-// Entries, rows and bytes touched per table, to keep each run short.
+// Entries and rows touched per table, to keep each run short; every value
+// handed out is read whole.
 constexpr uint32_t kNameTableMaximumEntries = 256;
 constexpr uint32_t kMaximumRows = 4;
-constexpr uint64_t kMaximumTouched = 256;
 
 volatile uint32_t g_nameTableSink;
-
-void NameTableTouch(const void* pointer, uint64_t size)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
-    uint32_t sum = 0;
-    for (uint64_t i = 0; i < size && i < kMaximumTouched; ++i)
-        sum += bytes[i];
-    g_nameTableSink = sum;
-}
 
 void ReadNameIndex(const void* block, uint64_t size)
 {
     const NameIndexTable table = NameIndexTable::FromData(block, size);
     const ByteRange strings = NameIndexTable::GetDataAfterSlots(table);
     const Name name = NameIndexTable::GetName(table);
-    NameTableTouch(name.characters, name.length);
+    fuzz::ReadAll(name.characters, name.length);
     const char* names[] = {"", "a", "motion1", "Chara_001", "FRAGMENT"};
     for (const char* text : names) {
         const NameIndexTable::Result result = NameIndexTable::Find(
             table, Name{text, std::strlen(text)}, NameIndexTable::Compare{&NameIndexTable::CompareEntry, &strings});
         g_nameTableSink = *result.value;
-        NameTableTouch(result.data, 4);
+        fuzz::ReadAll(result.data, 4);
     }
     for (uint32_t entry = 0; entry < table.slotCount && entry < kNameTableMaximumEntries; ++entry)
         g_nameTableSink = NameIndexTable::CompareEntry(&strings, entry, Name{"ab", 2});
@@ -56,7 +48,7 @@ void ReadKeyedTable(const void* block, uint64_t size, int nesting)
 {
     const KeyedTable table = KeyedTable::FromData(block, size);
     const Name name = KeyedTable::GetName(table);
-    NameTableTouch(name.characters, name.length);
+    fuzz::ReadAll(name.characters, name.length);
     // Lookup keys are the caller's constants: each as long as its count says.
     const uint32_t keys[][2] = {{0, 0}, {0x01000000u, 0}, {0x02000000u | 1, 5}, {0x02000000u, 7}};
     for (uint32_t hash = 0; hash < 8; ++hash) {
@@ -71,7 +63,7 @@ void ReadKeyedTable(const void* block, uint64_t size, int nesting)
             const KeyedTable::Value value = KeyedTable::GetValue(KeyedTable::GetRow(table, row), reference);
             if (value.pointer == nullptr)
                 continue;
-            NameTableTouch(value.pointer, value.size);
+            fuzz::ReadAll(value.pointer, value.size);
             if (nesting < kMaximumNesting && value.type == 0x40000000u)
                 ReadKeyedTable(value.pointer, value.size, nesting + 1);
             if (value.type == 0x80000000u)

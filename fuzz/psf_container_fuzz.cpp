@@ -5,24 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_game_arenas.h"
 #include "graphics/postfx/post_effect_param_container.h"
-
-namespace {
-
-volatile uint32_t g_psfSink;
-
-void PsfContainerTouch(const uint8_t* bytes, uint32_t size)
-{
-    if (bytes == nullptr)
-        return;
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < size; ++i)
-        sum += bytes[i];
-    g_psfSink = sum;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -36,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t table = 0; table < Graphics::kPsfTableCount; ++table) {
         const uint32_t count = container.GetCount(table);
         for (uint32_t id = 0; id < 4 && id <= count; ++id)
-            PsfContainerTouch(container.GetSet(table, id), Graphics::PostEffectParamContainer::GetSetSize(table));
+            fuzz::ReadAll(container.GetSet(table, id), Graphics::PostEffectParamContainer::GetSetSize(table));
     }
     for (uint32_t type = 0; type < Graphics::kPsfGhostTypes; ++type)
         for (uint32_t n = 0; n < 3; ++n)
-            PsfContainerTouch(container.GetGhostParams(type, n), Graphics::kPsfGhostSetSize);
+            fuzz::ReadAll(container.GetGhostParams(type, n), Graphics::kPsfGhostSetSize);
     return 0;
 }

@@ -58,10 +58,8 @@ void Query(qmgl::CPostEffectPackage* package)
         package->GetAnnotation(n, &annotation);
         void* value = nullptr;
         uint32_t size = 0;
-        if (package->GetParameterValue(n, &value, &size) && size != 0) {
-            volatile uint8_t sink = static_cast<uint8_t*>(value)[size - 1];
-            (void)sink;
-        }
+        if (package->GetParameterValue(n, &value, &size))
+            fuzz::ReadAll(value, size);
     }
     const uint8_t bytes[64] = {};
     package->SetConstant("g_vColor", bytes, sizeof(bytes));

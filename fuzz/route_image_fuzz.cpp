@@ -1,6 +1,7 @@
-// Fuzzes the compiled route image: the whole input is the file. A graph is
-// loaded from whatever the resource accepts, queried once, and cleared;
-// every node must go back to the game arena.
+// Fuzzes the compiled route image: the whole input is the file. The tables
+// the resource accepts are read whole (they are views into the image), a
+// graph is loaded from them, queried once, and cleared; every node must go
+// back to the game arena.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
+#include "game/route_search/route_tables.h"
 #include "qmgl/core/memory_allocator.h"
+#include "fuzz_check.h"
 #include "fuzz_engine_allocator.h"
 #include "fuzz_game_arenas.h"
 #include "system/memory/arenas.h"
@@ -27,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Game::RouteSearch::RouteSearchResource resource("RES:/zone/FUZZ/FUZZ_route.bin", arena);
         const bool accepted = resource.ParseImage(reinterpret_cast<const uint8_t*>(aligned.data()), size);
         fuzzsupport::Check(accepted == (resource.GetTables() != nullptr));
+        if (const Game::RouteSearch::RouteTables* tables = resource.GetTables()) {
+            // The tables are views into the image: each record is read whole.
+            fuzz::ReadAll(tables->nodes, tables->nodeCount * sizeof(*tables->nodes));
+            fuzz::ReadAll(tables->links, tables->linkCount * sizeof(*tables->links));
+            fuzz::ReadAll(tables->areas, tables->areaCount * sizeof(*tables->areas));
+            for (uint64_t i = 0; i < tables->pathCount; ++i)
+                fuzz::ReadAll(tables->paths[i].ids,
+                              static_cast<uint64_t>(tables->paths[i].count) * Game::RouteSearch::kRouteEntrySize);
+        }
         Game::RouteSearch::AreaLookup graph;
         // Records of a valid image are bounded by its size; large graphs are
         // fine but slow, so only modest ones are loaded.

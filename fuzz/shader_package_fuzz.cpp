@@ -1,6 +1,7 @@
 // Fuzzes the shader package view: the whole input is a package image. Every
-// file the view hands out must lie inside the input, and no file is handed
-// out past the count or without its size.
+// file the view hands out must lie inside the input (each byte is read, so
+// one outside shows up under the sanitizers), and no file is handed out past
+// the count or without its size.
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         Check(i < view.GetFileCount() && view.IsPresent(i) && bytes > 0);
         Check(file >= data && bytes <= size && static_cast<uint64_t>(file - data) <= size - bytes);
-        sum += file[0] + file[bytes - 1];
+        fuzz::ReadAll(file, bytes);
+        sum += bytes;
     }
     Check(sum < (uint64_t{1} << 63));
     return 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "game/story/story_data/data_manage.h"
 
 namespace {
@@ -41,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StoryDataRequire((code == nullptr) == (codeSize == 0));
         if (code != nullptr) {
             StoryDataRequire(code >= block && codeSize <= static_cast<uint64_t>(blockEnd - code));
-            for (uint32_t b = 0; b < codeSize; ++b)
-                sum += code[b];
+            fuzz::ReadAll(code, codeSize);
         }
     }
     for (int32_t i = 0; i < story.GetPositionListCount(); ++i) {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         StoryDataRequire(list->points >= parsed.listPoints.data() &&
                 list->count <= static_cast<uint64_t>(parsed.listPoints.data() + parsed.listPoints.size() - list->points));
-        sum += list->points[list->count - 1].id;
+        fuzz::ReadAll(list->points, sizeof(*list->points) * list->count);
     }
     for (int32_t i = 0; i < story.GetGroupCount(); ++i) {
         const uint32_t* group = story.GetGroup(i);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         StoryDataRequire(group >= parsed.groupMembers.data() &&
                 length <= static_cast<uint64_t>(parsed.groupMembers.data() + parsed.groupMembers.size() - group));
-        sum += group[length - 1];
+        fuzz::ReadAll(group, sizeof(*group) * length);
     }
     for (int32_t i = 0; i < story.GetBoxCount(); ++i)
         sum += Game::Story::BoxContains(*story.GetBox(i), {0.0f, 0.0f, 0.0f, 1.0f}) ? 1 : 0;

@@ -169,6 +169,8 @@ void AreaLookup::Load(const RouteTables& tables)
 RouteNode* AreaLookup::AddNode(const Math::Vector4& position, int32_t floor, int32_t room, int32_t door,
                                int32_t attribute, int32_t id)
 {
+    if (id < 0 && m_highestNodeId == INT32_MAX)
+        return nullptr;  // no id is left to give
     RouteNode* node = System::NewInGameArena<RouteNode>(&kRouteGraphTag);
     if (node == nullptr)
         return nullptr;
@@ -200,6 +202,8 @@ void AreaLookup::RemoveLinkPair(RouteNode* a, RouteNode* b)
 
 CharPath* AreaLookup::AddCharPath(int32_t id)
 {
+    if (id < 0 && m_highestPathId == INT32_MAX)
+        return nullptr;
     CharPath* path = System::NewInGameArena<CharPath>(&kRouteGraphTag);
     if (path == nullptr)
         return nullptr;

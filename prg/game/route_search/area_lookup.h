@@ -51,7 +51,9 @@ public:
     void Clear();
     void ReleaseAll() { Clear(); }
 
-    // Editing. A negative id becomes the highest id + 1.
+    // Editing. A negative id becomes the highest id + 1; with the highest at
+    // INT32_MAX there is none, and a node or path without an id is not added
+    // (null).
     RouteNode* AddNode(const Math::Vector4& position, int32_t floor, int32_t room, int32_t door, int32_t attribute,
                        int32_t id);
     // A negative cost becomes the truncated distance; links both ways.

@@ -1,6 +1,8 @@
 #include "game/route_search/route_tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Game::RouteSearch {
 namespace {
@@ -70,6 +72,25 @@ bool ReadTable(const uint8_t* bytes, uint64_t size, uint64_t field, const Record
     return true;
 }
 
+// The ids a graph gives as it loads: a negative id takes the highest so far
+// + 1, which has no value once the highest is INT32_MAX.
+class AutomaticIds {
+public:
+    bool Take(int32_t id)
+    {
+        if (id < 0) {
+            if (m_highest == INT32_MAX)
+                return false;
+            id = m_highest + 1;
+        }
+        m_highest = std::max(m_highest, id);
+        return true;
+    }
+
+private:
+    int32_t m_highest = -1;
+};
+
 }  // namespace
 
 uint64_t ComputeBinarySize(const RouteTables& tables)
@@ -118,13 +139,16 @@ bool ReadRouteImage(const uint8_t* bytes, uint64_t byteCount, RouteTables* table
         !ReadTable(bytes, size, 32, &view.links, &view.linkCount) ||
         !ReadTable(bytes, size, 48, &view.areas, &view.areaCount))
         return false;
-    for (uint64_t i = 0; i < view.nodeCount; ++i)
-        if (!RouteNodeIsFinite(view.nodes[i]))
+    AutomaticIds nodeIds;
+    for (uint64_t i = 0; i < view.nodeCount; ++i) {
+        if (!RouteNodeIsFinite(view.nodes[i]) || !nodeIds.Take(view.nodes[i].id))
             return false;
+    }
     const uint64_t directory = ReadU64(bytes + 64);
     const uint64_t pathCount = ReadU64(bytes + 72);
     if (!RangeFits(directory, pathCount, kRouteDirectoryEntrySize, size) || pathCount > pathCapacity)
         return false;
+    AutomaticIds pathIds;
     for (uint64_t i = 0; i < pathCount; ++i) {
         const uint64_t record = ReadU64(bytes + directory + i * kRouteDirectoryEntrySize);
         if (!RangeFits(record, 1, kRoutePathRecordSize, size))
@@ -136,6 +160,8 @@ bool ReadRouteImage(const uint8_t* bytes, uint64_t byteCount, RouteTables* table
         paths[i].ids = bytes + ids;
         paths[i].count = count;
         paths[i].id = static_cast<int32_t>(ReadU32(bytes + record + 12));
+        if (!pathIds.Take(paths[i].id))
+            return false;
     }
     view.paths = pathCount != 0 ? paths : nullptr;
     view.pathCount = pathCount;

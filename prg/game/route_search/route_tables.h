@@ -87,7 +87,8 @@ void InitBinaryHeader(uint8_t* header);
 // ReadRoutePathCount first). False, with `tables` untouched, for any
 // inconsistency: magic, flag, size field, a table, directory entry or id
 // array outside the image, a negative entry count, a misaligned table, a
-// node whose position is not finite.
+// node whose position is not finite, a node or path without an id (which
+// takes the highest id so far + 1) after one of id INT32_MAX.
 bool ReadRouteImage(const uint8_t* bytes, uint64_t byteCount, RouteTables* tables, RoutePathView* paths,
                     uint64_t pathCapacity);
 // Whether the node's position is finite (a graph measures distances

@@ -79,12 +79,14 @@ bool PostEffectParamContainer::Load(uint8_t* image, uint64_t length)
         return false;
     std::memset(block, 0, kPsfBlockSize);
     m_block = static_cast<const uint8_t**>(block);
-    if (image != nullptr)
-        Parse(image, length);
+    if (image != nullptr && !Parse(image, length)) {
+        Release();
+        return false;
+    }
     return true;
 }
 
-void PostEffectParamContainer::Parse(uint8_t* image, uint64_t length)
+bool PostEffectParamContainer::Parse(uint8_t* image, uint64_t length)
 {
     uint64_t at = 0;
     uint64_t next = ChunkEnd(image, at, length);
@@ -98,23 +100,31 @@ void PostEffectParamContainer::Parse(uint8_t* image, uint64_t length)
         for (uint32_t t = 0; t < kPsfTableCount; ++t) {
             if (tag != kCategories[t].tag || next - at < 24)
                 continue;
+            // A later chunk of a category replaces the earlier one whole: the
+            // count and the sets it hands out come from one chunk.
             m_block[kBodies + t] = image + at + kChunkHeader;
+            m_block[kSets + t] = nullptr;
             if (t == kPsfGhostTable) {
-                ParseGhostTable(image, at + 32, next);
+                if (!ParseGhostTable(image, at + 32, next))
+                    return false;
                 break;
             }
-            // Sets only when the count of them lies inside the chunk.
+            // The count promises its sets: each must lie inside the chunk.
             const uint64_t count = Word(image + at + 20);
-            if (next - at >= 48 && Word(image + at + 32) == Tag("ELEM") &&
-                count * kCategories[t].setSize <= next - at - 48)
-                m_block[kSets + t] = image + at + 48;
+            if (count == 0)
+                break;
+            if (next - at < 48 || Word(image + at + 32) != Tag("ELEM") ||
+                count * kCategories[t].setSize > next - at - 48)
+                return false;
+            m_block[kSets + t] = image + at + 48;
             break;
         }
         at = next;
     }
+    return true;
 }
 
-void PostEffectParamContainer::ParseGhostTable(uint8_t* image, uint64_t at, uint64_t end)
+bool PostEffectParamContainer::ParseGhostTable(uint8_t* image, uint64_t at, uint64_t end)
 {
     uint64_t next = 0;
     while ((next = ChunkEnd(image, at, end)) != 0) {
@@ -149,17 +159,23 @@ void PostEffectParamContainer::ParseGhostTable(uint8_t* image, uint64_t at, uint
                 }
             }
             if (type < kPsfGhostTypes) {
+                // As with the categories, a type's later "GHTY" replaces its earlier one.
                 m_block[kGhostBodies + type] = image + at + kChunkHeader;
+                m_block[kGhostCounts + type] = nullptr;
+                m_block[kGhostSets + type] = nullptr;
                 if (ghpeEnd != 0 && ghpeEnd - at >= 48) {
-                    m_block[kGhostCounts + type] = image + at + 40;
                     const uint64_t count = Word(image + at + 40);
-                    if (count != 0 && count * kPsfGhostSetSize <= ghpeEnd - at - 48)
+                    if (count * kPsfGhostSetSize > ghpeEnd - at - 48)
+                        return false;
+                    m_block[kGhostCounts + type] = image + at + 40;
+                    if (count != 0)
                         m_block[kGhostSets + type] = image + at + 48;
                 }
             }
         }
         at = next;
     }
+    return true;
 }
 
 uint32_t PostEffectParamContainer::GetSetSize(uint32_t table)

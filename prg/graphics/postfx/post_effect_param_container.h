@@ -55,8 +55,11 @@ public:
 
     // Frees the previous block, allocates and zeroes a new one from the game
     // arena and parses the image into it. False (block null) when the
-    // allocation fails. The image must outlive the container's use of it;
-    // ghost type ids corrected by name are written back into it.
+    // allocation fails or when a count names sets that do not lie wholly
+    // inside their chunk (a category's, or a ghost type's "GHPE"). A chunk
+    // that crosses the end of the image ends the parse. The image must
+    // outlive the container's use of it; ghost type ids corrected by name
+    // are written back into it.
     bool Load(uint8_t* image, uint64_t length);
     void Release();
 
@@ -87,8 +90,9 @@ public:
     }
 
 private:
-    void Parse(uint8_t* image, uint64_t length);
-    void ParseGhostTable(uint8_t* image, uint64_t start, uint64_t end);
+    // False when a count names sets outside their chunk.
+    bool Parse(uint8_t* image, uint64_t length);
+    bool ParseGhostTable(uint8_t* image, uint64_t start, uint64_t end);
 
     const uint8_t** m_block = nullptr;
     qmgl::IMemoryAllocator* m_allocator = nullptr;

@@ -34,10 +34,20 @@ bool Inside(uint64_t offset, uint64_t count, uint64_t elementSize, uint64_t end)
     return offset <= end && count * elementSize <= end - offset;
 }
 
-// Every u16 entry of a list inside the block and below `limit`.
-bool ListValid(const uint8_t* block, uint64_t end, uint64_t offset, uint64_t count, uint32_t limit)
+// The loader writes into the header after the check (the polyhedron's
+// version, the mesh's plane offset), so an array that overlapped it would be
+// read as other values than the ones checked: arrays with entries start
+// behind the header.
+bool BehindHeader(uint64_t offset, uint64_t count, uint64_t headerSize)
 {
-    if (!Inside(offset, count, 2, end))
+    return count == 0 || offset >= headerSize;
+}
+
+// Every u16 entry of a list behind the header, inside the block and below `limit`.
+bool ListValid(const uint8_t* block, uint64_t end, uint64_t offset, uint64_t count, uint32_t limit,
+               uint64_t headerSize)
+{
+    if (!BehindHeader(offset, count, headerSize) || !Inside(offset, count, 2, end))
         return false;
     for (uint64_t i = 0; i < count; ++i) {
         if (LoadAt<uint16_t>(block + offset + 2 * i) >= limit)
@@ -46,11 +56,13 @@ bool ListValid(const uint8_t* block, uint64_t end, uint64_t offset, uint64_t cou
     return true;
 }
 
-bool TrianglesValid(const uint8_t* block, uint64_t end, uint64_t offset, uint64_t count, uint64_t vertexCount)
+bool TrianglesValid(const uint8_t* block, uint64_t end, uint64_t offset, uint64_t count, uint64_t vertexCount,
+                    uint64_t headerSize)
 {
     if (!Inside(offset, count, S_MESH_DATA::kTriangleSize, end))
         return false;
-    return ListValid(block, end, offset, count * 3, static_cast<uint32_t>(std::min<uint64_t>(vertexCount, 0x10000)));
+    return ListValid(block, end, offset, count * 3, static_cast<uint32_t>(std::min<uint64_t>(vertexCount, 0x10000)),
+                     headerSize);
 }
 
 }  // namespace
@@ -66,8 +78,9 @@ bool IsValidPolyhedronBlock(const uint8_t* block, uint64_t size)
     const uint32_t vertexCount = LoadAt<uint32_t>(block + S_MESH_DATA::kPolyhedronVertexCount);
     const uint16_t vertexOffset = LoadAt<uint16_t>(block + S_MESH_DATA::kPolyhedronVertexArrayOffset);
     const uint16_t faceTable = LoadAt<uint16_t>(block + S_MESH_DATA::kPolyhedronFaceOctantOffset);
-    if (vertexCount == 0 || !Inside(vertexOffset, vertexCount, S_MESH_DATA::kVertexSize, size) ||
-        !TrianglesValid(block, size, triangleOffset, triangleCount, vertexCount))
+    if (vertexCount == 0 || vertexOffset < kPolyhedronHeaderSize ||
+        !Inside(vertexOffset, vertexCount, S_MESH_DATA::kVertexSize, size) ||
+        !TrianglesValid(block, size, triangleOffset, triangleCount, vertexCount, kPolyhedronHeaderSize))
         return false;
     S_POLYHEDRON_VIEW view;
     view.block = block;
@@ -78,16 +91,16 @@ bool IsValidPolyhedronBlock(const uint8_t* block, uint64_t size)
     if (count != 0) {
         for (int octant = 0; octant < 8; ++octant) {
             view.VertexOctantList(octant, &offset, &count);
-            if (!ListValid(block, size, offset, count, vertexCount))
+            if (!ListValid(block, size, offset, count, vertexCount, kPolyhedronHeaderSize))
                 return false;
         }
     }
     if (faceTable != 0) {
-        if (!Inside(faceTable, 8, 4, size))
+        if (faceTable < kPolyhedronHeaderSize || !Inside(faceTable, 8, 4, size))
             return false;
         for (int octant = 0; octant < 8; ++octant) {
             view.FaceOctantList(octant, &offset, &count);
-            if (!ListValid(block, size, offset, count, triangleCount))
+            if (!ListValid(block, size, offset, count, triangleCount, kPolyhedronHeaderSize))
                 return false;
         }
     }
@@ -104,14 +117,16 @@ bool IsValidMeshBlock(const uint8_t* block, uint64_t size, bool ignorePlanes)
     const uint32_t triangleOffset = LoadAt<uint32_t>(block + S_MESH_DATA::kMeshTriangleArrayOffset);
     const uint32_t vertexOffset = LoadAt<uint32_t>(block + S_MESH_DATA::kMeshVertexArrayOffset);
     const uint32_t planeOffset = ignorePlanes ? 0 : LoadAt<uint32_t>(block + S_MESH_DATA::kMeshPlaneArrayOffset);
-    if (sectionSize < kMeshHeaderSize || sectionSize > size || vertexOffset > sectionSize ||
+    if (sectionSize < kMeshHeaderSize || sectionSize > size || vertexOffset < kMeshHeaderSize ||
+        vertexOffset > sectionSize || nodeOffset < kMeshHeaderSize ||
         !Inside(nodeOffset, 1, sizeof(S_BVH_NODE), sectionSize))
         return false;
     // The block stores no vertex count: the vertices run to the section's end.
     const uint64_t vertexCount = (sectionSize - vertexOffset) / S_MESH_DATA::kVertexSize;
-    if (!TrianglesValid(block, sectionSize, triangleOffset, triangleCount, vertexCount))
+    if (!TrianglesValid(block, sectionSize, triangleOffset, triangleCount, vertexCount, kMeshHeaderSize))
         return false;
-    if (planeOffset != 0 && !Inside(planeOffset, triangleCount, sizeof(CCollisionPlane), size))
+    if (planeOffset != 0 && (!BehindHeader(planeOffset, triangleCount, kMeshHeaderSize) ||
+                             !Inside(planeOffset, triangleCount, sizeof(CCollisionPlane), size)))
         return false;
 
     // Children follow their parent, so one pass in index order sees every

@@ -68,7 +68,8 @@ constexpr uint32_t kMaxTreeDepth = 64;
 constexpr uint32_t kMaxNodeChildren = 8;
 
 // The checks of Create, on a block as it lies (a mesh block with its own
-// plane offset field, which `ignorePlanes` treats as 0).
+// plane offset field, which `ignorePlanes` treats as 0). No array with
+// entries may start inside the header, which Create writes after the check.
 bool IsValidPolyhedronBlock(const uint8_t* block, uint64_t size);
 bool IsValidMeshBlock(const uint8_t* block, uint64_t size, bool ignorePlanes);
 

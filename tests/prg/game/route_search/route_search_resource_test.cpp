@@ -272,6 +272,51 @@ TEST_F(RouteImageTest, ANodeWithANonFinitePositionIsRefused)
     EXPECT_EQ(a->FindLink(b)->cost, INT32_MAX) << "a distance beyond a cost's range costs the most";
 }
 
+// A node or path without an id takes the highest id so far + 1, which an id
+// of INT32_MAX before it leaves without a value: such an image is refused.
+// The same records in the other order load, the id-less one first.
+TEST_F(RouteImageTest, AnIdLessRecordAfterTheHighestIdIsRefused)
+{
+    constexpr int32_t kTop = INT32_MAX;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> nodeIds;
+        std::vector<int32_t> pathIds;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a node after the highest node id", {5, kTop, -1}, {}, false},
+        {"a path after the highest path id", {5}, {kTop, -1}, false},
+        {"the id-less node first", {-1, kTop, 5}, {-1, kTop}, true},
+        {"ids below the highest", {kTop - 1, -1}, {kTop - 1, -1}, true},
+    };
+    for (const Case& c : cases) {
+        RouteImageWriter w;
+        for (const int32_t id : c.nodeIds)
+            w.AddNode({0, 0, 0, 1, 1100005, 0, 0, id});
+        for (const int32_t id : c.pathIds)
+            w.AddPath(id, {5});
+        const Game::RouteSearch::RouteTables* tables = Parse(w.Build());
+        ASSERT_EQ(tables != nullptr, c.loads) << c.name;
+        if (tables == nullptr)
+            continue;
+        graph.Load(*tables);
+        ASSERT_EQ(graph.GetNodes().size(), c.nodeIds.size()) << c.name;
+        EXPECT_EQ(graph.GetPaths().size(), c.pathIds.size()) << c.name;
+        EXPECT_EQ(graph.GetHighestNodeId(), kTop) << c.name;
+    }
+    // Editing by hand: past the highest id no id-less node or path is added,
+    // while one with its own id still is.
+    graph.Clear();
+    ASSERT_NE(Node(0, 0, 0, 0, kTop), nullptr);
+    EXPECT_EQ(Node(1, 0, 0), nullptr);
+    ASSERT_NE(Node(2, 0, 0, 0, 3), nullptr);
+    EXPECT_EQ(graph.GetNodes().size(), 2u);
+    ASSERT_NE(graph.AddCharPath(kTop), nullptr);
+    EXPECT_EQ(graph.AddCharPath(-1), nullptr);
+    EXPECT_EQ(graph.GetPaths().size(), 1u);
+}
+
 TEST_F(RouteImageTest, EveryTruncationIsRefused)
 {
     const std::vector<uint8_t> good = SmallGraph().Build();

@@ -112,7 +112,8 @@ TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
 {
     testsupport::ArenaScope arenas;
     ByteWriter w;
-    Chunk(&w, "VIGN", CategoryBody(1000, {0.5f}));  // a count beyond its sets
+    Chunk(&w, "VIGN", CategoryBody(1, {0.5f}));
+    const size_t vignetteEnd = w.Size();
     Chunk(&w, "CLCR", CategoryBody(1, std::vector<float>(12, 1.0f)));
     std::vector<uint8_t> image = w.Take();
     for (size_t cut = 0; cut <= image.size(); ++cut) {
@@ -120,9 +121,84 @@ TEST(PostEffectParamContainer, ChunksThatCrossTheEndAreNotRead)
         part.reserve(part.size() + 1);
         PostEffectParamContainer container;
         ASSERT_TRUE(container.Load(part.data(), part.size()));
-        EXPECT_EQ(container.GetSet(Graphics::kPsfVignetting, 0), nullptr) << "sets past the chunk are refused";
+        EXPECT_EQ(container.GetSet(Graphics::kPsfVignetting, 0) != nullptr, cut >= vignetteEnd) << cut;
         EXPECT_EQ(container.GetSet(Graphics::kPsfColorCorrect, 0) != nullptr, cut == image.size()) << cut;
         EXPECT_EQ(container.GetCount(Graphics::kPsfColorCorrect) != 0, cut == image.size());
+    }
+}
+
+// A count promises its sets: a file whose count names sets that do not lie
+// wholly inside their chunk fails to load, whichever chunk came before. A
+// category's later chunk replaces its earlier one, sets and all.
+TEST(PostEffectParamContainer, ACountWhoseSetsLieOutsideTheirChunkFailsTheLoad)
+{
+    testsupport::ArenaScope arenas;
+    const std::vector<float> cctvSets(64, 1.0f);  // two sets of 128 bytes
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> (*build)(const std::vector<float>& cctv);
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a count beyond its sets",
+         [](const std::vector<float>&) {
+             ByteWriter w;
+             Chunk(&w, "VIGN", CategoryBody(1000, {0.5f}));
+             return w.Take();
+         },
+         false},
+        {"a count without an ELEM",
+         [](const std::vector<float>&) {
+             ByteWriter w;
+             Chunk(&w, "VIGN", CategoryBody(1, {0.5f}, false));
+             return w.Take();
+         },
+         false},
+        {"a later chunk counting sets that an earlier one holds",
+         [](const std::vector<float>& cctv) {
+             ByteWriter w;
+             Chunk(&w, "CCTV", CategoryBody(2, cctv));
+             Chunk(&w, "CCTV", CategoryBody(16480, std::vector<float>{}));
+             return w.Take();
+         },
+         false},
+        {"a later chunk without sets",
+         [](const std::vector<float>& cctv) {
+             ByteWriter w;
+             Chunk(&w, "CCTV", CategoryBody(2, cctv));
+             Chunk(&w, "CCTV", CategoryBody(0, std::vector<float>{}));
+             return w.Take();
+         },
+         true},
+        {"ghost sets beyond their GHPE",
+         [](const std::vector<float>&) {
+             ByteWriter w;
+             Chunk(&w, "GSTB", testsupport::PsfGhostTable({{3, "", 1, 2}}));
+             return w.Take();
+         },
+         false},
+        {"a ghost type's later GHTY without sets",
+         [](const std::vector<float>&) {
+             ByteWriter w;
+             Chunk(&w, "GSTB", testsupport::PsfGhostTable({{3, "", 2}, {3, "", -1}}));
+             return w.Take();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> image = c.build(cctvSets);
+        image.shrink_to_fit();
+        PostEffectParamContainer container;
+        ASSERT_EQ(container.Load(image.data(), image.size()), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(container.GetBlock(), nullptr);
+            continue;
+        }
+        // What loads hands out no set: the later chunk or GHTY has none.
+        EXPECT_EQ(container.GetCount(Graphics::kPsfCctvNoise), 0u);
+        EXPECT_EQ(container.GetSet(Graphics::kPsfCctvNoise, 0), nullptr);
+        EXPECT_EQ(container.GetGhostParams(3, 0), nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "qmgl/collision/mesh/collision_mesh_shape.h"
 #include "qmgl/collision/shape/collision_lines.h"
 #include "qmgl/collision/mesh/shape_data_resources.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -93,6 +94,88 @@ TEST(ShapeDataResources, GoodBlocksAreCopiedAndPlanesAppended)
     allocator.FailNext(1);
     const std::vector<uint8_t> section = testsupport::MeshBlock(StripMesh(5, 2, 2));
     EXPECT_EQ(CMeshResource::Create(section.data(), section.size(), &allocator, true), nullptr);
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+// A one-triangle mesh section of 160 bytes with its arrays where the test
+// puts them; an array given inside the 44-byte header is left to the bytes
+// that lie there (the node and triangle fields then read the header's).
+std::vector<uint8_t> OneTriangleMesh(uint32_t nodeOffset, uint32_t triangleOffset, uint32_t vertexOffset)
+{
+    std::vector<uint8_t> bytes(160, 0);
+    std::memcpy(bytes.data(), "_BVH", 4);
+    testsupport::PatchBytes32(&bytes, 12, 160);
+    testsupport::PatchBytes32(&bytes, testsupport::kMeshNodeOffsetField, nodeOffset);
+    testsupport::PatchBytes32(&bytes, testsupport::kMeshTriangleCountField, 1);
+    testsupport::PatchBytes32(&bytes, testsupport::kMeshTriangleOffsetField, triangleOffset);
+    testsupport::PatchBytes32(&bytes, testsupport::kMeshVertexOffsetField, vertexOffset);
+    if (nodeOffset >= 44) {
+        qmgl::S_BVH_NODE root{};
+        root.bounds.max = Vector4{1, 0, 1, 0};
+        root.bounds.min = Vector4{0, 0, 0, 0};
+        root.triangleCount = 1;
+        std::memcpy(bytes.data() + nodeOffset, &root, sizeof(root));
+    }
+    if (triangleOffset >= 44) {
+        testsupport::PatchBytes16(&bytes, triangleOffset + 2, 2);  // facing +y
+        testsupport::PatchBytes16(&bytes, triangleOffset + 4, 1);
+    }
+    const Vector4 vertices[] = {Vector4{0, 0, 0, 0}, Vector4{1, 0, 0, 0}, Vector4{0, 0, 1, 0}};
+    std::memcpy(bytes.data() + 112, vertices, sizeof(vertices));
+    return bytes;
+}
+
+// The loader writes the mesh's plane offset (and the polyhedron's version)
+// into the header after the check: an array that began inside the header
+// would be read, once stored, as other values than the checked ones (a leaf
+// without triangles turned into a node of 2^32 - 2^26 children, a vertex
+// number 0 into 160), so such arrays are refused.
+TEST(ShapeDataResources, ArraysThatBeginInsideTheHeaderAreRefused)
+{
+    testsupport::RecordingAllocator allocator;
+    struct Case {
+        const char* name;
+        uint32_t nodes;
+        uint32_t triangles;
+        uint32_t vertices;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"every array behind the header", 48, 96, 112, true},
+        {"the root node across the plane offset", 8, 96, 112, false},
+        {"the triangle across the plane offset", 48, 40, 112, false},
+        {"vertices from inside the header", 48, 96, 32, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> section = OneTriangleMesh(c.nodes, c.triangles, c.vertices);
+        EXPECT_EQ(qmgl::collision::IsValidMeshBlock(section.data(), section.size(), true), c.loads) << c.name;
+        for (const bool planes : {false, true}) {
+            CMeshResource* resource = CMeshResource::Create(section.data(), section.size(), &allocator, planes);
+            ASSERT_EQ(resource != nullptr, c.loads) << c.name << (planes ? ", with planes" : "");
+            if (resource == nullptr)
+                continue;
+            qmgl::CCollisionMesh mesh;
+            mesh.matrix = Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+            mesh.data = resource;
+            Vector4 point;
+            Vector4 normal;
+            EXPECT_TRUE(mesh.RayCast(&point, &normal, qmgl::CCollisionRay{Vector4{0.25f, 5, 0.25f, 0}, Vector4{0, -1, 0, 0}},
+                                     nullptr))
+                << c.name;
+            EXPECT_NEAR(point.y, 0.0f, 1e-5f);
+            resource->ReleaseReference();
+        }
+    }
+    // A polyhedron's triangle over the version field: checked as vertex
+    // numbers 0, stored as 51.
+    std::vector<uint8_t> polyhedron = testsupport::PolyhedronBlock(testsupport::CubePolyhedron(1.0f));
+    testsupport::PatchBytes32(&polyhedron, 4, 0);
+    CPolyhedronResource* cube = CPolyhedronResource::Create(polyhedron.data(), polyhedron.size(), &allocator);
+    ASSERT_NE(cube, nullptr);
+    cube->ReleaseReference();
+    testsupport::PatchBytes32(&polyhedron, testsupport::kPolyhedronTriangleCountField, 1);
+    testsupport::PatchBytes32(&polyhedron, testsupport::kPolyhedronTriangleOffsetField, 4);
+    EXPECT_EQ(CPolyhedronResource::Create(polyhedron.data(), polyhedron.size(), &allocator), nullptr);
     EXPECT_EQ(allocator.LiveCount(), 0);
 }
 
