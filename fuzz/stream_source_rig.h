@@ -134,12 +134,8 @@ inline void PlayThrough(qmsl::CQmslStreamSource& source, qmsl::CQmslStrFile& fil
     // The voice never plays here: drop what was queued, so the queue does
     // not grow from input to input.
     voice.Voice()->FlushSourceBuffers();
-    if (shared == nullptr) {
+    if (shared == nullptr)
         own.DestroyFeederVoice();
-        // What the voice's calls logged goes with it, so that an input
-        // leaves the engine as it found it.
-        passes->ClearCallLog();
-    }
 }
 
 // Runs `Source` over the input as a memory file and as a disk file with a

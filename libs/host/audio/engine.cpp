@@ -40,7 +40,8 @@ Result ResolveSends(EngineState& state, const Voice* self, uint32_t selfStage,
 
 void EngineState::Log(AudioCall call, const Voice* voice, uint32_t operationSet)
 {
-    log.push_back({static_cast<uint32_t>(call), voice, operationSet});
+    if (recording)
+        log.push_back({static_cast<uint32_t>(call), voice, operationSet});
 }
 
 void EngineState::Apply(uint32_t operationSet, Voice* voice, std::function<void()> apply)
@@ -405,6 +406,20 @@ std::vector<AudioLogEntry> Engine::CallLog() const
 {
     std::lock_guard<std::mutex> hold(m_state->graph);
     return m_state->log;
+}
+
+void Engine::RecordCalls(bool on)
+{
+    std::lock_guard<std::mutex> hold(m_state->graph);
+    m_state->recording = on;
+    if (!on)
+        std::vector<AudioLogEntry>().swap(m_state->log);
+}
+
+bool Engine::RecordsCalls() const
+{
+    std::lock_guard<std::mutex> hold(m_state->graph);
+    return m_state->recording;
 }
 
 void Engine::ClearCallLog()

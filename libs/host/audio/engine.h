@@ -46,7 +46,7 @@ protected:
     ~VoiceCallback() = default;
 };
 
-// One entry of the engine's call log, which tests read.
+// One entry of the engine's call log, which tests read (see RecordCalls).
 struct AudioLogEntry {
     uint32_t call;  // an AudioCall
     const Voice* voice;
@@ -94,6 +94,11 @@ public:
     std::vector<float> SinkSamples() const;
     uint32_t SinkChannels() const;
     void ClearSink();
+    // The call log: voice creations, setters and commits, in order, made
+    // while recording. An engine records only once a test asks for it;
+    // turning it off drops what was recorded.
+    void RecordCalls(bool on);
+    bool RecordsCalls() const;
     std::vector<AudioLogEntry> CallLog() const;
     void ClearCallLog();
     uint32_t VoiceCount() const;

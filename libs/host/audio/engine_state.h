@@ -85,6 +85,9 @@ public:
         std::function<void()> apply;
     };
     std::vector<Pending> pending;
+    // Kept only while a test records: the game sets a voice's volume every
+    // frame, and a record nobody reads would grow for the program's life.
+    bool recording = false;
     std::vector<AudioLogEntry> log;
     std::vector<float> sink;
     uint32_t sinkChannels = 0;
@@ -106,7 +109,7 @@ public:
     std::condition_variable mixerWake;
     bool mixerStop = false;  // guarded by mixerLock
 
-    // Call under `graph`.
+    // Call under `graph`. Nothing unless recording.
     void Log(AudioCall call, const Voice* voice, uint32_t operationSet);
     // Applies now (set 0) or at the commit of the set. Call under `graph`.
     void Apply(uint32_t operationSet, Voice* voice, std::function<void()> apply);

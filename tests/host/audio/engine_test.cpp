@@ -145,6 +145,7 @@ TEST(AudioEngine, PassesMixThroughMatricesVolumesAndChains)
 TEST(AudioEngine, OperationSetsWaitForTheirCommit)
 {
     Rig rig;
+    rig.engine->RecordCalls(true);
     Voice* bus = nullptr;
     ASSERT_EQ(rig.engine->CreateSubmixVoice(&bus, 2, kSampleRate, 0, 1, nullptr, nullptr), kOk);
     ASSERT_EQ(bus->SetVolume(0.25f, 7), kOk);
@@ -165,6 +166,42 @@ TEST(AudioEngine, OperationSetsWaitForTheirCommit)
     const std::vector<AudioLogEntry> log = rig.engine->CallLog();
     EXPECT_EQ(log.back().call, static_cast<uint32_t>(AudioCall::CommitChanges));
     EXPECT_EQ(log.back().operationSet, 9u);
+}
+
+// The call log is a test's: an engine nobody asked to record keeps none
+// however long it runs (the idle title sets a voice's volume and commits
+// every frame), one that records keeps each call in order, and stopping
+// drops the record.
+TEST(AudioEngine, CallsAreRecordedOnlyWhileATestAsks)
+{
+    constexpr uint32_t kFrames = 20000;
+    Rig rig;
+    Voice* bus = nullptr;
+    ASSERT_EQ(rig.engine->CreateSubmixVoice(&bus, 2, kSampleRate, 0, 1, nullptr, nullptr), kOk);
+    EXPECT_FALSE(rig.engine->RecordsCalls());
+    for (uint32_t frame = 1; frame <= kFrames; ++frame) {
+        ASSERT_EQ(bus->SetVolume(0.5f, frame), kOk);
+        ASSERT_EQ(rig.engine->CommitChanges(frame), kOk);
+    }
+    EXPECT_EQ(rig.engine->CallLog().size(), 0u) << "after " << kFrames << " frames";
+
+    rig.engine->RecordCalls(true);
+    EXPECT_TRUE(rig.engine->RecordsCalls());
+    ASSERT_EQ(bus->SetVolume(0.25f, 3), kOk);
+    ASSERT_EQ(rig.engine->CommitChanges(3), kOk);
+    const std::vector<AudioLogEntry> log = rig.engine->CallLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].call, static_cast<uint32_t>(AudioCall::SetVolume));
+    EXPECT_EQ(log[0].voice, bus);
+    EXPECT_EQ(log[0].operationSet, 3u);
+    EXPECT_EQ(log[1].call, static_cast<uint32_t>(AudioCall::CommitChanges));
+    EXPECT_EQ(log[1].operationSet, 3u);
+
+    rig.engine->RecordCalls(false);
+    EXPECT_TRUE(rig.engine->CallLog().empty()) << "the record goes when it stops";
+    ASSERT_EQ(bus->SetVolume(0.5f, kCommitNow), kOk);
+    EXPECT_TRUE(rig.engine->CallLog().empty());
+    bus->DestroyVoice();
 }
 
 TEST(AudioEngine, ChainsAndSendsAreChecked)

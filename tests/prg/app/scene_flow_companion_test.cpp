@@ -1,11 +1,14 @@
 // The companion in the template mission's scene flow: the mission's story
 // puts VOZI_BUDDY beside the player once play has entered the stage, and
 // she follows the player as she walks from room A through the door's touch
-// into room B, coming up to her there.
+// into room B, coming up to her there; and she turns to face a player who
+// stands behind her.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "game/player/player_object.h"
 #include "game/touch/touch_tables.h"
 #include "game/touch/touchmode_manager.h"
+#include "qmgl/core/math/matrix_ops.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"
@@ -44,6 +48,29 @@ constexpr float kFollowBound = 250.0f;
 constexpr ts::Point kCompanionBeforeTheDoor{ts::kDoor.x - 100.0f, ts::kFloorTop, ts::kDoor.z};
 constexpr float kRoomBWest = ts::kDoor.x + ts::kWallHalfThickness;
 
+// Her turn keys, to her right (signed angles from 0) and left (below 0),
+// around past 90 degrees; and her stands.
+constexpr int32_t kTurnRightAroundKey = 303;
+constexpr int32_t kTurnLeftAroundKey = 305;
+constexpr int32_t kTurnKeys[] = {302, kTurnRightAroundKey, 304, kTurnLeftAroundKey};
+constexpr int32_t kStandKeys[] = {241, 242, 243};
+// She turns to a player behind her (past 120 degrees) and farther than 70,
+// and walks up to one from 200 on: the player stands between them, behind
+// her at 150 degrees. A turn's motion lasts a second; she stands within a
+// few seconds, and turns to the player when a stand ends.
+constexpr float kBehindDistance = 140.0f;
+constexpr float kBehindDegrees = 150.0f;
+constexpr int32_t kCompanionStandPasses = 600;
+constexpr int32_t kCompanionStoodPasses = 30;
+constexpr int32_t kCompanionTurnStartPasses = 900;
+constexpr int32_t kCompanionTurnPasses = 300;
+// Turning her way, the player's angle from her facing only shrinks (a
+// little slack for the turn's blend-in); a half turn ends with her past
+// the player, who is then ahead of her.
+constexpr float kTurnSlackDegrees = 3.0f;
+constexpr float kAheadDegrees = 45.0f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
 Math::Vector4 WhereStands(const Character::CharacterObject* character)
 {
     return character != nullptr ? character->GetWorldMatrix().r[3] : Math::Vector4{NAN, NAN, NAN, NAN};
@@ -65,6 +92,53 @@ float CompanionDistance()
 bool CompanionCameUp()
 {
     return CompanionX() > kRoomBWest && CompanionDistance() < kFollowBound;
+}
+
+bool PlaysAnyOf(const int32_t* begin, const int32_t* end)
+{
+    const Character::CharacterObject* c = Game::Buddy::GetBuddyCharacter();
+    if (c == nullptr)
+        return false;
+    for (const int32_t* key = begin; key != end; ++key)
+        if (Character::CharacterObject::FindMotionVariant(c, c->animation.GetMotionId(), *key, false))
+            return true;
+    return false;
+}
+
+bool CompanionTurns() { return PlaysAnyOf(std::begin(kTurnKeys), std::end(kTurnKeys)); }
+bool CompanionStands() { return PlaysAnyOf(std::begin(kStandKeys), std::end(kStandKeys)); }
+
+bool CompanionPlays(int32_t key) { return PlaysAnyOf(&key, &key + 1); }
+
+// The player's angle from the facing she shows over the floor, in degrees:
+// positive towards +x of her, where the game's signed angles put it
+// negative. She shows her world turned by her motion's root (a turn's root
+// motion comes into her world matrix only as the motion ends).
+float PlayerAngleFromHer()
+{
+    const Character::CharacterObject* c = Game::Buddy::GetBuddyCharacter();
+    const Character::CharacterObject* p = Game::Player::GetPlayerCharacter();
+    if (c == nullptr || p == nullptr)
+        return NAN;
+    Math::Matrix44 m = Math::MatrixMultiply(c->motion.GetRootMatrix(), c->GetWorldMatrix());
+    m.r[3] = c->GetWorldMatrix().r[3];
+    const Math::Vector4 d{p->GetWorldMatrix().r[3].x - m.r[3].x, 0.0f, p->GetWorldMatrix().r[3].z - m.r[3].z, 0.0f};
+    return std::atan2(d.x * m.r[0].x + d.z * m.r[0].z, d.x * m.r[2].x + d.z * m.r[2].z) / kRadiansPerDegree;
+}
+
+// Turns her on the spot so that the player is `degrees` from her facing
+// (PlayerAngleFromHer), her stand not turning her back.
+void TurnCompanionFromPlayer(float degrees)
+{
+    Character::CharacterObject* c = Game::Buddy::GetBuddyCharacter();
+    const Math::Vector4 at = c->GetWorldMatrix().r[3];
+    const Math::Vector4 player = Game::Player::GetPlayerCharacter()->GetWorldMatrix().r[3];
+    const float heading = std::atan2(player.x - at.x, player.z - at.z);
+    Math::Matrix44 turned = Math::MatrixRotationY(heading - degrees * kRadiansPerDegree);
+    turned.r[3] = at;
+    c->SetWorldMatrix(turned);
+    c->modelMatrix = turned;
+    c->moveState.facingRule = Character::MoveState::kFaceNothing;
 }
 
 class SceneFlowCompanionTest : public testsupport::SceneFlowWalk {};
@@ -108,6 +182,55 @@ TEST_F(SceneFlowCompanionTest, SheFollowsThePlayerThroughTheDoorIntoRoomB)
     // Her milestones: her joining, and room B's number in the route graph.
     EXPECT_EQ(log.LinesStartingWith("companion: "),
               (std::vector<std::string>{"companion: type 17 joins the player", "companion: follows into room 1"}));
+}
+
+// With the player behind her, to her left (towards +x of her, where the
+// game's signed angles are negative) or to her right, she turns around
+// towards the player's side, and the turn ends with the player ahead. (Her
+// turns turned the other way once: she turned her back on the player,
+// whose angle grew to half a turn before it shrank.)
+TEST_F(SceneFlowCompanionTest, SheTurnsToFaceThePlayerBehindHerOnEitherSide)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    for (int32_t i = 0; i < kCompanionPutPasses && Game::Buddy::GetBuddyCharacter() == nullptr; ++i)
+        Pass();
+    const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
+    ASSERT_NE(companion, nullptr) << "the story puts her";
+    const Math::Vector4 at = companion->GetWorldMatrix().r[3];
+    const ts::Point behind{at.x, ts::kFloorTop, at.z + kBehindDistance};
+    ASSERT_TRUE(StandPlayerUntil(behind, [] { return true; }));
+
+    struct Side {
+        const char* name;
+        float degrees;
+        int32_t key;
+    };
+    const Side sides[] = {{"left", kBehindDegrees, kTurnLeftAroundKey},
+                          {"right", -kBehindDegrees, kTurnRightAroundKey}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        // Stood a while, so that what she last decided is done with.
+        int32_t passes = 0;
+        int32_t stood = 0;
+        for (; passes < kCompanionStandPasses && stood < kCompanionStoodPasses; ++passes) {
+            Pass();
+            stood = CompanionStands() && !CompanionTurns() ? stood + 1 : 0;
+        }
+        ASSERT_EQ(stood, kCompanionStoodPasses) << "she never stood";
+        TurnCompanionFromPlayer(side.degrees);
+        for (passes = 0; passes < kCompanionTurnStartPasses && !CompanionTurns(); ++passes)
+            Pass();
+        ASSERT_TRUE(CompanionTurns()) << "she never turned to the player";
+        EXPECT_TRUE(CompanionPlays(side.key)) << "the turn around to the player's side";
+        float farthest = 0.0f;
+        for (passes = 0; passes < kCompanionTurnPasses && CompanionTurns(); ++passes) {
+            Pass();
+            farthest = std::max(farthest, std::fabs(PlayerAngleFromHer()));
+        }
+        EXPECT_FALSE(CompanionTurns()) << "still turning after " << passes << " passes";
+        EXPECT_LE(farthest, kBehindDegrees + kTurnSlackDegrees) << "she turned away from the player first";
+        EXPECT_LT(std::fabs(PlayerAngleFromHer()), kAheadDegrees) << "the player is ahead of her";
+    }
 }
 
 }  // namespace

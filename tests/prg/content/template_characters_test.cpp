@@ -16,9 +16,13 @@
 #include "character/character_types.h"
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/motion/animation/motion_keys.h"
+#include "character/motion/motion_objects.h"
 #include "character/script/animation_script_resource.h"
 #include "prg/system/load_set_rows_fixture.h"
+#include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/core/resource.h"
+#include "qmgl/model/animation/g1a_animation.h"
 #include "qmgl/model/animation/camera_track.h"
 #include "system/bank/bank_kinds.h"
 #include "support/content/template_content.h"
@@ -68,15 +72,42 @@ protected:
         return set;
     }
 
-    // The motion table of a character type's set, loaded; null when the
-    // set did not come up or holds no parsed animation pack.
-    const Animation::AnimationPackData* LoadMotionTable(int32_t type)
+    // A character type's set, loaded; null when it did not come up.
+    const CharacterLoadSet* LoadCharacterSet(int32_t type)
     {
         const LoadSet* loaded = LoadUntilReady(System::LoadSetIdHelper::GetInstance()->FindCharacterLoadSet(type));
-        if (loaded == nullptr || !loaded->IsReady())
-            return nullptr;
-        const auto* pack = Animation::FindAnimationPackData(static_cast<const CharacterLoadSet&>(*loaded));
+        return loaded != nullptr && loaded->IsReady() ? static_cast<const CharacterLoadSet*>(loaded) : nullptr;
+    }
+
+    // The motion table of a set; null when it holds no parsed animation pack.
+    static const Animation::AnimationPackData* MotionTableOf(const CharacterLoadSet* set)
+    {
+        const auto* pack = set != nullptr ? Animation::FindAnimationPackData(*set) : nullptr;
         return pack != nullptr ? pack->GetProduct() : nullptr;
+    }
+
+    const Animation::AnimationPackData* LoadMotionTable(int32_t type) { return MotionTableOf(LoadCharacterSet(type)); }
+
+    // Which way a clip of the set's motion package turns the character:
+    // its root's forward halfway through (a half turn's end is ambiguous),
+    // +1 towards +x, -1 towards -x, 0 straight on; 2 when the clip or its
+    // root sample is missing.
+    static int32_t RootTurnSign(const CharacterLoadSet& set, const char* clip, size_t length)
+    {
+        constexpr int32_t kRootJointId = 1;
+        constexpr float kStraight = 1e-3f;
+        const System::MotionPackageResource* package = set.FindMotionPackage();
+        const int32_t index = Animation::MotionObject(package).FindMotionIndex(clip, length);
+        const qmgl::CG1AAnimation* animation = index >= 0 ? package->GetAnimation(static_cast<uint64_t>(index)) : nullptr;
+        qmgl::S_G1A_JOINT_TRANSFORM sample{};
+        if (animation == nullptr ||
+            !animation->SampleJoint(&sample, set.FindModelData(), 0, 0, animation->GetDuration() / 2.0f, kRootJointId))
+            return 2;
+        const float* q = sample.rotation;
+        Math::Matrix44 root;
+        Math::MatrixFromQuaternion(&root, Math::Quaternion{q[0], q[1], q[2], q[3]});
+        const float x = root.r[2].x;
+        return x > kStraight ? 1 : x < -kStraight ? -1 : 0;
     }
 
     // "" when every file the set names was read and parsed, else the first
@@ -184,7 +215,10 @@ TEST_F(TemplateCharactersTest, TheCommonDataSetBindsEveryTemplateCharactersParam
 // The companion's movement asks for her motions by key through the cast's
 // shared motion-key table: each key she plays names a motion of her pack
 // with the clip it should play, and the stops, turns and idles end (her
-// movement waits for their end), where her stand and walks go on.
+// movement waits for their end), where her stand and walks go on. Her
+// clips turn her towards the side their keys are played for: the left turns
+// (signed angles below 0, a target towards +x of her facing) towards +x,
+// the right turns towards -x, the rest not at all.
 TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
 {
     constexpr int32_t kCompanionType = 17;
@@ -192,17 +226,20 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
         int32_t key;
         const char* clip;
         bool ends;
+        int32_t turn;  // RootTurnSign
     };
     const Case cases[] = {
-        {241, "STAND", false},     {242, "STAND", false},    {243, "STAND", false},
-        {244, "IDLE", true},       {247, "IDLE", true},      {248, "WALK", false},
-        {249, "WALK", false},      {250, "WALK_STOP", true}, {260, "WALK", false},
-        {262, "WALK_STOP", true},  {266, "WALK", false},     {268, "WALK_STOP", true},
-        {269, "WALK_BACK", false}, {271, "BACK_STOP", true}, {278, "RUN", false},
-        {280, "RUN_STOP", true},   {302, "TURN_R", true},    {303, "TURN_R_AROUND", true},
-        {304, "TURN_L", true},     {305, "TURN_L_AROUND", true},
+        {241, "STAND", false, 0},     {242, "STAND", false, 0},     {243, "STAND", false, 0},
+        {244, "IDLE", true, 0},       {247, "IDLE", true, 0},       {248, "WALK", false, 0},
+        {249, "WALK", false, 0},      {250, "WALK_STOP", true, 0},  {260, "WALK", false, 0},
+        {262, "WALK_STOP", true, 0},  {266, "WALK", false, 0},      {268, "WALK_STOP", true, 0},
+        {269, "WALK_BACK", false, 0}, {271, "BACK_STOP", true, 0},  {278, "RUN", false, 0},
+        {280, "RUN_STOP", true, 0},   {302, "TURN_R", true, -1},    {303, "TURN_R_AROUND", true, -1},
+        {304, "TURN_L", true, 1},     {305, "TURN_L_AROUND", true, 1},
     };
-    const Animation::AnimationPackData* loaded = LoadMotionTable(kCompanionType);
+    const CharacterLoadSet* set = LoadCharacterSet(kCompanionType);
+    ASSERT_NE(set, nullptr);
+    const Animation::AnimationPackData* loaded = MotionTableOf(set);
     ASSERT_NE(loaded, nullptr);
     const Animation::AnimationPackData& table = *loaded;
     for (const Case& c : cases) {
@@ -217,6 +254,7 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
         ASSERT_NE(m.row, nullptr) << "key " << c.key;
         EXPECT_EQ(std::string(m.clipName, m.clipNameLength), c.clip) << "key " << c.key;
         EXPECT_EQ(m.row->GetNextMotionId() != motion, c.ends) << "key " << c.key << ", motion " << motion;
+        EXPECT_EQ(RootTurnSign(*set, m.clipName, m.clipNameLength), c.turn) << "key " << c.key << ", " << c.clip;
     }
 }
 

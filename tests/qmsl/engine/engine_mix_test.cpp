@@ -190,7 +190,7 @@ TEST_F(EngineMix, SetReverbChangesBothVoicesAndTheLevelInOneOperationSet)
     EngineRig rig(Config(0, 1));
     ASSERT_EQ(rig.result, kQmslOk);
     CQmslEngine& e = *rig.engine;
-    rig.audio->ClearCallLog();
+    rig.audio->RecordCalls(true);
     QmslReverbSettings s = DefaultReverbSettings();
     s.reverb = -300.0f;
     EXPECT_EQ(e.SetReverb(&s, 1.5f), kQmslBadArgument);

@@ -58,8 +58,10 @@ constexpr TemplateMotion kMotions[] = {
 // stand is motion 1 (motion 0, the set-up, plays the same clip), then the
 // companion's walk, run and walking backwards, each with the stop that goes
 // on to the stand, her turns on the spot (a quarter or half a turn, to
-// either side) and an idle that ends in the stand. Her numbers are those
-// of the companion rows in the game's motion-key table.
+// either side: the game's angles put a target towards +x of her facing at
+// a negative angle, on her left, so the left turns turn towards +x) and an
+// idle that ends in the stand. Her numbers are those of the companion rows
+// in the game's motion-key table.
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr TemplateMotion kCompanionMotions[] = {
     {"SETUP", 0, 2.0f, 0.0f, 0, 0.0f, "STAND"},
@@ -68,10 +70,10 @@ constexpr TemplateMotion kCompanionMotions[] = {
     {"WALK_STOP", 1, 0.5f, 20.0f, 0},
     {"RUN", 4, 2.0f, 500.0f, 0},
     {"RUN_STOP", 1, 0.5f, 50.0f, 0},
-    {"TURN_R", 1, 0.5f, 0.0f, 0, kQuarterTurn},
-    {"TURN_L", 1, 0.5f, 0.0f, 0, -kQuarterTurn},
-    {"TURN_R_AROUND", 1, 1.0f, 0.0f, 0, 2.0f * kQuarterTurn},
-    {"TURN_L_AROUND", 1, 1.0f, 0.0f, 0, -2.0f * kQuarterTurn},
+    {"TURN_R", 1, 0.5f, 0.0f, 0, -kQuarterTurn},
+    {"TURN_L", 1, 0.5f, 0.0f, 0, kQuarterTurn},
+    {"TURN_R_AROUND", 1, 1.0f, 0.0f, 0, -2.0f * kQuarterTurn},
+    {"TURN_L_AROUND", 1, 1.0f, 0.0f, 0, 2.0f * kQuarterTurn},
     {"IDLE", 1, 2.0f, 0.0f, 0},
     {"WALK_BACK", 11, 2.0f, -100.0f, 0},
     {"BACK_STOP", 1, 0.5f, -10.0f, 0},

@@ -1,5 +1,6 @@
 #include "host/gpu/display/profiler_markers.h"
 
+#include <deque>
 #include <mutex>
 
 #include "host/gpu/display/display_setup.h"
@@ -13,10 +14,19 @@ std::mutex& EventLock()
     return lock;
 }
 
-std::vector<ProfilerEvent>& Events()
+std::deque<ProfilerEvent>& Events()
 {
-    static std::vector<ProfilerEvent> events;
+    static std::deque<ProfilerEvent> events;
     return events;
+}
+
+// A frame opens a few events every frame: the record keeps the latest.
+void Keep(ProfilerEvent event)
+{
+    std::deque<ProfilerEvent>& events = Events();
+    if (events.size() == kProfilerEventCapacity)
+        events.pop_front();
+    events.push_back(std::move(event));
 }
 
 // Begin answers the nesting level of the event it opens and End the level
@@ -27,14 +37,14 @@ int32_t g_depth = 0;  // guarded by EventLock
 int32_t BeginEvent(uint32_t colour, const char16_t* name)
 {
     std::lock_guard<std::mutex> hold(EventLock());
-    Events().push_back({true, colour, name != nullptr ? std::u16string(name) : std::u16string()});
+    Keep({true, colour, name != nullptr ? std::u16string(name) : std::u16string()});
     return g_depth++;
 }
 
 int32_t EndEvent()
 {
     std::lock_guard<std::mutex> hold(EventLock());
-    Events().push_back({false, 0, std::u16string()});
+    Keep({false, 0, std::u16string()});
     return g_depth > 0 ? --g_depth : -1;
 }
 
@@ -52,7 +62,7 @@ bool GetProfilerEventFunctions(ProfilerBeginEvent* begin, ProfilerEndEvent* end)
 std::vector<ProfilerEvent> ProfilerEvents()
 {
     std::lock_guard<std::mutex> hold(EventLock());
-    return Events();
+    return std::vector<ProfilerEvent>(Events().begin(), Events().end());
 }
 
 void ClearProfilerEvents()

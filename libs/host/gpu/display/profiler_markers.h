@@ -1,10 +1,12 @@
 // The older pair of profiler event functions that the engine falls back to
 // when a context offers no annotations: begin takes a colour (alpha, red,
 // green, blue from the top byte down) and a name, end takes nothing. Here
-// they record into a process-wide list that tests read.
+// they record into a process-wide list that tests read, which keeps the
+// latest kProfilerEventCapacity events.
 //
 // Thread rules: any thread (one lock).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ struct ProfilerEvent {
     std::u16string name;
 };
 
+constexpr size_t kProfilerEventCapacity = 4096;
+
+// The kept events, oldest first.
 std::vector<ProfilerEvent> ProfilerEvents();
 void ClearProfilerEvents();
 

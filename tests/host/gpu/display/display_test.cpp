@@ -189,4 +189,26 @@ TEST(DisplayTest, ProfilerEventFunctionsRecordTheirEventsUnlessMissing)
     EXPECT_FALSE(GetProfilerEventFunctions(&begin, &end));
 }
 
+// A frame opens its events every frame for as long as the program runs:
+// the record keeps the latest only, and the nesting levels stay right.
+TEST(DisplayTest, ProfilerEventsKeepTheLatestOfALongRun)
+{
+    ClearProfilerEvents();
+    ProfilerBeginEvent begin = nullptr;
+    ProfilerEndEvent end = nullptr;
+    ASSERT_TRUE(GetProfilerEventFunctions(&begin, &end));
+    constexpr int32_t kFrames = 10000;
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+        ASSERT_EQ(begin(0, u"frame"), 0);
+        ASSERT_EQ(begin(0, frame + 1 == kFrames ? u"last" : u"pass"), 1);
+        ASSERT_EQ(end(), 1);
+        ASSERT_EQ(end(), 0);
+    }
+    const std::vector<ProfilerEvent> events = ProfilerEvents();
+    ASSERT_EQ(events.size(), kProfilerEventCapacity);
+    EXPECT_EQ(events[events.size() - 3].name, u"last") << "the latest are kept";
+    EXPECT_FALSE(events.back().begin);
+    ClearProfilerEvents();
+}
+
 }  // namespace
