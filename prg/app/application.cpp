@@ -577,7 +577,14 @@ bool Application::CreateFrameRecords()
     m_sharedFrameOwner = m_sharedFrame != nullptr ? arena : nullptr;
     m_renderFrame = MakeFrame(arena);
     m_renderFrameOwner = m_renderFrame != nullptr ? arena : nullptr;
-    return m_updateFrame != nullptr && m_sharedFrame != nullptr && m_renderFrame != nullptr;
+    if (m_updateFrame == nullptr || m_sharedFrame == nullptr || m_renderFrame == nullptr)
+        return false;
+    // Each record carries its own effect draw queues, as the records take
+    // turns between the update, the hand-over and the render.
+    qmgl::CEffectSystem* effects = Effect::GetEffectSystem();
+    for (Graphics::RenderFrame* frame : {m_updateFrame, m_sharedFrame, m_renderFrame})
+        frame->CreateEffectBuffers(effects, arena);
+    return true;
 }
 
 // ---- destruction ----

@@ -1,13 +1,26 @@
 #include "effect/frame/effect_frame_queues.h"
 
 #include "graphics/frame/render_frame.h"
+#include "qmgl/effect/effect_handle.h"
 
 namespace Effect {
+namespace {
+
+void ReleaseListedHandle(void* handle)
+{
+    static_cast<qmgl::CEffectHandle*>(handle)->ReleaseReference();
+}
+
+}  // namespace
 
 void PushEffectHandle(Graphics::RenderFrame* frame, EffectQueue queue, void* handle)
 {
     if (frame == nullptr || handle == nullptr || queue < 0 || queue >= Graphics::kEffectListCount)
         return;
+    // The list holds its own reference: a kind may let its handle go later
+    // in the same pass (a scene that ends), before the frame records it.
+    static_cast<qmgl::CEffectHandle*>(handle)->AddReference();
+    frame->effectItemRelease = &ReleaseListedHandle;
     frame->effectLists[queue].push_back(handle);
 }
 

@@ -19,7 +19,9 @@ enum EffectQueue : int32_t {
     kMirrorEffectQueue = 5,       // mirror pass
 };
 
-// Appends the handle to the queue; nothing for a null frame or handle.
+// Appends the handle (a qmgl::CEffectHandle) to the queue, which holds a
+// reference until the frame records or drops it; nothing for a null frame
+// or handle.
 void PushEffectHandle(Graphics::RenderFrame* frame, EffectQueue queue, void* handle);
 // Appends an 80-byte record (four vectors, then a word that is always 0).
 void PushEffectRecord(Graphics::RenderFrame* frame, const float record[16]);

@@ -140,7 +140,7 @@ void RenderFrame::RecordEffectLists()
             recorder->ResetBufferState(buffer);
         for (void* item : list)
             recorder->RecordItem(item);
-        std::vector<void*>().swap(list);
+        DropEffectList(list);
         if (active)
             recorder->FinishRecording();
         recorder->FinalizeBuffer(buffer);

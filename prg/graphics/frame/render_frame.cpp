@@ -56,6 +56,14 @@ void ReleaseLightSet(qmgl::CLightSet*& set)
 
 }  // namespace
 
+void RenderFrame::DropEffectList(std::vector<void*>& list)
+{
+    if (effectItemRelease != nullptr)
+        for (void* item : list)
+            effectItemRelease(item);
+    EmptyQueue(list);
+}
+
 uint64_t ScratchStackBytes(const uint64_t queueCounts[kModelQueueCount], uint64_t terrainPieces)
 {
     // Sizes are kept in 64 bits: no queue length can wrap them.
@@ -99,6 +107,8 @@ RenderFrame::~RenderFrame()
     if (ShaderExtensionState::GetFog() == &m_extensionFog)
         ShaderExtensionState::ClearFog();
     ReleaseFlashlightMapper();
+    for (auto& list : effectLists)
+        DropEffectList(list);
     ReleaseEffectBuffers();
     ReleaseLightSet(effectLightSet);
     ReleaseLightSet(lightSet);
@@ -154,7 +164,7 @@ void RenderFrame::Reset()
     flashlightTextures = nullptr;
     EmptyQueue(terrainQueue);
     for (auto& list : effectLists)
-        EmptyQueue(list);
+        DropEffectList(list);
     EmptyQueue(layoutQueue);
     for (auto& queue : modelQueues)
         EmptyQueue(queue);

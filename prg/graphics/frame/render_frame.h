@@ -483,6 +483,10 @@ public:
     std::deque<qmgl::CModelObject*> auxiliaryModelQueue;
     std::vector<FrameTerrainItem*> terrainQueue;
     std::vector<void*> effectLists[kEffectListCount];
+    // How an effect list's item is let go once it is recorded or dropped:
+    // set by whoever pushes items that hold a reference (the effect
+    // system's handles); null, nothing is done with them.
+    void (*effectItemRelease)(void* item) = nullptr;
     std::vector<LayoutEntry*> layoutQueue;
     std::vector<qmgl::CModelObject*> modelQueues[kModelQueueCount];
     qmgl::CModelObject* mirrorModel = nullptr;
@@ -556,6 +560,8 @@ private:
     uint32_t m_effectSourceCopies = 0;
     ShaderFogRecord m_extensionFog;
     qmgl::CEffectRenderQueue* m_effectBuffers[kEffectListCount] = {};  // one reference each
+    // Lets an effect list's items go (effectItemRelease) and empties it.
+    void DropEffectList(std::vector<void*>& list);
     uint32_t* m_scratchTop = nullptr;
     uint64_t m_scratchUsed = 0;
     uint64_t m_scratchCapacity = 0;

@@ -139,8 +139,8 @@ check_drawn 1 "rain" 1 "rain drops"
 # LEAST draws in one frame, by their "stats: pass NAME: draws mean M, worst
 # W" lines (W: the most in a frame): the stencil copy, the ghost pass
 # with KAGOME's body and its veil (its second range), the translucency
-# pass, the rain (its ripple, splash and drop steps) and the stage's Z
-# pre-pass.
+# pass, the rain (its ripple, splash and drop steps), the stage's Z
+# pre-pass, the effects and the screen-fixed effects.
 check_pass() {
     local pass=$1 least=$2 worst
     worst=$(sed -nE "s/^stats: pass $pass: draws mean [0-9.]+, worst ([0-9]+);.*/\1/p" "$home/user/walk.stats")
@@ -152,6 +152,22 @@ check_pass "Ghost" 2
 check_pass "Translucency" 1
 check_pass "Rain" 1
 check_pass "Stage Z PrePass" 1
+check_pass "Effect" 1
+check_pass "Effect 2D" 1
+# The device's draws in a pass in one room, by the room's "stats: room R:
+# draws per frame: PASS mean M, fewest L, most W; ..." line (which lists
+# only the passes that drew there): at least LEAST draws in one frame. In
+# room A the flashlight's beam draws in the effect pass; in room B, under
+# the rain, the wet Finder's screen-fixed effect shows while it is raised.
+check_room_pass() {
+    local room=$1 pass=$2 least=$3 what=$4 most
+    most=$(sed -nE "s/^stats: room $room: draws per frame:(.*; | )$pass mean [0-9.]+, fewest [0-9]+, most ([0-9]+)(;.*)?$/\2/p" \
+        "$home/user/walk.stats" | head -n 1)
+    [ -n "$most" ] || fail "no frame in room $room drew in the pass $pass ($what)"
+    [ "$most" -ge "$least" ] || fail "no frame in room $room drew $least times in the pass $pass ($what; at most $most)"
+}
+check_room_pass 0 "Effect" 1 "the flashlight's beam"
+check_room_pass 1 "Effect 2D" 1 "the wet Finder"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

@@ -78,6 +78,7 @@
 #include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
 #include "support/content/template_items.h"
+#include "support/effect/emitter_set_reader_scope.h"
 #include "support/file/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
@@ -534,7 +535,10 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
     if (rig.device == nullptr)
         return "no device to read with";
     Effect::EffectDataResource package{"RES:/effect/template.gepk", nullptr};
-    package.ParseImage(bytes.data(), bytes.size(), rig.device);
+    {
+        testsupport::EmitterSetReaderScope readers;
+        package.ParseImage(bytes.data(), bytes.size(), rig.device);
+    }
     if (package.GetEffectCount() == 0)
         return "no effect";
     for (int32_t i = 0; i < package.GetEffectCount(); ++i)

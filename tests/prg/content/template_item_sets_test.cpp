@@ -19,6 +19,7 @@
 #include "qmgl/effect/effect_handle.h"
 #include "support/content/template_content.h"
 #include "support/content/template_items.h"
+#include "support/effect/emitter_set_reader_scope.h"
 #include "support/file/content_table_scope.h"
 #include "support/loadset/game_services_scope.h"
 #include "system/bank/bank_kinds.h"
@@ -98,6 +99,9 @@ protected:
     }
 
     const LoadSet* Set(int32_t index) const { return m_manager->FindLoadSet(static_cast<uint32_t>(index), 0); }
+
+    // The effect packages' emitter sets are read with no effect system.
+    testsupport::EmitterSetReaderScope m_emitterSetReaders;
 
     const std::vector<SetFile> m_setFiles = {
         {kCommonEffectSet, kCommonEffectPosition, kCommonEffectsRow},

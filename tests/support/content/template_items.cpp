@@ -74,11 +74,6 @@ std::vector<uint8_t> HairScript()
     return program.Build();
 }
 
-// Effects with an emitter set each: off, as the package reader does not
-// build such an effect yet where no effect system is made (the content
-// checks read the packages without one), and the game showed none.
-constexpr bool kEffectsEmit = false;
-
 // Whether the named effect plays once (kOneShotEffectNames).
 bool PlaysOnce(const char* name)
 {
@@ -103,10 +98,8 @@ std::vector<uint8_t> EffectPackage(const char* const (&names)[N])
         file.instances.resize(1);
         if (PlaysOnce(name))
             file.instances[0].timing.duration = kOneShotEffectSeconds;
-        if (kEffectsEmit) {
-            file.instances[0].objects.resize(1);
-            file.instances[0].objects[0].block = BuildOneOfEachEmitterSetBlock();
-        }
+        file.instances[0].objects.resize(1);
+        file.instances[0].objects[0].block = BuildOneOfEachEmitterSetBlock();
         spec.items.push_back(BuildEffectFile(file));
         index.Add(name, "");
     }

@@ -23,9 +23,9 @@ inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
 // The effect names each package holds, one name an effect: those the
 // effect kinds ask for in the mission. The common package holds the wet
 // Finder, the water splashes and ripples of each depth class (clear water
-// and black), the fall's splashes, and the player's rain splashes and wet
-// drops (the player is of the wetness row "DIZ"), the Finder's flash, the
-// camera's hit, the ghost pieces, the item marker and the ghost blur; the
+// and black), the fall's splashes, the rain splashes and wet drops of the
+// wetness rows "DIZ" and "VOZ" (the player's), the Finder's flash, the
+// camera's hit, the ghost pieces, the item markers and the ghost blur; the
 // ghost's package her
 // bubbles and her face pair; the stage's package the stage's own dust, which its effect
 // records may place.
@@ -33,7 +33,7 @@ inline constexpr const char* kCommonEffectNames[] = {
     "090_cmn_nure_finder_a00", "000_cmn_light_a00", "000_cmn_light_a01", "000_cmn_light_a02", "001_cmn_hit_a00",
     "010_cmn_ghostpiece_a_00a", "010_cmn_ghostpiece_a_00b", "010_cmn_ghostpiece_a_00c", "010_cmn_ghostpiece_a_01a",
     "010_cmn_ghostpiece_a_01b", "010_cmn_ghostpiece_a_01c", "010_cmn_ghostpiece_a_03", "010_cmn_ghostpiece_a_04",
-    "010_cmn_ghostpiece_a_05", "093_cmn_item_a00", "113_cmn_blur_a00", "113_cmn_blur_a01", "113_cmn_blur_a02",
+    "010_cmn_ghostpiece_a_05", "093_cmn_item_a00", "093_cmn_item_b00", "113_cmn_blur_a00", "113_cmn_blur_a01", "113_cmn_blur_a02",
     "113_cmn_blur_b00",
     "004_cmn_splash_a00", "004_cmn_splash_a01", "004_cmn_splash_a02", "004_cmn_splash_a03",
     "004_cmn_splash_b00", "004_cmn_splash_b01", "004_cmn_splash_b02", "004_cmn_splash_b03",
@@ -48,6 +48,9 @@ inline constexpr const char* kCommonEffectNames[] = {
     "100_cmn_H_DIZ_A_wetdrop_a00", "100_cmn_H_DIZ_A_wetdrop_a01", "100_cmn_H_DIZ_A_wetdrop_a02",
     "100_cmn_H_DIZ_A_wetdrop_a03", "100_cmn_H_DIZ_A_wetdrop_a04", "100_cmn_H_DIZ_A_wetdrop_a05",
     "100_cmn_H_DIZ_A_wetdrop_a06",
+    "100_cmn_H_VOZ_A_wetdrop_a00", "100_cmn_H_VOZ_A_wetdrop_a01", "100_cmn_H_VOZ_A_wetdrop_a02",
+    "100_cmn_H_VOZ_A_wetdrop_a03", "100_cmn_H_VOZ_A_wetdrop_a04", "100_cmn_H_VOZ_A_wetdrop_a05",
+    "100_cmn_H_VOZ_A_wetdrop_a06",
 };
 inline constexpr const char* kStageEffectNames[] = {"416_BOCHI_00_dust"};
 inline constexpr const char* kGhostEffectNames[] = {"303_G_KAG_A_bubble_a00", "303_G_KAG_A_bubble_a01",
@@ -63,6 +66,9 @@ inline constexpr const char* kOneShotEffectNames[] = {
     "100_cmn_H_DIZ_A_wetdrop_a00", "100_cmn_H_DIZ_A_wetdrop_a01", "100_cmn_H_DIZ_A_wetdrop_a02",
     "100_cmn_H_DIZ_A_wetdrop_a03", "100_cmn_H_DIZ_A_wetdrop_a04", "100_cmn_H_DIZ_A_wetdrop_a05",
     "100_cmn_H_DIZ_A_wetdrop_a06",
+    "100_cmn_H_VOZ_A_wetdrop_a00", "100_cmn_H_VOZ_A_wetdrop_a01", "100_cmn_H_VOZ_A_wetdrop_a02",
+    "100_cmn_H_VOZ_A_wetdrop_a03", "100_cmn_H_VOZ_A_wetdrop_a04", "100_cmn_H_VOZ_A_wetdrop_a05",
+    "100_cmn_H_VOZ_A_wetdrop_a06",
 };
 inline constexpr float kOneShotEffectSeconds = 1.0f;
 
