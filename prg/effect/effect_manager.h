@@ -201,6 +201,10 @@ public:
     // Creates the scheduler thread now (false when it cannot be made).
     bool CreateScheduler();
     bool HasScheduler() const { return m_scheduler != nullptr; }
+    // Blocks until the jobs posted so far have run (at once without a
+    // scheduler): the effects they walk and the frame they queue into are
+    // the caller's again.
+    void WaitForJobs();
     bool IsStageEffectDataLoaded() const { return m_stageData != nullptr; }
     StageEffectDataResource* GetStageEffectData() const { return m_stageData; }
     // Destroys every control object and forgets the stage effect records.

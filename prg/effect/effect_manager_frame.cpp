@@ -69,10 +69,15 @@ void Manager::PostQueueDraw(Graphics::RenderFrame* frame)
         QueueDrawJob();
 }
 
-void Manager::EndFrame()
+void Manager::WaitForJobs()
 {
     if (m_scheduler != nullptr)
         m_scheduler->Flush();
+}
+
+void Manager::EndFrame()
+{
+    WaitForJobs();
     m_dt = 0.0f;
     m_frame = nullptr;
 }

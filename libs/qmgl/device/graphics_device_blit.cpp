@@ -116,6 +116,9 @@ bool CGraphicsDevice::ResizeBackBuffer(int32_t srgb)
     if (m_swapChain == nullptr)
         return false;
     WaitForIdleBeforeResize(m_colorTarget == nullptr || m_colorTarget->IsSrgb() != wantSrgb);
+    // The idle waits above end at their limit: a job still replaying would
+    // read the recording context's bindings and the targets released below.
+    WaitForDisplayLists();
 
     // The contexts' binding shadows hold views without a reference, and a
     // new list re-issues them: none may still name the view released here.

@@ -58,6 +58,12 @@ uint64_t CGraphicsDevice::Present(const S_PRESENT_PARAM* param)
         SubmitClosingDisplayList();
         int64_t waited = 0;
         ExecuteFrameCommandLists(GetFenceCount(), true, &waited);
+        // A command list given up on at the wait limit (or a closing segment
+        // that found no room in the ring) may still be replaying: until every
+        // job handed off is replayed, the recording context, the list buffer
+        // and the fence entries belong to the dispatcher, and the next list
+        // below rewrites all three.
+        WaitForDisplayLists();
         m_waitFinishTicks = waited;
         m_lastCommandLists = m_commandLists;
         m_commandLists = 0;

@@ -1,6 +1,8 @@
 #include "app/scene/scene_state.h"
 
+#include "effect/effect_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "system/singleton_ptr.h"
 
 namespace Game {
 
@@ -20,6 +22,12 @@ bool RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame)
     TransitionHolder next = holder->scene->Update(frame);
     if (next.transition == nullptr)
         return false;
+    // The leaving step may have posted the effect jobs, which walk the live
+    // effects and queue draws into the frame on the effect thread: they
+    // finish before the frame's models are dropped and the next scene
+    // resets the effect manager.
+    if (Effect::Manager* effects = System::SingletonPtr<Effect::Manager>::Holder().Peek())
+        effects->WaitForJobs();
     // The leaving scene releases its characters and its stage: what it
     // queued this step would be drawn from freed models.
     if (frame != nullptr)

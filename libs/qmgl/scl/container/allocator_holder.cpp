@@ -1,6 +1,7 @@
 #include "qmgl/scl/container/allocator_holder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -72,10 +73,20 @@ void CAllocatorHolder::Destroy()
     owner->Free(this);
 }
 
+uint32_t CAllocatorHolder::ReleaseReference()
+{
+    // Acquire-release: the thread that destroys the holder sees every use of
+    // it that came before the other threads' drops.
+    const int32_t count = std::atomic_ref<int32_t>(m_referenceCount).fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0)
+        Destroy();
+    return static_cast<uint32_t>(count);
+}
+
 void CAllocatorHolder::Retain(CAllocatorHolder* holder)
 {
     if (holder != nullptr)
-        holder->AddReference();
+        std::atomic_ref<int32_t>(holder->m_referenceCount).fetch_add(1, std::memory_order_relaxed);
 }
 
 void CAllocatorHolder::Drop(CAllocatorHolder* holder)

@@ -11,11 +11,13 @@
 // A block that cannot grow in its preferred allocator moves to the fallback;
 // it moves back at its next growth once the preferred allocator has room.
 //
-// Thread rules: holders use the plain, unlocked count; references are taken
-// and dropped on the thread that owns the layout, renderer or system. The
-// global fallback is installed and cleared by the layout system on its own
-// thread. Whether the allocations themselves may run concurrently is the
-// wrapped allocator's business.
+// Thread rules: references are taken and dropped on the thread that owns the
+// layout, renderer or system; a holder's count is atomic all the same,
+// because one holder serves layouts of several threads (the global fallback,
+// which a container on the update thread takes while one on the render
+// thread drops it). The global fallback is installed and cleared by the
+// layout system on its own thread. Whether the allocations themselves may
+// run concurrently is the wrapped allocator's business.
 #pragma once
 #include <cstdint>
 
@@ -51,6 +53,8 @@ public:
 
     // Runs the destructor in place and frees the holder through its owner.
     void Destroy() override;
+    // Drops one reference atomically (see the thread rules); Destroy at 0.
+    uint32_t ReleaseReference() override;
 
     // Takes one reference on a non-null holder.
     static void Retain(CAllocatorHolder* holder);

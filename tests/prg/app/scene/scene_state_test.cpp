@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "effect/effect_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "prg/effect/effect_test_fixture.h"
+#include "support/arena_scope.h"
+#include "system/singleton_ptr.h"
 #include "qmgl/core/free_list_allocator.h"
 
 namespace {
@@ -132,6 +136,54 @@ TEST_F(SceneStateTest, ALeavingScenesQueuedModelsAreDroppedFromTheFrame)
     for (const auto& queue : frame.modelQueues)
         EXPECT_TRUE(queue.empty());
     holder.Clear();
+}
+
+// A scene whose every step posts the effects' draw job into the frame, as
+// the in-game run does, before it may leave.
+class EffectPostingScene final : public Game::SceneState {
+public:
+    Game::TransitionHolder Update(Graphics::RenderFrame* frame) override
+    {
+        Effect::Manager::GetInstance()->PostQueueDraw(frame);
+        if (++m_updates < g_script.steps || g_script.leave == nullptr)
+            return {};
+        return g_script.leave(g_arena);
+    }
+
+private:
+    int m_updates = 0;
+};
+
+// The draw job runs on the effect thread, walking the live effects and
+// queuing into the frame: the step that replaces its scene waits for it
+// before dropping the frame's models and building the next scene (which
+// resets the effect manager's flags). ThreadSanitizer reports the step
+// that does not.
+TEST_F(SceneStateTest, ALeavingScenesEffectJobsHaveRunBeforeTheNextSceneIsBuilt)
+{
+    testsupport::ArenaScope arenas;
+    ASSERT_TRUE(arenas.IsComplete());
+    effecttest::Log().clear();
+    effecttest::Script() = {};
+    Effect::EffectDataResource data{"RES:/effect/fx.gepk", nullptr};
+    {
+        Effect::Manager* effects = Effect::Manager::GetInstance();
+        ASSERT_TRUE(effects->CreateScheduler());
+        const Effect::Creator saved = effects->SetCreator(0, &effecttest::CreateFake);
+        ASSERT_TRUE(effects->RegisterEffectData(0, &data, 0));
+        const int32_t handle = effects->CreateEffect(0, nullptr, 0, 0, 0);
+        ASSERT_GE(handle, 0);
+        Graphics::RenderFrame frame;
+        StartWith(&Game::MakeTransitionTo<EffectPostingScene>);
+        g_script = Script{1, &Game::MakeTransitionTo<SceneB>};
+        EXPECT_TRUE(Game::RunSceneStep(&holder, &frame));
+        EXPECT_EQ(effecttest::Log(), std::vector<std::string>{"draw " + std::to_string(handle)});
+        EXPECT_EQ(g_log, "+B");
+        holder.Clear();
+        effects->Shutdown();
+        effects->SetCreator(0, saved);
+    }
+    System::SingletonPtr<Effect::Manager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 TEST_F(SceneStateTest, CloneMakesAnIndependentTransitionFromTheSameArena)

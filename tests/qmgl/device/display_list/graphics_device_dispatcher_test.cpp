@@ -180,15 +180,38 @@ void HoldDispatcher(const S_DL_CALLBACK_RECORD& /*record*/, uint64_t /*argument*
     g_holdRelease->Wait(kInfiniteWait);
 }
 
+// A device whose dispatcher, with a short wait limit, is held in its first
+// job until `release` is set (at the latest when the rig goes).
+struct HeldDispatcher {
+    NativeEvent release{true, false};
+    DeviceRig rig;
+    bool created = false;
+
+    HeldDispatcher()
+    {
+        S_CONTEXT_DESC desc = SmallDesc();
+        desc.dispatcherWaitLimitMs = 20;
+        created = rig.device->CreateDisplayLists(desc, 4);
+        if (!created)
+            return;
+        g_holdRelease = &release;
+        g_stepsReplayed.store(0);
+        devicetest::RecordCallback(*rig.device, &HoldDispatcher, 0);
+    }
+    ~HeldDispatcher()
+    {
+        release.Set();
+        rig.device->ReleaseDisplayLists();
+        g_holdRelease = nullptr;
+    }
+};
+
 TEST(Dispatcher, RunningDispatcherThatDoesNotMoveEndsTheWaitsAtTheLimitWithTheStallCounted)
 {
-    DeviceRig rig;
-    S_CONTEXT_DESC desc = SmallDesc();
-    desc.dispatcherWaitLimitMs = 20;
-    ASSERT_TRUE(rig.device->CreateDisplayLists(desc, 4));
-    NativeEvent release(true, false);
-    g_holdRelease = &release;
-    devicetest::RecordCallback(*rig.device, &HoldDispatcher, 0);
+    HeldDispatcher held;
+    ASSERT_TRUE(held.created);
+    DeviceRig& rig = held.rig;
+    NativeEvent& release = held.release;
     const uint32_t marker = rig.device->PlaceListMarker();
     // The marker is handed over but never passed: the wait gives up.
     EXPECT_FALSE(rig.device->WaitListMarker(marker));
@@ -207,7 +230,6 @@ TEST(Dispatcher, RunningDispatcherThatDoesNotMoveEndsTheWaitsAtTheLimitWithTheSt
     release.Set();
     EXPECT_TRUE(WaitListMarkerWithin(*rig.device, marker, kLetGoSeconds));
     EndFrame(*rig.device, 1);
-    g_holdRelease = nullptr;
 }
 
 // Opens the hold at the first sleep after a round of the wait has run out
@@ -228,14 +250,10 @@ void OpenOnceARoundRanOut(void* argument)
 
 TEST(Dispatcher, WaitingForTheDisplayListsOutlastsTheLimitUntilEveryQueuedJobIsReplayed)
 {
-    DeviceRig rig;
-    S_CONTEXT_DESC desc = SmallDesc();
-    desc.dispatcherWaitLimitMs = 20;
-    ASSERT_TRUE(rig.device->CreateDisplayLists(desc, 4));
-    NativeEvent release(true, false);
-    g_holdRelease = &release;
-    g_stepsReplayed.store(0);
-    devicetest::RecordCallback(*rig.device, &HoldDispatcher, 0);
+    HeldDispatcher held;
+    ASSERT_TRUE(held.created);
+    DeviceRig& rig = held.rig;
+    NativeEvent& release = held.release;
     rig.device->SubmitDisplayList(false);
     // Jobs queued behind the held one are waited for too.
     for (uint32_t step = 0; step < 3; ++step) {
@@ -262,7 +280,31 @@ TEST(Dispatcher, WaitingForTheDisplayListsOutlastsTheLimitUntilEveryQueuedJobIsR
     rig.device->SetDispatcherSleepObserver(nullptr, nullptr);
     EXPECT_EQ(count.sleeps, sleeps);
     EndFrame(*rig.device, 1);
-    g_holdRelease = nullptr;
+}
+
+// The present gives up on a command list at the wait limit; the job that
+// makes it may still be replaying into the recording context, which the next
+// list starts by setting: the present waits for every job first.
+TEST(Dispatcher, ThePresentStartsTheNextListOnlyOnceAListItGaveUpOnIsReplayed)
+{
+    HeldDispatcher held;
+    ASSERT_TRUE(held.created);
+    DeviceRig& rig = held.rig;
+    NativeEvent& release = held.release;
+    RecordStep(*rig.device, 0);
+    // The hold opens only at a sleep after the closing list was given up on.
+    SleepCount count{&release, &rig.errors, 0};
+    rig.device->SetDispatcherSleepObserver(&OpenOnceARoundRanOut, &count);
+    rig.device->Present(nullptr);
+    rig.device->SetDispatcherSleepObserver(nullptr, nullptr);
+    EXPECT_EQ(rig.device->GetDispatcher()->abandonedLists, 1u);
+    EXPECT_EQ(g_stepsReplayed.load(), 1) << "the present returned while the held job still ran";
+    EXPECT_EQ(rig.device->GetJobsReplayed(), rig.device->GetJobsQueued());
+    // The next frame goes on as usual.
+    release.Set();
+    RecordStep(*rig.device, 1);
+    rig.device->Present(nullptr);
+    EXPECT_EQ(g_stepsReplayed.load(), 2);
 }
 
 TEST(Dispatcher, ExecutingUpToWhatIsExecutedDoesNothing)

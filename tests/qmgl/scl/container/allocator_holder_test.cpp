@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "qmgl/core/free_list_allocator.h"
 #include "support/recording_allocator.h"
@@ -137,6 +138,37 @@ TEST_F(AllocatorRefTest, FullPoolMovesToFallbackAndBackWhenRoomReturns)
     ref.Release();
     other.Release();
     EXPECT_EQ(heap.LiveCount(), 0);
+}
+
+// Containers of two threads move their blocks to the one fallback (menus
+// made on the update thread while layouts load on the render thread): its
+// count is taken and dropped on both at once and comes back to the global
+// slot's alone. A plain count loses updates here (ThreadSanitizer reports it).
+TEST_F(AllocatorRefTest, TheFallbackKeepsItsCountWhenContainersOfTwoThreadsUseIt)
+{
+    InstallFallback();
+    CAllocatorHolder* fallback = qmgl::scl::GetGlobalAllocator();
+    constexpr int kRounds = 2000;
+    auto use = [this, fallback] {
+        CAllocatorHolder* pool = CAllocatorHolder::CreatePool(&heap, kSmallPool);
+        for (int round = 0; round < kRounds; ++round) {
+            AllocatorRef ref;
+            ref.Set(pool);
+            // Too big for the pool: the block lives in the fallback, which
+            // the reference counts until it ends.
+            void* block = ref.Reallocate(nullptr, 100);
+            if (block == nullptr || ref.GetCurrent() != fallback) {
+                ADD_FAILURE() << "round " << round << " did not move to the fallback";
+                break;
+            }
+            ref.Free(block);
+        }
+        CAllocatorHolder::Drop(pool);
+    };
+    std::thread other(use);
+    use();
+    other.join();
+    EXPECT_EQ(fallback->GetReferenceCount(), 1);
 }
 
 TEST_F(AllocatorRefTest, SetWithTheSameHolderKeepsItsCount)
