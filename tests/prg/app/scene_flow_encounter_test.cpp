@@ -381,8 +381,8 @@ TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
 
 // KAGOME's rushes carry a hit window: one that reaches the player, stood
 // still in room B's middle with the Finder raised, hurts her (the hit
-// points she had less the rush's damage, told as a milestone), and does so
-// once a rush.
+// points she had less the rush's damage as her wetness makes it, told as
+// a milestone), and does so once a rush.
 TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
 {
     testsupport::LogCapture log;
@@ -410,9 +410,13 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
             Pass();
     }
     ASSERT_GT(rushes, 0) << "no rush after " << shots << " hits";
-    EXPECT_EQ(player->hitPoints, full - kRushDamage) << "one hit of a rush's damage after " << rushes << " rushes";
+    // Room B's rain wets her, and a wet player takes more: the rush's damage
+    // times 1 dry, up to 1.2 soaked.
+    const int32_t taken = full - player->hitPoints;
+    EXPECT_GE(taken, kRushDamage) << "one hit of a rush's damage after " << rushes << " rushes";
+    EXPECT_LE(taken, kRushDamage * 6 / 5) << "one hit of a rush's damage after " << rushes << " rushes";
     EXPECT_EQ(log.LinesStartingWith("player: hit points"),
-              std::vector<std::string>{"player: hit points " + std::to_string(full - kRushDamage) + " of " +
+              std::vector<std::string>{"player: hit points " + std::to_string(player->hitPoints) + " of " +
                                        std::to_string(player->maxHitPoints)});
 }
 
