@@ -454,18 +454,21 @@ void CameraManager::Clear()
 void CameraManager::Reset()
 {
     CamManagerState& s = CamState();
-    if (s.runningCamera != nullptr)
-        Clear();
-    s.viewerEnabled = false;
+    // Lets the running and the photo-mode cameras go, and empties the
+    // requests, the viewer and the collision world.
+    Clear();
     s.defaultMode = kCameraModeTest;
-    CamClearEndMarkers(s);
-    CamEmptyPending(s);
     s.nearClip = kDefaultNearClip;
     s.farClip = kDefaultFarClip;
-    s.runningCamera = nullptr;
-    s.collisionWorld = nullptr;
-    s.fpsAimSet = false;
-    CameraShake::StopAll();
+    // Photo mode's switches go too: a run or a program that ends inside
+    // photo mode (its quit question freezes the camera) must not start the
+    // next photo camera frozen, or waiting for a release it saw before.
+    s.photoActive = false;
+    s.photoFrozen = false;
+    s.photoWaitRelease = false;
+    s.photoFrameTime = 0.0f;
+    s.lookObject = nullptr;
+    s.lookPoint = Math::Vector4{};
 }
 
 void CameraManager::SetViewer(bool on, bool initialise, const CameraOrbit* from)

@@ -103,6 +103,9 @@ public:
     static Math::Vector4 GetViewerTarget();
     static const ViewerCamera& GetViewerCamera();
 
+    // Reset: back to the start state (no cameras, the default mode and clip
+    // range, photo mode off and not frozen). Clear: the running and photo
+    // cameras let go, the requests and the viewer off.
     static void Reset();
     static void Clear();
 

@@ -8,6 +8,7 @@
 #include "system/platform/window_state.h"
 #include "app/scene/scene_state.h"
 #include "character/character_types.h"
+#include "game/camera/camera_manager.h"
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
 #include "item/item_kinds.h"
@@ -121,6 +122,13 @@ void SceneFlowBase::TearDown()
             EXPECT_EQ(Item::GetItemKindData(kind), nullptr) << "item kind " << kind << " after the shutdown";
         for (uint32_t type = 0; type < Character::kCharacterTypeCount; ++type)
             EXPECT_EQ(Character::GetCharacterParam(type), nullptr) << "character type " << type << " after the shutdown";
+        // The process-wide camera manager is back at its start: a walk that
+        // ends inside photo mode leaves no camera, and no frozen photo mode
+        // for the camera tests of the same program.
+        EXPECT_EQ(Game::Camera::CameraManager::GetRunningCamera(), nullptr) << "after the shutdown";
+        EXPECT_EQ(Game::Camera::CameraManager::GetPhotoModeView(), nullptr) << "after the shutdown";
+        EXPECT_FALSE(Game::Camera::CameraManager::IsPhotoModeActive()) << "after the shutdown";
+        EXPECT_FALSE(Game::Camera::CameraManager::IsPhotoModeFrozen()) << "after the shutdown";
     }
     m_started = false;
     m_application.reset();

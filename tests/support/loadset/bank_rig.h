@@ -97,6 +97,10 @@ protected:
     {
         DropBanks();
         System::SetLoadGroupTable(nullptr, 0);
+        // The character bank set points into the tables a test installed
+        // (a fixture's member): it goes with them, or a later test of the
+        // program reads the freed fixture through it.
+        Game::ResetCharacterBankSet();
         Game::SetBankSetTables(nullptr);
         Character::CharacterManager::Shutdown();
         LoadSetFixture::TearDown();

@@ -177,6 +177,30 @@ TEST_F(CameraManagerTest, ResetForgetsTheCameraAndTheClipRange)
     EXPECT_FALSE(Game::Camera::CameraShake::IsAnyActive());
 }
 
+// A program that ends inside photo mode (its quit question froze the
+// camera) resets the manager on the way out; the next photo camera runs.
+TEST_F(CameraManagerTest, ResetEndsAFrozenPhotoModeSoTheNextOneRuns)
+{
+    RecordingCamera photo(13);
+    ModeCameraScope scope(13, &photo);
+    CameraManager::BeginPhotoModeCamera();
+    CameraManager::SetPhotoModeFrozen(true);
+    CameraManager::Reset();
+    EXPECT_FALSE(CameraManager::IsPhotoModeActive());
+    EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
+    EXPECT_EQ(CameraManager::GetPhotoModeView(), nullptr);
+    ASSERT_FALSE(photo.calls.empty());
+    EXPECT_EQ(photo.calls.back().kind, CameraCall::kLeave) << "let go";
+
+    EnterCamera(FixedAt({0, 0, 10, 1}, {}));
+    CameraManager::BeginPhotoModeCamera();
+    const size_t entered = photo.calls.size();
+    CameraManager::UpdatePhotoModeCamera(false);
+    ASSERT_EQ(photo.calls.size(), entered + 1) << "no pad counts as released";
+    EXPECT_EQ(photo.calls.back().kind, CameraCall::kUpdate);
+    CameraManager::Clear();
+}
+
 TEST_F(CameraManagerTest, PlayerModesAreFourToSevenAndNine)
 {
     RecordingCamera cameras[] = {RecordingCamera(4), RecordingCamera(5), RecordingCamera(6),
