@@ -3,7 +3,7 @@
 // of the collision, cloth, soft-body and hair attachments), with the GPU
 // buffers and vertex formats made while reading. Made only by LoadG1MModel
 // (g1m_loader.h) or CreateEmpty. Not thread-safe: a model is used from one
-// thread at a time.
+// thread at a time, but any thread may add and release references.
 #pragma once
 #include <cstdint>
 
@@ -31,6 +31,13 @@ public:
 
     // Releases the buffers and formats and frees the block.
     void Destroy() override;
+
+    // A model is shared across threads: a stage package lets go of its
+    // models on the render side while the stage's model objects drop theirs
+    // on the update side. So the count changes atomically, and the thread
+    // that drops the last reference destroys the model.
+    uint32_t ReleaseReference() override;
+    void AddReference();
 
     // A record head of its own that shares this model's tables: it holds a
     // reference on every buffer and vertex format and on this model. Cloth

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qmgl/model/g1m/g1m_model.h"
@@ -76,6 +78,50 @@ TEST(G1MModelExtension, ReplacingDestroysThePreviousAndCloneMayHaveNone)
     clone->ReleaseReference();
     model->ReleaseReference();
     EXPECT_EQ(log, (std::vector<std::string>{"destroy a", "hand on b", "destroy b"}));
+    EXPECT_EQ(allocator.LiveCount(), 0);
+}
+
+// Counts the destructions of the models it is attached to.
+class DestroyCounter final : public qmgl::IG1MModelExtension {
+public:
+    explicit DestroyCounter(std::atomic<int>* destroyed) : m_destroyed(destroyed) {}
+    IG1MModelExtension* HandOn(qmgl::CG1MModel*) override { return nullptr; }
+    void Destroy() override
+    {
+        m_destroyed->fetch_add(1, std::memory_order_relaxed);
+        delete this;
+    }
+
+private:
+    std::atomic<int>* m_destroyed;
+};
+
+// A stage package and the stage's model objects hold the same models and let
+// go of them on different threads: two threads drop one reference each of
+// every model, and each model is destroyed exactly once (under the thread
+// sanitizer, a plain count is reported here as a race).
+TEST(G1MModelExtension, ModelsReleasedFromTwoThreadsAreDestroyedOnce)
+{
+    constexpr int kModels = 256;
+    testsupport::RecordingAllocator allocator;
+    std::atomic<int> destroyed{0};
+    std::vector<qmgl::CG1MModel*> models;
+    for (int i = 0; i < kModels; ++i) {
+        qmgl::CG1MModel* model = qmgl::CG1MModel::CreateEmpty(&allocator);
+        ASSERT_NE(model, nullptr);
+        model->SetExtension(new DestroyCounter(&destroyed));
+        model->AddReference();
+        models.push_back(model);
+    }
+    auto releaseAll = [&models] {
+        for (qmgl::CG1MModel* model : models)
+            model->ReleaseReference();
+    };
+    std::thread first(releaseAll);
+    std::thread second(releaseAll);
+    first.join();
+    second.join();
+    EXPECT_EQ(destroyed.load(), kModels);
     EXPECT_EQ(allocator.LiveCount(), 0);
 }
 
