@@ -23,6 +23,7 @@
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
+#include "effect/frame/effect_frame_tally.h"
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
 #include "item/equipment/costume_data.h"
@@ -584,6 +585,7 @@ bool Application::CreateFrameRecords()
     qmgl::CEffectSystem* effects = Effect::GetEffectSystem();
     for (Graphics::RenderFrame* frame : {m_updateFrame, m_sharedFrame, m_renderFrame})
         frame->CreateEffectBuffers(effects, arena);
+    Effect::SetEffectFrameTallyOn(m_options.frameStats != nullptr);
     return true;
 }
 

@@ -44,28 +44,26 @@ void RoomDrawRecord::AddPassDraws(int32_t room, const FrameWorkRecord& work)
         auto figure = std::find_if(at.passes.begin(), at.passes.end(),
                                    [&name](const PassFigure& f) { return f.name == name; });
         if (figure == at.passes.end()) {
-            at.passes.push_back(PassFigure{name});
+            at.passes.push_back(PassFigure{name, 0, Figure{}});
             figure = at.passes.end() - 1;
         }
-        const uint64_t draws = work.GetLastFrameDraws(pass);
         ++figure->frames;
-        figure->total += draws;
-        figure->fewest = std::min(figure->fewest, draws);
-        figure->most = std::max(figure->most, draws);
+        figure->draws.Take(work.GetLastFrameDraws(pass));
     }
 }
 
-void RoomDrawRecord::Figure::Take(uint32_t count)
+void RoomDrawRecord::Figure::Take(uint64_t count)
 {
     total += count;
     fewest = std::min(fewest, count);
     most = std::max(most, count);
 }
 
-void RoomDrawRecord::WriteFigure(std::FILE* out, const char* name, const Figure& figure, uint64_t frames)
+void RoomDrawRecord::WriteFigure(std::FILE* out, const char* name, const Figure& figure, uint64_t fewest,
+                                 double frames)
 {
-    std::fprintf(out, " %s mean %.2f, fewest %u, most %u", name,
-                 static_cast<double>(figure.total) / static_cast<double>(frames), figure.fewest, figure.most);
+    std::fprintf(out, " %s mean %.2f, fewest %llu, most %llu", name, static_cast<double>(figure.total) / frames,
+                 static_cast<unsigned long long>(fewest), static_cast<unsigned long long>(figure.most));
 }
 
 void RoomDrawRecord::Write(std::FILE* out) const
@@ -77,22 +75,21 @@ void RoomDrawRecord::Write(std::FILE* out) const
         for (int32_t list = 0; list < kLists; ++list) {
             if (list != 0)
                 std::fputc(';', out);
-            WriteFigure(out, kRoomListNames[list], room.lists[list], room.frames);
+            WriteFigure(out, kRoomListNames[list], room.lists[list], room.lists[list].fewest, frames);
         }
         std::fputs("; drops per frame:", out);
-        WriteFigure(out, "rain", room.rainDrops, room.frames);
+        WriteFigure(out, "rain", room.rainDrops, room.rainDrops.fewest, frames);
         std::fputc('\n', out);
         // Only the passes that drew in the room; a frame before a pass was
         // first listed drew nothing in it.
         std::fprintf(out, "stats: room %d: draws per frame:", room.tag);
         bool first = true;
         for (const PassFigure& pass : room.passes) {
-            if (pass.total == 0)
+            if (pass.draws.total == 0)
                 continue;
-            const uint64_t fewest = pass.frames < room.frames ? 0 : pass.fewest;
-            std::fprintf(out, "%s %s mean %.2f, fewest %llu, most %llu", first ? "" : ";", pass.name.c_str(),
-                         static_cast<double>(pass.total) / frames, static_cast<unsigned long long>(fewest),
-                         static_cast<unsigned long long>(pass.most));
+            if (!first)
+                std::fputc(';', out);
+            WriteFigure(out, pass.name.c_str(), pass.draws, pass.frames < room.frames ? 0 : pass.draws.fewest, frames);
             first = false;
         }
         std::fputc('\n', out);

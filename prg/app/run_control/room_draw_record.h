@@ -37,16 +37,14 @@ private:
     static constexpr int32_t kLists = 7;  // Graphics::kDrawnModelListCount
     struct Figure {
         uint64_t total = 0;
-        uint32_t fewest = UINT32_MAX;
-        uint32_t most = 0;
-        void Take(uint32_t count);
+        uint64_t fewest = UINT64_MAX;
+        uint64_t most = 0;
+        void Take(uint64_t count);
     };
     struct PassFigure {
         std::string name;
         uint64_t frames = 0;  // frames of the room in which the pass was listed
-        uint64_t total = 0;
-        uint64_t fewest = UINT64_MAX;
-        uint64_t most = 0;
+        Figure draws;
     };
     struct Room {
         int32_t tag = -1;
@@ -56,7 +54,9 @@ private:
         std::vector<PassFigure> passes;
     };
     Room& RoomOf(int32_t room);
-    static void WriteFigure(std::FILE* out, const char* name, const Figure& figure, uint64_t frames);
+    // " NAME mean M, fewest L, most W"; `fewest` as given (a pass not listed
+    // in every frame of the room drew 0 in some).
+    static void WriteFigure(std::FILE* out, const char* name, const Figure& figure, uint64_t fewest, double frames);
 
     std::vector<Room> m_rooms;
 };

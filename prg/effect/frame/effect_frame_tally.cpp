@@ -1,5 +1,6 @@
 #include "effect/frame/effect_frame_tally.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "effect/effect_system.h"
@@ -12,11 +13,20 @@ namespace {
 
 // Under the effect mutex.
 EffectFrameTally g_tally;
+// Set at start-up, read by the recorder on the update thread.
+std::atomic<bool> g_tallyOn{false};
 
 }  // namespace
 
+void SetEffectFrameTallyOn(bool on)
+{
+    g_tallyOn.store(on, std::memory_order_relaxed);
+}
+
 void TallyQueuedEffect(const qmgl::CEffectHandle& handle)
 {
+    if (!g_tallyOn.load(std::memory_order_relaxed))
+        return;
     ++g_tally.effects;
     for (uint32_t i = 0; i < handle.GetInstanceCount(); ++i)
         if (const qmgl::CEffectInstance* instance = handle.GetInstance(i))

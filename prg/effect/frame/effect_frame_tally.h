@@ -19,7 +19,10 @@ struct EffectFrameTally {
     uint32_t particles = 0;
 };
 
-// One handle queued to draw.
+// Whether queued handles are counted at all (off by default): counting walks
+// every queued effect's objects and particles, which only `--stats` reads.
+void SetEffectFrameTallyOn(bool on);
+// One handle queued to draw; nothing while the tally is off.
 void TallyQueuedEffect(const qmgl::CEffectHandle& handle);
 // The sums since the last take, set back to 0.
 EffectFrameTally TakeEffectFrameTally();
