@@ -11,16 +11,18 @@
 // controller for its next command, for the notify task and for the workers,
 // a submitter for its WaitAll) first polls for a short bounded time and then
 // blocks. A hand-off between two awake threads costs a few hundred
-// nanoseconds, one to a sleeping thread ten to twenty microseconds (the
-// kernel and the scheduler), and a barrier between tasks chains three to
-// five of them (a WaitAll's submitter is woken by the last task's worker,
-// and a lone worker's barriers need none of their own); a waiter that polls for about one wake's time before it sleeps
-// makes a hand-off that comes within that time cost no system call on
-// either side, and one that comes later cost it at most one wake's worth of
-// processor time. Each kind of wait polls for less while its hand-offs come
-// later than any poll would catch (the next frame's work; a loaded machine,
-// where the thread it waits for is itself waiting for a core), so that such
-// waits cost about a microsecond each.
+// nanoseconds, one to a sleeping thread ten to forty microseconds (the
+// kernel and the scheduler; the upper end on a virtual machine, whose idle
+// processors are halted), and a barrier between tasks chains three to five
+// of them (a WaitAll's submitter is woken by the last task's worker, and a
+// lone worker's barriers need none of their own); a waiter that polls for
+// longer than a wake before it sleeps makes a hand-off that comes within
+// that time cost no system call on either side, and one that comes later
+// cost it at most a few wakes' worth of processor time. Each kind of wait
+// polls for less while its hand-offs come later than any poll would catch
+// (the next frame's work; a loaded machine, where the thread it waits for
+// is itself waiting for a core), so that such waits cost about a
+// microsecond each.
 //
 // Clients use qmx::task::CManager; these classes are the manager's inside,
 // visible so that tests and tools can look at the pool (counts and names).
@@ -61,10 +63,16 @@ constexpr int32_t kControllerNameLength = 64;
 // critical ... 6 idle; any other type is normal.
 int32_t PriorityIndexForType(int32_t priorityType);
 
-// The longest a waiter polls before it sleeps: of the order of one wake of
-// a sleeping thread. Each kind of wait polls for less while its hand-offs
-// come later than that (CPollBudget).
-constexpr int64_t kSpinNanoseconds = 20000;
+// The longest a waiter polls before it sleeps: longer than one wake of a
+// sleeping thread with the work around it. Shorter, one sleep keeps the
+// threads of a round trip asleep for good: the waiter's wake delays its
+// next hand-off to the others by the wake's time, they outwait their polls
+// and sleep in turn, and every round costs a wake of each (on a virtual
+// machine whose wakes take 25 to 45 microseconds, a 20-microsecond poll
+// made a one-worker batch ten times and a barrier four times slower).
+// Each kind of wait polls for less while its hand-offs come later than
+// that (CPollBudget).
+constexpr int64_t kSpinNanoseconds = 60000;
 // Workers that poll for their next task at once (the others sleep): three.
 // A release wakes sleepers only for the units the pollers leave, so polling
 // workers serve single tasks and barriers without a wake, and the rest of a
