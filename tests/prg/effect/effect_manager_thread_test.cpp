@@ -24,6 +24,10 @@ TEST(EffectManagerThreadTest, UpdateCallsAndTheJobsShareTheListSafely)
 {
     testsupport::ArenaScope arenas;
     ASSERT_TRUE(arenas.IsComplete());
+    // Built here, before any thread uses it, as the program's start-up does:
+    // an earlier test's teardown may have let it go, and two threads must not
+    // build it at once.
+    Effect::GetEffectMutex();
     qmgl::CEffectHandle* prototype = effecttest::MakePrototype();
     ASSERT_NE(prototype, nullptr);
     Effect::EffectDataResource data{"RES:/effect/fx.gepk", nullptr};
