@@ -500,6 +500,10 @@ void FakeCharacterWorld::RunDecide(Character::ActMacroDataBehavior* host, Charac
 
 void FakeCharacterWorld::Step(float dt)
 {
+    // The rig's skeletons record every joint call of every step, which no
+    // world test reads; a sweep of thousands of steps kept them all (1.4
+    // GB, seven under ThreadSanitizer). Only the last step's stay.
+    ModelCallLog::Get().Take();
     std::map<Character::ActMacroDataBehavior*, Act::BehaviorNode*> swapped;
     std::map<Character::ActMacroDataBehavior*, ScriptedDecision> scripted;
     for (const auto& [c, request] : m_requests) {
