@@ -1,5 +1,7 @@
 #include "qmgl/core/resource.h"
 
+#include <atomic>
+
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/native_critical_section.h"
 
@@ -38,6 +40,21 @@ uint32_t CResource::ReleaseReference()
     if (count == 0)
         Destroy();
     return static_cast<uint32_t>(count);
+}
+
+uint32_t CResource::ReleaseReferenceAtomically()
+{
+    // Acquire-release: the thread that destroys the resource sees every use
+    // of it that came before the other threads' drops.
+    const int32_t count = std::atomic_ref<int32_t>(m_referenceCount).fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0)
+        Destroy();
+    return static_cast<uint32_t>(count);
+}
+
+void CResource::AddReferenceAtomically()
+{
+    std::atomic_ref<int32_t>(m_referenceCount).fetch_add(1, std::memory_order_relaxed);
 }
 
 uint32_t CSafeResource::ReleaseReference()

@@ -38,6 +38,13 @@ public:
     static void operator delete(void*, std::size_t) noexcept {}
 
 protected:
+    // For a resource that is not otherwise thread-safe but whose references
+    // several threads take and drop: the count changes atomically, and the
+    // thread that drops the last reference calls Destroy. A subclass's
+    // ReleaseReference and AddReference call these.
+    uint32_t ReleaseReferenceAtomically();
+    void AddReferenceAtomically();
+
     // Guarded by the reference-count lock for thread-safe resources.
     int32_t m_referenceCount = 0;
 };

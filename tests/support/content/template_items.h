@@ -26,9 +26,8 @@ inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
 // and black), the fall's splashes, the rain splashes and wet drops of the
 // wetness rows "DIZ" and "VOZ" (the player's), the Finder's flash, the
 // camera's hit, the ghost pieces, the item markers and the ghost blur; the
-// ghost's package her
-// bubbles and her face pair; the stage's package the stage's own dust, which its effect
-// records may place.
+// ghost's package her bubbles and her face pair; the stage's package the
+// stage's own dust, which its effect records may place.
 inline constexpr const char* kCommonEffectNames[] = {
     "090_cmn_nure_finder_a00", "000_cmn_light_a00", "000_cmn_light_a01", "000_cmn_light_a02", "001_cmn_hit_a00",
     "010_cmn_ghostpiece_a_00a", "010_cmn_ghostpiece_a_00b", "010_cmn_ghostpiece_a_00c", "010_cmn_ghostpiece_a_01a",

@@ -1,6 +1,5 @@
 #include "qmgl/model/g1m/g1m_model.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -229,17 +228,12 @@ void CG1MModel::Destroy()
 
 uint32_t CG1MModel::ReleaseReference()
 {
-    // Acquire-release: the thread that destroys the model sees every use of
-    // it that came before the other threads' drops.
-    const int32_t count = std::atomic_ref<int32_t>(m_referenceCount).fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
-        Destroy();
-    return static_cast<uint32_t>(count);
+    return ReleaseReferenceAtomically();
 }
 
 void CG1MModel::AddReference()
 {
-    std::atomic_ref<int32_t>(m_referenceCount).fetch_add(1, std::memory_order_relaxed);
+    AddReferenceAtomically();
 }
 
 uint32_t CG1MModel::GetMaxInstanceCount() const

@@ -1,7 +1,6 @@
 #include "qmgl/scl/container/allocator_holder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -75,18 +74,13 @@ void CAllocatorHolder::Destroy()
 
 uint32_t CAllocatorHolder::ReleaseReference()
 {
-    // Acquire-release: the thread that destroys the holder sees every use of
-    // it that came before the other threads' drops.
-    const int32_t count = std::atomic_ref<int32_t>(m_referenceCount).fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
-        Destroy();
-    return static_cast<uint32_t>(count);
+    return ReleaseReferenceAtomically();
 }
 
 void CAllocatorHolder::Retain(CAllocatorHolder* holder)
 {
     if (holder != nullptr)
-        std::atomic_ref<int32_t>(holder->m_referenceCount).fetch_add(1, std::memory_order_relaxed);
+        holder->AddReferenceAtomically();
 }
 
 void CAllocatorHolder::Drop(CAllocatorHolder* holder)
