@@ -863,7 +863,10 @@ private:
     uint32_t m_gpuQueryFrames = 0;
     uint32_t m_gpuQueryIndex = 0;
     void* m_hookedWindow = nullptr;
-    void* m_previousWindowProc = nullptr;             // null: no hook installed
+    // The window's own procedure while the hook is installed (null: none).
+    // The hook reads it on the thread that pumps the window's messages
+    // (release and acquire: the device's set-up comes before).
+    std::atomic<void*> m_previousWindowProc{nullptr};
 
     // Timing (render thread).
     TickSource m_tickSource = nullptr;

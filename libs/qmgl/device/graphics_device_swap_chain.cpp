@@ -151,23 +151,34 @@ bool CGraphicsDevice::CreateSwapChain(const S_DISPLAY_DESC& desc)
 void CGraphicsDevice::InstallWindowHook()
 {
     void* window = m_params.hookWindow != nullptr ? m_params.hookWindow : m_displaySettings.window;
-    if (window == nullptr || m_previousWindowProc != nullptr)
+    if (window == nullptr || m_previousWindowProc.load(std::memory_order_relaxed) != nullptr)
         return;
-    host::os::WindowProcedure previous =
-        host::os::SetWindowProcedure(static_cast<host::os::WindowHandle>(window), &HookThunk);
-    if (previous == nullptr)
+    auto* handle = static_cast<host::os::WindowHandle>(window);
+    // The window's procedure is known to the hook before the hook is in
+    // place: another thread pumps the window's messages, and one that the
+    // hook took before would not reach the window's own procedure.
+    const host::os::WindowProcedure own = host::os::GetWindowProcedure(handle);
+    if (own == nullptr)
         return;
     m_hookedWindow = window;
-    m_previousWindowProc = reinterpret_cast<void*>(previous);
+    m_previousWindowProc.store(reinterpret_cast<void*>(own), std::memory_order_release);
+    const host::os::WindowProcedure previous = host::os::SetWindowProcedure(handle, &HookThunk);
+    if (previous == nullptr) {
+        m_previousWindowProc.store(nullptr, std::memory_order_relaxed);
+        m_hookedWindow = nullptr;
+    } else if (previous != own) {
+        m_previousWindowProc.store(reinterpret_cast<void*>(previous), std::memory_order_release);
+    }
 }
 
 void CGraphicsDevice::RemoveWindowHook()
 {
-    if (m_previousWindowProc == nullptr)
+    void* previous = m_previousWindowProc.load(std::memory_order_relaxed);
+    if (previous == nullptr)
         return;
     host::os::SetWindowProcedure(static_cast<host::os::WindowHandle>(m_hookedWindow),
-                                 reinterpret_cast<host::os::WindowProcedure>(m_previousWindowProc));
-    m_previousWindowProc = nullptr;
+                                 reinterpret_cast<host::os::WindowProcedure>(previous));
+    m_previousWindowProc.store(nullptr, std::memory_order_relaxed);
     m_hookedWindow = nullptr;
 }
 
@@ -175,7 +186,10 @@ intptr_t CGraphicsDevice::WindowProcHook(void* window, uint32_t message, uintptr
 {
     auto* handle = static_cast<host::os::WindowHandle>(window);
     CGraphicsDevice* device = GetProcessDevice();
-    if (device == nullptr || device->m_previousWindowProc == nullptr)
+    // Read once: the hook may be taken away meanwhile, and the procedure it
+    // had passes the message on all the same.
+    void* own = device != nullptr ? device->m_previousWindowProc.load(std::memory_order_acquire) : nullptr;
+    if (own == nullptr)
         return host::os::DefaultWindowProcedure(handle, message, wParam, lParam);
     if (message == host::os::kMessageActivateApp && (device->m_params.flags & 1) != 0 && device->IsFullscreen()) {
         if ((wParam & 0xFFFF) != 0) {
@@ -189,8 +203,7 @@ intptr_t CGraphicsDevice::WindowProcHook(void* window, uint32_t message, uintptr
             host::os::ShowNativeWindow(handle, host::os::kShowMinimize);
         }
     }
-    auto previous = reinterpret_cast<host::os::WindowProcedure>(device->m_previousWindowProc);
-    return previous(handle, message, wParam, lParam);
+    return reinterpret_cast<host::os::WindowProcedure>(own)(handle, message, wParam, lParam);
 }
 
 }  // namespace qmgl

@@ -203,4 +203,46 @@ TEST(WindowHook, RunsWhileTheRenderThreadSwitchesFullScreen)
     EXPECT_EQ(failures.load(), 0);
 }
 
+// The render thread puts the hook in while the main thread pumps the
+// window's messages: each one reaches the window's own procedure, whether it
+// came before, while or after the hook went in.
+std::atomic<uint32_t> g_ownProcedureMessages{0};
+constexpr uint32_t kPassedOnMessage = 0x8001;  // one the hook only passes on
+
+intptr_t CountingProcedure(host::os::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == kPassedOnMessage)
+        g_ownProcedureMessages.fetch_add(1, std::memory_order_relaxed);
+    return host::os::DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
+TEST(WindowHook, MessagesSentWhileItGoesInReachTheWindowsOwnProcedure)
+{
+    DeviceCreationRig rig;
+    rig.params.flags = 1;
+    host::os::SetWindowProcedure(rig.window, &CountingProcedure);
+    g_ownProcedureMessages.store(0);
+    CGraphicsDevice* device = rig.Make();
+    std::atomic<bool> created{false};
+    bool createdOk = false;
+    std::thread render([&] {
+        createdOk = device->Create(Desc720(), nullptr);
+        created.store(true, std::memory_order_release);
+    });
+    uint32_t sent = 0;
+    while (!created.load(std::memory_order_acquire)) {
+        host::os::SendWindowMessage(rig.window, kPassedOnMessage, 0, 0);
+        ++sent;
+    }
+    render.join();
+    ASSERT_TRUE(createdOk);
+    EXPECT_NE(host::os::GetWindowProcedure(rig.window), &CountingProcedure) << "no hook went in";
+    host::os::SendWindowMessage(rig.window, kPassedOnMessage, 0, 0);
+    EXPECT_EQ(g_ownProcedureMessages.load(), sent + 1);
+
+    qmgl::CSafeResource::Release(device);
+    rig.device = nullptr;
+    EXPECT_EQ(host::os::GetWindowProcedure(rig.window), &CountingProcedure);
+}
+
 }  // namespace
