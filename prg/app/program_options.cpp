@@ -68,11 +68,14 @@ void PrintProgramUsage(std::FILE* out)
                "                     updated and drawn, the update and render processor\n"
                "                     times per frame, the arenas' peaks, the draws and\n"
                "                     dispatches of each pass per frame, the primitives\n"
-               "                     drawn, the refused draws and, for each room the\n"
-               "                     player stood in, the models drawn per frame\n"
+               "                     drawn, the refused draws, the effects queued per\n"
+               "                     frame and, for each room the player stood in, the\n"
+               "                     models drawn per frame, the rain drops and the draws\n"
+               "                     of each pass (docs/running-the-game.md tells each\n"
+               "                     line)\n"
                "  --log-position N   every N update passes log the player's position and\n"
                "                     room\n"
-               "  --help             print this and stop\n",
+               "  --help, -h         print this and stop\n",
                out);
 }
 

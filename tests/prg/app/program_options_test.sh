@@ -8,8 +8,9 @@ set -uo pipefail
 qrvn=${1:?usage: program_options_test.sh QRVN}
 help=$("$qrvn" --help) || { echo "--help failed"; exit 1; }
 grep -q -- '--content' <<<"$help" || { echo "--help does not list --content"; exit 1; }
+[ "$("$qrvn" -h)" = "$help" ] || { echo "-h does not print what --help prints"; exit 1; }
 # --stats is told with every kind of line it writes, not only the times.
-for figure in 'arenas' 'each pass' 'refused draws' 'each room'; do
+for figure in 'arenas' 'each pass' 'refused draws' 'effects queued' 'each room' 'rain drops'; do
   grep -q -- "$figure" <<<"$help" || { echo "--help does not say that --stats writes $figure"; exit 1; }
 done
 message=$(timeout 10 "$qrvn" --no-such-option 2>&1 >/dev/null)
