@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/effect/effect_file.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_model.h"
@@ -246,7 +247,8 @@ TEST_F(EffectPackageOnDeviceTest, AbsentOrBrokenModelAndTexturesLeaveEffectsWith
     }
 }
 
-// The package fuzz target's seed with real model and texture entries.
+// The package fuzz target's seeds: one with real model and texture entries,
+// one whose named effects are built, the first keeping a trailer.
 TEST(EffectPackageCorpus, SeedsAreWhatTheWritersMake)
 {
     testsupport::EffectModelSpec model;
@@ -260,8 +262,17 @@ TEST(EffectPackageCorpus, SeedsAreWhatTheWritersMake)
     spec.items = {testsupport::BuildEffectModel(model), testsupport::G1TWriter().Texture(texture).Build(),
                   EffectFile(1)};
     spec.nameIndex = Names({"001_spark"});
+    // Two named effects, one keeping the 32-byte trailer its flags announce.
+    testsupport::EffectFileSpec trailed;
+    trailed.instances.resize(1);
+    trailed.flags = qmgl::kEffectFileFlagTrailer;
+    trailed.trailer = true;
+    testsupport::ItemPackageSpec named;
+    named.items = {{}, {}, testsupport::BuildEffectFile(trailed), EffectFile(2)};
+    named.nameIndex = Names({"001_spark", "002_smoke"});
     testsupport::CheckOrWriteSeedCorpus("effect_package",
-                                        {{"model_and_textures", testsupport::BuildItemPackage(spec).bytes}});
+                                        {{"model_and_textures", testsupport::BuildItemPackage(spec).bytes},
+                                         {"named_effects_with_trailer", testsupport::BuildItemPackage(named).bytes}});
 }
 
 }  // namespace
