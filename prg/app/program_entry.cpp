@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/application.h"
 #include "app/launch_state.h"
@@ -47,13 +48,22 @@ bool StartRenderThread(LaunchState& launch)
     return true;
 }
 
+// One instance per user: a second start ends here, before any window, and
+// says who holds the lock; so does a start that cannot take it at all.
+int EndWithoutTheLock(SingleInstanceState state, const std::string& refusal)
+{
+    host::os::OutputDebugText(("qrvn: " + refusal + "\n").c_str());
+    return state == SingleInstanceState::AlreadyRunning ? kAlreadyRunningExitCode : kStartFailedExitCode;
+}
+
 }  // namespace
 
 int WinMain(const EntryOptions& options)
 {
-    // One instance per user: a second start ends here, before any window.
-    if (CreateSingleInstanceMutex() != SingleInstanceState::Owned)
-        return 0;
+    std::string refusal;
+    const SingleInstanceState instance = CreateSingleInstanceMutex(&refusal);
+    if (instance != SingleInstanceState::Owned)
+        return EndWithoutTheLock(instance, refusal);
     if (!System::InitializePlatform()) {
         CloseSingleInstanceMutex();
         return 0;

@@ -14,9 +14,14 @@ struct ApplicationOptions;
 constexpr uint32_t kAppDoneWaitMilliseconds = 5000;
 // The exit code of a process whose application never reported its end.
 constexpr int kAppDoneTimeoutExitCode = -1;
-// The exit code of a process whose application could not be started (it
-// printed the failed step).
+// The exit code of a process whose start-up failed: the single-instance
+// lock could not be taken or the application could not be started (it
+// printed the reason or the failed step).
 constexpr int kStartFailedExitCode = 1;
+// The exit code of a second copy, which ends at once: another process of
+// this user holds the single-instance lock. Not 0, since this copy ran no
+// game; not a failure of start-up, since nothing is wrong.
+constexpr int kAlreadyRunningExitCode = 4;
 
 struct EntryOptions {
     // The application the render thread runs; null: the game's application object.
@@ -28,10 +33,12 @@ struct EntryOptions {
     bool quitOnSignals = true;
 };
 
-// Runs the program and returns 0: also for a second instance (at once,
-// without a window) and for a platform or launch that cannot start; an
-// application whose start-up fails gives kStartFailedExitCode. When the application does
-// not report its end in time the process ends at once with exit code -1.
+// Runs the program and returns 0, also for a platform or launch that cannot
+// start. A second instance returns kAlreadyRunningExitCode at once, without
+// a window; a single-instance lock that cannot be taken, or an application
+// whose start-up fails, gives kStartFailedExitCode (both print why). When
+// the application does not report its end in time the process ends at once
+// with exit code -1.
 int WinMain(const EntryOptions& options);
 int WinMain();
 

@@ -1,9 +1,10 @@
 // The game runs once per user: the first process takes the single-instance
-// lock, a second one finds it taken and ends before it opens a window. The
-// lock is taken on the main thread at start and given back by the
-// application object's destructor on the render thread; the OS drops it if
-// the process dies first.
+// lock, a second one finds it taken and ends before it opens a window,
+// saying why. The lock is taken on the main thread at start and given back
+// by the application object's destructor on the render thread; the OS drops
+// it if the process dies first.
 #pragma once
+#include <string>
 
 namespace Game {
 
@@ -17,8 +18,11 @@ enum class SingleInstanceState {
 };
 
 // Takes the lock (in the user's runtime folder). Owned also when this
-// process holds it already.
-SingleInstanceState CreateSingleInstanceMutex();
+// process holds it already. Otherwise `refusal`, when given, receives the
+// line to print: who holds the lock and where ("another copy of the game
+// (process 4242) holds the lock /run/user/1000/MORROWVANE_QRVN.lock"), or
+// why it cannot be taken.
+SingleInstanceState CreateSingleInstanceMutex(std::string* refusal = nullptr);
 
 // Gives the lock back; harmless when it is not held. Any thread.
 void CloseSingleInstanceMutex();

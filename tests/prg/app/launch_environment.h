@@ -44,6 +44,8 @@ public:
         Reset();
         host::os::SetDocumentsFolderOverride(nullptr);
     }
+    // The private runtime folder that holds the single-instance lock.
+    const std::string& RuntimeFolder() const { return m_runtime.Path(); }
     // Between two runs in one test.
     static void Reset()
     {

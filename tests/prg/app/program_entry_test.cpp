@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csignal>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "app/run_control/frame_stats.h"
 #include "app/run_control/pad_script_player.h"
 #include "graphics/display_resolution.h"
+#include "host/os/debug_output.h"
 #include "host/os/message_queue.h"
 #include "host/os/single_instance_lock.h"
 #include "host/os/window.h"
@@ -124,10 +127,29 @@ private:
     std::atomic<bool> m_running{false};
 };
 
+// What the program writes to the debugger output (stderr) while it lives.
+class CapturedOutput {
+public:
+    CapturedOutput() : m_old(host::os::SetDebugOutputHook(&Capture)) { Text().clear(); }
+    ~CapturedOutput() { host::os::SetDebugOutputHook(m_old); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+    static std::string& Text()
+    {
+        static std::string text;
+        return text;
+    }
+
+private:
+    static void Capture(const char* text) { Text() += text; }
+    host::os::DebugOutputHook m_old;
+};
+
 class ProgramEntryTest : public ::testing::Test {
 protected:
     void SetUp() override { m_launch.Enter(); }
     void TearDown() override { m_launch.Leave(); }
+    std::string LockPath() const { return m_launch.RuntimeFolder() + "/" + Game::kSingleInstanceName + ".lock"; }
     static int Run(ScriptedApplication* application, uint32_t appDoneWait = Game::kAppDoneWaitMilliseconds)
     {
         Game::EntryOptions options;
@@ -139,15 +161,33 @@ protected:
     testsupport::LaunchEnvironment m_launch;
 };
 
-TEST_F(ProgramEntryTest, ASecondInstanceReturnsAtOnceWithoutAWindow)
+TEST_F(ProgramEntryTest, ASecondInstanceSaysWhoHoldsTheLockAndReturnsAtOnceWithoutAWindow)
 {
     host::os::SingleInstanceLock firstInstance;
     ASSERT_EQ(firstInstance.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
     ScriptedApplication application(Ending::CloseWindow);
-    EXPECT_EQ(Run(&application), 0);
+    CapturedOutput output;
+    EXPECT_EQ(Run(&application), Game::kAlreadyRunningExitCode);
+    EXPECT_EQ(CapturedOutput::Text(), "qrvn: another copy of the game (process " + std::to_string(getpid()) +
+                                          ") holds the lock " + LockPath() + "\n");
     EXPECT_TRUE(application.calls.empty()) << "no render thread ran";
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     EXPECT_EQ(Game::GetMainWindow(), nullptr);
+    const std::vector<std::string> storeCalls = host::store::TakeCallLog();
+    EXPECT_TRUE(storeCalls.empty()) << "the platform is not even started";
+}
+
+TEST_F(ProgramEntryTest, ALockThatCannotBeTakenSaysWhyAndEndsTheProgramWithAFailure)
+{
+    // A folder where the lock file goes.
+    ASSERT_EQ(mkdir(LockPath().c_str(), 0700), 0);
+    ScriptedApplication application(Ending::CloseWindow);
+    CapturedOutput output;
+    EXPECT_EQ(Run(&application), Game::kStartFailedExitCode);
+    EXPECT_EQ(CapturedOutput::Text(), "qrvn: the single-instance lock cannot be taken: cannot open the lock file " +
+                                          LockPath() + ": Is a directory\n");
+    EXPECT_TRUE(application.calls.empty()) << "no render thread ran";
+    EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     const std::vector<std::string> storeCalls = host::store::TakeCallLog();
     EXPECT_TRUE(storeCalls.empty()) << "the platform is not even started";
 }

@@ -10,10 +10,14 @@ namespace host::os {
 // closed to everyone else; otherwise "<tmpRoot>/qrvn-<uid>", created with
 // mode 0700 and refused when it is not a real directory of this user or
 // others may enter it. False (and `folder` left empty) when neither can be had.
-bool GetRuntimeDirectory(std::string* folder);
+// `refusals`, when given, receives why each folder passed over was refused,
+// one line to print ("XDG_RUNTIME_DIR /x is open to others (mode 0755)",
+// "; " between two), or "" when the first choice was taken.
+bool GetRuntimeDirectory(std::string* folder, std::string* refusals = nullptr);
 
 // The same choice with the two inputs given: `xdgRuntimeDir` may be null,
 // `tmpRoot` is the folder under which the per-user fallback is made ("/tmp").
-bool ResolveRuntimeDirectory(const char* xdgRuntimeDir, const char* tmpRoot, std::string* folder);
+bool ResolveRuntimeDirectory(const char* xdgRuntimeDir, const char* tmpRoot, std::string* folder,
+                             std::string* refusals = nullptr);
 
 }  // namespace host::os
