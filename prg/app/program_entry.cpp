@@ -64,9 +64,12 @@ int WinMain(const EntryOptions& options)
     const SingleInstanceState instance = CreateSingleInstanceMutex(&refusal);
     if (instance != SingleInstanceState::Owned)
         return EndWithoutTheLock(instance, refusal);
+    // Every start that ends early says why and gives a failure code: a 0
+    // here would pass for a game that ran.
     if (!System::InitializePlatform()) {
+        host::os::OutputDebugText("qrvn: the store platform could not be started\n");
         CloseSingleInstanceMutex();
-        return 0;
+        return kStartFailedExitCode;
     }
     System::StartPlatformCallbacks();
 
@@ -75,7 +78,7 @@ int WinMain(const EntryOptions& options)
     launch.application = options.application != nullptr ? options.application : &game;
     if (!launch.Initialize()) {
         AbandonStart(launch);
-        return 0;
+        return kStartFailedExitCode;
     }
     // Before the render thread runs, so that no signal meets the default
     // disposition once the game is under way.
@@ -85,7 +88,7 @@ int WinMain(const EntryOptions& options)
         host::os::OutputDebugText("\"RenderThread\" could not be started\n");
         host::os::RemoveQuitSignalHandlers();
         AbandonStart(launch);
-        return 0;
+        return kStartFailedExitCode;
     }
 
     PumpMessages(launch);

@@ -15,8 +15,9 @@ constexpr uint32_t kAppDoneWaitMilliseconds = 5000;
 // The exit code of a process whose application never reported its end.
 constexpr int kAppDoneTimeoutExitCode = -1;
 // The exit code of a process whose start-up failed: the single-instance
-// lock could not be taken or the application could not be started (it
-// printed the reason or the failed step).
+// lock could not be taken, the platform, the launch record or the render
+// thread could not be started, or the application could not be started
+// (each prints the reason or the failed step).
 constexpr int kStartFailedExitCode = 1;
 // The exit code of a second copy, which ends at once: another process of
 // this user holds the single-instance lock. Not 0, since this copy ran no
@@ -33,12 +34,12 @@ struct EntryOptions {
     bool quitOnSignals = true;
 };
 
-// Runs the program and returns 0, also for a platform or launch that cannot
-// start. A second instance returns kAlreadyRunningExitCode at once, without
-// a window; a single-instance lock that cannot be taken, or an application
-// whose start-up fails, gives kStartFailedExitCode (both print why). When
-// the application does not report its end in time the process ends at once
-// with exit code -1.
+// Runs the program and returns 0 once it has shut down. A second instance
+// returns kAlreadyRunningExitCode at once, without a window; a
+// single-instance lock that cannot be taken, a platform or launch that
+// cannot start, or an application whose start-up fails gives
+// kStartFailedExitCode (each prints why). When the application does not
+// report its end in time the process ends at once with exit code -1.
 int WinMain(const EntryOptions& options);
 int WinMain();
 

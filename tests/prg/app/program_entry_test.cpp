@@ -215,7 +215,7 @@ TEST_F(ProgramEntryTest, AFailedPlatformStartEndsTheProgramAndFreesTheLock)
     script.failInit = true;
     host::store::SetScript(script);
     ScriptedApplication application(Ending::CloseWindow);
-    EXPECT_EQ(Run(&application), 0);
+    EXPECT_EQ(Run(&application), Game::kStartFailedExitCode) << "a start that ran no game is no success";
     EXPECT_TRUE(application.calls.empty());
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     host::os::SingleInstanceLock next;
