@@ -14,6 +14,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/kinds/kind_effect_names.h"
 #include "support/content/template_items.h"
+#include "support/effect/kind_effect_name_list.h"
 #include "support/content/template_stage_layout.h"
 
 namespace {
@@ -32,18 +33,6 @@ bool IsTemplateCharacter(const char* typeName)
 int32_t TypeOf(const char* typeName)
 {
     return static_cast<int32_t>(Character::FindCharacterTypeByName(typeName, std::strlen(typeName)));
-}
-
-std::vector<std::string> KindNames(int32_t kind, int32_t type)
-{
-    std::vector<std::string> names;
-    Effect::EffectNameSink sink;
-    sink.take = [](const char* name, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(name);
-    };
-    sink.context = &names;
-    Effect::ForEachKindEffectName(kind, type, sink);
-    return names;
 }
 
 TEST(TemplateEffectNamesTest, EveryNameAKindAsksForIsInThePackageItReads)
@@ -65,7 +54,7 @@ TEST(TemplateEffectNamesTest, EveryNameAKindAsksForIsInThePackageItReads)
                 continue;
             const char* path = package.where == KindPackage::kCommon ? files::kCommonEffects
                                                                       : files::EffectPackageOf(typeName);
-            const std::vector<std::string> names = KindNames(kind, TypeOf(typeName));
+            const std::vector<std::string> names = testsupport::KindEffectNameList(kind, TypeOf(typeName));
             if (path == nullptr) {
                 if (!names.empty())
                     lacking.push_back(std::string(Effect::GetKindName(kind)) + " for " + typeName +

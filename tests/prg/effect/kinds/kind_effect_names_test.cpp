@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect/effect_kinds.h"
+#include "support/effect/kind_effect_name_list.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ using Effect::KindPackage;
 
 std::vector<std::string> NamesOf(int32_t kind, int32_t type)
 {
-    std::vector<std::string> names;
-    Effect::EffectNameSink sink;
-    sink.take = [](const char* name, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(name);
-    };
-    sink.context = &names;
-    Effect::ForEachKindEffectName(kind, type, sink);
-    return names;
+    return testsupport::KindEffectNameList(kind, type);
 }
 
 constexpr int32_t kVozi = 1;
