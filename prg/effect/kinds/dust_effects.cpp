@@ -7,8 +7,21 @@
 #include "effect/kinds/body_effect_parts.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 
 namespace Effect {
+namespace {
+
+// The fall's dust rises at the waist, a step's at its foot.
+constexpr int32_t kFallDustJoint = 10;
+constexpr int32_t kRightStepDustJoint = 8;
+constexpr int32_t kLeftStepDustJoint = 7;
+constexpr const char* kFallDustName = "006_cmn_dust_a01";
+constexpr const char* kStepDustName = "006_cmn_dust_a00";
+constexpr KindName kDustNames[] = {
+    {kDownDust, kFallDustName}, {kRFootDust, kStepDustName}, {kLFootDust, kStepDustName}};
+
+}  // namespace
 
 bool DownDust::Initialize(EffectDataResource* data, const void* attach)
 {
@@ -31,19 +44,24 @@ bool DownDust::Initialize(EffectDataResource* data, const void* attach)
     return true;
 }
 
+bool DustEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kDustNames, kind, sink);
+}
+
 ControlObject* CreateDownDust(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<DownDust>(kDownDust, effectIndex, handle, 10, "006_cmn_dust_a01");
+    return MakeControlObject<DownDust>(kDownDust, effectIndex, handle, kFallDustJoint, kFallDustName);
 }
 
 ControlObject* CreateRFootDust(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<DownDust>(kRFootDust, effectIndex, handle, 8, "006_cmn_dust_a00");
+    return MakeControlObject<DownDust>(kRFootDust, effectIndex, handle, kRightStepDustJoint, kStepDustName);
 }
 
 ControlObject* CreateLFootDust(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<DownDust>(kLFootDust, effectIndex, handle, 7, "006_cmn_dust_a00");
+    return MakeControlObject<DownDust>(kLFootDust, effectIndex, handle, kLeftStepDustJoint, kStepDustName);
 }
 
 }  // namespace Effect

@@ -23,6 +23,10 @@ public:
     const char* effectName;
 };
 
+struct EffectNameSink;
+// The names of kinds 21, 22 and 25; false for another kind.
+bool DustEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateDownDust(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateRFootDust(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateLFootDust(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -7,6 +7,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "character/target_set/target_entry.h"
 #include "character/target_set/target_set.h"
 #include "game/player/player_object.h"
@@ -16,6 +17,15 @@ namespace Effect {
 namespace {
 
 constexpr float kBloodFilterFirstStep = 1.0f / 30.0f;
+constexpr const char* kKoroMikoFilterName = "091_cmn_G_PSA_A_finder_a00";
+constexpr const char* kJishouKFilterName = "091_cmn_G_JIK_A_finder_a00";
+constexpr const char* kJishouGFilterName = "091_cmn_G_JIG_A_finder_a00";
+constexpr const char* kMagatBubbleNames[2] = {"420_MAGAT_00_bubble_a00", "420_MAGAT_00_bubble_a01"};
+constexpr KindName kFilterNames[] = {
+    {kKoroMikoFilter, kKoroMikoFilterName},          {kJishouKBloodFilter, kJishouKFilterName},
+    {kJishouGBloodFilter, kJishouGFilterName},       {kMagat00bubble_a00, kMagatBubbleNames[0]},
+    {kMagat00bubble_a01, kMagatBubbleNames[1]},
+};
 
 // Without a player object the filters count as dry.
 float FilterWetness()
@@ -58,7 +68,7 @@ void FilterFade::Step(float dt, float wetness)
 bool KoroMikoFilter::Initialize(EffectDataResource* data, const void* /*attach*/)
 {
     ReleaseEffectHandle(effectHandle);
-    effectHandle = CreateNamedEffectHandle(data, "091_cmn_G_PSA_A_finder_a00");
+    effectHandle = CreateNamedEffectHandle(data, kKoroMikoFilterName);
     if (effectHandle == nullptr)
         return false;
     fade = FilterFade{1.0f, 15.0f, 0.0f, 15.0f, 8.0f};
@@ -113,12 +123,12 @@ bool JishouKBloodFilter::Start(EffectDataResource* data, const void* attach, con
 
 bool JishouKBloodFilter::Initialize(EffectDataResource* data, const void* attach)
 {
-    return Start(data, attach, "091_cmn_G_JIK_A_finder_a00", 15.0f, 8.0f);
+    return Start(data, attach, kJishouKFilterName, 15.0f, 8.0f);
 }
 
 bool JishouGBloodFilter::Initialize(EffectDataResource* data, const void* attach)
 {
-    return Start(data, attach, "091_cmn_G_JIG_A_finder_a00", 4.0f, 2.0f);
+    return Start(data, attach, kJishouGFilterName, 4.0f, 2.0f);
 }
 
 void JishouKBloodFilter::Update(float dt)
@@ -156,15 +166,20 @@ void ScreenBubble::QueueDraw(Graphics::RenderFrame* frame)
 }
 
 Magat00bubble_a00::Magat00bubble_a00(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ScreenBubble(kind, effectIndex, handle, "420_MAGAT_00_bubble_a00")
+    : ScreenBubble(kind, effectIndex, handle, kMagatBubbleNames[0])
 {
 }
 Magat00bubble_a01::Magat00bubble_a01(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ScreenBubble(kind, effectIndex, handle, "420_MAGAT_00_bubble_a01")
+    : ScreenBubble(kind, effectIndex, handle, kMagatBubbleNames[1])
 {
 }
 
 // --- creators ---
+
+bool FinderFilterEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kFilterNames, kind, sink);
+}
 
 ControlObject* CreateKoroMikoFilter(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {

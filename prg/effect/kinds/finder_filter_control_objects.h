@@ -86,6 +86,10 @@ public:
     Magat00bubble_a01(int32_t kind, int32_t effectIndex, int32_t handle);
 };
 
+struct EffectNameSink;
+// The names of kinds 39, 40 and 79-81; false for another kind.
+bool FinderFilterEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateKoroMikoFilter(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateJishouKBloodFilter(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateJishouGBloodFilter(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -6,6 +6,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "game/camera/camera_manager.h"
 #include "character/model/model_reference.h"
 #include "item/item_object.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr float kGlareScale = 9.999998f;
 constexpr float kGlareStart = 0.9f;
+// The beam, its glare and its lamp, in the order of a set's handles.
+constexpr const char* kLightNames[3] = {"000_cmn_light_a00", "000_cmn_light_a01", "000_cmn_light_a02"};
 
 bool IsEquipmentInUse(const Item::ItemObject* item)
 {
@@ -89,9 +92,9 @@ void FlashLight::MakeSet(const EffectDataResource* data, int32_t set)
     ReleaseEffectHandle(lightA00[set]);
     ReleaseEffectHandle(lightA01[set]);
     ReleaseEffectHandle(lightA02[set]);
-    lightA00[set] = CreateNamedEffectHandle(data, "000_cmn_light_a00");
-    lightA01[set] = CreateNamedEffectHandle(data, "000_cmn_light_a01");
-    lightA02[set] = CreateNamedEffectHandle(data, "000_cmn_light_a02");
+    lightA00[set] = CreateNamedEffectHandle(data, kLightNames[0]);
+    lightA01[set] = CreateNamedEffectHandle(data, kLightNames[1]);
+    lightA02[set] = CreateNamedEffectHandle(data, kLightNames[2]);
 }
 
 bool FlashLight::Initialize(EffectDataResource* data, const void* attach)
@@ -197,6 +200,15 @@ void RtmFlashLight::Update(float dt)
         SetEffectHandleShown(part, on);
         UpdateEffectHandle(part, dt);
     }
+}
+
+bool FlashLightEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    if (kind != kFlashLight && kind != kRtmFlashLight)
+        return false;
+    for (const char* name : kLightNames)
+        sink(name);
+    return true;
 }
 
 ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void*, int32_t)

@@ -82,6 +82,10 @@ public:
     const void* eventObject = nullptr;
 };
 
+struct EffectNameSink;
+// The names of kinds 28 and 29; false for another kind.
+bool FlashLightEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateRtmFlashLight(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 

@@ -6,6 +6,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "game/battle/fragment_manager.h"
 #include "game/player/player_object.h"
 #include "item/battle/ghost_hit_particle.h"
@@ -17,6 +18,17 @@ namespace {
 constexpr const char* kGhostAttractName = "010_cmn_ghostpiece_a_04";
 constexpr const char* kCmnICamAName = "001_cmn_hit_a00";
 constexpr const char* kKubiKRopeName = "130_cmn_G_KBK_A_rope_a00";
+constexpr const char* kMusubiSpiritName = "120_cmn_G_MSW_A_soul_a01";
+constexpr const char* kTadasumeSpiritName = "120_cmn_G_MSB_A_soul_a01";
+constexpr const char* kKagomeHairBallName = "120_cmn_G_KAG_A_hairball_a00";
+constexpr const char* kHakomeKBubbleName = "304_G_ISA_A_bubble_a00";
+constexpr const char* kHakomeGBubbleName = "318_G_RUV_A_bubble_a00";
+constexpr KindName kFollowerNames[] = {
+    {kGhostAttract, kGhostAttractName},   {kCmnICamA, kCmnICamAName},
+    {kKubiKRope, kKubiKRopeName},         {kMusubiSpirit, kMusubiSpiritName},
+    {kTadasumeSpirit, kTadasumeSpiritName}, {kKagomeHairBall, kKagomeHairBallName},
+    {kHakomeKBubble, kHakomeKBubbleName}, {kHakomeGBubble, kHakomeGBubbleName},
+};
 constexpr int32_t kRopeJoint = 12;
 constexpr int32_t kBubbleJoint = 2;
 
@@ -68,15 +80,15 @@ void ItemFollowEffect::QueueDraw(Graphics::RenderFrame* frame)
 }
 
 MusubiSpirit::MusubiSpirit(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ItemFollowEffect(kind, effectIndex, handle, "120_cmn_G_MSW_A_soul_a01")
+    : ItemFollowEffect(kind, effectIndex, handle, kMusubiSpiritName)
 {
 }
 TadasumeSpirit::TadasumeSpirit(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ItemFollowEffect(kind, effectIndex, handle, "120_cmn_G_MSB_A_soul_a01")
+    : ItemFollowEffect(kind, effectIndex, handle, kTadasumeSpiritName)
 {
 }
 KagomeHairBall::KagomeHairBall(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ItemFollowEffect(kind, effectIndex, handle, "120_cmn_G_KAG_A_hairball_a00")
+    : ItemFollowEffect(kind, effectIndex, handle, kKagomeHairBallName)
 {
 }
 
@@ -222,12 +234,12 @@ void KubiKRope::QueueDraw(Graphics::RenderFrame* frame)
 
 const char* HakomeKBubble::EffectName() const
 {
-    return "304_G_ISA_A_bubble_a00";
+    return kHakomeKBubbleName;
 }
 
 const char* HakomeGBubble::EffectName() const
 {
-    return "318_G_RUV_A_bubble_a00";
+    return kHakomeGBubbleName;
 }
 
 bool HakomeKBubble::Initialize(EffectDataResource* data, const void* attach)
@@ -242,6 +254,11 @@ bool HakomeKBubble::Initialize(EffectDataResource* data, const void* attach)
     joint = kBubbleJoint;
     StartFollowerHandle(effectHandle);
     return true;
+}
+
+bool FollowerEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kFollowerNames, kind, sink);
 }
 
 // --- creators ---

@@ -108,6 +108,10 @@ protected:
     const char* EffectName() const override;
 };
 
+struct EffectNameSink;
+// The names of kinds 44, 47, 57-59, 63, 65 and 85; false for another kind.
+bool FollowerEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateMusubiSpirit(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateTadasumeSpirit(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateKagomeHairBall(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

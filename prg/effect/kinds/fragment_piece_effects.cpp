@@ -6,6 +6,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "effect/particle/particle_hooks.h"
 #include "effect/control/tool_attach_effect_control_object.h"
 #include "effect/kinds/torch_control_objects.h"
@@ -411,6 +412,29 @@ void CmnGhostPieceNotice::SetParam(const void* param)
 {
     if (param != nullptr)
         std::memcpy(&record, param, sizeof(record));
+}
+
+// --- names ---
+
+bool FragmentPieceEffectNames(int32_t kind, int32_t type, const EffectNameSink& sink)
+{
+    switch (kind) {
+    case kCmnGhostPieceA:
+        for (const char* name : kPieceANames)
+            sink(name);
+        return true;
+    case kCmnGhostPieceAFace:
+        if (const CmnGhostPieceAFace::FaceNames* face = CmnGhostPieceAFace::FindFace(type))
+            for (const char* name : face->names)
+                sink(name);
+        return true;
+    case kCmnGhostPieceNotice: sink(kNoticeName); return true;
+    case kCmnYomiPiece:
+        for (const char* name : kYomiNames)
+            sink(name);
+        return true;
+    default: return false;
+    }
 }
 
 // --- creators ---

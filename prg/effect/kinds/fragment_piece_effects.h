@@ -156,6 +156,12 @@ public:
     FragmentNoticeParam record;
 };
 
+struct EffectNameSink;
+// The names of kinds 41-43 and 45, the face's for a ghost type (the face
+// kind runs only for a fragment that came from a ghost, whose face it
+// shows); false for another kind.
+bool FragmentPieceEffectNames(int32_t kind, int32_t type, const EffectNameSink& sink);
+
 ControlObject* CreateCmnGhostPieceA(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateCmnGhostPieceAFace(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateCmnGhostPieceNotice(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

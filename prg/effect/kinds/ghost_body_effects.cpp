@@ -7,6 +7,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "effect/control/tool_attach_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -41,6 +42,14 @@ constexpr int32_t kBodyJoint = 10;
 constexpr const char* kAuraName = "011_cmn_yomiaura_a00";
 constexpr int32_t kAuraJoints[2] = {19, 20};
 constexpr uint32_t kAilmentShown = 0x1;
+constexpr const char* kAilmentNames[4] = {"001_cmn_ailment_a00", "001_cmn_ailment_a01", "001_cmn_ailment_a02",
+                                          "001_cmn_ailment_a03"};
+constexpr KindName kGhostBodyNames[] = {
+    {kGhostBlur, kTrailTable[0].name},  {kGhostBlur, kTrailTable[1].name},  {kGhostBlur, kTrailTable[2].name},
+    {kGhostBlur, kBlurBodyName},        {kCmnGhostDead, kDeadName},         {kGhostDamage, kHitName},
+    {kGhostDamage02, kHitAtName},       {kYomiAura, kAuraName},             {kCmnAilmentA00, kAilmentNames[0]},
+    {kCmnAilmentA01, kAilmentNames[1]}, {kCmnAilmentA02, kAilmentNames[2]}, {kCmnAilmentA03, kAilmentNames[3]},
+};
 
 float Distance3(const Math::Vector4& a, const Math::Vector4& b)
 {
@@ -393,6 +402,11 @@ void YomiAura::SetVisible(bool visible)
 
 // --- creators ---
 
+bool GhostBodyEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kGhostBodyNames, kind, sink);
+}
+
 ControlObject* CreateGhostBlur(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
     return MakeControlObject<GhostBlur>(kGhostBlur, effectIndex, handle);
@@ -415,22 +429,22 @@ ControlObject* CreateGhostDamage02(int32_t effectIndex, int32_t handle, const vo
 
 ControlObject* CreateCmnAilmentA00(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<CmnAilment>(kCmnAilmentA00, effectIndex, handle, "001_cmn_ailment_a00");
+    return MakeControlObject<CmnAilment>(kCmnAilmentA00, effectIndex, handle, kAilmentNames[0]);
 }
 
 ControlObject* CreateCmnAilmentA01(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<CmnAilment>(kCmnAilmentA01, effectIndex, handle, "001_cmn_ailment_a01");
+    return MakeControlObject<CmnAilment>(kCmnAilmentA01, effectIndex, handle, kAilmentNames[1]);
 }
 
 ControlObject* CreateCmnAilmentA02(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<CmnAilment>(kCmnAilmentA02, effectIndex, handle, "001_cmn_ailment_a02");
+    return MakeControlObject<CmnAilment>(kCmnAilmentA02, effectIndex, handle, kAilmentNames[2]);
 }
 
 ControlObject* CreateCmnAilmentA03(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<CmnAilment>(kCmnAilmentA03, effectIndex, handle, "001_cmn_ailment_a03");
+    return MakeControlObject<CmnAilment>(kCmnAilmentA03, effectIndex, handle, kAilmentNames[3]);
 }
 
 ControlObject* CreateYomiAura(int32_t effectIndex, int32_t handle, const void*, int32_t)

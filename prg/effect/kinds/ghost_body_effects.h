@@ -113,6 +113,10 @@ public:
     bool stopped = false;
 };
 
+struct EffectNameSink;
+// The names of kinds 46, 48-55; false for another kind.
+bool GhostBodyEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateGhostBlur(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateCmnGhostDead(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateGhostDamage(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -8,6 +8,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/search/search_object.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kYukariName = "103_cmn_H_ZAV_A_yukariito_a00";
 constexpr const char* kYukariConNames[2] = {"103_cmn_H_ZAV_A_yukariito_a01", "103_cmn_H_ZAV_A_yukariito_a02"};
+constexpr KindName kThreadNames[] = {
+    {kZavuroYukari, kYukariName}, {kZavuroYukariCon, kYukariConNames[0]}, {kZavuroYukariCon, kYukariConNames[1]}};
 // The turn of the second part about X, which lays its local Z onto Y.
 constexpr float kThreadTurn = -1.5707964f;
 // Below this squared length the direction is left as it is.
@@ -193,6 +196,11 @@ void ZavuroYukariCon::SetVisible(bool visible)
     DefaultControlObject::SetVisible(visible);
     SetEffectHandleShown(effectHandles[0], visible);
     SetEffectHandleShown(effectHandles[1], visible);
+}
+
+bool GuestThreadEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kThreadNames, kind, sink);
 }
 
 ControlObject* CreateZavuroYukari(int32_t effectIndex, int32_t handle, const void*, int32_t)

@@ -69,6 +69,10 @@ public:
     Math::Vector4 anchor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+struct EffectNameSink;
+// The names of kinds 26 and 27; false for another kind.
+bool GuestThreadEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateZavuroYukari(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateZavuroYukariCon(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 

@@ -7,6 +7,7 @@
 #include "character/collision/collision_probe.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "effect/effect_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/cutscene/cutscene_services.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr const char* kItemPointName = "093_cmn_item_a00";
 constexpr const char* kItemPointStrongName = "093_cmn_item_b00";
+constexpr KindName kMarkerNames[] = {{kItemPoint, kItemPointName}, {kItemPointStrong, kItemPointStrongName}};
 constexpr float kItemPointDegrees = 3.14159265358979f / 180.0f;
 // t at or below this hides the marker.
 constexpr float kItemPointFloor = 0.05f;
@@ -270,6 +272,11 @@ void ItemPointStrong::QueueDraw(Graphics::RenderFrame* frame)
 {
     if (!IsItemPointQueueBlocked())
         PushDraw(frame);
+}
+
+bool ItemPointEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kMarkerNames, kind, sink);
 }
 
 ControlObject* CreateItemPoint(int32_t effectIndex, int32_t handle, const void*, int32_t)

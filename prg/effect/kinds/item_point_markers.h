@@ -86,6 +86,10 @@ public:
     float fadeTime = kFadeTime;
 };
 
+struct EffectNameSink;
+// The names of kinds 33 and 34; false for another kind.
+bool ItemPointEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateItemPoint(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateItemPointStrong(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 

@@ -8,6 +8,7 @@
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "effect/particle/particle_hooks.h"
 #include "effect/control/tool_attach_effect_control_object.h"
 #include "qmgl/core/math/math_constants.h"
@@ -15,6 +16,19 @@
 #include "qmgl/model/camera.h"
 
 namespace Effect {
+namespace {
+
+constexpr const char* kIsameAppearName = "305_G_ISH_A_appearance_a00";
+constexpr const char* kIsameRippleName = "305_G_ISH_A_ripple_a00";
+constexpr const char* kIsameDragName = "305_G_ISH_A_drag_a00";
+constexpr const char* kTobiKBranchName = "313_G_TBK_A_branch_a00";
+constexpr const char* kTobiGBranchName = "316_G_TBG_A_branch_a00";
+constexpr KindName kPlacedNames[] = {
+    {kIsameAppear, kIsameAppearName}, {kIsameRippleR, kIsameRippleName}, {kIsameRippleL, kIsameRippleName},
+    {kIsameDrag, kIsameDragName},     {kTobiKBranch, kTobiKBranchName},  {kTobiGBranch, kTobiGBranchName},
+};
+
+}  // namespace
 
 // --- the Isame family ---
 
@@ -117,35 +131,40 @@ void DistParticleFog::Update(float dt)
 
 // --- creators ---
 
+bool PlacedEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kPlacedNames, kind, sink);
+}
+
 ControlObject* CreateIsameAppear(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<IsameAppear>(kIsameAppear, effectIndex, handle, 10, "305_G_ISH_A_appearance_a00",
+    return MakeControlObject<IsameAppear>(kIsameAppear, effectIndex, handle, 10, kIsameAppearName,
                                           false);
 }
 
 ControlObject* CreateIsameRippleR(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<IsameAppear>(kIsameRippleR, effectIndex, handle, 24, "305_G_ISH_A_ripple_a00", true);
+    return MakeControlObject<IsameAppear>(kIsameRippleR, effectIndex, handle, 24, kIsameRippleName, true);
 }
 
 ControlObject* CreateIsameRippleL(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<IsameAppear>(kIsameRippleL, effectIndex, handle, 23, "305_G_ISH_A_ripple_a00", true);
+    return MakeControlObject<IsameAppear>(kIsameRippleL, effectIndex, handle, 23, kIsameRippleName, true);
 }
 
 ControlObject* CreateIsameDrag(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<IsameAppear>(kIsameDrag, effectIndex, handle, 10, "305_G_ISH_A_drag_a00", false);
+    return MakeControlObject<IsameAppear>(kIsameDrag, effectIndex, handle, 10, kIsameDragName, false);
 }
 
 ControlObject* CreateTobiKBranch(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<TobiKBranch>(kTobiKBranch, effectIndex, handle, "313_G_TBK_A_branch_a00");
+    return MakeControlObject<TobiKBranch>(kTobiKBranch, effectIndex, handle, kTobiKBranchName);
 }
 
 ControlObject* CreateTobiGBranch(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<TobiKBranch>(kTobiGBranch, effectIndex, handle, "316_G_TBG_A_branch_a00");
+    return MakeControlObject<TobiKBranch>(kTobiGBranch, effectIndex, handle, kTobiGBranchName);
 }
 
 ControlObject* CreateDistParticleFog(int32_t effectIndex, int32_t handle, const void*, int32_t)

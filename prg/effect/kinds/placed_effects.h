@@ -57,6 +57,10 @@ public:
     DistanceFadeState fadeState;
 };
 
+struct EffectNameSink;
+// The names of kinds 73-78; false for another kind.
+bool PlacedEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateIsameAppear(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateIsameRippleR(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateIsameRippleL(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -21,6 +21,10 @@ public:
     const char* effectName;
 };
 
+struct EffectNameSink;
+// The names of kinds 15-17; false for another kind.
+bool PlayerDamageEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreatePlayerCommonDamage(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreatePlayerFireDamage(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreatePlayerSpiritDamage(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

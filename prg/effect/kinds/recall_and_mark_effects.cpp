@@ -7,6 +7,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "qmgl/core/math/math_constants.h"
@@ -18,6 +19,12 @@ constexpr const char* kRecallLooks[3] = {
     "092_cmn_yobimodoshi_a00",
     "092_cmn_yobimodoshi_a01",
     "092_cmn_yobimodoshi_a02",
+};
+constexpr const char* kKindanItemName = "012_cmn_kindan_a00";
+constexpr const char* kKindanCharaName = "012_cmn_kindan_a01";
+constexpr KindName kMarkNames[] = {
+    {kYobimodoshi, kRecallLooks[0]}, {kYobimodoshi, kRecallLooks[1]}, {kYobimodoshi, kRecallLooks[2]},
+    {kKindanItem, kKindanItemName},  {kKindanChara, kKindanCharaName},
 };
 
 Math::Matrix44 TranslationTo(const Math::Vector4& position)
@@ -124,7 +131,7 @@ void KindanMark::QueueDraw(Graphics::RenderFrame* frame)
 }
 
 KindanItem::KindanItem(int32_t kind, int32_t effectIndex, int32_t handle)
-    : KindanMark(kind, effectIndex, handle, "012_cmn_kindan_a00", kOuterRadius)
+    : KindanMark(kind, effectIndex, handle, kKindanItemName, kOuterRadius)
 {
 }
 
@@ -142,7 +149,7 @@ bool KindanItem::FindFollowed(Math::Matrix44* out) const
 }
 
 KindanChara::KindanChara(int32_t kind, int32_t effectIndex, int32_t handle)
-    : KindanMark(kind, effectIndex, handle, "012_cmn_kindan_a01", kOuterRadius)
+    : KindanMark(kind, effectIndex, handle, kKindanCharaName, kOuterRadius)
 {
 }
 
@@ -157,6 +164,11 @@ bool KindanChara::FindFollowed(Math::Matrix44* out) const
         return false;
     *out = character->GetWorldMatrix();
     return true;
+}
+
+bool RecallAndMarkEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kMarkNames, kind, sink);
 }
 
 ControlObject* CreateYobimodoshi(int32_t effectIndex, int32_t handle, const void*, int32_t)

@@ -104,6 +104,10 @@ protected:
     bool FindFollowed(Math::Matrix44* out) const override;
 };
 
+struct EffectNameSink;
+// The names of kinds 36-38; false for another kind.
+bool RecallAndMarkEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateYobimodoshi(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateKindanItem(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateKindanChara(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -6,12 +6,17 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "game/player/player_object.h"
 #include "item/equipment/player_items.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
 namespace {
+
+constexpr const char* kStoneNames[3] = {"002_cmn_reiseki_b00", "002_cmn_reiseki_b01", "002_cmn_reiseki_b02"};
+constexpr KindName kStoneKindNames[] = {
+    {kReisekiB00, kStoneNames[0]}, {kReisekiB01, kStoneNames[1]}, {kReisekiB02, kStoneNames[2]}};
 
 // The light is in use while someone holds it and its work is enabled (the
 // work's enabled byte is the light's off switch); an item without the
@@ -81,16 +86,21 @@ void ReisekiEffect::QueueDraw(Graphics::RenderFrame* frame)
 }
 
 ReisekiB00::ReisekiB00(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ReisekiEffect(kind, effectIndex, handle, "002_cmn_reiseki_b00")
+    : ReisekiEffect(kind, effectIndex, handle, kStoneNames[0])
 {
 }
 ReisekiB01::ReisekiB01(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ReisekiEffect(kind, effectIndex, handle, "002_cmn_reiseki_b01")
+    : ReisekiEffect(kind, effectIndex, handle, kStoneNames[1])
 {
 }
 ReisekiB02::ReisekiB02(int32_t kind, int32_t effectIndex, int32_t handle)
-    : ReisekiEffect(kind, effectIndex, handle, "002_cmn_reiseki_b02")
+    : ReisekiEffect(kind, effectIndex, handle, kStoneNames[2])
 {
+}
+
+bool SpiritStoneEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kStoneKindNames, kind, sink);
 }
 
 ControlObject* CreateReisekiB00(int32_t effectIndex, int32_t handle, const void*, int32_t)

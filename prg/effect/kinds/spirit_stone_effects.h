@@ -55,6 +55,10 @@ public:
     ReisekiB02(int32_t kind, int32_t effectIndex, int32_t handle);
 };
 
+struct EffectNameSink;
+// The names of kinds 30-32; false for another kind.
+bool SpiritStoneEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateReisekiB00(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateReisekiB01(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateReisekiB02(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -8,6 +8,7 @@
 #include "effect/frame/effect_frame_queues.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "effect/effect_sound.h"
 #include "effect/control/tool_attach_effect_control_object.h"
 #include "item/item_manager.h"
@@ -22,6 +23,11 @@ constexpr const char* kHakamoriTorchNames[2] = {"325_G_HAK_A_torch_a00", "325_G_
 constexpr const char* kHakamoriBurnName = "325_G_HAK_A_torch_c00";
 constexpr const char* kFireballName = "120_cmn_G_HAK_A_fireball_a00";
 constexpr const char* kFireballFireName = "325_G_HAK_A_fireball_a01";
+constexpr KindName kTorchNames[] = {
+    {kSKillerTorch, kSKillerTorchName},       {kHakamoriTorch, kHakamoriTorchNames[0]},
+    {kHakamoriTorch, kHakamoriTorchNames[1]}, {kHakamoriTorchBurn, kHakamoriBurnName},
+    {kHakamoriFireball, kFireballName},       {kHakamoriFireballFire, kFireballFireName},
+};
 constexpr int32_t kSKillerTorchJoint = 21;
 constexpr int32_t kHakamoriTorchJoint = 22;
 constexpr int32_t kHakamoriStaffJoint = 30;
@@ -352,6 +358,11 @@ bool HakamoriFireballFire::Initialize(EffectDataResource* data, const void* atta
 }
 
 // --- creators ---
+
+bool TorchEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    return GiveKindNames(kTorchNames, kind, sink);
+}
 
 ControlObject* CreateSKillerTorch(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {

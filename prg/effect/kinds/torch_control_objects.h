@@ -139,6 +139,10 @@ public:
     bool Initialize(EffectDataResource* data, const void* attach) override;
 };
 
+struct EffectNameSink;
+// The names of kinds 56 and 69-72; false for another kind.
+bool TorchEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateSKillerTorch(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateHakamoriTorch(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateHakamoriTorchBurn(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -6,6 +6,7 @@
 #include "character/collision/move_state.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
@@ -210,6 +211,19 @@ void TorikoDripping::SetVisible(bool visible)
 }
 
 // --- creators ---
+
+bool TorikoEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    switch (kind) {
+    case kTorikoCommon:
+        for (const TorikoPart& part : kTorikoTable)
+            sink(part.name);
+        return true;
+    case kTorikoEnter: sink(kEnterName); return true;
+    case kTorikoDripping: sink(kDrippingName); return true;
+    default: return false;
+    }
+}
 
 ControlObject* CreateTorikoCommon(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {

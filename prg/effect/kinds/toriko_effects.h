@@ -63,6 +63,10 @@ public:
     bool bound = false;
 };
 
+struct EffectNameSink;
+// The names of kinds 66-68; false for another kind.
+bool TorikoEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateTorikoCommon(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateTorikoEnter(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateTorikoDripping(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

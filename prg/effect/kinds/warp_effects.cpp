@@ -3,6 +3,7 @@
 #include "character/character_manager.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "qmgl/core/math/math_constants.h"
 
 namespace Effect {
@@ -24,6 +25,22 @@ constexpr const char* kMistNames[BossMist::kParts] = {
     "301_G_BOS_A_mist_a01", "301_G_BOS_A_mist_a02", "301_G_BOS_A_mist_a02", "301_G_BOS_A_mist_a02",
     "301_G_BOS_A_mist_a02", "301_G_BOS_A_mist_a03", "301_G_BOS_A_mist_a03", "301_G_BOS_A_mist_a03",
     "301_G_BOS_A_mist_a03",
+};
+constexpr const char* kKagomeWarpNames[2] = {"303_G_KAG_A_warp_a00", "303_G_KAG_A_warp_a01"};
+constexpr const char* kKagomeBubbleNames[2] = {"303_G_KAG_A_bubble_a00", "303_G_KAG_A_bubble_a01"};
+constexpr const char* kBossBubbleNames[2] = {"302_G_BOB_A_bubble_a00", "302_G_BOB_A_bubble_a01"};
+constexpr const char* kBossTransformNames[2] = {"301_G_BOS_A_transform_a00", "301_G_BOS_A_transform_a01"};
+constexpr const char* kBossBubble2Names[2] = {"301_G_BOS_A_bubble_a00", "301_G_BOS_A_bubble_a01"};
+constexpr const char* kHakomeKWarpNames[2] = {"304_G_ISA_A_warp_a00", "304_G_ISA_A_warp_a01"};
+constexpr const char* kHakomeGWarpNames[2] = {"318_G_RUV_A_warp_a00", "318_G_RUV_A_warp_a01"};
+constexpr KindName kWarpNames[] = {
+    {kKagomeWarp, kKagomeWarpNames[0]}, {kKagomeWarp, kKagomeWarpNames[1]},
+    {kKagomeBubble, kKagomeBubbleNames[0]}, {kKagomeBubble, kKagomeBubbleNames[1]},
+    {kBossBubble, kBossBubbleNames[0]}, {kBossBubble, kBossBubbleNames[1]},
+    {kBossTransform, kBossTransformNames[0]}, {kBossTransform, kBossTransformNames[1]},
+    {kBossBubble2, kBossBubble2Names[0]}, {kBossBubble2, kBossBubble2Names[1]},
+    {kHakomeKWarp, kHakomeKWarpNames[0]}, {kHakomeKWarp, kHakomeKWarpNames[1]},
+    {kHakomeGWarp, kHakomeGWarpNames[0]}, {kHakomeGWarp, kHakomeGWarpNames[1]},
 };
 
 }  // namespace
@@ -180,48 +197,55 @@ void BossMist::QueueDraw(Graphics::RenderFrame* frame)
     PushParts(frame, kSecondEffectQueue, parts);
 }
 
+bool WarpEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    if (kind == kBossMist) {
+        for (const char* name : kMistNames)
+            sink(name);
+        return true;
+    }
+    return GiveKindNames(kWarpNames, kind, sink);
+}
+
 // --- creators ---
 
 ControlObject* CreateKagomeWarp(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<KagomeWarp>(kKagomeWarp, effectIndex, handle, "303_G_KAG_A_warp_a00",
-                                         "303_G_KAG_A_warp_a01");
+    return MakeControlObject<KagomeWarp>(kKagomeWarp, effectIndex, handle, kKagomeWarpNames[0], kKagomeWarpNames[1]);
 }
 
 ControlObject* CreateKagomeBubble(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<KagomeWarp>(kKagomeBubble, effectIndex, handle, "303_G_KAG_A_bubble_a00",
-                                         "303_G_KAG_A_bubble_a01");
+    return MakeControlObject<KagomeWarp>(kKagomeBubble, effectIndex, handle, kKagomeBubbleNames[0],
+                                         kKagomeBubbleNames[1]);
 }
 
 ControlObject* CreateBossBubble(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<KagomeWarp>(kBossBubble, effectIndex, handle, "302_G_BOB_A_bubble_a00",
-                                         "302_G_BOB_A_bubble_a01");
+    return MakeControlObject<KagomeWarp>(kBossBubble, effectIndex, handle, kBossBubbleNames[0], kBossBubbleNames[1]);
 }
 
 ControlObject* CreateBossTransform(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<KagomeWarp>(kBossTransform, effectIndex, handle, "301_G_BOS_A_transform_a00",
-                                         "301_G_BOS_A_transform_a01");
+    return MakeControlObject<KagomeWarp>(kBossTransform, effectIndex, handle, kBossTransformNames[0],
+                                         kBossTransformNames[1]);
 }
 
 ControlObject* CreateBossBubble2(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<KagomeWarp>(kBossBubble2, effectIndex, handle, "301_G_BOS_A_bubble_a00",
-                                         "301_G_BOS_A_bubble_a01");
+    return MakeControlObject<KagomeWarp>(kBossBubble2, effectIndex, handle, kBossBubble2Names[0], kBossBubble2Names[1]);
 }
 
 ControlObject* CreateHakomeKWarp(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<HakomeKWarp>(kHakomeKWarp, effectIndex, handle, "304_G_ISA_A_warp_a00",
-                                          "304_G_ISA_A_warp_a01");
+    return MakeControlObject<HakomeKWarp>(kHakomeKWarp, effectIndex, handle, kHakomeKWarpNames[0],
+                                          kHakomeKWarpNames[1]);
 }
 
 ControlObject* CreateHakomeGWarp(int32_t effectIndex, int32_t handle, const void*, int32_t)
 {
-    return MakeControlObject<HakomeKWarp>(kHakomeGWarp, effectIndex, handle, "318_G_RUV_A_warp_a00",
-                                          "318_G_RUV_A_warp_a01");
+    return MakeControlObject<HakomeKWarp>(kHakomeGWarp, effectIndex, handle, kHakomeGWarpNames[0],
+                                          kHakomeGWarpNames[1]);
 }
 
 ControlObject* CreateBossMist(int32_t effectIndex, int32_t handle, const void*, int32_t)

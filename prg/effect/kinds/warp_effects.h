@@ -99,6 +99,10 @@ protected:
     const WarpJoint* Joints() const override;
 };
 
+struct EffectNameSink;
+// The names of kinds 60-62, 64, 82-84 and 86; false for another kind.
+bool WarpEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateKagomeWarp(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateKagomeBubble(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateBossBubble(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -8,6 +8,7 @@
 #include "character/collision/move_state.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
@@ -21,6 +22,8 @@ constexpr int32_t kLeftLeg[3] = {3, 5, 7};
 constexpr int32_t kLegTop = 10;
 constexpr uint64_t kWaterAttributes = 0x4000000 | 0x80;
 constexpr char kClassLetters[3] = {'a', 'b', 'c'};
+// A fall's splash has a class of its own.
+constexpr char kFallLetter = 'd';
 // A ripple dies away in half a second.
 constexpr float kRippleFadeRate = 2.0f;
 
@@ -37,6 +40,12 @@ void WaterName(char (&out)[32], bool black, char letter, int32_t use)
 {
     std::snprintf(out, sizeof(out), black ? "005_cmn_kuromizu_%c%02d" : "004_cmn_splash_%c%02d", letter,
                   static_cast<int>(use));
+}
+
+// The right leg's deep ripple is the left leg's.
+int32_t RippleUse(int32_t row, int32_t depth)
+{
+    return row == 0 || depth == 2 ? 2 : 3;
 }
 
 void SetHandleActive(qmgl::CEffectHandle* handle, bool active)
@@ -120,10 +129,8 @@ bool WaterRipple::Initialize(EffectDataResource* data, const void* attach)
         for (int32_t column = 0; column < kRow; ++column) {
             const bool black = column >= 3;
             const int32_t depth = column % 3;
-            // The right leg's deep ripple is the left leg's.
-            const int32_t use = row == 0 || depth == 2 ? 2 : 3;
             char name[32];
-            WaterName(name, black, kClassLetters[depth], use);
+            WaterName(name, black, kClassLetters[depth], RippleUse(row, depth));
             BodyPart& part = parts[row * kRow + column];
             ReleaseEffectHandle(part.handle);
             part.handle = CreateNamedEffectHandle(data, name);
@@ -312,10 +319,13 @@ bool DownWaterSplash::Initialize(EffectDataResource* data, const void* attach)
     if (FindBodyCharacter(key) == nullptr)
         return false;
     const bool black = IsPlayerBlackWet();
+    char name[32];
+    WaterName(name, black, kFallLetter, 0);
     ReleaseEffectHandle(spray.handle);
-    spray.handle = CreateNamedEffectHandle(data, black ? "005_cmn_kuromizu_d00" : "004_cmn_splash_d00");
+    spray.handle = CreateNamedEffectHandle(data, name);
+    WaterName(name, black, kFallLetter, 1);
     ReleaseEffectHandle(ring.handle);
-    ring.handle = CreateNamedEffectHandle(data, black ? "005_cmn_kuromizu_d01" : "004_cmn_splash_d01");
+    ring.handle = CreateNamedEffectHandle(data, name);
     for (BodyPart* part : {&spray, &ring}) {
         RewindEffectHandle(part->handle);
         StartEffectHandle(part->handle);
@@ -337,6 +347,38 @@ void DownWaterSplash::Update(float dt)
         }
     }
     RFootWaterSplash::Update(dt);
+}
+
+bool WaterEffectNames(int32_t kind, const EffectNameSink& sink)
+{
+    char name[32];
+    for (const bool black : {false, true}) {
+        switch (kind) {
+        case kWaterRipple:
+            for (int32_t row = 0; row < 2; ++row)
+                for (int32_t depth = 0; depth < 3; ++depth) {
+                    WaterName(name, black, kClassLetters[depth], RippleUse(row, depth));
+                    sink(name);
+                }
+            break;
+        case kRFootWaterSplash:
+        case kLFootWaterSplash:
+            for (const char letter : kClassLetters)
+                for (int32_t use = 0; use < 2; ++use) {
+                    WaterName(name, black, letter, use);
+                    sink(name);
+                }
+            break;
+        case kDownWaterSplash:
+            for (int32_t use = 0; use < 2; ++use) {
+                WaterName(name, black, kFallLetter, use);
+                sink(name);
+            }
+            break;
+        default: return false;
+        }
+    }
+    return true;
 }
 
 ControlObject* CreateWaterRipple(int32_t effectIndex, int32_t handle, const void*, int32_t)

@@ -97,6 +97,11 @@ public:
     AttachTargetKey key;
 };
 
+// The names of kinds 19, 20, 23 and 24, clear and black; false for
+// another kind.
+struct EffectNameSink;
+bool WaterEffectNames(int32_t kind, const EffectNameSink& sink);
+
 ControlObject* CreateWaterRipple(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateRFootWaterSplash(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreateLFootWaterSplash(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -8,6 +8,7 @@
 #include "character/motion/animation/character_animation_object.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
+#include "effect/kinds/kind_effect_names.h"
 #include "game/environment/weather_state.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/math_constants.h"
@@ -39,6 +40,8 @@ constexpr WetPoint kRainSplashTable[PlayerRainSplash::kHandles] = {
     {"100_cmn_H_VOZ_A_splash_c01", 13, false}, {"100_cmn_H_VOZ_A_splash_c01", 14, true},
 };
 constexpr const char* kRowCodes[4] = {"VOZ", "DIZ", "VUD", "ZAV"};
+constexpr const char* kWetFinderName = "090_cmn_nure_finder_a00";
+constexpr const char* kBlackWetFinderNames[2] = {"102_cmn_kuronure_finder_a00", "102_cmn_kuronure_finder_a01"};
 constexpr float kRainSplashStep = 0.2f;
 constexpr float kRainSplashThreshold = 0.1f;
 constexpr float kBlackFinderApproach = 0.1f;
@@ -79,6 +82,16 @@ void MakeRowHandles(BodyPart (&parts)[N], const WetPoint* table, const EffectDat
 }
 
 template <size_t N>
+void RowNames(const WetPoint (&table)[N], int32_t row, const EffectNameSink& sink)
+{
+    for (const WetPoint& point : table) {
+        char name[48];
+        WetnessName(name, point.name, row);
+        sink(name);
+    }
+}
+
+template <size_t N>
 void FollowPoints(BodyPart (&parts)[N], const WetPoint* table, const AttachTargetKey& key, bool bind)
 {
     for (size_t i = 0; i < N; ++i) {
@@ -90,16 +103,19 @@ void FollowPoints(BodyPart (&parts)[N], const WetPoint* table, const AttachTarge
 
 }  // namespace
 
-int32_t WetnessRow(const AttachTargetKey& key)
+int32_t WetnessRowOfType(int32_t type)
 {
-    if (key.category == kCutsceneObjectCategory)
-        return 0;
-    switch (key.type) {
+    switch (type) {
     case 3: return 1;
     case 4: return 2;
     case 5: return 3;
     default: return 0;
     }
+}
+
+int32_t WetnessRow(const AttachTargetKey& key)
+{
+    return key.category == kCutsceneObjectCategory ? 0 : WetnessRowOfType(key.type);
 }
 
 void WetnessName(char (&out)[48], const char* rowZeroName, int32_t row)
@@ -230,7 +246,7 @@ void PlayerRainSplash::SetVisible(bool visible)
 bool PlayerWetFinder::Initialize(EffectDataResource* data, const void*)
 {
     ReleaseEffectHandle(effectHandle);
-    effectHandle = CreateNamedEffectHandle(data, "090_cmn_nure_finder_a00");
+    effectHandle = CreateNamedEffectHandle(data, kWetFinderName);
     active = false;
     return effectHandle != nullptr;
 }
@@ -273,10 +289,9 @@ void PlayerBlackWetFinder::Stop(float)
 
 bool PlayerBlackWetFinder::Initialize(EffectDataResource* data, const void* attach)
 {
-    const char* names[2] = {"102_cmn_kuronure_finder_a00", "102_cmn_kuronure_finder_a01"};
     for (int32_t i = 0; i < 2; ++i) {
         ReleaseEffectHandle(parts[i].handle);
-        parts[i].handle = CreateNamedEffectHandle(data, names[i]);
+        parts[i].handle = CreateNamedEffectHandle(data, kBlackWetFinderNames[i]);
     }
     target = ReadTargetKey(attach);
     goalLevel = kGoalLevel;
@@ -305,6 +320,24 @@ void PlayerBlackWetFinder::QueueDraw(Graphics::RenderFrame* frame)
 void PlayerBlackWetFinder::SetVisible(bool visible)
 {
     ShowParts(parts, visible);
+}
+
+// --- names ---
+
+bool WetnessEffectNames(int32_t kind, int32_t type, const EffectNameSink& sink)
+{
+    const int32_t row = WetnessRowOfType(type);
+    switch (kind) {
+    case kPlayerWetDrop: RowNames(kWetDropTable, row, sink); return true;
+    case kPlayerBlackWetAura: RowNames(kBlackAuraTable, row, sink); return true;
+    case kPlayerRainSplash: RowNames(kRainSplashTable, row, sink); return true;
+    case kPlayerWetFinder: sink(kWetFinderName); return true;
+    case kPlayerBlackWetFinder:
+        for (const char* name : kBlackWetFinderNames)
+            sink(name);
+        return true;
+    default: return false;
+    }
 }
 
 // --- creators ---

@@ -13,8 +13,12 @@
 
 namespace Effect {
 
-// The row of names of a key: type 1 row 0, 3 row 1, 4 row 2, 5 row 3, any
-// other type and every cutscene object row 0.
+struct EffectNameSink;
+
+// The row of names of a character type: type 1 row 0, 3 row 1, 4 row 2, 5
+// row 3, any other type row 0.
+int32_t WetnessRowOfType(int32_t type);
+// The row of names of a key: its type's, and row 0 for every cutscene object.
 int32_t WetnessRow(const AttachTargetKey& key);
 // The name with "VOZ" replaced by the row's body code.
 void WetnessName(char (&out)[48], const char* rowZeroName, int32_t row);
@@ -105,6 +109,10 @@ public:
     int32_t shownIndex = 0;
     bool stopped = false;
 };
+
+// The names of kinds 11-14 and 18 for a character type; false for another
+// kind.
+bool WetnessEffectNames(int32_t kind, int32_t type, const EffectNameSink& sink);
 
 ControlObject* CreatePlayerWetDrop(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);
 ControlObject* CreatePlayerBlackWetAura(int32_t effectIndex, int32_t handle, const void* attach, int32_t kind);

@@ -514,19 +514,6 @@ std::string ReadItemScript(const std::string&, Bytes& bytes)
     return verdict;
 }
 
-// The effect names the template gives the package at `relative`.
-std::vector<const char*> TemplateEffectNames(const std::string& relative)
-{
-    namespace files = testsupport::template_files;
-    if (relative == files::kCommonEffects)
-        return {std::begin(files::kCommonEffectNames), std::end(files::kCommonEffectNames)};
-    if (relative == files::kStageEffects)
-        return {std::begin(files::kStageEffectNames), std::end(files::kStageEffectNames)};
-    if (relative == files::kGhostEffects)
-        return {std::begin(files::kGhostEffectNames), std::end(files::kGhostEffectNames)};
-    return {};
-}
-
 // Effect packages: cut on a device; every effect is built, and each name
 // the package was given leads to its own effect.
 std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
@@ -544,10 +531,10 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
     for (int32_t i = 0; i < package.GetEffectCount(); ++i)
         if (package.GetEffect(i) == nullptr)
             return "effect " + std::to_string(i) + " not built";
-    const std::vector<const char*> names = TemplateEffectNames(relative);
+    const std::vector<std::string> names = testsupport::template_files::EffectNamesOf(relative.c_str());
     for (size_t i = 0; i < names.size(); ++i)
-        if (package.FindEffect(names[i]) != static_cast<int32_t>(i))
-            return std::string("\"") + names[i] + "\" is not effect " + std::to_string(i);
+        if (package.FindEffect(names[i].c_str()) != static_cast<int32_t>(i))
+            return "\"" + names[i] + "\" is not effect " + std::to_string(i);
     return "";
 }
 

@@ -151,12 +151,12 @@ TEST_F(TemplateItemSetsTest, TheEffectSetsPublishEveryEffectByItsName)
     struct Case {
         const char* what;
         int32_t set;
-        std::vector<const char*> names;
+        std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"common", kCommonEffectSet, {std::begin(files::kCommonEffectNames), std::end(files::kCommonEffectNames)}},
-        {"stage", kStageSet, {std::begin(files::kStageEffectNames), std::end(files::kStageEffectNames)}},
-        {"ghost", kGhostSet, {std::begin(files::kGhostEffectNames), std::end(files::kGhostEffectNames)}},
+        {"common", kCommonEffectSet, files::EffectNamesOf(files::kCommonEffects)},
+        {"stage", kStageSet, files::EffectNamesOf(files::kStageEffects)},
+        {"ghost", kGhostSet, files::EffectNamesOf(files::kGhostEffects)},
     };
     for (const Case& c : cases) {
         const LoadSet* set = Set(c.set);
@@ -166,7 +166,7 @@ TEST_F(TemplateItemSetsTest, TheEffectSetsPublishEveryEffectByItsName)
         ASSERT_NE(effects, nullptr) << c.what;
         ASSERT_EQ(effects->GetEffectCount(), static_cast<int32_t>(c.names.size())) << c.what;
         for (size_t i = 0; i < c.names.size(); ++i) {
-            EXPECT_EQ(effects->FindEffect(c.names[i]), static_cast<int32_t>(i)) << c.what << ": " << c.names[i];
+            EXPECT_EQ(effects->FindEffect(c.names[i].c_str()), static_cast<int32_t>(i)) << c.what << ": " << c.names[i];
             const qmgl::CEffectHandle* effect = effects->GetEffect(static_cast<int32_t>(i));
             ASSERT_NE(effect, nullptr) << c.what << ": " << c.names[i];
             EXPECT_GT(effect->GetInstanceCount(), 0u) << c.what << ": " << c.names[i];

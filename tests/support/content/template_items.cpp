@@ -74,26 +74,16 @@ std::vector<uint8_t> HairScript()
     return program.Build();
 }
 
-// Whether the named effect plays once (kOneShotEffectNames).
-bool PlaysOnce(const char* name)
-{
-    for (const char* once : kOneShotEffectNames)
-        if (std::strcmp(once, name) == 0)
-            return true;
-    return false;
-}
-
 // A package of one effect a name (no model, no textures): each effect one
 // instance of one emitter set (a generator, a spawner and a sprite
 // emitter), so that a kind that makes it has particles to draw. A one-shot
 // effect's instance ends after its time; the others run until stopped.
-template <size_t N>
-std::vector<uint8_t> EffectPackage(const char* const (&names)[N])
+std::vector<uint8_t> EffectPackage(const std::vector<std::string>& names)
 {
     ItemPackageSpec spec;
     spec.items = {{}, {}};  // model and texture entries absent
-    NameIndexWriter index("fx", static_cast<uint32_t>(N * kEffectNameSlotsPerName + 1), false);
-    for (const char* name : names) {
+    NameIndexWriter index("fx", static_cast<uint32_t>(names.size() * kEffectNameSlotsPerName + 1), false);
+    for (const std::string& name : names) {
         EffectFileSpec file;
         file.instances.resize(1);
         if (PlaysOnce(name))
@@ -119,9 +109,8 @@ void TemplateContent::WriteItemsAndEffects()
     Write(kCameraModel, ItemModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030}));
     Write(kFilmModel, ItemModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020}));
     Write(kHairScript, HairScript());
-    Write(kCommonEffects, EffectPackage(kCommonEffectNames));
-    Write(kStageEffects, EffectPackage(kStageEffectNames));
-    Write(kGhostEffects, EffectPackage(kGhostEffectNames));
+    for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})
+        Write(path, EffectPackage(EffectNamesOf(path)));
 }
 
 }  // namespace testsupport

@@ -20,55 +20,25 @@ inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
 inline constexpr char kCommonEffects[] = "effect/cmn/cmn.gepk";
 inline constexpr char kStageEffects[] = "effect/416_BOCHI_00/416_BOCHI_00.gepk";
 inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
-// The effect names each package holds, one name an effect: those the
-// effect kinds ask for in the mission. The common package holds the wet
-// Finder, the water splashes and ripples of each depth class (clear water
-// and black), the fall's splashes, the rain splashes and wet drops of the
-// wetness rows "DIZ" and "VOZ" (the player's), the Finder's flash, the
-// camera's hit, the ghost pieces, the item markers and the ghost blur; the
-// ghost's package her bubbles and her face pair; the stage's package the
-// stage's own dust, which its effect records may place.
-inline constexpr const char* kCommonEffectNames[] = {
-    "090_cmn_nure_finder_a00", "000_cmn_light_a00", "000_cmn_light_a01", "000_cmn_light_a02", "001_cmn_hit_a00",
-    "010_cmn_ghostpiece_a_00a", "010_cmn_ghostpiece_a_00b", "010_cmn_ghostpiece_a_00c", "010_cmn_ghostpiece_a_01a",
-    "010_cmn_ghostpiece_a_01b", "010_cmn_ghostpiece_a_01c", "010_cmn_ghostpiece_a_03", "010_cmn_ghostpiece_a_04",
-    "010_cmn_ghostpiece_a_05", "093_cmn_item_a00", "093_cmn_item_b00", "113_cmn_blur_a00", "113_cmn_blur_a01", "113_cmn_blur_a02",
-    "113_cmn_blur_b00",
-    "004_cmn_splash_a00", "004_cmn_splash_a01", "004_cmn_splash_a02", "004_cmn_splash_a03",
-    "004_cmn_splash_b00", "004_cmn_splash_b01", "004_cmn_splash_b02", "004_cmn_splash_b03",
-    "004_cmn_splash_c00", "004_cmn_splash_c01", "004_cmn_splash_c02",
-    "004_cmn_splash_d00", "004_cmn_splash_d01",
-    "005_cmn_kuromizu_a00", "005_cmn_kuromizu_a01", "005_cmn_kuromizu_a02", "005_cmn_kuromizu_a03",
-    "005_cmn_kuromizu_b00", "005_cmn_kuromizu_b01", "005_cmn_kuromizu_b02", "005_cmn_kuromizu_b03",
-    "005_cmn_kuromizu_c00", "005_cmn_kuromizu_c01", "005_cmn_kuromizu_c02",
-    "005_cmn_kuromizu_d00", "005_cmn_kuromizu_d01",
-    "100_cmn_H_DIZ_A_splash_b00", "100_cmn_H_DIZ_A_splash_b01", "100_cmn_H_DIZ_A_splash_c00",
-    "100_cmn_H_DIZ_A_splash_c01",
-    "100_cmn_H_DIZ_A_wetdrop_a00", "100_cmn_H_DIZ_A_wetdrop_a01", "100_cmn_H_DIZ_A_wetdrop_a02",
-    "100_cmn_H_DIZ_A_wetdrop_a03", "100_cmn_H_DIZ_A_wetdrop_a04", "100_cmn_H_DIZ_A_wetdrop_a05",
-    "100_cmn_H_DIZ_A_wetdrop_a06",
-    "100_cmn_H_VOZ_A_wetdrop_a00", "100_cmn_H_VOZ_A_wetdrop_a01", "100_cmn_H_VOZ_A_wetdrop_a02",
-    "100_cmn_H_VOZ_A_wetdrop_a03", "100_cmn_H_VOZ_A_wetdrop_a04", "100_cmn_H_VOZ_A_wetdrop_a05",
-    "100_cmn_H_VOZ_A_wetdrop_a06",
-};
-inline constexpr const char* kStageEffectNames[] = {"416_BOCHI_00_dust"};
-inline constexpr const char* kGhostEffectNames[] = {"303_G_KAG_A_bubble_a00", "303_G_KAG_A_bubble_a01",
-                                                    "303_G_KAG_A_face_a00", "303_G_KAG_A_face_a01"};
-// The effects of those that play once and end (a step's or a fall's
-// splash, a drop): each runs this long. The others run until the kind that
-// holds them stops them.
-inline constexpr const char* kOneShotEffectNames[] = {
-    "004_cmn_splash_a00", "004_cmn_splash_a01", "004_cmn_splash_b00", "004_cmn_splash_b01",
-    "004_cmn_splash_c00", "004_cmn_splash_c01", "004_cmn_splash_d00", "004_cmn_splash_d01",
-    "005_cmn_kuromizu_a00", "005_cmn_kuromizu_a01", "005_cmn_kuromizu_b00", "005_cmn_kuromizu_b01",
-    "005_cmn_kuromizu_c00", "005_cmn_kuromizu_c01", "005_cmn_kuromizu_d00", "005_cmn_kuromizu_d01",
-    "100_cmn_H_DIZ_A_wetdrop_a00", "100_cmn_H_DIZ_A_wetdrop_a01", "100_cmn_H_DIZ_A_wetdrop_a02",
-    "100_cmn_H_DIZ_A_wetdrop_a03", "100_cmn_H_DIZ_A_wetdrop_a04", "100_cmn_H_DIZ_A_wetdrop_a05",
-    "100_cmn_H_DIZ_A_wetdrop_a06",
-    "100_cmn_H_VOZ_A_wetdrop_a00", "100_cmn_H_VOZ_A_wetdrop_a01", "100_cmn_H_VOZ_A_wetdrop_a02",
-    "100_cmn_H_VOZ_A_wetdrop_a03", "100_cmn_H_VOZ_A_wetdrop_a04", "100_cmn_H_VOZ_A_wetdrop_a05",
-    "100_cmn_H_VOZ_A_wetdrop_a06",
-};
+// The characters whose effects the packages hold, by type name: the
+// player, the companion and VOZI (whose type photo mode's copy of the
+// companion takes), and the mission's ghost. NURE_MIKO, whom no mission
+// places, has no effect package of her own.
+inline constexpr const char* kEffectCharacterTypes[] = {"DIZ", "VOZI_BUDDY", "VOZI", "KAGOME"};
+// The package of a character type's own effects (KAGOME's, the ghost
+// package); null for a type without one.
+const char* EffectPackageOf(const char* typeName);
+// The effect names the package at `path` holds, one name an effect, in the
+// package's order: the common and the ghost package every name an effect
+// kind asks them for (Effect::ForEachKindEffectName) for the characters
+// above, less the kinds of characters and stages the template lacks; the
+// stage's package the stage's own dust, which its effect records may place.
+// Empty for another path.
+std::vector<std::string> EffectNamesOf(const char* path);
+// Whether the named effect plays once and ends (a step's or a fall's splash
+// or dust, a drop), each running this long; the others run until the kind
+// that holds them stops them.
+bool PlaysOnce(const std::string& name);
 inline constexpr float kOneShotEffectSeconds = 1.0f;
 
 // The sound-effect banks beyond the resident ones: the zone's, the mission
