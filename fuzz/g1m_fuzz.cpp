@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "fuzz_check.h"
+#include "fuzz_exact_heap_allocator.h"
 #include "fuzz_gpu_rig.h"
 #include "host/gpu/device.h"
 #include "qmgl/core/engine_context.h"
@@ -19,42 +20,6 @@
 namespace {
 
 using fuzz::Check;
-
-// Model blocks come from the C heap, one allocation each, so that the
-// sanitizer sees every byte outside a block.
-class G1mHeapAllocator final : public qmgl::IMemoryAllocator {
-public:
-    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
-    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
-    int64_t GetUsedSize() override { return 0; }
-    int64_t GetTotalSize() override { return INT64_MAX; }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG* tag) override { return AllocateAligned(size, 16, tag); }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
-    {
-        alignment = alignment < 16 ? 16 : alignment;
-        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-        if (block != nullptr)
-            ++m_live;
-        return block;
-    }
-    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void Free(void* pointer) override
-    {
-        if (pointer != nullptr)
-            --m_live;
-        std::free(pointer);
-    }
-    int32_t GetAllocationCount() override { return m_live; }
-    int64_t GetPeakUsedSize() override { return 0; }
-    int64_t ResetPeakUsedSize() override { return 0; }
-    int64_t GetAllocationSize(void*) override { return 0; }
-    bool IsThreadSafe() override { return false; }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
-
-private:
-    int32_t m_live = 0;
-};
 
 // Every index the draw and pose code follows stays inside its table.
 void WalkModel(const qmgl::CG1MModel& model)
@@ -108,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzsupport::GpuRig& rig = fuzzsupport::GetGpuRig();
     Check(rig.device != nullptr);
-    static G1mHeapAllocator heap;
+    static fuzzsupport::ExactHeapAllocator heap;
     qmgl::IMemoryAllocator* engineAllocator = qmgl::GetEngineContext()->GetAllocator();
     const int32_t engineBefore = engineAllocator->GetAllocationCount();
     const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();

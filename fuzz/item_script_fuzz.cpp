@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_exact_heap_allocator.h"
 #include "fuzz_game_arenas.h"
 #include "item/item_object.h"
 #include "item/script/item_script.h"
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
-#include "script_heap_allocator.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!fuzzsupport::GameArenas())
         return 0;
-    fuzzsupport::HeapAllocator allocator;
+    fuzzsupport::ExactHeapAllocator allocator;
     Item::ItemObject target(0);
     {
         Item::ItemScript script(&allocator, nullptr, data, size);

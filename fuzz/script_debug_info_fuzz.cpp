@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_exact_heap_allocator.h"
 #include "qmgl/script/script_debug_info.h"
 #include "qmgl/script/module/script_input_stream.h"
-#include "script_heap_allocator.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy, so that the sanitizer sees any read past its end.
     std::vector<uint8_t> bytes(data, data + size);
-    fuzzsupport::HeapAllocator allocator;
+    fuzzsupport::ExactHeapAllocator allocator;
     qmgl::CScriptMemoryInputStream* stream =
         qmgl::CScriptMemoryInputStream::Create(qmgl::S_SCRIPT_STREAM_RECORD{&allocator, bytes.data(), bytes.size()});
     qmgl::CScriptDebugInfo* info =

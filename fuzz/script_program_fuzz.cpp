@@ -4,15 +4,14 @@
 // that a pointer outside the image shows up under the sanitizers.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_exact_heap_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/script/script_builtins.h"
 #include "qmgl/script/module/script_input_stream.h"
 #include "qmgl/script/module/script_module.h"
-#include "script_heap_allocator.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ void ReadBack(const qmgl::CScriptModule& module)
 
 void LoadFrom(const uint8_t* data, size_t size, uint64_t skip)
 {
-    fuzzsupport::HeapAllocator allocator;
+    fuzzsupport::ExactHeapAllocator allocator;
     qmgl::CScriptBuiltins* machine = qmgl::CScriptBuiltins::Create(&allocator);
     qmgl::S_SCRIPT_MODULE_RECORD record;
     record.allocator = &allocator;

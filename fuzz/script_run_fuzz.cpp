@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_exact_heap_allocator.h"
 #include "qmgl/script/script_context.h"
 #include "qmgl/script/script_execution_context.h"
 #include "qmgl/script/module/script_input_stream.h"
@@ -18,7 +19,6 @@
 #include "qmgl/script/module/script_segment.h"
 #include "qmgl/script/module/script_text_view.h"
 #include "qmgl/script/script_value.h"
-#include "script_heap_allocator.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void CallEverything(qmgl::CScriptProgram* program, qmgl::CScriptContext* context
 
 void RunScriptInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::HeapAllocator allocator;
+    fuzzsupport::ExactHeapAllocator allocator;
     qmgl::CScriptMachine* machine = qmgl::CScriptMachine::Create(qmgl::S_SCRIPT_MACHINE_PARAMETERS(&allocator));
     qmgl::S_SCRIPT_PROGRAM_PARAMETERS programParameters(machine);
     programParameters.allocator = &allocator;

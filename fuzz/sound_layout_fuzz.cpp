@@ -4,9 +4,9 @@
 // checker sees a block that a refusal left behind.
 #include <cstdint>
 
+#include "fuzz_exact_heap_allocator.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/sound/sound_layout_data.h"
-#include "script_heap_allocator.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (declared > size + kDeclaredSlack)
             return 0;
     }
-    fuzzsupport::HeapAllocator allocator;
+    fuzzsupport::ExactHeapAllocator allocator;
     qmgl::CByteArrayInputStream stream;
     stream.Open(data, 0, size);
     qmgl::CSoundLayoutData* layout = qmgl::CSoundLayoutData::Load(&stream, &allocator);

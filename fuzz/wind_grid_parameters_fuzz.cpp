@@ -13,10 +13,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz_exact_heap_allocator.h"
 #include "qmgl/cloth/wind_grid.h"
-#include "qmgl/core/memory_allocator.h"
 
 namespace {
 
@@ -24,34 +23,6 @@ namespace {
 constexpr uint64_t kSteppedCells = 4096;
 
 volatile float g_windGridParametersSink;
-
-class WindGridParametersHeapAllocator final : public qmgl::IMemoryAllocator {
-public:
-    int64_t GetMaxFreeBlockSize() override { return INT64_MAX; }
-    int64_t GetUsedSizeOfCategory(uint16_t) override { return 0; }
-    int64_t GetUsedSize() override { return 0; }
-    int64_t GetTotalSize() override { return INT64_MAX; }
-    void* Allocate(uint64_t size, const qmgl::S_ALLOCATION_TAG*) override { return Aligned(16, size); }
-    void* AllocateAligned(uint64_t size, uint64_t alignment, const qmgl::S_ALLOCATION_TAG*) override
-    {
-        return Aligned(alignment < 16 ? 16 : alignment, size);
-    }
-    void* Reallocate(void*, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void* ReallocateAligned(void*, uint64_t, uint64_t, const qmgl::S_ALLOCATION_TAG*) override { return nullptr; }
-    void Free(void* pointer) override { std::free(pointer); }
-    int32_t GetAllocationCount() override { return 0; }
-    int64_t GetPeakUsedSize() override { return 0; }
-    int64_t ResetPeakUsedSize() override { return 0; }
-    int64_t GetAllocationSize(void*) override { return 0; }
-    bool IsThreadSafe() override { return false; }
-    const qmgl::S_ALLOCATION_TAG* GetAllocationTag(void*) override { return nullptr; }
-
-private:
-    static void* Aligned(uint64_t alignment, uint64_t size)
-    {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-};
 
 }  // namespace
 
@@ -63,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t cells = uint64_t{parameters.cellCount[0]} * parameters.cellCount[1] * parameters.cellCount[2];
     if (cells > kSteppedCells)
         return 0;
-    WindGridParametersHeapAllocator allocator;
+    fuzzsupport::ExactHeapAllocator allocator;
     qmgl::CWindGrid* grid = qmgl::CWindGrid::CreateFromData(&allocator, parameters, nullptr);
     if (grid == nullptr)
         return 0;
