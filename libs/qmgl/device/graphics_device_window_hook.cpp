@@ -1,4 +1,6 @@
 // The window hook that keeps exclusive full screen in step with activation.
+#include <mutex>
+
 #include "host/gpu/display/swap_chain.h"
 #include "host/os/window.h"
 #include "qmgl/core/thread_object.h"
@@ -6,6 +8,34 @@
 
 namespace qmgl {
 namespace {
+
+// What the hook knows, kept apart from the device it serves: the main thread
+// may run the hook while the render thread destroys that device, and the
+// hook must learn that the device is going before it touches it.
+//
+// Thread rules: the render thread fills the state (InstallWindowHook, from
+// Create) and takes the device out of it (RemoveWindowHook, the first step
+// of Destroy); the hook runs on the thread that sends or dispatches the
+// window's messages. Every field is read and written under `lock`, and the
+// hook uses the device only while it holds the lock, so that removal waits
+// out a call that is using the device. Nothing sends a window message under
+// the lock: the window's own procedure and ShowNativeWindow (whose size
+// message comes straight back through the hook) run outside it.
+// Lock order: this lock, then the device lock or the window module's.
+struct S_WINDOW_HOOK_STATE {
+    std::mutex lock;
+    host::os::WindowHandle window = nullptr;  // the hooked window
+    // The window's own procedure; it stays once the hook is out, so that a
+    // message that found the hook in the window before still reaches it.
+    host::os::WindowProcedure ownProcedure = nullptr;
+    CGraphicsDevice* device = nullptr;  // the device served; null: the hook is out
+};
+
+S_WINDOW_HOOK_STATE& HookState()
+{
+    static S_WINDOW_HOOK_STATE state;
+    return state;
+}
 
 intptr_t HookThunk(host::os::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
@@ -17,59 +47,65 @@ intptr_t HookThunk(host::os::WindowHandle window, uint32_t message, uintptr_t wP
 void CGraphicsDevice::InstallWindowHook()
 {
     void* window = m_params.hookWindow != nullptr ? m_params.hookWindow : m_displaySettings.window;
-    if (window == nullptr || m_previousWindowProc.load(std::memory_order_relaxed) != nullptr)
+    if (window == nullptr)
         return;
     auto* handle = static_cast<host::os::WindowHandle>(window);
-    // The window's procedure is known to the hook before the hook is in
-    // place: another thread pumps the window's messages, and one that the
-    // hook took before would not reach the window's own procedure.
-    const host::os::WindowProcedure own = host::os::GetWindowProcedure(handle);
+    S_WINDOW_HOOK_STATE& hook = HookState();
+    std::lock_guard<std::mutex> hold(hook.lock);
+    // One device at a time: the first keeps the hook until it is destroyed.
+    if (hook.device != nullptr)
+        return;
+    // A message that meets the hook before the state is filled waits on the
+    // lock, and then finds the window's own procedure.
+    const host::os::WindowProcedure own = host::os::SetWindowProcedure(handle, &HookThunk);
     if (own == nullptr)
         return;
-    m_hookedWindow = window;
-    m_previousWindowProc.store(reinterpret_cast<void*>(own), std::memory_order_release);
-    const host::os::WindowProcedure previous = host::os::SetWindowProcedure(handle, &HookThunk);
-    if (previous == nullptr) {
-        m_previousWindowProc.store(nullptr, std::memory_order_relaxed);
-        m_hookedWindow = nullptr;
-    } else if (previous != own) {
-        m_previousWindowProc.store(reinterpret_cast<void*>(previous), std::memory_order_release);
-    }
+    hook.window = handle;
+    hook.ownProcedure = own;
+    hook.device = this;
 }
 
 void CGraphicsDevice::RemoveWindowHook()
 {
-    void* previous = m_previousWindowProc.load(std::memory_order_relaxed);
-    if (previous == nullptr)
+    S_WINDOW_HOOK_STATE& hook = HookState();
+    std::lock_guard<std::mutex> hold(hook.lock);
+    if (hook.device != this)
         return;
-    host::os::SetWindowProcedure(static_cast<host::os::WindowHandle>(m_hookedWindow),
-                                 reinterpret_cast<host::os::WindowProcedure>(previous));
-    m_previousWindowProc.store(nullptr, std::memory_order_relaxed);
-    m_hookedWindow = nullptr;
+    host::os::SetWindowProcedure(hook.window, hook.ownProcedure);
+    hook.device = nullptr;
 }
 
 intptr_t CGraphicsDevice::WindowProcHook(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     auto* handle = static_cast<host::os::WindowHandle>(window);
-    CGraphicsDevice* device = GetProcessDevice();
-    // Read once: the hook may be taken away meanwhile, and the procedure it
-    // had passes the message on all the same.
-    void* own = device != nullptr ? device->m_previousWindowProc.load(std::memory_order_acquire) : nullptr;
+    S_WINDOW_HOOK_STATE& hook = HookState();
+    host::os::WindowProcedure own = nullptr;
+    bool keepsFullScreen = false;
+    {
+        std::lock_guard<std::mutex> hold(hook.lock);
+        own = hook.ownProcedure;
+        keepsFullScreen = message == host::os::kMessageActivateApp && hook.device != nullptr &&
+                          hook.device->IsFullscreen();
+    }
     if (own == nullptr)
         return host::os::DefaultWindowProcedure(handle, message, wParam, lParam);
-    if (message == host::os::kMessageActivateApp && (device->m_params.flags & 1) != 0 && device->IsFullscreen()) {
-        if ((wParam & 0xFFFF) != 0) {
-            host::os::ShowNativeWindow(handle, host::os::kShowRestore);
-            // The render thread may be replacing the output: hold it meanwhile.
-            device->m_deviceLock->Enter();
-            if (device->m_swapChain != nullptr)
-                device->m_swapChain->SetFullscreenState(true, device->m_targetOutput);
-            device->m_deviceLock->Leave();
-        } else {
-            host::os::ShowNativeWindow(handle, host::os::kShowMinimize);
+    if (keepsFullScreen) {
+        const bool active = (wParam & 0xFFFF) != 0;
+        host::os::ShowNativeWindow(handle, active ? host::os::kShowRestore : host::os::kShowMinimize);
+        if (active) {
+            std::lock_guard<std::mutex> hold(hook.lock);
+            // The device may have gone, or left full screen, meanwhile.
+            CGraphicsDevice* device = hook.device;
+            if (device != nullptr && device->IsFullscreen()) {
+                // The render thread may be replacing the output: hold it meanwhile.
+                device->m_deviceLock->Enter();
+                if (device->m_swapChain != nullptr)
+                    device->m_swapChain->SetFullscreenState(true, device->m_targetOutput);
+                device->m_deviceLock->Leave();
+            }
         }
     }
-    return reinterpret_cast<host::os::WindowProcedure>(own)(handle, message, wParam, lParam);
+    return own(handle, message, wParam, lParam);
 }
 
 }  // namespace qmgl

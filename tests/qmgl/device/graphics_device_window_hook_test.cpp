@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "host/gpu/call_log.h"
@@ -105,24 +106,28 @@ TEST(WindowHook, RunsWhileTheRenderThreadSwitchesFullScreen)
     EXPECT_EQ(failures.load(), 0);
 }
 
-// The render thread puts the hook in while the main thread pumps the
-// window's messages: each one reaches the window's own procedure, whether it
-// came before, while or after the hook went in.
-std::atomic<uint32_t> g_ownProcedureMessages{0};
 constexpr uint32_t kPassedOnMessage = 0x8001;  // one the hook only passes on
+
+// The window's own procedure in the tests below: counts the messages of one kind.
+std::atomic<uint32_t> g_countedMessage{kPassedOnMessage};
+std::atomic<uint32_t> g_ownProcedureMessages{0};
 
 intptr_t CountingProcedure(host::os::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (message == kPassedOnMessage)
+    if (message == g_countedMessage.load(std::memory_order_relaxed))
         g_ownProcedureMessages.fetch_add(1, std::memory_order_relaxed);
     return host::os::DefaultWindowProcedure(window, message, wParam, lParam);
 }
 
+// The render thread puts the hook in while the main thread pumps the
+// window's messages: each one reaches the window's own procedure, whether it
+// came before, while or after the hook went in.
 TEST(WindowHook, MessagesSentWhileItGoesInReachTheWindowsOwnProcedure)
 {
     DeviceCreationRig rig;
     rig.params.flags = 1;
     host::os::SetWindowProcedure(rig.window, &CountingProcedure);
+    g_countedMessage.store(kPassedOnMessage);
     g_ownProcedureMessages.store(0);
     CGraphicsDevice* device = rig.Make();
     std::atomic<bool> created{false};
@@ -146,5 +151,82 @@ TEST(WindowHook, MessagesSentWhileItGoesInReachTheWindowsOwnProcedure)
     rig.device = nullptr;
     EXPECT_EQ(host::os::GetWindowProcedure(rig.window), &CountingProcedure);
 }
+
+// Rounds of each teardown case: enough that a hook call overlaps the
+// device's destruction many times over, within a few seconds under the
+// sanitizers.
+constexpr int kTeardownRounds = 1000;
+// A small back buffer: a round's time goes to the device's teardown rather
+// than to clearing frame buffers.
+constexpr int32_t kTeardownBufferSize = 64;
+
+struct TeardownCase {
+    const char* name;
+    uint32_t message;
+    bool windowed;
+    bool alternateActive;  // wParam flips between 1 and 0 from message to message
+};
+
+const TeardownCase kTeardownCases[] = {
+    {"PassedOnMessage", kPassedOnMessage, true, false},
+    // Deactivation minimises and activation restores: each sends a size
+    // message back through the hook, and activation takes the device lock.
+    {"FullScreenActivation", host::os::kMessageActivateApp, false, true},
+};
+
+class WindowHookTeardown : public ::testing::TestWithParam<TeardownCase> {};
+
+// One thread drops the device's last reference while the test thread keeps
+// sending the game window messages: no hook call may touch the device as it
+// goes, each message still reaches the window's own procedure, and the
+// window ends with that procedure.
+TEST_P(WindowHookTeardown, NoCallRunsOnADeviceBeingDestroyed)
+{
+    const TeardownCase& c = GetParam();
+    DeviceCreationRig rig;
+    rig.params.flags = 1;
+    rig.params.displaySettings.windowed = c.windowed;
+    host::os::SetWindowProcedure(rig.window, &CountingProcedure);
+    g_countedMessage.store(c.message);
+    host::os::ShowNativeWindow(rig.window, host::os::kShowNormal);
+    const S_DISPLAY_DESC desc = testsupport::MakeDisplayDesc(kTeardownBufferSize, kTeardownBufferSize);
+
+    int lostRounds = 0;
+    int hookedRounds = 0;
+    uint64_t sent = 0;
+    for (int round = 0; round < kTeardownRounds; ++round) {
+        CGraphicsDevice* device = rig.Make();
+        ASSERT_TRUE(device->Create(desc, nullptr));
+        g_ownProcedureMessages.store(0);
+        std::atomic<bool> released{false};
+        std::thread render([&] {
+            qmgl::CSafeResource::Release(device);
+            released.store(true, std::memory_order_release);
+        });
+        uint32_t sentThisRound = 0;
+        uintptr_t active = 1;
+        do {
+            host::os::SendWindowMessage(rig.window, c.message, active, 0);
+            ++sentThisRound;
+            if (c.alternateActive)
+                active ^= 1;
+        } while (!released.load(std::memory_order_acquire));
+        render.join();
+        rig.device = nullptr;
+        sent += sentThisRound;
+        if (g_ownProcedureMessages.load() != sentThisRound)
+            ++lostRounds;
+        if (host::os::GetWindowProcedure(rig.window) != &CountingProcedure)
+            ++hookedRounds;
+    }
+    EXPECT_EQ(lostRounds, 0) << "rounds in which a message missed the window's own procedure, of "
+                             << kTeardownRounds << " (" << sent << " messages)";
+    EXPECT_EQ(hookedRounds, 0) << "rounds that left the hook in the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, WindowHookTeardown, ::testing::ValuesIn(kTeardownCases),
+                         [](const ::testing::TestParamInfo<TeardownCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
