@@ -113,6 +113,9 @@ CGraphicsDevice* CGraphicsDevice::GetOrCreate(const S_GRAPHICS_DEVICE_PARAM* par
 
 void CGraphicsDevice::Destroy()
 {
+    // First: the main thread may be running the window hook, and once the
+    // hook is out (waiting out such a call) no call of it reaches this device.
+    RemoveWindowHook();
     CGraphicsDevice* self = this;
     g_device.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     // The dispatcher ends before anything it replays on goes away.

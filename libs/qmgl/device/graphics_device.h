@@ -162,7 +162,9 @@ public:
     void BeginGpuFrameTiming();
     // Closes the current slot's timing and reads the oldest slot's GPU time.
     void ReadGpuTimings();
-    // The window procedure installed by Create (creation flags bit 0).
+    // The window procedure installed by Create (creation flags bit 0);
+    // Destroy takes it out before anything else, and no call of it runs on a
+    // device being destroyed (graphics_device_window_hook.cpp).
     static intptr_t WindowProcHook(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     // The target the game renders into, or null while there is none (before
@@ -785,6 +787,8 @@ private:
     void Shutdown();
     // Takes over the caller's reference; releases the old output.
     void SetTargetOutput(host::gpu::Output* output);
+    // The window hook's state lives apart from the device, under a lock of
+    // its own (graphics_device_window_hook.cpp); both run on the render thread.
     void InstallWindowHook();
     void RemoveWindowHook();
     uint64_t Ticks() const;
@@ -862,11 +866,6 @@ private:
     host::gpu::Query** m_gpuQueries = nullptr;        // begin, end, disjoint per frame in flight
     uint32_t m_gpuQueryFrames = 0;
     uint32_t m_gpuQueryIndex = 0;
-    void* m_hookedWindow = nullptr;
-    // The window's own procedure while the hook is installed (null: none).
-    // The hook reads it on the thread that pumps the window's messages
-    // (release and acquire: the device's set-up comes before).
-    std::atomic<void*> m_previousWindowProc{nullptr};
 
     // Timing (render thread).
     TickSource m_tickSource = nullptr;

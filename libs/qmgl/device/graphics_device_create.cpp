@@ -403,7 +403,6 @@ void CGraphicsDevice::Shutdown()
     m_pendingReleases.Drain();
     m_pendingReleases.Free();
     ReleaseFrameResources();
-    RemoveWindowHook();
     host::gpu::SwapChain* swapChain = m_swapChain;
     host::gpu::Device* device = m_hostDevice;
     m_swapChain = nullptr;
