@@ -79,6 +79,7 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
     const TextureCase textures[] = {
         {"zero width", texture(0, 4, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too wide", texture(16385, 4, Format::R8G8B8A8Unorm, kBindShaderResource)},
+        {"too tall", texture(4, 16385, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too many mips", texture(8, 8, Format::R8G8B8A8Unorm, kBindShaderResource, 5)},
         {"too many slices", texture(8, 8, Format::R8G8B8A8Unorm, kBindShaderResource, 1, 2049)},
         {"unknown format", texture(8, 8, Format::Unknown, kBindShaderResource)},
@@ -99,12 +100,112 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
         EXPECT_EQ(t.device->CreateTexture2D(c.desc, nullptr, &made), kErrorInvalidArg);
         EXPECT_EQ(made, nullptr);
     }
-    Texture3DDesc deepDepth;
-    deepDepth.width = deepDepth.height = deepDepth.depth = 4;
+
+    struct LineCase {
+        const char* name;
+        Texture1DDesc desc;
+    };
+    auto line = [](uint32_t w, uint32_t mips = 1, uint32_t array = 1) {
+        Texture1DDesc desc;
+        desc.width = w;
+        desc.format = Format::R8G8B8A8Unorm;
+        desc.bindFlags = kBindShaderResource;
+        desc.mipLevels = mips;
+        desc.arraySize = array;
+        return desc;
+    };
+    const LineCase lines[] = {
+        {"1D zero width", line(0)},
+        {"1D too wide", line(16385)},
+        {"1D too many mips", line(8, 5)},
+        {"1D too many slices", line(8, 1, 2049)},
+    };
+    for (const LineCase& c : lines) {
+        SCOPED_TRACE(c.name);
+        Texture1D* made = reinterpret_cast<Texture1D*>(1);
+        EXPECT_EQ(t.device->CreateTexture1D(c.desc, nullptr, &made), kErrorInvalidArg);
+        EXPECT_EQ(made, nullptr);
+    }
+
+    struct VolumeCase {
+        const char* name;
+        Texture3DDesc desc;
+    };
+    auto volume = [](uint32_t w, uint32_t h, uint32_t d, uint32_t mips = 1) {
+        Texture3DDesc desc;
+        desc.width = w;
+        desc.height = h;
+        desc.depth = d;
+        desc.format = Format::R8G8B8A8Unorm;
+        desc.bindFlags = kBindShaderResource;
+        desc.mipLevels = mips;
+        return desc;
+    };
+    Texture3DDesc deepDepth = volume(4, 4, 4);
     deepDepth.format = Format::R32Typeless;
     deepDepth.bindFlags = kBindDepthStencil;
-    Texture3D* volume = nullptr;
-    EXPECT_EQ(t.device->CreateTexture3D(deepDepth, nullptr, &volume), kErrorInvalidArg);
+    const VolumeCase volumes[] = {
+        {"3D zero depth", volume(4, 4, 0)},
+        {"3D too wide", volume(2049, 4, 4)},
+        {"3D too tall", volume(4, 2049, 4)},
+        {"3D too deep", volume(4, 4, 2049)},
+        {"3D too many mips", volume(8, 8, 8, 5)},
+        {"3D depth target", deepDepth},
+    };
+    for (const VolumeCase& c : volumes) {
+        SCOPED_TRACE(c.name);
+        Texture3D* made = reinterpret_cast<Texture3D*>(1);
+        EXPECT_EQ(t.device->CreateTexture3D(c.desc, nullptr, &made), kErrorInvalidArg);
+        EXPECT_EQ(made, nullptr);
+    }
+    EXPECT_EQ(t.device->LiveObjectCount(), 1u) << "only the immediate context";
+}
+
+TEST(ResourceTest, SizesAtTheDeviceLimitsAreMade)
+{
+    // One-texel-thin shapes of the largest size of each dimension, in bytes
+    // small enough for a test.
+    TestDevice t;
+    auto line = [&](uint32_t w, uint32_t array) {
+        Texture1DDesc desc;
+        desc.width = w;
+        desc.arraySize = array;
+        desc.format = Format::R8Unorm;
+        Texture1D* made = nullptr;
+        const Result result = t.device->CreateTexture1D(desc, nullptr, &made);
+        Ref<Texture1D>::Adopt(made);
+        return result;
+    };
+    auto plane = [&](uint32_t w, uint32_t h, uint32_t array) {
+        Texture2DDesc desc;
+        desc.width = w;
+        desc.height = h;
+        desc.arraySize = array;
+        desc.format = Format::R8Unorm;
+        Texture2D* made = nullptr;
+        const Result result = t.device->CreateTexture2D(desc, nullptr, &made);
+        Ref<Texture2D>::Adopt(made);
+        return result;
+    };
+    auto volume = [&](uint32_t w, uint32_t h, uint32_t d) {
+        Texture3DDesc desc;
+        desc.width = w;
+        desc.height = h;
+        desc.depth = d;
+        desc.format = Format::R8Unorm;
+        Texture3D* made = nullptr;
+        const Result result = t.device->CreateTexture3D(desc, nullptr, &made);
+        Ref<Texture3D>::Adopt(made);
+        return result;
+    };
+    EXPECT_EQ(line(kMaxTexture1DSize, 1), kOk);
+    EXPECT_EQ(line(1, kMaxTextureArraySize), kOk);
+    EXPECT_EQ(plane(kMaxTexture2DSize, 1, 1), kOk);
+    EXPECT_EQ(plane(1, kMaxTexture2DSize, 1), kOk);
+    EXPECT_EQ(plane(1, 1, kMaxTextureArraySize), kOk);
+    EXPECT_EQ(volume(kMaxTexture3DSize, 1, 1), kOk);
+    EXPECT_EQ(volume(1, kMaxTexture3DSize, 1), kOk);
+    EXPECT_EQ(volume(1, 1, kMaxTexture3DSize), kOk);
     EXPECT_EQ(t.device->LiveObjectCount(), 1u) << "only the immediate context";
 }
 
