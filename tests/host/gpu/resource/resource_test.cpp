@@ -82,6 +82,8 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
         {"too tall", texture(4, 16385, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too many mips", texture(8, 8, Format::R8G8B8A8Unorm, kBindShaderResource, 5)},
         {"too many slices", texture(8, 8, Format::R8G8B8A8Unorm, kBindShaderResource, 1, 2049)},
+        // Slices of 256 MiB each: only the whole passes the largest resource.
+        {"too large as a whole", texture(8192, 8192, Format::R8G8B8A8Unorm, kBindShaderResource, 1, 9)},
         {"unknown format", texture(8, 8, Format::Unknown, kBindShaderResource)},
         {"unsupported value", texture(8, 8, static_cast<Format>(66), kBindShaderResource)},
         {"compressed target", texture(8, 8, Format::Bc1Unorm, kBindRenderTarget)},
