@@ -246,7 +246,9 @@ TEST_F(EffectPackageOnDeviceTest, AbsentOrBrokenModelAndTexturesLeaveEffectsWith
     }
 }
 
-// The package fuzz target's seed with real model and texture entries.
+// The package fuzz target's seed with real model and texture entries. The
+// input the fuzzer found (model_buffer_past_the_entry: a model entry of a
+// few bytes whose vertices would fill 26 MiB) lies beside it as it was found.
 TEST(EffectPackageCorpus, SeedsAreWhatTheWritersMake)
 {
     testsupport::EffectModelSpec model;
