@@ -8,6 +8,50 @@ namespace {
 
 using namespace gputest;
 
+// A named description that creation must refuse.
+template <typename Desc>
+struct RefusedCase {
+    const char* name;
+    Desc desc;
+};
+
+// Shader-readable 1D and 3D descriptions.
+Texture1DDesc LineDesc(uint32_t width, uint32_t mips = 1, uint32_t slices = 1, Format format = Format::R8G8B8A8Unorm)
+{
+    Texture1DDesc desc;
+    desc.width = width;
+    desc.format = format;
+    desc.bindFlags = kBindShaderResource;
+    desc.mipLevels = mips;
+    desc.arraySize = slices;
+    return desc;
+}
+
+Texture3DDesc VolumeDesc(uint32_t width, uint32_t height, uint32_t depth, uint32_t mips = 1,
+                         Format format = Format::R8G8B8A8Unorm)
+{
+    Texture3DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = depth;
+    desc.format = format;
+    desc.bindFlags = kBindShaderResource;
+    desc.mipLevels = mips;
+    return desc;
+}
+
+// Each creation answers kErrorInvalidArg and leaves its out pointer null.
+template <typename Made, typename Desc, size_t N, typename Create>
+void ExpectEachRefused(const RefusedCase<Desc> (&cases)[N], Create create)
+{
+    for (const RefusedCase<Desc>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Made* made = reinterpret_cast<Made*>(1);
+        EXPECT_EQ(create(c.desc, &made), kErrorInvalidArg);
+        EXPECT_EQ(made, nullptr);
+    }
+}
+
 TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
 {
     TestDevice t;
@@ -52,10 +96,6 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
         EXPECT_EQ(made, nullptr);
     }
 
-    struct TextureCase {
-        const char* name;
-        Texture2DDesc desc;
-    };
     auto texture = [](uint32_t w, uint32_t h, Format format, uint32_t bind, uint32_t mips = 1, uint32_t array = 1) {
         Texture2DDesc desc;
         desc.width = w;
@@ -76,7 +116,7 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
     threeSamples.sampleDesc.count = 3;
     Texture2DDesc quality = texture(64, 64, Format::R8G8B8A8Unorm, kBindRenderTarget);
     quality.sampleDesc.quality = 1;
-    const TextureCase textures[] = {
+    const RefusedCase<Texture2DDesc> textures[] = {
         {"zero width", texture(0, 4, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too wide", texture(16385, 4, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too tall", texture(4, 16385, Format::R8G8B8A8Unorm, kBindShaderResource)},
@@ -96,70 +136,34 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
         {"three samples", threeSamples},
         {"quality level 1", quality},
     };
-    for (const TextureCase& c : textures) {
-        SCOPED_TRACE(c.name);
-        Texture2D* made = reinterpret_cast<Texture2D*>(1);
-        EXPECT_EQ(t.device->CreateTexture2D(c.desc, nullptr, &made), kErrorInvalidArg);
-        EXPECT_EQ(made, nullptr);
-    }
+    ExpectEachRefused<Texture2D>(textures, [&](const Texture2DDesc& desc, Texture2D** made) {
+        return t.device->CreateTexture2D(desc, nullptr, made);
+    });
 
-    struct LineCase {
-        const char* name;
-        Texture1DDesc desc;
+    const RefusedCase<Texture1DDesc> lines[] = {
+        {"1D zero width", LineDesc(0)},
+        {"1D too wide", LineDesc(16385)},
+        {"1D too many mips", LineDesc(8, 5)},
+        {"1D too many slices", LineDesc(8, 1, 2049)},
     };
-    auto line = [](uint32_t w, uint32_t mips = 1, uint32_t array = 1) {
-        Texture1DDesc desc;
-        desc.width = w;
-        desc.format = Format::R8G8B8A8Unorm;
-        desc.bindFlags = kBindShaderResource;
-        desc.mipLevels = mips;
-        desc.arraySize = array;
-        return desc;
-    };
-    const LineCase lines[] = {
-        {"1D zero width", line(0)},
-        {"1D too wide", line(16385)},
-        {"1D too many mips", line(8, 5)},
-        {"1D too many slices", line(8, 1, 2049)},
-    };
-    for (const LineCase& c : lines) {
-        SCOPED_TRACE(c.name);
-        Texture1D* made = reinterpret_cast<Texture1D*>(1);
-        EXPECT_EQ(t.device->CreateTexture1D(c.desc, nullptr, &made), kErrorInvalidArg);
-        EXPECT_EQ(made, nullptr);
-    }
+    ExpectEachRefused<Texture1D>(lines, [&](const Texture1DDesc& desc, Texture1D** made) {
+        return t.device->CreateTexture1D(desc, nullptr, made);
+    });
 
-    struct VolumeCase {
-        const char* name;
-        Texture3DDesc desc;
-    };
-    auto volume = [](uint32_t w, uint32_t h, uint32_t d, uint32_t mips = 1) {
-        Texture3DDesc desc;
-        desc.width = w;
-        desc.height = h;
-        desc.depth = d;
-        desc.format = Format::R8G8B8A8Unorm;
-        desc.bindFlags = kBindShaderResource;
-        desc.mipLevels = mips;
-        return desc;
-    };
-    Texture3DDesc deepDepth = volume(4, 4, 4);
+    Texture3DDesc deepDepth = VolumeDesc(4, 4, 4);
     deepDepth.format = Format::R32Typeless;
     deepDepth.bindFlags = kBindDepthStencil;
-    const VolumeCase volumes[] = {
-        {"3D zero depth", volume(4, 4, 0)},
-        {"3D too wide", volume(2049, 4, 4)},
-        {"3D too tall", volume(4, 2049, 4)},
-        {"3D too deep", volume(4, 4, 2049)},
-        {"3D too many mips", volume(8, 8, 8, 5)},
+    const RefusedCase<Texture3DDesc> volumes[] = {
+        {"3D zero depth", VolumeDesc(4, 4, 0)},
+        {"3D too wide", VolumeDesc(2049, 4, 4)},
+        {"3D too tall", VolumeDesc(4, 2049, 4)},
+        {"3D too deep", VolumeDesc(4, 4, 2049)},
+        {"3D too many mips", VolumeDesc(8, 8, 8, 5)},
         {"3D depth target", deepDepth},
     };
-    for (const VolumeCase& c : volumes) {
-        SCOPED_TRACE(c.name);
-        Texture3D* made = reinterpret_cast<Texture3D*>(1);
-        EXPECT_EQ(t.device->CreateTexture3D(c.desc, nullptr, &made), kErrorInvalidArg);
-        EXPECT_EQ(made, nullptr);
-    }
+    ExpectEachRefused<Texture3D>(volumes, [&](const Texture3DDesc& desc, Texture3D** made) {
+        return t.device->CreateTexture3D(desc, nullptr, made);
+    });
     EXPECT_EQ(t.device->LiveObjectCount(), 1u) << "only the immediate context";
 }
 
@@ -167,47 +171,45 @@ TEST(ResourceTest, SizesAtTheDeviceLimitsAreMade)
 {
     // One-texel-thin shapes of the largest size of each dimension, in bytes
     // small enough for a test.
+    struct Case {
+        const char* name;
+        uint32_t dimensions;
+        uint32_t width, height, depth, slices;
+    };
+    const Case cases[] = {
+        {"1D width", 1, kMaxTexture1DSize, 1, 1, 1},
+        {"1D slices", 1, 1, 1, 1, kMaxTextureArraySize},
+        {"2D width", 2, kMaxTexture2DSize, 1, 1, 1},
+        {"2D height", 2, 1, kMaxTexture2DSize, 1, 1},
+        {"2D slices", 2, 1, 1, 1, kMaxTextureArraySize},
+        {"3D width", 3, kMaxTexture3DSize, 1, 1, 1},
+        {"3D height", 3, 1, kMaxTexture3DSize, 1, 1},
+        {"3D depth", 3, 1, 1, kMaxTexture3DSize, 1},
+    };
     TestDevice t;
-    auto line = [&](uint32_t w, uint32_t array) {
-        Texture1DDesc desc;
-        desc.width = w;
-        desc.arraySize = array;
-        desc.format = Format::R8Unorm;
-        Texture1D* made = nullptr;
-        const Result result = t.device->CreateTexture1D(desc, nullptr, &made);
-        Ref<Texture1D>::Adopt(made);
-        return result;
-    };
-    auto plane = [&](uint32_t w, uint32_t h, uint32_t array) {
-        Texture2DDesc desc;
-        desc.width = w;
-        desc.height = h;
-        desc.arraySize = array;
-        desc.format = Format::R8Unorm;
-        Texture2D* made = nullptr;
-        const Result result = t.device->CreateTexture2D(desc, nullptr, &made);
-        Ref<Texture2D>::Adopt(made);
-        return result;
-    };
-    auto volume = [&](uint32_t w, uint32_t h, uint32_t d) {
-        Texture3DDesc desc;
-        desc.width = w;
-        desc.height = h;
-        desc.depth = d;
-        desc.format = Format::R8Unorm;
-        Texture3D* made = nullptr;
-        const Result result = t.device->CreateTexture3D(desc, nullptr, &made);
-        Ref<Texture3D>::Adopt(made);
-        return result;
-    };
-    EXPECT_EQ(line(kMaxTexture1DSize, 1), kOk);
-    EXPECT_EQ(line(1, kMaxTextureArraySize), kOk);
-    EXPECT_EQ(plane(kMaxTexture2DSize, 1, 1), kOk);
-    EXPECT_EQ(plane(1, kMaxTexture2DSize, 1), kOk);
-    EXPECT_EQ(plane(1, 1, kMaxTextureArraySize), kOk);
-    EXPECT_EQ(volume(kMaxTexture3DSize, 1, 1), kOk);
-    EXPECT_EQ(volume(1, kMaxTexture3DSize, 1), kOk);
-    EXPECT_EQ(volume(1, 1, kMaxTexture3DSize), kOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resource* made = nullptr;
+        Result result = kErrorInvalidArg;
+        if (c.dimensions == 1) {
+            Texture1D* line = nullptr;
+            result = t.device->CreateTexture1D(LineDesc(c.width, 1, c.slices, Format::R8Unorm), nullptr, &line);
+            made = line;
+        } else if (c.dimensions == 2) {
+            Texture2D* plane = MakeTexture(*t.device, c.width, c.height, Format::R8Unorm, Usage::Default,
+                                           kBindShaderResource, 0, 1, c.slices).Detach();
+            result = plane != nullptr ? kOk : kErrorInvalidArg;
+            made = plane;
+        } else {
+            Texture3D* volume = nullptr;
+            result = t.device->CreateTexture3D(VolumeDesc(c.width, c.height, c.depth, 1, Format::R8Unorm), nullptr,
+                                               &volume);
+            made = volume;
+        }
+        EXPECT_EQ(result, kOk);
+        if (made != nullptr)
+            made->Release();
+    }
     EXPECT_EQ(t.device->LiveObjectCount(), 1u) << "only the immediate context";
 }
 
