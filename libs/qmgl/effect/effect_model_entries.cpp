@@ -116,7 +116,9 @@ bool ReadEffectModelMesh(EffectModelMesh* mesh, CGraphicsDevice* device, CInputS
     // Sizes beyond the limit are refused before a buffer is asked for.
     const uint64_t vertexBytes = EffectModelVertexBytes(vertexDesc);
     const uint64_t indexBytes = EffectModelIndexDataBytes(indexDesc);
-    if (vertexBytes > kEffectModelMaxBufferBytes || indexBytes > kEffectModelMaxBufferBytes) {
+    // So is data the stream cannot hold, or a few bytes could ask for two buffers of 64 MiB.
+    if (vertexBytes > kEffectModelMaxBufferBytes || indexBytes > kEffectModelMaxBufferBytes ||
+        vertexBytes + indexBytes > stream->GetRemaining()) {
         ReleaseEffectModelMesh(mesh);
         return false;
     }

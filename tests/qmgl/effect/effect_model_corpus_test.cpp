@@ -1,6 +1,8 @@
 // The seeds of the effect model fuzz target are made by the effect data
 // writer: this test checks that tests/corpus/effect_model holds what the
-// writer makes, and rewrites it when QM_WRITE_CORPUS is set.
+// writer makes, and rewrites it when QM_WRITE_CORPUS is set. The input the
+// fuzzer found (vertex_buffer_past_the_file: 36 bytes whose vertices would
+// fill 50 MiB) lies beside them as it was found.
 #include <gtest/gtest.h>
 
 #include "support/effect/effect_data_writer.h"

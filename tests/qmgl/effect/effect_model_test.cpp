@@ -268,6 +268,38 @@ TEST_F(EffectModelTest, EveryTruncationIsRefusedWithNothingLeft)
     }
 }
 
+TEST_F(EffectModelTest, BufferDataPastTheFileIsRefusedBeforeABufferIsAskedFor)
+{
+    struct Case {
+        const char* name;
+        void (*change)(EffectModelMeshSpec&);
+    };
+    const Case cases[] = {
+        {"64 MiB of vertices and none written",
+         [](EffectModelMeshSpec& m) {
+             m.vertexCount = 0x100000;
+             m.stride = 64;
+             m.vertexBytesOverride = 0;
+         }},
+        {"64 MiB of indices and none written",
+         [](EffectModelMeshSpec& m) {
+             m.indexCount = 0x1000000;
+             m.indexFormat = 2;
+             m.indexBytesOverride = 0;
+         }},
+        // The file ends one byte into the indices, after whole vertices.
+        {"indices one byte short", [](EffectModelMeshSpec& m) { m.indexBytesOverride = 5; }},
+    };
+    for (const Case& c : cases) {
+        EffectModelSpec spec;
+        spec.meshes.push_back(EffectModelMeshSpec{});
+        c.change(spec.meshes[0]);
+        rig.creations = 0;
+        ExpectRefused(BuildEffectModel(spec), c.name);
+        EXPECT_EQ(rig.creations, 0) << c.name;
+    }
+}
+
 TEST_F(EffectModelTest, AFailedBufferCreationGivesBackEverything)
 {
     EffectModelSpec spec = OneMesh("0001");

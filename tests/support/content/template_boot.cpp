@@ -47,7 +47,7 @@ constexpr int8_t kGlyphAdvance = 12;
 // as it has places, each a small texture.
 constexpr uint32_t kButtonPictureCount = 238;
 constexpr int16_t kButtonPictureSide = 8;
-constexpr uint32_t kButtonPictureRowBytes = 8;  // format 0 holds one byte a pixel
+constexpr uint32_t kButtonPictureRowBytes = kButtonPictureSide * 4;  // format 0 holds four bytes a texel
 
 // One placement that places nothing (no stage data, no stage object), so
 // that the file is read through its records.

@@ -72,7 +72,7 @@ std::vector<uint8_t> WriteQslt(const QsltSpec& spec)
                 w.U32(s);
             w.U32(t.dataSizeOverride >= 0 ? static_cast<uint32_t>(t.dataSizeOverride)
                                           : static_cast<uint32_t>(pixels.size()));
-            w.U32(rowSize);
+            w.U32(t.rowSizeOverride >= 0 ? static_cast<uint32_t>(t.rowSizeOverride) : rowSize);
             w.Fill(36);
             w.Bytes(pixels.data(), pixels.size());
         }

@@ -19,6 +19,7 @@ struct QsltTexture {
     uint32_t rowSize = 16;  // 0: width x 4
     std::vector<uint8_t> pixels;  // empty: rows x row size of a pattern
     int64_t dataSizeOverride = -1;
+    int64_t rowSizeOverride = -1;  // the header's row size; the pixels follow rowSize
 };
 
 struct QsltEntry {

@@ -98,7 +98,8 @@ bool Resource::ComputeLayouts(const ResourceShape& shape, std::vector<Subresourc
             layout.byteSize = size;
             layout.offset = offset;
             offset += size;
-            if (offset > (uint64_t{1} << 40))
+            // The limit is the whole resource's, as on the real device, not each subresource's.
+            if (offset > kMaxBufferBytes)
                 return false;
             layouts->push_back(layout);
         }

@@ -23,7 +23,8 @@ Buffer* ReadBufferData(IMemoryAllocator* staging, uint64_t size, uint64_t* bytes
                        Make make)
 {
     *bytesRead = 0;
-    if (size == 0 || size > kMaxBufferBytes)
+    // Data the stream cannot hold is refused before anything is staged or made, or a few bytes could ask for 2 GB.
+    if (size == 0 || size > kMaxBufferBytes || size > stream->GetRemaining())
         return nullptr;
     if (staging != nullptr) {
         const S_ALLOCATION_TAG tag{kG1MAllocationCategory, 0};

@@ -63,6 +63,23 @@ bool ReadVersion(const uint8_t* p, uint32_t* version)
     return value == kQsltVersion11 || value == kQsltVersion12 || value == kQsltVersion13;
 }
 
+// Bytes of one row of a level `width` texels wide: of texels, or of 4 x 4
+// blocks for block formats (whose bits per texel are half a block's bytes).
+// 0 for a format the device does not know; creating the texture refuses it.
+uint64_t LevelRowBytes(int32_t code, uint32_t width)
+{
+    const uint64_t bits = GetEngineFormatBits(code);
+    if (IsBlockCompressedFormat(code))
+        return (uint64_t{width} + 3) / 4 * bits * 2;
+    return (uint64_t{width} * bits + 7) / 8;
+}
+
+// Rows of 4 x 4 blocks of a level `height` texels high.
+uint64_t LevelBlockRows(int16_t height)
+{
+    return (static_cast<uint64_t>(height) + 3) / 4;
+}
+
 }  // namespace
 
 int32_t QsltTextureFormat(uint32_t formatIndex, uint32_t version)
@@ -243,6 +260,12 @@ CTexture* CQSLTFileReader::ReadTexture(const S_TEXTURE_READ_PROPERTY* property)
         return nullptr;
     if (format.copy != QsltCopy::Block && uint64_t{rowSize} * rows > dataSize)
         return nullptr;
+    // Data too short for the first level is refused before anything is made, or a few bytes could size 1 GB.
+    const uint64_t levelRowBytes = LevelRowBytes(code, static_cast<uint32_t>(width));
+    if (format.copy != QsltCopy::Block && rowSize < levelRowBytes)
+        return nullptr;
+    if (format.copy == QsltCopy::Block && dataSize < levelRowBytes * LevelBlockRows(height))
+        return nullptr;
     // The image stays in place, so the bytes are read from it directly;
     // keepData only asks for a copy, which changes nothing here.
     CTexture* texture = m_device->CreateTexture2D(width, height, 1, code, 0);
@@ -260,7 +283,7 @@ CTexture* CQSLTFileReader::ReadTexture(const S_TEXTURE_READ_PROPERTY* property)
         return nullptr;
     }
     const bool blockFormat = IsBlockCompressedFormat(code);
-    const uint64_t surfaceRows = blockFormat ? (static_cast<uint64_t>(height) + 3) / 4 : static_cast<uint64_t>(height);
+    const uint64_t surfaceRows = blockFormat ? LevelBlockRows(height) : static_cast<uint64_t>(height);
     const uint64_t surfaceSize = uint64_t{pitch} * surfaceRows;
     bool copied = false;
     if (format.copy == QsltCopy::Block) {

@@ -21,7 +21,9 @@
 // Nothing is trusted: records, names and pixel data cut short by the end
 // of the file are absent; a texture's header, data, rows x row size and
 // block must fit the file and the locked surface (row size <= pitch), and
-// its width and height must be positive.
+// its width and height must be positive. The data must also fill the first
+// level: a row size holds a row of the width (of texels or of blocks), and
+// a one-block copy holds every block of the level.
 //
 // Thread rules: one thread, the one that builds the layout.
 #pragma once

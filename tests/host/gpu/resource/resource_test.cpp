@@ -8,6 +8,50 @@ namespace {
 
 using namespace gputest;
 
+// A named description that creation must refuse.
+template <typename Desc>
+struct RefusedCase {
+    const char* name;
+    Desc desc;
+};
+
+// Shader-readable 1D and 3D descriptions.
+Texture1DDesc LineDesc(uint32_t width, uint32_t mips = 1, uint32_t slices = 1, Format format = Format::R8G8B8A8Unorm)
+{
+    Texture1DDesc desc;
+    desc.width = width;
+    desc.format = format;
+    desc.bindFlags = kBindShaderResource;
+    desc.mipLevels = mips;
+    desc.arraySize = slices;
+    return desc;
+}
+
+Texture3DDesc VolumeDesc(uint32_t width, uint32_t height, uint32_t depth, uint32_t mips = 1,
+                         Format format = Format::R8G8B8A8Unorm)
+{
+    Texture3DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = depth;
+    desc.format = format;
+    desc.bindFlags = kBindShaderResource;
+    desc.mipLevels = mips;
+    return desc;
+}
+
+// Each creation answers kErrorInvalidArg and leaves its out pointer null.
+template <typename Made, typename Desc, size_t N, typename Create>
+void ExpectEachRefused(const RefusedCase<Desc> (&cases)[N], Create create)
+{
+    for (const RefusedCase<Desc>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Made* made = reinterpret_cast<Made*>(1);
+        EXPECT_EQ(create(c.desc, &made), kErrorInvalidArg);
+        EXPECT_EQ(made, nullptr);
+    }
+}
+
 TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
 {
     TestDevice t;
@@ -52,10 +96,6 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
         EXPECT_EQ(made, nullptr);
     }
 
-    struct TextureCase {
-        const char* name;
-        Texture2DDesc desc;
-    };
     auto texture = [](uint32_t w, uint32_t h, Format format, uint32_t bind, uint32_t mips = 1, uint32_t array = 1) {
         Texture2DDesc desc;
         desc.width = w;
@@ -76,11 +116,14 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
     threeSamples.sampleDesc.count = 3;
     Texture2DDesc quality = texture(64, 64, Format::R8G8B8A8Unorm, kBindRenderTarget);
     quality.sampleDesc.quality = 1;
-    const TextureCase textures[] = {
+    const RefusedCase<Texture2DDesc> textures[] = {
         {"zero width", texture(0, 4, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too wide", texture(16385, 4, Format::R8G8B8A8Unorm, kBindShaderResource)},
+        {"too tall", texture(4, 16385, Format::R8G8B8A8Unorm, kBindShaderResource)},
         {"too many mips", texture(8, 8, Format::R8G8B8A8Unorm, kBindShaderResource, 5)},
         {"too many slices", texture(8, 8, Format::R8G8B8A8Unorm, kBindShaderResource, 1, 2049)},
+        // Slices of 256 MiB each: only the whole passes the largest resource.
+        {"too large as a whole", texture(8192, 8192, Format::R8G8B8A8Unorm, kBindShaderResource, 1, 9)},
         {"unknown format", texture(8, 8, Format::Unknown, kBindShaderResource)},
         {"unsupported value", texture(8, 8, static_cast<Format>(66), kBindShaderResource)},
         {"compressed target", texture(8, 8, Format::Bc1Unorm, kBindRenderTarget)},
@@ -93,18 +136,80 @@ TEST(ResourceTest, DescriptionsThatBreakTheRulesAreRefused)
         {"three samples", threeSamples},
         {"quality level 1", quality},
     };
-    for (const TextureCase& c : textures) {
-        SCOPED_TRACE(c.name);
-        Texture2D* made = reinterpret_cast<Texture2D*>(1);
-        EXPECT_EQ(t.device->CreateTexture2D(c.desc, nullptr, &made), kErrorInvalidArg);
-        EXPECT_EQ(made, nullptr);
-    }
-    Texture3DDesc deepDepth;
-    deepDepth.width = deepDepth.height = deepDepth.depth = 4;
+    ExpectEachRefused<Texture2D>(textures, [&](const Texture2DDesc& desc, Texture2D** made) {
+        return t.device->CreateTexture2D(desc, nullptr, made);
+    });
+
+    const RefusedCase<Texture1DDesc> lines[] = {
+        {"1D zero width", LineDesc(0)},
+        {"1D too wide", LineDesc(16385)},
+        {"1D too many mips", LineDesc(8, 5)},
+        {"1D too many slices", LineDesc(8, 1, 2049)},
+    };
+    ExpectEachRefused<Texture1D>(lines, [&](const Texture1DDesc& desc, Texture1D** made) {
+        return t.device->CreateTexture1D(desc, nullptr, made);
+    });
+
+    Texture3DDesc deepDepth = VolumeDesc(4, 4, 4);
     deepDepth.format = Format::R32Typeless;
     deepDepth.bindFlags = kBindDepthStencil;
-    Texture3D* volume = nullptr;
-    EXPECT_EQ(t.device->CreateTexture3D(deepDepth, nullptr, &volume), kErrorInvalidArg);
+    const RefusedCase<Texture3DDesc> volumes[] = {
+        {"3D zero depth", VolumeDesc(4, 4, 0)},
+        {"3D too wide", VolumeDesc(2049, 4, 4)},
+        {"3D too tall", VolumeDesc(4, 2049, 4)},
+        {"3D too deep", VolumeDesc(4, 4, 2049)},
+        {"3D too many mips", VolumeDesc(8, 8, 8, 5)},
+        {"3D depth target", deepDepth},
+    };
+    ExpectEachRefused<Texture3D>(volumes, [&](const Texture3DDesc& desc, Texture3D** made) {
+        return t.device->CreateTexture3D(desc, nullptr, made);
+    });
+    EXPECT_EQ(t.device->LiveObjectCount(), 1u) << "only the immediate context";
+}
+
+TEST(ResourceTest, SizesAtTheDeviceLimitsAreMade)
+{
+    // One-texel-thin shapes of the largest size of each dimension, in bytes
+    // small enough for a test.
+    struct Case {
+        const char* name;
+        uint32_t dimensions;
+        uint32_t width, height, depth, slices;
+    };
+    const Case cases[] = {
+        {"1D width", 1, kMaxTexture1DSize, 1, 1, 1},
+        {"1D slices", 1, 1, 1, 1, kMaxTextureArraySize},
+        {"2D width", 2, kMaxTexture2DSize, 1, 1, 1},
+        {"2D height", 2, 1, kMaxTexture2DSize, 1, 1},
+        {"2D slices", 2, 1, 1, 1, kMaxTextureArraySize},
+        {"3D width", 3, kMaxTexture3DSize, 1, 1, 1},
+        {"3D height", 3, 1, kMaxTexture3DSize, 1, 1},
+        {"3D depth", 3, 1, 1, kMaxTexture3DSize, 1},
+    };
+    TestDevice t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resource* made = nullptr;
+        Result result = kErrorInvalidArg;
+        if (c.dimensions == 1) {
+            Texture1D* line = nullptr;
+            result = t.device->CreateTexture1D(LineDesc(c.width, 1, c.slices, Format::R8Unorm), nullptr, &line);
+            made = line;
+        } else if (c.dimensions == 2) {
+            Texture2D* plane = MakeTexture(*t.device, c.width, c.height, Format::R8Unorm, Usage::Default,
+                                           kBindShaderResource, 0, 1, c.slices).Detach();
+            result = plane != nullptr ? kOk : kErrorInvalidArg;
+            made = plane;
+        } else {
+            Texture3D* volume = nullptr;
+            result = t.device->CreateTexture3D(VolumeDesc(c.width, c.height, c.depth, 1, Format::R8Unorm), nullptr,
+                                               &volume);
+            made = volume;
+        }
+        EXPECT_EQ(result, kOk);
+        if (made != nullptr)
+            made->Release();
+    }
     EXPECT_EQ(t.device->LiveObjectCount(), 1u) << "only the immediate context";
 }
 

@@ -248,7 +248,9 @@ TEST_F(EffectPackageOnDeviceTest, AbsentOrBrokenModelAndTexturesLeaveEffectsWith
 }
 
 // The package fuzz target's seeds: one with real model and texture entries,
-// one whose named effects are built, the first keeping a trailer.
+// one whose named effects are built, the first keeping a trailer. The input
+// the fuzzer found (model_buffer_past_the_entry: a model entry of a few bytes
+// whose vertices would fill 26 MiB) lies beside them as it was found.
 TEST(EffectPackageCorpus, SeedsAreWhatTheWritersMake)
 {
     testsupport::EffectModelSpec model;

@@ -1,6 +1,8 @@
 // The seeds of the G1M fuzz target are made by the writers here: this test
 // checks that the files in tests/corpus/g1m are what the writers make, and
-// rewrites them when QM_WRITE_CORPUS is set.
+// rewrites them when QM_WRITE_CORPUS is set. The input the fuzzer found
+// (vertex_buffer_past_the_file: a vertex buffer of 2 GB declared in a file
+// of 1327 bytes) lies beside them as it was found.
 #include <gtest/gtest.h>
 
 #include <string>

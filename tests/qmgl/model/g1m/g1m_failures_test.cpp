@@ -1,6 +1,7 @@
 // What the G1M loader refuses, and that a refused or broken load leaves
 // nothing behind: truncated files, failed allocations and device creations,
-// and the damaged tables and indices that later readers would trust.
+// the damaged tables and indices that later readers would trust, and buffer
+// data the file cannot hold, refused before it is staged.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -260,6 +261,28 @@ TEST(G1MFailures, DamagedFilesAreRefused)
         EXPECT_EQ(model, nullptr) << c.name;
         if (model != nullptr)
             model->ReleaseReference();
+        EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
+        EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore) << c.name;
+    }
+}
+
+TEST(G1MFailures, BufferDataPastTheFileIsRefusedBeforeItIsStaged)
+{
+    // Each buffer declares 1 GB and the file holds a few bytes of it: the
+    // load must fail without asking for the declared size.
+    const BadCase cases[] = {
+        {"vertex buffer of 16384 vertices of 64 KiB", WithGeometry(Section(4, Words({1, 0, 0x10000, 0x4000, 0, 7})))},
+        {"index buffer of 2^28 32-bit indices", WithGeometry(Section(7, Words({1, 0x10000000, 32, 0, 7})))},
+    };
+    devicetest::DeviceRig rig;
+    const uint32_t liveBefore = rig.hostDevice->LiveObjectCount();
+    for (const BadCase& c : cases) {
+        testsupport::RecordingAllocator allocator;
+        qmgl::CG1MModel* model = G1mFailuresLoad(rig, &allocator, c.file, c.file.size());
+        EXPECT_EQ(model, nullptr) << c.name;
+        if (model != nullptr)
+            model->ReleaseReference();
+        EXPECT_LT(allocator.GetPeakUsedSize(), int64_t{1} << 20) << c.name;
         EXPECT_EQ(allocator.LiveCount(), 0) << c.name;
         EXPECT_EQ(rig.hostDevice->LiveObjectCount(), liveBefore) << c.name;
     }

@@ -1,4 +1,6 @@
-// The seeds of the texture-list fuzz target.
+// The seeds of the texture-list fuzz target, as the writer makes them. The
+// input the fuzzer found (declared_size_past_data: textures of 16384 x 16129
+// with no data and a row size of 0) lies beside them as it was found.
 #include <gtest/gtest.h>
 
 #include "support/scl/qslt_writer.h"

@@ -1,7 +1,9 @@
 // The texture-list reader on the GPU stand-in: the version x format table,
 // pixels copied row by row through a pitch wider than the row size, the
-// sampler bits, shared sprite-sheet textures, exact names, and a table of
-// hostile files that open to fewer entries or read no texture, leaking nothing.
+// sampler bits, shared sprite-sheet textures, exact names, a table of
+// hostile files that open to fewer entries or read no texture, leaking
+// nothing, and one of data too short to fill the first level, refused before
+// a texture is made.
 #include "qmgl/scl/package/qslt_file_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gpu/call.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
@@ -45,6 +48,16 @@ struct Rig {
     }
 };
 
+// Bytes of one row of an 8 x 8 level by format index: eight four-byte
+// texels, or two 4 x 4 blocks of 8 bytes (indices 1 and 4) or of 16.
+uint32_t QsltRowBytesOf8Wide(uint32_t formatIndex)
+{
+    if (formatIndex >= 1 && formatIndex <= 6)
+        return formatIndex == 1 || formatIndex == 4 ? 16 : 32;
+    return 32;
+}
+
+// An 8 x 8 texture whose data fills its level exactly.
 QsltEntry QsltFileReaderEntry(const std::string& name, uint32_t formatIndex = 0)
 {
     QsltEntry e;
@@ -52,10 +65,10 @@ QsltEntry QsltFileReaderEntry(const std::string& name, uint32_t formatIndex = 0)
     e.texture.formatIndex = formatIndex;
     e.texture.width = 8;
     e.texture.height = 8;
-    e.texture.rowSize = 8;
-    // Formats 4-6 copy one block: 16 bytes fit any 8 x 8 surface.
+    e.texture.rowSize = QsltRowBytesOf8Wide(formatIndex);
+    // Formats 4-6 copy one block of data: the level's two rows of blocks.
     if (formatIndex >= 4 && formatIndex <= 6)
-        e.texture.pixels = testsupport::QsltPattern(16, formatIndex);
+        e.texture.pixels = testsupport::QsltPattern(2 * QsltRowBytesOf8Wide(formatIndex), formatIndex);
     return e;
 }
 
@@ -99,11 +112,12 @@ TEST(QsltReader, PixelsGoRowByRowThroughAWiderPitch)
     EXPECT_FALSE(qmgl::scl::CopyQsltRows(target.data(), target.size(), 12, source.data(), source.size(), 16, 3));
     EXPECT_FALSE(qmgl::scl::CopyQsltRows(target.data(), 24 * 2, 24, source.data(), source.size(), 16, 3));
 
-    // Through a texture: 4 x 4 of format 0 with rows of 12 of its 16 bytes.
+    // Through a texture: 3 x 4 of format 0, rows of 12 bytes in a pitch of 16.
     Rig rig;
     QsltSpec spec;
     QsltEntry e;
     e.name = "rows";
+    e.texture.width = 3;
     e.texture.rowSize = 12;
     spec.entries = {e};
     ASSERT_TRUE(rig.Open(spec));
@@ -241,6 +255,47 @@ TEST(QsltReader, HostileFilesYieldFewerEntriesOrNoTexture)
         EXPECT_EQ(texture != nullptr, c.firstTexture);
         if (texture != nullptr)
             texture->ReleaseReference();
+    }
+}
+
+TEST(QsltReader, DataThatCannotFillTheFirstLevelIsRefusedBeforeATextureIsMade)
+{
+    struct Case {
+        const char* what;
+        uint32_t formatIndex;
+        void (*change)(testsupport::QsltTexture&);
+    };
+    const Case cases[] = {
+        // No row size and no data: the rows alone fit any width and height.
+        {"row size and data size zero", 0,
+         [](testsupport::QsltTexture& t) {
+             t.rowSizeOverride = 0;
+             t.dataSizeOverride = 0;
+         }},
+        {"row size a texel short", 0, [](testsupport::QsltTexture& t) { t.rowSize = 28; }},
+        {"data a row short", 0, [](testsupport::QsltTexture& t) { t.dataSizeOverride = 32 * 7; }},
+        {"block row size a block short", 1, [](testsupport::QsltTexture& t) { t.rowSize = 8; }},
+        {"wide block row size a block short", 3, [](testsupport::QsltTexture& t) { t.rowSize = 16; }},
+        {"block row size zero", 2, [](testsupport::QsltTexture& t) { t.rowSizeOverride = 0; }},
+        {"block data a row short", 2, [](testsupport::QsltTexture& t) { t.dataSizeOverride = 32; }},
+        {"one block a block short", 4, [](testsupport::QsltTexture& t) { t.pixels.resize(24); }},
+        {"one wide block a row short", 5, [](testsupport::QsltTexture& t) { t.pixels.resize(32); }},
+        {"one block of no data", 6, [](testsupport::QsltTexture& t) { t.dataSizeOverride = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        QsltSpec spec;
+        QsltEntry e = QsltFileReaderEntry("t", c.formatIndex);
+        c.change(e.texture);
+        spec.entries = {e};
+        ASSERT_TRUE(rig.Open(spec));
+        const uint64_t made = rig.device.DeviceCalls(host::gpu::Call::CreateTexture2D);
+        qmgl::CTexture* texture = rig.reader.ReadTexture(rig.reader.FindProperty("t"));
+        EXPECT_EQ(texture, nullptr);
+        if (texture != nullptr)
+            texture->ReleaseReference();
+        EXPECT_EQ(rig.device.DeviceCalls(host::gpu::Call::CreateTexture2D), made) << "nothing is allocated";
     }
 }
 

@@ -31,7 +31,7 @@ public:
 
     uint64_t GetPosition() const { return m_position; }
     uint64_t GetSize() const { return m_size; }
-    uint64_t GetRemaining() const { return m_size - m_position; }
+    uint64_t GetRemaining() const override { return m_size - m_position; }
     // Moves to min(position, size) and returns it.
     uint64_t Seek(uint64_t position);
 

@@ -23,6 +23,12 @@ public:
 
     // Reads up to `count` bytes to buffer + offset; the number read.
     virtual uint64_t Read(void* buffer, uint64_t offset, uint64_t count);
+
+    // Answered by a stream that cannot tell how many bytes it has left.
+    static constexpr uint64_t kUnknownRemaining = ~uint64_t{0};
+    // At most how many bytes the stream can still deliver, so that a reader
+    // can refuse a declared size before it allocates for it.
+    virtual uint64_t GetRemaining() const { return kUnknownRemaining; }
 };
 
 }  // namespace qmgl
