@@ -101,6 +101,8 @@ public:
     Character::CharacterObject* GetCharacter() const { return character; }
     int32_t GetPosture() const { return motionChoice.first; }
     int32_t GetForcedMotionColumn() const { return motionChoice.second; }
+    // The column an event script forces (-1: none).
+    void SetForcedMotionColumn(int32_t column) { motionChoice.second = column; }
 
     Character::CharacterObject* character = nullptr;  // not owned
     // The cloth parameter file the wet cloth blend reads (the bytes of the
@@ -109,6 +111,7 @@ public:
     uint64_t clothParameterSize = 0;
     int32_t stateWord = 0;  // carried through the save record
     int32_t reportedRoom = -1;  // the room her last milestone named
+    // Her push after the collision step; event scripts switch it.
     uint8_t pushEnabled = 1;
     float wetness = 0.0f;  // 0 dry .. 1 soaked
     float previousWetness = 0.0f;
@@ -129,10 +132,6 @@ public:
     // the companion's position (radius 0: none).
     float hitVolumeRadius = 0.0f;
     float hitVolumeHeight = 0.0f;
-    // What the event scripts set on the companion.
-    uint8_t scriptMark = 1;
-    int32_t scriptValue = -1;
-    float scriptRatio = 0.0f;  // 0 .. 1
 
 private:
     void UpdateFootwear(Character::CharacterObject& character);

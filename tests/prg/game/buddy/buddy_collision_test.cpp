@@ -4,59 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 
 #include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
 #include "game/buddy/buddy_work.h"
 #include "qmgl/collision/collision_object.h"
-#include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
-#include "qmgl/collision/world/scoped_event_handler.h"
-#include "support/game/companion_rig.h"
-#include "support/recording_allocator.h"
+#include "support/game/companion_body_rig.h"
 
 namespace {
 
 using testsupport::CompanionRig;
-
-constexpr int32_t kBuddyPushKind = 7;
 
 class BuddyCollisionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(rig.work, nullptr);
-        m_system = qmgl::CCollisionSystem::Create(&m_arena, 4, nullptr, 64, 0, nullptr);
-        ASSERT_NE(m_system, nullptr);
-        qmgl::S_COLLISION_WORLD_DESC desc;
-        m_world = m_system->CreateWorld(0, &desc);
-        ASSERT_NE(m_world, nullptr);
-        m_handler.emplace(m_world, kBuddyPushKind);
         rig.companion->boundsMin = Math::Vector4{-25.0f, 0.0f, -25.0f, 0.0f};
         rig.companion->boundsMax = Math::Vector4{25.0f, 160.0f, 25.0f, 0.0f};
-        rig.Place(rig.companion, 100.0f, 200.0f);
-        rig.work->CreateCollisionBody(&m_world, &*m_handler, m_system);
-        ASSERT_NE(rig.work->GetCollisionBody(), nullptr);
-    }
-    void TearDown() override
-    {
-        // The body goes with the work, before the world it lives in.
-        Game::Buddy::ClearBuddyCharacter();
-        if (rig.companion != nullptr) {
-            rig.companion->work->~CharacterWork();
-            rig.companion->workAllocator->Free(rig.companion->work);
-            rig.companion->work = nullptr;
-            rig.companion->workRef = Character::TypedWorkReference{};
-        }
-        m_handler.reset();
-        if (m_world != nullptr) {
-            m_world->Clear();
-            m_world->ReleaseReference();
-        }
-        if (m_system != nullptr)
-            m_system->ReleaseReference();
-        EXPECT_EQ(m_arena.LiveCount(), 0) << "a collision reference was kept";
+        ASSERT_TRUE(m_body.Build(100.0f, 200.0f));
     }
     // A push of (1, 2, 3) as max and (-0.5, 0, 0) as min, as the world's
     // event dispatch would record it.
@@ -73,11 +40,8 @@ protected:
     }
     const Math::Vector4& Position() const { return rig.companion->GetWorldMatrix().r[3]; }
 
-    CompanionRig rig;
-    testsupport::RecordingAllocator m_arena;
-    qmgl::CCollisionSystem* m_system = nullptr;
-    qmgl::CCollisionWorld* m_world = nullptr;
-    std::optional<Collision::PushNormalHandler> m_handler;
+    testsupport::CompanionBodyRig m_body;
+    CompanionRig& rig = m_body.rig;
 };
 
 TEST_F(BuddyCollisionTest, TheBodyIsTheStandardCapsuleInTheWorld)
@@ -86,7 +50,7 @@ TEST_F(BuddyCollisionTest, TheBodyIsTheStandardCapsuleInTheWorld)
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object, rig.work->GetCollisionBody()->body.object);
     EXPECT_EQ(object->GetShapeType(), qmgl::kCollisionShapeCapsule);
-    EXPECT_TRUE(m_world->ContainsObject(object));
+    EXPECT_TRUE(m_body.world->ContainsObject(object));
 }
 
 TEST_F(BuddyCollisionTest, TheRecordedPushMovesHerUnlessPushingIsOff)

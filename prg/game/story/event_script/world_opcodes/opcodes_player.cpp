@@ -1,5 +1,6 @@
 // The player rows: gauges, wetness, marks and facing of the player, the
-// companion's script fields, and the input layer's script locks.
+// companion's push, forced motion column and wetness, and the input layer's
+// script locks.
 #include "game/story/event_script/world_opcodes/opcodes_player.h"
 
 #include <algorithm>
@@ -165,33 +166,37 @@ uint32_t SetPlayerMarkB(ScriptThread* thread)
     return WithPlayer([&](PlayerObject& p) { p.script.markB = on; });
 }
 
+// The companion's mark is her push switch: a flag of 1 holds her where the
+// collision step left her.
 uint32_t SetBuddyMark(ScriptThread* thread)
 {
     const bool flag = ScriptOperands(thread).Flag(1);
-    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.scriptMark = flag ? 0 : 1; });
+    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.pushEnabled = flag ? 0 : 1; });
 }
 
+// Her value is the motion column an event forces on her (-1: none).
 uint32_t SetBuddyValue(ScriptThread* thread)
 {
     const int32_t value = ScriptOperands(thread).Int(1);
-    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.scriptValue = value; });
+    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.SetForcedMotionColumn(value); });
 }
 
 uint32_t ClearBuddyValue(ScriptThread*)
 {
-    return WithBuddy([](Game::Buddy::BuddyWork& b) { b.scriptValue = -1; });
+    return WithBuddy([](Game::Buddy::BuddyWork& b) { b.SetForcedMotionColumn(-1); });
 }
 
+// Her ratio is her wetness.
 uint32_t AddBuddyRatio(ScriptThread* thread)
 {
     const float amount = ScriptOperands(thread).Gauge(1);
-    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.scriptRatio = ClampUnit(b.scriptRatio + amount); });
+    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.SetWetness(ClampUnit(b.GetWetness() + amount)); });
 }
 
 uint32_t SubBuddyRatio(ScriptThread* thread)
 {
     const float amount = ScriptOperands(thread).Gauge(1);
-    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.scriptRatio = ClampUnit(b.scriptRatio - amount); });
+    return WithBuddy([&](Game::Buddy::BuddyWork& b) { b.SetWetness(ClampUnit(b.GetWetness() - amount)); });
 }
 
 uint32_t SetPlayerMarkC(ScriptThread* thread)

@@ -1,6 +1,6 @@
 // Game::Story::EventScript player rows: the opcodes that set the player
-// object, the player character, the companion's script fields and the input
-// layer's script locks. Each looks its owner up anew and does nothing when
+// object, the player character, the companion (her push, forced motion
+// column and wetness) and the input layer's script locks. Each looks its owner up anew and does nothing when
 // it is absent; every result is "go on".
 //
 // Thread rules: update thread only.

@@ -1,5 +1,5 @@
-// The player rows: player object values, tool gauges, facing, companion
-// script fields and the input locks.
+// The player rows: player object values, tool gauges, facing and the input
+// locks (the companion rows: opcodes_companion_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include "character/character_manager.h"
 #include "game/buddy/buddy_character.h"
-#include "game/buddy/buddy_work.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_player.h"
@@ -36,11 +35,6 @@ protected:
         StoryRig::TearDown();
     }
     PlayerObject& Object() { return *Game::Player::GetPlayerObject(); }
-    Game::Buddy::BuddyWork* MakeBuddy()
-    {
-        Character::CharacterObject* c = MakeCharacter(4, 2);
-        return c != nullptr ? Game::Buddy::SetBuddyCharacter(c) : nullptr;
-    }
 };
 
 // Without a player, a companion or a story record every row only goes on.
@@ -230,30 +224,6 @@ TEST_F(OpcodesPlayerTest, FacingDirections)
     EXPECT_EQ(Object().script.point.z, 4.0f);
     RunPlayerRow(es::kOpClearPlayerPoint);
     EXPECT_FALSE(Object().script.pointValid);
-}
-
-TEST_F(OpcodesPlayerTest, CompanionScriptFields)
-{
-    Game::Buddy::BuddyWork* buddy = MakeBuddy();
-    ASSERT_NE(buddy, nullptr);
-    EXPECT_EQ(buddy->scriptMark, 1);
-    EXPECT_EQ(buddy->scriptValue, -1);
-    RunPlayerRow(es::kOpSetBuddyMark, {1});
-    EXPECT_EQ(buddy->scriptMark, 0) << "the mark is the flag's inverse";
-    RunPlayerRow(es::kOpSetBuddyMark, {0});
-    EXPECT_EQ(buddy->scriptMark, 1);
-    RunPlayerRow(es::kOpSetBuddyValue, {42});
-    EXPECT_EQ(buddy->scriptValue, 42);
-    RunPlayerRow(es::kOpClearBuddyValue);
-    EXPECT_EQ(buddy->scriptValue, -1);
-    const std::pair<uint32_t, float> ratios[] = {
-        {es::kOpAddBuddyRatio, 0.5f}, {es::kOpAddBuddyRatio, 1.0f}, {es::kOpSubBuddyRatio, 1.0f},
-        {es::kOpSubBuddyRatio, 0.0f}};
-    const int32_t amounts[] = {5000, 90000, 0, 90000};
-    for (size_t i = 0; i < 4; ++i) {
-        RunPlayerRow(ratios[i].first, {amounts[i]});
-        EXPECT_FLOAT_EQ(buddy->scriptRatio, ratios[i].second) << i;
-    }
 }
 
 TEST_F(OpcodesPlayerTest, InputLocks)
