@@ -22,6 +22,7 @@
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/frame/effect_frame_tally.h"
+#include "character/script/script_sound_tally.h"
 #include "system/save/save_data_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "graphics/display_resolution.h"
@@ -118,6 +119,8 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
             const Effect::EffectFrameTally effects = Effect::TakeEffectFrameTally();
             m_options.frameStats->AddEffects(effects.effects, effects.emitters, effects.particles);
+            const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
+            m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
         }
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)

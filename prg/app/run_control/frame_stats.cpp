@@ -39,6 +39,12 @@ void FrameStats::AddEffects(uint32_t effects, uint32_t emitters, uint32_t partic
     m_particles.Take(particles);
 }
 
+void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
+{
+    m_scriptSoundsRequested += requested;
+    m_scriptSoundsStarted += started;
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -83,6 +89,9 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<double>(m_effects.total) / passes, m_effects.worst,
                  static_cast<double>(m_emitters.total) / passes, m_emitters.worst,
                  static_cast<double>(m_particles.total) / passes, m_particles.worst);
+    std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
+                 static_cast<unsigned long long>(m_scriptSoundsRequested),
+                 static_cast<unsigned long long>(m_scriptSoundsStarted));
     std::fflush(out);
 }
 

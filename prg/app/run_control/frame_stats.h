@@ -1,8 +1,9 @@
 // The figures of a run that `qrvn --stats` reports at exit: the frames
 // updated and drawn, the processor time of each update pass and of each
 // render submission (mean, 99th percentile, worst), the peak use of every
-// memory arena, the device work of the drawn frames, and the effects each
-// update queued to draw (effect handles, their emitters and particles).
+// memory arena, the device work of the drawn frames, the effects each
+// update queued to draw (effect handles, their emitters and particles), and
+// the sound requests of the animation scripts with the sounds they started.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
@@ -33,6 +34,9 @@ public:
 
     // What one update pass queued to draw in effects (the update thread).
     void AddEffects(uint32_t effects, uint32_t emitters, uint32_t particles);
+    // The sound requests the animation scripts fired in one update pass and
+    // the sounds they started (the update thread).
+    void AddScriptSounds(uint32_t requested, uint32_t started);
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
@@ -56,6 +60,8 @@ private:
     EffectFigure m_effects;
     EffectFigure m_emitters;
     EffectFigure m_particles;
+    uint64_t m_scriptSoundsRequested = 0;
+    uint64_t m_scriptSoundsStarted = 0;
 };
 
 }  // namespace Game

@@ -5,8 +5,12 @@
 #include "character/character_manager.h"
 #include "character/model/model_reference.h"
 #include "character/script/script_services.h"
+#include "character/script/script_sound_tally.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmx/xml/xml_element.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "sound/se/se_play_param.h"
 #include "system/memory/arenas.h"
 
 namespace Animation {
@@ -18,6 +22,16 @@ constexpr float kScriptEpsilon = 1.1920929e-05f;
 constexpr int32_t kAlertJoint = 2;
 // A fade timer at rest.
 constexpr System::FadeTimer kStoppedFade{-1.0f, -1.0f, 0.0f, 0.0f};
+// A sound id is its file's number times this, plus the sound's number.
+constexpr int32_t kScriptSeFileStride = 128;
+// The caller keys of the scripts' sounds.
+constexpr int32_t kScriptSeKey = 0;
+
+// A slot the SE manager hands back without a voice started nothing.
+bool SoundStarted(const Sound::SeSlot* slot)
+{
+    return slot != nullptr && slot->instance != nullptr;
+}
 
 // Row 3 of a model's joint matrix; false without the model or the joint.
 bool ModelJointTranslation(const Character::CharacterObject& character, Math::Vector4* out)
@@ -328,9 +342,12 @@ ScriptOperateBase* SR::ScriptSeRequest2DOperate::Clone() const
 }
 void SR::ScriptSeRequest2DOperate::Apply(Character::CharacterObject*, float frame, float delta)
 {
-    const ScriptServices& services = GetScriptServices();
-    if (Fires(frame, delta) && services.playSe != nullptr)
-        services.playSe(fileId * 128 + seId);
+    if (!Fires(frame, delta))
+        return;
+    Sound::SePlayParam param;
+    param.Init();
+    TallyScriptSound(SoundStarted(Sound::GameSoundManager::GetSeManager().PlaySe(
+        fileId * kScriptSeFileStride + seId, param, kScriptSeKey, kScriptSeKey)));
 }
 void SR::ScriptSeRequest2DOperate::WriteXml(qmx::xml::CElement parent) const
 {
@@ -352,9 +369,13 @@ ScriptOperateBase* SR::ScriptSeRequest3DOperate::Clone() const
 }
 void SR::ScriptSeRequest3DOperate::Apply(Character::CharacterObject*, float frame, float delta)
 {
-    const ScriptServices& services = GetScriptServices();
-    if (Fires(frame, delta) && services.playSe3D != nullptr)
-        services.playSe3D(fileId * 128 + seId, Math::Vector4{position[0], position[1], position[2], position[3]});
+    if (!Fires(frame, delta))
+        return;
+    Sound::SePlayParam3D param;
+    param.Init();
+    param.position = Math::Vector4{position[0], position[1], position[2], position[3]};
+    TallyScriptSound(SoundStarted(Sound::GameSoundManager::GetSeManager().PlaySe3D(
+        fileId * kScriptSeFileStride + seId, param, kScriptSeKey, kScriptSeKey)));
 }
 void SR::ScriptSeRequest3DOperate::WriteXml(qmx::xml::CElement parent) const
 {

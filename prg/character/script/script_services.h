@@ -1,7 +1,8 @@
-// What animation script operations reach outside the character: the player
-// object's script-driven flags, the sound-effect player and the touch-mode
-// manager. Their owners install themselves here; with nothing installed the
-// operations that need them do nothing.
+// What animation script operations reach outside the character floor: the
+// player object's script-driven flags, the companion's motion choice and the
+// touch-mode manager. Their owners install themselves here; with nothing
+// installed the operations that need them do nothing. (Sound requests play
+// through the game's SE manager, on a floor below.)
 //
 // Thread rules: installed during start-up, read on the update thread.
 #pragma once
@@ -42,10 +43,6 @@ struct CompanionMotionState {
 struct ScriptServices {
     PlayerScriptState* player = nullptr;  // the player object, null: none
     const void* playerWorkTag = nullptr;  // type tag of the player's work object
-    // Plays sound id (file x 128 + effect) with the default 2D parameters.
-    void (*playSe)(int32_t soundId) = nullptr;
-    // The same with the default positional parameters at `position`.
-    void (*playSe3D)(int32_t soundId, const Math::Vector4& position) = nullptr;
     bool (*isTouchFlowRunning)() = nullptr;
     // The companion's state, when its work object exists.
     const CompanionMotionState* companion = nullptr;

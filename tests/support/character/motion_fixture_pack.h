@@ -91,13 +91,14 @@ public:
         return true;
     }
 
-    // The character plays this pack's motions (motion 0 requested).
-    void Bind(Character::CharacterObject* c) const
+    // The character plays this pack's motions (motion 0 requested), with
+    // the lists of `script` bound to them by name when given.
+    void Bind(Character::CharacterObject* c, const Animation::ScriptResource* script = nullptr) const
     {
         if (c == nullptr || !m_pack)
             return;
         c->motion.SetPackage(&*m_clips);
-        c->animation.Bind(&*m_pack, nullptr);
+        c->animation.Bind(&*m_pack, script);
     }
 
     const System::MotionPackageResource* Clips() const { return m_clips ? &*m_clips : nullptr; }

@@ -51,6 +51,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     // Two update passes' effects: the means are per pass.
     stats.AddEffects(1, 2, 10);
     stats.AddEffects(3, 4, 70);
+    // Sums over the passes.
+    stats.AddScriptSounds(3, 2);
+    stats.AddScriptSounds(1, 0);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -66,13 +69,15 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
               0u)
         << text;
     EXPECT_NE(text.find("stats: effects queued per frame: mean 2.00, worst 3; emitters mean 3.00, worst 4; "
-                        "particles mean 40.00, worst 70\n"),
+                        "particles mean 40.00, worst 70\n"
+                        "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 4u) << "and the work: the outside pass, primitives, refusals; effects";
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 5u)
+        << "and the work: the outside pass, primitives, refusals; effects; animation script sounds";
 }
 
 }  // namespace

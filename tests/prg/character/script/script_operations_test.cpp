@@ -23,25 +23,14 @@ using Animation::ScriptResource;
 using Character::CharacterManager;
 using Character::CharacterObject;
 
-// Sounds played through the installed services.
-std::vector<int32_t> g_sounds;
-std::vector<Math::Vector4> g_soundPositions;
-
 class ScriptOperationsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CharacterManager::Initialize();
-        g_sounds.clear();
-        g_soundPositions.clear();
         Animation::ScriptServices services;
         services.player = &m_player;
         services.playerWorkTag = &m_playerTag;
-        services.playSe = [](int32_t id) { g_sounds.push_back(id); };
-        services.playSe3D = [](int32_t id, const Math::Vector4& position) {
-            g_sounds.push_back(id);
-            g_soundPositions.push_back(position);
-        };
         Animation::SetScriptServices(services);
     }
     void TearDown() override
@@ -191,25 +180,11 @@ TEST_F(ScriptOperationsTest, ShapeMotionIsDroppedWhileThreeCharactersPlayOne)
     EXPECT_NE(extra, nullptr);
 }
 
-TEST_F(ScriptOperationsTest, SoundsFacesAndFlags)
+// The sound requests: script_sound_operations_test.cpp.
+TEST_F(ScriptOperationsTest, FacesAndFlags)
 {
     CharacterObject* character = CharacterManager::CreateCharacter(2, 0, 0);
     ASSERT_NE(character, nullptr);
-
-    ScriptResource::ScriptSeRequest2DOperate se2d("", 10.0f);
-    se2d.fileId = 3;
-    se2d.seId = 5;
-    se2d.Apply(nullptr, 9.5f, 0.5f);
-    ScriptResource::ScriptSeRequest3DOperate se3d("", 10.0f);
-    se3d.fileId = 1;
-    se3d.seId = 2;
-    se3d.position[0] = 1.0f;
-    se3d.position[3] = 7.0f;
-    se3d.Apply(nullptr, 9.5f, 0.5f);
-    ASSERT_EQ(g_sounds.size(), 2u);
-    EXPECT_EQ(g_sounds[0], 389);
-    EXPECT_EQ(g_sounds[1], 130);
-    EXPECT_FLOAT_EQ(g_soundPositions[0].w, 7.0f) << "the position goes as written";
 
     ScriptResource::ScriptFacialTypeOperate facial("", 10.0f);
     facial.facialType = 5;
