@@ -168,6 +168,13 @@ check_room_pass() {
 }
 check_room_pass 0 "Effect" 1 "the flashlight's beam"
 check_room_pass 1 "Effect 2D" 1 "the wet Finder"
+# The people's walks and runs ask for their step sounds in their animation
+# scripts: over the walk those requests start sounds, by the "stats:
+# animation script sounds: R requested, S started" line.
+script_sounds=$(sed -nE 's/^stats: animation script sounds: [0-9]+ requested, ([0-9]+) started$/\1/p' \
+    "$home/user/walk.stats")
+[ -n "$script_sounds" ] || fail "no figure of the animation scripts' sounds"
+[ "$script_sounds" -gt 0 ] || fail "no animation script started a sound over the walk"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

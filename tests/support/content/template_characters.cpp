@@ -454,7 +454,18 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
     return BuildAnimationPack(spec).bytes;
 }
 
-// A list for every motion; the cloth of a wearer settles when she stands.
+// A person's walk and run ask for a step sound twice a loop, at these
+// frames of the script's clock (1/30 s): the one sound of the foot bank.
+constexpr int kStepSoundFrames[] = {15, 45};
+constexpr const char* kStepSoundRequest = "\" FileId=\"2\" SeId=\"0\"/>";
+
+bool Steps(const TemplateModel& m, const TemplateMotionSpec& motion)
+{
+    return !m.figure && (motion.Clip() == "WALK" || motion.Clip() == "RUN");
+}
+
+// A list for every motion; the cloth of a wearer settles when she stands,
+// and a person's feet sound as she walks and runs.
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
@@ -463,6 +474,9 @@ std::string AnimationScript(const TemplateModel& m)
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
         if (m.wearsCloth && motion.Clip() == "STAND")
             text += "<ClothReset/>";
+        if (Steps(m, motion))
+            for (int frame : kStepSoundFrames)
+                text += "<SeRequest2D TargetFrame=\"" + std::to_string(frame) + kStepSoundRequest;
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
