@@ -2,6 +2,7 @@
 // the decision mode, takes a landed hit (life, screen effects, the damage
 // act by the hit's kind and side, the hit voice, a camera shake) and starts
 // a grapple when a ghost has seized the player.
+// The hit's kind and side are what the hit code left on the player object.
 #include <initializer_list>
 
 #include "character/act/blackboard.h"
@@ -62,7 +63,7 @@ int32_t DamageAct(const PlayerDecision& d)
     const bool front = Math::Vector3Dot(player.GetHitDirection(), d.work->lookFacing) < 0.0f;
     const int32_t motion = d.character->animation.GetMotionId();
     const bool lying = d.character->animation.IsMotionKind8To9Or14();
-    const int32_t flags = d.work->hitFlags;
+    const int32_t flags = player.GetAttackCode();
     const int32_t light = front ? PlayerAct::DMG_FRONT_S : PlayerAct::DMG_BACK_S;
     const int32_t heavy = front ? PlayerAct::DMG_FRONT_L : PlayerAct::DMG_BACK_L;
     const int32_t down = front ? PlayerAct::DOWN_DMG_FRONT_CHECK_AVOID : PlayerAct::DOWN_DMG_BACK_CHECK_AVOID;
@@ -98,7 +99,7 @@ void TakeHit(PlayerDecision& d)
 
     const bool wetBefore = player.GetWetLevel() != 0;
     Sound::GameSeManager& se = Sound::GameSoundManager::GetSeManager();
-    if ((d.work->hitFlags & kHitDrenching) != 0) {
+    if ((player.GetAttackCode() & kHitDrenching) != 0) {
         player.ChangeWetState(true);
         se.PlaySeWithDefaults(kSeHitDrenching, 0, 0);
     } else {
