@@ -1,13 +1,18 @@
 // A hit on the player, landed by the hit code: the damage act by the hit's
-// kind, side and the motion it lands in; the life, screen effects and
-// camera shake it brings; that a hit during the held grapple view applies
-// nothing; the decision mode reset of every frame; and the grapple starts.
+// kind, side and the motion it lands in, and the log line that names it;
+// the life, screen effects and camera shake it brings; that a hit during
+// the held grapple view applies nothing; the decision mode reset of every
+// frame; and the grapple starts.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "act/player/player_com_nodes.h"
 #include "character/character_manager.h"
 #include "game/camera/shake/camera_shake.h"
 #include "prg/act/player/player_decision_rig.h"
+#include "support/log_capture.h"
 
 namespace decisiontest {
 namespace {
@@ -110,6 +115,24 @@ TEST_F(PlayerDamageCheckTest, TheHitKindSideAndMotionChooseTheDamageAct)
             EXPECT_EQ(Game::Camera::CameraShake::IsAnyActive(), heavy) << c.name;
         }
     }
+}
+
+// The log names each hit by the kind of damage act it gives.
+TEST_F(PlayerDamageCheckTest, EachHitIsToldWithItsDamageAct)
+{
+    testsupport::LogCapture log;
+    SetMotion(Motion::None);
+    for (const uint32_t flags : {0x100u, 0x200u, 0x400u, 0x0u}) {
+        Hit(flags, false);
+        Run<PLAYER_MAIN_DamageCheck>();
+    }
+    SetMotion(Motion::Lying);
+    Hit(0x100, true);
+    Run<PLAYER_MAIN_DamageCheck>();
+    EXPECT_EQ(log.LinesStartingWith("player: hit,"),
+              (std::vector<std::string>{"player: hit, damage act light", "player: hit, damage act heavy",
+                                        "player: hit, damage act knock-down", "player: hit, damage act none",
+                                        "player: hit, damage act none"}));
 }
 
 TEST_F(PlayerDamageCheckTest, AHitTakesThePendingDamageAndRequestsTheHitEffects)
