@@ -1,7 +1,8 @@
 // PLAYER_MAIN_DamageCheck: the second leaf of every decide step. It resets
 // the decision mode, takes a landed hit (life, screen effects, the damage
-// act by the hit's kind and side, the hit voice, a camera shake) and starts
-// a grapple when a ghost has seized the player.
+// act by the hit's kind and side, told as a milestone, the hit voice, a
+// camera shake) and starts a grapple when a ghost has seized the player.
+// The hit's kind and side are what the hit code left on the player object.
 #include <initializer_list>
 
 #include "character/act/blackboard.h"
@@ -18,6 +19,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace CharacterAct::PLAYER_ComBehavior {
 namespace {
@@ -62,7 +64,7 @@ int32_t DamageAct(const PlayerDecision& d)
     const bool front = Math::Vector3Dot(player.GetHitDirection(), d.work->lookFacing) < 0.0f;
     const int32_t motion = d.character->animation.GetMotionId();
     const bool lying = d.character->animation.IsMotionKind8To9Or14();
-    const int32_t flags = d.work->hitFlags;
+    const int32_t flags = player.GetAttackCode();
     const int32_t light = front ? PlayerAct::DMG_FRONT_S : PlayerAct::DMG_BACK_S;
     const int32_t heavy = front ? PlayerAct::DMG_FRONT_L : PlayerAct::DMG_BACK_L;
     const int32_t down = front ? PlayerAct::DOWN_DMG_FRONT_CHECK_AVOID : PlayerAct::DOWN_DMG_BACK_CHECK_AVOID;
@@ -83,6 +85,24 @@ int32_t DamageAct(const PlayerDecision& d)
     return -1;
 }
 
+// The kind of damage act the log names a hit by.
+const char* DamageActKind(int32_t act)
+{
+    switch (act) {
+    case PlayerAct::DMG_FRONT_S:
+    case PlayerAct::DMG_BACK_S:
+        return "light";
+    case PlayerAct::DMG_FRONT_L:
+    case PlayerAct::DMG_BACK_L:
+        return "heavy";
+    case PlayerAct::DOWN_DMG_FRONT_CHECK_AVOID:
+    case PlayerAct::DOWN_DMG_BACK_CHECK_AVOID:
+        return "knock-down";
+    default:
+        return "none";
+    }
+}
+
 void TakeHit(PlayerDecision& d)
 {
     Game::Player::PlayerObject& player = *d.player;
@@ -95,10 +115,11 @@ void TakeHit(PlayerDecision& d)
     const int32_t act = DamageAct(d);
     if (act >= 0)
         d.GoTo(act);
+    System::ReportMilestone("player: hit, damage act %s", DamageActKind(act));
 
     const bool wetBefore = player.GetWetLevel() != 0;
     Sound::GameSeManager& se = Sound::GameSoundManager::GetSeManager();
-    if ((d.work->hitFlags & kHitDrenching) != 0) {
+    if ((player.GetAttackCode() & kHitDrenching) != 0) {
         player.ChangeWetState(true);
         se.PlaySeWithDefaults(kSeHitDrenching, 0, 0);
     } else {

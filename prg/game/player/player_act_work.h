@@ -2,12 +2,14 @@
 // keep on the player object between frames. The act work update refills the
 // input and facing part at the start of every decide step; the data-set
 // leaf, the checkers and the movers write the rest; player code sets the
-// careful and avoid-cancel bytes, and the hit code the hit flags.
+// careful and avoid-cancel bytes.
 //
 // The latched camera basis and stick direction are the move record's basis
-// and direction (PlayerMoveRecord::SetBasisFromCamera); the hit direction,
-// the control countdown, the evade window (the scripts' avoid bytes) and
-// the stance (the act work state) stay where the player object keeps them.
+// and direction (PlayerMoveRecord::SetBasisFromCamera); the hit direction
+// and the hit flags (the attack code, GetAttackCode), which the hit code
+// writes, the control countdown, the evade window (the scripts' avoid
+// bytes) and the stance (the act work state) stay where the player object
+// keeps them.
 //
 // Directions are unit vectors with w = 0 unless a field says otherwise;
 // angles are radians.
@@ -38,7 +40,6 @@ struct PlayerActWork {
     float turnInnerLimit = 0.0f;
     int32_t runCounter = kNotRunning;  // frames the run action has been held
     int32_t lookCounter = 0;         // frames the look action has been held
-    int32_t hitFlags = 0;            // kind bits of the last hit
     uint8_t finderPressed = 0;       // the Finder action was pressed this frame
     // The act shows the Finder view this frame (movers set it; cleared at
     // the start of each act work update); read by story-event conditions.

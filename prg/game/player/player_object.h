@@ -287,7 +287,9 @@ public:
     int32_t GetEnemyPresence() const { return m_enemyPresence; }
     Character::CharacterObject* GetNearestEnemy() const { return m_nearestEnemy; }
     // What the last attack left: the horizontal direction from the attacker
-    // and its code.
+    // and its code, whose kind bits (0x100 light, 0x200 heavy, 0x400
+    // knock-down, 0x1000000 drenching, 0x800, 0x1000 and 0x4000 the damage
+    // motion) the damage check and the damage acts read.
     const Math::Vector4& GetHitDirection() const { return m_hitDirection; }
     void SetHitDirection(const Math::Vector4& direction) { m_hitDirection = direction; }
     int32_t GetAttackCode() const { return m_attackCode; }

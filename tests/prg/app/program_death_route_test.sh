@@ -4,9 +4,11 @@
 # and rushes her) in a fresh temporary home. The player walks into room B
 # and stands until the ghost has killed her, the game over menu's retry
 # puts her back at the save point, and she plays on from there through the
-# door again. The run must print the script's "# expect:" lines in order
-# and end by the script's close, with exit code 0, its shutdown line, no
-# sanitizer report, no failed debug check and no failed look-up or load.
+# door again. Each hit on her is named by the damage act it gives, and one
+# gives an act at least. The run must print the script's "# expect:" lines
+# in order and end by the script's close, with exit code 0, its shutdown
+# line, no sanitizer report, no failed debug check and no failed look-up or
+# load.
 # Its frame figures are printed.
 #   program_death_route_test.sh QRVN BUILDER SCRIPT [SECONDS]
 set -u
@@ -44,4 +46,12 @@ for k in 0 1; do
     # The next hit finds her at least as wet, and wet by this hit too.
     [ "$loss" -gt $kLeastAfterAHit ] && least=$loss || least=$kLeastAfterAHit
 done
+# Each hit is named by the damage act it gives; the rush's kind gives one.
+mapfile -t acts < <(sed -n '/^player: dies$/q; s/^player: hit, damage act \(.*\)$/\1/p' "$log")
+[ ${#acts[@]} -eq 3 ] || fail "three hits named by their damage act before her death, not ${#acts[@]} (${acts[*]})"
+for act in "${acts[@]}"; do
+    case $act in light | heavy | knock-down | none) ;; *) fail "a hit named by no damage act: $act" ;; esac
+done
+[[ " ${acts[*]} " =~ \ (light|heavy|knock-down)\  ]] || fail "no hit gave a damage act (${acts[*]})"
+echo "the hits' damage acts: ${acts[*]}"
 echo "the ghost killed the player, the game over menu's retry put her back at the save point, and play went on"

@@ -57,8 +57,11 @@ constexpr uint32_t kKagomeShownFlag = 0x10000;
 // KAGOME's rushes at its target, the states its counter-attacks end in.
 constexpr int32_t kKagomeRush = 22;
 constexpr int32_t kKagomeDashRush = 23;
-// The hit points a rush's hit window takes from the player.
+// The hit points a rush's hit window takes from the player, and the light
+// damage motions its hit plays on her (of a hit from ahead, from behind).
 constexpr int32_t kRushDamage = 250;
+constexpr int32_t kDamageMotionFront = 9;
+constexpr int32_t kDamageMotionBack = 10;
 // Where the ghost stands in the raised Finder's view: this far ahead of
 // the eye, on the floor.
 constexpr float kGhostAheadOfTheEye = 250.0f;
@@ -382,7 +385,8 @@ TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
 // KAGOME's rushes carry a hit window: one that reaches the player, stood
 // still in room B's middle with the Finder raised, hurts her (the hit
 // points she had less the rush's damage as her wetness makes it, told as
-// a milestone), and does so once a rush.
+// a milestone), staggers her with the light damage act its kind gives
+// (told too) and its motion, and does so once a rush.
 TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
 {
     testsupport::LogCapture log;
@@ -395,6 +399,7 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
     ASSERT_GT(full, kRushDamage);
     int32_t shots = 0;
     int32_t rushes = 0;
+    bool staggered = false;
     while (player->hitPoints == full && shots < kMostShots && FindKagome() != nullptr) {
         GiveKagomeALongerLife(kCounterAttackersLife);
         // A counter-attack may reach its rush only after the passes that
@@ -406,8 +411,11 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
             continue;
         ++rushes;
         const int32_t rush = KagomeMoveState();
-        for (int32_t i = 0; i < kEncounterRushPasses && KagomeMoveState() == rush; ++i)
+        for (int32_t i = 0; i < kEncounterRushPasses && KagomeMoveState() == rush; ++i) {
             Pass();
+            const int32_t motion = player->animation.GetMotionId();
+            staggered = staggered || motion == kDamageMotionFront || motion == kDamageMotionBack;
+        }
     }
     ASSERT_GT(rushes, 0) << "no rush after " << shots << " hits";
     // Room B's rain wets her, and a wet player takes more: the rush's damage
@@ -418,6 +426,8 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
     EXPECT_EQ(log.LinesStartingWith("player: hit points"),
               std::vector<std::string>{"player: hit points " + std::to_string(player->hitPoints) + " of " +
                                        std::to_string(player->maxHitPoints)});
+    EXPECT_EQ(log.LinesStartingWith("player: hit,"), std::vector<std::string>{"player: hit, damage act light"});
+    EXPECT_TRUE(staggered) << "the light damage motion played";
 }
 
 // A KAGOME that stands turned a quarter turn away from the player (its

@@ -28,9 +28,11 @@ namespace tm = template_models;
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
 // 6; their keys of a sliding door's touch name motions 7, reaching for the
 // door and on to sliding it, and 8, sliding it open and on to standing);
-// motion 0 is what a character plays when it is set up. A looping
-// motion follows itself; raising goes on to holding, lowering to standing,
-// and lowering puts the Finder away as it starts. The stride is how far the
+// motion 0 is what a character plays when it is set up; a light hit from
+// ahead plays motion 9, one from behind motion 10 (her keys 70 and 80), each
+// going on to the stand. A looping motion follows itself; raising goes on
+// to holding, lowering to standing, and lowering puts the Finder away as it
+// starts. The stride is how far the
 // root goes forward (+z) over the clip: walking at 100 units a second,
 // running at 250, walking with the Finder raised at 50; the turn how far it
 // turns about the vertical (radians, towards +x). A motion plays the clip
@@ -52,6 +54,7 @@ constexpr TemplateMotion kMotions[] = {
     {"CAM_IN", 4, 0.5f, 0.0f, 0},    {"CAM_STAND", 4, 2.0f, 0.0f, 0},  {"CAM_WALK", 5, 2.0f, 100.0f, 0},
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
     {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
+    {"DAMAGE_FRONT", 0, 1.0f, 0.0f, 0}, {"DAMAGE_BACK", 0, 1.0f, 0.0f, 0},
 };
 // VOZI's model, which the companion wears, numbers its motions as the
 // game's motion-key tables of VOZI and of the companions expect them: the
@@ -117,10 +120,10 @@ constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
 constexpr float kKagomeDescent = 60.0f;
 // The rushes hurt from the dash through the target (3.9 s and 3.8 s into
-// them) until they brake; three hits take the 750 hit points she starts
-// with. The dash aims the root 185 above where she stands, and the hit is
-// measured at her waist: the point hangs that much less below the root, so
-// that it crosses her waist.
+// them) until they brake, each a light hit; three hits take the 750 hit
+// points she starts with. The dash aims the root 185 above where she
+// stands, and the hit is measured at her waist: the point hangs that much
+// less below the root, so that it crosses her waist.
 constexpr float kRushAboveTarget = 185.0f;
 // How high a figure's or a person's waist stands above its root.
 constexpr float kFigureWaist = 90.0f;
@@ -220,12 +223,15 @@ constexpr size_t kMotionRowBytes = 36;
 constexpr size_t kStartFlagsAt = 12;
 constexpr size_t kRootMotionKindAt = 18;
 constexpr uint8_t kRootGoesOn = 2;
-// The row's hit window: its flag, the joint whose frame holds its point
+// The row's hit window: its flags, the joint whose frame holds its point
 // (the root), its start and length (frames of 1/30 s), its point, reach and
-// damage. The flag alone gives the hit no kind: the template's people have
-// no damage motions to play, so a hit hurts her and she stands on.
+// damage. The window's flag and the hit's kind: a light hit, whose damage
+// act staggers her in place and which neither drenches her (whose drain
+// would change what the death route's hits take) nor fells her (a downed
+// player is not struck, and the companion's reaction tests the knock-down).
 constexpr size_t kFlagsAt = 8;
-constexpr uint8_t kAttackWindowFlag = 0x1;
+constexpr uint32_t kAttackWindowFlag = 0x1;
+constexpr uint32_t kLightHit = 0x100;
 constexpr size_t kWindowJointAt = 20;
 constexpr int16_t kWindowJoint = 0;
 constexpr size_t kWindowStartAt = 22;
@@ -417,9 +423,15 @@ void PutInt16(std::vector<uint8_t>& record, size_t at, int16_t value)
     record[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
 }
 
+void PutUInt32(std::vector<uint8_t>& record, size_t at, uint32_t value)
+{
+    for (size_t k = 0; k < 4; ++k)
+        record[at + k] = static_cast<uint8_t>(value >> (8 * k));
+}
+
 void PutHitWindow(std::vector<uint8_t>& row, const TemplateHitWindow& w)
 {
-    row[kFlagsAt] = kAttackWindowFlag;
+    PutUInt32(row, kFlagsAt, kAttackWindowFlag | kLightHit);
     PutInt16(row, kWindowJointAt, kWindowJoint);
     PutInt16(row, kWindowStartAt, static_cast<int16_t>(std::lround(w.start * kWindowFramesPerSecond)));
     PutInt16(row, kWindowLengthAt, static_cast<int16_t>(std::lround(w.length * kWindowFramesPerSecond)));

@@ -182,7 +182,7 @@ void Hit(PlayerMover& m, bool back, bool heavy)
 {
     m.Hold();
     if (m.Entry()) {
-        m.PlayKey(HitKey(m.work->hitFlags, back, heavy));
+        m.PlayKey(HitKey(m.player->GetAttackCode(), back, heavy));
         m.SetMoveMode(kMoveModeStand);
         if (heavy && Game::Camera::CameraManager::GetCurrentMode() == Game::Camera::kCameraModeFps)
             PostHitCamera(m);

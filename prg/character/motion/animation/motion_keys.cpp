@@ -72,7 +72,8 @@ const MotionKeyRecord kCastRecords[] = {
 // walk, its end the stand. The Finder's keys (raise, stand and walk with it
 // raised, lower), which the Finder view acts play, are motions 3 to 6. The
 // keys of a sliding door's touch from either side (reaching for the door,
-// sliding it open) are motions 7 and 8.
+// sliding it open) are motions 7 and 8; the light damage motions of a hit
+// from ahead and from behind, motions 9 and 10.
 const int32_t kOwnStand[MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
 const int32_t kOwnWalk[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderRaise[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
@@ -81,6 +82,8 @@ const int32_t kOwnFinderWalk[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1
 const int32_t kOwnFinderLower[MotionKeyRecord::kColumnCount] = {6, -1, -1, -1, -1, -1};
 const int32_t kOwnDoorReach[MotionKeyRecord::kColumnCount] = {7, -1, -1, -1, -1, -1};
 const int32_t kOwnDoorSlide[MotionKeyRecord::kColumnCount] = {8, -1, -1, -1, -1, -1};
+const int32_t kOwnDamageFront[MotionKeyRecord::kColumnCount] = {9, -1, -1, -1, -1, -1};
+const int32_t kOwnDamageBack[MotionKeyRecord::kColumnCount] = {10, -1, -1, -1, -1, -1};
 const MotionKeyRecord kOtherPlayableRecords[] = {
     {0, {kOwnStand, nullptr, nullptr}},
     {12, {kOwnWalk, nullptr, nullptr}},
@@ -90,6 +93,8 @@ const MotionKeyRecord kOtherPlayableRecords[] = {
     {61, {kOwnFinderStand, nullptr, nullptr}},
     {62, {kOwnFinderWalk, nullptr, nullptr}},
     {63, {kOwnFinderLower, nullptr, nullptr}},
+    {70, {kOwnDamageFront, nullptr, nullptr}},
+    {80, {kOwnDamageBack, nullptr, nullptr}},
     {131, {kOwnDoorReach, nullptr, nullptr}},
     {132, {kOwnDoorSlide, nullptr, nullptr}},
     {135, {kOwnDoorReach, nullptr, nullptr}},

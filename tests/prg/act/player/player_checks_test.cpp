@@ -6,7 +6,9 @@
 #include "character/act/blackboard.h"
 #include "act/player/player_com_nodes.h"
 #include "act/player/player_names.h"
+#include "act/sensor_pass.h"
 #include "character/act/act_behavior.h"
+#include "game/battle/attack_hits.h"
 #include "game/player/player_object.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/se/game_se_manager.h"
@@ -158,14 +160,15 @@ namespace {
 // The hit sounds of the damage check, noted by the same resolver.
 class PlayerHitSoundTest : public PlayerGrappleCheckTest {
 protected:
-    // One hit of `flags` from the front; the ids the hit asked for.
-    std::vector<int32_t> Hit(int32_t flags)
+    // One hit of `flags` landed by the hit code with a ghost hit's usual
+    // wetness; the ids the hit asked for.
+    std::vector<int32_t> Hit(uint32_t flags)
     {
+        constexpr float kHitWetness = 0.3f;
         resolver->ids.clear();
         bb.GetInt(Keys::NextAct) = 4;
-        bb.GetBool(Keys::Damaged) = true;
-        player->actWork.hitFlags = flags;
-        player->SetHitDirection(Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
+        Game::Battle::ApplyAttackOnPlayer(player, Math::Vector4{0.0f, 0.0f, 300.0f, 1.0f}, flags, 1, kHitWetness);
+        Act::UpdateSensorKeys(bb, character);
         EXPECT_EQ(damage.Run(bb), 1);
         return resolver->ids;
     }
@@ -182,8 +185,8 @@ TEST_F(PlayerHitSoundTest, AHitSoundsByTheWetnessItBringsOrFinds)
     constexpr int32_t kSeHit = 130;
     constexpr int32_t kSeHitDrenched = 146;
     constexpr int32_t kSeHitDrenching = 147;
-    constexpr int32_t kLightHit = 0x100;
-    constexpr int32_t kDrenchingHit = 0x1000000 | kLightHit;
+    constexpr uint32_t kLightHit = 0x100;
+    constexpr uint32_t kDrenchingHit = 0x1000000 | kLightHit;
 
     const std::vector<int32_t> dry = Hit(kLightHit);
     EXPECT_TRUE(Asked(dry, kSeHit));

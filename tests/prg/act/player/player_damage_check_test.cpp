@@ -1,13 +1,18 @@
-// A hit on the player: the damage act by the hit's kind, side and the motion
-// it lands in; the life, screen effects and camera shake it brings; that a
-// hit during the held grapple view applies nothing; the decision mode reset
-// of every frame; and the grapple starts.
+// A hit on the player, landed by the hit code: the damage act by the hit's
+// kind, side and the motion it lands in, and the log line that names it;
+// the life, screen effects and camera shake it brings; that a hit during
+// the held grapple view applies nothing; the decision mode reset of every
+// frame; and the grapple starts.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "act/player/player_com_nodes.h"
 #include "character/character_manager.h"
 #include "game/camera/shake/camera_shake.h"
 #include "prg/act/player/player_decision_rig.h"
+#include "support/log_capture.h"
 
 namespace decisiontest {
 namespace {
@@ -62,15 +67,14 @@ protected:
         }
     }
 
-    // A hit of `flags` from the front (towards -z) or from behind.
-    void Hit(int32_t flags, bool front)
+    // A hit of `flags` landed by the hit code from ahead of the player or
+    // from behind her.
+    void Hit(uint32_t flags, bool front, int32_t damage = kHitDamage)
     {
         Game::Camera::CameraShake::StopAll();
         NextAct() = kDamageActBefore;
         Timer() = 0.0f;
-        Board().GetBool(Keys::Damaged) = true;
-        Work().hitFlags = flags;
-        player->SetHitDirection(Math::Vector4{0.0f, 0.0f, front ? -1.0f : 1.0f, 0.0f});
+        LandHit(flags, front, damage);
     }
 };
 
@@ -113,13 +117,30 @@ TEST_F(PlayerDamageCheckTest, TheHitKindSideAndMotionChooseTheDamageAct)
     }
 }
 
+// The log names each hit by the kind of damage act it gives.
+TEST_F(PlayerDamageCheckTest, EachHitIsToldWithItsDamageAct)
+{
+    testsupport::LogCapture log;
+    SetMotion(Motion::None);
+    for (const uint32_t flags : {0x100u, 0x200u, 0x400u, 0x0u}) {
+        Hit(flags, false);
+        Run<PLAYER_MAIN_DamageCheck>();
+    }
+    SetMotion(Motion::Lying);
+    Hit(0x100, true);
+    Run<PLAYER_MAIN_DamageCheck>();
+    EXPECT_EQ(log.LinesStartingWith("player: hit,"),
+              (std::vector<std::string>{"player: hit, damage act light", "player: hit, damage act heavy",
+                                        "player: hit, damage act knock-down", "player: hit, damage act none",
+                                        "player: hit, damage act none"}));
+}
+
 TEST_F(PlayerDamageCheckTest, AHitTakesThePendingDamageAndRequestsTheHitEffects)
 {
     character->hitPoints = 500;
     character->maxHitPoints = 600;
-    character->pendingDamage = 120;
-    character->flags |= 0x20;
-    Hit(0x100, true);
+    Hit(0x100, true, 120);
+    ASSERT_EQ(character->pendingDamage, 120);
     Run<PLAYER_MAIN_DamageCheck>();
     EXPECT_EQ(character->hitPoints, 380);
     EXPECT_EQ(character->pendingDamage, 0);
@@ -135,8 +156,7 @@ TEST_F(PlayerDamageCheckTest, AHitTakesThePendingDamageAndRequestsTheHitEffects)
 TEST_F(PlayerDamageCheckTest, AHitInTheHeldGrappleViewAppliesNothing)
 {
     character->hitPoints = 500;
-    character->pendingDamage = 120;
-    Hit(0x200, true);
+    Hit(0x200, true, 120);
     NextAct() = 49;
     Board().GetInt(Keys::ModeIndex) = 2;
     Run<PLAYER_MAIN_DamageCheck>();

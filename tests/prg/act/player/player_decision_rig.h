@@ -2,7 +2,8 @@
 // the player world of PlayerWorldTest: game input, recording models, post
 // effects) whose blackboard names it as the tree's owner, motion keys that
 // resolve to key + 1000, and the act tuning put back after each test.
-// Tests set the act work and the keys, run one node and read the keys.
+// Tests set the act work and the keys, run one node and read the keys; a
+// hit lands as a ghost's does (LandHit).
 //
 // Header-only, for the game's test program.
 #pragma once
@@ -17,6 +18,8 @@
 #include "act/player/player_act_params.h"
 #include "character/act/act_behavior.h"
 #include "character/motion/animation/motion_keys.h"
+#include "act/sensor_pass.h"
+#include "game/battle/attack_hits.h"
 #include "game/player/player_object.h"
 #include "prg/game/player/player_world_rig.h"
 
@@ -77,6 +80,18 @@ protected:
         }
     }
 
+    // A ghost's hit of `flags` landed by the hit code, from an attacker
+    // ahead of the player (towards +z, where the tests have her look) or
+    // behind her, and the sensor pass that tells her tree a hit landed.
+    void LandHit(uint32_t flags, bool front, int32_t damage = kHitDamage, float wetness = 0.0f)
+    {
+        const Math::Vector4 at = character->GetWorldMatrix().r[3];
+        const float ahead = front ? kAttackerDistance : -kAttackerDistance;
+        Game::Battle::ApplyAttackOnPlayer(player, Math::Vector4{at.x, at.y, at.z + ahead, 1.0f}, flags, damage,
+                                          wetness);
+        Act::UpdateSensorKeys(Board(), character);
+    }
+
     Act::Blackboard& Board() { return character->blackboard; }
     Game::Player::PlayerActWork& Work() { return player->actWork; }
     CharacterAct::PLAYER_ComBehavior::PlayerActParams& Params()
@@ -94,7 +109,11 @@ protected:
         return node.Run(Board());
     }
 
+    // A hit's damage that leaves the rig's player alive through many hits.
+    static constexpr int32_t kHitDamage = 1;
+
 private:
+    static constexpr float kAttackerDistance = 300.0f;
     // The column no test selects, where SetVariantOf writes.
     static constexpr size_t kVariantColumn = Character::MotionKeyRecord::kColumnCount - 1;
 

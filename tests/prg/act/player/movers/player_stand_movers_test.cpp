@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "act/player/player_com_nodes.h"
 #include "act/player/player_move_nodes.h"
 #include "act/player/player_names.h"
 #include "game/camera/camera_manager.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         PlayerMoverTest::SetUp();
-        ResolveKeys({0, 11, 66, 67, 68, 69, 70, 71, 72, 74, 76, 80, 81, 83, 86, 87});
+        ResolveKeys({0, 11, 66, 67, 68, 69, 70, 71, 72, 74, 76, 77, 80, 81, 82, 83, 86, 87});
     }
     static Math::Vector4 Heading(float degrees)
     {
@@ -102,12 +103,41 @@ TEST_F(PlayerStandMoversTest, HitsPlayTheirKeyByTheKindBits)
         {PlayerAct::DMG_BACK_L, 0x4800, 83},  {PlayerAct::DMG_BACK_L, 0x4000, 87},
     };
     for (const Case& c : cases) {
-        Work().hitFlags = c.flags;
+        LandHit(static_cast<uint32_t>(c.flags), true);
         Enter(c.act);
         Run<PLAYER_MAIN_MoveStand>();
         EXPECT_EQ(Played(), c.key + kResolvedKeyOffset) << c.act << " " << c.flags;
         EXPECT_EQ(MoveMode(), 12);
         EXPECT_FLOAT_EQ(Timer(), 1.0f);
+    }
+}
+
+// From the hit code through the damage check to the motion: the act the
+// hit's kind and side choose plays the damage motion of its other bits.
+TEST_F(PlayerStandMoversTest, ALandedHitPlaysTheDamageMotionOfItsKindAndSide)
+{
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool front;
+        int32_t act;
+        int32_t key;
+    };
+    const Case cases[] = {
+        {"light, ahead", 0x100, true, PlayerAct::DMG_FRONT_S, 70},
+        {"light, behind, bit 0x800", 0x100 | 0x800, false, PlayerAct::DMG_BACK_S, 82},
+        {"heavy, ahead, bit 0x4000", 0x200 | 0x4000, true, PlayerAct::DMG_FRONT_L, 77},
+        {"heavy, behind", 0x200, false, PlayerAct::DMG_BACK_L, 81},
+    };
+    Work().lookFacing = Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    for (const Case& c : cases) {
+        NextAct() = PlayerAct::STAND_IN_DEFAULT;
+        LandHit(c.flags, c.front);
+        Run<CharacterAct::PLAYER_ComBehavior::PLAYER_MAIN_DamageCheck>();
+        ASSERT_EQ(NextAct(), c.act) << c.name;
+        Enter(c.act);
+        Run<PLAYER_MAIN_MoveStand>();
+        EXPECT_EQ(Played(), c.key + kResolvedKeyOffset) << c.name;
     }
 }
 
