@@ -54,6 +54,43 @@ TEST_F(PlayerBehaviorPassTest, AnIdlePlayerStandsFrameAfterFrame)
     playerCharacter = nullptr;
 }
 
+// The trees read the careful step that the player's update writes: holding
+// it puts type 5 in her sneak stance from the next frame on, and holding
+// the run with it takes her out again (running is not careful).
+TEST_F(PlayerBehaviorPassTest, HoldingTheCarefulStepPutsType5InHerSneakStanceUntilSheRuns)
+{
+    constexpr int32_t kCarefulAction = 45;
+    constexpr int32_t kRunAction = 39;
+    constexpr int32_t kStanceNormal = 0;
+    constexpr int32_t kStanceSneak = 5;
+    ASSERT_NE(MakePlayer(3), nullptr);
+    env.backend.ConnectGamepad(0);
+    SetView(Math::Vector4{0, 150, -300, 1}, Math::Vector4{0, 100, 0, 1});
+    ASSERT_TRUE(Character::CharacterObject::CreateBehavior(playerCharacter));
+    // The frame's order: the behaviour pass, then the characters' updates.
+    const auto frames = [this](int32_t count, std::initializer_list<int32_t> held) {
+        for (int32_t i = 0; i < count; ++i) {
+            HoldActions(held);
+            PassBehaviors(kPassStep);
+            playerCharacter->Update(playerCharacter, testsupport::PlayerStep());
+        }
+    };
+    frames(3, {});
+    EXPECT_EQ(player->GetActWorkState(), kStanceNormal);
+    frames(1, {kCarefulAction});
+    EXPECT_EQ(player->GetActWorkState(), kStanceNormal) << "the trees see it a frame later";
+    frames(1, {kCarefulAction});
+    EXPECT_EQ(player->GetActWorkState(), kStanceSneak);
+    frames(3, {kCarefulAction, kRunAction});
+    EXPECT_EQ(player->GetActWorkState(), kStanceNormal) << "running";
+    frames(2, {kCarefulAction});
+    EXPECT_EQ(player->GetActWorkState(), kStanceSneak);
+    frames(2, {});
+    EXPECT_EQ(player->GetActWorkState(), kStanceNormal);
+    Character::CharacterManager::ReleaseCharacter(playerCharacter);
+    playerCharacter = nullptr;
+}
+
 // The factory used to destroy the old behaviour and answer true when the new
 // one could not be had, leaving the character without any.
 TEST_F(PlayerBehaviorPassTest, AFailedAllocationKeepsTheBehaviourThatRuns)
