@@ -23,8 +23,8 @@ using Game::Player::PlayerObject;
 constexpr int32_t kToolGaugeKind = 3;
 // A full tool gauge.
 constexpr int32_t kFullToolGauge = 10000;
-// The chill decay rate a display mode of rising chill sets, negated.
-constexpr float kChillDecayStep = 0.1f;
+// The chill decay rate of the display mode whose chill rises.
+constexpr float kRisingChillRate = -0.1f;
 // A horizontal facing shorter (squared) than this is kept as it is.
 constexpr float kMinFacingLengthSquared = 0.000011920929f;
 
@@ -223,8 +223,8 @@ uint32_t SetAction39Lock(ScriptThread* thread)
 
 // The display mode is the player's motion style (1 and 3 give style 0)
 // with the chill decay rate: operand 1 makes the chill rise, 5 changes the
-// style alone, every other operand puts the usual decay back. The table's
-// two other rates have no reader, so they are not kept.
+// style alone, every other operand puts the usual decay back. Nothing
+// reads the mode's two other fade rates, so they are not kept.
 uint32_t SetDisplayMode(ScriptThread* thread)
 {
     const int32_t operand = ScriptOperands(thread).Int(1);
@@ -237,7 +237,7 @@ uint32_t SetDisplayMode(ScriptThread* thread)
         if (operand == kStyleOnly)
             return;
         if (operand == kRisingChill)
-            p.SetChillDecayRate(-kChillDecayStep);
+            p.SetChillDecayRate(kRisingChillRate);
         else
             p.ResetChillDecayRate();
     });
