@@ -10,6 +10,10 @@
 
 #include "qmgl/core/math/math_types.h"
 
+namespace Character {
+class CharacterObject;
+}
+
 namespace Animation {
 
 // The player object's fields that scripts write.
@@ -23,14 +27,22 @@ struct PlayerScriptState {
     // The player object's home position, read as the direction that turns
     // the player's camera frame.
     Math::Vector4 homePosition{0.0f, 0.0f, 1.0f, 0.0f};
-    // What motion keys read to choose a variant.
-    int32_t holdState = 0;
+    // What motion keys read to choose a variant. The motion style (the
+    // column choice's hold state) is the player object's own: event scripts
+    // set it, the stand behaviour sets it aside for a moment.
+    int32_t motionStyle = 6;
     uint8_t row2Flag = 0;
     uint8_t column4Flag = 0;
-    uint8_t statusFlag = 0;  // the flag that shows the weak effects
-    uint8_t searchBlocked = 0;
-    uint8_t searchHasBlockingTarget = 0;
-    uint8_t action45Flag = 0;
+};
+
+// The rest of the player object's state that the column choice reads. It
+// lives in the player object and the search object, so it is asked for at
+// every choice rather than copied here.
+struct PlayerColumnState {
+    bool weak = false;  // the wet level, which shows the weak effects
+    bool searchBlocked = false;
+    bool searchHasBlockingTarget = false;
+    bool action45Flag = false;  // the careful step
     int32_t actionCode = 0;
 };
 
@@ -43,6 +55,9 @@ struct CompanionMotionState {
 struct ScriptServices {
     PlayerScriptState* player = nullptr;  // the player object, null: none
     const void* playerWorkTag = nullptr;  // type tag of the player's work object
+    // The column state of the player object that is `character`'s work;
+    // null: all clear.
+    PlayerColumnState (*playerColumnState)(const Character::CharacterObject* character) = nullptr;
     bool (*isTouchFlowRunning)() = nullptr;
     // The companion's state, when its work object exists.
     const CompanionMotionState* companion = nullptr;

@@ -42,7 +42,8 @@ constexpr float kPercent = 100.0f;
 // The ground chance grows by the factor times this every minute on special ground.
 constexpr float kGroundClockPeriod = 60.0f;
 constexpr float kGroundChanceGrowth = 10.0f;
-// Chance factors of a soaked player and per unit of wetness.
+// Chance factors of a soaked (or script-marked fully wet) player and per
+// unit of wetness.
 constexpr float kSoakedFactor = 1.5f;
 constexpr float kWetnessFactor = 0.2f;
 // The horizontal length squared below which the item's yaw is kept.
@@ -85,7 +86,10 @@ float GhostEncounter::ChanceFactor() const
     const Player::PlayerObject* player = Player::GetPlayerObject();
     if (player == nullptr)
         return 1.0f;
-    return player->IsSaturated() ? kSoakedFactor : 1.0f + kWetnessFactor * player->GetWetness();
+    // The scripts' full-wet mark counts as soaked, without touching the
+    // saved soaked flag.
+    const bool soaked = player->IsSaturated() || player->script.fullWet;
+    return soaked ? kSoakedFactor : 1.0f + kWetnessFactor * player->GetWetness();
 }
 
 int32_t GhostEncounter::Decide()

@@ -42,7 +42,7 @@ constexpr int32_t kEnemyWatching = 1;
 constexpr int32_t kEnemyEngaged = 2;
 
 // Game actions: sense, cancel the camera look, reset the move record's
-// sub-state, sensing hold.
+// sub-state, sensing hold (the careful step).
 constexpr int32_t kActionSense = 37;
 constexpr int32_t kActionCancelCameraLook = 38;
 constexpr int32_t kActionResetSubState = 39;
@@ -163,11 +163,15 @@ void PlayerObject::UpdateSenseAction()
     Character::CharacterObject& c = *m_character;
     const Character::CharacterAnimationObject& anim = c.animation;
     const bool modeSensing = c.GetType() == kModeSensingType;
-    m_sensing = false;
-    if (m_moveRecord.GetSubState() < 0 &&
-        (!modeSensing || (m_wetLevel == 0 && static_cast<float>(c.hitPoints) >
-                                                 static_cast<float>(c.maxHitPoints) * kSenseLifeShare)))
-        m_sensing = ActionHeld(kActionSensingHold);
+    // Type 5 can neither sense nor step carefully while drenched or at a
+    // tenth of her life.
+    const bool fit = !modeSensing || (m_wetLevel == 0 && static_cast<float>(c.hitPoints) >
+                                                             static_cast<float>(c.maxHitPoints) * kSenseLifeShare);
+    const bool sensingHeld = ActionHeld(kActionSensingHold);
+    m_sensing = m_moveRecord.GetSubState() < 0 && fit && sensingHeld;
+    // The careful step holds the same action while she is not running; the
+    // trees and the motion columns read it from the next frame on.
+    actWork.carefulFlag = fit && sensingHeld && actWork.runCounter < 0 ? 1 : 0;
 
     const bool pressed = ActionPressed(kActionSense);
     const Touchmode::TouchmodeManager* touch = Touch();

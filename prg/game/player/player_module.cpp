@@ -23,6 +23,14 @@ bool HoldsPlayerObject(const Character::CharacterObject* character)
     return character != nullptr && character->workRef.tag == &PlayerObject::kDescriptor;
 }
 
+// What the motion keys ask of the player object whose character chooses a
+// column.
+Animation::PlayerColumnState ColumnStateOf(const Character::CharacterObject* character)
+{
+    const PlayerObject* player = GetPlayerObjectOf(character);
+    return player != nullptr ? player->GetMotionColumnState() : Animation::PlayerColumnState{};
+}
+
 }  // namespace
 
 PlayerObject* GetPlayerObjectOf(const Character::CharacterObject* character)
@@ -69,6 +77,7 @@ PlayerObject* CreatePlayerObject(int32_t kind, Character::CharacterObject* chara
         Animation::ScriptServices services = Animation::GetScriptServices();
         services.player = &player->GetScriptState();
         services.playerWorkTag = &PlayerObject::kDescriptor;
+        services.playerColumnState = &ColumnStateOf;
         Animation::SetScriptServices(services);
     }
     return GetPlayerObject();

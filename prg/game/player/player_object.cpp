@@ -158,6 +158,7 @@ PlayerObject::~PlayerObject()
     if (services.player == &m_script) {
         services.player = nullptr;
         services.playerWorkTag = nullptr;
+        services.playerColumnState = nullptr;
         Animation::SetScriptServices(services);
     }
 }
@@ -542,6 +543,17 @@ float PlayerObject::GetSpeedFactor() const
 bool PlayerObject::IsSearchAlert() const
 {
     return !SearchObject::HasBlockingTarget() && (SearchObject::HasAlertedTarget() || m_kind == 3);
+}
+
+Animation::PlayerColumnState PlayerObject::GetMotionColumnState() const
+{
+    Animation::PlayerColumnState state;
+    state.weak = m_wetLevel != 0;
+    state.searchBlocked = IsSearchBlocked();
+    state.searchHasBlockingTarget = SearchObject::HasBlockingTarget();
+    state.action45Flag = GetAction45Flag();
+    state.actionCode = GetActionCode();
+    return state;
 }
 
 bool PlayerObject::IsMotionLocked() const

@@ -280,9 +280,12 @@ public:
     bool IsEnemyAlert() const { return m_script.alert != 0 || m_script.alertLastFrame != 0; }
     void RaiseEnemyAlert() { m_script.alert = 1; }
     // The fields animation scripts write (avoid window and taken, enemy
-    // alert and its direction); installed as the scripts' player while the
-    // player object lives.
+    // alert and its direction) and the motion style; installed as the
+    // scripts' player while the player object lives.
     Animation::PlayerScriptState& GetScriptState() { return m_script; }
+    // The rest of what her motion columns depend on: the wet level, the
+    // search state, the careful step and the action code, as they are now.
+    Animation::PlayerColumnState GetMotionColumnState() const;
     // 0 none, 1 enemies present, 2 one near, 3 lingering after the last.
     int32_t GetEnemyPresence() const { return m_enemyPresence; }
     Character::CharacterObject* GetNearestEnemy() const { return m_nearestEnemy; }
@@ -294,9 +297,10 @@ public:
     void SetHitDirection(const Math::Vector4& direction) { m_hitDirection = direction; }
     int32_t GetAttackCode() const { return m_attackCode; }
     void SetAttackCode(int32_t code) { m_attackCode = code; }
-    // Selects style variants of the player's motions (1, 2, 3 and 5 have some).
-    int32_t GetMotionStyle() const { return m_motionStyle; }
-    void SetMotionStyle(int32_t style) { m_motionStyle = style; }
+    // Selects style variants of the player's motions (1, 2, 3 and 5 have
+    // some); the motion keys' column choice reads it from the script state.
+    int32_t GetMotionStyle() const { return m_script.motionStyle; }
+    void SetMotionStyle(int32_t style) { m_script.motionStyle = style; }
     // The act work state the player's act work update keeps.
     int32_t GetActWorkState() const { return m_actWorkState; }
     int32_t GetPreviousActWorkState() const { return m_previousActWorkState; }
@@ -376,6 +380,7 @@ public:
     Collision::ContactPushRecord& GetPushRecord() { return m_push; }
     Math::Vector4 GetPushOut() const;
     void SetExtraPushOut(const Math::Vector4& offset) { m_extraPushOut = offset; }
+    // Off: the capsule no longer moves her (event scripts switch it).
     void SetCapsuleFollow(bool on) { m_capsuleFollow = on; }
 
     // A model object made from `modelData` in the character arena replaces
@@ -438,25 +443,24 @@ public:
     const Math::Vector4& GetFacing() const { return actWork.facing; }
     const Math::Vector4& GetBodyFacing() const { return actWork.bodyFacing; }
     bool GetFinderViewFlag() const { return actWork.finderViewFlag != 0; }
-    // The careful step: action 45 held while not running.
+    // The careful step: action 45 held while not running (type 5 also dry
+    // and above a tenth of her life), written by the sense step.
     bool GetAction45Flag() const { return actWork.carefulFlag != 0; }
     bool IsCareful() const { return actWork.carefulFlag != 0; }
     // Either byte of the avoid window the animation scripts open.
     bool IsEvadeWindowOpen() const { return m_script.avoid != 0 || m_script.avoidNext != 0; }
     void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 
-    // What the event scripts set on the player (what the marks, the sign,
-    // the display mode and its rates mean is read elsewhere).
+    // What the event scripts set on the player and keep for themselves
+    // (the display mode goes to the motion style and the chill decay rate,
+    // mark D to the capsule follow switch).
     struct ScriptState {
         bool markA = false;
         bool markB = false;
         bool markC = false;
-        bool markD = false;
         bool markE = false;
-        bool fullWet = false;  // the wet factor's full value while set
+        bool fullWet = false;  // the encounter chance's full wet factor while set
         float sign = 1.0f;     // +1 or -1
-        int32_t displayMode = 0;
-        float displayRates[3] = {0.0f, 0.0f, 0.0f};  // +0.1 or -0.1 per step
         bool pointValid = false;
         Math::Vector4 point{0.0f, 0.0f, 0.0f, 0.0f};
     };
@@ -561,7 +565,6 @@ private:
     int32_t m_attackCode = 0;
     Character::CharacterHandle m_attentionTarget;
     float m_attentionTimer = 0.0f;
-    int32_t m_motionStyle = 6;
     int32_t m_actWorkState = 6;
     int32_t m_previousActWorkState = 6;
     int32_t m_enemyPresence = 0;

@@ -112,6 +112,26 @@ public:
     }
 };
 
+// Runs instructions through the control the rig points at `codes`: each
+// as a program of its own (the instruction, then a halt) started as a new
+// event, whose first step runs at its start.
+class EventProgramRunner {
+public:
+    explicit EventProgramRunner(EventCodeTable& codes) : m_codes(codes) {}
+
+    void Run(uint16_t opcode, const std::vector<int32_t>& operands = {})
+    {
+        EventScriptAssembler code;
+        code.OpWords(opcode, operands);
+        code.Op(EventScriptAssembler::kHalt);
+        EventScriptControlRig::Start(m_codes, m_nextEventId++, code.Bytes());
+    }
+
+private:
+    EventCodeTable& m_codes;
+    int32_t m_nextEventId = 1;
+};
+
 // One instruction on a thread of its own (in no control's list), to call
 // the table's handler of its opcode directly.
 class SingleInstruction {

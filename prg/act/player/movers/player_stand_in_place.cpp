@@ -146,14 +146,13 @@ void Idle(PlayerMover& m)
         if (range == 0)
             return;
         const int32_t r = Math::RandomIndex(range);
-        // The idle keys resolve to their plain variants: the hold state's
+        // The idle keys resolve to their plain variants: the motion style's
         // own column is set aside while they resolve.
-        int32_t& holdState = m.player->GetScriptState().holdState;
-        const int32_t held = holdState;
-        holdState = 0;
+        const int32_t style = m.player->GetMotionStyle();
+        m.player->SetMotionStyle(0);
         const int32_t idleA = Character::CharacterObject::ResolveMotion(m.character, kKeyIdleA);
         const int32_t idleB = Character::CharacterObject::ResolveMotion(m.character, kKeyIdleB);
-        holdState = held;
+        m.player->SetMotionStyle(style);
         int32_t motion = 0;
         if (r <= p.idleShareA)
             motion = idleA;

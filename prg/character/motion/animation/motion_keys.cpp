@@ -177,17 +177,20 @@ int32_t CompanionStateColumn()
 
 int32_t PlayerColumn(const CharacterObject* character, const int32_t* row)
 {
-    const Animation::PlayerScriptState& player = *Animation::GetScriptServices().player;
-    const int32_t s = player.holdState;
+    const Animation::ScriptServices& services = Animation::GetScriptServices();
+    const Animation::PlayerScriptState& player = *services.player;
+    const int32_t s = player.motionStyle;
     if (IsStateColumn(s))
         return ColumnOrZero(row, s);
-    const bool weak = player.statusFlag != 0 ||
+    const Animation::PlayerColumnState state =
+        services.playerColumnState != nullptr ? services.playerColumnState(character) : Animation::PlayerColumnState{};
+    const bool weak = state.weak ||
                       static_cast<float>(character->hitPoints) <= 0.1f * static_cast<float>(character->maxHitPoints);
     if (character->GetType() == 5) {
         if (weak && row[2] != -1)
             return 2;
-        if (player.searchBlocked == 0 && (player.action45Flag == 0 || player.actionCode > 34)) {
-            if (player.searchHasBlockingTarget != 0 && row[3] != -1)
+        if (!state.searchBlocked && (!state.action45Flag || state.actionCode > 34)) {
+            if (state.searchHasBlockingTarget && row[3] != -1)
                 return 3;
         } else if (row[5] != -1) {
             return 5;

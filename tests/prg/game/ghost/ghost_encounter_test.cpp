@@ -14,9 +14,11 @@
 #include "game/ghost/ghost_spawns.h"
 #include "game/player/player_state_record.h"
 #include "game/story/event_script/script_variables.h"
+#include "game/story/event_script/world_opcodes/opcodes_player.h"
 #include "qmx/math/random.h"
 #include "support/log_capture.h"
 #include "support/game/ghost_encounter_fixture.h"
+#include "support/game/event_script_rig.h"
 #include "support/game/ghost_rig.h"
 #include "system/input/input_actions.h"
 
@@ -360,6 +362,26 @@ TEST_F(GhostEncounterTest, ASoakedPlayerDoublesHalfAgain)
     record.saturated = 1;
     ASSERT_TRUE(m_player->ApplyState(record));
     EXPECT_EQ(Part().ChanceFactor(), 1.5f);
+}
+
+// The full-wet mark of the event scripts (op 108 sets and clears it, op 129
+// clears it) gives the soaked factor while it is set, and leaves the saved
+// soaked flag alone.
+TEST_F(GhostEncounterTest, TheScriptsFullWetMarkCountsAsSoaked)
+{
+    namespace es = Game::Story::EventScript;
+    testsupport::EventCodeTable codes;
+    testsupport::EventScriptControlRig control(&codes);
+    testsupport::EventProgramRunner scripts(codes);
+    m_player->SetWetness(0.5f);
+    scripts.Run(static_cast<uint16_t>(es::kOpSetFullWet), {1});
+    EXPECT_EQ(Part().ChanceFactor(), 1.5f);
+    EXPECT_FALSE(m_player->IsSaturated());
+    scripts.Run(static_cast<uint16_t>(es::kOpSetFullWet), {0});
+    EXPECT_FLOAT_EQ(Part().ChanceFactor(), 1.1f);
+    scripts.Run(static_cast<uint16_t>(es::kOpSetFullWet), {1});
+    scripts.Run(static_cast<uint16_t>(es::kOpRestorePlayer));
+    EXPECT_EQ(Part().ChanceFactor(), 1.0f) << "restored: dry, and the mark cleared";
 }
 
 TEST_F(GhostEncounterTest, AFinderRaiseCountsOneUpdateLate)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
+#include "character/motion/animation/motion_keys.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"
@@ -385,6 +386,88 @@ TEST_F(PlayerAttentionTest, TheSensingHoldNeedsANegativeSubStateAndForType5LifeA
     Hold({kActionResetSubState});
     Step();
     EXPECT_EQ(player->GetMoveRecord().GetSubState(), 0);
+}
+
+// The careful step is the sensing hold's action held; type 5 also needs to
+// be dry and above a tenth of her life. Unlike the sensing hold it does not
+// wait for a free sub-state (the move record's is 0 here).
+TEST_F(PlayerAttentionTest, HoldingTheSensingActionMakesHerCarefulUnlessType5IsUnfit)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool held;
+        bool drenched;
+        int32_t life;  // of 1000
+        bool careful;
+    };
+    const Case cases[] = {
+        {"held", 0, true, false, 500, true},
+        {"let go", 0, false, false, 500, false},
+        {"drenched, another type", 0, true, true, 100, true},
+        {"type 5 held", 3, true, false, 500, true},
+        {"type 5 drenched", 3, true, true, 500, false},
+        {"type 5 at a tenth of her life", 3, true, false, 100, false},
+        {"type 5 let go", 3, false, false, 500, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(Make(c.kind), nullptr);
+        character->maxHitPoints = 1000;
+        character->hitPoints = c.life;
+        player->ChangeWetState(c.drenched);
+        if (c.held)
+            Hold({kActionSensingHold});
+        else
+            Hold({});
+        Step();
+        EXPECT_EQ(player->IsCareful(), c.careful) << c.name;
+        EXPECT_FALSE(player->IsSensing()) << c.name << ": no free sub-state, no sensing";
+    }
+}
+
+// Type 5's motion columns follow her own state as the player's update
+// leaves it: drenched the weak column 2, careful the sneak column 5 (until
+// the sense action completes), a blocking target in the search column 3.
+TEST_F(PlayerAttentionTest, Type5sMotionColumnsFollowHerWetLevelCarefulStepSenseAndSearch)
+{
+    ASSERT_NE(Make(3), nullptr);
+    // Key 3 with a motion in every column: the motion names the column.
+    const int32_t row[Character::MotionKeyRecord::kColumnCount] = {10, 11, 12, 13, 14, 15};
+    const Character::MotionKeyRecord key{3, {row, nullptr, nullptr}};
+    Character::InstallMotionKeyTable(character->GetType(), &key, &key + 1);
+    const auto column = [this] { return Character::CharacterObject::ResolveMotion(character, 3) - 10; };
+    Step();
+    EXPECT_EQ(column(), 4) << "nothing particular";
+
+    Hold({kActionSensingHold});
+    Step();
+    EXPECT_EQ(column(), 5) << "careful";
+    SenseTarget(Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f});
+    Hold({kActionSensingHold, kActionSense});
+    Step();
+    Hold({kActionSensingHold, kActionSense});  // held, no longer pressed
+    Step(33);
+    EXPECT_EQ(column(), 5) << "careful, the sense action not complete yet";
+    Step();
+    ASSERT_TRUE(player->IsSenseComplete());
+    EXPECT_EQ(column(), 4) << "careful with the sense action complete";
+    Hold({});
+    Step();
+
+    Character::CharacterObject* enemy = Spawn(0.0f, 3000.0f);
+    ListInSearch(enemy, 2);
+    EXPECT_EQ(column(), 3) << "a blocking target";
+    Hold({kActionSensingHold});
+    Step();
+    EXPECT_EQ(column(), 5) << "careful comes before the blocking target";
+    player->ChangeWetState(true);
+    EXPECT_EQ(column(), 2) << "drenched: weak, and no longer careful once updated";
+    Step();
+    ListInSearch(enemy, 0);
+    EXPECT_EQ(column(), 2);
+    player->ChangeWetState(false);
+    Step();
+    EXPECT_EQ(column(), 5) << "dry again, still holding";
 }
 
 TEST_F(PlayerAttentionTest, TheLookAtTargetFollowsTheFirstRuleThatHolds)

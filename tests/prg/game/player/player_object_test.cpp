@@ -14,6 +14,7 @@
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "game/finder/customize/finder_customize_manager.h"
+#include "game/story/event_script/world_opcodes/opcodes_player.h"
 #include "game/story/story_player_values.h"
 #include "game/touch/touchmode_manager.h"
 #include "layout/finder/main_finder_layout.h"
@@ -29,6 +30,7 @@
 #include "qmgl/core/math/trig.h"
 #include "support/recording_allocator.h"
 #include "support/character/one_motion_pack.h"
+#include "support/game/event_script_rig.h"
 #include "support/game/recording_camera.h"
 #include "support/item/search_target_rig.h"
 #include "system/milestone_report.h"
@@ -613,6 +615,30 @@ TEST_F(PlayerCapsuleTest, AWallPushesHerOutAndTheGroundDoesNot)
     EXPECT_EQ(capsule->userData, nullptr);
     EXPECT_EQ(capsule->GetReferenceCount(), 1) << "only the test's own reference is left";
     capsule->ReleaseReference();
+}
+
+// Mark D of the event scripts is the capsule follow switch: 0 turns it on,
+// any other value off, and while it is off the capsule no longer moves her.
+TEST_F(PlayerCapsuleTest, ScriptMarkDSwitchesWhetherTheCapsuleMovesHer)
+{
+    PlayerObject* player = m_rig.Make(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->AttachToCollisionWorld(&m_world, Math::Vector4{0, 0, 0, 1}));
+    testsupport::EventCodeTable codes;
+    testsupport::EventScriptControlRig control(&codes);
+    testsupport::EventProgramRunner scripts(codes);
+    constexpr float kPush = 10.0f;
+    player->SetExtraPushOut(Math::Vector4{kPush, 0, 0, 0});
+    struct Case {
+        int32_t flag;
+        bool follows;
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}, Case{7, false}, Case{0, true}}) {
+        scripts.Run(static_cast<uint16_t>(Game::Story::EventScript::kOpSetPlayerMarkD), {c.flag});
+        const float before = m_rig.character->GetWorldMatrix().r[3].x;
+        player->UpdateCapsule();
+        EXPECT_EQ(m_rig.character->GetWorldMatrix().r[3].x, before + (c.follows ? kPush : 0.0f)) << c.flag;
+    }
 }
 
 TEST_F(PlayerCapsuleTest, NoCapsuleMeansNotAttached)

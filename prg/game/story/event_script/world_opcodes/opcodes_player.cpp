@@ -24,8 +24,8 @@ using Game::Player::PlayerObject;
 constexpr int32_t kToolGaugeKind = 3;
 // A full tool gauge.
 constexpr int32_t kFullToolGauge = 10000;
-// The display mode's rate step.
-constexpr float kDisplayRate = 0.1f;
+// The chill decay rate of the display mode whose chill rises.
+constexpr float kRisingChillRate = -0.1f;
 // A horizontal facing shorter (squared) than this is kept as it is.
 constexpr float kMinFacingLengthSquared = 0.000011920929f;
 
@@ -226,36 +226,33 @@ uint32_t SetAction39Lock(ScriptThread* thread)
     return kResultAdvance;
 }
 
-// Operand 5 keeps the rates; 1 and 3 lower one rate; every other value is
-// the mode itself with all three rates raised.
+// The display mode is the player's motion style (1 and 3 give style 0)
+// with the chill decay rate: operand 1 makes the chill rise, 5 changes the
+// style alone, every other operand puts the usual decay back. Nothing
+// reads the mode's two other fade rates, so they are not kept.
 uint32_t SetDisplayMode(ScriptThread* thread)
 {
     const int32_t operand = ScriptOperands(thread).Int(1);
     return WithPlayer([&](PlayerObject& p) {
-        PlayerObject::ScriptState& s = p.script;
-        constexpr int32_t kKeepRates = 5;
-        if (operand == kKeepRates) {
-            s.displayMode = operand;
+        constexpr int32_t kStyleOnly = 5;
+        constexpr int32_t kRisingChill = 1;
+        constexpr int32_t kOtherPlainStyle = 3;
+        const bool plain = operand == kRisingChill || operand == kOtherPlainStyle;
+        p.SetMotionStyle(plain ? 0 : operand);
+        if (operand == kStyleOnly)
             return;
-        }
-        float rates[3] = {kDisplayRate, kDisplayRate, kDisplayRate};
-        int32_t mode = operand;
-        if (operand == 1) {
-            mode = 0;
-            rates[0] = -kDisplayRate;
-        } else if (operand == 3) {
-            mode = 0;
-            rates[1] = -kDisplayRate;
-        }
-        s.displayMode = mode;
-        std::copy(rates, rates + 3, s.displayRates);
+        if (operand == kRisingChill)
+            p.SetChillDecayRate(kRisingChillRate);
+        else
+            p.ResetChillDecayRate();
     });
 }
 
+// Mark D is the capsule follow switch: 0 turns it on.
 uint32_t SetPlayerMarkD(ScriptThread* thread)
 {
     const bool flag = ScriptOperands(thread).Flag(1);
-    return WithPlayer([&](PlayerObject& p) { p.script.markD = !flag; });
+    return WithPlayer([&](PlayerObject& p) { p.SetCapsuleFollow(!flag); });
 }
 
 uint32_t TurnPlayer(ScriptThread* thread)

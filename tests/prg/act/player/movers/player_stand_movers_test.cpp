@@ -336,7 +336,7 @@ TEST_F(PlayerStandMoversTest, IdleKeysResolveWithoutTheHoldStateColumn)
     // The hold state 5 picks the column where idle A has another motion.
     constexpr int32_t kHeldIdle = 777;
     SetVariantOf(9, kHeldIdle);
-    player->GetScriptState().holdState = 5;
+    player->SetMotionStyle(5);
     ASSERT_EQ(Character::CharacterObject::ResolveMotion(character, 9), kHeldIdle);
     SetMotion(Motion::Looped);
     Playing(1);
@@ -345,7 +345,7 @@ TEST_F(PlayerStandMoversTest, IdleKeysResolveWithoutTheHoldStateColumn)
     Continue();
     Run<PLAYER_MAIN_MoveStand>();
     EXPECT_EQ(Played(), 9 + kResolvedKeyOffset);
-    EXPECT_EQ(player->GetScriptState().holdState, 5) << "restored after the idle keys";
+    EXPECT_EQ(player->GetMotionStyle(), 5) << "restored after the idle keys";
 }
 
 TEST_F(PlayerStandMoversTest, IdleSharesThatSumToNoRangeDrawNoIdle)

@@ -155,7 +155,7 @@ TEST_F(CharacterAnimationObjectTest, KeyedLoopsReResolveAtTheLoopPoint)
 
     // The character becomes the player holding: column 1 now.
     Animation::PlayerScriptState player;
-    player.holdState = 1;
+    player.motionStyle = 1;
     Animation::ScriptServices services;
     services.player = &player;
     services.playerWorkTag = &kPlayerTag;

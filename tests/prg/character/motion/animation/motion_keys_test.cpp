@@ -15,6 +15,9 @@ using Character::MotionKeyRecord;
 const int kMotionKeysPlayerTag = 0;
 const int kCompanionTag = 0;
 
+// What the player object would answer for the column choice.
+Animation::PlayerColumnState g_columnState;
+
 class MotionKeysTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,6 +26,8 @@ protected:
         Animation::ScriptServices services;
         services.player = &m_player;
         services.playerWorkTag = &kMotionKeysPlayerTag;
+        services.playerColumnState = [](const CharacterObject*) { return g_columnState; };
+        g_columnState = Animation::PlayerColumnState{};
         services.companion = &m_companion;
         services.companionWorkTag = &kCompanionTag;
         Animation::SetScriptServices(services);
@@ -52,15 +57,15 @@ TEST_F(MotionKeysTest, PlayerHoldStatesPickTheirColumns)
     CharacterObject* player = Player();
     m_player.column4Flag = 1;
     struct Case {
-        int32_t holdState;
+        int32_t style;
         int32_t motion;
     } cases[] = {{1, 249}, {2, 274}, {3, 222}, {5, 1} /* column 5 holds -1 */};
     for (const Case& c : cases) {
-        m_player.holdState = c.holdState;
-        EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), c.motion) << c.holdState;
+        m_player.motionStyle = c.style;
+        EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), c.motion) << c.style;
     }
     // State 0, not weak, column-4 flag clear: column 4.
-    m_player.holdState = 0;
+    m_player.motionStyle = 0;
     m_player.column4Flag = 0;
     EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), 344);
     EXPECT_EQ(CharacterObject::ResolveMotionColumn(player, 0), 4);
@@ -68,12 +73,12 @@ TEST_F(MotionKeysTest, PlayerHoldStatesPickTheirColumns)
     player->hitPoints = player->maxHitPoints / 10;
     EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), 274);
     player->hitPoints = player->maxHitPoints;
-    m_player.statusFlag = 1;
+    g_columnState.weak = true;
     EXPECT_EQ(CharacterObject::ResolveMotion(player, 0), 274);
-    m_player.statusFlag = 0;
+    g_columnState.weak = false;
 
     // Row 2 with the player's row-2 flag; its column 1 holds -1: column 0.
-    m_player.holdState = 1;
+    m_player.motionStyle = 1;
     m_player.row2Flag = 1;
     EXPECT_EQ(CharacterObject::ResolveMotion(player, 27), 29);
     EXPECT_EQ(CharacterObject::ResolveMotionInRow(player, 27, 0), 267);
@@ -105,7 +110,7 @@ TEST_F(MotionKeysTest, TheOtherPlayableTypesStandAndWalkOnTheirOwnTable)
     for (const int32_t type : {3, 4}) {
         CharacterObject* player = Player(type);
         for (const int32_t hold : {0, 1, 3}) {
-            m_player.holdState = hold;
+            m_player.motionStyle = hold;
             for (const Case& c : cases)
                 EXPECT_EQ(CharacterObject::ResolveMotion(player, c.key), c.motion)
                     << "type " << type << " hold " << hold << " key " << c.key;
@@ -134,7 +139,7 @@ TEST_F(MotionKeysTest, MissingTypesKeysAndRowsGiveZero)
 TEST_F(MotionKeysTest, FindMotionVariantWithAndWithoutTheColumnTest)
 {
     CharacterObject* player = Player();
-    m_player.holdState = 1;
+    m_player.motionStyle = 1;
     EXPECT_TRUE(CharacterObject::FindMotionVariant(player, 249, 0, true));
     EXPECT_FALSE(CharacterObject::FindMotionVariant(player, 222, 0, true));
     EXPECT_TRUE(CharacterObject::FindMotionVariant(player, 222, 0, false)) << "any column";
@@ -149,7 +154,7 @@ TEST_F(MotionKeysTest, GuestTypeAndCompanionColumns)
     const MotionKeyRecord records[] = {{3, {row, nullptr, nullptr}}, {4, {noWeak, nullptr, nullptr}}};
     Character::InstallMotionKeyTable(5, std::begin(records), std::end(records));
     CharacterObject* guest = Player(5);
-    m_player.holdState = 0;
+    m_player.motionStyle = 0;
     m_player.column4Flag = 1;
     struct Case {
         const char* name;
@@ -157,24 +162,20 @@ TEST_F(MotionKeysTest, GuestTypeAndCompanionColumns)
         bool weak;
         bool blocked;
         bool blockingTarget;
-        uint8_t action45;
+        bool action45;
         int32_t actionCode;
         int32_t motion;
     } cases[] = {
-        {"weak", 3, true, false, false, 0, 0, 12},
-        {"blocking target", 3, false, false, true, 0, 0, 13},
-        {"search blocked", 3, false, true, false, 0, 0, 15},
-        {"action 45 at code 34", 3, false, false, true, 1, 34, 15},
-        {"action 45 past code 34", 3, false, false, true, 1, 35, 13},
-        {"nothing applies", 3, false, false, false, 0, 0, 10},
-        {"weak without column 2", 4, true, false, false, 0, 0, 10},
+        {"weak", 3, true, false, false, false, 0, 12},
+        {"blocking target", 3, false, false, true, false, 0, 13},
+        {"search blocked", 3, false, true, false, false, 0, 15},
+        {"action 45 at code 34", 3, false, false, true, true, 34, 15},
+        {"action 45 past code 34", 3, false, false, true, true, 35, 13},
+        {"nothing applies", 3, false, false, false, false, 0, 10},
+        {"weak without column 2", 4, true, false, false, false, 0, 10},
     };
     for (const Case& c : cases) {
-        m_player.statusFlag = c.weak ? 1 : 0;
-        m_player.searchBlocked = c.blocked ? 1 : 0;
-        m_player.searchHasBlockingTarget = c.blockingTarget ? 1 : 0;
-        m_player.action45Flag = c.action45;
-        m_player.actionCode = c.actionCode;
+        g_columnState = Animation::PlayerColumnState{c.weak, c.blocked, c.blockingTarget, c.action45, c.actionCode};
         EXPECT_EQ(CharacterObject::ResolveMotion(guest, c.key), c.motion) << c.name;
     }
 

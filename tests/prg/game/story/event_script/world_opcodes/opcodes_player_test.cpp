@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
+#include "character/motion/animation/motion_keys.h"
 #include "game/buddy/buddy_character.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/handler_table.h"
@@ -13,6 +14,7 @@
 #include "game/story/event_script/script_operands.h"
 #include "support/game/event_script_rig.h"
 #include "support/game/story_rig.h"
+#include "prg/game/player/player_rig.h"
 #include "system/input/input_actions.h"
 
 namespace {
@@ -71,16 +73,12 @@ TEST_F(OpcodesPlayerTest, MarksSignAndControlMode)
     RunPlayerRow(es::kOpSetPlayerMarkA);
     RunPlayerRow(es::kOpSetPlayerMarkB, {1});
     RunPlayerRow(es::kOpSetPlayerMarkC, {1});
-    RunPlayerRow(es::kOpSetPlayerMarkD, {1});
     RunPlayerRow(es::kOpSetPlayerMarkE, {7});
     RunPlayerRow(es::kOpSetFullWet, {1});
     RunPlayerRow(es::kOpSetPlayerSign, {0});
     EXPECT_TRUE(s.markA && s.markB && s.markC && s.markE && s.fullWet);
-    EXPECT_FALSE(s.markD) << "mark D is the flag's inverse";
     EXPECT_EQ(s.sign, -1.0f);
-    RunPlayerRow(es::kOpSetPlayerMarkD, {0});
     RunPlayerRow(es::kOpSetPlayerSign, {3});
-    EXPECT_TRUE(s.markD);
     EXPECT_EQ(s.sign, 1.0f);
     RunPlayerRow(es::kOpSetControlMode, {1});
     EXPECT_TRUE(Object().GetControlMode());
@@ -144,33 +142,37 @@ TEST_F(OpcodesPlayerTest, RestorePlayer)
     EXPECT_EQ(Object().GetPsychoGauge(), Object().GetMaxPsychoGauge());
 }
 
-TEST_F(OpcodesPlayerTest, DisplayModeTable)
+// Op 136 run by the control: the mode is the motion style her motion
+// columns follow (1 and 3 give style 0), and the first rate is the chill
+// decay rate her update applies (1 makes the chill rise, 5 keeps it).
+TEST_F(OpcodesPlayerTest, TheDisplayModeSetsTheMotionStyleAndTheChillDecayRate)
 {
     MakePlayer();
-    constexpr float P = 0.1f;
+    // Key 0 with a motion in every column: the motion names the column.
+    const int32_t row[Character::MotionKeyRecord::kColumnCount] = {10, 11, 12, 13, 14, 15};
+    const Character::MotionKeyRecord key{0, {row, nullptr, nullptr}};
+    Character::InstallMotionKeyTable(player->GetType(), &key, &key + 1);
+    testsupport::EventProgramRunner scripts(codes);
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr float kRising = 0.5f + 0.1f * kStep;
+    constexpr float kFalling = 0.5f - 0.1f * kStep;
     struct Case {
         int32_t operand;
-        int32_t mode;
-        float r1, r2, r3;
+        int32_t motion;  // column 4 for the styles without a column of their own
+        float chill;     // after one update from 0.5, dry on plain ground
     };
     const Case cases[] = {
-        {1, 0, -P, P, P}, {2, 2, P, P, P}, {3, 0, P, -P, P}, {7, 7, P, P, P}, {0, 0, P, P, P},
+        {1, 14, kRising}, {5, 15, kRising}, {2, 12, kFalling}, {3, 14, kFalling},
+        {1, 14, kRising}, {7, 14, kFalling}, {5, 15, kFalling},
     };
-    PlayerObject::ScriptState& s = Object().script;
     for (const Case& c : cases) {
-        s.displayRates[0] = s.displayRates[1] = s.displayRates[2] = 9.0f;
-        RunPlayerRow(es::kOpSetDisplayMode, {c.operand});
-        EXPECT_EQ(s.displayMode, c.mode) << c.operand;
-        EXPECT_EQ(s.displayRates[0], c.r1) << c.operand;
-        EXPECT_EQ(s.displayRates[1], c.r2) << c.operand;
-        EXPECT_EQ(s.displayRates[2], c.r3) << c.operand;
+        scripts.Run(static_cast<uint16_t>(es::kOpSetDisplayMode), {c.operand});
+        EXPECT_EQ(Character::CharacterObject::ResolveMotion(player, 0), c.motion) << c.operand;
+        Object().SetChill(0.5f);
+        player->Update(player, testsupport::PlayerStep());
+        EXPECT_FLOAT_EQ(Object().GetChill(), c.chill) << c.operand;
     }
-    s.displayRates[0] = -P;
-    s.displayRates[1] = 9.0f;
-    RunPlayerRow(es::kOpSetDisplayMode, {5});
-    EXPECT_EQ(s.displayMode, 5);
-    EXPECT_EQ(s.displayRates[0], -P) << "5 keeps the rates";
-    EXPECT_EQ(s.displayRates[1], 9.0f);
+    Character::InstallMotionKeyTable(player->GetType(), nullptr, nullptr);
 }
 
 // 90 degrees: the float cosine is not 0, so the rows match within 1e-6.
