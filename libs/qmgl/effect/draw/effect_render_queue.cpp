@@ -288,10 +288,10 @@ void CEffectRenderQueue::FillSlotView(S_EFFECT_QUEUE_SLOT& slot, const S_CAMERA*
     slot.upload.store(0, std::memory_order_relaxed);
     CEffectVertexContext& head = slot.recorder.vertexContext;
     head.mainLight = Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    const auto* set = static_cast<const S_EFFECT_LIGHT_SET*>(lights);
-    if (set != nullptr && set->records != nullptr && (set->active & kDirectionalNibble) != 0 &&
-        (set->layout & kDirectionalNibble) != 0) {
-        const auto* row = reinterpret_cast<const float*>(set->records);
+    const S_EFFECT_LIGHT_SET set = lights != nullptr ? EffectLightSetOf(*static_cast<const CLightSet*>(lights))
+                                                     : S_EFFECT_LIGHT_SET{nullptr, 0, 0};
+    if (set.records != nullptr && (set.active & kDirectionalNibble) != 0 && (set.layout & kDirectionalNibble) != 0) {
+        const auto* row = reinterpret_cast<const float*>(set.records);
         head.mainLight = Math::Vector4{row[0], row[1], row[2], row[3]};
     }
     std::memcpy(slot.camera, camera, sizeof(slot.camera));

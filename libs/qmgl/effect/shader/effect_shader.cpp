@@ -15,6 +15,7 @@
 #include "qmgl/effect/shader/effect_draw_routines.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
 #include "qmgl/effect/shader/effect_technique_categories.h"
+#include "qmgl/model/light_set.h"
 #include "qmgl/shader/accessory/shader_accessory.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
 #include "qmgl/shader/render_context.h"
@@ -137,6 +138,11 @@ void ResetAlphaTest(CGraphicsDevice* device)
 
 }  // namespace
 
+S_EFFECT_LIGHT_SET EffectLightSetOf(const CLightSet& set)
+{
+    return S_EFFECT_LIGHT_SET{set.GetRecordArea(), set.GetDescriptor(), set.GetInUse()};
+}
+
 // --- CQMGLEffectShaderBase ------------------------------------------------------------------------
 
 CQMGLEffectShaderBase::CQMGLEffectShaderBase()
@@ -210,12 +216,12 @@ bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* 
 
     // Unpack the light environment.
     if (lights != nullptr) {
-        const auto* set = static_cast<const S_EFFECT_LIGHT_SET*>(lights);
+        const S_EFFECT_LIGHT_SET set = EffectLightSetOf(*static_cast<const CLightSet*>(lights));
         m_lights = S_LIGHT_VIEW{};
-        const uint8_t* at = set->records;
+        const uint8_t* at = set.records;
         for (uint32_t kind = 0; kind < kLightKinds; ++kind) {
-            const uint32_t stored = LightNibble(set->layout, kind);
-            const uint32_t active = LightNibble(set->active, kind);
+            const uint32_t stored = LightNibble(set.layout, kind);
+            const uint32_t active = LightNibble(set.active, kind);
             // Never more records than the set stores.
             m_lights.counts[kind] = static_cast<int32_t>(active < stored ? active : stored);
             m_lights.records[kind] =
@@ -223,15 +229,15 @@ bool CQMGLEffectShaderBase::BeginDraw(CEffectDrawContext* context, const float* 
             if (at != nullptr)
                 at += static_cast<uint64_t>(stored) * kEffectLightRecordRows[kind] * sizeof(Math::Vector4);
         }
-        if ((set->layout & kEffectLightAmbientBit) != 0 && at != nullptr) {
-            if ((set->active & kEffectLightAmbientBit) != 0)
+        if ((set.layout & kEffectLightAmbientBit) != 0 && at != nullptr) {
+            if ((set.active & kEffectLightAmbientBit) != 0)
                 std::memcpy(&m_lights.ambient, at, sizeof(Math::Vector4));
             at += sizeof(Math::Vector4);
         }
-        if ((set->layout & kEffectLightScalesBit) != 0 && at != nullptr) {
+        if ((set.layout & kEffectLightScalesBit) != 0 && at != nullptr) {
             const auto* scales = reinterpret_cast<const float*>(at);
             for (uint32_t kind = 0; kind < 3; ++kind) {
-                const uint32_t stored = LightNibble(set->layout, kind);
+                const uint32_t stored = LightNibble(set.layout, kind);
                 m_lights.scales[kind] = stored != 0 ? scales : nullptr;
                 scales += stored;
             }

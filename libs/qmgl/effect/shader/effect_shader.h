@@ -24,6 +24,7 @@
 namespace qmgl {
 
 class CEffectDrawContext;
+class CLightSet;
 class CQMGLEffectShader;
 class CShaderParameterSet;
 class CTextureObject;
@@ -85,17 +86,22 @@ constexpr uint32_t kSceneCopyBlendEntry = 14;
 // Light scratch of the effect shader: 48 vectors of four floats.
 constexpr uint32_t kEffectLightScratchVectors = 48;
 
-// A light set as a draw hands it over: the record area and two words. The
-// layout word counts the stored records of each kind (32-byte bits 0-3,
-// 64-byte 4-7, 96-byte 8-11, 48-byte 12-14; bit 15 a 16-byte ambient record
-// follows the records; bit 24 scale arrays follow that, one float per
-// 32-, 64- and 96-byte record). The active word counts the records to use in
-// the same nibbles, and its bit 15 says whether the ambient record is used.
+// What the effect readers take of the light set a draw hands over (a
+// qmgl::CLightSet, passed on as `const void*`): its record area and two
+// words. The layout word is the set's descriptor, counting the stored
+// records of each kind (32-byte bits 0-3, 64-byte 4-7, 96-byte 8-11, 48-byte
+// 12-14; bit 15 a 16-byte ambient record follows the records; bit 24 scale
+// arrays follow that, one float per 32-, 64- and 96-byte record). The active
+// word is the set's in-use word: the records to use in the same nibbles, and
+// its bit 15 says whether the ambient record is used.
 struct S_EFFECT_LIGHT_SET {
     const uint8_t* records;
     uint32_t layout;
     uint32_t active;
 };
+// The words of a light set, read from the set itself: the handed-over
+// pointer is the game's CLightSet, never a record of this layout.
+S_EFFECT_LIGHT_SET EffectLightSetOf(const CLightSet& set);
 constexpr uint32_t kEffectLightAmbientBit = 1u << 15;
 constexpr uint32_t kEffectLightScalesBit = 1u << 24;
 

@@ -23,6 +23,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/effect/effect_system.h"
+#include "qmgl/model/light_set.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/effect_system_stand_ins.h"
 #include "support/effect/fake_effect_object.h"
@@ -290,30 +291,42 @@ TEST_F(EffectRenderQueueTest, FramesMoveThroughTheSlotStates)
 TEST_F(EffectRenderQueueTest, AnOpenedSlotCopiesTheFramesViewAndMainLight)
 {
     ASSERT_NE(Make(16, 4, 2, nullptr), nullptr);
-    // One directional light stored and active: its first row is the main light.
-    float records[8] = {0.5f, -1.0f, 0.25f, 2.0f, 9, 9, 9, 9};
-    qmgl::S_EFFECT_LIGHT_SET lights{reinterpret_cast<const uint8_t*>(records), 0x1, 0x1};
+    // The frame hands over the game's light set: one directional light
+    // stored and active, its first row the main light. It goes through the
+    // effect system's begin, as the frame pipeline's recorder calls it.
+    const uint32_t descriptor = 0x1;
+    qmgl::CLightSet* lights = qmgl::CLightSet::Create(&descriptor, &allocator);
+    ASSERT_NE(lights, nullptr);
+    const float records[8] = {0.5f, -1.0f, 0.25f, 2.0f, 9, 9, 9, 9};
+    lights->SetDirectionalLights(1, records);
     float environment[6][4] = {};
     environment[1][0] = 3.0f;
-    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), environment[0], &lights));
+    ASSERT_TRUE(system->BeginDrawQueue(queue, &camera.Parameters(), environment[0], lights));
     const qmgl::S_EFFECT_QUEUE_SLOT& slot = queue->GetSlot(queue->GetUpdateSlot());
     const Math::Vector4& light = slot.recorder.vertexContext.mainLight;
     EXPECT_EQ(light.x, 0.5f);
+    EXPECT_EQ(light.y, -1.0f);
     EXPECT_EQ(light.w, 2.0f);
     EXPECT_EQ(slot.environment[1][0], 3.0f);
     EXPECT_EQ(std::memcmp(slot.camera, &camera.Parameters(), sizeof(slot.camera)), 0);
     EXPECT_EQ(std::memcmp(slot.viewMatrix, &slot.recorder.vertexContext.camera, sizeof(slot.viewMatrix)), 0);
     queue->EndFrame(context);
-    // Stored but not active, and no environment: zero light, mode word 0.
-    lights.active = 0;
+    // The frame code's end: the system's current queue and its reference go.
+    ASSERT_EQ(system->GetCurrentDrawQueue(), queue);
+    system->ClearCurrentDrawQueue();
+    qmgl::CSafeResource::Release(queue);
+    // Room for the light but none in use, and no environment: zero light,
+    // mode word 0.
+    lights->SetDirectionalLights(0, nullptr);
     const qmgl::S_EFFECT_QUEUE_SLOT& other = queue->GetSlot(1 - queue->GetUpdateSlot());
     std::memset(const_cast<float*>(&other.environment[1][0]), 0x7F, 4);
-    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, &lights));
+    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, lights));
     const qmgl::S_EFFECT_QUEUE_SLOT& next = queue->GetSlot(queue->GetUpdateSlot());
     ASSERT_EQ(&next, &other);
     EXPECT_EQ(next.recorder.vertexContext.mainLight.x, 0.0f);
     EXPECT_EQ(next.environment[1][0], 0.0f);
     queue->EndFrame(context);
+    lights->ReleaseReference();
 }
 
 TEST_F(EffectRenderQueueTest, ModeOneNeverDrawsAFillingSlot)

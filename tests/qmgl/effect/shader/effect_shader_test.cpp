@@ -14,6 +14,7 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/shader_program.h"
 #include "qmgl/effect/draw/effect_primitive_recorder.h"
+#include "qmgl/model/light_set.h"
 #include "qmgl/shader/accessory/accessory_test_rig.h"
 #include "qmgl/shader/shader_options.h"
 
@@ -803,21 +804,26 @@ TEST(EffectShaderLights, TheArraysHoldEachKindsRowsUpToItsCapacityThenTheFiller)
     CRenderTarget* colour = target->GetRenderTarget(0);
     ASSERT_TRUE(device->PushRenderTargets(&colour, 1, true, 0, 0));
 
-    // One record of each kind (row r of kind k is (100k + r + 1, 0, 0, 0)),
-    // the ambient record, then the three scale floats.
+    // The game's light set, filled through its own setters: one record of
+    // each kind (row r of kind k is (100k + r + 1, 0, 0, 0)), the ambient
+    // record and a scale for each of the first three kinds.
     const uint32_t rows[4] = {2, 4, 6, 3};
-    std::vector<float> bytes;
+    std::vector<float> records[4];
     for (uint32_t k = 0; k < 4; ++k)
         for (uint32_t r = 0; r < rows[k]; ++r)
-            bytes.insert(bytes.end(), {100.0f * k + r + 1, 0, 0, 0});
-    bytes.insert(bytes.end(), {0.1f, 0.2f, 0.3f, 0.4f});
-    bytes.insert(bytes.end(), {5.0f, 6.0f, 7.0f});
-    const uint32_t counts = 1 | 1 << 4 | 1 << 8 | 1 << 12 | kEffectLightAmbientBit;
-    const S_EFFECT_LIGHT_SET lights = {reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       counts | kEffectLightScalesBit, counts};
+            records[k].insert(records[k].end(), {100.0f * k + r + 1, 0, 0, 0});
+    const uint32_t descriptor = 1 | 1 << 4 | 1 << 8 | 1 << 12 | kLightSetAmbientBit | kLightSetScalesBit;
+    CLightSet* lights = CLightSet::Create(&descriptor, &rig.allocator);
+    ASSERT_NE(lights, nullptr);
+    const float scales[3] = {5.0f, 6.0f, 7.0f};
+    lights->SetDirectionalLightsScaled(1, records[0].data(), &scales[0]);
+    lights->SetLights64Scaled(1, records[1].data(), &scales[1]);
+    lights->SetLights96Scaled(1, records[2].data(), &scales[2]);
+    lights->SetLights48(1, records[3].data());
+    lights->SetAmbient(0.1f, 0.2f, 0.3f, 0.4f);
 
     const std::vector<float> camera = CameraRecord(1.0f, 100.0f, false);
-    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, &lights, nullptr, 0));
+    ASSERT_TRUE(shader->BeginDraw(nullptr, camera.data(), nullptr, lights, nullptr, 0));
     const CShaderParameterSet& set = *rig.context->GetSet(kSetLight);
     EXPECT_EQ(rig.context->GetScaleView(), &shader->GetLightEnvironment());
     EXPECT_FALSE((shader->GetEffectFlags() & kEffectNoLightData) != 0);
@@ -857,6 +863,7 @@ TEST(EffectShaderLights, TheArraysHoldEachKindsRowsUpToItsCapacityThenTheFiller)
         EXPECT_EQ(CShaderParameterSet::ValueData(set.Records()[entry]), nullptr) << entry;
         EXPECT_EQ(set.Records()[entry].sourceMode, kSourceDirect) << entry;
     }
+    lights->ReleaseReference();
     device->PopRenderTargets(0);
     shader->ReleaseReference();
     target->ReleaseReference();
