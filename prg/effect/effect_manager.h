@@ -45,6 +45,7 @@ namespace Effect {
 
 class EffectDataResource;
 class StageEffectDataResource;
+struct ItemReference;
 struct StageEffectRecord;
 
 // A stage effect the manager started: {slot key, handle, event id}.
@@ -306,12 +307,9 @@ void StartFallEffect(Character::CharacterObject* character);
 void StartFootstepEffect(Character::CharacterObject* character, bool left);
 
 // The flying projectiles of the script bindings: one of five names gives
-// its slot and kind, created with the owner's key and script pointer.
-struct ScriptEffectOwner {
-    uint64_t key = 0;
-    void* script = nullptr;
-};
-int32_t CreateScriptEffect(const char* name, const ScriptEffectOwner& owner);
+// its slot and kind, created bound to the item (its key and owner) that
+// the projectile follows.
+int32_t CreateScriptEffect(const char* name, const ItemReference& item);
 // The slot and kind of a script effect name; false for any other name.
 bool FindScriptEffect(const char* name, int32_t* slot, int32_t* kind);
 

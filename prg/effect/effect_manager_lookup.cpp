@@ -5,6 +5,7 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/kinds/torch_control_objects.h"
 #include "qmx/math/murmur_hash.h"
 
 namespace Effect {
@@ -166,13 +167,13 @@ bool FindScriptEffect(const char* name, int32_t* slot, int32_t* kind)
     return false;
 }
 
-int32_t CreateScriptEffect(const char* name, const ScriptEffectOwner& owner)
+int32_t CreateScriptEffect(const char* name, const ItemReference& item)
 {
     int32_t slot = -1;
     int32_t kind = -1;
     if (!FindScriptEffect(name, &slot, &kind))
         return -1;
-    const ScriptEffectOwner attach = owner;
+    const ItemReference attach = item;
     return Manager::GetInstance()->CreateEffect(slot, &attach, kind, 0, 0);
 }
 

@@ -10,8 +10,10 @@
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
+#include "effect/kinds/torch_control_objects.h"
 #include "game/game_effect_services.h"
 #include "item/item_effects.h"
+#include "item/item_object.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/singleton_ptr.h"
@@ -38,10 +40,10 @@ int32_t CreateForItems(int32_t slot, const void* attach, int32_t kind, int32_t s
     return manager != nullptr ? manager->CreateEffect(slot, attach, kind, set, effectIndex) : Item::kNoEffect;
 }
 
-int32_t CreateScriptForItems(const char* name, uint64_t ownerKey, void* ownerScript)
+int32_t CreateScriptForItems(const char* name, const Item::ItemObject* item)
 {
-    return LiveManager() != nullptr ? CreateScriptEffect(name, ScriptEffectOwner{ownerKey, ownerScript})
-                                    : Item::kNoEffect;
+    return LiveManager() != nullptr && item != nullptr ? CreateScriptEffect(name, ItemReference{item->key, item->owner})
+                                                       : Item::kNoEffect;
 }
 
 void DestroyForItems(int32_t handle)

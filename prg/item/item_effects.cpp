@@ -22,9 +22,9 @@ int32_t CreateEffect(int32_t slot, const void* attach, int32_t kind, int32_t set
     return g_effects.create != nullptr ? g_effects.create(slot, attach, kind, set, effectIndex) : kNoEffect;
 }
 
-int32_t CreateScriptEffect(const char* name, uint64_t ownerKey, void* ownerScript)
+int32_t CreateScriptEffect(const char* name, const ItemObject* item)
 {
-    return g_effects.createScript != nullptr ? g_effects.createScript(name, ownerKey, ownerScript) : kNoEffect;
+    return g_effects.createScript != nullptr ? g_effects.createScript(name, item) : kNoEffect;
 }
 
 void DestroyEffect(int32_t handle)

@@ -12,13 +12,16 @@
 
 namespace Item {
 
+class ItemObject;
+
 constexpr int32_t kNoEffect = -1;
 
 struct EffectServices {
     // An effect of `kind` from data slot `slot` of `set`, bound to `attach`.
     int32_t (*create)(int32_t slot, const void* attach, int32_t kind, int32_t set, int32_t effectIndex) = nullptr;
-    // A script projectile by its name, created with the owner's key and script.
-    int32_t (*createScript)(const char* name, uint64_t ownerKey, void* ownerScript) = nullptr;
+    // A script projectile by its name, bound to the item it flies with (its
+    // key and its owner, by which the projectile finds it again).
+    int32_t (*createScript)(const char* name, const ItemObject* item) = nullptr;
     void (*destroy)(int32_t handle) = nullptr;
     void (*stop)(int32_t handle, float time) = nullptr;
     void (*stopKind)(int32_t kind) = nullptr;
@@ -33,7 +36,7 @@ void ClearEffectServices();
 
 // The services as items call them, each with its answer when none is installed.
 int32_t CreateEffect(int32_t slot, const void* attach, int32_t kind, int32_t set, int32_t effectIndex);  // -1
-int32_t CreateScriptEffect(const char* name, uint64_t ownerKey, void* ownerScript);                      // -1
+int32_t CreateScriptEffect(const char* name, const ItemObject* item);                                    // -1
 void DestroyEffect(int32_t handle);
 void StopEffect(int32_t handle, float time);
 void StopEffectsOfKind(int32_t kind);

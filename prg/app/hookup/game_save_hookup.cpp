@@ -3,6 +3,7 @@
 #include "app/hookup/game_system_hookup.h"
 
 #include "character/character_types.h"
+#include "game/direction/after_photo_tables.h"
 #include "item/equipment/costume_data.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "item/inventory/item_state.h"
@@ -59,6 +60,18 @@ void OpenAlbumCommonWindow(int32_t messageId, uint32_t modeWord, int32_t autoTim
     Layout::OpenCommonWindow(messageId, modeWord, autoTimer, holdTimer);
 }
 
+// The ghost of a photo event, from the photo event table itself: the album
+// is shown from the menus too, where the in-game scene has not built the
+// event maps. -1 for an event the table lacks or one without a ghost.
+int32_t PhotoEventGhostForAlbum(int32_t photoEventId)
+{
+    const Direction::PhotoEventRecord* table = Direction::GetPhotoEventTable();
+    for (int32_t i = 0; table != nullptr && i < Direction::kPhotoEventCount; ++i)
+        if (table[i].eventId == photoEventId)
+            return table[i].ghostIndex;
+    return -1;
+}
+
 int32_t GhostNameForAlbum(int32_t ghost)
 {
     return Layout::GhostDataManager::FindGhost(ghost).name;
@@ -84,8 +97,7 @@ void InstallGameSaveServices()
     services.openCommonWindow = &OpenAlbumCommonWindow;
     services.closeCommonWindow = &Layout::CloseCommonWindow;
     services.isCommonWindowOpen = &Layout::IsCommonWindowOpen;
-    // photoEventGhost stays unset, as before these services: the album
-    // gives a photo of an event no subject name.
+    services.photoEventGhost = &PhotoEventGhostForAlbum;
     services.ghostNameTextId = &GhostNameForAlbum;
     services.characterNameTextId = &CharacterNameForAlbum;
     System::SetSaveServices(services);

@@ -154,6 +154,8 @@ PlayerObject::~PlayerObject()
     ReleaseAttachedModel();
     AttachResource(nullptr, Math::Vector4{});
     ForgetExpression(m_character);
+    if (Character::GetPlayerMoveFlags() == &m_moveFlags)
+        Character::SetPlayerMoveFlags(nullptr);
     Animation::ScriptServices services = Animation::GetScriptServices();
     if (services.player == &m_script) {
         services.player = nullptr;

@@ -18,6 +18,7 @@
 #include "character/character_draw.h"
 #include "character/character_handle.h"
 #include "character/character_manager.h"
+#include "character/collision/move_state.h"
 #include "character/script/script_services.h"
 #include "character/work/work_type_descriptor.h"
 #include "game/finder/finder_state.h"
@@ -500,6 +501,10 @@ private:
     // loop stop once the counter has run.
     void StopSenseSounds();
     void UpdateLookAt();
+    // The move state's view of her (wet, sped up), refreshed and installed
+    // before the moves of this update run and again once the placement flag
+    // is known.
+    void PublishMoveFlags();
     // The wet level's end: effects 14 and 13 stop and act 311 is asked for
     // when the current motion has a variant of kind 9, 10, 0 or 1.
     void EndWetLevel();
@@ -593,6 +598,7 @@ private:
     uint8_t m_cameraResetRequest = 0;
     bool m_lookActionActive = false;
     bool m_searchBlocked = false;
+    Character::PlayerMoveFlags m_moveFlags;
     System::Input::StickShakeDetector m_stickGesture;
     System::FadeTimer m_cameraItemFade{};
 };

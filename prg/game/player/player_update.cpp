@@ -257,6 +257,15 @@ void PlayerObject::ReportLife()
     m_toldLife = life;
 }
 
+void PlayerObject::PublishMoveFlags()
+{
+    m_moveFlags.wetLevel = m_wetLevel != 0 ? 1 : 0;
+    m_moveFlags.wetness = m_wetness;
+    // The speed-up flag is the placement flag that also raises her speed factor.
+    m_moveFlags.speedUp = m_placementFlag ? 1 : 0;
+    Character::SetPlayerMoveFlags(&m_moveFlags);
+}
+
 void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)
 {
     if (character == nullptr || character != m_character)
@@ -293,8 +302,10 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     UpdateWetness(step);
     UpdateChill(step);
     UpdateExpression();
+    PublishMoveFlags();
     Character::CharacterObject::DefaultUpdate(character, context);
     m_placementFlag = character->placement != nullptr && character->placement->placementFlag;
+    PublishMoveFlags();
     UpdateFootwear();
     PlaceCapsule();
     UpdateCameraLook();

@@ -88,10 +88,13 @@ void ParallelRecordInView(const ParallelLightEntry& light, const Math::Matrix44&
     Math::Vector3NormalizeSafe(&out[0], out[0]);
 }
 
-void SetFlashLightOf(DeferredShader* shader, Renderer* renderer, const SpotLightEntry& flashlight,
+void SetFlashLightOf(DeferredShader* shader, Renderer* renderer, const RenderFrame& frame,
                      const Math::Matrix44& worldToView)
 {
-    shader->SetFlashLight(FlashLightInView(flashlight, worldToView));
+    const SpotLightEntry& flashlight = frame.flashlight;
+    FlashLightRecord record = FlashLightInView(flashlight, worldToView);
+    TakeFlashLightProjector(frame, &record);
+    shader->SetFlashLight(record);
     if (flashlight.shadowMapper != nullptr) {
         qmgl::CTexture* map = renderer->GetTarget(kShadowColour0);
         shader->SetFlashLightShadow(map != nullptr ? &map->Record() : nullptr,
@@ -200,7 +203,7 @@ void RenderFrame::DrawDeferredShading(Renderer* renderer)
         const int32_t variation = PointPassVariation(
             parallels, frameShadowLight != nullptr, parallels > 0 && parallelLights[0].shadowMapper != nullptr);
         if (flashlightOn)
-            SetFlashLightOf(shader, renderer, flashlight, worldToView);
+            SetFlashLightOf(shader, renderer, *this, worldToView);
         shader->flashLightFlag = flashlightOn ? 1 : 0;
         ChooseVariation(shader, variation);
         shader->shadowLight = frameShadowLight;
@@ -229,7 +232,7 @@ void RenderFrame::DrawDeferredShading(Renderer* renderer)
 
     // Spot lights, and the flashlight alone when no point pass carried it.
     if ((spots > 0 || (flashlightOn && points == 0)) && lightSet != nullptr) {
-        SetFlashLightOf(shader, renderer, flashlight, worldToView);
+        SetFlashLightOf(shader, renderer, *this, worldToView);
         lightSet->SetLights96(0, nullptr);
         shader->flashLightFlag = flashlightOn && points == 0 ? 1 : 0;
         ChooseVariation(shader, kDeferredSpot);

@@ -128,7 +128,9 @@ void RenderFrame::CullLights(Renderer* renderer)
         shader->SetSpotLight(record, i);
     }
     // The flashlight goes to the shader whether or not it is on.
-    shader->SetFlashLight(FlashLightInView(flashlight, worldToView));
+    FlashLightRecord flashRecord = FlashLightInView(flashlight, worldToView);
+    TakeFlashLightProjector(*this, &flashRecord);
+    shader->SetFlashLight(flashRecord);
 
     shader->pointLightCount = points;
     DrawCullPass(renderer, this, shader,

@@ -72,6 +72,15 @@ FlashLightRecord FlashLightInView(const SpotLightEntry& light, const Math::Matri
     return record;
 }
 
+void TakeFlashLightProjector(const RenderFrame& frame, FlashLightRecord* record)
+{
+    if (record == nullptr || frame.flashlightTextures == nullptr)
+        return;
+    record->projection = frame.flashlightTextureMatrix;
+    record->cookies = frame.flashlightTextures;
+    record->cookieIndex = frame.flashlightTextureIndex;
+}
+
 void MarkShaderConstantsDirty(qmgl::CShader* shader)
 {
     if (shader != nullptr)

@@ -59,6 +59,10 @@ void SpotRecordInView(const SpotLightEntry& light, const Math::Matrix44& worldTo
 // angle) from the spot record, position and direction in view space, the
 // projection identity and no cookie.
 FlashLightRecord FlashLightInView(const SpotLightEntry& light, const Math::Matrix44& worldToView);
+// The frame's flashlight projector into its record: the projector matrix,
+// the texture list and the entry the hand light chose this frame. A frame
+// whose light projects nothing (no list) keeps the identity and no cookie.
+void TakeFlashLightProjector(const RenderFrame& frame, FlashLightRecord* record);
 
 // Marks every constant block of a shader dirty (its own set and the shared
 // sets it reads).

@@ -154,11 +154,10 @@ void ShaderExtensionState::ApplyParameters(qmgl::CShader* shader, int32_t first,
     out.Vector(kFlashAttenuation, light->attenuation);
     out.Vector(kFlashCone, light->coneCosines);
     out.Matrix(kFlashTextureMatrix, s_extension.textureMatrix);
-    if (const FlashLightCookieList* cookies = light->cookies; cookies != nullptr) {
-        const bool valid = light->cookieIndex >= 0 && static_cast<uint32_t>(light->cookieIndex) < cookies->count &&
-                           cookies->textures != nullptr;
+    if (const qmgl::CTextureSet* cookies = light->cookies; cookies != nullptr) {
+        const bool valid = light->cookieIndex >= 0;
         shader->SetResourceSlot(shader->GetFlashLightCookieSlot(),
-                                valid ? cookies->textures[light->cookieIndex] : nullptr);
+                                valid ? cookies->GetTexture(static_cast<uint32_t>(light->cookieIndex)) : nullptr);
     }
     if (s_extension.shadowTarget != nullptr)
         shader->SetResourceSlot(shader->GetFlashLightShadowSlot(), s_extension.shadowTarget);

@@ -15,17 +15,12 @@
 
 namespace qmgl {
 class CShader;
+class CTextureSet;
 struct S_SHADER_PARAMETER_DESC;
 struct S_TEXTURE;
 }  // namespace qmgl
 
 namespace Graphics {
-
-// Cookie textures of a flash light, chosen by the light's cookie index.
-struct FlashLightCookieList {
-    uint32_t count = 0;
-    const qmgl::S_TEXTURE* const* textures = nullptr;
-};
 
 // The fields of the flash-light record an extended shader reads.
 struct FlashLightRecord {
@@ -35,7 +30,9 @@ struct FlashLightRecord {
     Math::Vector4 attenuation;
     Math::Vector4 coneCosines;
     Math::Matrix44 projection;
-    const FlashLightCookieList* cookies = nullptr;
+    // The projected (cookie) textures and the entry the light shows; no
+    // list, no cookie.
+    const qmgl::CTextureSet* cookies = nullptr;
     int32_t cookieIndex = 0;
 };
 

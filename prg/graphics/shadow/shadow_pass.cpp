@@ -22,6 +22,7 @@
 #include "graphics/frame/frame_items.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/frame/scene_passes.h"
 #include "graphics/renderer.h"
 #include "graphics/frame/screen_targets.h"
 #include "graphics/shader/shader_extension_state.h"
@@ -302,6 +303,7 @@ void RenderFrame::DrawShadow(Renderer* renderer)
         // The shaders read it until the frame is drawn (MarkReady).
         static FlashLightRecord published;
         published = MakeFlashLightRecord(flashlight);
+        TakeFlashLightProjector(*this, &published);
         ShaderExtensionState::SetFlashLight(&published);
         qmgl::CTexture* map = renderer != nullptr ? renderer->GetTarget(kShadowColour0) : nullptr;
         if (flashlight.shadowMapper != nullptr && map != nullptr)

@@ -123,7 +123,7 @@ uint16_t NativeEffectRequest(qmgl::CScriptContext* context)
     if (script->target == nullptr)
         return kNoResults;
     const int32_t handle =
-        CreateScriptEffect(name, script->target->key.Packed(), script->target);
+        CreateScriptEffect(name, script->target);
     if (handle != -1)
         script->GetEffects().Insert(ScriptEffectEntry{name, length, handle, 0});
     return kNoResults;

@@ -1,4 +1,5 @@
 #include "effect/effect_manager.h"
+#include "effect/kinds/torch_control_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +263,7 @@ TEST(EffectScriptTableTest, FiveNamesGiveTheirSlotAndKind)
     int32_t kind = -1;
     EXPECT_FALSE(Effect::FindScriptEffect("COMMON.HAKAMORI_FIREBALL:FLYIN", &slot, &kind));
     EXPECT_FALSE(Effect::FindScriptEffect("", &slot, &kind));
-    EXPECT_EQ(Effect::CreateScriptEffect("OTHER", Effect::ScriptEffectOwner{}), -1);
+    EXPECT_EQ(Effect::CreateScriptEffect("OTHER", Effect::ItemReference{}), -1);
 }
 
 TEST_F(EffectManagerTest, APausedStepNeitherAdvancesNorRemoves)

@@ -328,11 +328,9 @@ void BaseDeferredShader::SetFlashLight(const FlashLightRecord& flashRecord)
     flashLightAttenuation = flashRecord.attenuation;
     flashLightCone = flashRecord.coneCosines;
     flashLightTextureMatrix = Transposed(flashRecord.projection);
-    const FlashLightCookieList* list = flashRecord.cookies;
+    const qmgl::CTextureSet* list = flashRecord.cookies;
     const int32_t i = flashRecord.cookieIndex;
-    flashLightTexture = list != nullptr && list->textures != nullptr && i >= 0 && static_cast<uint32_t>(i) < list->count
-                            ? list->textures[i]
-                            : nullptr;
+    flashLightTexture = list != nullptr && i >= 0 ? list->GetTexture(static_cast<uint32_t>(i)) : nullptr;
 }
 
 void BaseDeferredShader::SetFlashLightShadow(const qmgl::S_TEXTURE* target, const Math::Matrix44& shadowMatrix)

@@ -1,7 +1,8 @@
 // The player's wetness step: what wets and dries, the drenched state with
 // its life drain, effects and post effect, the wet look of every model,
 // the dry and wet costume parts with the cloth blend, the skin mark, and
-// the footwear the floor calls for.
+// the footwear the floor calls for; and what her wetness does to her own
+// moves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -494,6 +495,43 @@ TEST_F(PlayerWetnessTest, TheFloorChoosesBareFeetOrFootwearFromTheFirstCompleteR
     EXPECT_EQ(Visible("H_DIZ_A_P_shoes_dry"), 0);
     EXPECT_EQ(Visible("H_DIZ_A_P_socks_dry"), 1);
     EXPECT_EQ(Visible("H_VUD_A_P_shoes"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Her own moves turn more slowly while she is wet: the move state reads the
+// wetness and the wet level of the player object that the update left.
+TEST_F(PlayerWetnessTest, AWetPlayerTurnsMoreSlowlyInHerOwnMoves)
+{
+    struct Case {
+        const char* name;
+        float wetness;
+        int32_t wetLevel;
+        float limit;  // the turn of one step of mode 2 toward +x
+    };
+    const Case cases[] = {
+        {"dry", 0.0f, 0, 0.1308997f},
+        {"wetness below the wet line", 0.05f, 0, 0.1308997f},
+        {"wetness above the wet line", 0.5f, 0, 0.1308997f * 0.6f},
+        {"wet level set", 0.0f, 2, 0.1308997f * 0.6f},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(Make(0), nullptr) << c.name;
+        Weather().SetRainEnabled(false);
+        player->SetWetness(c.wetness);
+        player->SetWetLevel(c.wetLevel);
+        Character::MoveState& move = character->moveState;
+        move.Init();
+        move.SetMode(2);
+        move.SetDirection(Math::Vector4{1, 0, 0, 0});
+        character->SetWorldMatrix(Math::Matrix44{
+            {Math::Vector4{1, 0, 0, 0}, Math::Vector4{0, 1, 0, 0}, Math::Vector4{0, 0, 1, 0}, Math::Vector4{0, 0, 0, 1}}});
+        Step();
+        const Math::Vector4& forward = character->GetWorldMatrix().r[2];
+        EXPECT_NEAR(std::atan2(forward.x, forward.z), c.limit, 1e-5f) << c.name;
+    }
 }
 
 }  // namespace

@@ -202,8 +202,10 @@ TEST(ShaderExtension, TheFlashLightReachesTheShaderAndItsCookieSlot)
     r.shader->SetFlashLightSlots(5, 6);
     qmgl::S_TEXTURE cookie0{}, cookie1{}, shadow{};
     shadow.width = shadow.height = 256;
-    const qmgl::S_TEXTURE* textures[2] = {&cookie0, &cookie1};
-    Graphics::FlashLightCookieList cookies{2, textures};
+    alignas(16) uint8_t listStorage[256];
+    auto* cookies = ::new (listStorage) qmgl::CTextureSet(nullptr, nullptr, 2);
+    cookies->SetTexture(0, &cookie0);
+    cookies->SetTexture(1, &cookie1);
     Graphics::FlashLightRecord light;
     light.position = {1, 2, 3, 1};
     light.direction = {0, 0, 1, 0};
@@ -211,7 +213,7 @@ TEST(ShaderExtension, TheFlashLightReachesTheShaderAndItsCookieSlot)
     light.attenuation = {1, 0, 0, 10};
     light.coneCosines = {0.9f, 0.8f, 0, 0};
     light.projection = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    light.cookies = &cookies;
+    light.cookies = cookies;
     light.cookieIndex = 1;
     ShaderExtensionState::SetFlashLight(&light);
     ShaderExtensionState::SetFlashLightShadowMap(&shadow, Identity());

@@ -10,6 +10,7 @@
 #include "character/model/model_reference.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/model/game_model_object.h"
+#include "graphics/shader/shader_extension_state.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "item/item_manager.h"
 #include "item/equipment/player_items.h"
@@ -288,6 +289,42 @@ TEST_F(HandLightSubmissionTest, EnablingToTheSameValueChangesNothingAndAChangeSw
     flash->lit = 0;
     flash->SetEnabled(true);
     EXPECT_EQ(flash->lit + flash->beam, 2) << "switched on: lit and beam on too";
+}
+
+}  // namespace
+
+namespace {
+
+// The projector the flash light chose reaches the game shaders with the
+// frame: the shadow pass hands them its matrix and the chosen texture.
+TEST_F(HandLightSubmissionTest, TheShadersProjectTheTextureTheLightChose)
+{
+    OneTextureList textures(512, 256);
+    flash->projectorTextures = textures.list;
+    Draw(flashItem);
+    ASSERT_EQ(frame.flashlightValid, 1u);
+    frame.DrawShadow(nullptr);
+    const Graphics::FlashLightRecord* light = Graphics::ShaderExtensionState::GetFlashLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->cookies, textures.list);
+    EXPECT_EQ(light->cookieIndex, 0);
+    const Math::Matrix44& shown = Graphics::ShaderExtensionState::GetTextureMatrix();
+    for (int32_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(shown.r[r].x, frame.flashlightTextureMatrix.r[r].x) << "row " << r;
+        EXPECT_EQ(shown.r[r].y, frame.flashlightTextureMatrix.r[r].y) << "row " << r;
+        EXPECT_EQ(shown.r[r].w, frame.flashlightTextureMatrix.r[r].w) << "row " << r;
+    }
+
+    // A light without a projector shows no texture through the identity.
+    flash->projectorTextures = nullptr;
+    Draw(flashItem);
+    frame.DrawShadow(nullptr);
+    light = Graphics::ShaderExtensionState::GetFlashLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->cookies, nullptr);
+    EXPECT_EQ(Graphics::ShaderExtensionState::GetTextureMatrix().r[0].x, 1.0f);
+    EXPECT_EQ(Graphics::ShaderExtensionState::GetTextureMatrix().r[3].x, 0.0f);
+    Graphics::ShaderExtensionState::SetFlashLight(nullptr);
 }
 
 }  // namespace

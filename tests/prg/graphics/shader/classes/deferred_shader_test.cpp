@@ -238,11 +238,12 @@ TEST(DeferredShader, ANullShadowTargetDropsBothFlashLightTextures)
     qmgl::CTexture* target = d.rig.Device()->CreateTexture2D(256, 128, 1, 1, 0);
     ASSERT_NE(target, nullptr);
     qmgl::S_TEXTURE cookie{};
-    const qmgl::S_TEXTURE* cookies[1] = {&cookie};
-    Graphics::FlashLightCookieList list{1, cookies};
+    alignas(16) uint8_t listStorage[256];
+    auto* list = ::new (listStorage) qmgl::CTextureSet(nullptr, nullptr, 1);
+    list->SetTexture(0, &cookie);
     Graphics::FlashLightRecord flash;
     flash.projection = {{{1, 2, 3, 4}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    flash.cookies = &list;
+    flash.cookies = list;
     d.shader->SetFlashLight(flash);
     EXPECT_EQ(d.shader->GetFlashLightTexture(), &cookie);
     EXPECT_EQ(d.shader->GetFlashLightTextureMatrix().r[1].x, 2.0f) << "transposed";
