@@ -1,6 +1,7 @@
 #include "app/launch_state.h"
 
 #include <new>
+#include <string>
 
 #include "app/application_shell.h"
 #include "app/platform/main_window.h"
@@ -58,20 +59,22 @@ bool LaunchState::Initialize()
 
     void* block = System::ReserveEngineMemory();
     if (block == nullptr) {
-        host::os::OutputDebugText("the engine memory block could not be reserved\n");
+        host::os::OutputDebugText("qrvn: the engine memory block could not be reserved\n");
         return false;
     }
     context = CreateMainWindow(block, System::GetEngineMemorySize());
     if (context == nullptr) {
-        host::os::OutputDebugText("the window or the engine context could not be made\n");
+        host::os::OutputDebugText("qrvn: the window or the engine context could not be made\n");
         return false;
     }
     // Without all of its arenas the game cannot run: stop here, not later at
     // the first allocation that answers null.
     if (!System::InitializeArenas(context)) {
-        host::os::OutputDebugText("the memory arenas could not be laid out\n");
+        host::os::OutputDebugText("qrvn: the memory arenas could not be laid out\n");
         return false;
     }
+    if (arenasLaidOut != nullptr)
+        arenasLaidOut();
 
     // Cloth sets build their parts through the registered kinds: register
     // them before any model can make one.
@@ -82,8 +85,10 @@ bool LaunchState::Initialize()
 
     pathRootsArena = System::get_game_allocator();
     void* memory = pathRootsArena->Allocate(sizeof(PathRootMap), &qmgl::kDefaultTag);
-    if (memory == nullptr)
+    if (memory == nullptr) {
+        host::os::OutputDebugText("qrvn: the path-root map could not be made\n");
         return false;
+    }
     pathRoots = ::new (memory) PathRootMap();
     // Without content roots the game finds no files, but the shell still runs.
     const bool mounted = executablePath != nullptr
@@ -98,7 +103,18 @@ bool LaunchState::Initialize()
     appDone = MakeEvent(context, "app done");
     renderDone = MakeEvent(context, "render done");
     stop = MakeEvent(context, "stop");
-    if (appDone == nullptr || renderDone == nullptr || stop == nullptr)
+    const struct {
+        const char* name;
+        const qmx::system::CEvent* event;
+    } events[] = {{"app done", appDone}, {"render done", renderDone}, {"stop", stop}};
+    bool eventsMade = true;
+    for (const auto& made : events)
+        if (made.event == nullptr) {
+            const std::string line = "qrvn: the event \"" + std::string(made.name) + "\" could not be made\n";
+            host::os::OutputDebugText(line.c_str());
+            eventsMade = false;
+        }
+    if (!eventsMade)
         return false;
 
     System::InitializeShareFeatures(System::get_loadset_allocator());

@@ -34,8 +34,9 @@ public:
     // the engine context in the block, lays out the named arenas, mounts the
     // path roots and fills the user folder, creates the app-done, render-done
     // and stop events, and initialises the share features. False when the
-    // block, the window, the context, the arenas or an event cannot be had;
-    // what was made stays for Release.
+    // block, the window, the context, the arenas, the path-root map or an
+    // event cannot be had, after a "qrvn: ..." line on the debug output for
+    // each; what was made stays for Release.
     bool Initialize();
 
     // Releases the share features, the render thread object, the three events
@@ -67,6 +68,10 @@ public:
     // Tests: the executable path the content roots are found from (a host
     // path; null: the running executable's). Set before Initialize.
     const char* executablePath = nullptr;
+    // Tests: called on the main thread once the arenas are laid out and
+    // before anything is made in them, to arm an arena's failure. Set before
+    // Initialize; null: nothing.
+    void (*arenasLaidOut)() = nullptr;
 };
 
 // The render thread's procedure: runs RunRenderThread on the launch record

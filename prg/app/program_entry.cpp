@@ -76,6 +76,7 @@ int WinMain(const EntryOptions& options)
     Application game(options.gameOptions != nullptr ? *options.gameOptions : ApplicationOptions{});
     LaunchState launch;
     launch.application = options.application != nullptr ? options.application : &game;
+    launch.arenasLaidOut = options.arenasLaidOut;
     if (!launch.Initialize()) {
         AbandonStart(launch);
         return kStartFailedExitCode;
@@ -85,7 +86,7 @@ int WinMain(const EntryOptions& options)
     if (options.quitOnSignals)
         host::os::InstallQuitSignalHandlers();
     if (!StartRenderThread(launch)) {
-        host::os::OutputDebugText("\"RenderThread\" could not be started\n");
+        host::os::OutputDebugText("qrvn: \"RenderThread\" could not be started\n");
         host::os::RemoveQuitSignalHandlers();
         AbandonStart(launch);
         return kStartFailedExitCode;

@@ -32,6 +32,8 @@ struct EntryOptions {
     uint32_t appDoneWaitMilliseconds = kAppDoneWaitMilliseconds;
     // Whether Ctrl-C and SIGTERM post the quit message while the pump runs.
     bool quitOnSignals = true;
+    // Tests: given to the launch record (LaunchState::arenasLaidOut).
+    void (*arenasLaidOut)() = nullptr;
 };
 
 // Runs the program and returns 0 once it has shut down. A second instance

@@ -1,5 +1,6 @@
 #include "effect/data/effect_data_resource.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "effect/data/effect_bytes.h"
@@ -24,6 +25,11 @@ constexpr uint64_t kNameIndexWord = 40;
 // The name index block keeps its own size at byte 12 (0: to the image end).
 constexpr uint64_t kNameIndexSizeWord = 12;
 constexpr uint64_t kFirstEffectEntry = 2;
+
+// A test's look-up observer: set at its set-up, read by every look-up on any
+// thread; relaxed, as the set-up precedes the effects it watches.
+std::atomic<EffectDataResource::LookUpObserver> g_lookUpObserver{nullptr};
+std::atomic<void*> g_lookUpContext{nullptr};
 
 uint32_t ReadU32(const uint8_t* at)
 {
@@ -160,8 +166,17 @@ void EffectDataResource::SetEffect(int32_t index, qmgl::CEffectHandle* prototype
     m_effects[index] = prototype;
 }
 
+void EffectDataResource::SetLookUpObserver(LookUpObserver observer, void* context)
+{
+    g_lookUpContext.store(context, std::memory_order_relaxed);
+    g_lookUpObserver.store(observer, std::memory_order_relaxed);
+}
+
 int32_t EffectDataResource::FindEffect(const char* name) const
 {
+    const LookUpObserver observer = g_lookUpObserver.load(std::memory_order_relaxed);
+    if (name != nullptr && observer != nullptr)
+        observer(*this, name, g_lookUpContext.load(std::memory_order_relaxed));
     if (name == nullptr || m_nameIndex.slotCount == 0)
         return -1;
     const qmx::data::ByteRange strings = qmx::data::NameIndexTable::GetDataAfterSlots(m_nameIndex);

@@ -73,6 +73,12 @@ public:
 
     // The effect number of a name, or -1 (also without a name index).
     int32_t FindEffect(const char* name) const;
+    // Tests: told each name FindEffect is asked for, found or not, on the
+    // asking thread, before the answer; null: nobody. The one look-up every
+    // kind's names go through, so that a test can hold what the kinds really
+    // ask for against the content. Set while no effect is being made.
+    using LookUpObserver = void (*)(const EffectDataResource& data, const char* name, void* context);
+    static void SetLookUpObserver(LookUpObserver observer, void* context);
     const qmx::data::NameIndexTable& GetNameIndex() const { return m_nameIndex; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
+#include "system/memory/arena_failure_countdown.h"
 #include "system/singleton_ptr.h"
 #include "system/platform/window_state.h"
 #include "app/run_control/frame_stats.h"
@@ -231,6 +233,47 @@ TEST_F(ProgramEntryTest, AnApplicationThatCannotStartEndsTheProgramWithAFailure)
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     host::os::SingleInstanceLock next;
     EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired);
+}
+
+// The game arena fails at each allocation the launch makes in turn, from
+// the first after the arenas are laid out until one run meets no failure.
+// A start that fails ends with code 1 and says what it could not make, in
+// one line per missing piece; the path-root map and each of the three
+// events have theirs.
+TEST_F(ProgramEntryTest, ALaunchThatCannotMakeAPieceSaysWhichAndEndsWithAFailure)
+{
+    static int32_t failing = 0;
+    constexpr int32_t kMostLaunchAllocations = 64;
+    std::vector<std::string> told;
+    for (failing = 0;; ++failing) {
+        ASSERT_LT(failing, kMostLaunchAllocations) << "the failure never stopped firing";
+        m_launch.Reset();
+        ScriptedApplication application(Ending::MenuQuit);
+        CapturedOutput output;
+        Game::EntryOptions options;
+        options.application = &application;
+        options.arenasLaidOut = [] { ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, failing)); };
+        const int code = Game::WinMain(options);
+        if (!System::HasArenaFailureFired(System::kArenaGame)) {
+            EXPECT_EQ(code, 0) << "nothing failed";
+            break;
+        }
+        EXPECT_EQ(host::os::GetLiveWindowCount(), 0u) << "allocation " << failing;
+        host::os::SingleInstanceLock next;
+        EXPECT_EQ(next.Acquire(Game::kSingleInstanceName), host::os::InstanceLockResult::Acquired)
+            << "allocation " << failing;
+        next.Release();
+        if (!application.calls.empty())
+            continue;  // the launch had all it needs; what failed later is the application's
+        EXPECT_EQ(code, Game::kStartFailedExitCode) << "allocation " << failing;
+        const std::string& text = CapturedOutput::Text();
+        EXPECT_EQ(text.rfind("qrvn: ", 0), 0u) << "allocation " << failing << " ended in silence: \"" << text << "\"";
+        told.push_back(text);
+    }
+    for (const char* line :
+         {"qrvn: the path-root map could not be made\n", "qrvn: the event \"app done\" could not be made\n",
+          "qrvn: the event \"render done\" could not be made\n", "qrvn: the event \"stop\" could not be made\n"})
+        EXPECT_NE(std::find(told.begin(), told.end(), line), told.end()) << "never told: " << line;
 }
 
 TEST_F(ProgramEntryTest, EveryQuitRequestEndsThePumpAndTheProgramInOrder)

@@ -14,6 +14,7 @@
 #include "prg/layout/layout_loader_fixture.h"
 #include "support/layout/common_fade_scope.h"
 #include "system/input/input_actions.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -56,7 +57,15 @@ protected:
     }
     void TearDown() override
     {
-        camera->Reset();
+        // Also after a set-up that stopped before it had the manager.
+        if (camera != nullptr)
+            camera->Reset();
+        // The manager is a process-wide singleton: the next test (of another
+        // suite, in a shuffled order) must find none.
+        System::SingletonPtr<MonitoringCameraManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        camera = nullptr;
+        // The debug switch's flag too: a test stopped with it on leaves it on.
+        Game::Direction::MonCamDebugMenu::ModeFlag() = false;
         System::Input::ResetInputLocks();
         Game::Direction::SetDirectionIo(nullptr);
         delete fades;
