@@ -694,8 +694,11 @@ bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const ui
         if (module != nullptr && !ParticleModifierLinksUnset(module))
             return false;
     }
-    Target(begin, end, &g->ownerOffset, kBlockMinBytes, &ok);
-    if (!ok || g->locator.kind < 0 || g->locator.kind >= kParticleLocatorKindCount)
+    // The owner is read for the set's back pointer (its word at 56, written
+    // at load): it can only be the data's own start, the set's block.
+    const uint8_t* owner = Target(begin, end, &g->ownerOffset, kBlockMinBytes, &ok);
+    if (!ok || (owner != nullptr && owner != begin) || g->locator.kind < 0 ||
+        g->locator.kind >= kParticleLocatorKindCount)
         return false;
     ResetParticleLocatorTargets(&g->locator);
     return true;
