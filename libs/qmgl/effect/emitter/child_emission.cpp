@@ -97,10 +97,10 @@ S_EMITTER_SHAPE* S_CHILD_EMISSION::Shape() const
 
 CParticleSpawner* S_CHILD_EMISSION::Target(uint32_t index) const
 {
-    const auto* table = FollowChild<const int32_t>(targetTableOffset);
+    const auto* table = FollowChild<const uint8_t>(targetTableOffset);
     if (table == nullptr || index >= targetCount)
         return nullptr;
-    return FollowChild<CParticleSpawner>(table[index]);
+    return ResolveRelative<CParticleSpawner>(table, 4 * index);
 }
 
 ParticleEmitter* S_CHILD_EMISSION::Emitter() const
@@ -246,14 +246,13 @@ bool ValidateChildEmission(const S_CHILD_EMISSION* record, const uint8_t* begin,
             return false;
     }
     if (record->targetCount != 0) {
-        const auto* table = FollowChild<const int32_t>(record->targetTableOffset);
+        const auto* table = FollowChild<const uint8_t>(record->targetTableOffset);
         if (table == nullptr || !inside(table, 4 * uint64_t{record->targetCount}))
             return false;
         for (uint32_t i = 0; i < record->targetCount; ++i) {
-            const int32_t entry = LoadField<int32_t>(table, 4 * i);
-            if (entry == 0)
+            const auto* target = ResolveRelative<const CParticleSpawner>(table, 4 * i);
+            if (target == nullptr)
                 continue;
-            const auto* target = reinterpret_cast<const CParticleSpawner*>(SelfRelative(table + i, entry));
             if (!aligned(target, alignof(CParticleSpawner)) || !inside(target, sizeof(CParticleSpawner)) ||
                 !ValidateParticleSpawner(target, begin, end, SpawnBaseBytes(ownerStride), false))
                 return false;

@@ -15,6 +15,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "qmgl/effect/emitter/emitter_set_block_checks.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/particle/particle_storage.h"
@@ -60,7 +61,6 @@ bool Inside(const uint8_t* begin, const uint8_t* end, const uint8_t* at, uint64_
 constexpr int64_t kComponentAlign[kEmitterSetListCount] = {16, 16, 8, 4};
 constexpr uint64_t kComponentBytes[kEmitterSetListCount] = {sizeof(CParticleGenerator), sizeof(CParticleSpawner),
                                                             kParticleEmitterCommonBytes, 8};
-
 bool EmitterAlive(ParticleEmitter* emitter)
 {
     const auto alive = reinterpret_cast<particle_columns::HasLiveParticles>(
@@ -125,8 +125,11 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
         const uint32_t count = block->counts[list];
         if (count == 0)
             continue;
+        // Arrays and components lie past the header, whose words from 40 on
+        // (the fade, the back pointer) are written after this check.
         const int64_t arrayAt = int64_t{8 + 16} + 4 * int64_t{list} + block->lists[list];
-        if (block->lists[list] == 0 || arrayAt < 0 || !Inside(begin, end, begin + arrayAt, uint64_t{count} * 4))
+        if (block->lists[list] == 0 || arrayAt < kEmitterSetHeaderBytes ||
+            !Inside(begin, end, begin + arrayAt, uint64_t{count} * 4))
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const int64_t slotAt = arrayAt + 4 * int64_t{i};
@@ -134,7 +137,8 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
             if (entry == 0)
                 continue;
             const int64_t at = slotAt + entry;
-            if (at < 0 || at % kComponentAlign[list] != 0 || !Inside(begin, end, begin + at, kComponentBytes[list]))
+            if (at < kEmitterSetHeaderBytes || at % kComponentAlign[list] != 0 ||
+                !Inside(begin, end, begin + at, kComponentBytes[list]))
                 return false;
         }
     }
@@ -159,6 +163,8 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
         if (generator != nullptr && !BindParticleGenerator(generator, begin, end))
             return false;
     }
+    if (!EmitterSetFeedsOnlyListedRecords(block) || !EmitterSetRecordsKeepApart(block))
+        return false;
     // Run-time words of the records (pointers, chunk links) hold whatever
     // the file had: cleared before anything reads them.
     block->owner = nullptr;

@@ -19,8 +19,10 @@
 //
 // Blocks come from files and are not trusted: ValidateEmitterSetBlock runs
 // once before a block is used (size from the 80-byte header up to the data,
-// offset arrays and components inside the block, each component checked by
-// its own bind), and messages name only components below their list count.
+// offset arrays and components inside the block past its header, each
+// component checked by its own bind, then what the records reach and where
+// they lie: emitter_set_block_checks.h), and messages name only components
+// below their list count.
 //
 // Thread rules: update, start, rewind and messages on the update side under
 // the game's effect mutex; the set holds no lock.

@@ -179,11 +179,11 @@ float OwnerFloat(const CParticleGenerator* g, uint32_t at, float otherwise)
 void ForEachModule(const CParticleGenerator* g, void (*visit)(S_PARTICLE_MODIFIER*, CParticleGenerator*, float),
                    float dt)
 {
-    const int32_t* table = Follow<const int32_t>(g->modulesOffset);
+    const auto* table = Follow<const uint8_t>(g->modulesOffset);
     if (table == nullptr)
         return;
     for (uint32_t i = 0; i < g->moduleCount; ++i) {
-        auto* module = Follow<S_PARTICLE_MODIFIER>(table[i]);
+        auto* module = ResolveRelative<S_PARTICLE_MODIFIER>(table, 4 * i);
         if (module != nullptr)
             visit(module, const_cast<CParticleGenerator*>(g), dt);
     }
@@ -194,9 +194,9 @@ bool RateIsLive(const CParticleGenerator* g)
     const bool perSecond = (g->flags & kGeneratorRateModeMask) == 1;
     if (g->rate > (perSecond ? 0.0011920929f : 1.1920929e-05f) || g->elapsed == 0.0f)
         return true;
-    const int32_t* table = Follow<const int32_t>(g->modulesOffset);
+    const auto* table = Follow<const uint8_t>(g->modulesOffset);
     for (uint32_t i = 0; table != nullptr && i < g->moduleCount; ++i) {
-        auto* module = Follow<S_PARTICLE_MODIFIER>(table[i]);
+        auto* module = ResolveRelative<S_PARTICLE_MODIFIER>(table, 4 * i);
         if (module != nullptr && module->destination == static_cast<int32_t>(offsetof(CParticleGenerator, rate)) &&
             ParticleModifierTable[module->kind].IsActive(module, g))
             return true;
@@ -210,13 +210,15 @@ bool Inside(const uint8_t* begin, const uint8_t* end, const void* at, uint64_t b
     return p >= begin && p <= end && bytes <= static_cast<uint64_t>(end - p);
 }
 
-// The target of a self-relative field, checked to lie inside the data with
-// `bytes` bytes; *ok cleared otherwise. Null for an absent field.
-const uint8_t* Target(const uint8_t* begin, const uint8_t* end, const int32_t& field, uint64_t bytes, bool* ok)
+// The target of the self-relative offset stored at `field` (read whole
+// wherever a table puts it), checked to lie inside the data with `bytes`
+// bytes; *ok cleared otherwise. Null for an absent field.
+const uint8_t* Target(const uint8_t* begin, const uint8_t* end, const void* field, uint64_t bytes, bool* ok)
 {
-    if (field == 0)
+    const auto offset = LoadField<int32_t>(field, 0);
+    if (offset == 0)
         return nullptr;
-    const int64_t at = (reinterpret_cast<const uint8_t*>(&field) - begin) + int64_t{field};
+    const int64_t at = (static_cast<const uint8_t*>(field) - begin) + int64_t{offset};
     if (at < 0 || at > end - begin || bytes > static_cast<uint64_t>((end - begin) - at)) {
         *ok = false;
         return nullptr;
@@ -253,10 +255,10 @@ S_EMITTER_SHAPE* CParticleGenerator::SecondShape() const
 
 CParticleSpawner* CParticleGenerator::Spawner(uint32_t index) const
 {
-    const int32_t* table = generator_ops::Follow<const int32_t>(spawnersOffset);
+    const auto* table = generator_ops::Follow<const uint8_t>(spawnersOffset);
     if (table == nullptr || index >= spawnerCount)
         return nullptr;
-    return generator_ops::Follow<CParticleSpawner>(table[index]);
+    return ResolveRelative<CParticleSpawner>(table, 4 * index);
 }
 
 uint8_t* CParticleGenerator::Owner() const
@@ -659,32 +661,32 @@ bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const ui
         g->spawnerCount > kGeneratorMaxSpawners)
         return false;
     bool ok = true;
-    const uint8_t* first = Target(begin, end, g->shapeOffset, 8, &ok);
-    const uint8_t* second = Target(begin, end, g->secondShapeOffset, 8, &ok);
+    const uint8_t* first = Target(begin, end, &g->shapeOffset, 8, &ok);
+    const uint8_t* second = Target(begin, end, &g->secondShapeOffset, 8, &ok);
     if (!ok || !ShapeOk(begin, end, first) || !ShapeOk(begin, end, second))
         return false;
     // Reset copies the second shape over the first.
     if (first != nullptr && second != nullptr && LoadField<int32_t>(first, 0) != LoadField<int32_t>(second, 0))
         return false;
-    const uint8_t* spawners = Target(begin, end, g->spawnersOffset, uint64_t{g->spawnerCount} * 4, &ok);
+    const uint8_t* spawners = Target(begin, end, &g->spawnersOffset, uint64_t{g->spawnerCount} * 4, &ok);
     for (uint32_t i = 0; ok && spawners != nullptr && i < g->spawnerCount; ++i) {
-        const auto* slot = reinterpret_cast<const int32_t*>(spawners + 4 * i);
-        const uint8_t* spawner = Target(begin, end, *slot, sizeof(CParticleSpawner), &ok);
+        const uint8_t* spawner = Target(begin, end, spawners + 4 * i, sizeof(CParticleSpawner), &ok);
         if (spawner != nullptr &&
             !ValidateParticleSpawner(reinterpret_cast<const CParticleSpawner*>(spawner), begin, end))
             return false;
     }
     if (!ok || (spawners == nullptr && g->spawnerCount != 0))
         return false;
-    const uint8_t* curve = Target(begin, end, g->rateCurveOffset, sizeof(S_PARTICLE_CURVE), &ok);
-    if (!ok || (curve != nullptr && FindParticleCurveRow(reinterpret_cast<const S_PARTICLE_CURVE*>(curve)) == nullptr))
+    const uint8_t* curve = Target(begin, end, &g->rateCurveOffset, sizeof(S_PARTICLE_CURVE), &ok);
+    // The curve is read as a record in place: it must keep its alignment.
+    if (!ok || (curve != nullptr && (reinterpret_cast<uintptr_t>(curve) % alignof(S_PARTICLE_CURVE) != 0 ||
+                                     FindParticleCurveRow(reinterpret_cast<const S_PARTICLE_CURVE*>(curve)) == nullptr)))
         return false;
-    const uint8_t* modules = Target(begin, end, g->modulesOffset, uint64_t{g->moduleCount} * 4, &ok);
+    const uint8_t* modules = Target(begin, end, &g->modulesOffset, uint64_t{g->moduleCount} * 4, &ok);
     if (!ok || (modules == nullptr && g->moduleCount != 0))
         return false;
     for (uint32_t i = 0; modules != nullptr && i < g->moduleCount; ++i) {
-        const auto* slot = reinterpret_cast<const int32_t*>(modules + 4 * i);
-        const uint8_t* module = Target(begin, end, *slot, sizeof(S_PARTICLE_MODIFIER), &ok);
+        const uint8_t* module = Target(begin, end, modules + 4 * i, sizeof(S_PARTICLE_MODIFIER), &ok);
         if (!ok || (module != nullptr && !ValidateParticleModifier(module, static_cast<uint64_t>(end - module),
                                                                    sizeof(CParticleGenerator))))
             return false;
@@ -692,8 +694,11 @@ bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const ui
         if (module != nullptr && !ParticleModifierLinksUnset(module))
             return false;
     }
-    Target(begin, end, g->ownerOffset, kBlockMinBytes, &ok);
-    if (!ok || g->locator.kind < 0 || g->locator.kind >= kParticleLocatorKindCount)
+    // The owner is read for the set's back pointer (its word at 56, written
+    // at load): it can only be the data's own start, the set's block.
+    const uint8_t* owner = Target(begin, end, &g->ownerOffset, kBlockMinBytes, &ok);
+    if (!ok || (owner != nullptr && owner != begin) || g->locator.kind < 0 ||
+        g->locator.kind >= kParticleLocatorKindCount)
         return false;
     ResetParticleLocatorTargets(&g->locator);
     return true;

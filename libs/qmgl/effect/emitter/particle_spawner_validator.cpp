@@ -18,6 +18,28 @@ struct SpawnerData {
     const uint8_t* begin;
     const uint8_t* end;
     S_EXPRESSION_LIMITS limits;
+    // The spawner's own record, whose run-time fields every bind and burst
+    // writes: no program or shape of it may lie there, nor a program on one
+    // of its shapes (each reset writes a shape's operation table, a spawn at
+    // a point the whole position shape).
+    const uint8_t* record;
+    const uint8_t* shapes[3] = {};
+    uint64_t shapeBytes[3] = {};
+
+    static bool Overlap(const uint8_t* a, uint64_t aBytes, const uint8_t* b, uint64_t bBytes)
+    {
+        return a < b + bBytes && b < a + aBytes;
+    }
+    bool OnWrittenBytes(const uint8_t* at, uint64_t bytes) const
+    {
+        if (Overlap(at, bytes, record, sizeof(CParticleSpawner)))
+            return true;
+        for (int i = 0; i < 3; ++i) {
+            if (shapes[i] != nullptr && Overlap(at, bytes, shapes[i], shapeBytes[i]))
+                return true;
+        }
+        return false;
+    }
 
     bool Holds(const void* at, uint64_t bytes) const
     {
@@ -52,9 +74,11 @@ struct SpawnerData {
         if (program == nullptr)
             return !required;
         const uint64_t root = static_cast<uint64_t>(program - begin) + kExpressionHeaderBytes;
-        return VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, set, limits);
+        uint64_t past = 0;
+        return VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, set, limits, &past) &&
+               !OnWrittenBytes(program, past - static_cast<uint64_t>(program - begin));
     }
-    bool Shape(const int32_t& field) const
+    bool Shape(const int32_t& field, int slot)
     {
         bool ok = true;
         const uint8_t* shape = Follow(field, 8, &ok);
@@ -66,7 +90,12 @@ struct SpawnerData {
         if (reinterpret_cast<uintptr_t>(shape) % kShapeAlignment != 0 || kind < 0 || kind >= kEmitterShapeKindCount)
             return false;
         const int32_t size = LoadField<int32_t>(shape, 0);
-        return size == kEmitterShapeRecordBytes[kind] && Holds(shape, static_cast<uint64_t>(size));
+        if (size != kEmitterShapeRecordBytes[kind] || !Holds(shape, static_cast<uint64_t>(size)) ||
+            Overlap(shape, static_cast<uint64_t>(size), record, sizeof(CParticleSpawner)))
+            return false;
+        shapes[slot] = shape;
+        shapeBytes[slot] = static_cast<uint64_t>(size);
+        return true;
     }
 };
 
@@ -79,9 +108,13 @@ bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* beg
     // A base of 0 bytes would leave the loads unchecked.
     limits.baseBytes = baseBytes > 0 ? baseBytes : 1;
     limits.allowIndirect = allowIndirect;
-    const SpawnerData data{begin, end, limits};
+    SpawnerData data{begin, end, limits, reinterpret_cast<const uint8_t*>(spawner)};
     if (spawner == nullptr || begin == nullptr || end < begin || !data.Holds(spawner, sizeof(CParticleSpawner)) ||
         reinterpret_cast<uintptr_t>(spawner) % alignof(CParticleSpawner) != 0)
+        return false;
+    // The shapes first: the programs are held apart from them.
+    if (!data.Shape(spawner->positionShape, 0) || !data.Shape(spawner->axisShape, 1) ||
+        !data.Shape(spawner->directionShape, 2))
         return false;
     if (!data.Program(spawner->countProgram, ExpressionSet::kScalar, true) ||
         !data.Program(spawner->matrixProgram, ExpressionSet::kMatrix, false) ||
@@ -96,9 +129,6 @@ bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* beg
         if (!data.Program(program, ExpressionSet::kScalar, false))
             return false;
     }
-    if (!data.Shape(spawner->positionShape) || !data.Shape(spawner->axisShape) ||
-        !data.Shape(spawner->directionShape))
-        return false;
     bool ok = true;
     const uint8_t* emitter = data.Follow(spawner->emitterSlot, kParticleEmitterCommonBytes, &ok);
     if (!ok)

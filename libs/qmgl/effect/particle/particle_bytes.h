@@ -28,4 +28,15 @@ inline uint8_t* SelfRelative(const void* field, int32_t offset)
     return reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(field) + static_cast<intptr_t>(offset));
 }
 
+// The target of the self-relative int32 at base + at, or null for 0. The
+// offset is read whole wherever it lies: tables of offsets sit at any
+// position the data give, on no boundary.
+template <typename T>
+T* ResolveRelative(const void* base, uint32_t at)
+{
+    const void* field = static_cast<const uint8_t*>(base) + at;
+    const auto offset = LoadField<int32_t>(field, 0);
+    return offset == 0 ? nullptr : reinterpret_cast<T*>(SelfRelative(field, offset));
+}
+
 }  // namespace qmgl

@@ -38,6 +38,7 @@ constexpr uint32_t kRecordBytes[kParticleTypeCount] = {556, 556, 556, 572, 580, 
 constexpr uint32_t kMinimumStride[kParticleTypeCount] = {112, 112, 160, 328, 144, 144, 240, 176,
                                                          380, 224, 32,  32,  192, 208, 192};
 constexpr uint32_t kParamsMinBytes = 64;  // stride, template, draw state, colour, extra value
+constexpr uint32_t kEffectHeaderBytes = 80;  // the set block's header: fade level, back pointer, curve time
 // The sub-particle types: the parameter bytes their messages reach, where
 // their main emitter link lies, and the size of a parent transform state.
 constexpr uint64_t kType10ParamsBytes = 76;
@@ -600,6 +601,12 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
     if (type < 0 || type >= kParticleTypeCount || !data.Holds(emitter, kRecordBytes[type]))
         return false;
     bool ok = true;
+    // The effect header is read for the set's back pointer (its word at 56,
+    // written at load): the only header is the data's own start, the set's
+    // block; anywhere else that word is file bytes.
+    const uint8_t* header = data.Follow(&emitter->effectHeaderOffset, kEffectHeaderBytes, &ok);
+    if (!ok || (header != nullptr && header != data.begin))
+        return false;
     const uint8_t* params = data.Follow(&emitter->paramsOffset, kParamsMinBytes, &ok);
     if (!ok || params == nullptr)
         return false;

@@ -5,6 +5,7 @@
 
 #include "qmgl/effect/effect_aliases.h"
 #include "qmgl/effect/effect_noise.h"
+#include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
 #include "qmgl/effect/particle/models/particle_models.h"
@@ -124,12 +125,8 @@ ParticleEmitter* GetChildEmitter(const ParticleEmitter* emitter, uint32_t index)
 {
     if (index >= GetChildEmitterCount(emitter))
         return nullptr;
-    const auto* base = reinterpret_cast<const uint8_t*>(emitter);
-    const auto* tableField = reinterpret_cast<const int32_t*>(base + kCompositeChildTableOffset);
-    const int32_t* table = emitter->Resolve<int32_t>(*tableField);
-    if (table == nullptr || table[index] == 0)
-        return nullptr;
-    return emitter->Resolve<ParticleEmitter>(table[index]);
+    const auto* table = ResolveRelative<const uint8_t>(emitter, kCompositeChildTableOffset);
+    return table != nullptr ? ResolveRelative<ParticleEmitter>(table, 4 * index) : nullptr;
 }
 
 int32_t GetAttributeOffset(const ParticleEmitter* emitter, int32_t slot)

@@ -67,15 +67,6 @@ constexpr float kPhysCoarseEpsilon = 1.1920929e-3f;
 // that validators accept.
 constexpr uint32_t kPhysicsMaxDepth = 32;
 
-// The target of the self-relative int32 at base + at, or null for 0.
-template <typename T>
-T* ResolveRelative(const void* base, uint32_t at)
-{
-    const void* field = static_cast<const uint8_t*>(base) + at;
-    const auto offset = LoadField<int32_t>(field, 0);
-    return offset == 0 ? nullptr : reinterpret_cast<T*>(SelfRelative(field, offset));
-}
-
 // `bytes` bytes from `record` lie inside [begin, end).
 inline bool RecordInside(const void* record, uint64_t bytes, const uint8_t* begin, const uint8_t* end)
 {

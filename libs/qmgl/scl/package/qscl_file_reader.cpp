@@ -341,12 +341,16 @@ bool CQSCLFileReader::Attach(const S_QSCL_BUILD_PARAMS& params)
     CLayout* layout = m_layout;
     const auto paneCount = static_cast<uint32_t>(m_panes.size());
     // Links: the parent (link 0) and two further links name a pane of the
-    // package or none; a parent chain must end (no cycles).
+    // package or none; a parent chain must end (no cycles). Every link is
+    // checked before any chain is walked: a chain runs through later panes,
+    // whose parents would otherwise be followed unchecked.
     for (uint32_t i = 0; i < paneCount; ++i) {
         for (uint16_t link : m_panes[i].links) {
             if (link != qscl::kNoItem && link >= paneCount)
                 return false;
         }
+    }
+    for (uint32_t i = 0; i < paneCount; ++i) {
         const uint16_t parent = m_panes[i].links[0];
         if (parent == i)
             return false;

@@ -108,8 +108,9 @@ protected:
         qmgl::SetParticleInitialiserRunner(m_previousRunner);
         qmgl::CParticleWorkPool::DestroyPool(m_pool);
     }
-    // Targets, each with its own emitter of `capacity` records (0: none).
-    void AddTargets(std::vector<uint32_t> capacities)
+    // Targets, each with its own emitter of `capacity` records (0: none);
+    // their table `tableShift` bytes past a 4-byte boundary.
+    void AddTargets(std::vector<uint32_t> capacities, size_t tableShift = 0)
     {
         for (uint32_t capacity : capacities) {
             const size_t targetAt = m_image.Reserve(sizeof(CParticleSpawner));
@@ -123,7 +124,7 @@ protected:
             }
             m_targets.push_back(targetAt);
         }
-        const size_t table = m_image.Reserve(4 * m_targets.size(), 4);
+        const size_t table = m_image.Reserve(4 * m_targets.size() + tableShift, 4) + tableShift;
         for (size_t i = 0; i < m_targets.size(); ++i)
             m_image.Link(table + 4 * i, m_targets[i]);
         m_image.Link(m_recordAt + offsetof(S_CHILD_EMISSION, targetTableOffset), table);
@@ -225,6 +226,19 @@ TEST_F(ChildEmissionTest, SpreadSpawnsAreMovedBackAlongTheOwnersMotion)
     qmgl::EmitChildParticles(Record(), 0.5f);
     ASSERT_EQ(ChildBirthSteps().size(), 1u);
     EXPECT_EQ(ChildBirthSteps()[0], 0.5f);
+}
+
+// The table of target offsets lies where the data put it, on no boundary:
+// its entries are read whole wherever it lies.
+TEST_F(ChildEmissionTest, ATargetTableOffItsBoundaryIsFollowed)
+{
+    AddTargets({256, 256}, 2);
+    ASSERT_TRUE(qmgl::ValidateChildEmission(Record(), m_image.Begin(), m_image.End(), kOwnerBytes));
+    EXPECT_EQ(Record()->Target(1), Target(1));
+    SetRate(2.0f, 3);
+    qmgl::EmitChildParticles(Record(), 0.1f);
+    EXPECT_EQ(Live(0), 2u);
+    EXPECT_EQ(Live(1), 2u);
 }
 
 TEST_F(ChildEmissionTest, ForcedTargetsAndFullEmitters)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
@@ -30,13 +31,17 @@ using qmgl::CParticleGenerator;
 using testsupport::EmitterSetBlockSpec;
 
 // An object record of kind 1 holding the block.
-std::vector<uint8_t> SetRecord(const EmitterSetBlockSpec& spec)
+std::vector<uint8_t> BlockRecord(std::vector<uint8_t> block)
 {
     testsupport::EffectObjectSpec object;
-    object.block = testsupport::BuildEmitterSetBlock(spec);
+    object.block = std::move(block);
     testsupport::ByteWriter out;
     testsupport::WriteEffectObject(out, object);
     return out.Take();
+}
+std::vector<uint8_t> SetRecord(const EmitterSetBlockSpec& spec)
+{
+    return BlockRecord(testsupport::BuildEmitterSetBlock(spec));
 }
 
 EmitterSetBlockSpec ThreeGenerators()
@@ -122,14 +127,17 @@ TEST_F(EmitterSetTest, BadBlocksAreRefused)
     struct Case {
         const char* name;
         int64_t size;
-        int32_t list;  // which list offset to break (-1: none)
+        int32_t list;  // which list offset to break (-1: none), or what to put in the header
     };
     const auto good = testsupport::BuildEmitterSetBlock(ThreeGenerators());
     const Case cases[] = {{"size below the header", 76, -1},
                           {"size past the data", static_cast<int64_t>(good.size()) + 16, -1},
                           {"size 3 (the stream's size - 4 would wrap)", 3, -1},
                           {"an offset array outside the block", -1, 0},
-                          {"a component outside the block", -1, 1}};
+                          {"a component outside the block", -1, 1},
+                          // The header's words from 40 on are written at load.
+                          {"an offset array over the back pointer", -1, 2},
+                          {"a component over the back pointer", -1, 3}};
     for (const Case& c : cases) {
         EmitterSetBlockSpec spec = ThreeGenerators();
         spec.sizeOverride = c.size;
@@ -142,12 +150,89 @@ TEST_F(EmitterSetTest, BadBlocksAreRefused)
             std::memcpy(&offset, block.data() + 24, 4);
             const int32_t far = 100000;
             std::memcpy(block.data() + 24 + offset, &far, 4);
+        } else if (c.list == 2) {
+            const int32_t header = 56 - 24;
+            std::memcpy(block.data() + 24, &header, 4);
+        } else if (c.list == 3) {
+            // The first force-field node (list D, array offset at 36).
+            int32_t offset = 0;
+            std::memcpy(&offset, block.data() + 36, 4);
+            const int32_t header = 56 - (36 + offset);
+            std::memcpy(block.data() + 36 + offset, &header, 4);
         }
         testsupport::EffectObjectSpec object;
         object.block = block;
         testsupport::ByteWriter out;
         testsupport::WriteEffectObject(out, object);
         const auto record = out.Take();
+        EXPECT_EQ(FromImage(record), nullptr) << c.name;
+        EXPECT_EQ(FromStream(record), nullptr) << c.name;
+    }
+    EXPECT_EQ(m_allocator.GetAllocationCount(), 0);
+}
+
+// Only the listed records are cleared and bound, and only the block's own
+// back pointer (its word at 56) is written at load: a block whose spawner
+// bursts into an emitter outside the emitter list, whose generator feeds a
+// spawner outside the spawner list, or whose emitter's effect header or
+// generator's owner is not the block itself is refused (each would run on
+// the file's bytes there, such as the stale chunk pointer the block holds).
+TEST_F(EmitterSetTest, BlocksWhoseRecordsLeadOutsideTheSetAreRefused)
+{
+    // The one-of-each block: list counts at 8-20, the list arrays at 80-88,
+    // the generator at 112 (its owner at +148), the emitter at 704 (its
+    // effect header at +24, linked to the block).
+    constexpr uint32_t kEmitterHeader = 704 + 24, kGeneratorOwner = 112 + 148;
+    struct Case {
+        const char* name;
+        uint32_t field;  // a word of the block (0: none)
+        int64_t target;  // linked to this block offset; -1: set to 0
+        bool loads;
+    };
+    const Case cases[] = {
+        {"as written", 0, -1, true},
+        {"the emitter list's entry empty", 88, -1, false},
+        {"the spawner list empty", 12, -1, false},
+        {"the emitter list empty", 16, -1, false},
+        {"the emitter's header inside the block", kEmitterHeader, 16, false},
+        {"the emitter without a header", kEmitterHeader, -1, true},
+        {"the generator owned by the block", kGeneratorOwner, 0, true},
+        {"the generator owned inside the block", kGeneratorOwner, 16, false},
+    };
+    for (const Case& c : cases) {
+        auto block = testsupport::BuildOneOfEachEmitterSetBlock();
+        if (c.field != 0) {
+            const auto value = static_cast<int32_t>(c.target < 0 ? 0 : c.target - int64_t{c.field});
+            std::memcpy(block.data() + c.field, &value, 4);
+        }
+        const auto record = BlockRecord(block);
+        EXPECT_EQ(FromImage(record) != nullptr, c.loads) << c.name;
+        EXPECT_EQ(FromStream(record) != nullptr, c.loads) << c.name;
+    }
+}
+
+// What is written at run time shares no byte with what the set follows by
+// offset: here the generator's spawner table lies over the spawner's
+// animation link, which binding clears, or over the header's back pointer,
+// written at load (the generator would lose its spawner, or follow the
+// pointer's bytes, after the check accepted the table).
+TEST_F(EmitterSetTest, ATableUnderRunTimeWritesIsRefused)
+{
+    constexpr uint32_t kGeneratorSpawners = 112 + 136, kSpawner = 528;
+    struct Case {
+        const char* name;
+        uint32_t table;
+    };
+    for (const Case& c : {Case{"under the spawner's animation link", kSpawner + 16},
+                          Case{"under the header's back pointer", 56}}) {
+        auto block = testsupport::BuildOneOfEachEmitterSetBlock();
+        const auto put = [&block](uint32_t at, int64_t value) {
+            const auto word = static_cast<int32_t>(value);
+            std::memcpy(block.data() + at, &word, 4);
+        };
+        put(kGeneratorSpawners, int64_t{c.table} - kGeneratorSpawners);
+        put(c.table, int64_t{kSpawner} - c.table);
+        const auto record = BlockRecord(block);
         EXPECT_EQ(FromImage(record), nullptr) << c.name;
         EXPECT_EQ(FromStream(record), nullptr) << c.name;
     }

@@ -12,6 +12,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/emitter_texture_source.h"
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_curve.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -91,8 +92,9 @@ protected:
     }
 
     // Adds `count` spawners, each with its own emitter (GPU-simulated ones
-    // with a stand-in GPU state).
-    void AddSpawners(uint32_t count, bool gpu)
+    // with a stand-in GPU state); their table `tableShift` bytes past a
+    // 4-byte boundary.
+    void AddSpawners(uint32_t count, bool gpu, size_t tableShift = 0)
     {
         std::vector<size_t> spawners;
         for (uint32_t i = 0; i < count; ++i) {
@@ -119,7 +121,7 @@ protected:
             m_emitters.push_back(emitterAt);
             m_spawners.push_back(spawnerAt);
         }
-        const size_t table = m_image.Reserve(4 * m_spawners.size(), 4);
+        const size_t table = m_image.Reserve(4 * m_spawners.size() + tableShift, 4) + tableShift;
         for (size_t i = 0; i < m_spawners.size(); ++i)
             m_image.Link(table + 4 * i, m_spawners[i]);
         m_image.Link(m_generatorAt + offsetof(CParticleGenerator, spawnersOffset), table);
@@ -239,6 +241,40 @@ TEST_F(GeneratorTest, SpreadBirthsGetEarlierTimesAndMoveBackAlongTheMotion)
     // s = (1/30) / 2; the earlier birth (v = s) moved back by 6 s = 0.1.
     EXPECT_NEAR(Births()[0].position.x, -0.1f, 1e-5f);
     EXPECT_NEAR(Births()[1].position.x, 0.0f, 1e-6f);
+}
+
+// The spawner and module tables lie where the data put them, on no
+// boundary: both are read whole wherever they lie (here a module that sets
+// the rate to 32 a second, in a table two bytes off). A rate curve is a
+// record read in place: one off its alignment is refused.
+TEST_F(GeneratorTest, OffsetTablesOffTheirBoundaryAreFollowed)
+{
+    AddSpawners(2, false, 2);
+    testsupport::ModifierCurveSpec constant;
+    constant.p[1] = 1.0f;
+    constant.p[2] = 32.0f;
+    const auto module = testsupport::BuildCurveModifier(
+        0, static_cast<int32_t>(offsetof(CParticleGenerator, rate)), 0, 0, 0, 0.0f, constant);
+    const size_t moduleAt = m_image.Place(module.data(), module.size());
+    const size_t modules = m_image.Reserve(4 + 2, 4) + 2;
+    m_image.Link(modules, moduleAt);
+    m_image.Link(m_generatorAt + offsetof(CParticleGenerator, modulesOffset), modules);
+    CParticleGenerator* g = Generator();
+    g->moduleCount = 1;
+    ASSERT_TRUE(Bind());
+    EXPECT_EQ(g->Spawner(1), m_image.At<CParticleSpawner>(m_spawners[1]));
+    g->initialRate = 0.0f;
+    CParticleGenerator::Reset(g);
+    Births().clear();
+    CParticleGenerator::Update(g, 1.0f / 16.0f);
+    EXPECT_EQ(g->rate, 32.0f);
+    EXPECT_EQ(Births().size(), 4u) << "two births at each of the two spawners";
+
+    const size_t curveAt = m_image.Reserve(sizeof(qmgl::S_PARTICLE_CURVE) + 2) + 2;
+    m_image.Link(m_generatorAt + offsetof(CParticleGenerator, rateCurveOffset), curveAt);
+    EXPECT_FALSE(qmgl::BindParticleGenerator(g, m_image.Begin(), m_image.End()));
+    m_image.Link(m_generatorAt + offsetof(CParticleGenerator, rateCurveOffset), curveAt - 2);
+    EXPECT_TRUE(qmgl::BindParticleGenerator(g, m_image.Begin(), m_image.End()));
 }
 
 TEST_F(GeneratorTest, ActivityFollowsRateElapsedAndSpawners)

@@ -554,7 +554,11 @@ TEST_F(SpawnerTest, BindRefusesRecordsThatCannotRunSafely)
         int fault;
     } cases[] = {{"valid", 0},          {"no count program", 1}, {"bad program code", 2},
                  {"shape kind 12", 3},  {"shape size wrong", 4}, {"slot outside the data", 5},
-                 {"emitter type 15", 6}};
+                 {"emitter type 15", 6},
+                 // Binds and bursts write the record's run-time fields, resets
+                 // and spawns at a point the shapes: no program lies there.
+                 {"count program over the record's run-time fields", 7},
+                 {"count program on the position shape", 8}};
     for (const Case& c : cases) {
         EffectImage image;
         const size_t spawnerAt = image.Reserve(sizeof(CParticleSpawner));
@@ -573,6 +577,11 @@ TEST_F(SpawnerTest, BindRefusesRecordsThatCannotRunSafely)
             image.Link(spawnerAt + offsetof(CParticleSpawner, countProgram), image.Place(program.Data(), program.size));
         const size_t shapeAt = image.Reserve(qmgl::kEmitterShapeMaxBytes);
         qmgl::InitEmitterShape(image.At<qmgl::S_EMITTER_SHAPE>(shapeAt), qmgl::kShapeBox);
+        if (c.fault == 7 || c.fault == 8) {
+            const size_t at = c.fault == 7 ? spawnerAt + offsetof(CParticleSpawner, inheritFactor) : shapeAt + 32;
+            std::memcpy(image.Data() + at, program.Data(), program.size);
+            image.Link(spawnerAt + offsetof(CParticleSpawner, countProgram), at);
+        }
         if (c.fault == 3)
             image.At<qmgl::S_EMITTER_SHAPE>(shapeAt)->kind = 12;
         if (c.fault == 4)

@@ -141,6 +141,15 @@ TEST(QsclReaderFaults, BrokenPackagesGiveNoLayout)
              p->RewritePanes();
          },
          {}},
+        // The root's chain runs into the child before the child's own
+        // links are checked: its parent must not be followed.
+        {"parent chain into a later pane whose parent is past the panes",
+         [](Package* p) {
+             p->paneSpecs[0].links[0] = 1;
+             p->paneSpecs[1].links[0] = 0xFFFE;
+             p->RewritePanes();
+         },
+         {}},
         {"own parent",
          [](Package* p) {
              p->paneSpecs[1].links[0] = 1;

@@ -23,12 +23,8 @@ constexpr uint32_t kSpawnTargetFamily = 0x92;
 
 void* FamilyRecord(const ParticleEmitter* composite, uint32_t family, uint32_t index)
 {
-    const auto* field =
-        reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(composite) + kFamilyTableAt[family]);
-    const int32_t* table = composite->Resolve<int32_t>(*field);
-    if (table == nullptr || table[index] == 0)
-        return nullptr;
-    return composite->Resolve<void>(table[index]);
+    const auto* table = ResolveRelative<const uint8_t>(composite, kFamilyTableAt[family]);
+    return table != nullptr ? ResolveRelative<void>(table, 4 * index) : nullptr;
 }
 
 uint32_t FamilyCount(const ParticleEmitter* composite, uint32_t family)

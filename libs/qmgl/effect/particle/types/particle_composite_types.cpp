@@ -245,13 +245,8 @@ void* CompositeGroupRecord(const ParticleEmitter* emitter, uint32_t group, uint3
 {
     if (index >= CompositeGroupCount(emitter, group))
         return nullptr;
-    const auto* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(emitter) +
-                                                         kCompositeTablesAt + 4 * group);
-    const int32_t* table = emitter->Resolve<int32_t>(*field);
-    if (table == nullptr)
-        return nullptr;
-    const int32_t entry = LoadField<int32_t>(table, 4 * index);
-    return entry != 0 ? SelfRelative(table + index, entry) : nullptr;
+    const auto* table = ResolveRelative<const uint8_t>(emitter, kCompositeTablesAt + 4 * group);
+    return table != nullptr ? ResolveRelative<void>(table, 4 * index) : nullptr;
 }
 
 ParticlePointList* CompositePointList(const ParticleEmitter* emitter)

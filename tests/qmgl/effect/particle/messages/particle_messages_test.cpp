@@ -277,21 +277,38 @@ TEST(RateMessageTest, TheRateEntryFollowsTheOwnersLayoutAndStaysInside)
     }
 }
 
-// A composite record (type 3) with three children and family tables.
+// A composite record (type 3) with three children and family tables; the
+// child table `tableShift` bytes past a 4-byte boundary.
 struct CompositeRig {
     MessageRig parent{3};
-    int32_t childTable[3] = {};
+    alignas(4) uint8_t childTable[3 * 4 + 3] = {};
     MessageRig children[3] = {MessageRig(0), MessageRig(1), MessageRig(3)};
 
-    CompositeRig()
+    explicit CompositeRig(size_t tableShift = 0)
     {
+        uint8_t* table = childTable + tableShift;
         parent.record.SetTypeField<int32_t>(qmgl::kCompositeChildCountOffset, 3);
         auto* field = reinterpret_cast<uint8_t*>(&parent.record) + qmgl::kCompositeChildTableOffset;
-        parent.record.SetTypeField<int32_t>(qmgl::kCompositeChildTableOffset, Relative(field, childTable));
-        for (int i = 0; i < 3; ++i)
-            childTable[i] = Relative(&childTable[i], &children[i].record);
+        parent.record.SetTypeField<int32_t>(qmgl::kCompositeChildTableOffset, Relative(field, table));
+        for (int i = 0; i < 3; ++i) {
+            const int32_t entry = Relative(table + 4 * i, &children[i].record);
+            std::memcpy(table + 4 * i, &entry, sizeof(entry));
+        }
     }
 };
+
+// The child table lies where the data put it, on no boundary: the type
+// look-up and the child messages read its entries whole wherever it lies.
+TEST(RecordMessageTest, AChildTableOffItsBoundaryIsFollowed)
+{
+    for (const size_t shift : {1u, 2u, 3u}) {
+        CompositeRig rig(shift);
+        EXPECT_EQ(qmgl::GetChildType(&rig.parent.record, 2), 3u) << shift;
+        uint32_t record[11] = {0, 0, 0, 7, 0, 0, 0x11223344, 0, 0, 0, 0};
+        EXPECT_EQ(qmgl::SendChildMessage(&rig.parent.record, 1, qmgl::kEmitterSetParameters, 3, record), 1u) << shift;
+        EXPECT_EQ(ParticleMessagesAt<uint32_t>(rig.children[1].params, 48), 0x11223344u) << shift;
+    }
+}
 
 TEST(RecordMessageTest, ChildMessagesAndChildTypes)
 {

@@ -1,0 +1,180 @@
+#include "qmgl/effect/emitter/emitter_set_block_checks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "qmgl/effect/emitter/effect_emitter_set.h"
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/module/particle_curve.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_emitter_validator.h"
+
+namespace qmgl {
+namespace {
+
+// The fixed head of a force-field node, which every kind has and updates.
+constexpr uint64_t kForceFieldNodeHeadBytes = 32;
+
+template <typename Visit>
+void ForEachListed(const S_EMITTER_SET_BLOCK* block, uint32_t list, Visit visit)
+{
+    for (uint32_t i = 0; i < block->counts[list]; ++i) {
+        if (void* component = GetEmitterSetComponent(block, list, i))
+            visit(component);
+    }
+}
+
+// The components of `list`, sorted, for the membership checks.
+std::vector<const void*> ListMembers(const S_EMITTER_SET_BLOCK* block, uint32_t list)
+{
+    std::vector<const void*> members;
+    members.reserve(block->counts[list]);
+    ForEachListed(block, list, [&members](void* component) { members.push_back(component); });
+    std::sort(members.begin(), members.end());
+    return members;
+}
+
+bool IsMember(const std::vector<const void*>& members, const void* component)
+{
+    return std::binary_search(members.begin(), members.end(), component);
+}
+
+// Bytes of one component that its own operations write at run time.
+uint64_t WrittenBytes(uint32_t list, const void* component)
+{
+    switch (list) {
+    case kListGenerators:
+        return sizeof(CParticleGenerator);
+    case kListSpawners:
+        return sizeof(CParticleSpawner);
+    case kListEmitters:
+        return GetEmitterRecordBytes(static_cast<const ParticleEmitter*>(component)->typeIndex);
+    default:
+        return kForceFieldNodeHeadBytes;
+    }
+}
+
+struct BlockSpan {
+    uint64_t from, to;
+    bool written;  // by its record's operations, after the check
+};
+
+class SpanList {
+public:
+    explicit SpanList(const S_EMITTER_SET_BLOCK* block) : m_begin(reinterpret_cast<const uint8_t*>(block)) {}
+
+    void Add(const void* at, uint64_t bytes, bool written)
+    {
+        const auto from = static_cast<uint64_t>(static_cast<const uint8_t*>(at) - m_begin);
+        m_spans.push_back({from, from + bytes, written});
+    }
+    // Shapes get their operation table at every reset.
+    void AddShape(const S_EMITTER_SHAPE* shape)
+    {
+        if (shape == nullptr)
+            return;
+        const auto size = LoadField<int32_t>(shape, 0);
+        Add(shape, size > 0 ? static_cast<uint64_t>(size) : 0, true);
+    }
+    // Spans apart, but for one written record given twice.
+    bool Apart()
+    {
+        std::sort(m_spans.begin(), m_spans.end(), [](const BlockSpan& a, const BlockSpan& b) {
+            return a.from != b.from ? a.from < b.from : a.to < b.to;
+        });
+        uint64_t reach = 0;         // the furthest end of the spans before
+        uint64_t writtenReach = 0;  // of the written ones
+        for (size_t i = 0; i < m_spans.size(); ++i) {
+            const BlockSpan& s = m_spans[i];
+            const bool again = i > 0 && s.written && m_spans[i - 1].written && m_spans[i - 1].from == s.from &&
+                               m_spans[i - 1].to == s.to;
+            if (!again && (s.from < writtenReach || (s.written && s.from < reach)))
+                return false;
+            reach = std::max(reach, s.to);
+            if (s.written)
+                writtenReach = std::max(writtenReach, s.to);
+        }
+        return true;
+    }
+
+private:
+    const uint8_t* m_begin;
+    std::vector<BlockSpan> m_spans;
+};
+
+// A generator's shapes, curve (its begun flag), tables and modules (their
+// begun flags).
+void AddGeneratorParts(SpanList* spans, const CParticleGenerator* g, const uint8_t* begin, uint64_t blockBytes)
+{
+    spans->AddShape(g->Shape());
+    spans->AddShape(g->SecondShape());
+    if (g->rateCurveOffset != 0)
+        spans->Add(SelfRelative(&g->rateCurveOffset, g->rateCurveOffset), sizeof(S_PARTICLE_CURVE), true);
+    if (g->spawnerCount != 0)
+        spans->Add(SelfRelative(&g->spawnersOffset, g->spawnersOffset), 4 * uint64_t{g->spawnerCount}, false);
+    if (g->moduleCount == 0)
+        return;
+    const uint8_t* table = SelfRelative(&g->modulesOffset, g->modulesOffset);
+    spans->Add(table, 4 * uint64_t{g->moduleCount}, false);
+    for (uint32_t i = 0; i < g->moduleCount; ++i) {
+        const auto* module = ResolveRelative<const uint8_t>(table, 4 * i);
+        uint64_t bytes = sizeof(S_PARTICLE_MODIFIER);
+        if (module != nullptr && ValidateParticleModifier(module, blockBytes - static_cast<uint64_t>(module - begin),
+                                                          sizeof(CParticleGenerator), &bytes))
+            spans->Add(module, bytes, true);
+    }
+}
+
+}  // namespace
+
+bool EmitterSetFeedsOnlyListedRecords(const S_EMITTER_SET_BLOCK* block)
+{
+    const std::vector<const void*> spawners = ListMembers(block, kListSpawners);
+    const std::vector<const void*> emitters = ListMembers(block, kListEmitters);
+    for (const void* spawner : spawners) {
+        const ParticleEmitter* emitter = static_cast<const CParticleSpawner*>(spawner)->Emitter();
+        if (emitter != nullptr && !IsMember(emitters, emitter))
+            return false;
+    }
+    for (uint32_t i = 0; i < block->counts[kListGenerators]; ++i) {
+        const auto* g = static_cast<const CParticleGenerator*>(GetEmitterSetComponent(block, kListGenerators, i));
+        for (uint32_t j = 0; g != nullptr && j < g->spawnerCount; ++j) {
+            const CParticleSpawner* spawner = g->Spawner(j);
+            if (spawner != nullptr && !IsMember(spawners, spawner))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block)
+{
+    const auto* begin = reinterpret_cast<const uint8_t*>(block);
+    SpanList spans(block);
+    // The header's words from 40 on are written at load and every update.
+    spans.Add(begin, kEmitterSetHeaderBytes, true);
+    for (uint32_t list = 0; list < kEmitterSetListCount; ++list) {
+        if (block->counts[list] == 0)
+            continue;
+        spans.Add(SelfRelative(&block->lists[list], block->lists[list]), 4 * uint64_t{block->counts[list]}, false);
+        ForEachListed(block, list, [&spans, list](void* component) {
+            spans.Add(component, WrittenBytes(list, component), true);
+        });
+    }
+    ForEachListed(block, kListGenerators, [&spans, begin, block](void* component) {
+        AddGeneratorParts(&spans, static_cast<const CParticleGenerator*>(component), begin, block->size);
+    });
+    ForEachListed(block, kListSpawners, [&spans](void* component) {
+        const auto* spawner = static_cast<const CParticleSpawner*>(component);
+        for (const int32_t* slot : {&spawner->positionShape, &spawner->axisShape, &spawner->directionShape})
+            spans.AddShape(spawner->Shape(*slot));
+    });
+    return spans.Apart();
+}
+
+}  // namespace qmgl
