@@ -126,29 +126,15 @@ void SR::ScriptDamageSetOperate::WriteXml(qmx::xml::CElement parent) const
     WriteScriptInt(element, "ForPlayer", forPlayer);
 }
 
-// "EnemyAlertFlag": active while the end position lies in its range.
-SR::ScriptEnemyAlertFlagOperate::ScriptEnemyAlertFlagOperate(const qmx::xml::CElement& element)
-    : ScriptOperateBase(element)
+void RaisePlayerEnemyAlert(const Character::CharacterObject& from)
 {
-    ReadScriptFloat(element, "EndFrame", &endFrame);
-}
-ScriptOperateBase* SR::ScriptEnemyAlertFlagOperate::Clone() const
-{
-    return CloneInto(*this, System::get_game_allocator());
-}
-void SR::ScriptEnemyAlertFlagOperate::Apply(Character::CharacterObject* character, float frame, float delta)
-{
-    const float end = frame + delta;
-    if (character == nullptr || !(end <= endFrame + kScriptFireSlack) ||
-        !(end >= GetTargetFrame() - kScriptFireSlack))
-        return;
     PlayerScriptState* player = GetScriptServices().player;
     const Character::CharacterObject* playerCharacter = Character::GetPlayerCharacter();
     if (player == nullptr || playerCharacter == nullptr)
         return;
     Math::Vector4 a{};
     Math::Vector4 b{};
-    if (!ModelJointTranslation(*character, &a) || !ModelJointTranslation(*playerCharacter, &b))
+    if (!ModelJointTranslation(from, &a) || !ModelJointTranslation(*playerCharacter, &b))
         return;
     Math::Vector4 d{b.x - a.x, 0.0f, b.z - a.z, b.w - a.w};
     const float lengthSq = d.x * d.x + 0.0f + d.z * d.z;
@@ -166,6 +152,25 @@ void SR::ScriptEnemyAlertFlagOperate::Apply(Character::CharacterObject* characte
     }
     player->alertDirection = d;
     player->alert = 1;
+}
+
+// "EnemyAlertFlag": active while the end position lies in its range.
+SR::ScriptEnemyAlertFlagOperate::ScriptEnemyAlertFlagOperate(const qmx::xml::CElement& element)
+    : ScriptOperateBase(element)
+{
+    ReadScriptFloat(element, "EndFrame", &endFrame);
+}
+ScriptOperateBase* SR::ScriptEnemyAlertFlagOperate::Clone() const
+{
+    return CloneInto(*this, System::get_game_allocator());
+}
+void SR::ScriptEnemyAlertFlagOperate::Apply(Character::CharacterObject* character, float frame, float delta)
+{
+    const float end = frame + delta;
+    if (character == nullptr || !(end <= endFrame + kScriptFireSlack) ||
+        !(end >= GetTargetFrame() - kScriptFireSlack))
+        return;
+    RaisePlayerEnemyAlert(*character);
 }
 void SR::ScriptEnemyAlertFlagOperate::WriteXml(qmx::xml::CElement parent) const
 {
@@ -301,7 +306,7 @@ void SR::ScriptPlayerAvoidFlagOperate::OnEnd(Character::CharacterObject* charact
     if (!IsScriptPlayer(character))
         return;
     GetScriptServices().player->avoid = 0;
-    GetScriptServices().player->avoidNext = 0;
+    GetScriptServices().player->avoidTaken = 0;
 }
 void SR::ScriptPlayerAvoidFlagOperate::WriteXml(qmx::xml::CElement parent) const
 {

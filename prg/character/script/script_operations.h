@@ -19,6 +19,14 @@ constexpr int32_t kMaxShapeMotionCharacters = 3;
 constexpr int32_t kFacialTypeNeutral = 22;
 constexpr float kFacialResetFade = 0.16666667f;
 
+// Raises the player object's enemy alert with the ground-plane direction
+// from `from` to the player (their joint-2 positions); a direction that is
+// not a number clears both alert flags. "EnemyAlertFlag" raises it, and so
+// does an attack window that accepts the player's dodge: the avoid she then
+// takes turns her against this direction, towards the attacker. Nothing
+// without the player object, the player character or either joint.
+void RaisePlayerEnemyAlert(const Character::CharacterObject& from);
+
 class ScriptResource::ScriptAnimationInfoOperate final : public ScriptOperateBase {
 public:
     ScriptAnimationInfoOperate(const char* target, float targetFrame) : ScriptOperateBase(target, targetFrame) {}

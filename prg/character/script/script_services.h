@@ -18,11 +18,15 @@ namespace Animation {
 
 // The player object's fields that scripts write.
 struct PlayerScriptState {
+    // The avoid window her dodge motions' scripts open (the attack windows
+    // see it as her dodge flag) and avoid taken, set when an attack window
+    // accepts her dodge; either opens the evade.
     uint8_t avoid = 0;
-    uint8_t avoidNext = 0;  // the flag stored after the avoid flag
+    uint8_t avoidTaken = 0;
     uint8_t camera = 0;
     uint8_t alert = 0;
     uint8_t alertLastFrame = 0;
+    // From the alerting character to the player; an evade turns against it.
     Math::Vector4 alertDirection{0.0f, 0.0f, 0.0f, 0.0f};
     // The player object's home position, read as the direction that turns
     // the player's camera frame.

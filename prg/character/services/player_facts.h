@@ -32,8 +32,8 @@ struct PlayerFacts {
     float overrideLevel = -1.0f;  // -1: none
     float conditionLevels[3] = {0.0f, 0.0f, 0.0f};  // A, B, C, 0 to 1
     int32_t wetLevel = 0;
-    uint8_t dodgeFlag = 0;
-    uint8_t dodgeAccepted = 0;
+    uint8_t dodgeFlag = 0;      // her avoid window is open
+    uint8_t dodgeAccepted = 0;  // an attack window took her dodge (avoid taken)
 };
 
 using PlayerFactsQuery = bool (*)(const CharacterObject* character, PlayerFacts* out);
@@ -57,7 +57,7 @@ void AddPlayerGauge1(int32_t amount);
 
 // What a character's attack does to the player object; nothing without one.
 struct PlayerActions {
-    void (*acceptDodge)() = nullptr;
+    void (*acceptDodge)() = nullptr;  // sets avoid taken
     // Shown: the hint points along `direction`; hidden: the direction stays.
     void (*setDodgeHint)(bool shown, const Math::Vector4& direction) = nullptr;
     void (*lowerFinder)() = nullptr;

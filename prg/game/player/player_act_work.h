@@ -8,7 +8,7 @@
 // and direction (PlayerMoveRecord::SetBasisFromCamera); the hit direction
 // and the hit flags (the attack code, GetAttackCode), which the hit code
 // writes, the control countdown, the evade window (the scripts' avoid
-// bytes) and the stance (the act work state) stay where the player object
+// bytes) with its direction (the enemy-alert direction) and the stance (the act work state) stay where the player object
 // keeps them.
 //
 // Directions are unit vectors with w = 0 unless a field says otherwise;
@@ -52,7 +52,6 @@ struct PlayerActWork {
     uint8_t faceUpGround = 0;        // fell face up on ground with the face-up flags
     uint8_t hitWhileAiming = 0;      // a heavy hit landed while the Finder was up
     Math::Vector4 turnStartFacing{}; // the facing when a turn began
-    Math::Vector4 evadeDirection{};  // set by the player code with the evade window
     uint8_t finderFace = 0;          // the Finder is raised from a face-up or grasp act
     uint8_t slowFlag = 0;            // set by the player code; slows the run
     uint8_t avoidFlag = 0;           // set when an avoid starts

@@ -66,8 +66,8 @@ bool PlayerFactsOf(const Character::CharacterObject* character, Character::Playe
     for (int32_t i = 0; i < 3; ++i)
         out->conditionLevels[i] = player->conditionLevels[i];
     out->wetLevel = player->GetWetLevel();
-    out->dodgeFlag = player->dodgeFlag;
-    out->dodgeAccepted = player->dodgeAccepted;
+    out->dodgeFlag = player->IsAvoidWindowSet() ? 1 : 0;
+    out->dodgeAccepted = player->IsAvoidTaken() ? 1 : 0;
     return true;
 }
 
@@ -91,7 +91,7 @@ void InstallCharacterViews()
     Character::PlayerActions actions;
     actions.acceptDodge = [] {
         if (PlayerObject* player = GetPlayerObject())
-            player->dodgeAccepted = 1;
+            player->TakeAvoid();
     };
     actions.setDodgeHint = [](bool shown, const Math::Vector4& direction) {
         PlayerObject* player = GetPlayerObject();

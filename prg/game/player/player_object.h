@@ -411,13 +411,11 @@ public:
     bool GetPlacementFlag() const { return m_placementFlag; }
 
     // State values the character's overlay choice and its motion events
-    // read (set by the player's scripts and the dodge motions).
+    // read (set by the player's scripts).
     uint8_t sideFlag = 0;
     float sideValue = 0.0f;                  // signed
     float overrideLevel = -1.0f;             // -1: none
     float conditionLevels[3] = {0.0f, 0.0f, 0.0f};  // A, B, C, 0 to 1
-    uint8_t dodgeFlag = 0;
-    uint8_t dodgeAccepted = 0;
     uint8_t dodgeHintShown = 0;
     Math::Vector4 dodgeHintDirection{0.0f, 0.0f, 0.0f, 0.0f};
     // The point the guide turns towards, when guidePointValid.
@@ -448,8 +446,16 @@ public:
     // and above a tenth of her life), written by the sense step.
     bool GetAction45Flag() const { return actWork.carefulFlag != 0; }
     bool IsCareful() const { return actWork.carefulFlag != 0; }
-    // Either byte of the avoid window the animation scripts open.
-    bool IsEvadeWindowOpen() const { return m_script.avoid != 0 || m_script.avoidNext != 0; }
+    // Her dodge: the avoid window her dodge motions' scripts open, and avoid
+    // taken, which an attack window sets when it finds the window open and
+    // so lets her pass unhurt; her script's end clears both. Either opens
+    // the evade, which turns her against the enemy-alert direction: the
+    // accepting attack window raises the alert from the attacker.
+    bool IsAvoidWindowSet() const { return m_script.avoid != 0; }
+    bool IsAvoidTaken() const { return m_script.avoidTaken != 0; }
+    void TakeAvoid() { m_script.avoidTaken = 1; }
+    bool IsEvadeWindowOpen() const { return m_script.avoid != 0 || m_script.avoidTaken != 0; }
+    const Math::Vector4& GetEvadeDirection() const { return m_script.alertDirection; }
     void SetFacingSet(bool on) { facingSet = on ? 1 : 0; }
 
     // What the event scripts set on the player and keep for themselves

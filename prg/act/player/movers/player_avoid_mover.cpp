@@ -56,7 +56,7 @@ void Avoid(PlayerMover& m)
     }
     const bool window = m.player->IsEvadeWindowOpen();
     const bool zavuro = m.character->GetType() == PLAYER_ComBehavior::kZavuroType;
-    Math::Vector4 s = window ? -m.work->evadeDirection : m.work->bodyFacing;
+    Math::Vector4 s = window ? -m.player->GetEvadeDirection() : m.work->bodyFacing;
     float o = 0.0f;
     if (m.StickLength() > kAvoidSteerStick)
         o = PLAYER_ComBehavior::Yaw(m.blackboard.FindVector(Act::Keys::MoveDirection), -s);

@@ -16,6 +16,7 @@
 #include "character/services/party_hit_services.h"
 #include "character/services/party_members.h"
 #include "character/services/player_facts.h"
+#include "character/script/script_operations.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "system/input/input_actions.h"
@@ -300,7 +301,9 @@ void CharacterAnimationObject::RunAttackWindow(CharacterObject* character, const
             interactionWindowState = kWindowDodged;
             targetRemains = false;
         } else if (player.dodgeFlag != 0) {
+            // The evade she may now take turns her towards this attacker.
             AcceptPlayerDodge();
+            Animation::RaisePlayerEnemyAlert(*character);
             interactionWindowState = kWindowDodged;
             targetRemains = false;
         }

@@ -227,10 +227,10 @@ TEST_F(ScriptOperationsTest, FacesAndFlags)
     character->workRef.tag = &m_playerTag;
     avoid.Apply(character, 9.5f, 0.5f);
     EXPECT_EQ(m_player.avoid, 1);
-    m_player.avoidNext = 1;
+    m_player.avoidTaken = 1;
     avoid.OnEnd(character);
     EXPECT_EQ(m_player.avoid, 0);
-    EXPECT_EQ(m_player.avoidNext, 0);
+    EXPECT_EQ(m_player.avoidTaken, 0);
 }
 
 TEST_F(ScriptOperationsTest, EnemyAlertPointsAtThePlayerAndKeepsAVerticalOffsetUnscaled)

@@ -11,6 +11,9 @@
 #include "act/player/player_names.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"
+#include "character/character_manager.h"
+#include "character/script/script_operations.h"
+#include "prg/character/recording_model.h"
 #include "game/player/player_object.h"
 #include "host/pad/pad_types.h"
 #include "prg/act/player/movers/player_mover_rig.h"
@@ -272,7 +275,6 @@ TEST_F(PlayerStandMoversTest, AnAvoidTurnsAtMostAQuarterTurnAndIsFastInTheEvadeW
         MakePlayer(c.kind);
         ResolveKeys({95});
         player->GetScriptState().avoid = 1;
-        Work().evadeDirection = Heading(180.0f);
         Enter(PlayerAct::AVOID);
         Run<PLAYER_MAIN_MoveStand>();
         EXPECT_FLOAT_EQ(PlayedSpeed(), c.speed) << c.kind;
@@ -282,6 +284,47 @@ TEST_F(PlayerStandMoversTest, AnAvoidTurnsAtMostAQuarterTurnAndIsFastInTheEvadeW
     Continue();
     Run<PLAYER_MAIN_MoveStand>();
     EXPECT_TRUE(EndRequested());
+}
+
+// Her avoid window opened by her script and the alert raised by the
+// attacker's: the avoid turns her to face the attacker, whichever way she
+// faced.
+TEST_F(PlayerStandMoversTest, InTheEvadeWindowTheAvoidTurnsHerTowardsTheAlertingAttacker)
+{
+    ResolveKeys({0, 95});
+    const auto at = [](float x, float z) {
+        return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, 0, z, 1}}};
+    };
+    main.skeleton.SetJoints({1, 2, 12});
+    main.skeleton.joints[2] = at(0.0f, 0.0f);
+    testsupport::RecordingSkeleton attackerSkeleton;
+    attackerSkeleton.SetJoints({1, 2, 12});
+    attackerSkeleton.joints[2] = at(300.0f, 0.0f);  // to her right
+    Character::CharacterObject* attacker = Character::CharacterManager::CreateCharacter(30, 900, 0);
+    ASSERT_NE(attacker, nullptr);
+    attacker->model = attackerSkeleton.Model();
+    attacker->modelOps = &testsupport::RecordingSkeletonOperations();
+
+    Animation::ScriptResource::ScriptPlayerAvoidFlagOperate avoid("", 10.0f);
+    avoid.isActive = 1;
+    avoid.Apply(character, 9.5f, 0.5f);
+    Animation::ScriptResource::ScriptEnemyAlertFlagOperate alert("", 10.0f);
+    alert.endFrame = 20.0f;
+    alert.Apply(attacker, 12.0f, 1.0f);
+    ASSERT_TRUE(player->IsEvadeWindowOpen());
+    ASSERT_TRUE(player->IsEnemyAlert());
+
+    Board().GetFloat(Keys::TargetDistance) = 0.0f;  // no steering
+    for (const float facing : {0.0f, 180.0f, -90.0f}) {
+        Work().bodyFacing = Heading(facing);
+        Enter(PlayerAct::AVOID);
+        Run<PLAYER_MAIN_MoveStand>();
+        const Math::Vector4 forward = character->GetWorldMatrix().r[2];
+        EXPECT_NEAR(forward.x, 1.0f, 1e-5) << facing;
+        EXPECT_NEAR(forward.z, 0.0f, 1e-5) << facing;
+        EXPECT_FLOAT_EQ(PlayedSpeed(), 2.191739f) << facing;
+    }
+    attacker->model = nullptr;
 }
 
 TEST_F(PlayerStandMoversTest, AvoidsTurnAboutTheModelRootWithoutDrifting)

@@ -32,6 +32,11 @@ constexpr uint32_t kMotionHitDamageFlag = 0x20;
 constexpr int32_t kGraspAttack = 29;
 // A paired motion of source type 30 whose victim lands at 17/30 s.
 constexpr int32_t kPairedLanding = 35;
+// The player's dodge motion: its script opens her avoid window at once.
+constexpr int32_t kDodge = 36;
+constexpr char kDodgeScript[] =
+    "<AnimationScript version=\"1.0\"><Animation Name=\"G_R_DODGE\"><AnimationInfo Target=\"G_R_DODGE\"/>"
+    "<PlayerAvoidFlag TargetFrame=\"1\" IsActive=\"1\"/></Animation></AnimationScript>";
 
 std::vector<uint8_t> AttackRow(uint32_t flags, uint16_t id = kAttack)
 {
@@ -78,7 +83,9 @@ protected:
         while (motions.size() <= static_cast<size_t>(kPairedLanding))
             motions.push_back({"PAIR" + std::to_string(motions.size()), 60,
                                testsupport::MotionRow(static_cast<uint16_t>(motions.size()), -1), {}, {}});
+        motions.push_back({"DODGE", 60, testsupport::MotionRow(kDodge, kDodge), {}, {}});
         ASSERT_TRUE(m_rig.Build(motions));
+        m_rig.SetScript(kDodgeScript);
         m_player = m_rig.MakePlayer(0, 1);
         ASSERT_NE(m_player, nullptr);
         m_target = m_player->GetCharacter();
@@ -249,30 +256,48 @@ TEST_F(CharacterMotionEventsTest, ReachAndLifeDecideTheHit)
     }
 }
 
+// Her dodge motion's script opens the avoid window; the attack window that
+// finds it open takes the dodge (avoid taken), lets her pass unhurt and
+// raises her enemy alert from the attacker. Leaving the motion closes both.
 TEST_F(CharacterMotionEventsTest, ADodgeFromShortlyBeforeTheWindowPreventsTheHit)
 {
     Build(0x1);
+    // Off the attack's axis, so that the alert direction tells the attacker.
+    m_targetSkeleton.joints[2] = Translation(50.0f, 0.0f, 100.0f);
     struct Case {
         const char* name;
         float dodgeAt;
         size_t hits;
         int32_t state;
     } cases[] = {
-        {"dodge 1/6 s before the window", kWindowStart - 1.0f / 6.0f, 0, 3},
+        // First the late one: the alert the early one raises stays up.
         {"dodge after the window start", kWindowStart + 2.0f * kEventStep, 1, 4},
+        {"dodge 1/6 s before the window", kWindowStart - 1.0f / 6.0f, 0, 3},
     };
     for (const Case& c : cases) {
         m_hits.clear();
-        m_player->dodgeFlag = 0;
-        m_player->dodgeAccepted = 0;
+        Start(m_target, kIdle);
+        ASSERT_FALSE(m_player->IsEvadeWindowOpen()) << c.name << ": her dodge motion's end closes it";
         Start(m_attacker, kAttack);
         RunUntil(m_attacker, c.dodgeAt);
-        m_player->dodgeFlag = 1;
+        Start(m_target, kDodge);
+        RunUntil(m_target, 3.0f * kEventStep);
+        ASSERT_TRUE(m_player->IsAvoidWindowSet()) << c.name;
+        EXPECT_FALSE(m_player->IsEnemyAlert()) << c.name;
         RunUntil(m_attacker, kWindowEnd);
         EXPECT_EQ(PlayerHits(), c.hits) << c.name;
         EXPECT_EQ(m_attacker->animation.interactionWindowState, c.state) << c.name;
-        EXPECT_EQ(m_player->dodgeAccepted, c.hits == 0 ? 1 : 0) << c.name;
+        const bool taken = c.hits == 0;
+        EXPECT_EQ(m_player->IsAvoidTaken(), taken) << c.name;
+        EXPECT_EQ(m_player->IsEnemyAlert(), taken) << c.name;
+        if (taken) {
+            // From the attacker's joint 2 at the origin to hers at (50, 0, 100).
+            EXPECT_FLOAT_EQ(m_player->GetEvadeDirection().x, 0.4472136f) << c.name;
+            EXPECT_FLOAT_EQ(m_player->GetEvadeDirection().z, 0.8944272f) << c.name;
+        }
     }
+    Start(m_target, kIdle);
+    EXPECT_FALSE(m_player->IsAvoidTaken()) << "avoid taken goes with the window";
 }
 
 TEST_F(CharacterMotionEventsTest, AFrozenAttackerHasNoWindowButItsEventsRun)

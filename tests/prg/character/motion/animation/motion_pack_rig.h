@@ -1,11 +1,14 @@
 // A motion pack and its clip package built in memory, and characters bound
 // to them over fresh arenas and a fresh character manager; the player's
 // surroundings are reset around each test. Each motion's clip is a 2 s
-// curve; its row is given as bytes (MotionRow writes the usual fields).
+// curve; its row is given as bytes (MotionRow writes the usual fields). An
+// animation script, when given, binds to the motions of the characters made
+// after it by their names ("G_R_" + clip).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "character/motion/animation/character_animation_object.h"
 #include "character/motion/character_motion_object.h"
+#include "character/script/animation_script_resource.h"
 #include "game/player/player_object.h"
 #include "support/arena_scope.h"
 #include "support/engine_context_scope.h"
@@ -44,8 +48,17 @@ public:
         if (!m_started)
             return;
         Character::CharacterManager::Shutdown();
+        // The characters that played its lists are gone; the arenas it
+        // lives in are still there.
+        m_script.reset();
         Game::Player::ClearPlayerCharacter();
         ResetPlayerSurroundings();
+    }
+
+    void SetScript(const char* text)
+    {
+        m_script.emplace("RES:/character/G_R/G_R.anmscr", nullptr);
+        m_script->ParseText(text);
     }
 
     Character::CharacterObject* Make(int32_t type, uint16_t id)
@@ -53,7 +66,7 @@ public:
         Character::CharacterObject* c =
             Character::CharacterManager::CreateCharacter(static_cast<uint16_t>(type), id, 0);
         if (c != nullptr) {
-            m_fixture.Bind(c);
+            m_fixture.Bind(c, m_script ? &*m_script : nullptr);
         }
         return c;
     }
@@ -89,6 +102,7 @@ private:
     EngineContextScope m_engine;
     ArenaScope m_arenas;
     MotionFixturePack m_fixture;
+    std::optional<Animation::ScriptResource> m_script;
     bool m_started = false;
 };
 
