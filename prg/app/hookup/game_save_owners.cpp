@@ -87,6 +87,12 @@ void DistributeGhostCatalogue(const uint8_t* gameData)
 {
     Layout::GhostDataManager::ReadSave(gameData);
 }
+// A new game's catalogue: no ghost registered, viewed or revealed, and no
+// record location, whatever an earlier game left in the block.
+void ResetGhostCatalogue(uint8_t* gameData)
+{
+    Layout::GhostDataManager::InitSaveBlock(gameData + Layout::GhostDataManager::kSaveOffset);
+}
 void CollectGhostRoutes(uint8_t* gameData)
 {
     Ghost::GhostManager::GetInstance()->WriteSave(gameData);
@@ -111,7 +117,7 @@ constexpr System::SaveOwner kGameSaveOwners[] = {
     {"costume data", nullptr, nullptr, &ResetCostumes, &CostumeData::IsSaveReadable},
     {"unlock bits", &CollectUnlocks, &DistributeUnlocks, nullptr, nullptr},
     {"map data", &CollectMaps, &DistributeMaps, &ResetMaps, &Map::IsSaveReadable},
-    {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue, nullptr, nullptr},
+    {"ghost catalogue", &CollectGhostCatalogue, &DistributeGhostCatalogue, &ResetGhostCatalogue, nullptr},
     {"ghost manager", &CollectGhostRoutes, &DistributeGhostRoutes, &ResetGhostRoutes,
      &Ghost::GhostManager::IsSaveReadable},
 };

@@ -126,7 +126,9 @@ void StoryManager::LoadTouchmodeScript()
 
 void StoryManager::NoteCapture(uint32_t characterType)
 {
-    m_captured = true;
+    // The shot that captures a ghost and the touch that defeats one are the
+    // ghost contacts the event scripts wait for (condition 94).
+    NotifyGhostContact(characterType);
     const int32_t entry = Character::GetGhostEntryNumber(characterType);
     if (entry >= 0)
         Layout::GhostDataManager::RevealProfile(entry);
@@ -134,7 +136,8 @@ void StoryManager::NoteCapture(uint32_t characterType)
 
 void StoryManager::RecordGhostDefeat(uint32_t characterType)
 {
-    m_defeated = true;
+    // A defeat by touch is a ghost contact, as a capture is.
+    NotifyGhostContact(characterType);
     const int32_t entry = Character::GetGhostEntryNumber(characterType);
     if (entry >= 0)
         Layout::GhostDataManager::RevealProfile(entry);

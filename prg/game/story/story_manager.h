@@ -196,10 +196,9 @@ public:
     // Points the mortal touches earned.
     int32_t GetPointCounter() const { return m_pointCounter; }
     void AddToPointCounter(int32_t points) { m_pointCounter += points; }
-    // A touched ghost of this character type was defeated: the defeat flag,
+    // A touched ghost of this character type was defeated: a ghost contact,
     // and its ghost list entry's profile revealed when it has one.
     void RecordGhostDefeat(uint32_t characterType);
-    bool GetDefeatFlag() const { return m_defeated; }
 
     // --- the Finder's records of play ---
     int32_t GetChapter() const { return m_chapter; }
@@ -217,10 +216,9 @@ public:
     void SetFilmHint(bool on) { m_filmHint = on; }
     bool GetLensSwitched() const { return m_lensSwitched; }
     void SetLensSwitched(bool on) { m_lensSwitched = on; }
-    // A ghost of this character type was captured: the capture flag, and
+    // A ghost of this character type was captured: a ghost contact, and
     // its ghost list entry's profile revealed when it has one.
     void NoteCapture(uint32_t characterType);
-    bool GetCaptureFlag() const { return m_captured; }
 
     // How often the healing item was used (the item state keeps it at most 20).
     int32_t GetHealingUseCount() const { return m_healingUses; }
@@ -282,9 +280,7 @@ private:
     int32_t m_healingUses = 0;
     bool m_filmHint = false;
     bool m_lensSwitched = false;
-    bool m_captured = false;
     bool m_eventScriptControl = false;
-    bool m_defeated = false;
     int32_t m_helperEscapes = 0;
     int32_t m_pointCounter = 0;
     std::unique_ptr<RouteSearch::AreaLookup> m_routeGraph;

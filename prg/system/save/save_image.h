@@ -42,8 +42,8 @@ constexpr size_t kSavedFlagOffset = 34737;
 void WriteDefaultHead(uint8_t* image);
 // The new-game values of the rows the manager and the story fields own,
 // then of the regions of the save owners that have new-game values
-// (save_owners.h: the costume table, the map state, the ghost manager's
-// words); the bank and ghost-catalogue regions keep what they hold until
+// (save_owners.h: the costume table, the map state, the ghost catalogue,
+// the ghost manager's words); the bank regions keep what they hold until
 // their owners reset them, and the return room is never touched.
 void ResetGameData(uint8_t* block);
 // A block at construction: return room -1, then the reset.

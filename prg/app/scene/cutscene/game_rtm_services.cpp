@@ -1,5 +1,6 @@
 #include "app/scene/cutscene/game_rtm_services.h"
 
+#include "game/story/secret_release/secret_release_manager.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "sound/voice/voice_control.h"
@@ -21,6 +22,11 @@ void GameRtmServices::EnterEventSound()
 void GameRtmServices::LeaveEventSound()
 {
     Sound::GameSoundManager::GetBgmControl().ReleaseHold();
+}
+
+void GameRtmServices::ReleaseMovie(int32_t eventId)
+{
+    SecretRelease::SecretReleaseManager::GetInstance()->RecordMovie(eventId);
 }
 
 }  // namespace Game

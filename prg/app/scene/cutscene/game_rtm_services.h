@@ -17,6 +17,8 @@ class GameRtmServices : public IngameRtmServices {
 public:
     void EnterEventSound() override;
     void LeaveEventSound() override;
+    // An event that starts counts as a watched movie for the unlockable extras.
+    void ReleaseMovie(int32_t eventId) override;
 };
 
 }  // namespace Game

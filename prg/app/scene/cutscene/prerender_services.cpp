@@ -1,6 +1,8 @@
 #include "app/scene/cutscene/prerender_services.h"
 
+#include "game/story/secret_release/secret_release_manager.h"
 #include "item/equipment/costume_data.h"
+#include "item/inventory/item_state.h"
 #include "movie/movie_manager.h"
 #include "system/input/vibrate_manager.h"
 
@@ -14,6 +16,19 @@ void PrerenderServices::RequestPlay(int32_t movieNumber)
         descriptor.withAudio = 1;
         movies->RequestPlay(descriptor);
     }
+}
+
+void PrerenderServices::ReleaseMovie(int32_t id)
+{
+    SecretRelease::SecretReleaseManager::GetInstance()->RecordMovie(id);
+}
+
+void PrerenderServices::SetCollectionFlag(int32_t id)
+{
+    Baggage::BaggageManager* items = Baggage::BaggageManager::GetInstance();
+    const int32_t index = items->FindMovieByPlayedId(id);
+    if (Baggage::BaggageManager::IsValidMovieIndex(index))
+        items->SetMovieWatched(index, 1);
 }
 
 void PrerenderServices::RequestStart()

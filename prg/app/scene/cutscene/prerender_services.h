@@ -63,9 +63,11 @@ public:
         (void)frames;
     }
 
-    virtual void ReleaseMovie(int32_t id) { (void)id; }
+    // The movie started: it counts as watched for the unlockable extras.
+    virtual void ReleaseMovie(int32_t id);
     virtual void GhostMovieHook(int32_t id) { (void)id; }
-    virtual void SetCollectionFlag(int32_t id) { (void)id; }
+    // Marks the collection's movie record that plays this id as watched.
+    virtual void SetCollectionFlag(int32_t id);
     virtual int32_t GetCharacterCostume(int32_t character);
     virtual int32_t GetCostumeValue(int32_t character, int32_t index)
     {

@@ -31,18 +31,18 @@ TEST(StoryManagerRecords, CountersStopAtTheirLimitsAndSayWhenReached)
     EXPECT_EQ(story.GetTotalScore(), 300);
 }
 
-TEST(StoryManagerRecords, NoteCaptureRevealsTheGhostEntry)
+TEST(StoryManagerRecords, ACaptureIsAGhostContactAndRevealsTheGhostEntry)
 {
     int32_t type = -1;
     for (uint32_t t = 0; t < 80 && type < 0; ++t)
         if (Character::HasGhostEntry(t) && !Layout::GhostDataManager::IsProfileRevealed(Character::GetGhostEntryNumber(t)))
             type = static_cast<int32_t>(t);
     StoryManager story;
-    EXPECT_FALSE(story.GetCaptureFlag());
+    EXPECT_FALSE(story.GetGhostMark());
     if (type < 0)
         GTEST_SKIP() << "no unrevealed ghost entry in the shipped table";
     story.NoteCapture(static_cast<uint32_t>(type));
-    EXPECT_TRUE(story.GetCaptureFlag());
+    EXPECT_TRUE(story.GetGhostMark()) << "the event scripts' ghost contact";
     EXPECT_TRUE(Layout::GhostDataManager::IsProfileRevealed(Character::GetGhostEntryNumber(static_cast<uint32_t>(type))));
 }
 

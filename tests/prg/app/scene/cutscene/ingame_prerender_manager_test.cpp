@@ -10,6 +10,8 @@
 
 #include "game/cutscene/prerender_movie_table.h"
 #include "app/scene/cutscene/prerender_services.h"
+#include "game/story/secret_release/secret_release_manager.h"
+#include "item/inventory/item_state.h"
 #include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"
 #include "movie/movie_manager.h"
@@ -61,7 +63,8 @@ public:
 };
 
 // Movies 5 and 9 (their load sets become ready), 111 (the early-stop row),
-// 131 (a costume movie) and 94; 5 has BGM 1500 from frame 45.
+// 131 (a costume movie), 62 (the first tracked movie of the extras) and 94;
+// 5 has BGM 1500 from frame 45.
 const PrerenderMovieInfo kRows[] = {
     {0, 0, 1201, 0, 0, 0, 0.0f, 0.0f, 0.0f},
     {1, 3, 1202, 0, 0, 1, 0.0f, 0.0f, 0.0f},
@@ -69,6 +72,7 @@ const PrerenderMovieInfo kRows[] = {
     {9, 6, -1, 2, 2, 1, 0.0f, 0.0f, 0.0f},
     {111, 21, 1206, 0, 1, 0, 0.0f, 1403.0f, 0.0f},
     {131, 18, 1276, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+    {62, 7, -1, 0, 0, 0, 0.0f, 0.0f, 0.0f},
 };
 
 class PrerenderTest : public testsupport::LoadSetFixture {
@@ -244,6 +248,40 @@ std::unique_ptr<host::media::SourceReader> MakeShortNullMovie(host::media::ByteS
 {
     constexpr int64_t kTenFrames = 10 * 10000000 / 30;  // 100 ns units
     return host::media::CreateNullSourceReaderFor(kTenFrames);
+}
+
+// The game's own services with a movie that plays at once: what they do
+// at the start of a movie is the game's, not a log's.
+class PlayingMovieServices final : public Game::PrerenderServices {
+public:
+    bool IsMoviePlaying() override { return true; }
+    bool IsMoviePreparing() override { return false; }
+    bool IsMovieStopped() override { return false; }
+};
+
+// A tracked movie that starts counts as watched for the extras (the movie of
+// tracked bit 0, 62, earns secret 11 at the next evaluation) and for the
+// collection's movie record that plays it.
+TEST_F(PrerenderTest, AStartedTrackedMovieEarnsItsSecret)
+{
+    namespace SR = Game::SecretRelease;
+    System::SingletonPtr<SR::SecretReleaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    static PlayingMovieServices services;  // outlives the fixture's teardown
+    m_movies->SetServices(&services);
+    m_factories[62] = &testsupport::MakeTestLoadSet<62>;
+    g_readyIndices.insert(62);
+    m_movies->Request(62, false);
+    ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying)) << "state " << m_movies->GetState();
+    SR::SecretReleaseManager* secrets = SR::SecretReleaseManager::GetInstance();
+    secrets->EvaluateSecrets();
+    EXPECT_NE(secrets->GetEarned() & (1u << 11), 0u) << "movies watched " << secrets->GetMovies();
+    Game::Baggage::BaggageManager* items = Game::Baggage::BaggageManager::GetInstance();
+    const int32_t record = items->FindMovieByPlayedId(62);
+    ASSERT_TRUE(Game::Baggage::BaggageManager::IsValidMovieIndex(record));
+    EXPECT_TRUE(items->IsMovieWatched(record));
+    items->SetMovieWatched(record, 0);
+    m_movies->SetServices(&m_services);
+    System::SingletonPtr<SR::SecretReleaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 class PrerenderOverMovieManagerTest : public testsupport::LoadSetFixture {

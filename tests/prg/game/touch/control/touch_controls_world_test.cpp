@@ -19,6 +19,7 @@
 #include "character/camera/camera_request.h"
 #include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
+#include "game/story/event_script/handler_table.h"
 #include "game/story/story_manager.h"
 #include "game/touch/control/touch_control.h"
 #include "game/touch/touch_machine.h"
@@ -328,7 +329,9 @@ TEST_F(TouchControlsWorldTest, DefeatPointsShareTheLifeAndAMissingMaximumGivesTh
         EXPECT_EQ(touched->previousHitPoints, c.life) << "the life the defeat took";
         EXPECT_EQ(touched->hitPoints, c.maximum < 0 ? c.maximum : 0);
         EXPECT_NE(touched->flags & 0x100000u, 0u);
-        EXPECT_TRUE(story->GetDefeatFlag());
+        const uint8_t* args = nullptr;
+        EXPECT_TRUE(Game::Story::EventScript::FindConditionHandler(94)(nullptr, &args))
+            << "the defeat is a ghost contact the event scripts wait for";
         Character::CharacterManager::ReleaseCharacter(touched);
     }
 }
