@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""Plants in a small tree of its own the values and functions scripts/joins
+must list (a member read and never written, one only a test writes, a
+setter only a test calls, a member written and never read) beside members
+written in each way the program writes them and functions reached in each
+way it reaches them, which it must not list; and checks the reviewed list's
+mechanics (a kept entry passes, an unkept or a stale one fails).
+
+    python3 tests/scripts/joins_test.py
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "scripts", "joins")
+
+WORK_H = """#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Game {
+
+struct Inner {
+    int depth = 0;
+};
+
+class Label {
+public:
+    Label& operator=(const char* text);
+    const char* Text() const { return m_text; }
+
+private:
+    const char* m_text = "";
+};
+
+struct PlayerWork {
+    uint32_t hitFlags = 0;
+    bool carefulFlag = false;
+    int assigned = 0;
+    int compound = 0;
+    int incremented = 0;
+    int addressed = 0;
+    int byReference = 0;
+    std::vector<int> pushed;
+    int element[3] = {};
+    Inner inner;
+    int boundReference = 0;
+    int loopReference[2] = {};
+    int returnedReference = 0;
+    int pointerToMember = 0;
+    Label label;
+    int written = 0;
+    static int staticCount;
+};
+
+struct HitRecord {
+    int kind;
+    int power;
+    int reach;
+};
+
+struct Targeted {
+    int front = 0;
+    int back = 0;
+};
+
+struct FileHeader {
+    uint32_t magic;
+    uint32_t size;
+};
+
+struct ViewRecord {
+    uint32_t count;
+    uint32_t offset;
+};
+
+struct ShortView {
+    uint16_t tag;
+};
+
+struct Loaded {
+    uint32_t words;
+};
+
+struct Copied {
+    int value;
+};
+
+struct Pair {
+    int left;
+    int right;
+};
+
+class Mover {
+public:
+    explicit Mover(int speed) : m_speed(speed) {}
+    int Speed() const { return m_speed; }
+
+private:
+    int m_speed;
+};
+
+class Player {
+public:
+    void SetAttackCode(uint32_t code) { m_attackCode = code; }
+    void Update(PlayerWork& work);
+
+private:
+    uint32_t m_attackCode = 0;
+};
+
+struct Behavior {
+    virtual ~Behavior() = default;
+    virtual int Step() = 0;
+};
+
+struct WalkBehavior : Behavior {
+    int Step() override;
+};
+
+using Notice = void (*)(int);
+void Install(Notice notice);
+void OnLanded(int height);
+int Damage(const PlayerWork& work);
+int Sum(const uint8_t* bytes);
+void Take(int& value);
+int& Returned(PlayerWork& work);
+
+template <class T>
+T Load(const uint8_t* bytes);
+
+}  // namespace Game
+"""
+
+LOAD_H = """#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace Game {
+
+template <class T>
+T Load(const uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+}  // namespace Game
+"""
+
+DAMAGE_CPP = """#include "act/player_work.h"
+
+namespace Game {
+
+int Damage(const PlayerWork& work)
+{
+    int act = 0;
+    if ((work.hitFlags & 0x100u) != 0)
+        act = 1;
+    if (work.carefulFlag)
+        act += 2;
+    return act + work.assigned + work.compound + work.incremented + work.addressed +
+           work.byReference + static_cast<int>(work.pushed.size()) + work.element[1] +
+           work.inner.depth + work.boundReference + work.loopReference[0] +
+           work.returnedReference + work.pointerToMember + (work.label.Text() != nullptr) +
+           PlayerWork::staticCount;
+}
+
+}  // namespace Game
+"""
+
+WRITES_CPP = """#include <algorithm>
+#include <cstring>
+#include "act/player_work.h"
+#include "act/load.h"
+
+namespace Game {
+
+int PlayerWork::staticCount;
+
+Label& Label::operator=(const char* text)
+{
+    m_text = text;
+    return *this;
+}
+
+void Take(int& value)
+{
+    value = 7;
+}
+
+int& Returned(PlayerWork& work)
+{
+    return work.returnedReference;
+}
+
+void Player::Update(PlayerWork& work)
+{
+    work.assigned = 1;
+    work.compound += 2;
+    ++work.incremented;
+    int* where = &work.addressed;
+    *where = 4;
+    Take(work.byReference);
+    work.pushed.push_back(5);
+    work.element[2] = 6;
+    work.inner.depth = 7;
+    int& bound = work.boundReference;
+    bound = 8;
+    for (int& each : work.loopReference)
+        each = 9;
+    Returned(work) = 10;
+    int PlayerWork::*member = &PlayerWork::pointerToMember;
+    work.*member = 11;
+    work.label = "walk";
+    work.written = 12;
+    PlayerWork::staticCount++;
+}
+
+int Sum(const uint8_t* bytes)
+{
+    const HitRecord hit{1, 2};
+    const HitRecord far{.reach = 3};
+    Targeted targeted;
+    targeted = {.back = 4};
+    FileHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    const auto* view = reinterpret_cast<const ViewRecord*>(bytes + 8);
+    const auto* tag = (const ShortView*)(bytes + 16);
+    const Loaded loaded = Load<Loaded>(bytes + 20);
+    Copied copied[2];
+    std::copy(bytes, bytes + sizeof copied, reinterpret_cast<uint8_t*>(copied));
+    Pair pair{};
+    auto& [left, right] = pair;
+    left = right;
+    const Mover mover(5);
+    return hit.kind + hit.power + far.reach + targeted.back + static_cast<int>(header.magic + header.size) +
+           static_cast<int>(view->count + view->offset + tag->tag + loaded.words) + copied[1].value +
+           pair.left + pair.right + mover.Speed();
+}
+
+int WalkBehavior::Step()
+{
+    return 1;
+}
+
+namespace {
+Notice g_notice = nullptr;
+}
+
+void Install(Notice notice)
+{
+    g_notice = notice;
+    if (g_notice != nullptr)
+        g_notice(0);
+}
+
+void OnLanded(int height)
+{
+    (void)height;
+}
+
+}  // namespace Game
+"""
+
+MAIN_CPP = """#include "act/player_work.h"
+
+int main()
+{
+    Game::PlayerWork work;
+    Game::Player player;
+    player.Update(work);
+    Game::WalkBehavior walk;
+    Game::Behavior* behavior = &walk;
+    Game::Install(&Game::OnLanded);
+    const uint8_t bytes[32] = {};
+    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes);
+}
+"""
+
+TEST_CPP = """#include "act/player_work.h"
+
+int RunPlayerTest()
+{
+    Game::Player player;
+    player.SetAttackCode(0x100u);
+    Game::PlayerWork work;
+    work.carefulFlag = true;
+    work.hitFlags = 0x100u;
+    return Game::Damage(work);
+}
+"""
+
+# The listing the tree must give, exactly: (kind, name) -> the note's start.
+EXPECTED = {
+    ("a", "Game::PlayerWork::hitFlags"): "read at prg/act/player_damage.cpp:8",
+    ("a", "Game::PlayerWork::carefulFlag"): "read at prg/act/player_damage.cpp:10",
+    ("b", "Game::Player::SetAttackCode(uint32_t)"): "no program caller",
+    ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
+    ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
+}
+
+
+def plant(top):
+    files = {
+        "prg/act/player_work.h": WORK_H,
+        "prg/act/load.h": LOAD_H,
+        "prg/act/player_damage.cpp": DAMAGE_CPP,
+        "prg/act/player_writes.cpp": WRITES_CPP,
+        "prg/app/main.cpp": MAIN_CPP,
+        "tests/act/player_test.cpp": TEST_CPP,
+        # The two program files build as one unity batch, as the game's do.
+        "build/prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx":
+            "/* generated by CMake */\n\n#include \"%s/prg/act/player_damage.cpp\"\n\n"
+            "#include \"%s/prg/act/player_writes.cpp\"\n\n" % (top, top),
+    }
+    for rel, text in files.items():
+        path = os.path.join(top, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    build = os.path.join(top, "build")
+    flags = "/usr/bin/c++ -I%s/prg -O1 -Wall -Werror -fsanitize=address -std=c++20" % top
+    entries = [
+        ("prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx",
+         os.path.join(build, "prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx")),
+        ("prg/CMakeFiles/app.dir/app/main.cpp.o", os.path.join(top, "prg/app/main.cpp")),
+        ("tests/CMakeFiles/game_tests.dir/act/player_test.cpp.o",
+         os.path.join(top, "tests/act/player_test.cpp")),
+    ]
+    database = [{"directory": build, "file": source,
+                 "command": "%s -o %s -c %s" % (flags, output, source)}
+                for output, source in entries]
+    with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(database, f)
+    return build
+
+
+def run_joins(top, build, *flags):
+    """Runs the tool on the planted tree; returns (exit code, {(kind, name):
+    note}, [check lines], whole output)."""
+    done = subprocess.run([sys.executable, SCRIPT, "--root", top, "--build", build, "--jobs", "2", *flags],
+                          capture_output=True, text=True, timeout=240)
+    entries, checks = {}, []
+    for line in done.stdout.splitlines():
+        if line.startswith("joins:"):
+            checks.append(line)
+            continue
+        parts = line.split("  ")
+        if len(parts) == 4:
+            entries[(parts[0], parts[1])] = parts[3]
+    return done.returncode, entries, checks, done.stdout + done.stderr
+
+
+class PlantedJoins(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.top = cls.temp.name
+        cls.build = plant(cls.top)
+        cls.code, cls.entries, cls.checks, cls.output = run_joins(cls.top, cls.build)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def write_kept(self, lines):
+        path = os.path.join(self.top, "kept")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("# reviewed entries\n\n" + "".join(line + "\n" for line in lines))
+        return path
+
+    def test_lists_exactly_the_planted_entries(self):
+        # Every member written in one of the ways Player::Update and Sum write
+        # them, every function reached through a virtual base or its address,
+        # and constructors, operators and main stay out of the listing.
+        self.assertEqual(self.code, 0, self.output)
+        self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
+        for key, note in EXPECTED.items():
+            self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
+        self.assertIn("joins: a 2 (read, never written), b 1 (no program caller), c 2", self.output)
+
+    def test_tests_are_no_writers_or_callers_but_are_named(self):
+        code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
+        self.assertEqual(code, 0, output)
+        self.assertEqual(sorted(entries), sorted(EXPECTED), output)
+        self.assertIn("tests write it", entries[("a", "Game::PlayerWork::carefulFlag")])
+        self.assertEqual(entries[("b", "Game::Player::SetAttackCode(uint32_t)")],
+                         "no program caller; tests call it")
+
+    def test_kept_entries_pass(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "b Game::Player::SetAttackCode(uint32_t)  keep: a test seam",
+        ])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 0, output)
+        self.assertIn("joins: every listed entry is kept, and every kept entry is listed", checks)
+
+    def test_an_entry_not_kept_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "b Game::Player::SetAttackCode(uint32_t)  keep: a test seam",
+        ])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(len(failures), 1, output)
+        self.assertTrue(failures[0].startswith("joins: not kept: a  Game::PlayerWork::hitFlags  "
+                                               "prg/act/player_work.h:"), output)
+
+    def test_a_stale_entry_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "b Game::Player::SetAttackCode(uint32_t)  keep: a test seam",
+            "a Game::PlayerWork::assigned  keep: once unwritten",
+        ])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(failures, ["joins: stale: kept:6: a Game::PlayerWork::assigned is no longer listed"],
+                         output)
+
+    def test_a_kept_line_without_a_reason_is_refused(self):
+        kept = self.write_kept(["a Game::PlayerWork::hitFlags"])
+        code, _, _, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertNotEqual(code, 0, output)
+        self.assertIn("kept:3: a kept entry is", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
