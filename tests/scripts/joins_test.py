@@ -53,6 +53,10 @@ struct PlayerWork {
     int returnedReference = 0;
     int pointerToMember = 0;
     Label label;
+    int filled[4] = {};
+    int grid[2][2] = {};
+    int filledByFill[2] = {};
+    int resetByName = 0;
     int written = 0;
     static int staticCount;
 };
@@ -73,10 +77,33 @@ struct FileHeader {
     uint32_t size;
 };
 
+struct ViewTail {
+    uint32_t tail;
+};
+
 struct ViewRecord {
     uint32_t count;
     uint32_t offset;
+    ViewTail nested;
 };
+
+template <class T>
+struct Holder {
+    T* target;
+};
+
+template <class T>
+int Hold(T* value)
+{
+    Holder<T> holder{value};
+    return *holder.target;
+}
+
+template <class T>
+void ResetByName(T& work)
+{
+    work.resetByName = 0;
+}
 
 struct ShortView {
     uint16_t tag;
@@ -128,6 +155,7 @@ void OnLanded(int height);
 int Damage(const PlayerWork& work);
 int Sum(const uint8_t* bytes);
 void Take(int& value);
+void Fill(int* out);
 int& Returned(PlayerWork& work);
 
 template <class T>
@@ -168,6 +196,7 @@ int Damage(const PlayerWork& work)
            work.byReference + static_cast<int>(work.pushed.size()) + work.element[1] +
            work.inner.depth + work.boundReference + work.loopReference[0] +
            work.returnedReference + work.pointerToMember + (work.label.Text() != nullptr) +
+           work.filled[0] + work.grid[1][0] + work.filledByFill[1] + work.resetByName +
            PlayerWork::staticCount;
 }
 
@@ -194,6 +223,11 @@ void Take(int& value)
     value = 7;
 }
 
+void Fill(int* out)
+{
+    out[0] = 1;
+}
+
 int& Returned(PlayerWork& work)
 {
     return work.returnedReference;
@@ -218,6 +252,10 @@ void Player::Update(PlayerWork& work)
     int PlayerWork::*member = &PlayerWork::pointerToMember;
     work.*member = 11;
     work.label = "walk";
+    Fill(work.filled);
+    work.grid[1][0] = 3;
+    std::fill(work.filledByFill, work.filledByFill + 2, 1);
+    ResetByName(work);
     work.written = 12;
     PlayerWork::staticCount++;
 }
@@ -239,9 +277,10 @@ int Sum(const uint8_t* bytes)
     auto& [left, right] = pair;
     left = right;
     const Mover mover(5);
+    int held = 2;
     return hit.kind + hit.power + far.reach + targeted.back + static_cast<int>(header.magic + header.size) +
-           static_cast<int>(view->count + view->offset + tag->tag + loaded.words) + copied[1].value +
-           pair.left + pair.right + mover.Speed();
+           static_cast<int>(view->count + view->offset + view->nested.tail + tag->tag + loaded.words) +
+           copied[1].value + pair.left + pair.right + mover.Speed() + Hold(&held);
 }
 
 int WalkBehavior::Step()
