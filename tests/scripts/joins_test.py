@@ -133,7 +133,7 @@ private:
 
 class Player {
 public:
-    void SetAttackCode(uint32_t code) { m_attackCode = code; }
+    void SetAttackCode(uint32_t code, const char* source) { m_attackCode = source != nullptr ? code : 0; }
     void Update(PlayerWork& work);
 
 private:
@@ -327,7 +327,7 @@ TEST_CPP = """#include "act/player_work.h"
 int RunPlayerTest()
 {
     Game::Player player;
-    player.SetAttackCode(0x100u);
+    player.SetAttackCode(0x100u, "rush");
     Game::PlayerWork work;
     work.carefulFlag = true;
     work.hitFlags = 0x100u;
@@ -339,7 +339,7 @@ int RunPlayerTest()
 EXPECTED = {
     ("a", "Game::PlayerWork::hitFlags"): "read at prg/act/player_damage.cpp:8",
     ("a", "Game::PlayerWork::carefulFlag"): "read at prg/act/player_damage.cpp:10",
-    ("b", "Game::Player::SetAttackCode(uint32_t)"): "no program caller",
+    ("b", "Game::Player::SetAttackCode(uint32_t, const char *)"): "no program caller",
     ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
     ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
 }
@@ -429,14 +429,14 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(code, 0, output)
         self.assertEqual(sorted(entries), sorted(EXPECTED), output)
         self.assertIn("tests write it", entries[("a", "Game::PlayerWork::carefulFlag")])
-        self.assertEqual(entries[("b", "Game::Player::SetAttackCode(uint32_t)")],
+        self.assertEqual(entries[("b", "Game::Player::SetAttackCode(uint32_t, const char *)")],
                          "no program caller; tests call it")
 
     def test_kept_entries_pass(self):
         kept = self.write_kept([
             "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
             "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
-            "b Game::Player::SetAttackCode(uint32_t)  keep: a test seam",
+            "b Game::Player::SetAttackCode(uint32_t, const char *)  keep: a test seam",
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
@@ -445,7 +445,7 @@ class PlantedJoins(unittest.TestCase):
     def test_an_entry_not_kept_fails_and_is_named(self):
         kept = self.write_kept([
             "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
-            "b Game::Player::SetAttackCode(uint32_t)  keep: a test seam",
+            "b Game::Player::SetAttackCode(uint32_t, const char *)  keep: a test seam",
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
@@ -458,7 +458,7 @@ class PlantedJoins(unittest.TestCase):
         kept = self.write_kept([
             "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
             "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
-            "b Game::Player::SetAttackCode(uint32_t)  keep: a test seam",
+            "b Game::Player::SetAttackCode(uint32_t, const char *)  keep: a test seam",
             "a Game::PlayerWork::assigned  keep: once unwritten",
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
