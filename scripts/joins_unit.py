@@ -249,8 +249,10 @@ class Unit(UseContext, WholeWrites):
             if key is None:
                 return
             array = cursor.type.get_canonical().kind in ARRAY_TYPES
-            for what in self.uses_of(stack, len(stack) - 1, array, 0):
+            uses = self.uses_of(stack, len(stack) - 1, array, 0)
+            for what in uses:
                 self.use(what, key, cursor)
+            self.share_union(target, uses, cursor)
         elif tkind in FUNCTION_KINDS:
             key = self.function_key(target)
             self.use("call", key, cursor)
@@ -268,6 +270,18 @@ class Unit(UseContext, WholeWrites):
             if kind not in TRANSPARENT:
                 return kind == K["CALL_EXPR"]
         return False
+
+    def share_union(self, field, uses, at):
+        """A union's members share their bytes: a write of one writes the
+        others, and a read of one reads the value the others wrote."""
+        parent = field.semantic_parent
+        if parent is None or parent._kind_id != K["UNION_DECL"]:
+            return
+        if "w" in uses:
+            self.write_record(parent, at)
+        if "r" in uses:
+            for other in self.all_fields(parent):
+                self.use("r", self.key(other), at)
 
     def overloaded(self, cursor, stack):
         lib = ci.conf.lib
@@ -295,6 +309,7 @@ class Unit(UseContext, WholeWrites):
         parent = stack[-2].kind.value
         if parent == K["CONSTRUCTOR"] or parent in TRANSPARENT:
             self.use("w", self.key(target.canonical), cursor)
+            self.share_union(target, ("w",), cursor)
 
 
 

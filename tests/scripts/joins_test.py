@@ -122,6 +122,11 @@ struct Pair {
     int right;
 };
 
+union Word {
+    uint32_t whole;
+    uint8_t bytes[4];
+};
+
 class Mover {
 public:
     explicit Mover(int speed) : m_speed(speed) {}
@@ -273,6 +278,8 @@ int Sum(const uint8_t* bytes)
     const Loaded loaded = Load<Loaded>(bytes + 20);
     Copied copied[2];
     std::copy(bytes, bytes + sizeof copied, reinterpret_cast<uint8_t*>(copied));
+    Word word;
+    word.whole = 0x01020304u;
     Pair pair{};
     auto& [left, right] = pair;
     left = right;
@@ -280,7 +287,7 @@ int Sum(const uint8_t* bytes)
     int held = 2;
     return hit.kind + hit.power + far.reach + targeted.back + static_cast<int>(header.magic + header.size) +
            static_cast<int>(view->count + view->offset + view->nested.tail + tag->tag + loaded.words) +
-           copied[1].value + pair.left + pair.right + mover.Speed() + Hold(&held);
+           copied[1].value + word.bytes[0] + pair.left + pair.right + mover.Speed() + Hold(&held);
 }
 
 int WalkBehavior::Step()
