@@ -32,6 +32,7 @@ class Unit(UseContext, WholeWrites):
         # Templates whose bodies copy bytes into an object of a parameter
         # type; their calls write the records they are called with.
         self.templates = []   # the keys of the templates being walked
+        self.owners = []      # the keys of the functions being walked
         self.byte_templates = set()
         self.template_edges = set()   # (template, template its body calls)
         self.template_calls = {}      # (template, record key) -> [(field key, rel, line, offset)]
@@ -73,7 +74,12 @@ class Unit(UseContext, WholeWrites):
         origin = self.origin(rel)
         if self.origin_filter == "t" and origin == "p":
             return
-        self.uses.add((origin, what, target[:2], rel, loc.line, loc.offset))
+        self.uses.add((origin, what, target[:2], rel, loc.line, loc.offset, self.owner()))
+
+    def owner(self):
+        """The function whose body is being walked, if any: a use there
+        happens only when something calls it."""
+        return self.owners[-1] if self.owners else None
 
     def qualified(self, cursor, display):
         parts = [cursor.displayname if display else cursor.spelling]
@@ -124,15 +130,20 @@ class Unit(UseContext, WholeWrites):
             return
         stack.append(cursor)
         self.visit(cursor, kind, stack)
-        template = None
-        if kind in FUNCTION_KINDS and cursor.is_definition() and self.in_template(cursor, kind):
-            template = self.key(cursor.canonical)
-            if template is not None:
-                self.templates.append(template[:2])
+        template = owner = None
+        if kind in FUNCTION_KINDS and cursor.is_definition():
+            owner = self.key(cursor.canonical)
+            if owner is not None:
+                self.owners.append(owner[:2])
+                if self.in_template(cursor, kind):
+                    template = owner
+                    self.templates.append(template[:2])
         for child in cursor.get_children():
             self.walk(child, stack)
         if template is not None:
             self.templates.pop()
+        if owner is not None:
+            self.owners.pop()
         stack.pop()
 
     def defaulted(self, cursor, kind):

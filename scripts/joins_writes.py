@@ -167,9 +167,9 @@ class WholeWrites:
             if record is None:
                 continue
             rkey = self.key(record)
-            if rkey is None or (tkey[:2], rkey[:2]) in self.template_calls:
+            if rkey is None or (tkey[:2], rkey[:2], self.owner()) in self.template_calls:
                 continue
-            self.template_calls[(tkey[:2], rkey[:2])] = [
+            self.template_calls[(tkey[:2], rkey[:2], self.owner())] = [
                 (self.key(f)[:2], self.origin(rel), rel, loc.line, loc.offset)
                 for f in self.all_fields(record) if self.key(f) is not None]
 

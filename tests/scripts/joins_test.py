@@ -136,13 +136,24 @@ private:
     int m_speed;
 };
 
+void NoteCareful(bool on);
+
 class Player {
 public:
+    // The hit code stores its code here, and nothing reads it.
     void SetAttackCode(uint32_t code, const char* source) { m_attackCode = source != nullptr ? code : 0; }
+    // Only a test calls the setter: its write never happens in the program.
+    void SetCareful(bool on)
+    {
+        m_careful = on;
+        NoteCareful(on);
+    }
+    bool IsCareful() const { return m_careful; }
     void Update(PlayerWork& work);
 
 private:
     uint32_t m_attackCode = 0;
+    bool m_careful = false;
 };
 
 struct Behavior {
@@ -156,6 +167,7 @@ struct WalkBehavior : Behavior {
 
 using Notice = void (*)(int);
 void Install(Notice notice);
+void ApplyAttack(Player& player);
 void OnLanded(int height);
 int Damage(const PlayerWork& work);
 int Sum(const uint8_t* bytes);
@@ -311,6 +323,16 @@ void OnLanded(int height)
     (void)height;
 }
 
+void ApplyAttack(Player& player)
+{
+    player.SetAttackCode(0x100u, "rush");
+}
+
+void NoteCareful(bool on)
+{
+    (void)on;
+}
+
 }  // namespace Game
 """
 
@@ -324,8 +346,9 @@ int main()
     Game::WalkBehavior walk;
     Game::Behavior* behavior = &walk;
     Game::Install(&Game::OnLanded);
+    Game::ApplyAttack(player);
     const uint8_t bytes[32] = {};
-    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes);
+    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful();
 }
 """
 
@@ -334,7 +357,7 @@ TEST_CPP = """#include "act/player_work.h"
 int RunPlayerTest()
 {
     Game::Player player;
-    player.SetAttackCode(0x100u, "rush");
+    player.SetCareful(true);
     Game::PlayerWork work;
     work.carefulFlag = true;
     work.hitFlags = 0x100u;
@@ -346,7 +369,9 @@ int RunPlayerTest()
 EXPECTED = {
     ("a", "Game::PlayerWork::hitFlags"): "read at prg/act/player_damage.cpp:8",
     ("a", "Game::PlayerWork::carefulFlag"): "read at prg/act/player_damage.cpp:10",
-    ("b", "Game::Player::SetAttackCode(uint32_t, const char *)"): "no program caller",
+    ("a", "Game::Player::m_careful"): "read at prg/act/player_work.h:",
+    ("b", "Game::Player::SetCareful(bool)"): "no program caller",
+    ("b", "Game::NoteCareful(bool)"): "no program caller but uncalled functions",
     ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
     ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
 }
@@ -429,21 +454,25 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 2 (read, never written), b 1 (no program caller), c 2", self.output)
+        self.assertIn("joins: a 3 (read, never written), b 2 (no program caller), c 2", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
         code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
         self.assertEqual(code, 0, output)
         self.assertEqual(sorted(entries), sorted(EXPECTED), output)
         self.assertIn("tests write it", entries[("a", "Game::PlayerWork::carefulFlag")])
-        self.assertEqual(entries[("b", "Game::Player::SetAttackCode(uint32_t, const char *)")],
+        self.assertEqual(entries[("b", "Game::Player::SetCareful(bool)")],
                          "no program caller; tests call it")
+        self.assertEqual(entries[("b", "Game::NoteCareful(bool)")],
+                         "no program caller but uncalled functions")
 
     def test_kept_entries_pass(self):
         kept = self.write_kept([
             "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
             "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
-            "b Game::Player::SetAttackCode(uint32_t, const char *)  keep: a test seam",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
@@ -452,7 +481,9 @@ class PlantedJoins(unittest.TestCase):
     def test_an_entry_not_kept_fails_and_is_named(self):
         kept = self.write_kept([
             "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
-            "b Game::Player::SetAttackCode(uint32_t, const char *)  keep: a test seam",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
@@ -465,13 +496,15 @@ class PlantedJoins(unittest.TestCase):
         kept = self.write_kept([
             "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
             "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
-            "b Game::Player::SetAttackCode(uint32_t, const char *)  keep: a test seam",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
             "a Game::PlayerWork::assigned  keep: once unwritten",
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
-        self.assertEqual(failures, ["joins: stale: kept:6: a Game::PlayerWork::assigned is no longer listed"],
+        self.assertEqual(failures, ["joins: stale: kept:8: a Game::PlayerWork::assigned is no longer listed"],
                          output)
 
     def test_a_kept_line_without_a_reason_is_refused(self):
