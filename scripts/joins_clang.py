@@ -72,18 +72,31 @@ _lib.clang_disposeOverriddenCursors.restype = None
 
 
 def compile_args(entry):
-    """The entry's compiler arguments for a parse: no compiler, output,
-    source, dependency files, warnings or gcc-only options."""
+    """The entry's compiler arguments for a parse (no compiler, output,
+    source, dependency files, warnings or gcc-only options) and the unsaved
+    files they name: a header that gcc precompiled beside itself is read
+    under another name, as clang takes the .gch for one of its own."""
     if "arguments" in entry:
         args = list(entry["arguments"])
     else:
         args = shlex.split(entry["command"])
     out = []
+    unsaved = []
     skip = False
+    included = False
     for arg in args[1:]:
         if skip:
             skip = False
             continue
+        if included:
+            included = False
+            header = os.path.join(entry["directory"], arg)
+            if os.path.exists(header + ".gch") or os.path.exists(header + ".pch"):
+                with open(header, encoding="utf-8", errors="replace") as f:
+                    unsaved.append((header + ".joins.hxx", f.read()))
+                arg = header + ".joins.hxx"
+        elif arg == "-include":
+            included = True
         if arg in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
             continue
@@ -94,4 +107,4 @@ def compile_args(entry):
         out.append(arg)
     source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
     out = [a for a in out if os.path.normpath(os.path.join(entry["directory"], a)) != source]
-    return source, out + ["-w", "-ferror-limit=0"]
+    return source, out + ["-w", "-ferror-limit=0"], unsaved

@@ -325,11 +325,11 @@ class Unit(UseContext, WholeWrites):
 
 
 def parse_unit(job):
-    root, source, args, origin_filter = job
+    root, source, args, unsaved, origin_filter = job
     started = time.time()
     index = ci.Index.create()
     try:
-        tu = index.parse(source, args)
+        tu = index.parse(source, args, unsaved_files=unsaved)
     except ci.TranslationUnitLoadError as error:
         return {"source": source, "error": str(error)}
     errors = [str(d) for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
