@@ -207,6 +207,20 @@ class Unit(UseContext, WholeWrites):
             return  # a constant
         if key[:2] not in self.fields:
             self.fields[key[:2]] = (self.qualified(cursor, False), key[2])
+        if cursor._kind_id == K["FIELD_DECL"] and self.computed_default(cursor):
+            # A default computed by a call (an allocator, a clock) is the
+            # value the program gives it, not a constant left at rest.
+            self.use("w", key, cursor)
+
+    def computed_default(self, field):
+        """The default calls a function of the tree (not a library's
+        constant such as a numeric limit)."""
+        for node in field.walk_preorder():
+            if node._kind_id == K["CALL_EXPR"]:
+                target = node.referenced
+                if target is not None and target._kind_id in FUNCTION_KINDS and self.key(target) is not None:
+                    return True
+        return False
 
     def declare_function(self, cursor, kind):
         key = self.key(cursor.canonical)

@@ -76,6 +76,9 @@ class UseContext:
                     return ("w",)
                 if op == b"->" or op[:2] == b".*":
                     return ("r",)
+            elif array:
+                # p = m_array: its elements may be written through p.
+                return ("w", "r")
             return ("r",)
         if pkind == K["COMPOUND_ASSIGNMENT_OPERATOR"]:
             return ("w", "u") if index == 0 else ("r",)
@@ -101,7 +104,9 @@ class UseContext:
                     return ("r",)
                 return ("w", "r")
             if tkind == K["FIELD_DECL"]:
-                outer = self.uses_of(stack, i - 1, array, depth + 1)
+                # The member of a member may be an array (m_a.v[i] = x).
+                inner = parent.type.get_canonical().kind in ARRAY_TYPES
+                outer = self.uses_of(stack, i - 1, inner, depth + 1)
                 return self.through(outer)
             return ("r",)
         if pkind == K["ARRAY_SUBSCRIPT_EXPR"]:

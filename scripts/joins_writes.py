@@ -25,7 +25,15 @@ class WholeWrites:
         if t.kind != ci.TypeKind.RECORD and decl._kind_id not in RECORD_KINDS:
             # A dependent specialisation names its class template.
             decl = type_.get_declaration()
-        return decl if decl is not None and decl._kind_id in RECORD_KINDS else None
+        if decl is None or decl._kind_id not in RECORD_KINDS:
+            return None
+        definition = decl.get_definition() or decl
+        if next(iter(definition.get_children()), None) is None:
+            # An implicit instance shows no members: its pattern's are its.
+            pattern = ci.conf.lib.clang_getSpecializedCursorTemplate(decl)
+            if pattern is not None and pattern._kind_id in RECORD_KINDS:
+                return pattern
+        return decl
 
     def all_fields(self, record, depth=0):
         """Every field of a record, its bases' and, recursively, those of the
@@ -100,12 +108,23 @@ class WholeWrites:
                     self.write_record(self.record_of(decl.type), cursor)
 
     def initialised_type(self, stack):
+        child = stack[-1]
         for i in range(len(stack) - 2, -1, -1):
             kind = stack[i]._kind_id
             if kind in TRANSPARENT:
+                child = stack[i]
                 continue
             if kind == K["VAR_DECL"]:
                 return stack[i].type
+            if kind in (K["CALL_EXPR"], K["CXX_FUNCTIONAL_CAST_EXPR"]) and stack[i].referenced is None:
+                # T{...} with dependent values: a construction of T.
+                return stack[i].type
+            if kind == K["BINARY_OPERATOR"]:
+                # x = {...}: the type of x.
+                left = next(iter(stack[i].get_children()), None)
+                if left is not None and left.hash != child.hash:
+                    return left.type
+                return None
             if kind == K["RETURN_STMT"]:
                 for outer in reversed(stack[:i]):
                     if outer._kind_id == K["LAMBDA_EXPR"]:
@@ -151,7 +170,9 @@ class WholeWrites:
         tkey = self.key(template.canonical)
         if tkey is None:
             return
-        records = [self.record_of(cursor.type)] if cursor.type.get_canonical().kind == ci.TypeKind.RECORD else []
+        # The record it returns, by value or as a pointer into the bytes.
+        returned = cursor.type.get_canonical().kind
+        records = [self.record_of(cursor.type)] if returned in (ci.TypeKind.RECORD, ci.TypeKind.POINTER) else []
         for index, param in enumerate(params):
             t = param.type.get_canonical()
             if (t.kind in REF_TYPES or t.kind == ci.TypeKind.POINTER) \

@@ -37,6 +37,46 @@ private:
     const char* m_text = "";
 };
 
+struct Row3 {
+    int v[3];
+};
+
+int* ArenaOf();
+
+struct Service {
+    int* arena = ArenaOf();
+};
+
+struct Span {
+    int first;
+    int count;
+};
+
+template <class T>
+Span SpanOf(T first)
+{
+    return Span{first, 2};
+}
+
+struct Node {
+    int parent;
+};
+
+template <class T>
+struct Hook {
+    T function;
+    void* context;
+};
+
+template <class T>
+struct Scratch {
+    Scratch() { data = room; }
+    T* Data() const { return data; }
+
+    T room[4];
+    T* data = nullptr;
+};
+
 struct PlayerWork {
     uint32_t hitFlags = 0;
     bool carefulFlag = false;
@@ -57,6 +97,7 @@ struct PlayerWork {
     int grid[2][2] = {};
     int filledByFill[2] = {};
     int resetByName = 0;
+    Row3 row;
     int written = 0;
     static int staticCount;
 };
@@ -213,7 +254,7 @@ int Damage(const PlayerWork& work)
            work.byReference + static_cast<int>(work.pushed.size()) + work.element[1] +
            work.inner.depth + work.boundReference + work.loopReference[0] +
            work.returnedReference + work.pointerToMember + (work.label.Text() != nullptr) +
-           work.filled[0] + work.grid[1][0] + work.filledByFill[1] + work.resetByName +
+           work.filled[0] + work.grid[1][0] + work.filledByFill[1] + work.resetByName + work.row.v[0] +
            PlayerWork::staticCount;
 }
 
@@ -245,6 +286,12 @@ void Fill(int* out)
     out[0] = 1;
 }
 
+int* ArenaOf()
+{
+    static int arena = 0;
+    return &arena;
+}
+
 int& Returned(PlayerWork& work)
 {
     return work.returnedReference;
@@ -273,6 +320,7 @@ void Player::Update(PlayerWork& work)
     work.grid[1][0] = 3;
     std::fill(work.filledByFill, work.filledByFill + 2, 1);
     ResetByName(work);
+    work.row.v[1] = 4;
     work.written = 12;
     PlayerWork::staticCount++;
 }
@@ -297,9 +345,16 @@ int Sum(const uint8_t* bytes)
     left = right;
     const Mover mover(5);
     int held = 2;
+    const Service service;
+    const Span span = SpanOf(3);
+    const Node* node = Load<const Node*>(bytes + 24);
+    Scratch<int> scratch;
+    Hook<int> hook;
+    hook = {5, nullptr};
     return hit.kind + hit.power + far.reach + targeted.back + static_cast<int>(header.magic + header.size) +
            static_cast<int>(view->count + view->offset + view->nested.tail + tag->tag + loaded.words) +
-           copied[1].value + word.bytes[0] + pair.left + pair.right + mover.Speed() + Hold(&held);
+           copied[1].value + word.bytes[0] + pair.left + pair.right + mover.Speed() + Hold(&held) +
+           *service.arena + span.first + span.count + node->parent + *scratch.Data() + hook.function + (hook.context == nullptr);
 }
 
 int WalkBehavior::Step()
@@ -457,6 +512,7 @@ class PlantedJoins(unittest.TestCase):
         # them, every function reached through a virtual base or its address,
         # and constructors, operators and main stay out of the listing.
         self.assertEqual(self.code, 0, self.output)
+        self.assertNotIn("parse errors", self.output)
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
