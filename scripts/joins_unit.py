@@ -28,6 +28,12 @@ class Unit(UseContext, WholeWrites):
         self.overrides = set()  # (key, overridden key)
         self.uses = set()     # (origin, what, key, file, line, offset)
         self.names = set()    # dependent names: read, written and called
+        # Overrides whose base is a template parameter (clang knows no
+        # slot for them in the pattern) and the names of the virtual
+        # functions program code calls: such an override is called when a
+        # virtual function of its name is.
+        self.loose_overrides = set()
+        self.virtual_names = set()
         self.record_cache = {}
         # Templates whose bodies copy bytes into an object of a parameter
         # type; their calls write the records they are called with.
@@ -90,11 +96,25 @@ class Unit(UseContext, WholeWrites):
         return "::".join(reversed(parts))
 
     def dependent_name(self, cursor):
+        """The name a dependent expression ends with (`Kind::Build`,
+        `Kind::template Make<T>`: its template arguments dropped)."""
         end = cursor.extent.end
         if end.file is None:
             return None
         data = self.text(end.file.name)
-        match = IDENT_TAIL.search(data[max(0, end.offset - 80):end.offset])
+        tail = data[max(0, end.offset - 160):end.offset].rstrip()
+        if tail.endswith(b">"):
+            depth = 0
+            for at in range(len(tail) - 1, -1, -1):
+                c = tail[at:at + 1]
+                if c == b">":
+                    depth += 1
+                elif c == b"<":
+                    depth -= 1
+                    if depth == 0:
+                        tail = tail[:at].rstrip()
+                        break
+        match = IDENT_TAIL.search(tail)
         return match.group(0).decode() if match else None
 
     def walk_unit(self, tu):
@@ -226,8 +246,14 @@ class Unit(UseContext, WholeWrites):
         key = self.key(cursor.canonical)
         if key is None:
             return
-        if kind == K["CXX_METHOD"] and cursor.is_virtual_method():
-            self.note_overrides(cursor, key)
+        if kind == K["CXX_METHOD"]:
+            if cursor.is_virtual_method():
+                if not self.note_overrides(cursor, key) and self.in_template(cursor, kind):
+                    self.loose_overrides.add(key[:2])
+            elif self.in_template(cursor, kind) and self.marked_override(cursor):
+                # `override` on a base that is a template parameter: the
+                # pattern knows neither the base nor that it is virtual.
+                self.loose_overrides.add(key[:2])
         if self.origin_filter != "p" or not key[0].startswith("prg/"):
             return
         name = cursor.spelling
@@ -238,6 +264,11 @@ class Unit(UseContext, WholeWrites):
         if key[:2] not in self.functions:
             self.functions[key[:2]] = (self.qualified(cursor, True), key[2],
                                        kind == K["CXX_METHOD"] and cursor.is_virtual_method())
+
+    @staticmethod
+    def marked_override(cursor):
+        return any(child._kind_id in (K["CXX_OVERRIDE_ATTR"], K["CXX_FINAL_ATTR"])
+                   for child in cursor.get_children())
 
     def note_overrides(self, cursor, key):
         lib = ci.conf.lib
@@ -252,6 +283,7 @@ class Unit(UseContext, WholeWrites):
                 self.overrides.add((key[:2], base[:2]))
         if count.value:
             lib.clang_disposeOverriddenCursors(overridden)
+        return count.value
 
     def function_key(self, target):
         template = ci.conf.lib.clang_getSpecializedCursorTemplate(target)
@@ -263,7 +295,9 @@ class Unit(UseContext, WholeWrites):
         target = cursor.referenced
         if target is None:
             # A dependent expression: the name alone is known.
-            name = cursor.spelling if kind == K["DECL_REF_EXPR"] else self.dependent_name(cursor)
+            # `Kind::Build(x)` with Kind a template parameter has no
+            # spelling of its own: its name is the text it ends with.
+            name = (cursor.spelling if kind == K["DECL_REF_EXPR"] else "") or self.dependent_name(cursor)
             if name:
                 self.names.add(name)
             return
@@ -281,6 +315,8 @@ class Unit(UseContext, WholeWrites):
         elif tkind in FUNCTION_KINDS:
             key = self.function_key(target)
             self.use("call", key, cursor)
+            if tkind == K["CXX_METHOD"] and target.is_virtual_method():
+                self.virtual_names.add(target.spelling)
             if self.templates and key is not None and self.is_callee(stack):
                 self.template_edges.add((self.templates[-1], key[:2]))
                 if target.spelling in BYTE_SINKS or target.spelling == "bit_cast":
@@ -353,8 +389,11 @@ def parse_unit(job):
         # A test's overrides and dependent names say nothing of the program.
         unit.overrides = set()
         unit.names = set()
+        unit.loose_overrides = set()
+        unit.virtual_names = set()
     return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
             "functions": unit.functions, "overrides": unit.overrides,
-            "uses": unit.uses, "names": unit.names, "byte_templates": unit.byte_templates,
+            "uses": unit.uses, "names": unit.names,
+            "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
             "template_edges": unit.template_edges, "template_calls": unit.template_calls,
             "seconds": time.time() - started}
