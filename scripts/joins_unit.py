@@ -214,6 +214,8 @@ class Unit(UseContext, WholeWrites):
             self.byte_sinks(cursor)
         elif kind in (K["CXX_REINTERPRET_CAST_EXPR"], K["CSTYLE_CAST_EXPR"]):
             self.view_cast(cursor)
+        elif kind == K["CXX_STATIC_CAST_EXPR"]:
+            self.returned_view(cursor)
         elif kind == K["UNEXPOSED_DECL"]:
             self.binding(cursor)
 

@@ -239,6 +239,46 @@ class WholeWrites:
             if self.templates and cursor._kind_id == K["CXX_REINTERPRET_CAST_EXPR"]:
                 self.byte_template()
 
+    @staticmethod
+    def last_child(cursor):
+        last = None
+        for last in cursor.get_children():
+            pass
+        return last
+
+    @staticmethod
+    def bare(node):
+        """The expression under implicit conversions and parentheses."""
+        while node is not None and node._kind_id in TRANSPARENT:
+            node = next(iter(node.get_children()), None)
+        return node
+
+    def returned_view(self, cursor):
+        """static_cast<const T*> of a void pointer that a function returns
+        (the call itself, or a local the call initialises) views T onto
+        the bytes the function found, as a table's record reader does. A
+        void pointer passed in (a callback's context) or held in a member
+        is an object handed on, not bytes: no view."""
+        t = cursor.type.get_canonical()
+        if t.kind != ci.TypeKind.POINTER or not t.get_pointee().is_const_qualified():
+            return
+        operand = self.bare(self.last_child(cursor))  # after the type's references
+        if operand is None:
+            return
+        source = operand.type.get_canonical()
+        if source.kind != ci.TypeKind.POINTER or source.get_pointee().kind != ci.TypeKind.VOID:
+            return
+        if operand._kind_id == K["DECL_REF_EXPR"]:
+            local = operand.referenced
+            if local is None or local._kind_id != K["VAR_DECL"]:
+                return
+            parent = local.semantic_parent
+            if parent is None or parent._kind_id not in FUNCTION_KINDS | {K["CONSTRUCTOR"], K["DESTRUCTOR"]}:
+                return
+            operand = self.bare(self.last_child(local))
+        if operand is not None and operand._kind_id == K["CALL_EXPR"]:
+            self.write_record(self.record_of(t), cursor)
+
     def binding(self, cursor):
         """A structured binding by non-const reference writes through to the
         fields of the bound object."""

@@ -208,6 +208,7 @@ struct WalkBehavior : Behavior {
 
 using Notice = void (*)(int);
 void Install(Notice notice);
+int RunTrees(const uint8_t* table);
 void ApplyAttack(Player& player);
 void OnLanded(int height);
 int Damage(const PlayerWork& work);
@@ -403,8 +404,88 @@ int main()
     Game::Install(&Game::OnLanded);
     Game::ApplyAttack(player);
     const uint8_t bytes[32] = {};
-    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful();
+    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes);
 }
+"""
+
+# Calls the program makes through template parameters and records it reads
+# in place: a kind's static builders called as Nodes::Build...(x) (also in a
+# requires clause and with template arguments), a function only such a
+# builder calls, an override whose base is the template's parameter called
+# through that base, and rows a table reader returns as a void pointer. A
+# context handed in as a void pointer is no view of bytes: Context::value
+# stays read and never written.
+TREES_CPP = """#include "act/player_work.h"
+
+namespace Game {
+
+struct TreeNode {
+    virtual ~TreeNode() = default;
+    virtual bool Check(int& seen) { return seen > 0; }
+};
+
+template <class Base>
+struct Ranged : Base {
+    bool Check(int& seen) override { return seen > 2; }
+};
+
+template <class Nodes>
+int BuildTree(int* root)
+{
+    int made = 0;
+    if constexpr (requires { Nodes::BuildCom(root); })
+        made += Nodes::BuildCom(root);
+    return made + Nodes::template Spawn<int>(root);
+}
+
+namespace {
+
+int AddTurn(int* root)
+{
+    return *root + 1;
+}
+
+struct KindNodes {
+    static int BuildCom(int* root) { return AddTurn(root); }
+    template <class T>
+    static int Spawn(T* root) { return *root; }
+};
+
+struct TableRow {
+    uint32_t first;
+    uint32_t second;
+};
+
+struct Context {
+    int value;
+};
+
+const void* ReadRow(const uint8_t* table, uint32_t row)
+{
+    return table + row * sizeof(TableRow);
+}
+
+int Notify(const void* context)
+{
+    return static_cast<const Context*>(context)->value;
+}
+
+}  // namespace
+
+int RunTrees(const uint8_t* table)
+{
+    int root = 1;
+    Ranged<TreeNode> ranged;
+    TreeNode* node = &ranged;
+    const void* row = ReadRow(table, 0);
+    const auto* held = static_cast<const TableRow*>(row);
+    const auto* direct = static_cast<const TableRow*>(ReadRow(table, 1));
+    Context context{};
+    return BuildTree<KindNodes>(&root) + node->Check(root) + static_cast<int>(held->first + direct->second) +
+           Notify(&context);
+}
+
+}  // namespace Game
 """
 
 TEST_CPP = """#include "act/player_work.h"
@@ -429,7 +510,10 @@ EXPECTED = {
     ("b", "Game::NoteCareful(bool)"): "no program caller but uncalled functions",
     ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
     ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
+    ("a", "Game::(anonymous)::Context::value"): "read at prg/act/tree_kinds.cpp:",
 }
+
+CONTEXT_KEPT = "a Game::(anonymous)::Context::value  keep: the notice's context is planted unwritten"
 
 
 def plant(top):
@@ -439,6 +523,7 @@ def plant(top):
         "prg/act/player_damage.cpp": DAMAGE_CPP,
         "prg/act/player_writes.cpp": WRITES_CPP,
         "prg/app/main.cpp": MAIN_CPP,
+        "prg/act/tree_kinds.cpp": TREES_CPP,
         "tests/act/player_test.cpp": TEST_CPP,
         # The test program's precompiled header, as CMake writes it; clang
         # must not take gcc's .gch beside it for its own.
@@ -460,6 +545,7 @@ def plant(top):
         ("prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx",
          os.path.join(build, "prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx")),
         ("prg/CMakeFiles/app.dir/app/main.cpp.o", os.path.join(top, "prg/app/main.cpp")),
+        ("prg/CMakeFiles/game.dir/act/tree_kinds.cpp.o", os.path.join(top, "prg/act/tree_kinds.cpp")),
         ("tests/CMakeFiles/game_tests.dir/act/player_test.cpp.o",
          os.path.join(top, "tests/act/player_test.cpp")),
     ]
@@ -516,7 +602,7 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 3 (read, never written), b 2 (no program caller), c 2", self.output)
+        self.assertIn("joins: a 4 (read, never written), b 2 (no program caller), c 2", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
         code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
@@ -535,6 +621,7 @@ class PlantedJoins(unittest.TestCase):
             "a Game::Player::m_careful  keep: only the seam writes it",
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
@@ -546,6 +633,7 @@ class PlantedJoins(unittest.TestCase):
             "a Game::Player::m_careful  keep: only the seam writes it",
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
@@ -562,6 +650,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             "a Game::PlayerWork::assigned  keep: once unwritten",
+            CONTEXT_KEPT,
         ])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
