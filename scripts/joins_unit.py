@@ -1,0 +1,401 @@
+"""The walk of one translation unit for scripts/joins (run in a worker
+process): the declarations of the tree it finds (fields, functions, virtual
+slots) and every use of them, each at the file and offset it lies in."""
+import ctypes
+import os
+import time
+
+from joins_clang import (ARRAY_TYPES, BYTE_SINKS, COMPARISONS, DEFAULTABLE, FUNCTION_KINDS,
+                         IDENT_TAIL, K, RECORD_KINDS, TRANSPARENT, ci)
+from joins_uses import UseContext
+from joins_writes import WholeWrites
+
+WALKED = set()      # the declarations this process has walked, of any unit
+
+
+class Unit(UseContext, WholeWrites):
+    """Walks one translation unit's cursors inside the tree and records the
+    declarations and the uses it finds."""
+
+    def __init__(self, root, origin_filter):
+        self.root = root.rstrip("/") + "/"
+        self.origin_filter = origin_filter  # "p" (program) or "t" (tests)
+        self.texts = {}
+        self.lines = {}
+        self.rel = {}
+        self.fields = {}      # key -> (name, line)
+        self.functions = {}   # key -> (name, line, virtual)
+        self.overrides = set()  # (key, overridden key)
+        self.uses = set()     # (origin, what, key, file, line, offset)
+        self.names = set()    # dependent names: read, written and called
+        # Overrides whose base is a template parameter (clang knows no
+        # slot for them in the pattern) and the names of the virtual
+        # functions program code calls: such an override is called when a
+        # virtual function of its name is.
+        self.loose_overrides = set()
+        self.virtual_names = set()
+        self.record_cache = {}
+        # Templates whose bodies copy bytes into an object of a parameter
+        # type; their calls write the records they are called with.
+        self.templates = []   # the keys of the templates being walked
+        self.owners = []      # the keys of the functions being walked
+        self.byte_templates = set()
+        self.template_edges = set()   # (template, template its body calls)
+        self.template_calls = {}      # (template, record key) -> [(field key, rel, line, offset)]
+
+    def relpath(self, name):
+        rel = self.rel.get(name)
+        if rel is None:
+            path = os.path.normpath(name)
+            rel = path[len(self.root):] if path.startswith(self.root) else ""
+            self.rel[name] = rel
+        return rel
+
+    def key(self, cursor):
+        """A declaration's identity across translation units: its file and
+        offset (instantiated members keep their pattern's)."""
+        loc = cursor.location
+        if loc.file is None:
+            return None
+        rel = self.relpath(loc.file.name)
+        if not rel:
+            return None
+        return (rel, loc.offset, loc.line)
+
+    @staticmethod
+    def origin(rel):
+        return "p" if rel.startswith(("prg/", "libs/")) else "t"
+
+    def use(self, what, target, cursor):
+        """Records a use: "r" read, "w" write, "v" a write of the whole
+        object (bytes copied in, a view cast), "u" a self-update, "call"."""
+        if target is None:
+            return
+        loc = cursor.location
+        if loc.file is None:
+            return
+        rel = self.relpath(loc.file.name)
+        if not rel:
+            return
+        origin = self.origin(rel)
+        if self.origin_filter == "t" and origin == "p":
+            return
+        self.uses.add((origin, what, target[:2], rel, loc.line, loc.offset, self.owner()))
+
+    def owner(self):
+        """The function whose body is being walked, if any: a use there
+        happens only when something calls it."""
+        return self.owners[-1] if self.owners else None
+
+    def qualified(self, cursor, display):
+        parts = [cursor.displayname if display else cursor.spelling]
+        parent = cursor.semantic_parent
+        while parent is not None and parent._kind_id != K["TRANSLATION_UNIT"]:
+            parts.append(parent.spelling or "(anonymous)")
+            parent = parent.semantic_parent
+        return "::".join(reversed(parts))
+
+    def dependent_name(self, cursor):
+        """The name a dependent expression ends with (`Kind::Build`,
+        `Kind::template Make<T>`: its template arguments dropped)."""
+        end = cursor.extent.end
+        if end.file is None:
+            return None
+        data = self.text(end.file.name)
+        tail = data[max(0, end.offset - 160):end.offset].rstrip()
+        if tail.endswith(b">"):
+            depth = 0
+            for at in range(len(tail) - 1, -1, -1):
+                c = tail[at:at + 1]
+                if c == b">":
+                    depth += 1
+                elif c == b"<":
+                    depth -= 1
+                    if depth == 0:
+                        tail = tail[:at].rstrip()
+                        break
+        match = IDENT_TAIL.search(tail)
+        return match.group(0).decode() if match else None
+
+    def walk_unit(self, tu):
+        self.walk_scope(tu.cursor, [])
+
+    def walk_scope(self, scope, stack):
+        """Walks the declarations of a namespace in the tree. A header's
+        declaration reads the same in every unit that includes it, and its
+        uses are the same file and offset, so each process walks it once."""
+        for top in scope.get_children():
+            loc = top.location
+            if loc.file is None or not self.relpath(loc.file.name):
+                continue
+            kind = top._kind_id
+            if kind in (K["NAMESPACE"], K["LINKAGE_SPEC"]):
+                stack.append(top)
+                self.walk_scope(top, stack)
+                stack.pop()
+                continue
+            # One place can hold several declarations: an X-macro table's
+            # line declares in a header and defines in a source file.
+            seen = (loc.file.name, loc.offset, kind, top.get_usr(), top.is_definition(),
+                    self.origin_filter)
+            if seen in WALKED:
+                continue
+            WALKED.add(seen)
+            self.walk(top, stack)
+
+    def walk(self, cursor, stack):
+        kind = cursor._kind_id
+        if kind in DEFAULTABLE and cursor.is_default_method():
+            self.defaulted(cursor, kind)
+            return
+        stack.append(cursor)
+        self.visit(cursor, kind, stack)
+        template = owner = None
+        if kind in FUNCTION_KINDS and cursor.is_definition():
+            owner = self.key(cursor.canonical)
+            if owner is not None:
+                self.owners.append(owner[:2])
+                if self.in_template(cursor, kind):
+                    template = owner
+                    self.templates.append(template[:2])
+        for child in cursor.get_children():
+            self.walk(child, stack)
+        if template is not None:
+            self.templates.pop()
+        if owner is not None:
+            self.owners.pop()
+        stack.pop()
+
+    def defaulted(self, cursor, kind):
+        """A defaulted member's body is made only in the units that use it,
+        so it is not walked: a defaulted comparison reads every field, and
+        a defaulted copy or move passes values on without writing any."""
+        if kind == K["CXX_METHOD"] and cursor.spelling in COMPARISONS:
+            parent = cursor.semantic_parent
+            if parent is not None and parent._kind_id in RECORD_KINDS:
+                for field in (parent.get_definition() or parent).get_children():
+                    if field._kind_id == K["FIELD_DECL"]:
+                        self.use("r", self.key(field), cursor)
+
+    @staticmethod
+    def in_template(cursor, kind):
+        if kind == K["FUNCTION_TEMPLATE"]:
+            return True
+        parent = cursor.semantic_parent
+        while parent is not None and parent._kind_id in RECORD_KINDS:
+            if parent._kind_id in (K["CLASS_TEMPLATE"], K["CLASS_TEMPLATE_PARTIAL_SPECIALIZATION"]):
+                return True
+            parent = parent.semantic_parent
+        return False
+
+    def byte_template(self):
+        """The template being walked copies bytes into an object."""
+        if self.templates:
+            self.byte_templates.add(self.templates[-1])
+
+    def visit(self, cursor, kind, stack):
+        if kind == K["FIELD_DECL"]:
+            self.declare_field(cursor)
+        elif kind == K["VAR_DECL"]:
+            parent = cursor.semantic_parent
+            if parent is not None and parent._kind_id in RECORD_KINDS:
+                self.declare_field(cursor)
+        elif kind in FUNCTION_KINDS:
+            self.declare_function(cursor, kind)
+        elif kind in (K["MEMBER_REF_EXPR"], K["DECL_REF_EXPR"]):
+            self.reference(cursor, kind, stack)
+        elif kind == K["OVERLOADED_DECL_REF"]:
+            self.overloaded(cursor, stack)
+        elif kind == K["MEMBER_REF"]:
+            self.member_designator(cursor, stack)
+        elif kind == K["INIT_LIST_EXPR"]:
+            self.aggregate(cursor, stack)
+        elif kind == K["CALL_EXPR"]:
+            self.byte_sinks(cursor)
+        elif kind in (K["CXX_REINTERPRET_CAST_EXPR"], K["CSTYLE_CAST_EXPR"]):
+            self.view_cast(cursor)
+        elif kind == K["CXX_STATIC_CAST_EXPR"]:
+            self.returned_view(cursor)
+        elif kind == K["UNEXPOSED_DECL"]:
+            self.binding(cursor)
+
+    def declare_field(self, cursor):
+        if self.origin_filter != "p":
+            return
+        key = self.key(cursor)
+        if key is None or self.origin(key[0]) != "p":
+            return
+        if cursor.type.is_const_qualified() or cursor.type.get_canonical().is_const_qualified():
+            return  # a constant
+        if key[:2] not in self.fields:
+            self.fields[key[:2]] = (self.qualified(cursor, False), key[2])
+        if cursor._kind_id == K["FIELD_DECL"] and self.computed_default(cursor):
+            # A default computed by a call (an allocator, a clock) is the
+            # value the program gives it, not a constant left at rest.
+            self.use("w", key, cursor)
+
+    def computed_default(self, field):
+        """The default calls a function of the tree (not a library's
+        constant such as a numeric limit)."""
+        for node in field.walk_preorder():
+            if node._kind_id == K["CALL_EXPR"]:
+                target = node.referenced
+                if target is not None and target._kind_id in FUNCTION_KINDS and self.key(target) is not None:
+                    return True
+        return False
+
+    def declare_function(self, cursor, kind):
+        key = self.key(cursor.canonical)
+        if key is None:
+            return
+        if kind == K["CXX_METHOD"]:
+            if cursor.is_virtual_method():
+                if not self.note_overrides(cursor, key) and self.in_template(cursor, kind):
+                    self.loose_overrides.add(key[:2])
+            elif self.in_template(cursor, kind) and self.marked_override(cursor):
+                # `override` on a base that is a template parameter: the
+                # pattern knows neither the base nor that it is virtual.
+                self.loose_overrides.add(key[:2])
+        if self.origin_filter != "p" or not key[0].startswith("prg/"):
+            return
+        name = cursor.spelling
+        if name == "main" or name.startswith("operator") or not name:
+            return
+        if kind == K["CXX_METHOD"] and cursor.is_default_method():
+            return
+        if key[:2] not in self.functions:
+            self.functions[key[:2]] = (self.qualified(cursor, True), key[2],
+                                       kind == K["CXX_METHOD"] and cursor.is_virtual_method())
+
+    @staticmethod
+    def marked_override(cursor):
+        return any(child._kind_id in (K["CXX_OVERRIDE_ATTR"], K["CXX_FINAL_ATTR"])
+                   for child in cursor.get_children())
+
+    def note_overrides(self, cursor, key):
+        lib = ci.conf.lib
+        overridden = ctypes.POINTER(ci.Cursor)()
+        count = ctypes.c_uint()
+        lib.clang_getOverriddenCursors(cursor, ctypes.byref(overridden), ctypes.byref(count))
+        for i in range(count.value):
+            base = overridden[i]
+            base._tu = cursor._tu
+            base = self.key(base.canonical)
+            if base is not None:
+                self.overrides.add((key[:2], base[:2]))
+        if count.value:
+            lib.clang_disposeOverriddenCursors(overridden)
+        return count.value
+
+    def function_key(self, target):
+        template = ci.conf.lib.clang_getSpecializedCursorTemplate(target)
+        if template is not None:
+            target = template
+        return self.key(target.canonical)
+
+    def reference(self, cursor, kind, stack):
+        target = cursor.referenced
+        if target is None:
+            # A dependent expression: the name alone is known.
+            # `Kind::Build(x)` with Kind a template parameter has no
+            # spelling of its own: its name is the text it ends with.
+            name = (cursor.spelling if kind == K["DECL_REF_EXPR"] else "") or self.dependent_name(cursor)
+            if name:
+                self.names.add(name)
+            return
+        tkind = target._kind_id
+        if tkind == K["FIELD_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
+                                        and target.semantic_parent._kind_id in RECORD_KINDS):
+            key = self.key(target.canonical)
+            if key is None:
+                return
+            array = cursor.type.get_canonical().kind in ARRAY_TYPES
+            uses = self.uses_of(stack, len(stack) - 1, array, 0)
+            for what in uses:
+                self.use(what, key, cursor)
+            self.share_union(target, uses, cursor)
+        elif tkind in FUNCTION_KINDS:
+            key = self.function_key(target)
+            self.use("call", key, cursor)
+            if tkind == K["CXX_METHOD"] and target.is_virtual_method():
+                self.virtual_names.add(target.spelling)
+            if self.templates and key is not None and self.is_callee(stack):
+                self.template_edges.add((self.templates[-1], key[:2]))
+                if target.spelling in BYTE_SINKS or target.spelling == "bit_cast":
+                    self.byte_template()
+
+    @staticmethod
+    def is_callee(stack):
+        """The reference at the top of the stack names the function a call
+        calls (not one whose address it passes on)."""
+        for outer in reversed(stack[:-1]):
+            kind = outer._kind_id
+            if kind not in TRANSPARENT:
+                return kind == K["CALL_EXPR"]
+        return False
+
+    def share_union(self, field, uses, at):
+        """A union's members share their bytes: a write of one writes the
+        others, and a read of one reads the value the others wrote."""
+        parent = field.semantic_parent
+        if parent is None or parent._kind_id != K["UNION_DECL"]:
+            return
+        if "w" in uses:
+            self.write_record(parent, at)
+        if "r" in uses:
+            for other in self.all_fields(parent):
+                self.use("r", self.key(other), at)
+
+    def overloaded(self, cursor, stack):
+        lib = ci.conf.lib
+        count = lib.clang_getNumOverloadedDecls(cursor)
+        for i in range(count):
+            decl = lib.clang_getOverloadedDecl(cursor, i)
+            if decl._kind_id in FUNCTION_KINDS:
+                key = self.function_key(decl)
+                self.use("call", key, cursor)
+                if self.templates and key is not None and self.is_callee(stack):
+                    self.template_edges.add((self.templates[-1], key[:2]))
+                    if any(self.is_byte_pointer(p.type) for p in decl.get_arguments()):
+                        self.byte_template()
+        if cursor.spelling:
+            self.names.add(cursor.spelling)
+            if self.templates and (cursor.spelling in BYTE_SINKS or cursor.spelling == "bit_cast"):
+                self.byte_template()
+
+    def member_designator(self, cursor, stack):
+        """A MEMBER_REF names a member being initialised: in a constructor's
+        initialiser list or as a designator."""
+        target = cursor.referenced
+        if target is None or len(stack) < 2:
+            return
+        parent = stack[-2].kind.value
+        if parent == K["CONSTRUCTOR"] or parent in TRANSPARENT:
+            self.use("w", self.key(target.canonical), cursor)
+            self.share_union(target, ("w",), cursor)
+
+
+
+def parse_unit(job):
+    root, source, args, unsaved, origin_filter = job
+    started = time.time()
+    index = ci.Index.create()
+    try:
+        tu = index.parse(source, args, unsaved_files=unsaved)
+    except ci.TranslationUnitLoadError as error:
+        return {"source": source, "error": str(error)}
+    errors = [str(d) for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
+    unit = Unit(root, origin_filter)
+    unit.walk_unit(tu)
+    if origin_filter != "p":
+        # A test's overrides and dependent names say nothing of the program.
+        unit.overrides = set()
+        unit.names = set()
+        unit.loose_overrides = set()
+        unit.virtual_names = set()
+    return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
+            "functions": unit.functions, "overrides": unit.overrides,
+            "uses": unit.uses, "names": unit.names,
+            "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
+            "template_edges": unit.template_edges, "template_calls": unit.template_calls,
+            "seconds": time.time() - started}

@@ -1,0 +1,669 @@
+#!/usr/bin/env python3
+"""Plants in a small tree of its own the values and functions scripts/joins
+must list (a member read and never written, one only a test writes, a
+setter only a test calls, a member written and never read) beside members
+written in each way the program writes them and functions reached in each
+way it reaches them, which it must not list; and checks the reviewed list's
+mechanics (a kept entry passes, an unkept or a stale one fails).
+
+    python3 tests/scripts/joins_test.py
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "scripts", "joins")
+
+WORK_H = """#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Game {
+
+struct Inner {
+    int depth = 0;
+};
+
+class Label {
+public:
+    Label& operator=(const char* text);
+    const char* Text() const { return m_text; }
+
+private:
+    const char* m_text = "";
+};
+
+struct Row3 {
+    int v[3];
+};
+
+int* ArenaOf();
+
+struct Service {
+    int* arena = ArenaOf();
+};
+
+struct Span {
+    int first;
+    int count;
+};
+
+template <class T>
+Span SpanOf(T first)
+{
+    return Span{first, 2};
+}
+
+struct Node {
+    int parent;
+};
+
+template <class T>
+struct Hook {
+    T function;
+    void* context;
+};
+
+template <class T>
+struct Scratch {
+    Scratch() { data = room; }
+    T* Data() const { return data; }
+
+    T room[4];
+    T* data = nullptr;
+};
+
+struct PlayerWork {
+    uint32_t hitFlags = 0;
+    bool carefulFlag = false;
+    int assigned = 0;
+    int compound = 0;
+    int incremented = 0;
+    int addressed = 0;
+    int byReference = 0;
+    std::vector<int> pushed;
+    int element[3] = {};
+    Inner inner;
+    int boundReference = 0;
+    int loopReference[2] = {};
+    int returnedReference = 0;
+    int pointerToMember = 0;
+    Label label;
+    int filled[4] = {};
+    int grid[2][2] = {};
+    int filledByFill[2] = {};
+    int resetByName = 0;
+    Row3 row;
+    int written = 0;
+    static int staticCount;
+};
+
+struct HitRecord {
+    int kind;
+    int power;
+    int reach;
+};
+
+struct Targeted {
+    int front = 0;
+    int back = 0;
+};
+
+struct FileHeader {
+    uint32_t magic;
+    uint32_t size;
+};
+
+struct ViewTail {
+    uint32_t tail;
+};
+
+struct ViewRecord {
+    uint32_t count;
+    uint32_t offset;
+    ViewTail nested;
+};
+
+template <class T>
+struct Holder {
+    T* target;
+};
+
+template <class T>
+int Hold(T* value)
+{
+    Holder<T> holder{value};
+    return *holder.target;
+}
+
+template <class T>
+void ResetByName(T& work)
+{
+    work.resetByName = 0;
+}
+
+struct ShortView {
+    uint16_t tag;
+};
+
+struct Loaded {
+    uint32_t words;
+};
+
+struct Copied {
+    int value;
+};
+
+struct Pair {
+    int left;
+    int right;
+};
+
+union Word {
+    uint32_t whole;
+    uint8_t bytes[4];
+};
+
+class Mover {
+public:
+    explicit Mover(int speed) : m_speed(speed) {}
+    int Speed() const { return m_speed; }
+
+private:
+    int m_speed;
+};
+
+void NoteCareful(bool on);
+
+class Player {
+public:
+    // The hit code stores its code here, and nothing reads it.
+    void SetAttackCode(uint32_t code, const char* source) { m_attackCode = source != nullptr ? code : 0; }
+    // Only a test calls the setter: its write never happens in the program.
+    void SetCareful(bool on)
+    {
+        m_careful = on;
+        NoteCareful(on);
+    }
+    bool IsCareful() const { return m_careful; }
+    void Update(PlayerWork& work);
+
+private:
+    uint32_t m_attackCode = 0;
+    bool m_careful = false;
+};
+
+struct Behavior {
+    virtual ~Behavior() = default;
+    virtual int Step() = 0;
+};
+
+struct WalkBehavior : Behavior {
+    int Step() override;
+};
+
+using Notice = void (*)(int);
+void Install(Notice notice);
+int RunTrees(const uint8_t* table);
+void ApplyAttack(Player& player);
+void OnLanded(int height);
+int Damage(const PlayerWork& work);
+int Sum(const uint8_t* bytes);
+void Take(int& value);
+void Fill(int* out);
+int& Returned(PlayerWork& work);
+
+template <class T>
+T Load(const uint8_t* bytes);
+
+}  // namespace Game
+"""
+
+LOAD_H = """#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace Game {
+
+template <class T>
+T Load(const uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+}  // namespace Game
+"""
+
+DAMAGE_CPP = """#include "act/player_work.h"
+
+namespace Game {
+
+int Damage(const PlayerWork& work)
+{
+    int act = 0;
+    if ((work.hitFlags & 0x100u) != 0)
+        act = 1;
+    if (work.carefulFlag)
+        act += 2;
+    return act + work.assigned + work.compound + work.incremented + work.addressed +
+           work.byReference + static_cast<int>(work.pushed.size()) + work.element[1] +
+           work.inner.depth + work.boundReference + work.loopReference[0] +
+           work.returnedReference + work.pointerToMember + (work.label.Text() != nullptr) +
+           work.filled[0] + work.grid[1][0] + work.filledByFill[1] + work.resetByName + work.row.v[0] +
+           PlayerWork::staticCount;
+}
+
+}  // namespace Game
+"""
+
+WRITES_CPP = """#include <algorithm>
+#include <cstring>
+#include "act/player_work.h"
+#include "act/load.h"
+
+namespace Game {
+
+int PlayerWork::staticCount;
+
+Label& Label::operator=(const char* text)
+{
+    m_text = text;
+    return *this;
+}
+
+void Take(int& value)
+{
+    value = 7;
+}
+
+void Fill(int* out)
+{
+    out[0] = 1;
+}
+
+int* ArenaOf()
+{
+    static int arena = 0;
+    return &arena;
+}
+
+int& Returned(PlayerWork& work)
+{
+    return work.returnedReference;
+}
+
+void Player::Update(PlayerWork& work)
+{
+    work.assigned = 1;
+    work.compound += 2;
+    ++work.incremented;
+    int* where = &work.addressed;
+    *where = 4;
+    Take(work.byReference);
+    work.pushed.push_back(5);
+    work.element[2] = 6;
+    work.inner.depth = 7;
+    int& bound = work.boundReference;
+    bound = 8;
+    for (int& each : work.loopReference)
+        each = 9;
+    Returned(work) = 10;
+    int PlayerWork::*member = &PlayerWork::pointerToMember;
+    work.*member = 11;
+    work.label = "walk";
+    Fill(work.filled);
+    work.grid[1][0] = 3;
+    std::fill(work.filledByFill, work.filledByFill + 2, 1);
+    ResetByName(work);
+    work.row.v[1] = 4;
+    work.written = 12;
+    PlayerWork::staticCount++;
+}
+
+int Sum(const uint8_t* bytes)
+{
+    const HitRecord hit{1, 2};
+    const HitRecord far{.reach = 3};
+    Targeted targeted;
+    targeted = {.back = 4};
+    FileHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    const auto* view = reinterpret_cast<const ViewRecord*>(bytes + 8);
+    const auto* tag = (const ShortView*)(bytes + 16);
+    const Loaded loaded = Load<Loaded>(bytes + 20);
+    Copied copied[2];
+    std::copy(bytes, bytes + sizeof copied, reinterpret_cast<uint8_t*>(copied));
+    Word word;
+    word.whole = 0x01020304u;
+    Pair pair{};
+    auto& [left, right] = pair;
+    left = right;
+    const Mover mover(5);
+    int held = 2;
+    const Service service;
+    const Span span = SpanOf(3);
+    const Node* node = Load<const Node*>(bytes + 24);
+    Scratch<int> scratch;
+    Hook<int> hook;
+    hook = {5, nullptr};
+    return hit.kind + hit.power + far.reach + targeted.back + static_cast<int>(header.magic + header.size) +
+           static_cast<int>(view->count + view->offset + view->nested.tail + tag->tag + loaded.words) +
+           copied[1].value + word.bytes[0] + pair.left + pair.right + mover.Speed() + Hold(&held) +
+           *service.arena + span.first + span.count + node->parent + *scratch.Data() + hook.function + (hook.context == nullptr);
+}
+
+int WalkBehavior::Step()
+{
+    return 1;
+}
+
+namespace {
+Notice g_notice = nullptr;
+}
+
+void Install(Notice notice)
+{
+    g_notice = notice;
+    if (g_notice != nullptr)
+        g_notice(0);
+}
+
+void OnLanded(int height)
+{
+    (void)height;
+}
+
+void ApplyAttack(Player& player)
+{
+    player.SetAttackCode(0x100u, "rush");
+}
+
+void NoteCareful(bool on)
+{
+    (void)on;
+}
+
+}  // namespace Game
+"""
+
+MAIN_CPP = """#include "act/player_work.h"
+
+int main()
+{
+    Game::PlayerWork work;
+    Game::Player player;
+    player.Update(work);
+    Game::WalkBehavior walk;
+    Game::Behavior* behavior = &walk;
+    Game::Install(&Game::OnLanded);
+    Game::ApplyAttack(player);
+    const uint8_t bytes[32] = {};
+    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes);
+}
+"""
+
+# Calls the program makes through template parameters and records it reads
+# in place: a kind's static builders called as Nodes::Build...(x) (also in a
+# requires clause and with template arguments), a function only such a
+# builder calls, an override whose base is the template's parameter called
+# through that base, and rows a table reader returns as a void pointer. A
+# context handed in as a void pointer is no view of bytes: Context::value
+# stays read and never written.
+TREES_CPP = """#include "act/player_work.h"
+
+namespace Game {
+
+struct TreeNode {
+    virtual ~TreeNode() = default;
+    virtual bool Check(int& seen) { return seen > 0; }
+};
+
+template <class Base>
+struct Ranged : Base {
+    bool Check(int& seen) override { return seen > 2; }
+};
+
+template <class Nodes>
+int BuildTree(int* root)
+{
+    int made = 0;
+    if constexpr (requires { Nodes::BuildCom(root); })
+        made += Nodes::BuildCom(root);
+    return made + Nodes::template Spawn<int>(root);
+}
+
+namespace {
+
+int AddTurn(int* root)
+{
+    return *root + 1;
+}
+
+struct KindNodes {
+    static int BuildCom(int* root) { return AddTurn(root); }
+    template <class T>
+    static int Spawn(T* root) { return *root; }
+};
+
+struct TableRow {
+    uint32_t first;
+    uint32_t second;
+};
+
+struct Context {
+    int value;
+};
+
+const void* ReadRow(const uint8_t* table, uint32_t row)
+{
+    return table + row * sizeof(TableRow);
+}
+
+int Notify(const void* context)
+{
+    return static_cast<const Context*>(context)->value;
+}
+
+}  // namespace
+
+int RunTrees(const uint8_t* table)
+{
+    int root = 1;
+    Ranged<TreeNode> ranged;
+    TreeNode* node = &ranged;
+    const void* row = ReadRow(table, 0);
+    const auto* held = static_cast<const TableRow*>(row);
+    const auto* direct = static_cast<const TableRow*>(ReadRow(table, 1));
+    Context context{};
+    return BuildTree<KindNodes>(&root) + node->Check(root) + static_cast<int>(held->first + direct->second) +
+           Notify(&context);
+}
+
+}  // namespace Game
+"""
+
+TEST_CPP = """#include "act/player_work.h"
+
+int RunPlayerTest()
+{
+    Game::Player player;
+    player.SetCareful(true);
+    Game::PlayerWork work;
+    work.carefulFlag = true;
+    work.hitFlags = 0x100u;
+    return Game::Damage(work);
+}
+"""
+
+# The listing the tree must give, exactly: (kind, name) -> the note's start.
+EXPECTED = {
+    ("a", "Game::PlayerWork::hitFlags"): "read at prg/act/player_damage.cpp:8",
+    ("a", "Game::PlayerWork::carefulFlag"): "read at prg/act/player_damage.cpp:10",
+    ("a", "Game::Player::m_careful"): "read at prg/act/player_work.h:",
+    ("b", "Game::Player::SetCareful(bool)"): "no program caller",
+    ("b", "Game::NoteCareful(bool)"): "no program caller but uncalled functions",
+    ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
+    ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
+    ("a", "Game::(anonymous)::Context::value"): "read at prg/act/tree_kinds.cpp:",
+}
+
+CONTEXT_KEPT = "a Game::(anonymous)::Context::value  keep: the notice's context is planted unwritten"
+
+
+def plant(top):
+    files = {
+        "prg/act/player_work.h": WORK_H,
+        "prg/act/load.h": LOAD_H,
+        "prg/act/player_damage.cpp": DAMAGE_CPP,
+        "prg/act/player_writes.cpp": WRITES_CPP,
+        "prg/app/main.cpp": MAIN_CPP,
+        "prg/act/tree_kinds.cpp": TREES_CPP,
+        "tests/act/player_test.cpp": TEST_CPP,
+        # The test program's precompiled header, as CMake writes it; clang
+        # must not take gcc's .gch beside it for its own.
+        "build/tests/pch/cmake_pch.hxx": "#pragma GCC system_header\n#include <cstdint>\n",
+        "build/tests/pch/cmake_pch.hxx.gch": "gpch013 not clang's",
+        # The two program files build as one unity batch, as the game's do.
+        "build/prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx":
+            "/* generated by CMake */\n\n#include \"%s/prg/act/player_damage.cpp\"\n\n"
+            "#include \"%s/prg/act/player_writes.cpp\"\n\n" % (top, top),
+    }
+    for rel, text in files.items():
+        path = os.path.join(top, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    build = os.path.join(top, "build")
+    flags = "/usr/bin/c++ -I%s/prg -O1 -Wall -Werror -fsanitize=address -std=c++20" % top
+    entries = [
+        ("prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx",
+         os.path.join(build, "prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx")),
+        ("prg/CMakeFiles/app.dir/app/main.cpp.o", os.path.join(top, "prg/app/main.cpp")),
+        ("prg/CMakeFiles/game.dir/act/tree_kinds.cpp.o", os.path.join(top, "prg/act/tree_kinds.cpp")),
+        ("tests/CMakeFiles/game_tests.dir/act/player_test.cpp.o",
+         os.path.join(top, "tests/act/player_test.cpp")),
+    ]
+    pch = " -Winvalid-pch -include %s/tests/pch/cmake_pch.hxx" % build
+    database = [{"directory": build, "file": source,
+                 "command": "%s%s -o %s -c %s" % (flags, pch if output.startswith("tests/") else "",
+                                                  output, source)}
+                for output, source in entries]
+    with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(database, f)
+    return build
+
+
+def run_joins(top, build, *flags):
+    """Runs the tool on the planted tree; returns (exit code, {(kind, name):
+    note}, [check lines], whole output)."""
+    done = subprocess.run([sys.executable, SCRIPT, "--root", top, "--build", build, "--jobs", "2", *flags],
+                          capture_output=True, text=True, timeout=240)
+    entries, checks = {}, []
+    for line in done.stdout.splitlines():
+        if line.startswith("joins:"):
+            checks.append(line)
+            continue
+        parts = line.split("  ")
+        if len(parts) == 4:
+            entries[(parts[0], parts[1])] = parts[3]
+    return done.returncode, entries, checks, done.stdout + done.stderr
+
+
+class PlantedJoins(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.top = cls.temp.name
+        cls.build = plant(cls.top)
+        cls.code, cls.entries, cls.checks, cls.output = run_joins(cls.top, cls.build)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def write_kept(self, lines):
+        path = os.path.join(self.top, "kept")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("# reviewed entries\n\n" + "".join(line + "\n" for line in lines))
+        return path
+
+    def test_lists_exactly_the_planted_entries(self):
+        # Every member written in one of the ways Player::Update and Sum write
+        # them, every function reached through a virtual base or its address,
+        # and constructors, operators and main stay out of the listing.
+        self.assertEqual(self.code, 0, self.output)
+        self.assertNotIn("parse errors", self.output)
+        self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
+        for key, note in EXPECTED.items():
+            self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
+        self.assertIn("joins: a 4 (read, never written), b 2 (no program caller), c 2", self.output)
+
+    def test_tests_are_no_writers_or_callers_but_are_named(self):
+        code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
+        self.assertEqual(code, 0, output)
+        self.assertEqual(sorted(entries), sorted(EXPECTED), output)
+        self.assertIn("tests write it", entries[("a", "Game::PlayerWork::carefulFlag")])
+        self.assertEqual(entries[("b", "Game::Player::SetCareful(bool)")],
+                         "no program caller; tests call it")
+        self.assertEqual(entries[("b", "Game::NoteCareful(bool)")],
+                         "no program caller but uncalled functions")
+
+    def test_kept_entries_pass(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
+        ])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 0, output)
+        self.assertIn("joins: every listed entry is kept, and every kept entry is listed", checks)
+
+    def test_an_entry_not_kept_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
+        ])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(len(failures), 1, output)
+        self.assertTrue(failures[0].startswith("joins: not kept: a  Game::PlayerWork::hitFlags  "
+                                               "prg/act/player_work.h:"), output)
+
+    def test_a_stale_entry_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
+            "a Game::PlayerWork::assigned  keep: once unwritten",
+            CONTEXT_KEPT,
+        ])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(failures, ["joins: stale: kept:8: a Game::PlayerWork::assigned is no longer listed"],
+                         output)
+
+    def test_a_kept_line_without_a_reason_is_refused(self):
+        kept = self.write_kept(["a Game::PlayerWork::hitFlags"])
+        code, _, _, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertNotEqual(code, 0, output)
+        self.assertIn("kept:3: a kept entry is", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
