@@ -61,6 +61,13 @@ protected:
         ASSERT_TRUE(curves.Load(block.data(), block.size()));
         m_postEffects.Clear();
     }
+    // The track's release (also the timeline's destructor) posts the default
+    // camera: the request must not outlive the test.
+    void TearDown() override
+    {
+        camera.Release();
+        Game::Camera::CameraManager::Clear();
+    }
     // The camera track: cut records in entry 0, plus `extra` trailing bytes.
     void SetUpTrack(const std::vector<testsupport::RtmBlob>& cuts, size_t extra = 0)
     {

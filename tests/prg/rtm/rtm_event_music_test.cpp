@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../sound/bgm_test_rig.h"
+#include "game/camera/camera_manager.h"
 #include "../sound/game_sound_rig.h"
 #include "app/scene/cutscene/game_rtm_services.h"
 #include "sound/bgm/bgm_control.h"
@@ -36,6 +37,9 @@ protected:
     {
         m_player.reset();
         m_files.reset();
+        // An event's camera track posts the default camera as it ends: the
+        // request must not outlive the test.
+        Game::Camera::CameraManager::Clear();
         System::SingletonPtr<Game::GameStage::GameStageManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         StopBgm();
         GameSoundFixture::TearDown();

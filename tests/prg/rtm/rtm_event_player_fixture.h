@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "system/singleton_ptr.h"
+#include "game/camera/camera_manager.h"
 #include "effect/effect_manager.h"
 #include "rtm/rtm_event_player.h"
 #include "sound/game_sound_manager.h"
@@ -50,6 +51,9 @@ protected:
     void TearDown() override
     {
         m_player.reset();
+        // An event's camera track posts the default camera as it ends: the
+        // request must not outlive the test.
+        Game::Camera::CameraManager::Clear();
         System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         TearDownStageBanks();
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "prg/rtm/rtm_event_rig.h"
+#include "game/camera/camera_manager.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -102,6 +103,9 @@ protected:
             Rtm::DestroyRtmScriptOperate(operation);
         m_made.clear();
         qmgl::SetClothPartCreators(m_savedCreators);
+        // An event's camera track posts the default camera as it ends: the
+        // request must not outlive the test.
+        Game::Camera::CameraManager::Clear();
         TearDownStageBanks();
     }
 
