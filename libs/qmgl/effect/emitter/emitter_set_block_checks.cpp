@@ -13,6 +13,7 @@
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
+#include "qmgl/effect/particle/record_span_list.h"
 
 namespace qmgl {
 namespace {
@@ -59,57 +60,9 @@ uint64_t WrittenBytes(uint32_t list, const void* component)
     }
 }
 
-struct BlockSpan {
-    uint64_t from, to;
-    bool written;  // by its record's operations, after the check
-};
-
-class SpanList {
-public:
-    explicit SpanList(const S_EMITTER_SET_BLOCK* block) : m_begin(reinterpret_cast<const uint8_t*>(block)) {}
-
-    void Add(const void* at, uint64_t bytes, bool written)
-    {
-        const auto from = static_cast<uint64_t>(static_cast<const uint8_t*>(at) - m_begin);
-        m_spans.push_back({from, from + bytes, written});
-    }
-    // Shapes get their operation table at every reset.
-    void AddShape(const S_EMITTER_SHAPE* shape)
-    {
-        if (shape == nullptr)
-            return;
-        const auto size = LoadField<int32_t>(shape, 0);
-        Add(shape, size > 0 ? static_cast<uint64_t>(size) : 0, true);
-    }
-    // Spans apart, but for one written record given twice.
-    bool Apart()
-    {
-        std::sort(m_spans.begin(), m_spans.end(), [](const BlockSpan& a, const BlockSpan& b) {
-            return a.from != b.from ? a.from < b.from : a.to < b.to;
-        });
-        uint64_t reach = 0;         // the furthest end of the spans before
-        uint64_t writtenReach = 0;  // of the written ones
-        for (size_t i = 0; i < m_spans.size(); ++i) {
-            const BlockSpan& s = m_spans[i];
-            const bool again = i > 0 && s.written && m_spans[i - 1].written && m_spans[i - 1].from == s.from &&
-                               m_spans[i - 1].to == s.to;
-            if (!again && (s.from < writtenReach || (s.written && s.from < reach)))
-                return false;
-            reach = std::max(reach, s.to);
-            if (s.written)
-                writtenReach = std::max(writtenReach, s.to);
-        }
-        return true;
-    }
-
-private:
-    const uint8_t* m_begin;
-    std::vector<BlockSpan> m_spans;
-};
-
 // A generator's shapes, curve (its begun flag), tables and modules (their
 // begun flags).
-void AddGeneratorParts(SpanList* spans, const CParticleGenerator* g, const uint8_t* begin, uint64_t blockBytes)
+void AddGeneratorParts(RecordSpanList* spans, const CParticleGenerator* g, const uint8_t* begin, uint64_t blockBytes)
 {
     spans->AddShape(g->Shape());
     spans->AddShape(g->SecondShape());
@@ -155,7 +108,7 @@ bool EmitterSetFeedsOnlyListedRecords(const S_EMITTER_SET_BLOCK* block)
 bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block)
 {
     const auto* begin = reinterpret_cast<const uint8_t*>(block);
-    SpanList spans(block);
+    RecordSpanList spans(block);
     // The header's words from 40 on are written at load and every update.
     spans.Add(begin, kEmitterSetHeaderBytes, true);
     for (uint32_t list = 0; list < kEmitterSetListCount; ++list) {
@@ -169,12 +122,20 @@ bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block)
     ForEachListed(block, kListGenerators, [&spans, begin, block](void* component) {
         AddGeneratorParts(&spans, static_cast<const CParticleGenerator*>(component), begin, block->size);
     });
-    ForEachListed(block, kListSpawners, [&spans](void* component) {
+    // A spawner's programs, verified at its bind, are read on every burst.
+    bool programsRead = true;
+    ForEachListed(block, kListSpawners, [&spans, &programsRead, begin, block](void* component) {
         const auto* spawner = static_cast<const CParticleSpawner*>(component);
         for (const int32_t* slot : {&spawner->positionShape, &spawner->axisShape, &spawner->directionShape})
             spans.AddShape(spawner->Shape(*slot));
+        SpawnerProgramSpan programs[kSpawnerProgramSlots];
+        uint32_t count = 0;
+        programsRead = GetParticleSpawnerProgramSpans(spawner, begin, begin + block->size, programs, &count) &&
+                       programsRead;
+        for (uint32_t i = 0; i < count; ++i)
+            spans.Add(programs[i].at, programs[i].bytes, false);
     });
-    return spans.Apart();
+    return programsRead && spans.Apart();
 }
 
 }  // namespace qmgl

@@ -189,5 +189,16 @@ constexpr uint64_t SpawnBaseBytes(uint32_t stride)
     return stride < kSpawnContextBytes ? stride : kSpawnContextBytes;
 }
 bool BindParticleSpawner(CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end);
+// The bytes each program of a spawner that passed its check inside
+// [begin, end) takes, for the checks that keep run-time writes off them:
+// fills *count entries of `out`; false when a program no longer verifies
+// (something wrote it since).
+struct SpawnerProgramSpan {
+    const uint8_t* at;
+    uint64_t bytes;
+};
+constexpr uint32_t kSpawnerProgramSlots = 15;
+bool GetParticleSpawnerProgramSpans(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end,
+                                    SpawnerProgramSpan (&out)[kSpawnerProgramSlots], uint32_t* count);
 
 }  // namespace qmgl

@@ -137,6 +137,38 @@ bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* beg
            ValidateParticleEmitter(reinterpret_cast<const ParticleEmitter*>(emitter), begin, end);
 }
 
+bool GetParticleSpawnerProgramSpans(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end,
+                                    SpawnerProgramSpan (&out)[kSpawnerProgramSlots], uint32_t* count)
+{
+    struct Slot {
+        const int32_t* field;
+        ExpressionSet set;
+    };
+    Slot slots[kSpawnerProgramSlots] = {{&spawner->countProgram, ExpressionSet::kScalar},
+                                        {&spawner->matrixProgram, ExpressionSet::kMatrix},
+                                        {&spawner->angleProgram, ExpressionSet::kScalar},
+                                        {&spawner->directionScaleProgram, ExpressionSet::kScalar}};
+    uint32_t slotCount = 4;
+    for (const int32_t& program : spawner->parameterPrograms)
+        slots[slotCount++] = {&program, ExpressionSet::kScalar};
+    for (const int32_t& program : spawner->colourPrograms)
+        slots[slotCount++] = {&program, ExpressionSet::kScalar};
+    // The extent of a tree does not depend on the limits it was checked by.
+    const S_EXPRESSION_LIMITS limits;
+    *count = 0;
+    for (const Slot& slot : slots) {
+        if (*slot.field == 0)
+            continue;
+        const auto* program = reinterpret_cast<const uint8_t*>(slot.field) + *slot.field;
+        const uint64_t root = static_cast<uint64_t>(program - begin) + kExpressionHeaderBytes;
+        uint64_t past = 0;
+        if (!VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, slot.set, limits, &past))
+            return false;
+        out[(*count)++] = {program, past - static_cast<uint64_t>(program - begin)};
+    }
+    return true;
+}
+
 bool BindParticleSpawner(CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end)
 {
     if (!ValidateParticleSpawner(spawner, begin, end))

@@ -15,6 +15,7 @@
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/module/particle_module_program.h"
 #include "qmgl/effect/particle/particle_runtime_tables.h"
+#include "qmgl/effect/particle/types/composite_record_checks.h"
 #include "qmgl/effect/particle/types/particle_mesh_types.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/module/particle_template_ops.h"
@@ -456,10 +457,32 @@ bool ModuleLinksUntouched(const ParticleEmitter* emitter, const ModuleNeighbours
     return true;
 }
 
+// The owning emitter a child emission names: each emission reads its
+// stride, attribute offsets and set header (fade level, curve time), so it
+// is aligned as every record and its header and parameter block lie where
+// an emitter's own check wants them.
+bool EmissionOwnerReadable(const uint8_t* record, const Data& data)
+{
+    bool ok = true;
+    const uint8_t* at = data.Follow(record + offsetof(S_CHILD_EMISSION, emitterOffset), kParticleEmitterCommonBytes, &ok);
+    if (!ok)
+        return false;
+    if (at == nullptr)
+        return true;
+    if (reinterpret_cast<uintptr_t>(at) % kRecordAlignment != 0)
+        return false;
+    const auto* owner = reinterpret_cast<const ParticleEmitter*>(at);
+    const uint8_t* header = data.Follow(&owner->effectHeaderOffset, kEffectHeaderBytes, &ok);
+    if (!ok || (header != nullptr && header != data.begin))
+        return false;
+    data.Follow(&owner->paramsOffset, sizeof(uint32_t), &ok);
+    return ok;
+}
+
 // Groups A (child emission records), B (spawn targets) and D (force-field
 // nodes) of a composite: every record inside the data and valid; a child
-// emission's rate slot inside the owner's stride, its owning emitter inside
-// the data.
+// emission's rate slot inside the owner's stride, its owning emitter one
+// it can read.
 bool CheckCompositeGroups(const ParticleEmitter* emitter, const Data& data)
 {
     const auto* base = reinterpret_cast<const uint8_t*>(emitter);
@@ -480,10 +503,8 @@ bool CheckCompositeGroups(const ParticleEmitter* emitter, const Data& data)
                 continue;
             if (group == 0) {
                 const auto* emission = reinterpret_cast<const S_CHILD_EMISSION*>(record);
-                if (!ValidateChildEmission(emission, data.begin, data.end, emitter->Stride()))
-                    return false;
-                data.Follow(record + offsetof(S_CHILD_EMISSION, emitterOffset), kParticleEmitterCommonBytes, &ok);
-                if (!ok)
+                if (!ValidateChildEmission(emission, data.begin, data.end, emitter->Stride()) ||
+                    !EmissionOwnerReadable(record, data))
                     return false;
             } else if (group == 1) {
                 if (!ValidateParticleSpawner(reinterpret_cast<const CParticleSpawner*>(record), data.begin, data.end))
@@ -667,9 +688,14 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
     if ((type == 10 || type == 11) && !CheckSubParticleLinks(emitter, data, params, depth))
         return false;
     *walked = 1;
+    // Last, once every record it lists has passed: a composite's records
+    // keep apart from what the others write.
+    auto apart = [emitter, type, &data] {
+        return !IsCompositeEmitterType(type) || CompositeRecordsKeepApart(emitter, data.begin, data.end);
+    };
     const uint32_t children = GetChildEmitterCount(emitter);
     if (children == 0)
-        return true;
+        return apart();
     const auto* base = reinterpret_cast<const uint8_t*>(emitter);
     const uint8_t* table = data.Follow(base + kCompositeChildTableOffset, uint64_t{children} * 4, &ok);
     if (!ok)
@@ -690,7 +716,7 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
         if (*walked > kEmitterChildWalkMax)
             return false;
     }
-    return true;
+    return apart();
 }
 
 bool CheckRecord(const ParticleEmitter* emitter, const Data& data, uint32_t depth, uint32_t* walked)

@@ -425,6 +425,44 @@ TEST(EmitterValidatorTest, ChildEmissionRecordsOfCompositesAreChecked)
     EmitterData recordPastData = data;
     recordPastData.Relative(kEmissionTableAt, 4080);
     EXPECT_FALSE(recordPastData.Valid());
+
+    // The owning emitter is read for its stride, attribute offsets and set
+    // header as the emission runs: another record will do, one it cannot
+    // read will not.
+    constexpr uint32_t kOtherOwnerAt = EmitterData::kChildAt;
+    constexpr uint32_t kHeaderField = kOtherOwnerAt + offsetof(ParticleEmitter, effectHeaderOffset);
+    EmitterData otherOwner = data;
+    otherOwner.InitRecord(kOtherOwnerAt, 0);
+    otherOwner.Relative(kEmissionAt + 28, kOtherOwnerAt);
+    ASSERT_TRUE(otherOwner.Valid());
+    EmitterData misalignedOwner = otherOwner;
+    misalignedOwner.Relative(kEmissionAt + 28, kOtherOwnerAt + 4);
+    EXPECT_FALSE(misalignedOwner.Valid());
+    EmitterData ownerParamsOutside = otherOwner;
+    ownerParamsOutside.Put<int32_t>(kOtherOwnerAt + 20, 1 << 20);
+    EXPECT_FALSE(ownerParamsOutside.Valid());
+    EmitterData ownerHeaderElsewhere = otherOwner;
+    ownerHeaderElsewhere.Relative(kHeaderField, 3000);
+    EXPECT_FALSE(ownerHeaderElsewhere.Valid());
+    EmitterData ownerHeaderAtTheSet = otherOwner;
+    ownerHeaderAtTheSet.Relative(kHeaderField, 0);
+    EXPECT_TRUE(ownerHeaderAtTheSet.Valid()) << "the set's own block is the one header";
+
+    // Each update writes the running particle into the record's owner word
+    // (at 32): the table that lists the record may not lie under it, while
+    // one record listed twice is one record.
+    EmitterData tableUnderOwnerWord = data;
+    tableUnderOwnerWord.Relative(552, kEmissionAt + 32);
+    tableUnderOwnerWord.Relative(kEmissionAt + 32, kEmissionAt);
+    EXPECT_FALSE(tableUnderOwnerWord.Valid());
+    EmitterData listedTwice = data;
+    listedTwice.Put<int32_t>(536, 2);
+    listedTwice.Relative(kEmissionTableAt + 4, kEmissionAt);
+    EXPECT_TRUE(listedTwice.Valid());
+    EmitterData overlappingRecords = listedTwice;
+    overlappingRecords.Relative(kEmissionTableAt + 4, kEmissionAt - 24);
+    overlappingRecords.Put<int32_t>(kEmissionAt - 24, 40);
+    EXPECT_FALSE(overlappingRecords.Valid()) << "two records sharing 16 bytes";
 }
 
 // A spawn target aimed back at its own composite: the spawner's check of
@@ -450,6 +488,38 @@ TEST(EmitterValidatorTest, ASpawnTargetAimedBackAtItsCompositeIsRefused)
     data.Relative(kSpawnerAt + 36, kProgramAt);  // its count program
     ASSERT_TRUE(data.Valid()) << "a target without an emitter";
     data.Relative(kSpawnerAt + 32, 0);
+    EXPECT_FALSE(data.Valid());
+}
+
+// A spawn target's programs are verified once and read on every burst:
+// they may be shared, but may not lie in bytes another record of the
+// composite writes at run time (here the second target's burst fields).
+TEST(EmitterValidatorTest, ASpawnTargetsProgramMayNotLieWhereAnotherRecordWrites)
+{
+    constexpr uint32_t kSpawnerTableAt = 2496;
+    constexpr uint32_t kFirstAt = 2512;
+    constexpr uint32_t kSecondAt = 2688;
+    constexpr uint32_t kProgramAt = 2880;
+    constexpr uint32_t kInSecondAt = kSecondAt + 116;  // its position scale and offset follow
+    EmitterData data;
+    data.InitRecord(0, 3);
+    data.Put<int32_t>(512, 0);
+    data.Put<uint32_t>(EmitterData::kParamsAt, 352);
+    testsupport::ExpressionAssembler one;
+    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
+    const auto program = one.Finish(true);
+    std::memcpy(data.bytes.data() + kProgramAt, program.Data(), program.size);
+    std::memcpy(data.bytes.data() + kInSecondAt, program.Data(), program.size);
+    data.Put<int32_t>(540, 2);  // two spawn targets (group B)
+    data.Relative(556, kSpawnerTableAt);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t at = i == 0 ? kFirstAt : kSecondAt;
+        data.Relative(kSpawnerTableAt + 4 * i, at);
+        data.Put<int32_t>(at, 160);
+        data.Relative(at + 36, kProgramAt);
+    }
+    ASSERT_TRUE(data.Valid()) << "two targets sharing one program";
+    data.Relative(kFirstAt + 36, kInSecondAt);
     EXPECT_FALSE(data.Valid());
 }
 

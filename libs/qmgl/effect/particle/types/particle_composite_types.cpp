@@ -241,11 +241,16 @@ uint32_t CompositeGroupCount(const ParticleEmitter* emitter, uint32_t group)
     return count > 0 ? static_cast<uint32_t>(count) : 0;
 }
 
+const void* CompositeGroupTable(const ParticleEmitter* emitter, uint32_t group)
+{
+    return ResolveRelative<const uint8_t>(emitter, kCompositeTablesAt + 4 * group);
+}
+
 void* CompositeGroupRecord(const ParticleEmitter* emitter, uint32_t group, uint32_t index)
 {
     if (index >= CompositeGroupCount(emitter, group))
         return nullptr;
-    const auto* table = ResolveRelative<const uint8_t>(emitter, kCompositeTablesAt + 4 * group);
+    const auto* table = static_cast<const uint8_t*>(CompositeGroupTable(emitter, group));
     return table != nullptr ? ResolveRelative<void>(table, 4 * index) : nullptr;
 }
 

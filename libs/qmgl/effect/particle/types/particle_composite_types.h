@@ -49,6 +49,8 @@ constexpr uint8_t kType8KeepsPointList = 1u << 4;
 constexpr float kCompositeRateFloor = 1.1920929e-3f;
 
 uint32_t CompositeGroupCount(const ParticleEmitter* emitter, uint32_t group);
+// The group's table of s-r offsets to its records (null without one).
+const void* CompositeGroupTable(const ParticleEmitter* emitter, uint32_t group);
 void* CompositeGroupRecord(const ParticleEmitter* emitter, uint32_t group, uint32_t index);
 // Type 8's point list (null without one).
 ParticlePointList* CompositePointList(const ParticleEmitter* emitter);
