@@ -11,6 +11,7 @@
 #include "item/inventory/item_state.h"
 #include "layout/map/map_snapshot.h"
 #include "layout/screen_data/ghost_data_manager.h"
+#include "system/milestone_report.h"
 #include "system/save/save_image.h"
 #include "system/save/save_owners.h"
 
@@ -92,6 +93,7 @@ void DistributeGhostCatalogue(const uint8_t* gameData)
 void ResetGhostCatalogue(uint8_t* gameData)
 {
     Layout::GhostDataManager::InitSaveBlock(gameData + Layout::GhostDataManager::kSaveOffset);
+    System::ReportMilestone("ghost list: catalogue cleared");
 }
 void CollectGhostRoutes(uint8_t* gameData)
 {

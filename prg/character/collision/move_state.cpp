@@ -86,11 +86,7 @@ Math::Vector4 TurnToward(const Math::Vector4& f, const Math::Vector4& d, float l
     return RotateY(f, s < 0.0f ? -limit : limit);
 }
 
-bool PlayerIsWet()
-{
-    const PlayerMoveFlags* p = g_playerMoveFlags;
-    return p != nullptr && (p->wetLevel != 0 || p->wetness > kWetnessWet);
-}
+bool PlayerIsWet() { return g_playerMoveFlags != nullptr && MovesWet(*g_playerMoveFlags); }
 
 bool PlayerWetLevelSet() { return g_playerMoveFlags != nullptr && g_playerMoveFlags->wetLevel != 0; }
 
@@ -164,6 +160,8 @@ qmgl::CCollisionObject* ProbeGroundAndSurface(qmgl::CCollisionWorld* world, cons
 }
 
 }  // namespace
+
+bool MovesWet(const PlayerMoveFlags& flags) { return flags.wetLevel != 0 || flags.wetness > kWetnessWet; }
 
 void SetPlayerMoveFlags(const PlayerMoveFlags* flags) { g_playerMoveFlags = flags; }
 

@@ -69,6 +69,9 @@ struct PlayerMoveFlags {
     float wetness = 0.0f;    // above 0.1: wet too
     uint8_t speedUp = 0;     // the speed-up flag
 };
+// Whether the moves take the player for wet (her wet level, or wetness
+// above 0.1): the wet turns and steps.
+bool MovesWet(const PlayerMoveFlags& flags);
 // Null removes it. The record must outlive its installation.
 void SetPlayerMoveFlags(const PlayerMoveFlags* flags);
 const PlayerMoveFlags* GetPlayerMoveFlags();

@@ -20,6 +20,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::Player {
 namespace {
@@ -171,7 +172,10 @@ void PlayerObject::UpdateSenseAction()
     m_sensing = m_moveRecord.GetSubState() < 0 && fit && sensingHeld;
     // The careful step holds the same action while she is not running; the
     // trees and the motion columns read it from the next frame on.
+    const bool wasCareful = actWork.carefulFlag != 0;
     actWork.carefulFlag = fit && sensingHeld && actWork.runCounter < 0 ? 1 : 0;
+    if (actWork.carefulFlag != 0 && !wasCareful)
+        System::ReportMilestone("player: careful step");
 
     const bool pressed = ActionPressed(kActionSense);
     const Touchmode::TouchmodeManager* touch = Touch();

@@ -605,6 +605,7 @@ private:
     bool m_lookActionActive = false;
     bool m_searchBlocked = false;
     Character::PlayerMoveFlags m_moveFlags;
+    bool m_movesWet = false;  // what the record said when last published
     System::Input::StickShakeDetector m_stickGesture;
     System::FadeTimer m_cameraItemFade{};
 };

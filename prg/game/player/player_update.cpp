@@ -264,6 +264,11 @@ void PlayerObject::PublishMoveFlags()
     // The speed-up flag is the placement flag that also raises her speed factor.
     m_moveFlags.speedUp = m_placementFlag ? 1 : 0;
     Character::SetPlayerMoveFlags(&m_moveFlags);
+    // Told as her moves start taking her for wet, again after she has dried.
+    const bool wet = Character::MovesWet(m_moveFlags);
+    if (wet && !m_movesWet)
+        System::ReportMilestone("player: moves as wet");
+    m_movesWet = wet;
 }
 
 void PlayerObject::Update(const Character::CharacterUpdateContext& context, Character::CharacterObject* character)

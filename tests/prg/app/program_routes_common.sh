@@ -3,8 +3,10 @@
 # program_death_route_test.sh). Each runs the built program on the
 # template content in a temporary home, once or more on the same home, and
 # checks each run's log: the "# TAG: " lines of a pad script, in that order
-# (a line ending in " *": a log line that begins with the rest), and no
-# failed look-up or load.
+# (a line ending in " *": a log line that begins with the rest), the
+# "# TAG anywhere: " lines at any place in it (what comes at a moment the
+# ordered lines do not pin, such as the player getting wet while the
+# companion follows), and no failed look-up or load.
 # The caller sets exe, builder and limit (seconds) and calls route_setup
 # first (with the builder's options for a variant of the content:
 # --fighting-ghost); fail prints the last 50 lines of the log of the run at
@@ -42,11 +44,12 @@ route_saved_game() {
 # route_start PAD NAME: starts the program on the pad script PAD in the
 # home, its log NAME.log and its figures NAME.stats there; sets pid and log
 # and the expected lines (the script's "# expect: " lines, or those of the
-# tag given as a third argument).
+# tag given as a third argument), and those it expects anywhere.
 route_start() {
     local pad=$1 name=$2 tag=${3:-expect}
     local user=$home/user
     mapfile -t expected < <(sed -n "s/^# $tag: //p" "$pad")
+    mapfile -t anywhere < <(sed -n "s/^# $tag anywhere: //p" "$pad")
     [ ${#expected[@]} -gt 0 ] || fail "$pad expects nothing under \"# $tag:\""
     log=$user/$name.log
     HOME=$user XDG_RUNTIME_DIR=$user/run XDG_DOCUMENTS_DIR=$user/Documents \
@@ -66,13 +69,17 @@ route_find_line() {
     fi
 }
 
-# True when each expected line is there, each after the one before it.
+# True when each expected line is there, each after the one before it,
+# and each line expected anywhere is there too.
 route_in_order() {
     local from=1 line found
     for line in "${expected[@]}"; do
         found=$(route_find_line "$from" "$line")
         [ -n "$found" ] || return 1
         from=$((from + found))
+    done
+    for line in "${anywhere[@]}"; do
+        [ -n "$(route_find_line 1 "$line")" ] || return 1
     done
     return 0
 }
@@ -82,7 +89,7 @@ route_in_order() {
 route_check_order() {
     local which=$1 line missing=()
     route_in_order && return 0
-    for line in "${expected[@]}"; do
+    for line in "${expected[@]}" "${anywhere[@]}"; do
         [ -n "$(route_find_line 1 "$line")" ] || missing+=("$line")
     done
     fail "$which: the milestones are not all there in order (missing: ${missing[*]:-none, out of order})"

@@ -5,7 +5,8 @@
 # ends (the walk's own end, such as the title's exit, or a "close" step);
 # an "# expect matching:" line among them is an extended regular expression
 # that the whole log line must match (for a figure that moves from run to
-# run):
+# run), and an "# expect anywhere:" line a log line that must be there at
+# any place (what comes at a moment the ordered lines do not pin):
 # it must then end with exit code 0, no
 # sanitizer report, no failed debug check and no failed look-up or load. A second run on the same
 # script without a close, in the home the first one saved in, must print
@@ -34,6 +35,7 @@ content=$home/content
 # pattern of the whole line.
 mapfile -t walk_lines < <(sed -n -e 's/^# expect: /=/p' -e 's/^# expect matching: /~/p' "$script")
 mapfile -t again_lines < <(sed -n 's/^# expect again: /=/p' "$script")
+mapfile -t anywhere_lines < <(sed -n 's/^# expect anywhere: //p' "$script")
 [ ${#walk_lines[@]} -gt 0 ] || { echo "FAIL: $script expects nothing"; exit 1; }
 expected=("${walk_lines[@]}")
 grep -vE '^[^#]*\bclose\b' "$script" >"$home/no_close.pad"
@@ -66,6 +68,14 @@ start() {
 # grep's option for an expected line's kind.
 match_kind() {
     if [ "${1:0:1}" = "~" ]; then echo -xE; else echo -xF; fi
+}
+
+# The lines expected anywhere (WHICH run, for the message).
+check_anywhere() {
+    local which=$1 line
+    for line in "${anywhere_lines[@]}"; do
+        grep -qxF -- "$line" "$log" || fail "$which did not print \"$line\""
+    done
 }
 
 # Each expected line in order, each after the one before it.
@@ -103,6 +113,7 @@ if ! check_order; then
     for line in "${expected[@]}"; do grep -q "$(match_kind "$line")" -- "${line:1}" "$log" || missing+=("${line:1}"); done
     fail "the milestones are not all there in order before the end (missing: ${missing[*]:-none, out of order})"
 fi
+check_anywhere "the walk"
 check_clean_end "$rc" "the walk's end"
 check_nothing_missing "the walk"
 echo "---- frame figures of the walk ----"
@@ -201,6 +212,7 @@ start anew "$script" walk
 wait_for_close "the third run"
 rc=$?
 check_order || fail "the third run's milestones are not all there in order"
+check_anywhere "the third run"
 check_clean_end "$rc" "the third run's end"
 check_nothing_missing "the third run"
 pid=""

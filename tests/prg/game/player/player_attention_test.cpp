@@ -17,6 +17,7 @@
 #include "player_world_rig.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -423,6 +424,24 @@ TEST_F(PlayerAttentionTest, HoldingTheSensingActionMakesHerCarefulUnlessType5IsU
         EXPECT_EQ(player->IsCareful(), c.careful) << c.name;
         EXPECT_FALSE(player->IsSensing()) << c.name << ": no free sub-state, no sensing";
     }
+}
+
+// The log tells each careful step once, as it starts: not again while the
+// action stays held, and again after she has let go and holds it anew.
+TEST_F(PlayerAttentionTest, EachCarefulStepIsToldOnceAsItStarts)
+{
+    ASSERT_NE(Make(0), nullptr);
+    testsupport::LogCapture log;
+    const bool held[] = {false, true, true, true, false, false, true, true};
+    for (const bool h : held) {
+        if (h)
+            Hold({kActionSensingHold});
+        else
+            Hold({});
+        Step();
+    }
+    EXPECT_EQ(log.LinesStartingWith("player: careful"),
+              (std::vector<std::string>{"player: careful step", "player: careful step"}));
 }
 
 // Type 5's motion columns follow her own state as the player's update

@@ -14,6 +14,7 @@
 #include "game/story/story_player_values.h"
 #include "player_world_rig.h"
 #include "support/character/cloth_parameter_file_writer.h"
+#include "support/log_capture.h"
 #include "support/recording_allocator.h"
 #include "character/model/character_wet_look.h"
 #include "graphics/model/wet_costume.h"
@@ -500,6 +501,28 @@ TEST_F(PlayerWetnessTest, TheFloorChoosesBareFeetOrFootwearFromTheFirstCompleteR
 }  // namespace
 
 namespace {
+
+// The log tells each time her moves start taking her for wet, as her update
+// publishes it: once while she stays wet, again once she has dried and is
+// wet anew.
+TEST_F(PlayerWetnessTest, EachTimeHerMovesTakeHerForWetIsToldOnce)
+{
+    ASSERT_NE(Make(0), nullptr);
+    Weather().SetRainEnabled(false);
+    testsupport::LogCapture log;
+    struct State {
+        float wetness;
+        int32_t wetLevel;
+    };
+    const State states[] = {{0.0f, 0}, {0.5f, 0}, {0.5f, 0}, {0.0f, 0}, {0.0f, 2}, {0.0f, 2}};
+    for (const State& s : states) {
+        player->SetWetness(s.wetness);
+        player->SetWetLevel(s.wetLevel);
+        Step();
+    }
+    EXPECT_EQ(log.LinesStartingWith("player: moves"),
+              (std::vector<std::string>{"player: moves as wet", "player: moves as wet"}));
+}
 
 // Her own moves turn more slowly while she is wet: the move state reads the
 // wetness and the wet level of the player object that the update left.
