@@ -216,7 +216,8 @@ void ApplyFieldSampler(const uint8_t* sampler, const PhysicsParticle& particle, 
 }
 
 bool ValidateFieldSampler(const void* record, const uint8_t* begin, const uint8_t* end,
-                          const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
+                          const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth,
+                          PhysicsRecordSpans* spans)
 {
     const auto* s = static_cast<const uint8_t*>(record);
     if (depth > kPhysicsMaxDepth || !RecordInside(s, kSamplerBodyAt, begin, end))
@@ -233,7 +234,7 @@ bool ValidateFieldSampler(const void* record, const uint8_t* begin, const uint8_
     uint64_t extent = kSamplerBodyAt;
     if (SamplerReadsSingleNode(kind)) {
         extent = kSamplerSingleBytes;
-        if (!RecordInside(s, extent, begin, end) || SamplerNode(s) == nullptr || !ValidateForceField(SamplerNode(s), begin, end))
+        if (!RecordInside(s, extent, begin, end) || SamplerNode(s) == nullptr || !ValidateForceField(SamplerNode(s), begin, end, spans))
             return false;
     } else if (SamplerReadsLists(kind)) {
         if (!RecordInside(s, kSamplerTableAt, begin, end))
@@ -245,7 +246,7 @@ bool ValidateFieldSampler(const void* record, const uint8_t* begin, const uint8_
         if (!RecordInside(s, extent, begin, end))
             return false;
         for (uint32_t i = 0; i < c; ++i) {
-            if (SamplerListNode(s, i) == nullptr || !ValidateForceField(SamplerListNode(s, i), begin, end))
+            if (SamplerListNode(s, i) == nullptr || !ValidateForceField(SamplerListNode(s, i), begin, end, spans))
                 return false;
         }
     } else if (kind <= 20) {
@@ -254,7 +255,7 @@ bool ValidateFieldSampler(const void* record, const uint8_t* begin, const uint8_
             return false;
         if (kind >= 17) {
             uint64_t nested = 0;
-            if (!ValidateFieldSampler(s + kSamplerNestedAt, begin, end, emitter, &nested, depth + 1))
+            if (!ValidateFieldSampler(s + kSamplerNestedAt, begin, end, emitter, &nested, depth + 1, spans))
                 return false;
             extent = kSamplerNestedMinBytes + nested;
         }

@@ -23,6 +23,7 @@ namespace qmgl {
 
 struct ParticleEmitter;
 struct PhysicsParticle;
+class PhysicsRecordSpans;
 
 constexpr int32_t kFieldSamplerKindCount = 22;
 constexpr uint32_t kSamplerKindAt = 4;  // int16
@@ -54,12 +55,14 @@ void ApplyFieldSampler(const uint8_t* sampler, const PhysicsParticle& particle, 
 // True when the sampler may run on particles of `emitter`: a known kind,
 // its body, node table and nodes inside [begin, end), every attribute it
 // reads present and inside the stride, a source index 0-3, nesting at most
-// the physics depth. *bytes receives the sampler's own extent.
+// the physics depth. *bytes receives the sampler's own extent; with `spans`,
+// the nodes it evaluates are kept there (ValidateForceField).
 // True when applying the sampler can draw no effect random number: its
 // nodes are random-free force fields (ForceFieldIsRandomFree), its sources
 // fixed vectors.
 bool FieldSamplerIsRandomFree(const uint8_t* sampler, uint32_t depth = 0);
 bool ValidateFieldSampler(const void* sampler, const uint8_t* begin, const uint8_t* end,
-                          const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0);
+                          const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
+                          PhysicsRecordSpans* spans = nullptr);
 
 }  // namespace qmgl

@@ -218,7 +218,8 @@ void ApplyForceContributor(const uint8_t* contributor, const PhysicsParticle& pa
 }
 
 bool ValidateForceContributor(const void* record, const uint8_t* begin, const uint8_t* end,
-                              const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth)
+                              const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth,
+                              PhysicsRecordSpans* spans)
 {
     const auto* c = static_cast<const uint8_t*>(record);
     if (depth > kPhysicsMaxDepth || !RecordInside(c, kContribBodyAt, begin, end))
@@ -240,7 +241,7 @@ bool ValidateForceContributor(const void* record, const uint8_t* begin, const ui
     if (shape.samplerAt != 0) {
         uint64_t sampler = 0;
         if (!RecordInside(c, shape.samplerAt, begin, end) ||
-            !ValidateFieldSampler(c + shape.samplerAt, begin, end, emitter, &sampler, depth + 1))
+            !ValidateFieldSampler(c + shape.samplerAt, begin, end, emitter, &sampler, depth + 1, spans))
             return false;
         extent = shape.samplerAt + sampler;
     } else if (kind == kContribProgram) {

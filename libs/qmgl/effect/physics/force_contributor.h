@@ -19,6 +19,7 @@ namespace qmgl {
 
 struct ParticleEmitter;
 struct PhysicsParticle;
+class PhysicsRecordSpans;
 
 enum ForceContributorKind : int32_t {
     kContribGravity,
@@ -57,11 +58,13 @@ void ApplyForceContributor(const uint8_t* contributor, const PhysicsParticle& pa
 
 // True when the contributor may run on the emitter's particles: a known
 // kind, body and sampler inside the data, the attributes it reads present
-// and inside the stride, programs verified. *bytes receives its extent.
+// and inside the stride, programs verified. *bytes receives its extent;
+// with `spans`, the field nodes its sampler evaluates are kept there.
 // True when applying the contributor can draw no effect random number: no
 // program, and its sampler random-free (FieldSamplerIsRandomFree).
 bool ForceContributorIsRandomFree(const uint8_t* contributor, uint32_t depth = 0);
 bool ValidateForceContributor(const void* contributor, const uint8_t* begin, const uint8_t* end,
-                              const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0);
+                              const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
+                              PhysicsRecordSpans* spans = nullptr);
 
 }  // namespace qmgl

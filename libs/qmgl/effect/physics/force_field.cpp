@@ -11,6 +11,7 @@
 #include "qmgl/effect/module/particle_field.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_bytes.h"
+#include "qmgl/effect/physics/physics_record_spans.h"
 #include "qmgl/effect/physics/physics_records.h"
 #include "qmgl/effect/value_source.h"
 
@@ -61,6 +62,9 @@ constexpr LeafShape kLeafShapes[10] = {
     {120, {{32, 64, 32}, {96, 112, 8}}},
     {128, {{32, 64, 32}, {96, 112, 16}}},
 };
+// A weight node's kind and row word: until that word is set the weight is
+// not evaluated, so it is what must not change under the check.
+constexpr uint64_t kFieldWeightHeaderBytes = 16;
 // Octave counts above this add nothing a float can hold.
 constexpr uint32_t kFieldMaxOctaves = 32;
 
@@ -479,7 +483,7 @@ namespace {
 // check (and every evaluation after it) walk exponentially many paths, so
 // it is refused past the bound instead.
 bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_t* end, uint32_t depth,
-                         uint32_t* walked)
+                         uint32_t* walked, PhysicsRecordSpans* nodes)
 {
     if (depth > kForceFieldMaxDepth || ++*walked > kForceFieldMaxNodes || !RecordInside(node, 32, begin, end))
         return false;
@@ -493,7 +497,8 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
     // weighted kinds evaluate it), reading the node's fixed part as its
     // context.
     if (LoadField<int32_t>(node, kForceFieldWeightAt) != 0 &&
-        !ValidateParticleField(FieldWeightNode(node), begin, end, kLeafShapes[base].extent))
+        (!ValidateParticleField(FieldWeightNode(node), begin, end, kLeafShapes[base].extent) ||
+         !KeepLinkedRecord(nodes, FieldWeightNode(node), kFieldWeightHeaderBytes, PhysicsRecordFamily::kForceField)))
         return false;
     if (LoadField<uint32_t>(node, kForceFieldModuleCountAt) != 0) {
         const uint32_t count = LoadField<uint32_t>(node, kForceFieldModuleCountAt);
@@ -510,9 +515,10 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
         }
     }
     if (!FieldIsComposite(kind))
-        return true;
+        return KeepLinkedRecord(nodes, node, kLeafShapes[base].extent, PhysicsRecordFamily::kForceField);
     const uint64_t count = FieldChildCount(node);
-    if (!RecordInside(node, kFieldChildrenAt + 4 * count, begin, end))
+    if (!RecordInside(node, kFieldChildrenAt + 4 * count, begin, end) ||
+        !KeepLinkedRecord(nodes, node, kFieldChildrenAt + 4 * count, PhysicsRecordFamily::kForceField))
         return false;
     if (const uint8_t* locator = FieldLocator(node)) {
         if (locator < begin || locator >= end ||
@@ -528,7 +534,7 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
     }
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* child = FieldChild(node, static_cast<uint32_t>(i));
-        if (child == nullptr || !CheckForceFieldNode(child, begin, end, depth + 1, walked))
+        if (child == nullptr || !CheckForceFieldNode(child, begin, end, depth + 1, walked, nodes))
             return false;
     }
     return true;
@@ -536,10 +542,10 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
 
 }  // namespace
 
-bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t* end)
+bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t* end, PhysicsRecordSpans* nodes)
 {
     uint32_t walked = 0;
-    return CheckForceFieldNode(static_cast<const uint8_t*>(record), begin, end, 0, &walked);
+    return CheckForceFieldNode(static_cast<const uint8_t*>(record), begin, end, 0, &walked, nodes);
 }
 
 bool ForceFieldIsRandomFree(const uint8_t* node)

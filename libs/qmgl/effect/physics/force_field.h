@@ -26,6 +26,7 @@
 namespace qmgl {
 
 class CEffectInstance;
+class PhysicsRecordSpans;
 
 enum ForceFieldKind : int32_t {
     kFieldComposite,
@@ -105,8 +106,13 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node);
 // and locators inside, a linked weight node (of any kind: all install it)
 // that ValidateParticleField accepts, +36 either 0 or naming a block
 // whose owner word lies inside the data, nesting at most kForceFieldMaxDepth
-// and at most kForceFieldMaxNodes nodes walked path by path.
-bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end);
+// and at most kForceFieldMaxNodes nodes walked path by path. With `nodes`,
+// every node of the tree is kept there as a force-field record (its fixed
+// part and child table, and the header of its weight node, whose row word
+// decides whether the weight is evaluated), so that a caller can keep the
+// tree apart from what it writes; false when that list is full.
+bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end,
+                        PhysicsRecordSpans* nodes = nullptr);
 // True when evaluating the node can draw no effect random number: a leaf
 // without a weight node (a weight may run a program, which may draw).
 bool ForceFieldIsRandomFree(const uint8_t* node);

@@ -487,7 +487,7 @@ bool ValidateParticleMotion(const void* record, const uint8_t* begin, const uint
         }
     } else if ((shape & kSampler) != 0) {
         uint64_t sampler = 0;
-        if (!ValidateFieldSampler(m + kMotionSamplerAt, begin, end, emitter, &sampler, depth + 1))
+        if (!ValidateFieldSampler(m + kMotionSamplerAt, begin, end, emitter, &sampler, depth + 1, spans))
             return false;
         extent = kMotionSamplerAt + sampler;
         if ((shape & kScale) != 0) {

@@ -337,7 +337,7 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* c = ResolveRelative<const uint8_t>(m, kMoverContributorsAt + 4 * i);
             uint64_t contributor = 0;
-            if (c == nullptr || !ValidateForceContributor(c, begin, end, emitter, &contributor, depth + 1) ||
+            if (c == nullptr || !ValidateForceContributor(c, begin, end, emitter, &contributor, depth + 1, spans) ||
                 !KeepLinkedRecord(spans, c, contributor, PhysicsRecordFamily::kForceContributor))
                 return false;
         }
@@ -345,7 +345,7 @@ bool ValidateParticleMover(const void* record, const uint8_t* begin, const uint8
     }
     case kMoverVelocityField: {
         uint64_t sampler = 0;
-        if (!ValidateFieldSampler(m + kMoverBodyAt, begin, end, emitter, &sampler, depth + 1))
+        if (!ValidateFieldSampler(m + kMoverBodyAt, begin, end, emitter, &sampler, depth + 1, spans))
             return false;
         extent = kMoverBodyAt + sampler;
         break;

@@ -174,7 +174,7 @@ bool ValidateParticleTorque(const void* record, const uint8_t* begin, const uint
     uint64_t extent = kTorqueFixedBytes;
     if ((shape & kTqHasSampler) != 0) {
         uint64_t sampler = 0;
-        if (!ValidateFieldSampler(t + kTorqueNestedAt, begin, end, emitter, &sampler, depth + 1))
+        if (!ValidateFieldSampler(t + kTorqueNestedAt, begin, end, emitter, &sampler, depth + 1, spans))
             return false;
         extent = kTorqueNestedAt + sampler;
     } else if (kind == kTorqueExpression) {

@@ -15,19 +15,28 @@ bool PhysicsRecordSpans::Add(const void* record, uint64_t bytes, PhysicsRecordFa
 bool PhysicsRecordSpans::StandAlone() const
 {
     std::vector<Span> sorted = m_records;
-    std::sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    std::sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.family < b.family;
+    });
     // Sorted by start, a record overlaps an earlier one exactly when it
-    // starts before the furthest end seen so far; equal starts are one record.
-    const uint8_t* reach = nullptr;
+    // starts before the furthest end seen so far; equal starts of one family
+    // are one record. The written records and the read-only field nodes
+    // keep a reach each: nodes may overlap nodes.
+    const uint8_t* writtenReach = nullptr;
+    const uint8_t* readReach = nullptr;
     const Span* last = nullptr;
     for (const Span& span : sorted) {
         if (span.bytes == 0)
             continue;
-        const bool sameRecord = last != nullptr && span.begin == last->begin;
-        if (sameRecord && span.family != last->family)
+        const bool sameStart = last != nullptr && span.begin == last->begin;
+        if (sameStart && span.family != last->family)
             return false;
-        if (!sameRecord && reach != nullptr && span.begin < reach)
+        const bool readOnly = span.family == PhysicsRecordFamily::kForceField;
+        if (!sameStart && writtenReach != nullptr && span.begin < writtenReach)
             return false;
+        if (!readOnly && readReach != nullptr && span.begin < readReach)
+            return false;
+        const uint8_t*& reach = readOnly ? readReach : writtenReach;
         const uint8_t* spanEnd = span.begin + span.bytes;
         if (reach == nullptr || spanEnd > reach)
             reach = spanEnd;

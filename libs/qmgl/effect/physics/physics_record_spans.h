@@ -5,7 +5,9 @@
 // that shares bytes with another would have its links cut by that write.
 // Two links to one record of one family (the same kind word, so the same
 // writes) are the same record and may; one start read as two families
-// would have one family's row word land in the other's fields.
+// would have one family's row word land in the other's fields. Force-field
+// nodes are only read by the tree (its samplers evaluate them): they may
+// share bytes with one another, never with a record the bind writes.
 //
 // Thread rules: one validation owns one list.
 #pragma once
@@ -15,7 +17,7 @@
 namespace qmgl {
 
 // What a linked record was validated as.
-enum class PhysicsRecordFamily : uint8_t { kMover, kMotion, kTorque, kForceContributor };
+enum class PhysicsRecordFamily : uint8_t { kMover, kMotion, kTorque, kForceContributor, kForceField };
 
 class PhysicsRecordSpans {
 public:
@@ -30,7 +32,8 @@ public:
 
     // False (and nothing kept) once the list holds kMaxRecords.
     bool Add(const void* record, uint64_t bytes, PhysicsRecordFamily family);
-    // True when no two records share a byte, unless they are one record.
+    // True when no two records share a byte, unless they are one record or
+    // both force-field nodes.
     bool StandAlone() const;
     // True when none of the records shares a byte with [begin, begin + bytes).
     bool Avoids(const void* begin, uint64_t bytes) const;

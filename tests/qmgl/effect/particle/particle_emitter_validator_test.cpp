@@ -633,6 +633,62 @@ TEST(EmitterValidatorTest, AMoverTreeMayNotShareBytesWithWhatItsBindWrites)
     }
 }
 
+// The force-field nodes a mover's samplers evaluate are read on every
+// update, their kind, child count and child links followed. A forces mover
+// at 2560 lists a field-force contributor at 2624 (its sampler evaluates a
+// composite node of no children) and, for some cases, a constant-force
+// contributor at 2800. A node lying where the bind writes a row word, the
+// record's run-time words or the template image would be followed with
+// counts and links that the check never saw.
+TEST(EmitterValidatorTest, AMoverTreesFieldNodesMayNotLieWhereAnythingIsWritten)
+{
+    constexpr uint32_t kMoverAt = 2560;
+    constexpr uint32_t kSamplingAt = 2624;
+    constexpr uint32_t kOtherAt = 2800;
+    constexpr uint32_t kNodeChildCountAt = 44;
+    struct Case {
+        const char* name;
+        uint32_t nodeAt;
+        uint32_t otherKind;  // the second contributor: 1 constant force, 8 field force, 0 none
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a node apart", 2720, 1, true},
+        {"one node sampled by two contributors", 2720, 8, true},
+        // Its child count is the other contributor's row word.
+        {"a node under the other contributor's row word", kOtherAt + 8 - kNodeChildCountAt, 1, false},
+        {"a node over the record's run-time words", 352, 0, false},
+        {"a node inside the template image", EmitterData::kParamsAt + 64, 0, false},
+        {"a node just past the template image", EmitterData::kParamsAt + 192, 0, true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<int32_t>(32 + 4 * 9, 32);   // position
+        data.Put<int32_t>(32 + 4 * 10, 48);  // velocity
+        data.Put<int32_t>(32 + 4 * 28, 64);  // mass
+        data.Relative(516, kMoverAt);
+        data.Put<uint32_t>(kMoverAt + 16, c.otherKind != 0 ? 2 : 1);
+        data.Relative(kMoverAt + 20, kSamplingAt);
+        data.Put<int32_t>(kSamplingAt + 4, 8);  // field force, its sampler of kind 0 at +16
+        data.Relative(kSamplingAt + 32, c.nodeAt);
+        if (c.otherKind != 0) {
+            data.Relative(kMoverAt + 24, kOtherAt);
+            data.Put<int32_t>(kOtherAt + 4, static_cast<int32_t>(c.otherKind));
+            if (c.otherKind == 8)
+                data.Relative(kOtherAt + 32, c.nodeAt);
+        }
+        const bool valid = data.Valid();
+        EXPECT_EQ(valid, c.valid) << c.name;
+        if (!valid)
+            continue;
+        // What the check accepted binds without giving the node children.
+        qmgl::BindMover(data.bytes.data() + kMoverAt);
+        uint32_t children = 0;
+        std::memcpy(&children, data.bytes.data() + c.nodeAt + kNodeChildCountAt, sizeof(children));
+        EXPECT_EQ(children, 0u) << c.name;
+    }
+}
+
 // The module program is checked once and run on every new particle, its
 // op codes indexing the op tables: nothing written after the check may lie
 // over it. A mover's bind writes an 8-byte row word into each record of
