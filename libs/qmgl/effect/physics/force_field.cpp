@@ -542,6 +542,11 @@ bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t*
     return CheckForceFieldNode(static_cast<const uint8_t*>(record), begin, end, 0, &walked);
 }
 
+uint32_t ForceFieldNodeBytes(int32_t kind)
+{
+    return kind >= 0 && kind < kForceFieldKindCount ? kLeafShapes[kind % kForceFieldWeightedBase].extent : 0;
+}
+
 bool ForceFieldIsRandomFree(const uint8_t* node)
 {
     const int32_t kind = node != nullptr ? FieldKindOf(node) : -1;

@@ -107,6 +107,10 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node);
 // whose owner word lies inside the data, nesting at most kForceFieldMaxDepth
 // and at most kForceFieldMaxNodes nodes walked path by path.
 bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end);
+// Bytes of a node of `kind` that its reset, update and parameter modules
+// reach from its start: the head and the kind's body (a composite's without
+// its children table); 0 for a kind outside the table.
+uint32_t ForceFieldNodeBytes(int32_t kind);
 // True when evaluating the node can draw no effect random number: a leaf
 // without a weight node (a weight may run a program, which may draw).
 bool ForceFieldIsRandomFree(const uint8_t* node);

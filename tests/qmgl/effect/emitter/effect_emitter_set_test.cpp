@@ -504,4 +504,69 @@ TEST_F(EmitterSetTest, ForceFieldNodesLiveWithTheSet)
     EXPECT_EQ(FromImage(SetRecord(spec)), nullptr);
 }
 
+// A force-field node writes more than its head at run time: reset copies a
+// leaf's initial parameters over its current ones, a child's reset and
+// update write its own head, and nothing the tree reads afterwards (a module
+// table, a composite's children table, another listed node) may lie there.
+TEST_F(EmitterSetTest, ForceFieldTreesKeepApartFromTheirRunTimeWrites)
+{
+    // The block with two nodes and nothing else: list D's array at 80, the
+    // first node at 96, the second after it.
+    constexpr uint32_t kSecondEntry = 84, kFirstNode = 96;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> node;
+        bool secondInsideFirst;  // the second entry names the first node's +48
+        bool loads;
+    };
+    const auto put = [](std::vector<uint8_t>* bytes, uint32_t at, int32_t value) {
+        std::memcpy(bytes->data() + at, &value, 4);
+    };
+    auto uniform = UniformNode(1.0f);
+    uniform.resize(112, 0);
+    // One module slot, empty when checked; the table at +40 lies in the
+    // current parameters, and the initial copy's word at +56 would become
+    // its entry at reset: a module at +46, off its alignment.
+    auto tableInBody = uniform;
+    put(&tableInBody, 20, 1);
+    put(&tableInBody, 24, 40 - 24);
+    put(&tableInBody, 56, 6);
+    auto tablePastBody = tableInBody;
+    put(&tablePastBody, 24, 64 - 24);
+    // A composite whose one child starts at +40 (its kind the parent's child
+    // count, 1): the child's started word, set at reset, is the parent's
+    // child entry.
+    std::vector<uint8_t> childOverTable(112, 0);
+    put(&childOverTable, 44, 1);
+    put(&childOverTable, 48, 40 - 48);
+    const Case cases[] = {
+        {"a uniform leaf", uniform, false, true},
+        {"a module table past the leaf's body", tablePastBody, false, true},
+        {"a module table in the leaf's current parameters", tableInBody, false, false},
+        {"a child over its parent's children table", childOverTable, false, false},
+        {"a second listed node in the first one's body", uniform, true, false},
+    };
+    for (const Case& c : cases) {
+        EmitterSetBlockSpec spec;
+        spec.forceFieldNodes = {c.node, UniformNode(2.0f)};
+        auto block = testsupport::BuildEmitterSetBlock(spec);
+        if (c.secondInsideFirst) {
+            const auto entry = static_cast<int32_t>(kFirstNode + 48 - kSecondEntry);
+            std::memcpy(block.data() + kSecondEntry, &entry, 4);
+        }
+        const auto record = BlockRecord(block);
+        CEffectEmitterSet* set = FromImage(record);
+        EXPECT_EQ(set != nullptr, c.loads) << c.name;
+        EXPECT_EQ(FromStream(record) != nullptr, c.loads) << c.name;
+        if (set == nullptr)
+            continue;
+        set->Update(0.5f);
+        set->Rewind();
+        set->Update(0.5f);
+        EXPECT_EQ(qmgl::LoadField<float>(qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListForceFields, 1), 16),
+                  0.5f)
+            << c.name;
+    }
+}
+
 }  // namespace
