@@ -18,6 +18,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/model/camera.h"
 #include "support/effect/fake_particle_types.h"
 #include "support/effect/effect_data_writer.h"
@@ -566,6 +567,49 @@ TEST_F(EmitterSetTest, ForceFieldTreesKeepApartFromTheirRunTimeWrites)
         EXPECT_EQ(qmgl::LoadField<float>(qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListForceFields, 1), 16),
                   0.5f)
             << c.name;
+    }
+}
+
+// Particles of a burst that die in their first update give their records
+// back at once, so the emitter never runs out: neither a count program's
+// huge value (a billion, here, over a hundred records) nor many births each
+// bursting so may hold the update for that many spawns.
+int g_firstUpdates = 0;
+
+TEST_F(EmitterSetTest, SpawnsOfParticlesDyingAtBirthAreBounded)
+{
+    testsupport::ParticleTypeTableScope table;
+    // Type 0's particle update kills every particle, until the update has run
+    // well past the bound: then they live, the records run out and the
+    // bursts end even without it.
+    qmgl::ParticleTypeTable[0][qmgl::kParticleTypeUpdateParticle] = reinterpret_cast<qmgl::ParticleTypeOperation>(
+        +[](qmgl::ParticleEmitter* e, void* particle, float) {
+            if (++g_firstUpdates <= 2 * qmgl::kSpawnerMaxBurstParticles)
+                qmgl::KillParticle(e, particle, e->currentBlock);
+        });
+    auto block = testsupport::BuildOneOfEachEmitterSetBlock();
+    // The one program every slot of the spawner names: Const 1e9.
+    constexpr uint32_t kProgramConstant = 1520 + 16;
+    const float billion = 1.0e9f;
+    std::memcpy(block.data() + kProgramConstant, &billion, 4);
+    testsupport::EffectInstanceSpec spec;
+    testsupport::EffectObjectSpec object;
+    object.block = block;
+    spec.objects.push_back(object);
+    const auto record = testsupport::BuildEffectInstance(spec);
+    struct Case {
+        const char* name;
+        float step;  // at 30 births a second
+    };
+    for (const Case& c : {Case{"one birth", 1.0f / 20.0f}, Case{"sixty thousand births", 2000.0f}}) {
+        g_firstUpdates = 0;
+        qmgl::CEffectInstance instance;
+        ASSERT_NE(instance.LoadFromImage(record.data(), record.data() + record.size(), &m_allocator, nullptr),
+                  nullptr);
+        auto* set = static_cast<CEffectEmitterSet*>(instance.GetObject(0));
+        set->Update(c.step);
+        EXPECT_EQ(g_firstUpdates, qmgl::kSpawnerMaxBurstParticles) << c.name;
+        EXPECT_EQ(qmgl::CountParticles(set->GetEmitter(0)), 0u) << c.name;
     }
 }
 
