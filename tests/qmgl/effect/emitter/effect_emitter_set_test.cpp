@@ -613,4 +613,38 @@ TEST_F(EmitterSetTest, SpawnsOfParticlesDyingAtBirthAreBounded)
     }
 }
 
+// A spawner's programs run on the generator record that bursts it: the
+// file's bytes, where no word is a pointer or an offset to follow. A count
+// program that re-bases through one would read wherever those bytes point.
+TEST_F(EmitterSetTest, SpawnerProgramsFollowingTheGeneratorsWordsAreRefused)
+{
+    // The one-of-each block grown by 32 bytes for a count program of its own
+    // at 1568: {0, 0, 0}, then the program's nodes.
+    constexpr uint32_t kSpawnerCount = 528 + 36, kProgram = 1568, kBytes = 1600;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> nodes;
+        bool loads;
+    };
+    namespace Op = qmgl::ScalarOp;
+    const Case cases[] = {
+        {"a constant", {Op::Const, 0x40000000}, true},
+        {"a load from the generator", {Op::Load, 8}, true},
+        {"a load through a pointer at the generator's +1", {Op::RebasePointer, 1, Op::Load, 0}, false},
+        {"a load through an offset at the generator's +4", {Op::RebaseRelative, 4, Op::Load, 0}, false},
+    };
+    for (const Case& c : cases) {
+        auto block = testsupport::BuildOneOfEachEmitterSetBlock();
+        block.resize(kBytes, 0);
+        const auto put = [&block](uint32_t at, int32_t value) { std::memcpy(block.data() + at, &value, 4); };
+        put(0, kBytes);
+        put(kSpawnerCount, static_cast<int32_t>(kProgram - kSpawnerCount));
+        for (size_t i = 0; i < c.nodes.size(); ++i)
+            put(kProgram + 12 + 4 * static_cast<uint32_t>(i), c.nodes[i]);
+        const auto record = BlockRecord(block);
+        EXPECT_EQ(FromImage(record) != nullptr, c.loads) << c.name;
+        EXPECT_EQ(FromStream(record) != nullptr, c.loads) << c.name;
+    }
+}
+
 }  // namespace
