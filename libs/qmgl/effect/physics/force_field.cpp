@@ -507,6 +507,10 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
             if (module < begin || module >= end ||
                 !ValidateParticleModifier(module, static_cast<uint64_t>(end - module), kLeafShapes[base].extent))
                 return false;
+            // Nothing binds a node's modules to an emitter: a link the data
+            // holds would be followed as one.
+            if (!ParticleModifierLinksUnset(module))
+                return false;
         }
     }
     if (!FieldIsComposite(kind))

@@ -11,6 +11,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
@@ -644,6 +645,34 @@ TEST_F(EmitterSetTest, SpawnerProgramsFollowingTheGeneratorsWordsAreRefused)
         const auto record = BlockRecord(block);
         EXPECT_EQ(FromImage(record) != nullptr, c.loads) << c.name;
         EXPECT_EQ(FromStream(record) != nullptr, c.loads) << c.name;
+    }
+}
+
+// A force-field node's parameter modules are never bound to an emitter: an
+// alpha kind's emitter link from the file would be followed as one.
+TEST_F(EmitterSetTest, ForceFieldModulesWithAnEmitterLinkAreRefused)
+{
+    // A uniform leaf with one module (alpha times visibility, writing the
+    // float at +32) at +64 and its table at +88.
+    auto node = UniformNode(1.0f);
+    node.resize(96, 0);
+    const auto put = [&node](uint32_t at, int32_t value) { std::memcpy(node.data() + at, &value, 4); };
+    put(20, 1);
+    put(24, 88 - 24);
+    put(88, 64 - 88);
+    put(64 + 4, qmgl::kModifierAlphaVisibility);
+    put(64 + 8, 32);
+    node[64 + 12] = qmgl::kModifierWriteFloat;
+    for (const int32_t link : {0, -64}) {
+        EmitterSetBlockSpec spec;
+        auto linked = node;
+        std::memcpy(linked.data() + 64 + 16, &link, 4);
+        spec.forceFieldNodes = {linked};
+        const auto record = BlockRecord(testsupport::BuildEmitterSetBlock(spec));
+        CEffectEmitterSet* set = FromImage(record);
+        EXPECT_EQ(set != nullptr, link == 0) << link;
+        if (set != nullptr)
+            set->Update(0.5f);
     }
 }
 
