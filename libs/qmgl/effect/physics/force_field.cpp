@@ -508,8 +508,14 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
                 !ValidateParticleModifier(module, static_cast<uint64_t>(end - module), kLeafShapes[base].extent))
                 return false;
             // Nothing binds a node's modules to an emitter: a link the data
-            // holds would be followed as one.
-            if (!ParticleModifierLinksUnset(module))
+            // holds would be followed as one. They run on the node itself and
+            // may animate its time and parameters, never its kind or the
+            // words it is walked by (its module and weight links, a
+            // composite's locator, block and children).
+            if (!ParticleModifierLinksUnset(module) ||
+                !ParticleModifierWritesAvoid(module, kForceFieldKindAt, kForceFieldKindAt + 4) ||
+                !ParticleModifierWritesAvoid(module, kForceFieldModuleCountAt,
+                                             FieldIsComposite(kind) ? kFieldChildrenAt : kFieldLocatorAt))
                 return false;
         }
     }

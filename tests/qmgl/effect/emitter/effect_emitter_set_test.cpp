@@ -676,4 +676,52 @@ TEST_F(EmitterSetTest, ForceFieldModulesWithAnEmitterLinkAreRefused)
     }
 }
 
+// A node's parameter modules run on the node itself: they may animate its
+// parameters, but a module writing a child's kind word would make the
+// composite's update index its operation table with a float's bits.
+TEST_F(EmitterSetTest, ForceFieldModulesWritingTheNodesOwnWordsAreRefused)
+{
+    // A listed composite with one uniform child at +64; the child's module
+    // (a program writing 25.0) at +128, its table at +176.
+    struct Case {
+        const char* name;
+        int32_t destination;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the child's current parameters", 32, true},
+        {"the child's time", 16, true},
+        {"the child's kind", 4, false},
+        {"the child's module count", 20, false},
+        {"the child's weight link", 28, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> node(192, 0);
+        const auto put = [&node](uint32_t at, auto value) { std::memcpy(node.data() + at, &value, sizeof(value)); };
+        put(44, uint32_t{1});
+        put(48, int32_t{64 - 48});
+        put(64 + 4, int32_t{1});
+        put(64 + 20, uint32_t{1});
+        put(64 + 24, int32_t{176 - (64 + 24)});
+        put(176, int32_t{128 - 176});
+        put(128 + 4, int32_t{qmgl::kModifierExpression});
+        put(128 + 8, c.destination);
+        put(128 + 28, int32_t{qmgl::ScalarOp::Const});
+        put(128 + 32, 25.0f);
+        EmitterSetBlockSpec spec;
+        spec.forceFieldNodes = {node};
+        CEffectEmitterSet* set = FromImage(BlockRecord(testsupport::BuildEmitterSetBlock(spec)));
+        EXPECT_EQ(set != nullptr, c.loads) << c.name;
+        if (set == nullptr)
+            continue;
+        set->Update(0.5f);
+        const auto* child = static_cast<const uint8_t*>(
+                                qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListForceFields, 0)) +
+                            64;
+        EXPECT_EQ(qmgl::LoadField<float>(child, static_cast<uint32_t>(c.destination)),
+                  c.destination == 16 ? 25.5f : 25.0f)
+            << c.name;
+    }
+}
+
 }  // namespace
