@@ -153,9 +153,13 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
         if (emitter != nullptr && !ValidateParticleEmitter(emitter, begin, end))
             return false;
     }
+    // A set's spawners run their programs on a generator record (the file's
+    // bytes) or the idle context: no word there is a pointer or an offset
+    // to follow, so programs that follow one are refused.
     for (uint32_t i = 0; i < block->counts[kListSpawners]; ++i) {
         auto* spawner = static_cast<CParticleSpawner*>(GetEmitterSetComponent(block, kListSpawners, i));
-        if (spawner != nullptr && !BindParticleSpawner(spawner, begin, end))
+        if (spawner != nullptr && (!ValidateParticleSpawner(spawner, begin, end, kSpawnContextBytes, false) ||
+                                   !BindParticleSpawner(spawner, begin, end)))
             return false;
     }
     for (uint32_t i = 0; i < block->counts[kListGenerators]; ++i) {

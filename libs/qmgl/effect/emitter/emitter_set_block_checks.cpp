@@ -14,12 +14,10 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/particle/record_span_list.h"
+#include "qmgl/effect/physics/force_field_spans.h"
 
 namespace qmgl {
 namespace {
-
-// The fixed head of a force-field node, which every kind has and updates.
-constexpr uint64_t kForceFieldNodeHeadBytes = 32;
 
 template <typename Visit>
 void ForEachListed(const S_EMITTER_SET_BLOCK* block, uint32_t list, Visit visit)
@@ -45,7 +43,8 @@ bool IsMember(const std::vector<const void*>& members, const void* component)
     return std::binary_search(members.begin(), members.end(), component);
 }
 
-// Bytes of one component that its own operations write at run time.
+// Bytes of one generator, spawner or emitter that its own operations write
+// at run time.
 uint64_t WrittenBytes(uint32_t list, const void* component)
 {
     switch (list) {
@@ -53,10 +52,8 @@ uint64_t WrittenBytes(uint32_t list, const void* component)
         return sizeof(CParticleGenerator);
     case kListSpawners:
         return sizeof(CParticleSpawner);
-    case kListEmitters:
-        return GetEmitterRecordBytes(static_cast<const ParticleEmitter*>(component)->typeIndex);
     default:
-        return kForceFieldNodeHeadBytes;
+        return GetEmitterRecordBytes(static_cast<const ParticleEmitter*>(component)->typeIndex);
     }
 }
 
@@ -115,8 +112,13 @@ bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block)
         if (block->counts[list] == 0)
             continue;
         spans.Add(SelfRelative(&block->lists[list], block->lists[list]), 4 * uint64_t{block->counts[list]}, false);
-        ForEachListed(block, list, [&spans, list](void* component) {
-            spans.Add(component, WrittenBytes(list, component), true);
+        ForEachListed(block, list, [&spans, list, begin, block](void* component) {
+            // A node's whole tree: its body, modules, children, locator and
+            // weight tree are written as much as its head.
+            if (list == kListForceFields)
+                AddForceFieldSpans(&spans, static_cast<const uint8_t*>(component), begin, begin + block->size);
+            else
+                spans.Add(component, WrittenBytes(list, component), true);
         });
     }
     ForEachListed(block, kListGenerators, [&spans, begin, block](void* component) {

@@ -17,11 +17,13 @@ struct S_EMITTER_SET_BLOCK;
 bool EmitterSetFeedsOnlyListedRecords(const S_EMITTER_SET_BLOCK* block);
 
 // No record that writes itself at run time (the header's words from 40 on;
-// generators, spawners, emitters and force-field nodes; the generators' and
-// spawners' shapes, the generators' curves and modules) shares a byte with
-// another such record or with what the set reads after the check (the four
-// offset arrays, the generators' spawner and module tables, the spawners'
-// programs). One record listed twice is one record.
+// generators, spawners, emitters; the generators' and spawners' shapes, the
+// generators' curves and modules; every node of the force-field trees with
+// its modules, locator and weight tree) shares a byte with another such
+// record or with what the set reads after the check (the four offset
+// arrays, the generators' spawner and module tables, the spawners'
+// programs, the nodes' module and children tables). One record listed
+// twice is one record.
 bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block);
 
 }  // namespace qmgl

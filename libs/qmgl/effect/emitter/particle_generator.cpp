@@ -1,6 +1,7 @@
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/spawn_basis.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cmath>
@@ -45,6 +46,10 @@ constexpr uint32_t kSpawnerForceSourceBit = 1u << 6;
 // Most births one advance makes: a rate from the data cannot hold the
 // update thread for long.
 constexpr float kMaxBirthsPerAdvance = 65536.0f;
+// Most bursts and particles one advance makes together: each birth bursts
+// at every spawner, each burst up to kSpawnerMaxBurstParticles, and a burst
+// whose particles die in their first update never runs out of records.
+constexpr int64_t kMaxSpawnWorkPerAdvance = 65536;
 // The parameter kinds 3-14 (and 22-33) in the order they fill the slots.
 constexpr uint32_t kParameterOrder[kGeneratorParameterCount] = {3, 1, 0, 2, 4, 5, 6, 7, 8, 9, 10, 11};
 
@@ -275,8 +280,8 @@ CEffectInstance* CParticleGenerator::GetInstanceContext() const
 
 // --- births -----------------------------------------------------------------
 
-void SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, const Math::Vector4& sample,
-                   CParticleGenerator* generator, const Math::Matrix44& birthMatrix, float time)
+int64_t SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, const Math::Vector4& sample,
+                      CParticleGenerator* generator, const Math::Matrix44& birthMatrix, float time)
 {
     using namespace generator_ops;  // NOLINT: file-local helpers of this function
     const Vector4 origin = ShapePosition(generator);
@@ -292,7 +297,7 @@ void SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, con
                   offset.z * spawner->inheritFactor, offset.w};
     }
     spawner->positionScale = generator->parameters[5];
-    CParticleSpawner::SpawnBurst(spawner, m, position, offset, generator, LocatorTarget(generator), time);
+    return CParticleSpawner::SpawnBurst(spawner, m, position, offset, generator, LocatorTarget(generator), time);
 }
 
 void CParticleGenerator::Update(CParticleGenerator* g, float dt)
@@ -346,7 +351,8 @@ void CParticleGenerator::Advance(CParticleGenerator* g, float d, float dt)
     const float base = (g->flags & kGeneratorTimeFromStep) != 0 ? dt : 0.0f;
     const bool spread = (g->flags & kGeneratorSpread) != 0 && dt > 0.0f;
     const float s = spread ? dt / d : 0.0f;
-    for (uint32_t n = 0; n < k; ++n) {
+    int64_t work = 0;
+    for (uint32_t n = 0; n < k && work < kMaxSpawnWorkPerAdvance; ++n) {
         const uint32_t m = k - 1 - n;
         const float v = spread ? s * g->fraction + s * static_cast<float>(m) : 0.0f;
         const Vector4 sample = Sample(g);
@@ -364,7 +370,7 @@ void CParticleGenerator::Advance(CParticleGenerator* g, float d, float dt)
                 p = {sample.x - v * motion.x, sample.y - v * motion.y, sample.z - v * motion.z,
                      sample.w - v * motion.w};
             }
-            SpawnOriented(spawner, p, sample, g, f, base + v);
+            work += std::max<int64_t>(1, SpawnOriented(spawner, p, sample, g, f, base + v));
         }
     }
 }

@@ -113,8 +113,9 @@ static_assert(offsetof(CParticleGenerator, locator) == 160, "locator at 160");
 static_assert(sizeof(CParticleGenerator) == 416, "a generator is 416 bytes");
 
 // One birth: the spawner's matrix by its mode code, the inherited offset,
-// the position scale from parameter 5, then the spawner's burst.
-void SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, const Math::Vector4& sample,
+// the position scale from parameter 5, then the spawner's burst; returns the
+// particles the burst made.
+int64_t SpawnOriented(CParticleSpawner* spawner, const Math::Vector4& position, const Math::Vector4& sample,
                    CParticleGenerator* generator, const Math::Matrix44& birthMatrix, float time);
 
 // A stand-alone spawn context: size 416, flags 25, parameters 1.0, the rest 0.

@@ -1,5 +1,6 @@
 #include "qmgl/effect/emitter/particle_spawner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -105,7 +106,7 @@ float CParticleSpawner::EvaluateParameter(const CParticleSpawner* spawner, uint3
     return EvaluateScalarExpression(ExpressionRoot(program), ProgramBaseOf(spawner));
 }
 
-void CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emitterMatrix, const Vector4& position,
+int64_t CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emitterMatrix, const Vector4& position,
                                   const Vector4& offset, const void* context, ParticleAttachTarget* attach, float dt)
 {
     spawner->programBase = static_cast<const uint8_t*>(context);
@@ -114,18 +115,20 @@ void CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emi
     const int64_t whole = TruncateCount(f);
     // Stochastic rounding: one step per burst even for a whole count.
     const float r = EffectRandom();
-    const int64_t count = (f - static_cast<float>(whole) > r) ? whole + 1 : whole;
+    const int64_t count =
+        std::min((f - static_cast<float>(whole) > r) ? whole + 1 : whole, kSpawnerMaxBurstParticles);
     ParticleEmitter* emitter = spawner->Emitter();
     if (emitter == nullptr || t_burstNesting >= kMaxBurstNesting) {
         spawner->programBase = nullptr;
         spawner->positionScale = 1.0f;
-        return;
+        return 0;
     }
     ++t_burstNesting;
     // Taking a record makes its chunk the emitter's current one; an emitter
     // that bursts into itself is walking its chunks and kills through it.
     S_PARTICLE_CHUNK* const walking = emitter->currentBlock;
     const S_EXPRESSION* matrixProgram = spawner->Program(spawner->matrixProgram);
+    int64_t made = 0;
     if (matrixProgram != nullptr) {
         spawner->burstCount = static_cast<float>(count);
         for (int64_t i = 0; i < count; ++i) {
@@ -140,11 +143,13 @@ void CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emi
             // burst: stop rather than ask again for each remaining count.
             if (EmitParticle(emitter, spawner, &particleMatrix, &p, attach, dt) == nullptr)
                 break;
+            ++made;
         }
     } else {
         for (int64_t i = 0; i < count; ++i) {
             if (EmitParticle(emitter, spawner, &emitterMatrix, &position, attach, dt) == nullptr)
                 break;
+            ++made;
         }
     }
     if (walking != nullptr)
@@ -152,6 +157,7 @@ void CParticleSpawner::SpawnBurst(CParticleSpawner* spawner, const Matrix44& emi
     --t_burstNesting;
     spawner->programBase = nullptr;
     spawner->positionScale = 1.0f;
+    return made;
 }
 
 void CParticleSpawner::SamplePosition(const CParticleSpawner* spawner, Vector4* out, const Matrix44& emitterMatrix)

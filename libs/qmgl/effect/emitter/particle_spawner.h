@@ -48,6 +48,10 @@ constexpr uint32_t kSpawnerInheritOffset = 1u << 4;
 constexpr uint32_t kSpawnerRuntimeReady = 1u << 5;
 // Angles at or below this magnitude rotate nothing.
 constexpr float kSpawnerRotationEpsilon = 1.1920929e-05f;
+// Most particles one burst makes, whatever its count program gives: a
+// burst stops early only when its emitter has no record left, and particles
+// that die in their first update give theirs back at once.
+constexpr int64_t kSpawnerMaxBurstParticles = 65536;
 
 struct CParticleSpawner {
     int32_t recordSize;
@@ -85,7 +89,8 @@ struct CParticleSpawner {
     S_EMITTER_SHAPE* Shape(const int32_t& slot) const;
     const S_EXPRESSION* Program(const int32_t& slot) const;
 
-    static void SpawnBurst(CParticleSpawner* spawner, const Math::Matrix44& emitterMatrix,
+    // Returns the particles it made (at most kSpawnerMaxBurstParticles).
+    static int64_t SpawnBurst(CParticleSpawner* spawner, const Math::Matrix44& emitterMatrix,
                            const Math::Vector4& position, const Math::Vector4& offset, const void* context,
                            ParticleAttachTarget* attach, float dt);
     static void SamplePosition(const CParticleSpawner* spawner, Math::Vector4* out,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/particle/record_span_list.h"
 
 namespace qmgl {
 namespace {
@@ -361,6 +362,54 @@ struct FieldTreeCheck {
     }
 };
 
+// The spans of a checked tree, walked as its check walked it.
+struct FieldTreeSpans {
+    RecordSpanList* spans;
+    const uint8_t* begin;
+    const uint8_t* end;
+    uint32_t visits = 0;
+
+    void Falloff(const uint8_t* falloff) const
+    {
+        spans->Add(falloff, kTreeFalloffBytes, true);
+        if (ReadAt<int32_t>(falloff, kParticleRecordKind) != kFalloffExpression)
+            return;
+        const uint64_t root = static_cast<uint64_t>(falloff - begin) + kFalloffProgram;
+        uint64_t past = root;
+        if (VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, ExpressionSet::kScalar,
+                                    S_EXPRESSION_LIMITS{}, &past))
+            spans->Add(falloff + kFalloffProgram, past - root, false);
+    }
+    void Leaf(const uint8_t* field, uint32_t falloffAt) const
+    {
+        spans->Add(field, falloffAt, true);
+        Falloff(field + falloffAt);
+    }
+    void Field(const uint8_t* field, uint32_t depth)
+    {
+        if (depth >= kParticleFieldMaxDepth || ++visits > kParticleFieldMaxVisits)
+            return;
+        switch (ReadAt<int32_t>(field, kParticleRecordKind)) {
+        case kFieldPoint:
+            return Leaf(field, kPointFalloff);
+        case kFieldAxis:
+        case kFieldPlane:
+            return Leaf(field, kAxisFalloff);
+        case kFieldScalar:
+            return Leaf(field, kScalarFalloff);
+        default:
+            break;
+        }
+        const uint32_t count = ReadAt<uint32_t>(field, kChildCount);
+        spans->Add(field, kTreeHeaderBytes, true);
+        spans->Add(field + kChildCount, kChildOffsets - kChildCount + 4 * uint64_t{count}, false);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t at = kChildOffsets + 4 * i;
+            Field(field + at + ReadAt<int32_t>(field, at), depth + 1);
+        }
+    }
+};
+
 }  // namespace
 
 const S_PARTICLE_FALLOFF_OPERATIONS ParticleFalloffTable[kParticleFalloffKindCount] = {
@@ -449,6 +498,12 @@ bool ValidateParticleField(const uint8_t* field, const uint8_t* begin, const uin
         return false;
     FieldTreeCheck check{begin, end, contextBytes};
     return check.Field(field, 0);
+}
+
+void AddParticleFieldSpans(RecordSpanList* spans, const uint8_t* field, const uint8_t* begin, const uint8_t* end)
+{
+    FieldTreeSpans walk{spans, begin, end};
+    walk.Field(field, 0);
 }
 
 }  // namespace qmgl

@@ -20,6 +20,8 @@
 
 namespace qmgl {
 
+class RecordSpanList;
+
 // Falloff record offsets.
 constexpr uint32_t kFalloffInner = 16;    // A: weight 1 below it
 constexpr uint32_t kFalloffWidth = 20;    // B: width of the decay
@@ -94,5 +96,11 @@ void ReleaseParticleField(uint8_t* field);
 // verified on their 4-byte input, at most kParticleFieldMaxDepth levels and
 // kParticleFieldMaxVisits records walked path by path.
 bool ValidateParticleField(const uint8_t* field, const uint8_t* begin, const uint8_t* end, uint64_t contextBytes);
+// What a tree ValidateParticleField accepted inside [begin, end) does with
+// its bytes, for the checks that keep run-time writes apart: each record's
+// fixed part with its falloff is written (the row words at install, the
+// centres, matrices and cached values its updates follow), a combinator's
+// count and children table and a falloff's program are read.
+void AddParticleFieldSpans(RecordSpanList* spans, const uint8_t* field, const uint8_t* begin, const uint8_t* end);
 
 }  // namespace qmgl

@@ -512,6 +512,16 @@ bool CheckForceFieldNode(const uint8_t* node, const uint8_t* begin, const uint8_
             if (module < begin || module >= end ||
                 !ValidateParticleModifier(module, static_cast<uint64_t>(end - module), kLeafShapes[base].extent))
                 return false;
+            // Nothing binds a node's modules to an emitter: a link the data
+            // holds would be followed as one. They run on the node itself and
+            // may animate its time and parameters, never its kind or the
+            // words it is walked by (its module and weight links, a
+            // composite's locator, block and children).
+            if (!ParticleModifierLinksUnset(module) ||
+                !ParticleModifierWritesAvoid(module, kForceFieldKindAt, kForceFieldKindAt + 4) ||
+                !ParticleModifierWritesAvoid(module, kForceFieldModuleCountAt,
+                                             FieldIsComposite(kind) ? kFieldChildrenAt : kFieldLocatorAt))
+                return false;
         }
     }
     if (!FieldIsComposite(kind))
@@ -546,6 +556,11 @@ bool ValidateForceField(const void* record, const uint8_t* begin, const uint8_t*
 {
     uint32_t walked = 0;
     return CheckForceFieldNode(static_cast<const uint8_t*>(record), begin, end, 0, &walked, nodes);
+}
+
+uint32_t ForceFieldNodeBytes(int32_t kind)
+{
+    return kind >= 0 && kind < kForceFieldKindCount ? kLeafShapes[kind % kForceFieldWeightedBase].extent : 0;
 }
 
 bool ForceFieldIsRandomFree(const uint8_t* node)

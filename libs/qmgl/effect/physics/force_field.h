@@ -113,6 +113,10 @@ const CEffectInstance* ForceFieldInstance(const uint8_t* node);
 // tree apart from what it writes; false when that list is full.
 bool ValidateForceField(const void* node, const uint8_t* begin, const uint8_t* end,
                         PhysicsRecordSpans* nodes = nullptr);
+// Bytes of a node of `kind` that its reset, update and parameter modules
+// reach from its start: the head and the kind's body (a composite's without
+// its children table); 0 for a kind outside the table.
+uint32_t ForceFieldNodeBytes(int32_t kind);
 // True when evaluating the node can draw no effect random number: a leaf
 // without a weight node (a weight may run a program, which may draw).
 bool ForceFieldIsRandomFree(const uint8_t* node);

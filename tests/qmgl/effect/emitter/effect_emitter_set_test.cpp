@@ -11,6 +11,7 @@
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object_factory.h"
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
@@ -18,6 +19,7 @@
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/model/camera.h"
 #include "support/effect/fake_particle_types.h"
 #include "support/effect/effect_data_writer.h"
@@ -502,6 +504,224 @@ TEST_F(EmitterSetTest, ForceFieldNodesLiveWithTheSet)
     // A node of another family's kind makes the block unusable.
     spec.forceFieldNodes[1][4] = 25;
     EXPECT_EQ(FromImage(SetRecord(spec)), nullptr);
+}
+
+// A force-field node writes more than its head at run time: reset copies a
+// leaf's initial parameters over its current ones, a child's reset and
+// update write its own head, and nothing the tree reads afterwards (a module
+// table, a composite's children table, another listed node) may lie there.
+TEST_F(EmitterSetTest, ForceFieldTreesKeepApartFromTheirRunTimeWrites)
+{
+    // The block with two nodes and nothing else: list D's array at 80, the
+    // first node at 96, the second after it.
+    constexpr uint32_t kSecondEntry = 84, kFirstNode = 96;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> node;
+        bool secondInsideFirst;  // the second entry names the first node's +48
+        bool loads;
+    };
+    const auto put = [](std::vector<uint8_t>* bytes, uint32_t at, int32_t value) {
+        std::memcpy(bytes->data() + at, &value, 4);
+    };
+    auto uniform = UniformNode(1.0f);
+    uniform.resize(112, 0);
+    // One module slot, empty when checked; the table at +40 lies in the
+    // current parameters, and the initial copy's word at +56 would become
+    // its entry at reset: a module at +46, off its alignment.
+    auto tableInBody = uniform;
+    put(&tableInBody, 20, 1);
+    put(&tableInBody, 24, 40 - 24);
+    put(&tableInBody, 56, 6);
+    auto tablePastBody = tableInBody;
+    put(&tablePastBody, 24, 64 - 24);
+    // A composite whose one child starts at +40 (its kind the parent's child
+    // count, 1): the child's started word, set at reset, is the parent's
+    // child entry.
+    std::vector<uint8_t> childOverTable(112, 0);
+    put(&childOverTable, 44, 1);
+    put(&childOverTable, 48, 40 - 48);
+    const Case cases[] = {
+        {"a uniform leaf", uniform, false, true},
+        {"a module table past the leaf's body", tablePastBody, false, true},
+        {"a module table in the leaf's current parameters", tableInBody, false, false},
+        {"a child over its parent's children table", childOverTable, false, false},
+        {"a second listed node in the first one's body", uniform, true, false},
+    };
+    for (const Case& c : cases) {
+        EmitterSetBlockSpec spec;
+        spec.forceFieldNodes = {c.node, UniformNode(2.0f)};
+        auto block = testsupport::BuildEmitterSetBlock(spec);
+        if (c.secondInsideFirst) {
+            const auto entry = static_cast<int32_t>(kFirstNode + 48 - kSecondEntry);
+            std::memcpy(block.data() + kSecondEntry, &entry, 4);
+        }
+        const auto record = BlockRecord(block);
+        CEffectEmitterSet* set = FromImage(record);
+        EXPECT_EQ(set != nullptr, c.loads) << c.name;
+        EXPECT_EQ(FromStream(record) != nullptr, c.loads) << c.name;
+        if (set == nullptr)
+            continue;
+        set->Update(0.5f);
+        set->Rewind();
+        set->Update(0.5f);
+        EXPECT_EQ(qmgl::LoadField<float>(qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListForceFields, 1), 16),
+                  0.5f)
+            << c.name;
+    }
+}
+
+// Particles of a burst that die in their first update give their records
+// back at once, so the emitter never runs out: neither a count program's
+// huge value (a billion, here, over a hundred records) nor many births each
+// bursting so may hold the update for that many spawns.
+int g_firstUpdates = 0;
+
+TEST_F(EmitterSetTest, SpawnsOfParticlesDyingAtBirthAreBounded)
+{
+    testsupport::ParticleTypeTableScope table;
+    // Type 0's particle update kills every particle, until the update has run
+    // well past the bound: then they live, the records run out and the
+    // bursts end even without it.
+    qmgl::ParticleTypeTable[0][qmgl::kParticleTypeUpdateParticle] = reinterpret_cast<qmgl::ParticleTypeOperation>(
+        +[](qmgl::ParticleEmitter* e, void* particle, float) {
+            if (++g_firstUpdates <= 2 * qmgl::kSpawnerMaxBurstParticles)
+                qmgl::KillParticle(e, particle, e->currentBlock);
+        });
+    auto block = testsupport::BuildOneOfEachEmitterSetBlock();
+    // The one program every slot of the spawner names: Const 1e9.
+    constexpr uint32_t kProgramConstant = 1520 + 16;
+    const float billion = 1.0e9f;
+    std::memcpy(block.data() + kProgramConstant, &billion, 4);
+    testsupport::EffectInstanceSpec spec;
+    testsupport::EffectObjectSpec object;
+    object.block = block;
+    spec.objects.push_back(object);
+    const auto record = testsupport::BuildEffectInstance(spec);
+    struct Case {
+        const char* name;
+        float step;  // at 30 births a second
+    };
+    for (const Case& c : {Case{"one birth", 1.0f / 20.0f}, Case{"sixty thousand births", 2000.0f}}) {
+        g_firstUpdates = 0;
+        qmgl::CEffectInstance instance;
+        ASSERT_NE(instance.LoadFromImage(record.data(), record.data() + record.size(), &m_allocator, nullptr),
+                  nullptr);
+        auto* set = static_cast<CEffectEmitterSet*>(instance.GetObject(0));
+        set->Update(c.step);
+        EXPECT_EQ(g_firstUpdates, qmgl::kSpawnerMaxBurstParticles) << c.name;
+        EXPECT_EQ(qmgl::CountParticles(set->GetEmitter(0)), 0u) << c.name;
+    }
+}
+
+// A spawner's programs run on the generator record that bursts it: the
+// file's bytes, where no word is a pointer or an offset to follow. A count
+// program that re-bases through one would read wherever those bytes point.
+TEST_F(EmitterSetTest, SpawnerProgramsFollowingTheGeneratorsWordsAreRefused)
+{
+    // The one-of-each block grown by 32 bytes for a count program of its own
+    // at 1568: {0, 0, 0}, then the program's nodes.
+    constexpr uint32_t kSpawnerCount = 528 + 36, kProgram = 1568, kBytes = 1600;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> nodes;
+        bool loads;
+    };
+    namespace Op = qmgl::ScalarOp;
+    const Case cases[] = {
+        {"a constant", {Op::Const, 0x40000000}, true},
+        {"a load from the generator", {Op::Load, 8}, true},
+        {"a load through a pointer at the generator's +1", {Op::RebasePointer, 1, Op::Load, 0}, false},
+        {"a load through an offset at the generator's +4", {Op::RebaseRelative, 4, Op::Load, 0}, false},
+    };
+    for (const Case& c : cases) {
+        auto block = testsupport::BuildOneOfEachEmitterSetBlock();
+        block.resize(kBytes, 0);
+        const auto put = [&block](uint32_t at, int32_t value) { std::memcpy(block.data() + at, &value, 4); };
+        put(0, kBytes);
+        put(kSpawnerCount, static_cast<int32_t>(kProgram - kSpawnerCount));
+        for (size_t i = 0; i < c.nodes.size(); ++i)
+            put(kProgram + 12 + 4 * static_cast<uint32_t>(i), c.nodes[i]);
+        const auto record = BlockRecord(block);
+        EXPECT_EQ(FromImage(record) != nullptr, c.loads) << c.name;
+        EXPECT_EQ(FromStream(record) != nullptr, c.loads) << c.name;
+    }
+}
+
+// A force-field node's parameter modules are never bound to an emitter: an
+// alpha kind's emitter link from the file would be followed as one.
+TEST_F(EmitterSetTest, ForceFieldModulesWithAnEmitterLinkAreRefused)
+{
+    // A uniform leaf with one module (alpha times visibility, writing the
+    // float at +32) at +64 and its table at +88.
+    auto node = UniformNode(1.0f);
+    node.resize(96, 0);
+    const auto put = [&node](uint32_t at, int32_t value) { std::memcpy(node.data() + at, &value, 4); };
+    put(20, 1);
+    put(24, 88 - 24);
+    put(88, 64 - 88);
+    put(64 + 4, qmgl::kModifierAlphaVisibility);
+    put(64 + 8, 32);
+    node[64 + 12] = qmgl::kModifierWriteFloat;
+    for (const int32_t link : {0, -64}) {
+        EmitterSetBlockSpec spec;
+        auto linked = node;
+        std::memcpy(linked.data() + 64 + 16, &link, 4);
+        spec.forceFieldNodes = {linked};
+        const auto record = BlockRecord(testsupport::BuildEmitterSetBlock(spec));
+        CEffectEmitterSet* set = FromImage(record);
+        EXPECT_EQ(set != nullptr, link == 0) << link;
+        if (set != nullptr)
+            set->Update(0.5f);
+    }
+}
+
+// A node's parameter modules run on the node itself: they may animate its
+// parameters, but a module writing a child's kind word would make the
+// composite's update index its operation table with a float's bits.
+TEST_F(EmitterSetTest, ForceFieldModulesWritingTheNodesOwnWordsAreRefused)
+{
+    // A listed composite with one uniform child at +64; the child's module
+    // (a program writing 25.0) at +128, its table at +176.
+    struct Case {
+        const char* name;
+        int32_t destination;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the child's current parameters", 32, true},
+        {"the child's time", 16, true},
+        {"the child's kind", 4, false},
+        {"the child's module count", 20, false},
+        {"the child's weight link", 28, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> node(192, 0);
+        const auto put = [&node](uint32_t at, auto value) { std::memcpy(node.data() + at, &value, sizeof(value)); };
+        put(44, uint32_t{1});
+        put(48, int32_t{64 - 48});
+        put(64 + 4, int32_t{1});
+        put(64 + 20, uint32_t{1});
+        put(64 + 24, int32_t{176 - (64 + 24)});
+        put(176, int32_t{128 - 176});
+        put(128 + 4, int32_t{qmgl::kModifierExpression});
+        put(128 + 8, c.destination);
+        put(128 + 28, int32_t{qmgl::ScalarOp::Const});
+        put(128 + 32, 25.0f);
+        EmitterSetBlockSpec spec;
+        spec.forceFieldNodes = {node};
+        CEffectEmitterSet* set = FromImage(BlockRecord(testsupport::BuildEmitterSetBlock(spec)));
+        EXPECT_EQ(set != nullptr, c.loads) << c.name;
+        if (set == nullptr)
+            continue;
+        set->Update(0.5f);
+        const auto* child = static_cast<const uint8_t*>(
+                                qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListForceFields, 0)) +
+                            64;
+        EXPECT_EQ(qmgl::LoadField<float>(child, static_cast<uint32_t>(c.destination)),
+                  c.destination == 16 ? 25.5f : 25.0f)
+            << c.name;
+    }
 }
 
 }  // namespace

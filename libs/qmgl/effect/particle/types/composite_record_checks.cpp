@@ -9,12 +9,10 @@
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/particle/record_span_list.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
+#include "qmgl/effect/physics/force_field_spans.h"
 
 namespace qmgl {
 namespace {
-
-// The fixed head of a force-field node, which every kind has and updates.
-constexpr uint64_t kForceFieldHeadBytes = 32;
 
 // An emitter's record and the template image its notifications rewrite
 // (the one record given twice as one: a child sharing the composite's
@@ -85,7 +83,7 @@ bool CompositeRecordsKeepApart(const ParticleEmitter* emitter, const uint8_t* da
             else if (group == kCompositeGroupC)
                 AddEmitter(&spans, static_cast<const ParticleEmitter*>(record));
             else
-                spans.Add(record, kForceFieldHeadBytes, true);
+                AddForceFieldSpans(&spans, static_cast<const uint8_t*>(record), dataBegin, dataEnd);
             if (!added)
                 return false;
         }

@@ -17,8 +17,8 @@ struct ParticleEmitter;
 // No record of the composite that is written at run time (its own record
 // and template image; the child emission records, their spawn targets,
 // shapes and rate curves; the spawn targets of group B and their shapes;
-// the child emitters and their template images; the force-field nodes'
-// heads) shares a byte with another such record or with what the updates
+// the child emitters and their template images; the force-field trees as
+// AddForceFieldSpans gives them) shares a byte with another such record or with what the updates
 // read after the check (the four group tables, the emissions' target
 // tables, the spawners' programs). One record listed twice is one record.
 // Takes an emitter whose groups and children were checked inside
