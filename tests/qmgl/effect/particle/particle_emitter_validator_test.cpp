@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "qmgl/effect/effect_instance.h"
@@ -465,6 +466,22 @@ TEST(EmitterValidatorTest, ChildEmissionRecordsOfCompositesAreChecked)
     EXPECT_FALSE(overlappingRecords.Valid()) << "two records sharing 16 bytes";
 }
 
+// A type-3 composite at 0 (no UV block, a stride of 352) with the scalar
+// program "1.0" at each of `programAts`, for the spawn-target cases.
+EmitterData CompositeWithConstantPrograms(std::initializer_list<uint32_t> programAts)
+{
+    EmitterData data;
+    data.InitRecord(0, 3);
+    data.Put<int32_t>(512, 0);
+    data.Put<uint32_t>(EmitterData::kParamsAt, 352);
+    testsupport::ExpressionAssembler one;
+    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
+    const auto program = one.Finish(true);
+    for (uint32_t at : programAts)
+        std::memcpy(data.bytes.data() + at, program.Data(), program.size);
+    return data;
+}
+
 // A spawn target aimed back at its own composite: the spawner's check of
 // its emitter nests again and again; it ends at the nesting limit instead
 // of running the stack out.
@@ -473,14 +490,7 @@ TEST(EmitterValidatorTest, ASpawnTargetAimedBackAtItsCompositeIsRefused)
     constexpr uint32_t kSpawnerTableAt = 2496;
     constexpr uint32_t kSpawnerAt = 2512;
     constexpr uint32_t kProgramAt = 2688;
-    EmitterData data;
-    data.InitRecord(0, 3);
-    data.Put<int32_t>(512, 0);
-    data.Put<uint32_t>(EmitterData::kParamsAt, 352);
-    testsupport::ExpressionAssembler one;
-    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
-    const auto program = one.Finish(true);
-    std::memcpy(data.bytes.data() + kProgramAt, program.Data(), program.size);
+    EmitterData data = CompositeWithConstantPrograms({kProgramAt});
     data.Put<int32_t>(540, 1);  // one spawn target (group B)
     data.Relative(556, kSpawnerTableAt);
     data.Relative(kSpawnerTableAt, kSpawnerAt);
@@ -501,15 +511,7 @@ TEST(EmitterValidatorTest, ASpawnTargetsProgramMayNotLieWhereAnotherRecordWrites
     constexpr uint32_t kSecondAt = 2688;
     constexpr uint32_t kProgramAt = 2880;
     constexpr uint32_t kInSecondAt = kSecondAt + 116;  // its position scale and offset follow
-    EmitterData data;
-    data.InitRecord(0, 3);
-    data.Put<int32_t>(512, 0);
-    data.Put<uint32_t>(EmitterData::kParamsAt, 352);
-    testsupport::ExpressionAssembler one;
-    one.Op(qmgl::ScalarOp::Const).Float(1.0f);
-    const auto program = one.Finish(true);
-    std::memcpy(data.bytes.data() + kProgramAt, program.Data(), program.size);
-    std::memcpy(data.bytes.data() + kInSecondAt, program.Data(), program.size);
+    EmitterData data = CompositeWithConstantPrograms({kProgramAt, kInSecondAt});
     data.Put<int32_t>(540, 2);  // two spawn targets (group B)
     data.Relative(556, kSpawnerTableAt);
     for (uint32_t i = 0; i < 2; ++i) {
