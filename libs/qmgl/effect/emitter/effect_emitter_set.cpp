@@ -157,18 +157,21 @@ bool ValidateEmitterSetBlock(S_EMITTER_SET_BLOCK* block, uint64_t available)
     // bytes) or the idle context: no word there is a pointer or an offset
     // to follow, so programs that follow one are refused.
     for (uint32_t i = 0; i < block->counts[kListSpawners]; ++i) {
-        auto* spawner = static_cast<CParticleSpawner*>(GetEmitterSetComponent(block, kListSpawners, i));
-        if (spawner != nullptr && (!ValidateParticleSpawner(spawner, begin, end, kSpawnContextBytes, false) ||
-                                   !BindParticleSpawner(spawner, begin, end)))
+        auto* spawner = static_cast<const CParticleSpawner*>(GetEmitterSetComponent(block, kListSpawners, i));
+        if (spawner != nullptr && !ValidateParticleSpawner(spawner, begin, end, kSpawnContextBytes, false))
             return false;
     }
     for (uint32_t i = 0; i < block->counts[kListGenerators]; ++i) {
-        auto* generator = static_cast<CParticleGenerator*>(GetEmitterSetComponent(block, kListGenerators, i));
-        if (generator != nullptr && !BindParticleGenerator(generator, begin, end))
+        auto* generator = static_cast<const CParticleGenerator*>(GetEmitterSetComponent(block, kListGenerators, i));
+        if (generator != nullptr && !ValidateParticleGenerator(generator, begin, end))
             return false;
     }
+    // Where the records lie is checked on the file's bytes, before the binds
+    // write into them: the walks of that check follow the links they hold.
     if (!EmitterSetFeedsOnlyListedRecords(block) || !EmitterSetRecordsKeepApart(block))
         return false;
+    ForEach(block, kListSpawners, [](void* s) { StartParticleSpawner(static_cast<CParticleSpawner*>(s)); });
+    ForEach(block, kListGenerators, [](void* g) { StartParticleGenerator(static_cast<CParticleGenerator*>(g)); });
     // Run-time words of the records (pointers, chunk links) hold whatever
     // the file had: cleared before anything reads them.
     block->owner = nullptr;

@@ -43,18 +43,13 @@ bool IsMember(const std::vector<const void*>& members, const void* component)
     return std::binary_search(members.begin(), members.end(), component);
 }
 
-// Bytes of one generator, spawner or emitter that its own operations write
-// at run time.
+// Bytes of one generator or emitter that its own operations write at run
+// time.
 uint64_t WrittenBytes(uint32_t list, const void* component)
 {
-    switch (list) {
-    case kListGenerators:
+    if (list == kListGenerators)
         return sizeof(CParticleGenerator);
-    case kListSpawners:
-        return sizeof(CParticleSpawner);
-    default:
-        return GetEmitterRecordBytes(static_cast<const ParticleEmitter*>(component)->typeIndex);
-    }
+    return GetEmitterRecordBytes(static_cast<const ParticleEmitter*>(component)->typeIndex);
 }
 
 // A generator's shapes, curve (its begun flag), tables and modules (their
@@ -105,18 +100,25 @@ bool EmitterSetFeedsOnlyListedRecords(const S_EMITTER_SET_BLOCK* block)
 bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block)
 {
     const auto* begin = reinterpret_cast<const uint8_t*>(block);
+    const uint8_t* end = begin + block->size;
     RecordSpanList spans(block);
     // The header's words from 40 on are written at load and every update.
     spans.Add(begin, kEmitterSetHeaderBytes, true);
+    bool spawnersRead = true;
     for (uint32_t list = 0; list < kEmitterSetListCount; ++list) {
         if (block->counts[list] == 0)
             continue;
         spans.Add(SelfRelative(&block->lists[list], block->lists[list]), 4 * uint64_t{block->counts[list]}, false);
-        ForEachListed(block, list, [&spans, list, begin, block](void* component) {
+        ForEachListed(block, list, [&spans, &spawnersRead, list, begin, end](void* component) {
             // A node's whole tree: its body, modules, children, locator and
-            // weight tree are written as much as its head.
+            // weight tree are written as much as its head. A spawner's
+            // shapes are written too, its programs read on every burst.
             if (list == kListForceFields)
-                AddForceFieldSpans(&spans, static_cast<const uint8_t*>(component), begin, begin + block->size);
+                AddForceFieldSpans(&spans, static_cast<const uint8_t*>(component), begin, end);
+            else if (list == kListSpawners)
+                spawnersRead =
+                    AddParticleSpawnerSpans(&spans, static_cast<const CParticleSpawner*>(component), begin, end) &&
+                    spawnersRead;
             else
                 spans.Add(component, WrittenBytes(list, component), true);
         });
@@ -124,20 +126,7 @@ bool EmitterSetRecordsKeepApart(const S_EMITTER_SET_BLOCK* block)
     ForEachListed(block, kListGenerators, [&spans, begin, block](void* component) {
         AddGeneratorParts(&spans, static_cast<const CParticleGenerator*>(component), begin, block->size);
     });
-    // A spawner's programs, verified at its bind, are read on every burst.
-    bool programsRead = true;
-    ForEachListed(block, kListSpawners, [&spans, &programsRead, begin, block](void* component) {
-        const auto* spawner = static_cast<const CParticleSpawner*>(component);
-        for (const int32_t* slot : {&spawner->positionShape, &spawner->axisShape, &spawner->directionShape})
-            spans.AddShape(spawner->Shape(*slot));
-        SpawnerProgramSpan programs[kSpawnerProgramSlots];
-        uint32_t count = 0;
-        programsRead = GetParticleSpawnerProgramSpans(spawner, begin, begin + block->size, programs, &count) &&
-                       programsRead;
-        for (uint32_t i = 0; i < count; ++i)
-            spans.Add(programs[i].at, programs[i].bytes, false);
-    });
-    return programsRead && spans.Apart();
+    return spawnersRead && spans.Apart();
 }
 
 }  // namespace qmgl

@@ -659,7 +659,7 @@ void InstallGeneratorPendingHookIfUnset(GeneratorPendingHook hook)
     generator_ops::g_pendingHook.compare_exchange_strong(none, hook, std::memory_order_acq_rel);
 }
 
-bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const uint8_t* end)
+bool ValidateParticleGenerator(const CParticleGenerator* g, const uint8_t* begin, const uint8_t* end)
 {
     using namespace generator_ops;  // NOLINT
     if (reinterpret_cast<uintptr_t>(g) % alignof(CParticleGenerator) != 0 ||
@@ -703,10 +703,20 @@ bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const ui
     // The owner is read for the set's back pointer (its word at 56, written
     // at load): it can only be the data's own start, the set's block.
     const uint8_t* owner = Target(begin, end, &g->ownerOffset, kBlockMinBytes, &ok);
-    if (!ok || (owner != nullptr && owner != begin) || g->locator.kind < 0 ||
-        g->locator.kind >= kParticleLocatorKindCount)
-        return false;
+    return ok && (owner == nullptr || owner == begin) && g->locator.kind >= 0 &&
+           g->locator.kind < kParticleLocatorKindCount;
+}
+
+void StartParticleGenerator(CParticleGenerator* g)
+{
     ResetParticleLocatorTargets(&g->locator);
+}
+
+bool BindParticleGenerator(CParticleGenerator* g, const uint8_t* begin, const uint8_t* end)
+{
+    if (!ValidateParticleGenerator(g, begin, end))
+        return false;
+    StartParticleGenerator(g);
     return true;
 }
 

@@ -131,8 +131,12 @@ void SetGeneratorPendingHook(GeneratorPendingHook hook);
 // Installs the hook only where none is installed.
 void InstallGeneratorPendingHookIfUnset(GeneratorPendingHook hook);
 
-// The bind-time check (see above), then the run-time fields cleared: the
-// locator's targets. False leaves the record unused.
+// The bind-time check (see above), which writes nothing.
+bool ValidateParticleGenerator(const CParticleGenerator* generator, const uint8_t* begin, const uint8_t* end);
+// The writes of a bind alone, for a record that passed its check: the
+// locator's targets cleared.
+void StartParticleGenerator(CParticleGenerator* generator);
+// The check, then the writes. False leaves the record unused.
 bool BindParticleGenerator(CParticleGenerator* generator, const uint8_t* begin, const uint8_t* end);
 
 }  // namespace qmgl

@@ -39,6 +39,7 @@
 namespace qmgl {
 
 struct ParticleEmitter;
+class RecordSpanList;
 struct S_EMITTER_SHAPE;
 struct S_EXPRESSION;
 
@@ -194,16 +195,14 @@ constexpr uint64_t SpawnBaseBytes(uint32_t stride)
     return stride < kSpawnContextBytes ? stride : kSpawnContextBytes;
 }
 bool BindParticleSpawner(CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end);
-// The bytes each program of a spawner that passed its check inside
-// [begin, end) takes, for the checks that keep run-time writes off them:
-// fills *count entries of `out`; false when a program no longer verifies
-// (something wrote it since).
-struct SpawnerProgramSpan {
-    const uint8_t* at;
-    uint64_t bytes;
-};
-constexpr uint32_t kSpawnerProgramSlots = 15;
-bool GetParticleSpawnerProgramSpans(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end,
-                                    SpawnerProgramSpan (&out)[kSpawnerProgramSlots], uint32_t* count);
+// The writes of a bind alone, for a record that passed its check: a caller
+// that checks where its records lie does so before anything is written.
+void StartParticleSpawner(CParticleSpawner* spawner);
+// What a spawner that passed its check inside [begin, end) does with its
+// bytes, for the checks that keep run-time writes apart (RecordSpanList):
+// its record and shapes are written by every bind and burst, its programs
+// read on every burst. False when a program does not verify.
+bool AddParticleSpawnerSpans(RecordSpanList* spans, const CParticleSpawner* spawner, const uint8_t* begin,
+                             const uint8_t* end);
 
 }  // namespace qmgl

@@ -7,6 +7,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_emitter_validator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/particle/record_span_list.h"
 
 namespace qmgl {
 
@@ -137,47 +138,55 @@ bool ValidateParticleSpawner(const CParticleSpawner* spawner, const uint8_t* beg
            ValidateParticleEmitter(reinterpret_cast<const ParticleEmitter*>(emitter), begin, end);
 }
 
-bool GetParticleSpawnerProgramSpans(const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end,
-                                    SpawnerProgramSpan (&out)[kSpawnerProgramSlots], uint32_t* count)
+bool AddParticleSpawnerSpans(RecordSpanList* spans, const CParticleSpawner* spawner, const uint8_t* begin,
+                             const uint8_t* end)
 {
-    struct Slot {
+    spans->Add(spawner, sizeof(CParticleSpawner), true);
+    for (const int32_t* slot : {&spawner->positionShape, &spawner->axisShape, &spawner->directionShape})
+        spans->AddShape(spawner->Shape(*slot));
+    struct Program {
         const int32_t* field;
         ExpressionSet set;
     };
-    Slot slots[kSpawnerProgramSlots] = {{&spawner->countProgram, ExpressionSet::kScalar},
-                                        {&spawner->matrixProgram, ExpressionSet::kMatrix},
-                                        {&spawner->angleProgram, ExpressionSet::kScalar},
-                                        {&spawner->directionScaleProgram, ExpressionSet::kScalar}};
-    uint32_t slotCount = 4;
+    constexpr uint32_t kPrograms = 15;
+    Program programs[kPrograms] = {{&spawner->countProgram, ExpressionSet::kScalar},
+                                   {&spawner->matrixProgram, ExpressionSet::kMatrix},
+                                   {&spawner->angleProgram, ExpressionSet::kScalar},
+                                   {&spawner->directionScaleProgram, ExpressionSet::kScalar}};
+    uint32_t count = 4;
     for (const int32_t& program : spawner->parameterPrograms)
-        slots[slotCount++] = {&program, ExpressionSet::kScalar};
+        programs[count++] = {&program, ExpressionSet::kScalar};
     for (const int32_t& program : spawner->colourPrograms)
-        slots[slotCount++] = {&program, ExpressionSet::kScalar};
+        programs[count++] = {&program, ExpressionSet::kScalar};
     // The extent of a tree does not depend on the limits it was checked by.
     const S_EXPRESSION_LIMITS limits;
-    *count = 0;
-    for (const Slot& slot : slots) {
-        if (*slot.field == 0)
+    for (const Program& p : programs) {
+        if (*p.field == 0)
             continue;
-        const auto* program = reinterpret_cast<const uint8_t*>(slot.field) + *slot.field;
+        const auto* program = reinterpret_cast<const uint8_t*>(p.field) + *p.field;
         const uint64_t root = static_cast<uint64_t>(program - begin) + kExpressionHeaderBytes;
         uint64_t past = 0;
-        if (!VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, slot.set, limits, &past))
+        if (!VerifyExpressionProgram(begin, static_cast<uint64_t>(end - begin), root, p.set, limits, &past))
             return false;
-        out[(*count)++] = {program, past - static_cast<uint64_t>(program - begin)};
+        spans->Add(program, past - static_cast<uint64_t>(program - begin), false);
     }
     return true;
+}
+
+void StartParticleSpawner(CParticleSpawner* spawner)
+{
+    // Whatever the data hold in the run-time fields is not ours to follow.
+    spawner->mode &= ~kSpawnerRuntimeReady;
+    spawner->animationLink = nullptr;
+    spawner->programBase = nullptr;
+    CParticleSpawner::Reset(spawner);
 }
 
 bool BindParticleSpawner(CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end)
 {
     if (!ValidateParticleSpawner(spawner, begin, end))
         return false;
-    // Whatever the data hold in the run-time fields is not ours to follow.
-    spawner->mode &= ~kSpawnerRuntimeReady;
-    spawner->animationLink = nullptr;
-    spawner->programBase = nullptr;
-    CParticleSpawner::Reset(spawner);
+    StartParticleSpawner(spawner);
     return true;
 }
 

@@ -24,22 +24,6 @@ void AddEmitter(RecordSpanList* spans, const ParticleEmitter* emitter)
         spans->Add(image, ParticleTemplateImageBytes(emitter), true);
 }
 
-// A spawner's record and shapes are written by every bind and burst; its
-// programs, verified once, are read on every burst.
-bool AddSpawner(RecordSpanList* spans, const CParticleSpawner* spawner, const uint8_t* begin, const uint8_t* end)
-{
-    spans->Add(spawner, sizeof(CParticleSpawner), true);
-    for (const int32_t* slot : {&spawner->positionShape, &spawner->axisShape, &spawner->directionShape})
-        spans->AddShape(spawner->Shape(*slot));
-    SpawnerProgramSpan programs[kSpawnerProgramSlots];
-    uint32_t count = 0;
-    if (!GetParticleSpawnerProgramSpans(spawner, begin, end, programs, &count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        spans->Add(programs[i].at, programs[i].bytes, false);
-    return true;
-}
-
 bool AddEmission(RecordSpanList* spans, const S_CHILD_EMISSION* emission, const uint8_t* begin, const uint8_t* end)
 {
     spans->Add(emission, sizeof(S_CHILD_EMISSION), true);
@@ -53,7 +37,7 @@ bool AddEmission(RecordSpanList* spans, const S_CHILD_EMISSION* emission, const 
                4 * uint64_t{emission->targetCount}, false);
     for (uint32_t t = 0; t < emission->targetCount; ++t) {
         const CParticleSpawner* target = emission->Target(t);
-        if (target != nullptr && !AddSpawner(spans, target, begin, end))
+        if (target != nullptr && !AddParticleSpawnerSpans(spans, target, begin, end))
             return false;
     }
     return true;
@@ -79,7 +63,7 @@ bool CompositeRecordsKeepApart(const ParticleEmitter* emitter, const uint8_t* da
             if (group == kCompositeGroupA)
                 added = AddEmission(&spans, static_cast<const S_CHILD_EMISSION*>(record), dataBegin, dataEnd);
             else if (group == kCompositeGroupB)
-                added = AddSpawner(&spans, static_cast<const CParticleSpawner*>(record), dataBegin, dataEnd);
+                added = AddParticleSpawnerSpans(&spans, static_cast<const CParticleSpawner*>(record), dataBegin, dataEnd);
             else if (group == kCompositeGroupC)
                 AddEmitter(&spans, static_cast<const ParticleEmitter*>(record));
             else
