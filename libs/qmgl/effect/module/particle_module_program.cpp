@@ -1,5 +1,7 @@
 #include "qmgl/effect/module/particle_module_program.h"
 
+#include <algorithm>
+
 #include "qmgl/effect/particle/particle_attribute_bytes.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -223,6 +225,18 @@ bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t
             return false;
     }
     return true;
+}
+
+uint32_t ParticleModuleProgramRecordReach(const ParticleEmitter* emitter)
+{
+    const ParticleModuleProgram* program = GetParticleModuleProgram(emitter);
+    uint32_t reach = 0;
+    for (uint32_t i = 0; program != nullptr && i < program->count; ++i) {
+        const S_PARTICLE_OP op = LoadField<S_PARTICLE_OP>(program->Ops(), 4 * i);
+        if (op.op == 0)
+            reach = std::max(reach, ParticleCoreRecordReach(op.variant));
+    }
+    return reach;
 }
 
 bool ParticleModuleProgramWritesAvoid(const ParticleEmitter* emitter, int64_t from, int64_t to)

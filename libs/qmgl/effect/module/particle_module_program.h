@@ -105,6 +105,9 @@ const uint8_t* ParticleSlotTemplate(const ParticleEmitter* emitter, int32_t slot
 // True when the emitter's program and slot table may run (see above); an
 // emitter without a program passes. [begin, end) is the effect data.
 bool ValidateParticleModuleProgram(const ParticleEmitter* emitter, const uint8_t* begin, const uint8_t* end);
+// How far into the emitter record the validated program's ops read fields
+// of the record (ParticleCoreRecordReach); 0 without a program.
+uint32_t ParticleModuleProgramRecordReach(const ParticleEmitter* emitter);
 // True when the fixed fields that the emitter's validated program writes
 // (op 0's draw command, the resets that ops 6-9 and 16 reach) miss the
 // particle's [from, to); the attribute slots it writes are the caller's to

@@ -683,6 +683,15 @@ bool ValidateParticleCoreOp(const ParticleEmitter* e, int32_t variant, uint32_t 
     return true;
 }
 
+uint32_t ParticleCoreRecordReach(int32_t variant)
+{
+    if (variant == 3 || variant == 5)
+        return kCorePickModeAt + 4;
+    if (variant == 6 || variant == 7 || variant == 13)
+        return kCorePickTableAt + 4;
+    return 0;
+}
+
 bool ParticleCoreWritesAvoid(const ParticleEmitter* e, int32_t variant, int64_t from, int64_t to)
 {
     if (variant < 0 || variant >= kParticleCoreVariantCount)

@@ -50,6 +50,11 @@ void ResetModelDrawState(uint8_t* state);
 // follows lie inside [begin, end).
 bool ValidateParticleCoreOp(const ParticleEmitter* emitter, int32_t variant, uint32_t templateBytes,
                             const uint8_t* begin, const uint8_t* end);
+// How far into the emitter record op 0 `variant` reads fields of its own
+// (the second controller, the pick mode, count and table past byte 576),
+// or 0 where it reads none past the common part: a record shorter than
+// that has those fields in whatever follows it.
+uint32_t ParticleCoreRecordReach(int32_t variant);
 // True when op 0 `variant`, accepted by ValidateParticleCoreOp, writes no
 // byte of the particle's [from, to): neither its fixed fields nor variant
 // 2's material records nor variant 13's track block.

@@ -5,6 +5,7 @@
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/physics/force_field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -671,7 +672,10 @@ bool CheckFields(const ParticleEmitter* emitter, const Data& data, uint32_t dept
         return false;
     {
         ModuleNeighbours spans;
-        spans.fixed[spans.fixedCount++] = DataSpan{reinterpret_cast<const uint8_t*>(emitter), kRecordBytes[type]};
+        // The record as far as anything reads it as the record's fields:
+        // the program's ops may read past the type's own part.
+        const uint32_t recordReach = std::max(kRecordBytes[type], ParticleModuleProgramRecordReach(emitter));
+        spans.fixed[spans.fixedCount++] = DataSpan{reinterpret_cast<const uint8_t*>(emitter), recordReach};
         spans.fixed[spans.fixedCount++] = DataSpan{params, ParticleTemplateImageBytes(emitter)};
         // Checked once, run on every particle: nothing that is written
         // later (a mover's row word, a module, the spawn block) may reach

@@ -581,6 +581,40 @@ TEST(EmitterValidatorTest, AModuleMayNotShareBytesThatChangeOrLeadToIt)
     }
 }
 
+// Op 0's variant 3 reads a second controller at record byte 576 and
+// variant 6 its pick mode there, past the 556 bytes of a type-0 record: what
+// is written after the check (here a module) may not lie there, though it
+// may beside a program that reads no such field.
+TEST(EmitterValidatorTest, TheRecordReachesAsFarAsItsProgramReadsIt)
+{
+    constexpr uint32_t kProgramAt = 3000;
+    struct Case {
+        const char* name;
+        int16_t variant;  // of the program's one op 0; -1: no program
+        uint32_t moduleAt;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"no program, a module just past the record", -1, 560, true},
+        {"variant 0, a module just past the record", 0, 560, true},
+        {"variant 3, a module over its second controller", 3, 560, false},
+        {"variant 6, a module over its pick mode", 6, 560, false},
+        {"variant 3, a module past its second controller", 3, 584, true},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<uint32_t>(c.moduleAt + 4, 35);
+        data.Relative(EmitterData::kTableAt, c.moduleAt);
+        if (c.variant >= 0) {
+            data.Put<uint32_t>(kProgramAt, 1);
+            data.Put<int16_t>(kProgramAt + 4, 0);
+            data.Put<int16_t>(kProgramAt + 6, c.variant);
+            data.Relative(offsetof(ParticleEmitter, initialiserOffset), kProgramAt);
+        }
+        EXPECT_EQ(data.Valid(), c.valid) << c.name;
+    }
+}
+
 TEST(EmitterValidatorTest, AMoverTreeMayNotShareBytesWithWhatItsBindWrites)
 {
     // A forces mover at 2560 with two constant-force contributors (32 bytes
