@@ -7,12 +7,14 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_variables.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/story/story_manager.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/event_script_rig.h"
 #include "support/save/save_folder_scope.h"
 #include "system/save/save_data_manager.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -99,6 +101,9 @@ TEST_F(MarkOpcodesTest, SavePointIsInTheCollectedData)
         saves->UpdateRequest();
     EXPECT_EQ(saves->GetRequestState(), System::SaveDataManager::kStateFinished);
     saves->Release();
+    // The save collected the game data and so made the ghost manager: a
+    // later test must find none rather than this test's.
+    System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 }  // namespace
