@@ -6,7 +6,7 @@ import os
 import time
 
 from joins_clang import (ARRAY_TYPES, BYTE_SINKS, COMPARISONS, DEFAULTABLE, FUNCTION_KINDS,
-                         IDENT_TAIL, K, RECORD_KINDS, TRANSPARENT, ci)
+                         IDENT_TAIL, K, RECORD_KINDS, TEMPLATE_KINDS, TRANSPARENT, ci)
 from joins_uses import UseContext
 from joins_writes import WholeWrites
 
@@ -35,6 +35,7 @@ class Unit(UseContext, WholeWrites):
         self.loose_overrides = set()
         self.virtual_names = set()
         self.record_cache = {}
+        self.template_records = {}  # record cursor hash -> holds a member template
         # Templates whose bodies copy bytes into an object of a parameter
         # type; their calls write the records they are called with.
         self.templates = []   # the keys of the templates being walked
@@ -123,7 +124,11 @@ class Unit(UseContext, WholeWrites):
     def walk_scope(self, scope, stack):
         """Walks the declarations of a namespace in the tree. A header's
         declaration reads the same in every unit that includes it, and its
-        uses are the same file and offset, so each process walks it once."""
+        uses are the same file and offset, so each process walks it once.
+        A template is the exception: its body is bound in the context of
+        the unit it is met in (a unity batch's earlier files, the names
+        declared before it), so it is walked in every unit that holds it,
+        and what it gives cannot depend on which unit a worker met first."""
         for top in scope.get_children():
             loc = top.location
             if loc.file is None or not self.relpath(loc.file.name):
@@ -138,7 +143,7 @@ class Unit(UseContext, WholeWrites):
             # line declares in a header and defines in a source file.
             seen = (loc.file.name, loc.offset, kind, top.get_usr(), top.is_definition(),
                     self.origin_filter)
-            if seen in WALKED:
+            if seen in WALKED and not self.holds_template(top, kind):
                 continue
             WALKED.add(seen)
             self.walk(top, stack)
@@ -176,6 +181,22 @@ class Unit(UseContext, WholeWrites):
                 for field in (parent.get_definition() or parent).get_children():
                     if field._kind_id == K["FIELD_DECL"]:
                         self.use("r", self.key(field), cursor)
+
+    def holds_template(self, cursor, kind):
+        """A namespace-level declaration that is a template, a member of one
+        defined outside it, or a record with a member template anywhere in
+        its nested records."""
+        if kind in TEMPLATE_KINDS or self.in_template(cursor, kind):
+            return True
+        if kind not in RECORD_KINDS:
+            return False
+        found = self.template_records.get(cursor.hash)
+        if found is None:
+            found = any(child._kind_id in TEMPLATE_KINDS or
+                        (child._kind_id in RECORD_KINDS and self.holds_template(child, child._kind_id))
+                        for child in cursor.get_children())
+            self.template_records[cursor.hash] = found
+        return found
 
     @staticmethod
     def in_template(cursor, kind):

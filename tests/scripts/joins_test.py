@@ -665,5 +665,134 @@ class PlantedJoins(unittest.TestCase):
         self.assertIn("kept:3: a kept entry is", output)
 
 
+# One header's template whose body reads differently in the two units that
+# hold it (here a macro one unit defines before the include; in the game,
+# the names a unity batch's earlier files declare): only the smaller unit's
+# body writes the counter. Walked in every unit, the write is found whatever
+# unit a worker meets first and however the units are split among workers.
+COUNTER_H = """#pragma once
+
+namespace Game {
+
+struct Counter {
+    int count;
+    int Read() const { return count; }
+};
+
+Counter& TheCounter();
+
+template <class T>
+void Touch(T& value)
+{
+    value = T{};
+#ifdef PLANT_WRITES_COUNTER
+    TheCounter().count = 1;
+#endif
+}
+
+}  // namespace Game
+"""
+
+# The bigger unit (parsed first) holds the body that writes nothing.
+COUNTER_A_CPP = """#include "act/counter.h"
+#include "act/counter_uses.h"
+%s
+namespace Game {
+
+Counter& TheCounter()
+{
+    static Counter counter;
+    return counter;
+}
+
+int UseA()
+{
+    int value = 1;
+    Touch(value);
+    return TheCounter().Read() + value;
+}
+
+}  // namespace Game
+""" % "".join("// padding that makes this unit the bigger one\n" for _ in range(40))
+
+COUNTER_B_CPP = """#define PLANT_WRITES_COUNTER
+#include "act/counter.h"
+#include "act/counter_uses.h"
+
+namespace Game {
+
+int UseB()
+{
+    int value = 2;
+    Touch(value);
+    return value;
+}
+
+}  // namespace Game
+"""
+
+COUNTER_USES_H = """#pragma once
+
+namespace Game {
+int UseA();
+int UseB();
+}  // namespace Game
+"""
+
+COUNTER_MAIN_CPP = """#include "act/counter_uses.h"
+
+int main()
+{
+    return Game::UseA() + Game::UseB();
+}
+"""
+
+
+def plant_counter(top):
+    files = {
+        "prg/act/counter.h": COUNTER_H,
+        "prg/act/counter_a.cpp": COUNTER_A_CPP,
+        "prg/act/counter_b.cpp": COUNTER_B_CPP,
+        "prg/act/counter_uses.h": COUNTER_USES_H,
+        "prg/app/main.cpp": COUNTER_MAIN_CPP,
+    }
+    for rel, text in files.items():
+        path = os.path.join(top, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    build = os.path.join(top, "build")
+    os.makedirs(build, exist_ok=True)
+    flags = "/usr/bin/c++ -I%s/prg -O1 -Wall -std=c++20" % top
+    database = [{"directory": build, "file": os.path.join(top, rel),
+                 "command": "%s -o %s.o -c %s" % (flags, rel, os.path.join(top, rel))}
+                for rel in files if rel.endswith(".cpp")]
+    with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(database, f)
+    return build
+
+
+def listing_with_jobs(top, build, jobs):
+    done = subprocess.run([sys.executable, SCRIPT, "--root", top, "--build", build, "--jobs", str(jobs)],
+                          capture_output=True, text=True, timeout=240)
+    lines = sorted(line for line in done.stdout.splitlines() if not line.startswith("joins:"))
+    return done.returncode, lines, done.stdout + done.stderr
+
+
+class WorkerCounts(unittest.TestCase):
+    def test_one_worker_and_three_give_the_same_lists(self):
+        with tempfile.TemporaryDirectory() as top:
+            build = plant_counter(top)
+            code, alone, output = listing_with_jobs(top, build, 1)
+            self.assertEqual(code, 0, output)
+            self.assertNotIn("parse errors", output)
+            # One worker meets the bigger unit first: the write in the other
+            # unit's body of the same template must still count.
+            self.assertFalse([line for line in alone if "Game::Counter::count" in line], output)
+            code, split, output = listing_with_jobs(top, build, 3)
+            self.assertEqual(code, 0, output)
+            self.assertEqual(split, alone, output)
+
+
 if __name__ == "__main__":
     unittest.main()
