@@ -92,7 +92,7 @@ bool AddShotPhotograph(Graphics::RenderFrame* frame, const ShotPhotoFacts& facts
     const Game::Photograph::PhotoInfo info = MakeShotPhotoInfo(facts);
     if (!Game::Photograph::AddPhotographCallback(frame, info))
         return false;
-    System::ReportMilestone("photo: queued for mission %d, kind %d", info.mission, info.photoKind);
+    System::ReportMilestone("photo record: queued for mission %d, kind %d", info.mission, info.photoKind);
     return true;
 }
 
