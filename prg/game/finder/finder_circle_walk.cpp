@@ -78,6 +78,13 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
     const FinderTuning& tuning = FinderTuning::Get();
     for (Item::FragmentTarget* target : fragments)
         GiveCircleDisplay(AddFragmentCircle(target, tuning.GetFragmentCircleWeight(), false), hudLayout);
+    // Hints are framed only while no enemy is about.
+    if (!enemiesPresent) {
+        std::vector<WantedHint> hints;
+        CollectWantedHints(world, view, kHintRange, &hints);
+        for (const auto& [hint, subPoint] : hints)
+            GiveCircleDisplay(AddHintCircle(hint, subPoint), hudLayout);
+    }
 
     // Updates.
     const bool excludingMode = Camera::CameraManager::GetCurrentMode() == kExcludingCameraMode;

@@ -8,13 +8,12 @@ namespace Game::Player {
 
 void FeedHudPhase(Layout::MainFinderLayout* hud, bool* shown, bool photoPhase)
 {
-    if (hud != nullptr) {
-        const Layout::LayoutSystemLock lock;
+    const Layout::LayoutSystemLock lock;
+    if (hud != nullptr)
         hud->UpdateHud(photoPhase);
-    }
     if (*shown && !photoPhase)
         if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
-            rating->Close();
+            rating->StartBonuses();
     *shown = photoPhase;
 }
 

@@ -1,7 +1,8 @@
 // The step both Finders share when they hand the HUD the in-game scene's
-// photo-phase flag: the HUD's per-frame update under the layout lock (the
-// render thread draws the HUD's panes under it), and the photo rating's
-// leave when the flag goes from true to false.
+// photo-phase flag: the HUD's per-frame update and, when the flag goes from
+// true to false (the after-photo phase has ended), the photo rating's bonus
+// phase, both under the layout lock (the render thread draws their panes
+// under it).
 //
 // Thread rules: the update thread, not holding the layout lock.
 #pragma once

@@ -11,6 +11,7 @@
 #include "character/character_types.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/environment/zone/zone_manager.h"
+#include "game/finder/shot/finder_hint_shot.h"
 #include "game/finder/shot/finder_photograph.h"
 #include "game/route_search/route_node.h"
 #include "layout/screen_data/ghost_data_manager.h"
@@ -566,6 +567,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
 
     subject = ChooseShotSubject(characterCircles, gripSubject, &subjectId);
     const PhotoEventResult events = TakePhotoEvents(player, view, burstShot);
+    const HintShotResult hints = TakeHintPoints(hintCircles, burstShot, true, &subject);
 
     // Fragments in the frame are taken.
     for (NormalFragmentTargetCircle* circle : fragmentCircles)
@@ -580,27 +582,23 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     bonusFlags = ComputeKillBonusFlags(bonusFlags, kills, kills > 0 && lowestKill <= kOverkillHitPoints, lensKind);
 
     // The photo kind.
-    int32_t hintKind = 0;
-    for (const SolidTargetCircle* circle : hintCircles) {
-        const HintSubject::HintPoint* hint = circle->GetSubject();
-        if (hint != nullptr && circle->GetSubPoint() == nullptr &&
-            circle->GetLockLevel() >= TargetCircleBase::kLevelTracked && hint->IsComplete(false) &&
-            hint->kindValue > 0 && hint->kindValue <= 10)
-            hintKind = hint->kindValue;
-    }
-    if (hintKind > 0)
-        photoKind = hintKind;
+    if (hints.hintKind > 0)
+        photoKind = hints.hintKind;
     else if (chainActive)
         photoKind = 1;
     else if (events.eventShot)
         photoKind = 6;
+    else if (hints.plainHint)
+        photoKind = 7;
+    else if (hints.areaHint)
+        photoKind = 8;
     else if (grade == kGradeFullLock && !hintHit)
         photoKind = 2;
     else if (!targets.empty())
         photoKind = 3;
     if (photoKind == 0) {
         NotifyCompanionOfLock();
-        if (LocksABystander(characterCircles) || events.targetSetReset)
+        if (LocksABystander(characterCircles) || hints.companionHint || events.targetSetReset)
             photoKind = 4;
     }
     if (photoKind == 7 && custom->GetEquippedFilm() == 4)
@@ -615,7 +613,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
     }
 
     // A hint point's own kind 4 leaves the event points out.
-    const float eventPoints = hintKind == 4 ? 0.0f : events.points;
+    const float eventPoints = hints.hintKind == 4 ? 0.0f : events.points;
     score = ComputeShotScore(power, damageSum != 0.0f, bonusFlags, eventPoints, subjectBonus, statusCount);
     if (player->IsScoreSuppressed()) {
         score = 0.0f;

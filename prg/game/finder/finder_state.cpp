@@ -13,12 +13,12 @@
 #include "game/finder/finder_vibration.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/solid_target_circle.h"
-#include "game/photograph/photograph_manager.h"
 #include "game/player/player_object.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
+#include "layout/finder/layout_photo_rating.h"
 #include "layout/layout_system.h"
 #include "layout/finder/main_finder_layout.h"
 #include "qmgl/core/allocation_tag.h"
@@ -48,6 +48,13 @@ constexpr int32_t kFrameBlendPriority = kFinderEffectPriority;
 constexpr uint32_t kBlendFromEntry = 1;
 constexpr uint32_t kBlendToEntry = 2;
 constexpr size_t kPostEffectBlockSize = 144;
+
+// A shot's rating goes with the Finder that took it.
+void ClearPhotoRating()
+{
+    if (Layout::LayoutPhotoRating* rating = Layout::GetPhotoRating(); rating != nullptr)
+        rating->Clear();
+}
 
 }  // namespace
 
@@ -79,6 +86,9 @@ FinderState::~FinderState()
     FilamentManager::GetInstance()->Clear();
     StartFinderVibration(System::Vibrate::VibrateManager::GetInstance(), FinderVibration::Stop);
     CancelRequests(true);
+    // The HUD layout may be gone before the player object: only the
+    // rating, which is looked up afresh, is cleared here.
+    ClearPhotoRating();
 }
 
 void FinderState::OnRaised()
@@ -134,6 +144,12 @@ void FinderState::OnLowered()
     targets.clear();
     frameAnimationRunning = false;
     CancelRequests(true);
+    ClearPanels();
+}
+
+void FinderState::ClearPanels()
+{
+    ClearPhotoRating();
     if (hudLayout != nullptr) {
         hudLayout->HideHud();
         hudLayout->OnLowered();
@@ -256,7 +272,7 @@ bool FinderState::QueuePhotograph(PlayerObject* player, bool shutterFired, bool 
         return false;
     ShotPhotoFacts facts = shotFacts;
     facts.rollAngle = roll;
-    return Game::Photograph::AddPhotographCallback(frameRecord, MakeShotPhotoInfo(facts));
+    return AddShotPhotograph(frameRecord, facts);
 }
 
 }  // namespace Game::Player

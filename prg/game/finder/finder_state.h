@@ -123,8 +123,8 @@ public:
     void OnRaised();
     void OnLowered();
     // The in-game scene's photo-phase flag, handed to the HUD's per-frame
-    // update under the layout lock; the photo rating starts leaving when
-    // it goes from true to false.
+    // update under the layout lock; the photo rating starts its bonus phase
+    // when it goes from true to false.
     void SetHudVisible(bool visible);
     // The HUD layout becomes the Finder HUD of the mission kind (null
     // while it is not loaded).
@@ -297,6 +297,8 @@ private:
     // The view tint of the frame (step 17).
     void UpdateViewTint();
     void UpdateVibration(bool chargeBecameFull);
+    // The photo rating cleared and the HUD hidden, as the Finder goes down.
+    void ClearPanels();
     // Post-effect requests of the Finder (priority 5) withdrawn.
     void CancelRequests(bool withCategory7);
     // Bonus bits 4, 10, 11 and 14, which the scene decides.

@@ -11,6 +11,10 @@
 #include "game/finder/finder_state.h"
 #include "game/finder/finder_tuning.h"
 #include "game/finder/finder_vibration.h"
+#include "game/finder/target_circle/character_target_circle.h"
+#include "game/finder/target_circle/finder_circle_gather.h"
+#include "game/finder/target_circle/fragment_target_circle.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/player/player_object.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
@@ -93,6 +97,7 @@ void FinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* wor
         --postEffectCountdown;
 
     if (!player->IsFinderRaised()) {
+        player->SetFinderSubFlag(0);
         io.UpdateGauges(charge, 0.0f);
         TickRateTimer(step);
         return;
@@ -130,6 +135,8 @@ void FinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* wor
     qmgl::CCollisionWorld* world = worldHolder != nullptr ? *worldHolder : nullptr;
     UpdateTargetCircles(player, world, view);
     UpdateSlowCircles(player, world, view, step);
+    // The companion steps out of the picture while the capture circle holds a target.
+    player->SetFinderSubFlag(HoldsTrackedCircle(centreCircle, characterCircles, fragmentCircles, hintCircles) ? 1 : 0);
     if (slowRelease)
         BuildSlowTargetList(view);
     else

@@ -7,18 +7,15 @@
 
 #include "character/character_manager.h"
 #include "character/character_types.h"
-#include "game/buddy/buddy_character.h"
 #include "game/camera/shake/camera_shake.h"
-#include "game/direction/photo_phase_manager.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/finder_io.h"
+#include "game/finder/shot/finder_hint_shot.h"
 #include "game/finder/shot/finder_shot_formulas.h"
 #include "game/finder/shot/finder_shot_steps.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/solid_target_circle.h"
 #include "game/game_effect_services.h"
-#include "game/hint_subject/hint_point.h"
-#include "game/hint_subject/hint_point_manager.h"
 #include "game/player/alt_finder_state.h"
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"
@@ -82,9 +79,6 @@ constexpr int32_t kKindHit = 3;
 constexpr int32_t kKindBystander = 4;
 constexpr int32_t kKindEvent = 6;
 constexpr int32_t kKindHint = 7;
-constexpr int32_t kLastHintKind = 10;
-// A hint point's circle at this level is locked on.
-constexpr int32_t kHintLockedLevel = 6;
 
 bool IsLinkInitiator(Character::CharacterObject* character)
 {
@@ -98,13 +92,6 @@ void ResetLinks(Character::CharacterObject* character)
     if (link.partner != nullptr)
         link.partner->GetActLink().Reset();
     link.Reset();
-}
-
-bool IsCompanionKey(const HintSubject::ObjectKey& key)
-{
-    const Character::CharacterObject* buddy = Buddy::GetBuddyCharacter();
-    return buddy != nullptr && key.tag == HintSubject::ObjectKey::kCharacterTag &&
-           key.type == buddy->GetKey().type && key.id == buddy->GetKey().id;
 }
 
 // Effect 49 at a locked circle, as large as the circle weighs.
@@ -226,38 +213,12 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
     subject = ChooseShotSubject(characterCircles, nullptr, &subjectId);
     const PhotoEventResult events = TakePhotoEvents(player, view, false);
 
-    // Hint points whose whole circle is in the frame and complete.
-    int32_t hintKind = 0;
-    bool plainHint = false;
-    bool companionHint = false;
-    HintSubject::HintPointManager* hints = HintSubject::HintPointManager::GetInstance();
-    for (const SolidTargetCircle* circle : hintCircles) {
-        const HintSubject::HintPoint* point = circle->GetSubject();
-        if (point == nullptr || circle->GetSubPoint() != nullptr ||
-            circle->GetLockLevel() < TargetCircleBase::kLevelTracked ||
-            !point->IsComplete(circle->GetLockLevel() == kHintLockedLevel))
-            continue;
-        const int32_t id = point->id;
-        for (auto at = hints->GetBegin(); at != hints->GetEnd(); ++at) {
-            if (at->id != id)
-                continue;
-            Direction::PhotoPhaseManager::GetInstance()->StartHint(id, false);
-            if (at->kindValue >= 0 && at->kindValue <= kLastHintKind)
-                hintKind = at->kindValue;
-            if (IsCompanionKey(at->followed)) {
-                companionHint = true;
-                if (subject == nullptr)
-                    subject = Buddy::GetBuddyCharacter();
-            } else {
-                plainHint = true;
-            }
-            if (subject == nullptr && at->followed.tag == HintSubject::ObjectKey::kCharacterTag)
-                subject = Character::CharacterManager::Find(at->followed.type, at->followed.id);
-            // Erasing detaches the circle from the hint point.
-            hints->Erase(at);
-            break;
-        }
-    }
+    // Hint points whose whole circle is in the frame and complete; an area
+    // hint counts as a plain one here.
+    const HintShotResult taken = TakeHintPoints(hintCircles, false, false, &subject);
+    const int32_t hintKind = taken.hintKind;
+    const bool plainHint = taken.plainHint;
+    const bool companionHint = taken.companionHint;
 
     for (NormalFragmentTargetCircle* circle : fragmentCircles)
         if (circle->GetLockLevel() >= TargetCircleBase::kLevelTracked)

@@ -8,6 +8,7 @@
 #include "character/character_manager.h"
 #include "game/filament_manager.h"
 #include "game/finder/target_circle/character_target_circle.h"
+#include "game/finder/target_circle/finder_circle_gather.h"
 #include "game/finder/target_circle/finder_circle_list.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/finder/finder_hud_feed.h"
@@ -16,7 +17,6 @@
 #include "game/finder/finder_vibration.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/solid_target_circle.h"
-#include "game/photograph/photograph_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/story_manager.h"
 #include "graphics/frame/render_frame.h"
@@ -184,8 +184,10 @@ void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* 
         specialTime = std::max(0.0f, specialTime - step * kSpecialUnitsPerSecond);
     if (postEffectCountdown > 0)
         --postEffectCountdown;
-    if (!player->IsFinderRaised())
+    if (!player->IsFinderRaised()) {
+        player->SetFinderSubFlag(0);
         return;
+    }
 
     if (damageSum > 0.0f)
         GetFinderIo().PlayFinderSe(gripBroken, false);
@@ -206,6 +208,9 @@ void AltFinderState::Update(PlayerObject* player, qmgl::CCollisionWorld* const* 
 
     qmgl::CCollisionWorld* world = worldHolder != nullptr ? *worldHolder : nullptr;
     UpdateTargetCircles(player, world, view);
+    // This Finder's frame is its capture circle; the companion steps out of
+    // the picture while it holds a target.
+    player->SetFinderSubFlag(HoldsTrackedCircle(frame, characterCircles, fragmentCircles, hintCircles) ? 1 : 0);
     BuildHitList(player, view);
     EvaluateShot(player, shotFired, world, view);
     if (shotFired)
@@ -296,7 +301,7 @@ void AltFinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* fr
         if (shotFired && frameRecord != nullptr) {
             frameRecord->SetReady(false);
             if (player != nullptr)
-                Game::Photograph::AddPhotographCallback(frameRecord, MakeShotPhotoInfo(MakeShotFacts(player)));
+                AddShotPhotograph(frameRecord, MakeShotFacts(player));
         }
         photoPending = false;
     }

@@ -63,6 +63,13 @@ void AltFinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionW
     CollectWantedFragments(world, view, range, &fragments);
     for (Item::FragmentTarget* target : fragments)
         GiveCircleDisplay(AddFragmentCircle(target, kAltFragmentWeight), hudLayout);
+    // Hints are framed only while no enemy is about.
+    if (!enemiesPresent) {
+        std::vector<WantedHint> hints;
+        CollectWantedHints(world, view, kAltHintRange, &hints);
+        for (const auto& [hint, subPoint] : hints)
+            GiveCircleDisplay(AddHintCircle(hint, subPoint), hudLayout);
+    }
 
     const bool full = chargeRatio >= 1.0f;
     for (NormalCharacterTargetCircle* circle : characterCircles) {

@@ -73,8 +73,10 @@ public:
     void RaiseFinder();
     void LowerFinder();
     bool IsFinderRaised() const { return m_finderRaised; }
-    // A Finder flag no step writes yet; while it is set with the Finder up,
-    // the default depth of field is off.
+    // Written by the Finder's update each frame: its capture circle holds a
+    // target (0 while the Finder is down). The companion steps out of the
+    // picture while it is set; with the Finder up it holds the default
+    // depth of field off.
     uint8_t GetFinderSubFlag() const { return m_finderSubFlag; }
     void SetFinderSubFlag(uint8_t flag) { m_finderSubFlag = flag; }
     // Raised by the photo phase's frames: the player is drawn for the

@@ -201,8 +201,9 @@ public:
     void RecordGhostDefeat(uint32_t characterType);
 
     // --- the Finder's records of play ---
-    int32_t GetChapter() const { return m_chapter; }
-    void SetChapter(int32_t chapter) { m_chapter = chapter; }
+    // The chapter is the current mission: the start point SetStartPoint
+    // began (-1 before the first).
+    int32_t GetChapter() const { return m_mission; }
     int32_t GetTotalScore() const { return m_totalScore; }
     void AddTotalScore(int32_t score) { m_totalScore += score; }
     // Each counter stops at its limit; true in the call that reaches it.
@@ -272,7 +273,6 @@ private:
     int32_t m_savedExtras[kSavedExtraCount] = {};
     uint8_t m_savedExtraByte = 0;
 
-    int32_t m_chapter = 0;
     int32_t m_totalScore = 0;
     int32_t m_fullLockShots = 0;
     int32_t m_chains = 0;

@@ -80,7 +80,8 @@ public:
     {
         Show(PhotoRatingInfo{record.values[0], record.values[1], record.values[2], 0, 0, 0, 0}, mode == 1);
     }
-    void Clear() { Reset(); }
+    // Reset, for the Finder that goes down with the shot on screen.
+    void Clear();
     bool IsShowing() const { return IsGhostNameShown(); }
 
     void Setup() override;

@@ -5,6 +5,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_frame_context.h"
 #include "layout/finder/layout_photo_rating.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -40,6 +41,13 @@ const char* BonusTexture(int32_t bonus)
 
 void LayoutPhotoRating::Reset() { m_state = kIdle; }
 
+void LayoutPhotoRating::Clear()
+{
+    if (m_state != kIdle)
+        System::ReportMilestone("photo rating: cleared in state %u", m_state);
+    Reset();
+}
+
 void LayoutPhotoRating::StartBonuses()
 {
     if (m_state != kEntry && m_state != kChainCombo && m_state != kHolding)
@@ -52,6 +60,7 @@ void LayoutPhotoRating::StartBonuses()
     for (int32_t bit = 0; bit < kBonusCount; ++bit)
         if ((bits >> bit & 1u) != 0 && (kUnlistedBonusBits >> bit & 1u) == 0)
             m_bonusList[m_bonusCount++] = bit;
+    System::ReportMilestone("photo rating: bonus phase, power %d, %d bonuses", m_info.powerTimesTen, m_bonusCount);
     if (m_info.powerTimesTen > 0) {
         m_powerLabel.SetVisible(true);
         m_powerLabel.PlayAnimation("BASICBONUS_FI", kRatingStepSpeed, true);
@@ -186,6 +195,7 @@ void LayoutPhotoRating::StepLeaving()
 {
     if (!m_marks[0].IsAnimationPlaying() && (!m_powerLabel.IsVisible() || !m_powerLabel.IsAnimationPlaying())) {
         m_state = kIdle;
+        System::ReportMilestone("photo rating: left");
         return;
     }
     if (++m_counter == kPowerLeaveFrame && m_comboLabel.IsVisible())
@@ -250,8 +260,10 @@ void LayoutPhotoRating::StepState()
         CloseAfterChain();
         break;
     case kLeavingAfterChain:
-        if (!m_type.IsAnimationPlaying())
+        if (!m_type.IsAnimationPlaying()) {
             m_state = kIdle;
+            System::ReportMilestone("photo rating: left");
+        }
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include "game/photograph/photograph_manager.h"
 #include "game/route_search/route_node.h"
 #include "graphics/frame/render_frame.h"
+#include "system/milestone_report.h"
 
 namespace Game::Player {
 namespace {
@@ -83,7 +84,16 @@ bool QueueShotPhotograph(Graphics::RenderFrame* frame, bool shutter, bool burstS
     if ((!shutter && !burstShot) || frame == nullptr)
         return false;
     frame->SetReady(false);
-    return Game::Photograph::AddPhotographCallback(frame, MakeShotPhotoInfo(facts));
+    return AddShotPhotograph(frame, facts);
+}
+
+bool AddShotPhotograph(Graphics::RenderFrame* frame, const ShotPhotoFacts& facts)
+{
+    const Game::Photograph::PhotoInfo info = MakeShotPhotoInfo(facts);
+    if (!Game::Photograph::AddPhotographCallback(frame, info))
+        return false;
+    System::ReportMilestone("photo record: queued for mission %d, kind %d", info.mission, info.photoKind);
+    return true;
 }
 
 }  // namespace Game::Player

@@ -49,6 +49,9 @@ uint64_t GetCaptureTime();
 int32_t PhotoPlaceId(int32_t zone, int32_t roomId);
 // The record of the shot (album number 0, not locked, reserved bytes 0).
 Game::Photograph::PhotoInfo MakeShotPhotoInfo(const ShotPhotoFacts& facts);
+// Queues the shot's photograph on the frame record and reports it with the
+// mission it records. False when the frame takes no more.
+bool AddShotPhotograph(Graphics::RenderFrame* frame, const ShotPhotoFacts& facts);
 // With a shutter or burst shot: clears the frame's ready flag (it is kept
 // until drawn) and queues the photograph. False when nothing was queued.
 bool QueueShotPhotograph(Graphics::RenderFrame* frame, bool shutter, bool burstShot, const ShotPhotoFacts& facts);

@@ -1,5 +1,6 @@
 #include "game/finder/target_circle/finder_circle_gather.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/character_manager.h"
@@ -9,6 +10,8 @@
 #include "game/finder/finder_frame_area.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/target_circle_geometry.h"
+#include "game/hint_subject/hint_point.h"
+#include "game/hint_subject/hint_point_manager.h"
 #include "game/player/player_object.h"
 #include "game/battle/fragment.h"
 #include "item/battle/fragment_target.h"
@@ -90,6 +93,30 @@ void CollectWantedFragments(qmgl::CCollisionWorld* world, const qmgl::CCamera* v
             return;
         out->push_back(target);
     });
+}
+
+void CollectWantedHints(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range,
+                        std::vector<WantedHint>* out)
+{
+    auto seen = [&](const Math::Vector4& point) {
+        int32_t x = 0, y = 0;
+        return ViewDistance(view, point) <= range && WorldToScreen(view, point, &x, &y) &&
+               HasLineOfSight(world, point, view);
+    };
+    HintSubject::HintPointManager* hints = HintSubject::HintPointManager::GetInstance();
+    for (auto at = hints->GetBegin(); at != hints->GetEnd(); ++at)
+        if (at->circle == nullptr && at->IsTargetable() && seen(at->position))
+            out->emplace_back(&*at, nullptr);
+    for (auto at = hints->GetBegin(); at != hints->GetEnd(); ++at) {
+        if (!at->IsTargetable())
+            continue;
+        const int32_t count = std::min(at->subPointCount, HintSubject::HintPoint::kMaxSubPoints);
+        for (int32_t i = 0; i < count; ++i) {
+            HintSubject::HintSubPoint& sub = at->subPoints[i];
+            if (sub.circle == nullptr && seen(sub.position))
+                out->emplace_back(&*at, &sub);
+        }
+    }
 }
 
 bool IsCircleInFrame(const FinderFrameArea& frame, const TargetCircleBase& circle)

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/finder/target_circle/target_circle.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace Character {
@@ -25,6 +26,10 @@ class TargetEntry;
 namespace Item {
 struct FragmentTarget;
 }
+namespace Game::HintSubject {
+struct HintPoint;
+struct HintSubPoint;
+}  // namespace Game::HintSubject
 
 namespace Game::Player {
 
@@ -35,6 +40,8 @@ class PlayerObject;
 class TargetCircleBase;
 
 using WantedPart = std::pair<Character::CharacterObject*, Battle::TargetEntry*>;
+// A whole hint point (no sub-point) or one of its sub-points.
+using WantedHint = std::pair<HintSubject::HintPoint*, HintSubject::HintSubPoint*>;
 
 // Distance from the view's eye.
 float ViewDistance(const qmgl::CCamera* view, const Math::Vector4& point);
@@ -56,11 +63,37 @@ void CollectWantedParts(const PlayerObject* player, qmgl::CCollisionWorld* world
 void CollectWantedFragments(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range,
                             std::vector<Item::FragmentTarget*>* out);
 
+// The hint points of the hint point manager without a circle that want
+// one: targetable, within `range`, on screen and in sight; whole hint
+// points first, then the sub-points of every targetable hint point. The
+// upkeep asks only while no enemy is present.
+void CollectWantedHints(qmgl::CCollisionWorld* world, const qmgl::CCamera* view, float range,
+                        std::vector<WantedHint>* out);
+
 bool IsCircleInFrame(const FinderFrameArea& frame, const TargetCircleBase& circle);
 // Level 2 outside the frame; raised from 2 to 3 inside it.
 void ApplyFrameLevel(TargetCircleBase* circle, const FinderFrameArea& frame);
 // A new circle's display, when a HUD is bound and the circle was made.
 void GiveCircleDisplay(TargetCircleBase* circle, Layout::MainFinderLayout* hud);
+
+// Whether a circle of the lists, tracked (lock level 3 or more), has its
+// screen position inside `area` (a frame or circle area with Contains).
+template <class Area, class... Lists>
+bool HoldsTrackedCircle(const Area& area, const Lists&... lists)
+{
+    auto holds = [&area](const auto& list) {
+        for (const TargetCircleBase* circle : list) {
+            if (circle->GetLockLevel() < TargetCircleBase::kLevelTracked)
+                continue;
+            int32_t x = 0, y = 0;
+            circle->GetScreenPosition(&x, &y);
+            if (area.Contains(x, y))
+                return true;
+        }
+        return false;
+    };
+    return (holds(lists) || ...);
+}
 
 // The sum of the far-curve lock power of the character and fragment
 // circles that are not outside the frame.

@@ -1,19 +1,27 @@
 // The Finder's circle upkeep over a world of ghosts: the range, the lock
 // candidate and the lock-on, the lock sounds, display modes, hint circles
-// while enemies are about, and circles destroyed under the layout lock while
-// a render thread reads their displays.
+// made for the hint points in view and gone while enemies are about, the
+// capture circle's target that sends the companion out of the picture, and
+// circles destroyed under the layout lock while a render thread reads their
+// displays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
+#include "act/buddy/buddy_com_nodes.h"
+#include "act/buddy/buddy_names.h"
+#include "character/act/blackboard.h"
+#include "character/act/blackboard_keys.h"
 #include "finder_rig.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/target_circle/finder_circle_upkeep.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/target_circle/solid_target_circle.h"
 #include "game/hint_subject/hint_point.h"
+#include "game/hint_subject/hint_point_manager.h"
 #include "layout/finder/finder_target.h"
 #include "support/layout/finder_layout_builder.h"
 #include "layout/layout_system.h"
@@ -155,6 +163,103 @@ TEST_F(CircleWalkTest, HintCirclesGoWhileEnemiesArePresent)
     Walk();
     EXPECT_TRUE(Finder().hintCircles.empty());
     EXPECT_EQ(hint.circle, nullptr);
+}
+
+// Both Finders' upkeep puts a circle on every targetable hint point in
+// view, whole and by its sub-points, while no enemy is present.
+TEST_F(CircleWalkTest, HintPointsInViewGetCirclesOnlyWhileNoEnemyIsPresent)
+{
+    Game::HintSubject::HintPointManager* hints = Game::HintSubject::HintPointManager::GetInstance();
+    hints->Clear();
+    const Vector4 ahead{0.0f, 0.0f, 500.0f, 1.0f};
+    ASSERT_TRUE(hints->AddHint(7, ahead));
+    ASSERT_TRUE(hints->AddSubPoint(7, Vector4{40.0f, 0.0f, 500.0f, 1.0f}));
+    ASSERT_TRUE(hints->AddHint(8, ahead));  // not targetable
+    ASSERT_TRUE(hints->AddHint(9, Vector4{0.0f, 0.0f, 2000.0f, 1.0f}));  // behind the view
+    for (int32_t id : {7, 9}) {
+        hints->SetFlag(id, &Game::HintSubject::HintPoint::enabled, true);
+        hints->SetFlag(id, &Game::HintSubject::HintPoint::targetable, true);
+    }
+    Game::HintSubject::HintPoint* hint = hints->Find(7);
+    ASSERT_NE(hint, nullptr);
+
+    struct Case {
+        const char* finder;
+        std::function<void()> walk;
+        std::vector<SolidTargetCircle*>* circles;
+        bool* enemies;
+    } cases[] = {
+        {"ordinary", [&] { Walk(); }, &Finder().hintCircles, &Finder().enemiesPresent},
+        {"kind 3", [&] { player->GetAltFinder().UpdateTargetCircles(player, m_world, &m_view); },
+         &player->GetAltFinder().hintCircles, &player->GetAltFinder().enemiesPresent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finder);
+        *c.enemies = true;
+        c.walk();
+        EXPECT_TRUE(c.circles->empty()) << "no hint circle while an enemy is present";
+        *c.enemies = false;
+        c.walk();
+        ASSERT_EQ(c.circles->size(), 2u) << "the hint and its sub-point";
+        EXPECT_EQ((*c.circles)[0]->GetSubject(), hint);
+        EXPECT_EQ((*c.circles)[0]->GetSubPoint(), nullptr);
+        EXPECT_EQ(hint->circle, (*c.circles)[0]);
+        EXPECT_EQ((*c.circles)[1]->GetSubPoint(), &hint->subPoints[0]);
+        EXPECT_EQ(hint->subPoints[0].circle, (*c.circles)[1]);
+        c.walk();
+        ASSERT_EQ(c.circles->size(), 2u) << "one circle per aim point";
+        EXPECT_GE((*c.circles)[0]->GetLockLevel(), TargetCircleBase::kLevelTracked) << "in the frame";
+        EXPECT_TRUE(hints->IsCircleTracked(7)) << "the story's condition sees the circle";
+        *c.enemies = true;
+        c.walk();
+        EXPECT_TRUE(c.circles->empty()) << "an enemy takes them away";
+        EXPECT_EQ(hint->circle, nullptr);
+        *c.enemies = false;
+    }
+    hints->Clear();
+}
+
+// The Finder's update tells the player, each frame, whether its capture
+// circle holds a target; the companion steps out of the picture while it
+// does.
+TEST_F(CircleWalkTest, ACapturedTargetSendsTheCompanionOutOfThePicture)
+{
+    CharacterAct::BUDDY_ComBehavior::FRAME_OUT_REACTION frameOut;
+    Act::Blackboard board;
+    board.GetInt(Act::Keys::ModeIndex) = CharacterAct::BUDDY_ComBehavior::BuddyMode::NORMAL;
+    qmgl::CCollisionWorld* const* world = &m_world;
+    player->RaiseFinder();
+    Finder().Update(player, world, &m_view, 1.0f / 60.0f);
+    EXPECT_EQ(player->GetFinderSubFlag(), 0) << "nothing in view";
+    EXPECT_FALSE(frameOut.Check(board));
+
+    Character::CharacterObject* ghost = Ghost(300.0f);
+    ASSERT_NE(ghost, nullptr);
+    Finder().Update(player, world, &m_view, 1.0f / 60.0f);
+    EXPECT_NE(player->GetFinderSubFlag(), 0) << "a ghost on the view axis";
+    EXPECT_TRUE(frameOut.Check(board));
+
+    // Off centre: in the frame, out of the capture circle.
+    Math::Matrix44 placed = ghost->GetWorldMatrix();
+    placed.r[3].x = 120.0f;
+    ghost->PlaceWorldMatrix(placed);
+    for (auto& joint : SkeletonOf(ghost).joints)
+        joint.second.r[3].x = 120.0f;
+    Finder().Update(player, world, &m_view, 1.0f / 60.0f);
+    ASSERT_FALSE(Finder().characterCircles.empty());
+    EXPECT_EQ(player->GetFinderSubFlag(), 0);
+    EXPECT_FALSE(frameOut.Check(board));
+
+    placed.r[3].x = 0.0f;
+    ghost->PlaceWorldMatrix(placed);
+    for (auto& joint : SkeletonOf(ghost).joints)
+        joint.second.r[3].x = 0.0f;
+    Finder().Update(player, world, &m_view, 1.0f / 60.0f);
+    ASSERT_NE(player->GetFinderSubFlag(), 0);
+    player->LowerFinder();
+    Finder().Update(player, world, &m_view, 1.0f / 60.0f);
+    EXPECT_EQ(player->GetFinderSubFlag(), 0) << "the Finder is down";
+    EXPECT_FALSE(frameOut.Check(board));
 }
 
 TEST_F(CircleWalkTest, TheTargetListWeighsALockedGhostByItsDistance)

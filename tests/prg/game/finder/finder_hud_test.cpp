@@ -1,6 +1,7 @@
 // The Finder's HUD feed: the record's byte image, the aimed ghost's life
-// display and trail, the shot's rating; the overlay's photo, filament
-// angles and frame blend; the aim correction's cone.
+// display and trail, the shot's rating, its bonus phase and its leave; the
+// overlay's photo, filament angles and frame blend; the aim correction's
+// cone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -249,6 +250,54 @@ TEST_F(FinderHudTest, AfterAShotTheRatingGoesOutWithTheFlagOfKindSeven)
         EXPECT_EQ(panel->IsAutoClose(), kind == 7) << "only photo kind 7 closes by itself";
     }
     f.shutter = f.burstShot = false;
+}
+
+// A shot's rating holds until the in-game scene's photo phase ends: then
+// its bonus phase starts. Lowering the Finder, or the Finder going, takes
+// the rating off the screen.
+TEST_F(FinderHudTest, ThePhotoPhaseEndStartsTheBonusesAndTheFinderTakesTheRatingWithIt)
+{
+    FinderState& f = Finder();
+    Layout::LayoutPhotoRating* panel = Layout::GetPhotoRating();
+    auto shoot = [&] {
+        f.lockCount = 1;
+        f.photoKind = 3;
+        f.power = 2.0f;
+        f.bonusFlags = 0x26;  // bits 1 and 2 are never listed: one bonus
+        f.shutter = true;
+        f.UpdateHud(player);
+        f.shutter = false;
+        ASSERT_EQ(panel->GetState(), Layout::LayoutPhotoRating::kEntry);
+        ASSERT_FALSE(panel->IsAutoClose());
+    };
+    shoot();
+    struct Step {
+        bool photoPhase;
+        uint32_t state;
+    } steps[] = {{false, Layout::LayoutPhotoRating::kEntry},
+                 {true, Layout::LayoutPhotoRating::kEntry},
+                 {true, Layout::LayoutPhotoRating::kEntry},
+                 {false, Layout::LayoutPhotoRating::kBonusEntry},
+                 {false, Layout::LayoutPhotoRating::kBonusEntry}};
+    for (const Step& step : steps) {
+        player->SetHudVisible(step.photoPhase);
+        EXPECT_EQ(panel->GetState(), step.state) << "photo phase " << step.photoPhase;
+    }
+    EXPECT_EQ(panel->GetBonusCount(), 1);
+    EXPECT_EQ(panel->GetBonus(0), 5);
+
+    player->LowerFinder();
+    EXPECT_EQ(panel->GetState(), Layout::LayoutPhotoRating::kIdle) << "lowered with the bonuses on screen";
+    player->RaiseFinder();
+    shoot();
+    player->LowerFinder();
+    EXPECT_EQ(panel->GetState(), Layout::LayoutPhotoRating::kIdle) << "lowered in the shot's entry";
+
+    panel->Show(Layout::PhotoRatingInfo{1, 3, 10, 0, 0, 0, 0}, false);
+    {
+        FinderState gone;
+    }
+    EXPECT_EQ(panel->GetState(), Layout::LayoutPhotoRating::kIdle) << "a Finder that goes clears it too";
 }
 
 TEST_F(FinderHudTest, TheOverlayBlendStaysInsideTheAnimationLongAfterItsDuration)

@@ -1,7 +1,7 @@
 // The shot evaluation over a Finder whose target list the test writes: the
 // damage table with defences, the full-lock branch, kills and their bits,
-// the status factor of the score, the chain a special shot starts, and the
-// lock ratio with its full-lock sound.
+// the status factor of the score, the chain a special shot starts, the
+// lock ratio with its full-lock sound, and the hint points a shot takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,11 @@
 #include "character/character_types.h"
 #include "game/direction/after_photo_tables.h"
 #include "game/direction/photo_event_data_manager.h"
+#include "game/direction/after_photo.h"
 #include "game/direction/photo_phase_manager.h"
+#include "game/hint_subject/hint_point_io.h"
+#include "game/hint_subject/hint_point_manager.h"
+#include "game/finder/target_circle/solid_target_circle.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/battle/fragment.h"
@@ -348,6 +352,113 @@ TEST_F(ShotEvaluationTest, APhotoEventSubjectIsTheSubjectAndScoresItsEvent)
     Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
     Character::CharacterManager::ReleaseCharacter(ghost);
     Character::CharacterManager::ReleaseCharacter(other);
+}
+
+// The world as a hint point sees it: the player at the origin with her
+// Finder up and unrolled; what the shot shows and stops is recorded.
+class ShotHintIo final : public Game::HintSubject::HintPointIo {
+public:
+    ShotHintIo() { Game::HintSubject::SetHintPointIo(this); }
+    ~ShotHintIo() override { Game::HintSubject::SetHintPointIo(nullptr); }
+    bool GetPlayerPosition(Math::Vector4* out) override
+    {
+        *out = Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+        return true;
+    }
+    bool HasPlayerObject() override { return true; }
+    bool IsFinderRaised() override { return true; }
+    float GetFinderRoll() override { return 0.0f; }
+    int32_t GetPlayerZone() override { return -1; }
+    bool IsPlayerInEventArea(int32_t) override { return true; }
+    void SetPresentedVisibility(const Game::HintSubject::ObjectKey&, float visibility) override
+    {
+        shownVisibility = visibility;
+    }
+    void StopEffect(int32_t handle, float) override { stoppedEffect = handle; }
+
+    float shownVisibility = -1.0f;
+    int32_t stoppedEffect = -1;
+};
+
+// A shot takes every complete hint point whose whole circle is in its
+// frame: the hint starts in the photo phase, gives the photo its kind and
+// its subject, and leaves the manager; one with a taking area is
+// photographed (its presented object shown, its effect stopped).
+TEST_F(ShotEvaluationTest, AShotTakesTheCompleteHintPointsInItsFrame)
+{
+    using Game::HintSubject::HintPoint;
+    ShotHintIo hintIo;
+    Game::HintSubject::HintPointManager* hints = Game::HintSubject::HintPointManager::GetInstance();
+    Game::Direction::PhotoPhaseManager* phases = Game::Direction::PhotoPhaseManager::GetInstance();
+    Character::CharacterObject* followed = Character::CharacterManager::CreateCharacter(12, 3, 0);
+    ASSERT_NE(followed, nullptr);
+    const Game::HintSubject::ObjectKey followedKey{12, Game::HintSubject::ObjectKey::kCharacterTag, 3};
+    struct Case {
+        const char* name;
+        int32_t kind;         // -1: none
+        bool area;            // a taking area, which needs the circle at level 6
+        bool subPointLocked;  // its sub-points in the frame
+        int32_t subPoints;
+        bool follows;
+        bool taken;
+        int32_t photoKind;
+    } cases[] = {
+        {"a plain hint", -1, false, false, 0, false, true, 7},
+        {"a plain hint on a character", -1, false, false, 0, true, true, 7},
+        {"a hint with its taking area", -1, true, false, 0, false, true, 8},
+        {"a hint of kind 5", 5, false, false, 0, false, true, 5},
+        {"a sub-point out of the frame", -1, false, false, 1, false, false, 0},
+        {"every sub-point in the frame", -1, false, true, 1, false, true, 7},
+    };
+    const Math::Vector4 at{0.0f, 0.0f, 50.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hints->Clear();
+        phases->Clear();
+        hintIo.shownVisibility = -1.0f;
+        hintIo.stoppedEffect = -1;
+        ASSERT_TRUE(hints->AddHint(21, at));
+        hints->SetFlag(21, &HintPoint::enabled, true);
+        hints->SetFlag(21, &HintPoint::targetable, true);
+        hints->SetKind(21, c.kind);
+        if (c.follows)
+            hints->SetFollow(21, followedKey);
+        if (c.area) {
+            hints->SetArea(21, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 100.0f);
+            hints->SetPresentedObject(21, followedKey);
+        }
+        HintPoint* hint = hints->Find(21);
+        ASSERT_NE(hint, nullptr);
+        hint->effectHandle = 9;  // its effect runs
+        SolidTargetCircle* whole = Finder().AddHintCircle(hint, nullptr);
+        ASSERT_NE(whole, nullptr);
+        whole->SetLockLevel(c.area ? TargetCircleBase::kLevelLocked : TargetCircleBase::kLevelTracked);
+        for (int32_t i = 0; i < c.subPoints; ++i) {
+            ASSERT_TRUE(hints->AddSubPoint(21, at));
+            SolidTargetCircle* part = Finder().AddHintCircle(hint, &hint->subPoints[i]);
+            ASSERT_NE(part, nullptr);
+            part->SetLockLevel(c.subPointLocked ? TargetCircleBase::kLevelTracked : TargetCircleBase::kLevelOutside);
+        }
+
+        Shoot();
+        EXPECT_EQ(Finder().photoKind, c.photoKind);
+        EXPECT_EQ(hints->Find(21) == nullptr, c.taken) << "a taken hint leaves the manager";
+        EXPECT_EQ(phases->GetQueueCount(), c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(phases->GetPhase(), Game::Direction::PhotoPhaseManager::kPhaseHint);
+            const auto* direction = static_cast<const Game::Direction::AfterPhotoHint*>(phases->GetDirection(0));
+            ASSERT_NE(direction, nullptr);
+            EXPECT_EQ(direction->GetHintId(), 21);
+            EXPECT_EQ(whole->GetSubject(), nullptr) << "its circle let go of it";
+        }
+        EXPECT_EQ(Finder().subject, c.follows ? followed : nullptr);
+        EXPECT_EQ(hintIo.shownVisibility, c.area ? 1.0f : -1.0f) << "only an area hint is photographed";
+        EXPECT_EQ(hintIo.stoppedEffect, c.taken ? 9 : -1) << "a hint that goes stops its effect";
+        Finder().ClearTargetCircles();
+    }
+    hints->Clear();
+    phases->Clear();
+    Character::CharacterManager::ReleaseCharacter(followed);
 }
 
 TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)

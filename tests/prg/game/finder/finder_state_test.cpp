@@ -1,5 +1,6 @@
 // The Finder state's frame: charge, trigger, bursts, delayed shots, the
-// lock-on, the refusal sound, the chain's time scale and the shot's photo.
+// lock-on, the refusal sound, the chain's time scale and the shot's photo
+// with the mission it was taken in.
 #include "game/finder/finder_state.h"
 
 #include "character/character_manager.h"
@@ -12,6 +13,9 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/finder/shot/finder_photograph.h"
+#include "game/environment/zone/zone_manager.h"
+#include "game/story/story_manager.h"
+#include "support/game/start_point_scope.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "support/postfx/post_effect_store.h"
 #include "layout/finder/main_finder_layout.h"
@@ -101,6 +105,26 @@ TEST_F(FinderStateTest, AChargedShutterFiresOnceAndQueuesAPhotoWithoutSubject)
     EXPECT_EQ(info.placeId, -1) << "no zone and no route node";
     Frame();
     EXPECT_FALSE(Finder().shutter) << "the next frame charges again";
+}
+
+// The mission a photo records is the start point the story began.
+TEST_F(FinderStateTest, APhotoRecordsTheMissionItsStoryBegan)
+{
+    constexpr int32_t kNoMissionBank = 0xFFFF;
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    ASSERT_NE(Raised(0), nullptr);
+    for (const int32_t mission : {12, 27}) {
+        SCOPED_TRACE(mission);
+        const testsupport::ScopedStartPoint point(mission, testsupport::MissionStartPoint(0, kNoMissionBank, 0));
+        story->SetStartPoint(mission, false);
+        ChargeUp();
+        io.Press(kActionShutter);
+        Frame();
+        ASSERT_TRUE(Finder().shutter);
+        EXPECT_EQ(MakeShotPhotoInfo(Finder().shotFacts).mission, mission);
+    }
+    Game::Story::ReleaseStory();
+    Game::ZoneManager::GetInstance()->Reset();
 }
 
 TEST_F(FinderStateTest, TheRefusalSoundPlaysAtMostEveryTenFrames)

@@ -708,8 +708,9 @@ TEST_F(AltFinderTest, AnEmptyShotTellsTheCompanionOfHerLockedParts)
     Game::Buddy::ClearBuddyCharacter();
 }
 
-// The HUD hears of every raise; the photo rating starts leaving when the
-// HUD goes from shown to hidden and is reset when the Finder is lowered.
+// The HUD hears of every raise; the photo rating starts its bonus phase
+// when the HUD goes from shown to hidden and is reset when the Finder is
+// lowered.
 TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
 {
     // The hide mode's Finder layout: its reset hides the lamp panes, and the
@@ -723,26 +724,27 @@ TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
     auto hud = std::make_unique<Layout::MainFinderLayout>(screen.Instance());
     Alt().hudLayout = hud.get();
     Layout::LayoutPhotoRating* rating = &panel;
-    // A shot that closes by itself, so that Close shows as the leave.
+    // This Finder's shots never close by themselves: only the end of the
+    // photo phase moves the rating on.
     const Layout::PhotoRatingInfo shot{1, 2, 10, 0, 0, 0, 0};
-    rating->Show(shot, true);
+    rating->Show(shot, false);
     player->LowerFinder();
     EXPECT_EQ(rating->GetState(), Layout::LayoutPhotoRating::kIdle) << "reset";
-    rating->Show(shot, true);
+    rating->Show(shot, false);
     screen.Pane("CHARGE_ALL")->SetVisible(true);
     player->RaiseFinder();
     EXPECT_FALSE(screen.Shown("CHARGE_ALL")) << "the HUD was reset";
 
     struct Step {
         bool visible;
-        int32_t closes;
+        int32_t bonuses;
     };
     for (const Step& step : {Step{false, 0}, Step{true, 0}, Step{true, 0}, Step{false, 1}, Step{false, 1}}) {
         Alt().SetHudVisible(step.visible);
         EXPECT_EQ(screen.Shown("photo_frame_all"), step.visible) << "the HUD's photo phase";
         EXPECT_EQ(hud->GetDrawState(), Layout::FinderLayout::kDrawHud);
-        EXPECT_EQ(rating->GetState(), step.closes != 0 ? Layout::LayoutPhotoRating::kLeaving
-                                                       : Layout::LayoutPhotoRating::kEntry)
+        EXPECT_EQ(rating->GetState(), step.bonuses != 0 ? Layout::LayoutPhotoRating::kBonusEntry
+                                                        : Layout::LayoutPhotoRating::kEntry)
             << step.visible;
     }
     EXPECT_FALSE(player->IsHudIdle());
