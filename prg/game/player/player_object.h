@@ -86,7 +86,10 @@ public:
     void SetHudVisible(bool visible);
     void BindHud();
     void ResetHud();
+    // Idle while the HUD's life gauge plays no recovery.
     bool IsHudIdle() const;
+    // The kind's Finder HUD life gauge plays its recovery.
+    void PlayLifeGaugeRecover();
     FinderState& GetFinder() { return m_finder; }
     AltFinderState& GetAltFinder() { return m_altFinder; }
     bool IsSpecialChainActive() const;
