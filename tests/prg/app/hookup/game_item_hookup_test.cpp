@@ -1,7 +1,8 @@
 // The revival item's life-gauge recovery as the game hooks it up: with the
 // Finder raised it plays on the Finder HUD's life gauge, through the player
 // object, and the player's HUD is not idle (the revive waits) until the
-// gauge has left its recovery; the event layout's gauge is left alone.
+// gauge has left its recovery, which the revive's steps bring about as they
+// hand the HUD its frames; the event layout's gauge is left alone.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,7 +60,8 @@ TEST_F(GameItemHookupTest, ARevivalWithTheFinderRaisedPlaysOnTheFinderHudsLifeGa
             player->GetAltFinder().hudLayout = &hud;
         else
             player->GetFinder().hudLayout = &hud;
-        hud.UpdateHud(false);
+        // The revive's every step hands the HUD its frame through this.
+        player->SetHudVisible(false);
         ASSERT_TRUE(player->IsHudIdle()) << "raised, drawn and not recovering";
 
         rig.character->hitPoints = 0;
@@ -72,9 +74,9 @@ TEST_F(GameItemHookupTest, ARevivalWithTheFinderRaisedPlaysOnTheFinderHudsLifeGa
 
         // The gauge parks its animation in the first update and leaves its
         // recovery in the second.
-        hud.UpdateHud(false);
+        player->SetHudVisible(false);
         EXPECT_FALSE(player->IsHudIdle());
-        hud.UpdateHud(false);
+        player->SetHudVisible(false);
         EXPECT_FALSE(hud.GetLifeGauge()->IsRecovering());
         EXPECT_TRUE(player->IsHudIdle());
 
