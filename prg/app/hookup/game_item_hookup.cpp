@@ -136,6 +136,12 @@ void PlayLifeGaugeRecoverForInventory()
     Event2D::Event2D_Test::GetInstance()->PlayLifeGaugeRecover();
 }
 
+void PlayFinderLifeGaugeRecoverForInventory()
+{
+    if (Player::PlayerObject* player = Player::GetPlayerObject())
+        player->PlayLifeGaugeRecover();
+}
+
 }  // namespace
 
 void InstallGameItemServices()
@@ -166,6 +172,7 @@ void InstallGameItemServices()
     inventory.unlockAchievement = &UnlockAchievementForInventory;
     inventory.missionItem = &MissionItemForInventory;
     inventory.playEventLifeGaugeRecover = &PlayLifeGaugeRecoverForInventory;
+    inventory.playFinderLifeGaugeRecover = &PlayFinderLifeGaugeRecoverForInventory;
     Item::SetInventoryGameServices(inventory);
 }
 

@@ -167,6 +167,17 @@ void FinderState::ResetHud()
     }
 }
 
+bool FinderState::IsHudIdle() const
+{
+    return hudLayout == nullptr || !hudLayout->IsLifeGaugeRecovering();
+}
+
+void FinderState::PlayLifeGaugeRecover()
+{
+    if (hudLayout != nullptr)
+        hudLayout->PlayLifeRecover();
+}
+
 bool FinderState::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                                        const qmgl::CCamera* camera)
 {

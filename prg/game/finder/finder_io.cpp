@@ -9,9 +9,6 @@
 namespace Game::Player {
 namespace {
 
-// The grade sounds follow one another from this id.
-constexpr int32_t kFirstGradeSound = 25606;
-
 FinderIo g_defaultFinderIo;
 FinderIo* g_finderIo = &g_defaultFinderIo;
 
@@ -64,11 +61,12 @@ void FinderIo::PlayShutterSe(bool damaged, bool strong, bool flag)
     Se().PlayShutterSe(damaged, strong, flag);
 }
 
-void FinderIo::PlayGradeSe(int32_t grade, int32_t /*previousGrade*/, bool /*hintHit*/)
+// The grade's sound is the sound manager's danger event: the grade left
+// ends its sound (the full lock's loop, the special and hint tone), the new
+// one starts its own.
+void FinderIo::PlayGradeSe(int32_t grade, int32_t previousGrade, bool /*hintHit*/)
 {
-    Se().StopSeByKey(kFinderSoundKey, kFinderSoundFadeMs);
-    Sound::SePlayParam param;
-    Se().PlaySe(kFirstGradeSound + grade, param, kFinderSoundKey, 0);
+    Se().SetDangerEvent(grade, previousGrade);
 }
 
 void FinderIo::UpdateGauges(float charge, float lockRatio)

@@ -39,7 +39,8 @@ public:
     // break, else 25620).
     virtual void PlayFinderSe(bool gripBroken, bool chainActive);
     virtual void PlayShutterSe(bool damaged, bool strong, bool flag);
-    // Stops the Finder's sounds and plays the grade's sound.
+    // The grade changed from `previousGrade`: its sounds follow (0 none,
+    // 1 locked, 2 full lock, 3 special, 4 hint subject).
     virtual void PlayGradeSe(int32_t grade, int32_t previousGrade, bool hintHit);
     // The charge loop: charge and lock ratio, 0..1 each.
     virtual void UpdateGauges(float charge, float lockRatio);

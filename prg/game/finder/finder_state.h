@@ -100,8 +100,6 @@ struct FinderCallRecord {
     void SetHudVisible(bool visible) { hudVisible = visible; }
     void BindHud() { hudBound = true; }
     void ResetHud() { ++hudResets; }
-    // True without a HUD layout.
-    bool IsHudIdle() const { return true; }
 
     bool hudVisible = false;
     bool hudBound = false;
@@ -131,6 +129,10 @@ public:
     void BindHud();
     // The HUD draws nothing until the next update with the Finder up.
     void ResetHud();
+    // Idle unless the HUD's life gauge plays its recovery (true without a
+    // HUD); the revive waits on it.
+    bool IsHudIdle() const;
+    void PlayLifeGaugeRecover();
     // The per-frame work; nothing without a player object.
     void Update(PlayerObject* player, qmgl::CCollisionWorld* const* world, const qmgl::CCamera* view, float step);
     // The trigger: lock-on, shutter, lens shutter, delayed shots and bursts,

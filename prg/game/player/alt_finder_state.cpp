@@ -247,7 +247,13 @@ void AltFinderState::ResetHud()
 
 bool AltFinderState::IsHudIdle() const
 {
-    return hudLayout == nullptr || hudLayout->GetDrawState() == Layout::FinderLayout::kDrawNothing;
+    return hudLayout == nullptr || !hudLayout->IsLifeGaugeRecovering();
+}
+
+void AltFinderState::PlayLifeGaugeRecover()
+{
+    if (hudLayout != nullptr)
+        hudLayout->PlayLifeRecover();
 }
 
 void AltFinderState::FeedHud(PlayerObject* player)

@@ -95,8 +95,10 @@ public:
     void BindHud();
     // The HUD draws nothing until the next update with the Finder up.
     void ResetHud();
-    // True without a HUD layout.
+    // Idle unless the HUD's life gauge plays its recovery (true without a
+    // HUD layout).
     bool IsHudIdle() const;
+    void PlayLifeGaugeRecover();
     bool IsSpecialActive() const { return specialTime > 0.0f; }
     float GetSpecialTime() const { return specialTime; }
 

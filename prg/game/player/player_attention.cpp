@@ -189,6 +189,7 @@ void PlayerObject::UpdateSenseAction()
             Camera::CameraManager::EndMode(Camera::kCameraModeLookat, false, true);
         StopSenseSounds();
         m_senseCounter = 0;
+        m_lookActionActive = false;
         return;
     }
 
@@ -229,6 +230,9 @@ void PlayerObject::UpdateSenseAction()
         c.lookAt.SetTargetPoint(point, 0);
         m_viewDirection = target.direction;
         if (m_senseCounter >= kSenseComplete) {
+            // The look action holds while its Lookat camera runs; the
+            // release and the aborts end both.
+            m_lookActionActive = true;
             if (!lookatRunning) {
                 Camera::CameraRequest request;
                 request.InitLookatManagerTarget(true, true);
@@ -242,6 +246,7 @@ void PlayerObject::UpdateSenseAction()
     // Released, or nothing left to sense.
     if (lookatRunning)
         Camera::CameraManager::EndMode(Camera::kCameraModeLookat, true, false);
+    m_lookActionActive = false;
     StopSenseSounds();
     if (ActionPressed(kActionResetSubState) && m_moveRecord.GetSubState() < 0)
         m_moveRecord.SetSubState(0);

@@ -287,6 +287,14 @@ bool PlayerObject::IsHudIdle() const
     return m_kind == 3 ? m_altFinder.IsHudIdle() : m_finder.IsHudIdle();
 }
 
+void PlayerObject::PlayLifeGaugeRecover()
+{
+    if (m_kind == 3)
+        m_altFinder.PlayLifeGaugeRecover();
+    else
+        m_finder.PlayLifeGaugeRecover();
+}
+
 bool PlayerObject::ComputeAimCorrection(Math::Vector4* pointA, Math::Vector4* pointB, const qmgl::CCamera* view,
                                         const qmgl::CCamera* camera)
 {

@@ -88,7 +88,10 @@ public:
     void SetHudVisible(bool visible);
     void BindHud();
     void ResetHud();
+    // Idle while the HUD's life gauge plays no recovery.
     bool IsHudIdle() const;
+    // The kind's Finder HUD life gauge plays its recovery.
+    void PlayLifeGaugeRecover();
     FinderState& GetFinder() { return m_finder; }
     AltFinderState& GetAltFinder() { return m_altFinder; }
     bool IsSpecialChainActive() const;
@@ -312,7 +315,7 @@ public:
         m_previousActWorkState = m_actWorkState;
         m_actWorkState = state;
     }
-    // While set, Finder shots score 0.
+    // While set, Finder shots score 0 (a story event switches it).
     bool IsScoreSuppressed() const { return m_scoreSuppressed; }
     void SetScoreSuppressed(bool on) { m_scoreSuppressed = on; }
     // The character the player's attention follows (null when none or gone).
@@ -462,10 +465,9 @@ public:
 
     // What the event scripts set on the player and keep for themselves
     // (the display mode goes to the motion style and the chill decay rate,
-    // mark D to the capsule follow switch).
+    // mark B to the score switch, mark D to the capsule follow switch).
     struct ScriptState {
         bool markA = false;
-        bool markB = false;
         bool markC = false;
         bool markE = false;
         bool fullWet = false;  // the encounter chance's full wet factor while set

@@ -70,4 +70,10 @@ void PlayEventLifeGaugeRecover()
         g_inventoryServices.playEventLifeGaugeRecover();
 }
 
+void PlayFinderLifeGaugeRecover()
+{
+    if (g_inventoryServices.playFinderLifeGaugeRecover != nullptr)
+        g_inventoryServices.playFinderLifeGaugeRecover();
+}
+
 }  // namespace Item

@@ -2,7 +2,7 @@
 // and reads of it: the Finder's films, lenses and parts it makes owned or
 // equips, the story's count of healing uses and the achievement they
 // unlock, the item counts a start point's mission begins with, and the
-// event layout's life-gauge recovery. Installed by the game at start-up
+// life-gauge recovery of the event layout or of the raised Finder's HUD. Installed by the game at start-up
 // (tests install what they drive); a service that is not installed does
 // nothing, counts no healing use and gives no mission items.
 //
@@ -31,6 +31,8 @@ struct InventoryGameServices {
     // past the last one or for a start point that does not exist.
     bool (*missionItem)(int32_t startPoint, int32_t index, MissionItemCounts* out) = nullptr;
     void (*playEventLifeGaugeRecover)() = nullptr;
+    // The raised Finder's HUD life gauge, through the player object.
+    void (*playFinderLifeGaugeRecover)() = nullptr;
 };
 
 void SetInventoryGameServices(const InventoryGameServices& services);
@@ -47,5 +49,6 @@ void SetHealingUseCount(int32_t count);
 void UnlockInventoryAchievement(int32_t index);
 bool GetMissionItem(int32_t startPoint, int32_t index, MissionItemCounts* out);  // false
 void PlayEventLifeGaugeRecover();
+void PlayFinderLifeGaugeRecover();
 
 }  // namespace Item

@@ -14,6 +14,8 @@ void PlayLifeGaugeRecover(LifeGaugeDisplay display)
     ++g_lifeGaugeRecoverCounts[static_cast<int32_t>(display)];
     if (display == LifeGaugeDisplay::kEventLayout)
         PlayEventLifeGaugeRecover();
+    else
+        PlayFinderLifeGaugeRecover();
 }
 
 int32_t GetLifeGaugeRecoverCount(LifeGaugeDisplay display)

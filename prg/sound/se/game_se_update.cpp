@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "sound/se/game_se_manager.h"
@@ -427,6 +428,7 @@ void GameSeManager::PlayLevelSe(int32_t n)
 
 void GameSeManager::SetDangerEvent(int32_t type, int32_t phase)
 {
+    System::ReportMilestone("sound: danger event, type %d, phase %d", type, phase);
     if (phase == 3 || phase == 4)
         StopSeByKeyPair(kKeyDanger, 1, kSeSlotStopFadeMs);
     else if (phase == 2)

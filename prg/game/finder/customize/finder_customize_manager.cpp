@@ -204,18 +204,6 @@ float FinderCustomizeManager::GetSelectedLensSecondaryPower() const
     return InRange(lens, kLensCount) ? Data::GetInstance()->GetLensSecondaryPower(lens, GetLensLevel(lens)) : 1.0f;
 }
 
-void FinderCustomizeManager::SetAltLensMode(int32_t mode)
-{
-    if (mode == 0 || mode == 1)
-        m_altLensMode = mode;
-}
-int32_t FinderCustomizeManager::GetAltLensSlot(int32_t n) const
-{
-    if (n == 0)
-        return 0;
-    return n == 1 && m_altSecondLensAvailable ? 1 : kNoLens;
-}
-
 int32_t FinderCustomizeManager::GetLensLevel(int32_t lens) const
 {
     return InRange(lens, kLensCount) ? m_lensLevels[lens] : 0;

@@ -57,13 +57,13 @@ public:
     float GetSelectedLensPower() const;
     float GetSelectedLensSecondaryPower() const;
 
-    // The two fixed lens modes of the two-lens missions (mission kind 1):
-    // the mode in use (0 or 1), and mode n's slot: 0 for mode 0, 1 for
-    // mode 1 while it is available, else -1. Not saved.
-    int32_t GetAltLensMode() const { return m_altLensMode; }
-    void SetAltLensMode(int32_t mode);
-    int32_t GetAltLensSlot(int32_t n) const;
-    void SetAltLensSecondAvailable(bool available) { m_altSecondLensAvailable = available; }
+    // The two lens modes of the two-lens missions (mission kind 1, the
+    // burst Finder's) are its two bursts: the mode in use is the burst
+    // selection, and mode n's slot is the burst variant n can start (0 for
+    // the short one; 1 for the long one once the interval ability allows
+    // it; else -1).
+    int32_t GetAltLensMode() const { return m_burstSelection; }
+    int32_t GetAltLensSlot(int32_t n) const { return GetBurstVariantState(n); }
 
     // Lenses.
     int32_t GetLensLevel(int32_t lens) const;
@@ -134,8 +134,6 @@ private:
     bool m_partEnabled[5] = {};
     bool m_partSuppressed[5] = {};
     bool m_secondFilmHeld = false;
-    int32_t m_altLensMode = 0;
-    bool m_altSecondLensAvailable = false;
 };
 
 }  // namespace Game::Player

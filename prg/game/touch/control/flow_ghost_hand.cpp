@@ -9,6 +9,7 @@
 #include "character/camera/camera_request.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/player/player_object.h"
+#include "game/story/story_manager.h"
 #include "game/touch/control/flow_control.h"
 #include "game/touch/control/touch_flow_helpers.h"
 #include "game/touch/touch_request.h"
@@ -216,6 +217,10 @@ void FlowControl::EnterGhostHold(TickContext*)
         Graphics::PostEffect::Request(6, 0, 6, 0.0f);  // damage effect 0 at the touches' priority
         Item::CreateEffect(0, player, kGrabEffect, 0, 0);
         StartVibration(kGrabVibration, 4);
+        // The grab is a ghost contact the event scripts wait for, as a
+        // capture is.
+        if (Story::StoryManager* story = Story::StoryManager::GetInstance())
+            story->NotifyGhostContact(static_cast<uint32_t>(helper->GetType()));
     }
     if (GetTargetMoveMotion() != nullptr)
         SetObjectRate(-1.0f);

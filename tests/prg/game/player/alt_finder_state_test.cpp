@@ -747,7 +747,7 @@ TEST_F(AltFinderTest, TheHudAndThePhotoRatingHearOfRaiseHideAndLower)
                                                         : Layout::LayoutPhotoRating::kEntry)
             << step.visible;
     }
-    EXPECT_FALSE(player->IsHudIdle());
+    EXPECT_TRUE(player->IsHudIdle()) << "drawn, but its life gauge plays no recovery";
     player->LowerFinder();
     EXPECT_EQ(rating->GetState(), Layout::LayoutPhotoRating::kIdle) << "reset again";
     EXPECT_EQ(hud->GetDrawState(), Layout::FinderLayout::kDrawNothing);

@@ -286,15 +286,18 @@ TEST_F(PlayerAttentionTest, HoldingTurnsOnThe15thUpdateAndLooksOnThe35th)
     Step(19);
     EXPECT_EQ(CameraManager::GetPendingRequest().mode, 0) << "34 updates: no Lookat yet";
     EXPECT_FALSE(player->IsSenseComplete());
+    EXPECT_FALSE(player->IsLookActionActive());
     EXPECT_NEAR(character->lookAt.GetTargetPoint().z, 400.0f, 1e-3f) << "holding looks at the target";
     Step();
     EXPECT_EQ(CameraManager::GetPendingRequest().mode, Game::Camera::kCameraModeLookat) << "the 35th";
     EXPECT_TRUE(player->IsSensing());
     EXPECT_TRUE(player->IsSenseComplete());
+    EXPECT_TRUE(player->IsLookActionActive()) << "the look action holds the Walk camera's heading";
     CameraManager::ApplyPendingRequest(false);
     ASSERT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeLookat);
     Step(5);
     EXPECT_TRUE(player->IsSenseComplete()) << "it stays at 35";
+    EXPECT_TRUE(player->IsLookActionActive());
     EXPECT_EQ(CameraManager::GetPendingRequest().mode, 0) << "none while the Lookat camera runs";
 
     // Letting go ends the Lookat camera.
@@ -302,6 +305,7 @@ TEST_F(PlayerAttentionTest, HoldingTurnsOnThe15thUpdateAndLooksOnThe35th)
     Step();
     EXPECT_FALSE(player->IsSenseComplete());
     EXPECT_FALSE(player->IsSensing());
+    EXPECT_FALSE(player->IsLookActionActive()) << "the release ends the look action with its camera";
     CameraManager::ApplyPendingRequest(false);
     EXPECT_NE(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeLookat);
 }
@@ -319,9 +323,11 @@ TEST_F(PlayerAttentionTest, RaisingTheFinderAbortsTheSenseAction)
     CameraManager::ApplyPendingRequest(false);
     ASSERT_EQ(CameraManager::GetCurrentMode(), Game::Camera::kCameraModeLookat);
     ASSERT_TRUE(player->IsSenseComplete());
+    ASSERT_TRUE(player->IsLookActionActive());
     PlantSenseSound();
     player->RaiseFinder();
     Step();
+    EXPECT_FALSE(player->IsLookActionActive()) << "an abort ends the look action";
     EXPECT_FALSE(player->IsSenseBuilding());
     EXPECT_FALSE(player->IsSenseComplete());
     EXPECT_FALSE(player->IsSensing());

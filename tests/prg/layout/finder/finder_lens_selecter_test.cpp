@@ -3,7 +3,10 @@
 // the use animation after the shot, and the two-lens missions.
 #include "layout/finder/finder_lens_selecter.h"
 
+#include "game/finder/finder_state.h"
 #include "layout/finder/finder_lens_parts.h"
+#include "layout/finder/main_finder_layout.h"
+#include "prg/game/finder/finder_rig.h"
 #include "prg/layout/finder/finder_parts_fixture.h"
 
 namespace {
@@ -163,7 +166,7 @@ TEST_F(FinderLensSelecterTest, TheUseAnimationFollowsTheEndOfTheShot)
 TEST_F(FinderLensSelecterTest, TheTwoLensMissionsSwitchOnlyForwards)
 {
     Build(Layout::kFinderTwoLensMissionKind);
-    Customize()->SetAltLensMode(1);
+    Customize()->SetBurstSelection(1);  // the long burst, not yet available
     FinderLensSelecter selecter(Instance());
     EXPECT_EQ(selecter.GetSlotPartCount(), 0) << "no slot parts";
     EXPECT_EQ(selecter.GetSelected(), 1);
@@ -178,7 +181,7 @@ TEST_F(FinderLensSelecterTest, TheTwoLensMissionsSwitchOnlyForwards)
     EXPECT_EQ(Running("lens_change_L"), 0);
     EXPECT_EQ(Running("lens_change_R"), 0);
 
-    Customize()->SetAltLensMode(0);
+    Customize()->SetBurstSelection(0);
     FinderHudState right;
     right.nextLens = 1;
     selecter.Update(right);
@@ -195,6 +198,36 @@ TEST_F(FinderLensSelecterTest, TheTwoLensMissionsSwitchOnlyForwards)
     selecter.Update(shot);
     selecter.Update(FinderHudState{});
     EXPECT_EQ(Running("lens_use_8"), 1) << "mode 0 uses lens_use_8";
+}
+
+// The two lens modes are the burst Finder's two bursts: its lens keys turn
+// the selection, and the two-lens selector shows what they turned to.
+TEST_F(FinderLensSelecterTest, TheBurstFindersLensKeysTurnTheTwoLensSelector)
+{
+    using Game::Player::FinderCustomizeManager;
+    Build(Layout::kFinderTwoLensMissionKind);
+    FinderLensSelecter selecter(Instance());
+    EXPECT_EQ(selecter.GetSelected(), 0) << "the short burst";
+    EXPECT_TRUE(Visible("lens_icon_00"));
+    EXPECT_FALSE(Visible("lens_icon_01")) << "no long burst below interval level 2";
+    Customize()->SetBurstAbilityLevel(FinderCustomizeManager::kBurstAbilityInterval, 2);
+    selecter.Rebuild();
+    EXPECT_TRUE(Visible("lens_icon_01")) << "the long burst can start";
+
+    findertest::ScriptedFinderIo io;
+    Layout::MainFinderLayout hud(nullptr);  // no parts: never busy
+    Game::Player::FinderState& finder = player->GetFinder();
+    finder.SetMode(Game::Player::kFinderModeBurst);
+    finder.hudLayout = &hud;
+    io.Press(Game::Player::kActionNextLens);
+    finder.UpdateTargetsAndTrigger(player, 1.0f / 60.0f);
+    ASSERT_TRUE(finder.nextLens);
+    FinderHudState right;
+    right.nextLens = 1;
+    selecter.Update(right);
+    EXPECT_EQ(selecter.GetSelected(), 1);
+    EXPECT_EQ(Running("lens_change_R"), 1) << "mode 1 turns with lens_change_R";
+    finder.hudLayout = nullptr;
 }
 
 }  // namespace

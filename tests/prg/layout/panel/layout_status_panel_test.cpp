@@ -156,8 +156,8 @@ TEST_F(LayoutStatusPanelTest, AnEmptyGaugeMaximumReadsAsAnEmptyGauge)
 TEST_F(LayoutStatusPanelTest, TheTwoLensMissionsMoveTheLensesAndDropThePsychoGauge)
 {
     Open(1);
-    Customize()->SetAltLensSecondAvailable(true);
-    Customize()->SetAltLensMode(1);
+    Customize()->SetBurstAbilityLevel(Game::Player::FinderCustomizeManager::kBurstAbilityInterval, 2);
+    Customize()->SetBurstSelection(1);
     panel->Show(false);
     EXPECT_TRUE(Visible("Lens_ALL_prg"));
     EXPECT_FLOAT_EQ(At("Lens_ALL_prg").x, 0.0f);

@@ -160,10 +160,12 @@ uint32_t EmptyToolGauges(ScriptThread*)
     return kResultAdvance;
 }
 
+// Mark B is the score switch of a scripted stretch: while it is set the
+// Finder's shots score nothing.
 uint32_t SetPlayerMarkB(ScriptThread* thread)
 {
     const bool on = ScriptOperands(thread).Flag(1);
-    return WithPlayer([&](PlayerObject& p) { p.script.markB = on; });
+    return WithPlayer([&](PlayerObject& p) { p.SetScoreSuppressed(on); });
 }
 
 // The companion's mark is her push switch: a flag of 1 holds her where the

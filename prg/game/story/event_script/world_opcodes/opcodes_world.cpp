@@ -81,10 +81,12 @@ uint32_t GetItemWithMessage(ScriptThread* thread)
     return kResultAdvance;
 }
 
-// The part's switch the player sets in the customisation menu.
+// The story switches a part off for a while (flag 1) and back (flag 0);
+// the player's own switch from the customisation menu stays as it is.
 uint32_t SetFinderPartMark(ScriptThread* thread)
 {
-    Player::FinderCustomizeManager::GetInstance()->SetPartEnabled(thread->GetOperand(1), thread->GetOperand(2) != 0);
+    Player::FinderCustomizeManager::GetInstance()->SetPartSuppressed(thread->GetOperand(1),
+                                                                     thread->GetOperand(2) != 0);
     return kResultAdvance;
 }
 

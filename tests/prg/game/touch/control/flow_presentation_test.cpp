@@ -25,6 +25,8 @@
 #include "system/game_stage_manager.h"
 #include "game/event2d/layout_handle.h"
 #include "game/story/story_manager.h"
+#include "layout/screen_data/ghost_data_manager.h"
+#include "character/character_types.h"
 #include "game/touch/control/touch_control.h"
 #include "game/touch/touchmode_manager.h"
 #include "game/touch/script/touchmode_script_resource.h"
@@ -424,6 +426,32 @@ TEST_F(GhostHandTest, TheGrabLightsItsEffectAndBothPatternsVibrate)
     vibrate->Update(1.0f / 30.0f);
     EXPECT_FALSE(vibrate->IsChannelActive(1)) << "the release ends after one frame";
     vibrate->Reset();
+}
+
+// The grab is a ghost contact: the event scripts' condition sees the story
+// manager's ghost mark from the grab to the next story update, and the ghost
+// hand's list entry is registered.
+TEST_F(GhostHandTest, TheGrabIsAGhostContactOfTheStory)
+{
+    // The ghost list is the game's: what the grab registers is put back.
+    std::vector<uint8_t> ghostList(64 * 1024, 0);
+    Layout::GhostDataManager::WriteSave(ghostList.data());
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    story->Update(1.0f / 60.0f);
+    ASSERT_FALSE(story->GetGhostMark());
+    const uint32_t type = static_cast<uint32_t>(helper->GetType());
+    GrabbedFlow flow(&Runner()->Helper(), request);
+    RunToGrab(flow);
+    EXPECT_TRUE(story->GetGhostMark());
+    if (Character::HasGhostEntry(type)) {
+        EXPECT_TRUE(Layout::GhostDataManager::IsEntryRegistered(Character::GetGhostEntryNumber(type)));
+    }
+    story->Update(1.0f / 60.0f);
+    TickContext tick = Tick();
+    flow.Tick(tick);
+    ASSERT_EQ(flow.GetCurrentState(), kFlowGhostHold);
+    EXPECT_FALSE(story->GetGhostMark()) << "the hold that follows is no new contact";
+    Layout::GhostDataManager::ReadSave(ghostList.data());
 }
 
 TEST_F(GhostHandTest, AWallBehindTheFreedPlayerStopsItsStepBack)

@@ -76,7 +76,8 @@ TEST_F(OpcodesPlayerTest, MarksSignAndControlMode)
     RunPlayerRow(es::kOpSetPlayerMarkE, {7});
     RunPlayerRow(es::kOpSetFullWet, {1});
     RunPlayerRow(es::kOpSetPlayerSign, {0});
-    EXPECT_TRUE(s.markA && s.markB && s.markC && s.markE && s.fullWet);
+    EXPECT_TRUE(s.markA && s.markC && s.markE && s.fullWet);
+    EXPECT_TRUE(Object().IsScoreSuppressed()) << "mark B";
     EXPECT_EQ(s.sign, -1.0f);
     RunPlayerRow(es::kOpSetPlayerSign, {3});
     EXPECT_EQ(s.sign, 1.0f);

@@ -137,16 +137,17 @@ TEST_F(WorldOpcodesTest, EventCollisionRowsAddOnceAndRemove)
 
 namespace {
 
+// Flag 1 switches the part off for the story, flag 0 gives it back.
 TEST_F(WorldOpcodesTest, FinderPartMarkSwitchesAValidPart)
 {
     Game::Player::FinderCustomizeManager* finder = Game::Player::FinderCustomizeManager::GetInstance();
     finder->SetPartOwned(2, true);
-    finder->SetPartEnabled(2, false);
-    ASSERT_FALSE(finder->IsPartActive(2));
+    finder->SetPartEnabled(2, true);
+    ASSERT_TRUE(finder->IsPartActive(2));
     EXPECT_EQ(Run(es::kOpSetFinderPartMark, {2, 1}), es::kResultAdvance);
-    EXPECT_TRUE(finder->IsPartActive(2));
-    EXPECT_EQ(Run(es::kOpSetFinderPartMark, {2, 0}), es::kResultAdvance);
     EXPECT_FALSE(finder->IsPartActive(2));
+    EXPECT_EQ(Run(es::kOpSetFinderPartMark, {2, 0}), es::kResultAdvance);
+    EXPECT_TRUE(finder->IsPartActive(2));
     EXPECT_EQ(Run(es::kOpSetFinderPartMark, {5, 1}), es::kResultAdvance) << "no part 5";
     EXPECT_EQ(Run(es::kOpSetFinderPartMark, {-1, 1}), es::kResultAdvance);
 }
