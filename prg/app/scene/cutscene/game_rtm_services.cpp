@@ -13,6 +13,7 @@
 #include "sound/se/game_se_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "sound/voice/voice_control.h"
+#include "system/milestone_report.h"
 
 namespace Game {
 namespace {
@@ -88,6 +89,7 @@ void GameRtmServices::EnterEventSound()
     Sound::GameSoundManager::GetVoiceControl().StopAll(kEventVoiceStopFadeMs);
     Sound::GameSoundManager::GetBgmControl().StopAndHold();
     Sound::GameSoundManager::GetSeManager().SetSuspended(true);
+    System::ReportMilestone("cutscene: sound layouts and sound effects in event mode");
 }
 
 void GameRtmServices::LeaveEventSound()
@@ -96,6 +98,7 @@ void GameRtmServices::LeaveEventSound()
         layouts->Resume(kEventLayoutFadeMs);
     Sound::GameSoundManager::GetBgmControl().ReleaseHold();
     Sound::GameSoundManager::GetSeManager().SetSuspended(false);
+    System::ReportMilestone("cutscene: sound layouts and sound effects out of event mode");
 }
 
 void GameRtmServices::ReleaseMovie(int32_t eventId)

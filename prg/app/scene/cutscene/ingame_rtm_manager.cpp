@@ -17,6 +17,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {
@@ -100,6 +101,7 @@ void IngameRtmManager::ResetEvent()
     m_playRequested = 0;
     m_skipRequested = 0;
     m_loadingShown = 0;
+    m_lightReported = 0;
     m_saved.Clear();
     m_stageSlots.clear();
     m_characterSlots.clear();
@@ -229,8 +231,14 @@ void IngameRtmManager::Draw(void* frameRecord)
 
 void IngameRtmManager::ApplyLightArea(Graphics::RenderFrame* frame)
 {
-    if (m_player != nullptr && m_player->GetLightAreaState() != nullptr)
-        m_player->GetLightAreaState()->Apply(frame);
+    const LightArea::LightAreaState* state = m_player != nullptr ? m_player->GetLightAreaState() : nullptr;
+    if (state == nullptr)
+        return;
+    state->Apply(frame);
+    if (frame != nullptr && state->slots[0] != nullptr && m_lightReported == 0) {
+        System::ReportMilestone("cutscene: event %d lights its frames", static_cast<int>(m_eventId));
+        m_lightReported = 1;
+    }
 }
 
 void IngameRtmManager::EventHook()
@@ -373,6 +381,7 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
         m_playRequested = 0;
         m_skipRequested = 0;
         m_loadingShown = 0;
+        m_lightReported = 0;
         m_saved.Clear();
         PushState(kIdle);
         return true;

@@ -140,6 +140,7 @@ private:
     uint8_t m_playRequested = 0;
     uint8_t m_skipRequested = 0;
     uint8_t m_loadingShown = 0;
+    uint8_t m_lightReported = 0;  // the event's light has been told once
     RtmRestoreState m_saved;
     std::vector<uint64_t> m_stageSlots;      // low 32 bits: slot
     std::vector<uint64_t> m_characterSlots;  // low 32 bits: slot, high 32: slot count

@@ -120,24 +120,28 @@ TEST_F(IngameSubmitTest, APlayingCutscenePostsItsPresentationAndLightsItsFrame)
         files.SetUpBody(spec);
         files.SetUpOthers();
         files.Hand(*cutscenes->GetPlayer());
-        ASSERT_TRUE(cutscenes->GetPlayer()->UpdateLoading());
+        EXPECT_TRUE(cutscenes->GetPlayer()->UpdateLoading());
         postEffects.Clear();
         Graphics::RenderFrame frame;
         frame.SetTimeStep(kSubmitHookStep);
         m_scene->SubmitCutsceneFrame(&frame);
         const auto vignetting = testsupport::StoredPostEffect(PostEffect::kCategoryVignetting, 1);
-        ASSERT_TRUE(vignetting.has_value()) << "the event's presentation";
-        float values[1];
-        testsupport::BlockFloats(*vignetting, values);
-        EXPECT_EQ(values[0], 0.5f) << "the event's starting vignetting";
+        EXPECT_TRUE(vignetting.has_value()) << "the event's presentation";
+        if (vignetting.has_value()) {
+            float values[1];
+            testsupport::BlockFloats(*vignetting, values);
+            EXPECT_EQ(values[0], 0.5f) << "the event's starting vignetting";
+        }
         EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryNoise, 1));
         EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryHdr, Game::LightArea::kLightAreaPostPriority))
             << "the event's first area lights the frame";
         const Game::LightArea::LightAreaObject* first = cutscenes->GetPlayer()->GetLightAreaState()->slots[0];
-        ASSERT_NE(first, nullptr);
-        const Game::LightArea::LightAreaFogBlock fog = Game::LightArea::BuildFogBlock(first->fog, first->fog, 1.0f);
-        EXPECT_EQ(frame.fog.v3.w, fog.rows[6][3]) << "the area's fog is the frame's";
-        EXPECT_EQ(frame.fog.p1, fog.rows[1][1]);
+        EXPECT_NE(first, nullptr);
+        if (first != nullptr) {
+            const Game::LightArea::LightAreaFogBlock fog = Game::LightArea::BuildFogBlock(first->fog, first->fog, 1.0f);
+            EXPECT_EQ(frame.fog.v3.w, fog.rows[6][3]) << "the area's fog is the frame's";
+            EXPECT_EQ(frame.fog.p1, fog.rows[1][1]);
+        }
         frame.Reset();
         cutscenes->Abort();
     }

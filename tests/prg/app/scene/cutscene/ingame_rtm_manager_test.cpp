@@ -484,11 +484,19 @@ TEST_F(IngameRtmManagerTest, TheBankContentsEventSlotRunsAreLentToTheEvents)
         {kOneRun, 1, nullptr, 0, "ONE_RUN"},
     };
     constexpr int32_t kTableIndex = 6;
-    Game::BankSetTable tables[Game::kBankSetTableCount] = {};
+    static Game::BankSetTable tables[Game::kBankSetTableCount] = {};
     tables[kTableIndex] = {kDescriptions, 3};
     Game::SetBankSetTables(tables);
     Game::ResetCharacterBankSet();
     Game::SetCharacterBankSetTable(kTableIndex);
+    // The game's own tables again, whatever the test's outcome.
+    struct TablesBack {
+        ~TablesBack()
+        {
+            Game::SetCharacterBankSetTable(-1);
+            Game::SetBankSetTables(nullptr);
+        }
+    } tablesBack;
     Game::CharacterBankManager* bank = Game::CharacterBankManager::GetInstance();
     auto switchTo = [&](uint16_t id) {
         Game::RequestCharacterBankSet(id);
@@ -524,9 +532,6 @@ TEST_F(IngameRtmManagerTest, TheBankContentsEventSlotRunsAreLentToTheEvents)
     ASSERT_EQ(m_events->GetCharacterBankEntryCount(), 1) << "the old runs are dropped";
     ASSERT_NE(m_events->LoadToCharacterBank(System::LoadsetList{13}, 0), 0u);
     EXPECT_EQ(bank->GetRequestedSlot(1)->count, 1);
-
-    Game::SetCharacterBankSetTable(-1);
-    Game::SetBankSetTables(nullptr);
 }
 
 // An event object whose character set is not live asks this manager for it
