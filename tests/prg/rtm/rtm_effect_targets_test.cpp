@@ -17,7 +17,7 @@ namespace {
 
 using RtmEffectTargetsTest = rtmtest::RtmEventPlayerFixture;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kEffectTargetStep = 1.0f / 60.0f;
 constexpr int16_t kDoorId = 3;
 
 TEST_F(RtmEffectTargetsTest, EffectsFollowAndFadeWithTheRunningEventsObjects)
@@ -25,8 +25,8 @@ TEST_F(RtmEffectTargetsTest, EffectsFollowAndFadeWithTheRunningEventsObjects)
     testsupport::RtmEventBodySpec spec = rtmtest::PlayerBodyEndingAt(10.0f);
     spec.objects = {rtmtest::EventObjectEntry("door", kDoorId)};
     Play(spec);
-    ASSERT_TRUE(Player().Update(kStep));
-    Player().Advance(kStep, false);
+    ASSERT_TRUE(Player().Update(kEffectTargetStep));
+    Player().Advance(kEffectTargetStep, false);
     const uint64_t key = Rtm::MakeRtmObjectKey(Rtm::kRtmObjectClassActor, kDoorId);
     Rtm::RtmObject* door = Rtm::FindCurrentEventObject(&key);
     ASSERT_NE(door, nullptr);
