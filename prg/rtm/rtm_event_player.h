@@ -276,6 +276,9 @@ private:
 // The lookups on the current player; null when none is current.
 RtmObject* FindCurrentEventObject(const uint64_t* key);
 RtmObject* FindCurrentEventObjectByName(const char* name);
+// An event object's opacity: its main model's transparency value (1 fully
+// shown), 0 without a model or for null.
+float GetEventObjectOpacity(const RtmObject* object);
 
 // Process hooks of the event system; nothing to do.
 inline void InitializeEventSystem() {}

@@ -100,6 +100,11 @@ RtmObject* FindCurrentEventObjectByName(const char* name)
     return player != nullptr ? player->FindObjectByName(name) : nullptr;
 }
 
+float GetEventObjectOpacity(const RtmObject* object)
+{
+    return object != nullptr ? object->GetTransparency() : 0.0f;
+}
+
 Game::LightArea::LightAreaObject* RtmEventPlayer::FindLightArea(const char* name) const
 {
     if (name == nullptr)

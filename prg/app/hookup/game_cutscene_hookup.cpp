@@ -2,7 +2,9 @@
 
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "game/cutscene/cutscene_services.h"
+#include "rtm/rtm_effect_targets.h"
 #include "system/singleton_ptr.h"
 
 namespace Game {
@@ -140,6 +142,9 @@ void InstallGameCutsceneServices()
 {
     SetIngameMovieService(&g_prerenderManagerMovies);
     SetIngameCutsceneService(&g_rtmManagerCutscenes);
+    // Effects on the running event's objects find them in its player.
+    Effect::SetCutsceneJointFinder(&Rtm::FindEventObjectJoint);
+    Effect::SetCutsceneOpacityFinder(&Rtm::FindEventObjectOpacity);
 }
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 #include "app/hookup/game_floor_hookup.h"
 
 #include "character/option/option_game_services.h"
+#include "effect/control/tool_attach_effect_control_object.h"
 #include "game/cutscene/cutscene_services.h"
 #include "layout/layout_menu_services.h"
 #include "menu/menu_services.h"
@@ -21,6 +22,8 @@ void RemoveGameFloorServices()
     Menu::SetOptionGameServices(Menu::OptionGameServices{});
     SetIngameMovieService(nullptr);
     SetIngameCutsceneService(nullptr);
+    Effect::SetCutsceneJointFinder(nullptr);
+    Effect::SetCutsceneOpacityFinder(nullptr);
     Layout::SetLayoutMenuServices(nullptr);
 }
 

@@ -85,6 +85,16 @@ void SetEventStageSlotsForBanks(int32_t count)
     IngameRtmManager::GetInstance()->SetStageSlotCount(count);
 }
 
+void ClearEventCharacterSlotsForBanks()
+{
+    IngameRtmManager::GetInstance()->ClearCharacterSlots();
+}
+
+void AddEventCharacterSlotsForBanks(int32_t firstSlot, int32_t length)
+{
+    IngameRtmManager::GetInstance()->AddCharacterSlot(firstSlot, static_cast<uint32_t>(length));
+}
+
 // A saved event plays again as a cutscene, or as the pre-rendered movie
 // that stands for it.
 void RequestEventForBanks(int32_t eventId)
@@ -123,6 +133,8 @@ void InstallGameBankServices()
     services.currentEventId = &CurrentEventForBanks;
     services.setEventStageSlotCount = &SetEventStageSlotsForBanks;
     services.requestEvent = &RequestEventForBanks;
+    services.clearEventCharacterSlots = &ClearEventCharacterSlotsForBanks;
+    services.addEventCharacterSlots = &AddEventCharacterSlotsForBanks;
     SetBankGameServices(services);
 }
 

@@ -117,7 +117,9 @@ void Impl::SubmitCutsceneFrame(Graphics::RenderFrame* frame)
     if (movie == nullptr || !movie->IsFinished()) {
         if (const qmgl::CCamera* view = Camera::CameraManager::GetActiveView())
             frame->SetView(*view);
+        cutscenes->EventHook();
         cutscenes->Draw(frame);
+        cutscenes->ApplyLightArea(frame);
         SubmitPostEffects(frame, dt, kHdrCutscene);
         SubmitRain(frame, false);
         DrawStages(frame);

@@ -3,15 +3,6 @@
 #include "character/environment/area_references.h"
 
 namespace Game::LightArea {
-namespace {
-
-std::vector<LightAreaApplyRecord>& ApplyLog()
-{
-    static std::vector<LightAreaApplyRecord> log;
-    return log;
-}
-
-}  // namespace
 
 Math::Vector4 LightAreaState::GetColour() const
 {
@@ -35,21 +26,6 @@ void LightAreaState::AssignSlot(int32_t slot, LightAreaObject* area)
 {
     if (slot >= 0 && slot < kLightAreaStateSlots)
         Character::AssignLightAreaReference(slots[slot], area);
-}
-
-void LightAreaState::Apply() const
-{
-    LightAreaApplyRecord record;
-    for (int32_t i = 0; i < kLightAreaStateSlots; ++i)
-        record.slots[i] = slots[i];
-    ApplyLog().push_back(record);
-}
-
-std::vector<LightAreaApplyRecord> TakeLightAreaApplyLog()
-{
-    std::vector<LightAreaApplyRecord> taken;
-    taken.swap(ApplyLog());
-    return taken;
 }
 
 }  // namespace Game::LightArea

@@ -8,8 +8,8 @@
 //
 // A cutscene event keeps one too: its two counted area slots (the event's
 // first area, the current cut's area), a colour and a 16-byte header. The
-// light-area system applies it once a frame; until that system takes it,
-// Apply records what it is given.
+// light-area system applies it to the cutscene's frame once a frame (Apply
+// is the light-area system's, game/environment/light/light_area_state_apply.cpp).
 //
 // Game::WindArea::WindAreaState: the wind acting on the character, applied
 // to its models after their matrices are set.
@@ -17,9 +17,12 @@
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "qmgl/core/math/math_types.h"
+
+namespace Graphics {
+class RenderFrame;
+}
 
 namespace Game::LightArea {
 
@@ -50,16 +53,13 @@ struct LightAreaState {
     // Counted: the slot takes a reference on `area` and drops its old one;
     // a slot outside 0-1 changes nothing.
     void AssignSlot(int32_t slot, LightAreaObject* area);
-    // Hands the state to the light-area system (recorded, see above).
-    void Apply() const;
+    // Blends the slots into the frame's lighting by the blend value (0 all
+    // the first slot's, 1 all the second's; an empty second slot gives the
+    // first alone): fog, lights and the light-area post effects, as the
+    // player's blend lights a play frame. Nothing without a frame or a
+    // first area.
+    void Apply(Graphics::RenderFrame* frame) const;
 };
-
-// What Apply was given: the slots' areas, oldest call first; the log is
-// emptied.
-struct LightAreaApplyRecord {
-    const LightAreaObject* slots[kLightAreaStateSlots] = {};
-};
-std::vector<LightAreaApplyRecord> TakeLightAreaApplyLog();
 
 }  // namespace Game::LightArea
 

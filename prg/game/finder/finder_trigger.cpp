@@ -286,10 +286,12 @@ void FinderState::UpdateSwitchingAndRefusal()
             if (io.IsActionPressed(kActionNextLens)) {
                 custom->SelectNextLensSlot(true);
                 Story::StoryManager::GetInstance()->SetLensSwitched(true);
+                Story::StoryManager::GetInstance()->SetAchievementMark(false);
                 nextLens = true;
                 io.PlaySound(kSelectSound);
             } else if (io.IsActionPressed(kActionPreviousLens)) {
                 custom->SelectNextLensSlot(false);
+                Story::StoryManager::GetInstance()->SetAchievementMark(false);
                 previousLens = true;
                 io.PlaySound(kSelectSound);
             }

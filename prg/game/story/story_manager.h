@@ -135,6 +135,9 @@ public:
     // --- marks ---
     int32_t GetRestartMode() const { return m_restartMode; }
     void SetRestartMode(int32_t mode) { m_restartMode = mode; }
+    // Set as event 66 is requested, cleared by a Finder lens switch and when
+    // the player is placed; mission 31's clear unlocks its achievement only
+    // while it is set.
     bool GetAchievementMark() const { return m_achievementMark; }
     void SetAchievementMark(bool on) { m_achievementMark = on; }
     bool GetGhostMark() const { return m_ghostMark; }

@@ -49,6 +49,23 @@ bool HasMark(const CharacterSlotRecord& record)
     return record.ghostSet != 0 || record.ghostSlot != 0 || record.eventSlot != 0;
 }
 
+// The events get the event slots as runs of consecutive slots, in slot
+// order, in place of the runs they had.
+void LendEventSlots(const CharacterBankContent& content)
+{
+    ClearEventCharacterSlots();
+    int32_t first = -1;
+    for (int32_t slot = 0; slot <= CharacterBankContent::kSlotCount; ++slot) {
+        const bool event = slot < CharacterBankContent::kSlotCount && content.slots[slot].eventSlot != 0;
+        if (event && first < 0)
+            first = slot;
+        if (!event && first >= 0) {
+            AddEventCharacterSlots(first, slot - first);
+            first = -1;
+        }
+    }
+}
+
 // Sorted copy of a list's ids.
 std::vector<int32_t> Sorted(const System::LoadsetList& list)
 {
@@ -201,6 +218,7 @@ uint32_t ApplyBankContent(CharacterBankManager& bank, const CharacterBankContent
         }
     }
     bool ghostSetChanged = false;
+    bool eventSlotsChanged = false;
     for (int32_t slot = 0; slot < CharacterBankContent::kSlotCount; ++slot) {
         const CharacterSlotRecord& record = content.slots[slot];
         if (bank.GetGhostSet(slot) != record.ghostSet) {
@@ -209,8 +227,10 @@ uint32_t ApplyBankContent(CharacterBankManager& bank, const CharacterBankContent
         }
         if (bank.IsGhostSlot(slot) != (record.ghostSlot != 0))
             bank.SetGhostSlot(slot, record.ghostSlot != 0);
-        if (bank.IsEventSlot(slot) != (record.eventSlot != 0))
+        if (bank.IsEventSlot(slot) != (record.eventSlot != 0)) {
             bank.SetEventSlot(slot, record.eventSlot != 0);
+            eventSlotsChanged = true;
+        }
     }
     if (ghostSetChanged) {
         int32_t ghostSet = 0;
@@ -218,6 +238,8 @@ uint32_t ApplyBankContent(CharacterBankManager& bank, const CharacterBankContent
             ghostSet = content.slots[slot].ghostSet;
         SetGhostEncounterTable(ghostSet);
     }
+    if (eventSlotsChanged)
+        LendEventSlots(content);
     return last;
 }
 

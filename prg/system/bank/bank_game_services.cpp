@@ -86,4 +86,16 @@ void RequestBankEvent(int32_t eventId)
         g_bankServices.requestEvent(eventId);
 }
 
+void ClearEventCharacterSlots()
+{
+    if (g_bankServices.clearEventCharacterSlots != nullptr)
+        g_bankServices.clearEventCharacterSlots();
+}
+
+void AddEventCharacterSlots(int32_t firstSlot, int32_t length)
+{
+    if (g_bankServices.addEventCharacterSlots != nullptr)
+        g_bankServices.addEventCharacterSlots(firstSlot, length);
+}
+
 }  // namespace Game

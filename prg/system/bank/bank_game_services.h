@@ -5,7 +5,8 @@
 // bank's save record. Installed by their owners at start-up (tests install
 // their own); a service that is not installed does what the bank did with
 // no game around it: lists stay as they are, no ghost or character is
-// touched, no event holds a stage slot and none is pending.
+// touched, no event holds a stage slot and none is pending, and the event
+// slots of the character bank are lent to nobody.
 //
 // Thread rules: installed during start-up; read on the update thread.
 #pragma once
@@ -42,6 +43,10 @@ struct BankGameServices {
     int32_t (*currentEventId)() = nullptr;
     void (*setEventStageSlotCount)(int32_t count) = nullptr;
     void (*requestEvent)(int32_t eventId) = nullptr;
+    // The character-bank slots lent to events: every run dropped, then one
+    // run of consecutive event slots (first slot, length).
+    void (*clearEventCharacterSlots)() = nullptr;
+    void (*addEventCharacterSlots)(int32_t firstSlot, int32_t length) = nullptr;
 };
 
 void SetBankGameServices(const BankGameServices& services);
@@ -61,5 +66,7 @@ bool EventHoldsStageSlot(int32_t slot);  // false
 int32_t CurrentBankEventId();            // kNoBankEvent
 void SetEventStageSlotCount(int32_t count);
 void RequestBankEvent(int32_t eventId);
+void ClearEventCharacterSlots();
+void AddEventCharacterSlots(int32_t firstSlot, int32_t length);
 
 }  // namespace Game

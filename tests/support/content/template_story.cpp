@@ -64,6 +64,10 @@ constexpr int32_t kAnyFreeSlots = -1;
 // The stage-bank slots the cutscene manager keeps for cutscenes (the first
 // operand of the reservation is not read).
 constexpr int32_t kCutsceneStageSlots = 1;
+// The fade-in after the cutscene, in script ticks (two update passes
+// each), not on top of the menus.
+constexpr int32_t kAfterCutsceneFadeTicks = 6;
+constexpr int32_t kFadeNotOnTop = 0;
 
 // The records: positions, boxes and cylinders by index.
 enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
@@ -138,10 +142,12 @@ std::vector<uint8_t> StartEvent()
     for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent, kCompanionEvent})
         code.Op(Asm::kRunEvent, {event});
     // The opening cutscene: play waits for it to load, and goes on when it
-    // has ended.
+    // has ended; the finished cutscene fades to black, and the story
+    // uncovers the screen again.
     code.Op(kOpReserveCutsceneSlots, {0, kCutsceneStageSlots});
     code.Op(kOpPreloadCutscene, {template_cutscene::kEventId});
     code.Op(kOpPlayMovie, {template_cutscene::kEventId});
+    code.Op(kOpFadeIn, {kFadeNotOnTop, kAfterCutsceneFadeTicks});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }

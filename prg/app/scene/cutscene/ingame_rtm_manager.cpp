@@ -17,6 +17,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {
@@ -40,10 +41,13 @@ uint32_t SlotOf(uint64_t entry)
     return static_cast<uint32_t>(entry & 0xFFFFFFFFu);
 }
 
-uint32_t FlagOf(uint64_t entry)
+uint32_t CountOf(uint64_t entry)
 {
     return static_cast<uint32_t>(entry >> 32);
 }
+
+// An event's loads into the character bank are no ghost's.
+constexpr uint32_t kEventCharacterInstance = 0;
 
 qmgl::CSafeResource* FromChain(LoadSet* set, int32_t slot)
 {
@@ -97,6 +101,7 @@ void IngameRtmManager::ResetEvent()
     m_playRequested = 0;
     m_skipRequested = 0;
     m_loadingShown = 0;
+    m_lightReported = 0;
     m_saved.Clear();
     m_stageSlots.clear();
     m_characterSlots.clear();
@@ -224,10 +229,16 @@ void IngameRtmManager::Draw(void* frameRecord)
         m_player->QueueDraw(frameRecord);
 }
 
-void IngameRtmManager::ApplyLightArea()
+void IngameRtmManager::ApplyLightArea(Graphics::RenderFrame* frame)
 {
-    if (m_player != nullptr && m_player->GetLightAreaState() != nullptr)
-        m_player->GetLightAreaState()->Apply();
+    const LightArea::LightAreaState* state = m_player != nullptr ? m_player->GetLightAreaState() : nullptr;
+    if (state == nullptr)
+        return;
+    state->Apply(frame);
+    if (frame != nullptr && state->slots[0] != nullptr && m_lightReported == 0) {
+        System::ReportMilestone("cutscene: event %d lights its frames", static_cast<int>(m_eventId));
+        m_lightReported = 1;
+    }
 }
 
 void IngameRtmManager::EventHook()
@@ -266,7 +277,8 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
                 related.push_back(index);
         if (!m_characterSlots.empty())
             m_loadCommand = CharacterBankManager::GetInstance()->LoadLoadsetListToSlot(
-                related, static_cast<int32_t>(SlotOf(m_characterSlots[0])), 1, FlagOf(m_characterSlots[0]));
+                related, static_cast<int32_t>(SlotOf(m_characterSlots[0])),
+                static_cast<int32_t>(CountOf(m_characterSlots[0])), kEventCharacterInstance);
         else
             m_loadCommand = StageBankManager::GetInstance()->LoadLoadsetListToSlot(
                 related, static_cast<int32_t>(SlotOf(m_stageSlots[0])), 1, 0);
@@ -369,6 +381,7 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
         m_playRequested = 0;
         m_skipRequested = 0;
         m_loadingShown = 0;
+        m_lightReported = 0;
         m_saved.Clear();
         PushState(kIdle);
         return true;
@@ -392,9 +405,9 @@ void IngameRtmManager::SetStageSlotCount(int32_t n)
         m_stageSlots.pop_back();
 }
 
-void IngameRtmManager::AddCharacterSlot(int32_t slot, uint32_t loadFlag)
+void IngameRtmManager::AddCharacterSlot(int32_t slot, uint32_t slotCount)
 {
-    const uint64_t entry = (uint64_t{loadFlag} << 32) | static_cast<uint32_t>(slot);
+    const uint64_t entry = (uint64_t{std::max(slotCount, 1u)} << 32) | static_cast<uint32_t>(slot);
     for (uint64_t existing : m_characterSlots)
         if (SlotOf(existing) == static_cast<uint32_t>(slot))
             return;
@@ -427,7 +440,8 @@ uint32_t IngameRtmManager::LoadToCharacterBank(const System::LoadsetList& list, 
     if (slot < 0)
         return 0;
     return CharacterBankManager::GetInstance()->LoadLoadsetListToSlot(
-        list, slot, 1, FlagOf(m_characterSlots[static_cast<size_t>(entry)]));
+        list, slot, static_cast<int32_t>(CountOf(m_characterSlots[static_cast<size_t>(entry)])),
+        kEventCharacterInstance);
 }
 
 uint32_t IngameRtmManager::LoadToStageBank(const System::LoadsetList& list, int32_t entry)

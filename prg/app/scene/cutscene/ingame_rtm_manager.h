@@ -11,7 +11,10 @@
 // every push, so the last pushed state is always the current one.
 //
 // Stage and character bank slots are lent to events as lists of slot
-// numbers (a slot of -1 loads and releases nothing).
+// numbers (a slot of -1 loads and releases nothing). A character entry is a
+// run of consecutive event slots (first slot, slot count), as the character
+// bank's content marks them; the event's loads fill the whole run as one
+// group of the bank's ordinary instance (0).
 //
 // Thread rules: update thread only.
 #pragma once
@@ -23,6 +26,10 @@
 #include "system/singleton_ptr.h"
 #include "app/scene/cutscene/state_ring.h"
 #include "system/loadset/loadset_list.h"
+
+namespace Graphics {
+class RenderFrame;
+}
 
 namespace Rtm {
 class RtmEventPlayer;
@@ -77,14 +84,20 @@ public:
     void CancelEvent();
     void Abort();
     void Update(float dt, bool flag);
+    // The in-game scene's draw-queue pass of a cutscene frame, once per
+    // update: EventHook posts the event's presentation (vignetting, noise,
+    // feedback blur, the camera's depth of field), Draw queues its objects,
+    // ApplyLightArea lights the frame with the event's light areas.
     void Draw(void* frameRecord);
-    void ApplyLightArea();
+    void ApplyLightArea(Graphics::RenderFrame* frame);
     void EventHook();
 
     // Lends `n` free stage bank slots to events (and reserves them in the
     // stage-area manager).
     void SetStageSlotCount(int32_t n);
-    void AddCharacterSlot(int32_t slot, uint32_t loadFlag);
+    // A run of `slotCount` slots from `slot` (a count below 1 lends the slot
+    // alone), unless an entry of that slot is there already.
+    void AddCharacterSlot(int32_t slot, uint32_t slotCount);
     void ClearCharacterSlots() { m_characterSlots.clear(); }
     int32_t GetCharacterBankEntryCount() const { return static_cast<int32_t>(m_characterSlots.size()); }
     int32_t GetStageBankEntryCount() const { return static_cast<int32_t>(m_stageSlots.size()); }
@@ -127,9 +140,10 @@ private:
     uint8_t m_playRequested = 0;
     uint8_t m_skipRequested = 0;
     uint8_t m_loadingShown = 0;
+    uint8_t m_lightReported = 0;  // the event's light has been told once
     RtmRestoreState m_saved;
     std::vector<uint64_t> m_stageSlots;      // low 32 bits: slot
-    std::vector<uint64_t> m_characterSlots;  // low 32 bits: slot, high 32: load flag
+    std::vector<uint64_t> m_characterSlots;  // low 32 bits: slot, high 32: slot count
     IngameRtmServices* m_services;
 };
 

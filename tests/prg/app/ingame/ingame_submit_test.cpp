@@ -1,15 +1,23 @@
 // The five submission hooks on a constructed in-game scene: the frame's
 // time step they leave (scaled, zero while paused, zero for the photo
-// phase), the HUD state they set after the step, and the movie and
-// cutscene hooks falling back to the play hook when nothing plays.
+// phase), the HUD state they set after the step, the movie and cutscene
+// hooks falling back to the play hook when nothing plays, and a playing
+// cutscene posting its presentation and lighting its frame.
 #include "app/ingame/ingame_scene_impl.h"
 
 #include <gtest/gtest.h>
 
 #include "system/pause_manager.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
+#include "game/environment/light/light_area_object.h"
+#include "game/environment/light/light_area_submit.h"
+#include "character/environment/area_states.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
+#include "prg/rtm/rtm_event_rig.h"
+#include "support/postfx/post_effect_store.h"
 #include "system/time_control_manager.h"
 
 namespace {
@@ -85,6 +93,57 @@ TEST_F(IngameSubmitTest, WithNothingPlayingTheMovieAndCutsceneHooksSubmitAsPlay)
     for (Impl::Submit hook : {&Impl::SubmitMovieFrame, &Impl::SubmitCutsceneFrame}) {
         EXPECT_EQ(Submit(hook, &Impl::StepLoadRun), kSubmitHookStep * 0.5f);
         EXPECT_EQ(ScreenState(), 1);
+    }
+}
+
+// The draw-queue pass of a playing cutscene: the event's vignetting and
+// noise (priority 1) and its first light area (the light areas' HDR block,
+// priority 7, and the area's fog) reach the frame; without the event
+// nothing of either is posted.
+TEST_F(IngameSubmitTest, APlayingCutscenePostsItsPresentationAndLightsItsFrame)
+{
+    namespace PostEffect = Graphics::PostEffect;
+    testsupport::PostEffectScope postEffects;
+    Game::IngameRtmManager* cutscenes = Game::IngameRtmManager::GetInstance();
+    ASSERT_NE(cutscenes->GetPlayer(), nullptr) << "the run made the event player";
+    cutscenes->PushState(Game::IngameRtmManager::kPlay);
+    ASSERT_TRUE(cutscenes->IsPlaying());
+    Submit(&Impl::SubmitCutsceneFrame, &Impl::StepCutscene);
+    EXPECT_FALSE(testsupport::StoredPostEffect(PostEffect::kCategoryHdr, Game::LightArea::kLightAreaPostPriority))
+        << "no event: no light areas";
+
+    testsupport::RecordingAllocator arena;
+    {
+        rtmtest::RtmEventFiles files(&arena);
+        testsupport::RtmEventBodySpec spec;
+        spec.header.endFrame = 100.0f;
+        files.SetUpBody(spec);
+        files.SetUpOthers();
+        files.Hand(*cutscenes->GetPlayer());
+        EXPECT_TRUE(cutscenes->GetPlayer()->UpdateLoading());
+        postEffects.Clear();
+        Graphics::RenderFrame frame;
+        frame.SetTimeStep(kSubmitHookStep);
+        m_scene->SubmitCutsceneFrame(&frame);
+        const auto vignetting = testsupport::StoredPostEffect(PostEffect::kCategoryVignetting, 1);
+        EXPECT_TRUE(vignetting.has_value()) << "the event's presentation";
+        if (vignetting.has_value()) {
+            float values[1];
+            testsupport::BlockFloats(*vignetting, values);
+            EXPECT_EQ(values[0], 0.5f) << "the event's starting vignetting";
+        }
+        EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryNoise, 1));
+        EXPECT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryHdr, Game::LightArea::kLightAreaPostPriority))
+            << "the event's first area lights the frame";
+        const Game::LightArea::LightAreaObject* first = cutscenes->GetPlayer()->GetLightAreaState()->slots[0];
+        EXPECT_NE(first, nullptr);
+        if (first != nullptr) {
+            const Game::LightArea::LightAreaFogBlock fog = Game::LightArea::BuildFogBlock(first->fog, first->fog, 1.0f);
+            EXPECT_EQ(frame.fog.v3.w, fog.rows[6][3]) << "the area's fog is the frame's";
+            EXPECT_EQ(frame.fog.p1, fog.rows[1][1]);
+        }
+        frame.Reset();
+        cutscenes->Abort();
     }
 }
 

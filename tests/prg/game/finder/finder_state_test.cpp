@@ -16,6 +16,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/story_manager.h"
 #include "support/game/start_point_scope.h"
+#include "system/singleton_ptr.h"
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "support/postfx/post_effect_store.h"
 #include "layout/finder/main_finder_layout.h"
@@ -395,6 +396,46 @@ TEST_F(FinderStateTest, FilmAndBurstSelectionSwitchOnlyWhileTheHudPartsAllow)
     Frame();
     EXPECT_FALSE(Finder().nextFilm) << "the flags last one frame";
     Finder().hudLayout = nullptr;
+}
+
+// Switching the selected lens slot, either way, loses the story's
+// achievement mark (mission 31's achievement); a frame without a switch
+// keeps it.
+TEST_F(FinderStateTest, ALensSwitchEitherWayClearsTheAchievementMark)
+{
+    ASSERT_NE(Raised(0), nullptr);
+    FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
+    custom->SetPartOwned(0, true);
+    custom->SetPartEnabled(0, true);
+    ASSERT_TRUE(custom->IsPartActive(0));
+    testsupport::FinderLayoutRig screen;
+    screen.Build(testsupport::kFinderLayoutKind);
+    Layout::MainFinderLayout ready(screen.Instance());
+    ready.UpdateHud(false);
+    ASSERT_FALSE(ready.IsLensSelectorBusy());
+    Finder().hudLayout = &ready;
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+
+    struct Case {
+        const char* name;
+        int32_t action;  // -1: no key
+        bool markAfter;
+    };
+    const Case cases[] = {
+        {"no switch", -1, true},
+        {"next lens", kActionNextLens, false},
+        {"previous lens", kActionPreviousLens, false},
+    };
+    for (const Case& c : cases) {
+        story->SetAchievementMark(true);
+        if (c.action >= 0)
+            io.Press(c.action);
+        Frame();
+        EXPECT_EQ(story->GetAchievementMark(), c.markAfter) << c.name;
+    }
+    Finder().hudLayout = nullptr;
+    System::SingletonPtr<FinderCustomizeManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 TEST_F(FinderStateTest, LoweredOnlyTheChargeAndTimersRun)

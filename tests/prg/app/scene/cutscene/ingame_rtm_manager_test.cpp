@@ -10,6 +10,18 @@
 #include "app/scene/cutscene/ingame_rtm_services.h"
 #include "system/pause_manager.h"
 #include "character/character_manager.h"
+#include "effect/effect_manager.h"
+#include "game/story/secret_release/secret_release_manager.h"
+#include "game/story/story_manager.h"
+#include "graphics/postfx/post_effect_manager.h"
+#include "item/inventory/item_state.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "sound/sound_layout_manager.h"
+#include "support/layout/common_fade_scope.h"
+#include "system/bank/bank_content.h"
+#include "system/bank/bank_set.h"
+#include "support/postfx/post_effect_store.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
 #include "game/environment/weather_state.h"
@@ -219,6 +231,8 @@ protected:
 
     testsupport::RecordingAllocator m_collisionArena;
     testsupport::RecordingAllocator m_eventArena;
+    // Outlives a test's fade, whose last reference the setup queue lets go.
+    testsupport::RecordingAllocator m_fadeHeap;
     std::unique_ptr<rtmtest::RtmEventFiles> m_files;
     LoggingServices m_services;
     IngameRtmManager* m_events = nullptr;
@@ -278,6 +292,61 @@ TEST_F(IngameRtmManagerTest, ASkippedEventEndsWithoutTheBlackFade)
     EXPECT_FALSE(m_services.Logged("fade out 12"));
     EXPECT_TRUE(m_services.Logged("leave sound"));
     EXPECT_TRUE(m_events->GetPlayer()->IsIdle()) << "ended";
+}
+
+// The game's own services around an event: requesting event 66 sets the
+// story's achievement mark; the start marks the event's movie-collection
+// entry, hides the player's body effects, cancels the priority-10 post
+// effect, fades in and puts the sound effects in event mode; the finished
+// event fades to black and gives the body effects and the sound effects back.
+TEST_F(IngameRtmManagerTest, TheGamesServicesMarkPauseFadeAndSilenceAroundTheEvent)
+{
+    namespace PostEffect = Graphics::PostEffect;
+    namespace SR = Game::SecretRelease;
+    constexpr int32_t kTakenOverPriority = 10;
+    testsupport::PostEffectScope postEffects;
+    testsupport::CommonFadeScope fade(&m_fadeHeap);
+    m_events->SetServices(nullptr);
+    Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    story->SetAchievementMark(false);
+    m_events->RequestEvent(IngameRtmManager::kMarkedEvent);
+    EXPECT_TRUE(story->GetAchievementMark()) << "event 66 marks mission 31's achievement";
+    m_events->Abort();
+    m_events->CreatePlayer();
+    story->SetAchievementMark(false);
+
+    Game::Baggage::BaggageManager* items = Game::Baggage::BaggageManager::GetInstance();
+    const int32_t movie = items->FindMovieByPlayedId(kEvent);
+    ASSERT_TRUE(Game::Baggage::BaggageManager::IsValidMovieIndex(movie));
+    items->SetMovieWatched(movie, 0);
+    Effect::Manager* effects = Effect::Manager::GetInstance();
+    effects->SetBodyEffectsHidden(false);
+    Sound::GameSeManager& se = Sound::GameSoundManager::GetSeManager();
+    se.SetSuspended(false);
+    PostEffect::Request(PostEffect::kCategoryFeedbackBlur, 2, kTakenOverPriority, 0.0f);
+    ASSERT_TRUE(testsupport::StoredPostEffect(PostEffect::kCategoryFeedbackBlur, kTakenOverPriority));
+
+    m_events->RequestEvent(kEvent);
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kPlay));
+    EXPECT_FALSE(story->GetAchievementMark()) << "another event marks nothing";
+    EXPECT_TRUE(items->IsMovieWatched(movie)) << "the event's collection entry is obtained";
+    EXPECT_TRUE(effects->AreBodyEffectsHidden()) << "the effect manager's event pause";
+    EXPECT_FALSE(testsupport::StoredPostEffect(PostEffect::kCategoryFeedbackBlur, kTakenOverPriority));
+    EXPECT_EQ(fade.Fade().GetState(), Layout::LayoutCommonFade::kUncovering) << "the fade-in";
+    EXPECT_TRUE(se.IsSuspended()) << "sound effects in event mode";
+
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
+    EXPECT_EQ(fade.Fade().GetColour(), Layout::LayoutCommonFade::kBlack);
+    EXPECT_TRUE(fade.Fade().IsFading() || fade.Fade().IsCovered()) << "the finished event fades to black";
+    EXPECT_FALSE(effects->AreBodyEffectsHidden());
+    EXPECT_FALSE(se.IsSuspended());
+
+    items->SetMovieWatched(movie, 0);
+    System::SingletonPtr<SR::SecretReleaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    Drop<Sound::SoundLayoutManager>();
+    Drop<Game::Story::StoryManager>();
+    Drop<Effect::Manager>();
 }
 
 TEST_F(IngameRtmManagerTest, TheStateRingKeepsTheLastPushedState)
@@ -394,6 +463,75 @@ TEST_F(IngameRtmManagerTest, LentSlotsLoadAndReleaseByEntry)
     EXPECT_NE(m_events->LoadToCharacterBank(System::LoadsetList{13}, 1), 0u);
     m_events->ClearCharacterSlots();
     EXPECT_EQ(m_events->GetCharacterBankEntryCount(), 0);
+}
+
+// The character bank's content lends its event slots to the events: each
+// maximal run of consecutive event slots (0 and 2-3 here) becomes one entry,
+// and an event's load fills the whole run under the bank's ordinary
+// instance (a run's length is no ghost instance). A new content's runs
+// replace the old ones.
+TEST_F(IngameRtmManagerTest, TheBankContentsEventSlotRunsAreLentToTheEvents)
+{
+    using Game::BankSetItem;
+    static const BankSetItem kEventRuns[] = {
+        {BankSetItem::kEventSlot, 0, 0, 0, 0},
+        {BankSetItem::kEventSlot, 2, 3, 0, 0},
+    };
+    static const BankSetItem kOneRun[] = {{BankSetItem::kEventSlot, 1, 1, 0, 0}};
+    static const Game::BankSetDescription kDescriptions[] = {
+        {nullptr, 0, nullptr, 0, "NONE"},
+        {kEventRuns, 2, nullptr, 0, "EVENT_RUNS"},
+        {kOneRun, 1, nullptr, 0, "ONE_RUN"},
+    };
+    constexpr int32_t kTableIndex = 6;
+    static Game::BankSetTable tables[Game::kBankSetTableCount] = {};
+    tables[kTableIndex] = {kDescriptions, 3};
+    Game::SetBankSetTables(tables);
+    Game::ResetCharacterBankSet();
+    Game::SetCharacterBankSetTable(kTableIndex);
+    // The game's own tables again, whatever the test's outcome.
+    struct TablesBack {
+        ~TablesBack()
+        {
+            Game::SetCharacterBankSetTable(-1);
+            Game::SetBankSetTables(nullptr);
+        }
+    } tablesBack;
+    Game::CharacterBankManager* bank = Game::CharacterBankManager::GetInstance();
+    auto switchTo = [&](uint16_t id) {
+        Game::RequestCharacterBankSet(id);
+        for (int i = 0; i < 16 && !Game::IsCharacterBankSetReady(id); ++i) {
+            Game::UpdateCharacterBankSet();
+            StepOnce();
+        }
+        return Game::IsCharacterBankSetReady(id);
+    };
+
+    EXPECT_EQ(m_events->GetCharacterBankEntryCount(), 0);
+    EXPECT_EQ(m_events->LoadToCharacterBank(System::LoadsetList{13}, 1), 0u) << "nothing lent yet";
+    ASSERT_TRUE(switchTo(1));
+    ASSERT_EQ(m_events->GetCharacterBankEntryCount(), 2);
+    ASSERT_NE(m_events->LoadToCharacterBank(System::LoadsetList{13}, 1), 0u);
+    const Game::BankSlot* run = bank->GetRequestedSlot(2);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->firstSlot, 2);
+    EXPECT_EQ(run->count, 2) << "the second run, slots 2 and 3";
+    EXPECT_EQ(run->instance, 0u);
+    EXPECT_TRUE(bank->IsLoadsetRequested(13, 0));
+    EXPECT_NE(m_events->ReleaseCharacterBank(1), 0u);
+
+    // The event's own sets go into the first run.
+    m_events->RequestEvent(kEvent);
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kWaitLoads));
+    EXPECT_TRUE(bank->IsLoadsetListRequested(System::LoadsetList{kEffectSet, kMotionSet}, 0));
+    EXPECT_EQ(bank->GetRequestedSlot(0)->firstSlot, 0);
+    m_events->CancelEvent();
+    ASSERT_TRUE(RunUntil(IngameRtmManager::kIdle));
+
+    ASSERT_TRUE(switchTo(2));
+    ASSERT_EQ(m_events->GetCharacterBankEntryCount(), 1) << "the old runs are dropped";
+    ASSERT_NE(m_events->LoadToCharacterBank(System::LoadsetList{13}, 0), 0u);
+    EXPECT_EQ(bank->GetRequestedSlot(1)->count, 1);
 }
 
 // An event object whose character set is not live asks this manager for it
