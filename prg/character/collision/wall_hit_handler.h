@@ -65,7 +65,6 @@ public:
     // record's two ranges) become the resolved displacement, or none when
     // no wall touched the probe, so that an old push is never applied again.
     void ResolvePush();
-    const Collision::ContactPushRecord& GetPushRecord() const { return m_push; }
 
     qmgl::CCollisionObject* GetCollisionObject() const { return m_object; }
     qmgl::CCollisionWorld* GetWorld() const { return m_world; }
