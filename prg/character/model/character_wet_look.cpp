@@ -8,6 +8,7 @@
 #include "graphics/model/wet_costume.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/memory/byte_allocator.h"
+#include "system/milestone_report.h"
 
 namespace Character {
 namespace {
@@ -166,8 +167,12 @@ void UpdateWetCostumeParts(CharacterObject& c, bool soaked, const Graphics::WetC
             BlendTarget(c, WetCostumeCache::kTargetCostume, cloth, wetness, c.model, c.modelOps);
         return;
     }
+    const bool wasWet = c.partVisible[static_cast<size_t>(wet)] != 0 && c.partVisible[static_cast<size_t>(dry)] == 0;
     c.partVisible[static_cast<size_t>(dry)] = soaked ? 0 : 1;
     c.partVisible[static_cast<size_t>(wet)] = soaked ? 1 : 0;
+    WetPartName costume;
+    if (soaked != wasWet && CostumeName(c, &costume))
+        System::ReportMilestone("costume: %s wears its %s part", costume.c_str(), soaked ? "wet" : "dry");
     if (!blend)
         return;
     const size_t models = c.attachedModels.size();
@@ -204,8 +209,13 @@ void ChooseFootwearParts(CharacterObject& c, bool bareFoot)
         const int64_t hidden = FindPart(c, bareFoot ? row.footwear : row.bareFoot);
         if (shown < 0 || hidden < 0)
             continue;
+        const bool changes =
+            c.partVisible[static_cast<size_t>(shown)] != 1 || c.partVisible[static_cast<size_t>(hidden)] != 0;
         c.partVisible[static_cast<size_t>(shown)] = 1;
         c.partVisible[static_cast<size_t>(hidden)] = 0;
+        if (changes)
+            System::ReportMilestone("costume: %s shown, %s hidden", bareFoot ? row.bareFoot : row.footwear,
+                                    bareFoot ? row.footwear : row.bareFoot);
         return;
     }
 }
