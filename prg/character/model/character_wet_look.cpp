@@ -78,6 +78,22 @@ bool CostumeName(const CharacterObject& c, WetPartName* out)
     return true;
 }
 
+// Tells the log that the costume now shows its wet (or dry) part, naming it
+// from the table in place: a swap builds no name.
+void TellCostumeSwap(const CharacterObject& c, bool wet)
+{
+    const auto* data = static_cast<const CharacterModelData*>(c.modelData);
+    qmx::data::Name prefix;
+    qmx::data::Name suffix;
+    if (data == nullptr || c.modelVariant < 0 ||
+        !qmx::data::NameIndexTable::GetEntryName(data->partNameStrings, static_cast<uint64_t>(c.modelVariant),
+                                                 &prefix, &suffix))
+        return;
+    System::ReportMilestone("costume: %.*s%.*s wears its %s part", static_cast<int>(prefix.length),
+                            prefix.characters, static_cast<int>(suffix.length), suffix.characters,
+                            wet ? "wet" : "dry");
+}
+
 // The part numbers for the character's model data as it is now; found by
 // name only when the data, the variant or the flag count changed.
 const WetCostumeCache& FindCostumeParts(CharacterObject& c)
@@ -170,9 +186,8 @@ void UpdateWetCostumeParts(CharacterObject& c, bool soaked, const Graphics::WetC
     const bool wasWet = c.partVisible[static_cast<size_t>(wet)] != 0 && c.partVisible[static_cast<size_t>(dry)] == 0;
     c.partVisible[static_cast<size_t>(dry)] = soaked ? 0 : 1;
     c.partVisible[static_cast<size_t>(wet)] = soaked ? 1 : 0;
-    WetPartName costume;
-    if (soaked != wasWet && CostumeName(c, &costume))
-        System::ReportMilestone("costume: %s wears its %s part", costume.c_str(), soaked ? "wet" : "dry");
+    if (soaked != wasWet)
+        TellCostumeSwap(c, soaked);
     if (!blend)
         return;
     const size_t models = c.attachedModels.size();

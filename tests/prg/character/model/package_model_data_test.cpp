@@ -1,7 +1,7 @@
 // A character set up from a model package keeps the package's names: its
-// costume parts swap when she is soaked, a part is found by name, and a
-// facial motion named after one of the package's models advances and plays
-// on that model.
+// costume parts swap when she is soaked, her footwear is chosen, a part is
+// found by name, and a facial motion named after one of the package's
+// models advances and plays on that model.
 #include "character/model/package_model_data.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,10 @@ namespace {
 using Character::CharacterManager;
 using Character::CharacterObject;
 
-// The costume (entry 0) and three parts: its dry and wet halves and the face.
-const std::vector<std::string> kNames = {"H_DIZ_A", "H_DIZ_A_P_dry", "H_DIZ_A_P_wet", "H_DIZ_A_face"};
+// The costume (entry 0) and its parts: its dry and wet halves, the face,
+// and her socks and shoes.
+const std::vector<std::string> kNames = {"H_DIZ_A",      "H_DIZ_A_P_dry",       "H_DIZ_A_P_wet",
+                                         "H_DIZ_A_face", "H_DIZ_A_P_socks_dry", "H_DIZ_A_P_shoes_dry"};
 
 class PackageModelDataTest : public ::testing::Test {
 protected:
@@ -54,7 +56,7 @@ protected:
         ASSERT_NE(m_character, nullptr);
         Character::SetupModelFromPackage(m_character, &m_package);
         ASSERT_NE(m_character->model, nullptr);
-        ASSERT_EQ(m_character->attachedModels.size(), 3u);
+        ASSERT_EQ(m_character->attachedModels.size(), kNames.size() - 1);
     }
     void TearDown() override
     {
@@ -75,8 +77,8 @@ TEST_F(PackageModelDataTest, PartsAreTheEntriesAfterTheCostume)
     struct Case {
         const char* name;
         int64_t part;
-    } cases[] = {{"H_DIZ_A_P_dry", 0}, {"H_DIZ_A_P_wet", 1}, {"H_DIZ_A_face", 2}, {"H_DIZ_A", -1},
-                 {"H_DIZ_A_P_jyuin", -1}};
+    } cases[] = {{"H_DIZ_A_P_dry", 0},       {"H_DIZ_A_P_wet", 1}, {"H_DIZ_A_face", 2},
+                 {"H_DIZ_A_P_shoes_dry", 4}, {"H_DIZ_A", -1},      {"H_DIZ_A_P_jyuin", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(Part(c.name), c.part) << c.name;
 }
@@ -84,9 +86,17 @@ TEST_F(PackageModelDataTest, PartsAreTheEntriesAfterTheCostume)
 TEST_F(PackageModelDataTest, ASoakedCostumeShowsItsWetPart)
 {
     Character::UpdateWetCostumeParts(*m_character, true, Graphics::WetClothSource{}, 1.0f);
-    EXPECT_EQ(m_character->partVisible, (std::vector<uint8_t>{0, 1, 1})) << "wet";
+    EXPECT_EQ(m_character->partVisible, (std::vector<uint8_t>{0, 1, 1, 1, 1})) << "wet";
     Character::UpdateWetCostumeParts(*m_character, false, Graphics::WetClothSource{}, 0.0f);
-    EXPECT_EQ(m_character->partVisible, (std::vector<uint8_t>{1, 0, 1})) << "dry again";
+    EXPECT_EQ(m_character->partVisible, (std::vector<uint8_t>{1, 0, 1, 1, 1})) << "dry again";
+}
+
+TEST_F(PackageModelDataTest, SheWearsHerShoesOrHerSocksAlone)
+{
+    Character::ChooseFootwearParts(*m_character, false);
+    EXPECT_EQ(m_character->partVisible, (std::vector<uint8_t>{1, 1, 1, 0, 1})) << "shoes";
+    Character::ChooseFootwearParts(*m_character, true);
+    EXPECT_EQ(m_character->partVisible, (std::vector<uint8_t>{1, 1, 1, 1, 0})) << "bare foot: socks";
 }
 
 TEST_F(PackageModelDataTest, AFacialMotionPlaysOnTheModelItIsNamedAfter)
