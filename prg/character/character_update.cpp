@@ -587,8 +587,8 @@ void UpdateRoom(CharacterObject& character)
 }
 
 // The number of the model the shape (facial) motion plays on: its name up
-// to the first '.' among the model data's shape-motion names; -1 when it
-// plays on none. The motion advances when it does.
+// to the first '.' in the model data's name index; -1 when it plays on
+// none. The motion advances when it does.
 // Shape motions advance by the step over the playback speed in the
 // figure and simple steps; at speed 0 they stand (the quotient would be
 // infinite).
@@ -599,20 +599,17 @@ int32_t AdvanceShapeMotion(CharacterObject& character, float dt, ShapeAdvance mo
     const auto* data = static_cast<const CharacterModelData*>(character.modelData);
     const std::string& name = character.shapeMotion.GetName();
     const size_t length = name.find('.') == std::string::npos ? name.size() : name.find('.');
-    if (data == nullptr || data->shapeMotionNames == nullptr || length == 0)
+    if (data == nullptr || length == 0)
         return -1;
-    for (int32_t i = 0; i < data->shapeMotionCount; ++i) {
-        const char* candidate = data->shapeMotionNames[i];
-        if (candidate == nullptr || std::strlen(candidate) != length || name.compare(0, length, candidate) != 0)
-            continue;
-        const float speed = character.animation.GetPace();
-        if (mode == ShapeAdvance::kOverSpeedOrStand && speed == 0.0f)
-            return i;
-        const float advance = mode != ShapeAdvance::kPlain && speed != 0.0f ? dt / speed : dt;
-        character.shapeMotion.Update(advance, advance);
-        return i;
-    }
-    return -1;
+    const int64_t number = FindModelNumber(*data, qmx::data::Name{name.data(), length});
+    if (number < 0 || number > INT32_MAX)
+        return -1;
+    const float speed = character.animation.GetPace();
+    if (mode == ShapeAdvance::kOverSpeedOrStand && speed == 0.0f)
+        return static_cast<int32_t>(number);
+    const float advance = mode != ShapeAdvance::kPlain && speed != 0.0f ? dt / speed : dt;
+    character.shapeMotion.Update(advance, advance);
+    return static_cast<int32_t>(number);
 }
 
 // The model matrices: root x second model-space matrix x model matrix on

@@ -116,6 +116,8 @@ void Renderer::CreateContexts(qmgl::IMemoryAllocator* arena)
     // with, where the shader packages name their slots.
     m_modelDrawContext = m_drawContexts[0];
     m_renderContext = qmgl::CRenderContext::Create(m_device, arena);
+    if (m_renderContext != nullptr)
+        m_clothNodes = ClothNodeBlock{m_renderContext->Storage().clothNodes, qmgl::kClothNodeRows};
 }
 
 void Renderer::CreatePostEffects(qmgl::IMemoryAllocator* arena)
@@ -235,6 +237,7 @@ Renderer::~Renderer()
     if (m_renderContext != nullptr)
         qmgl::CSafeResource::Release(m_renderContext);
     m_renderContext = nullptr;
+    m_clothNodes = ClothNodeBlock{};
     m_modelDrawContext = nullptr;
     for (qmgl::CDrawContext*& context : m_drawContexts) {
         if (context != nullptr)

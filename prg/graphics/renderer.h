@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/model/cloth_node_block.h"
 #include "graphics/renderer_device_params.h"
 #include "graphics/frame/screen_targets.h"
 #include "host/os/foreground_window.h"
@@ -164,6 +165,9 @@ public:
     }
     // The shader render context of the device (null without a device).
     qmgl::CRenderContext* GetRenderContext() const { return m_renderContext; }
+    // Constant block 13 of that context, where a cloth draw puts its part's
+    // node values (null without a render context).
+    ClothNodeBlock* GetClothNodes() { return m_renderContext != nullptr ? &m_clothNodes : nullptr; }
     // The post-effect functor host with the game's creators, and the table
     // of textures it shares (null when they could not be made).
     qmgl::CPostEffectSystem* GetPostEffectSystem() const { return m_postEffects; }
@@ -278,6 +282,7 @@ private:
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
     qmgl::CDrawContext* m_modelDrawContext = nullptr;
     qmgl::CRenderContext* m_renderContext = nullptr;                // one reference
+    ClothNodeBlock m_clothNodes;                                     // over the render context's rows
     qmgl::CPostEffectSystem* m_postEffects = nullptr;               // one reference
     qmgl::CPostEffectTextureTable* m_postEffectTextures = nullptr;  // one reference
     qmgl::CPostEffectTargetPool* m_postEffectPool = nullptr;        // one reference

@@ -14,6 +14,7 @@
 #include "system/collision_world_setup.h"
 #include "system/game_stage_manager.h"
 #include "system/loadset/load_set_id_helper.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_data.h"
 
 namespace Game {
@@ -78,6 +79,20 @@ void ShowOrHide(const StageArea::LoadArray& loads, size_t count)
         else
             stages->DisableStage(IndexOf(load.stageId));
     }
+}
+
+// The stage loads a change of area asks for: every background load and the
+// counted stage loads, those with a stage.
+size_t CountRequestedLoads(const StageArea& area, int32_t reserved)
+{
+    size_t count = 0;
+    for (const StageAreaLoad& load : area.backgroundLoads)
+        count += load.stageId != 0 ? 1 : 0;
+    const size_t counted =
+        std::min(static_cast<size_t>(StageAreaManager::kMaxReservedStageSlots - reserved), area.stageLoads.size());
+    for (size_t i = 0; i < counted; ++i)
+        count += area.stageLoads[i].stageId != 0 ? 1 : 0;
+    return count;
 }
 
 Math::Vector4 AboveBy(const Math::Vector4& p, float up)
@@ -288,7 +303,7 @@ void StageAreaManager::Update()
             m_currentArea = first;
             m_activeArea = first;
             if (m_mode != kEventMode)
-                RequestAreaLoads(first, 0);
+                RequestEnteredAreaLoads(first);
         }
         return;
     }
@@ -303,7 +318,14 @@ void StageAreaManager::Update()
         }
     });
     if (replaced && m_mode != kEventMode)
-        RequestAreaLoads(m_currentArea, 0);
+        RequestEnteredAreaLoads(m_currentArea);
+}
+
+void StageAreaManager::RequestEnteredAreaLoads(StageArea* area)
+{
+    System::ReportMilestone("stage areas: %s is current, loads requested for %zu stage(s)", area->name.c_str(),
+                            CountRequestedLoads(*area, m_reservedStageSlots));
+    RequestAreaLoads(area, 0);
 }
 
 void StageAreaManager::UpdateProbe()

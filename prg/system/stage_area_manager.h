@@ -123,6 +123,9 @@ private:
     template <typename F>
     void ForEachArea(F&& f) const;
     void Resume();
+    // RequestAreaLoads(area, 0) for an area the probe has entered, told in
+    // the log.
+    void RequestEnteredAreaLoads(StageArea* area);
     void DestroyHandler();
     void FreeEventArea();
     void MakeEventArea();

@@ -56,6 +56,10 @@ constexpr uint32_t kL2WRows = 1536;
 constexpr uint32_t kPaletteBones = 512;
 constexpr uint32_t kPaletteRowsPerBone = 3;
 static_assert(kPaletteBones * kPaletteRowsPerBone == kL2WRows, "the palette fills the world rows");
+// Constant block 13: the node values of the cloth mesh part being drawn
+// (four floats each), as many rows as the world rows.
+constexpr uint32_t kClothNodeBlock = 13;
+constexpr uint32_t kClothNodeRows = kL2WRows;
 // Texture blend rows: three for each of stages 1-7.
 constexpr uint32_t kTexBlendRows = 21;
 constexpr uint32_t kTextureStageModes = 8;
@@ -91,6 +95,7 @@ struct S_RENDER_CONTEXT_STORAGE {
     Math::Vector4 texBlend[kTexBlendRows];
     Math::Vector4 scat[4];
     Math::Vector4 wmask[2];
+    Math::Vector4 clothNodes[kClothNodeRows];  // block 13
 };
 
 class CRenderContext final : public CSafeResource {

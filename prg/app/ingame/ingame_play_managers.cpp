@@ -12,6 +12,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
+#include "character/collision/wall_hit_handler.h"
 #include "effect/effect_manager.h"
 #include "game/battle/fragment_manager.h"
 #include "game/battle/hit_particle_manager.h"
@@ -92,13 +93,15 @@ void RunWorldChanges(const PlayFrame& frame) { StepWorldChanges(WorldOf(frame));
 void RunCameraRequest(const PlayFrame& frame) { Camera::CameraManager::ApplyPendingRequest(frame.paused); }
 
 // The characters' collision push is not kept by their bodies here, so the
-// body-driven characters take nothing from them.
+// body-driven characters take nothing from them; the spectral characters'
+// wall probes move theirs.
 void RunCollision(const PlayFrame& frame)
 {
     if (qmgl::CCollisionWorld* world = WorldOf(frame)) {
         world->Update(true, true, true, true, false, nullptr, nullptr, 0, false);
         world->DispatchEvents(false, nullptr);
     }
+    Character::SyncCharactersFromWallHits();
     if (Player::PlayerObject* player = Player::GetPlayerObject())
         player->UpdateCapsule();
     if (Buddy::BuddyWork* buddy = Buddy::GetBuddyWork())

@@ -2,6 +2,7 @@
 // world.
 #include "app/ingame/ingame_run_sequence.h"
 #include "app/ingame/ingame_scene_impl.h"
+#include "app/ingame/ingame_stage_area_surroundings.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "effect/effect_manager.h"
@@ -68,9 +69,12 @@ void NewWorld(Impl& scene)
     scene.m_world = world;
 }
 
+// The probe follows the run's player (or its camera) from the first step.
 void StageAreas(Impl&)
 {
-    StageAreaManager::GetInstance()->Initialize();
+    StageAreaManager* areas = StageAreaManager::GetInstance();
+    areas->SetSurroundings(GetIngameStageAreaSurroundings());
+    areas->Initialize();
     Story::LoadWaiter::GetInstance()->Init();
 }
 

@@ -199,7 +199,14 @@ const Call kEndRunCalls[] = {
     {"photo phase", [](Impl&) { Direction::PhotoPhaseManager::GetInstance()->Clear(); }},
     {"area managers", [](Impl&) { Environment::TearDownSceneAreas(); }},
     {"load waiter", [](Impl&) { Story::LoadWaiter::GetInstance()->CancelAll(); }},
-    {"stage areas", [](Impl&) { StageAreaManager::GetInstance()->Reset(); }},
+    {"stage areas",
+     // The reset hides an indicator a loading pause showed; only then does
+     // the manager let go of the run's surroundings.
+     [](Impl&) {
+         StageAreaManager* areas = StageAreaManager::GetInstance();
+         areas->Reset();
+         areas->SetSurroundings(nullptr);
+     }},
     {"fade", &Fade},
     {"filaments", [](Impl&) { FilamentManager::GetInstance()->Clear(); }},
     {"pause",

@@ -3,7 +3,10 @@
 #include <new>
 
 #include "character/act/act_command_queue.h"
+#include "character/character_manager.h"
+#include "character/collision/collision_body.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_spin_lock.h"
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/core/allocation_tag.h"
@@ -68,6 +71,13 @@ bool WallHitHandler::Build(qmgl::CCollisionObject* shape, qmgl::CCollisionWorld*
     world->AddReference();
     m_object = shape;
     m_world = world;
+    {
+        qmgl::CCollisionSpinLockScope lock(&shape->lock);
+        shape->categoryBits = Collision::kCharacterKindMask;
+        for (uint64_t bit : Collision::kCharacterContactBits)
+            shape->ignoreMask |= bit;
+        shape->userData = &m_push;
+    }
     m_offset = offset;
     m_pivot = pivot;
     m_scale = scale;
@@ -89,6 +99,7 @@ bool WallHitHandler::AddToWorld(int64_t eventGroup)
 void WallHitHandler::SetBodyMatrix(const Math::Matrix44& body)
 {
     m_body = body;
+    m_push = Collision::ContactPushRecord{};
     if (m_object == nullptr)
         return;
     // The offset, less the pivot and scaled, along the body's axes.
@@ -104,6 +115,9 @@ void WallHitHandler::SetBodyMatrix(const Math::Matrix44& body)
 void WallHitHandler::TearDown()
 {
     if (m_object != nullptr) {
+        // The record goes with the handler: no later contact writes through it.
+        if (m_object->userData == &m_push)
+            m_object->userData = nullptr;
         if (m_inWorld) {
             if (m_eventGroup >= 0)
                 m_world->RemoveObjectFromEventGroup(static_cast<uint64_t>(m_eventGroup), m_object);
@@ -134,6 +148,27 @@ void WallHitHandler::RecordDisplacement(const Math::Vector4& a, const Math::Vect
 {
     m_displacementA = a;
     m_displacementB = b;
+}
+
+void WallHitHandler::ResolvePush()
+{
+    // A contact sets both w to 0; an untouched record keeps w 1.
+    if (m_push.pushMin.w != 1.0f)
+        RecordDisplacement(m_push.pushMin, m_push.pushMax);
+    else
+        RecordDisplacement(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    m_push = Collision::ContactPushRecord{};
+}
+
+void SyncCharactersFromWallHits()
+{
+    CharacterIteration walk = CharacterManager::BeginIteration();
+    for (CharacterObject* character = walk.Next(); character != nullptr; character = walk.Next()) {
+        if (WallHitHandler* handler = character->wallHitHandler.handler)
+            handler->ResolvePush();
+        character->SyncFromWallHitHandler();
+    }
+    walk.End();
 }
 
 void ReleaseWallHitHandler(WallHitHandler* handler, qmgl::IMemoryAllocator* allocator)

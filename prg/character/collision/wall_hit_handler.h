@@ -2,7 +2,11 @@
 // It is a capsule that follows the character's body matrix in the scene's
 // collision world and reports, through the world's event handler group,
 // how far the walls push the character; the character's placement applies
-// that displacement after the collision step.
+// that displacement after the collision step. The capsule is a character
+// object (kind 0x80, passing through what character bodies pass through)
+// whose user record is the handler's push record, so the push-normal group
+// it joins writes each step's wall pushes there; ResolvePush, after the
+// collision step, makes them the resolved displacement.
 //
 // A handler is never built or released inside the character update: the
 // update queues a setup or reset command on the act command queue, which
@@ -13,6 +17,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/collision/world/contact_push.h"
 #include "qmgl/core/math/math_types.h"
 
 namespace qmgl {
@@ -44,7 +49,8 @@ public:
     // Adds the probe to its world and, for a group of 0 or more, to that
     // event handler group.
     bool AddToWorld(int64_t eventGroup);
-    // Moves the probe to the body matrix (the offset taken along its axes).
+    // Moves the probe to the body matrix (the offset taken along its axes);
+    // the pushes of the step start afresh there.
     void SetBodyMatrix(const Math::Matrix44& body);
     // Leaves the world and drops both references; a second call does
     // nothing.
@@ -55,6 +61,10 @@ public:
     bool GetDisplacement(Math::Vector4* a, Math::Vector4* b) const;
     // The collision step's report.
     void RecordDisplacement(const Math::Vector4& a, const Math::Vector4& b);
+    // After the collision step: the walls' pushes of the step (the push
+    // record's two ranges) become the resolved displacement, or none when
+    // no wall touched the probe, so that an old push is never applied again.
+    void ResolvePush();
 
     qmgl::CCollisionObject* GetCollisionObject() const { return m_object; }
     qmgl::CCollisionWorld* GetWorld() const { return m_world; }
@@ -70,6 +80,8 @@ private:
     Math::Vector4 m_pivot{0.0f, 0.0f, 0.0f, 0.0f};
     Math::Vector4 m_scale{1.0f, 1.0f, 1.0f, 1.0f};
     Math::Matrix44 m_body{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    // The probe's user record: the push-normal response writes it.
+    Collision::ContactPushRecord m_push;
     Math::Vector4 m_displacementA{0.0f, 0.0f, 0.0f, 1.0f};
     Math::Vector4 m_displacementB{0.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -88,6 +100,11 @@ struct WallHitHandlerSetup {
     int64_t eventGroup = -1;
     Math::Matrix44 bodyMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 };
+
+// Once per frame after the collision world's update: every character's
+// handler resolves the step's pushes and the character is placed by them
+// (CharacterObject::SyncFromWallHitHandler).
+void SyncCharactersFromWallHits();
 
 // Tears the handler down and frees it through the allocator; nothing for a
 // null handler.

@@ -1,7 +1,9 @@
 // Character::CharacterModelData: what a character type's model data record
 // holds: per model variant an entry {attachment count, resource, creation
-// parameters, parameter list}, the index of the model's part names (a
-// name-index block and its string block) and the shape-motion names.
+// parameters, parameter list} and the index of the names of the models (a
+// name-index block and its string block): the variants and their parts,
+// which the part look-ups, the costume names and the shape (facial)
+// motions, named after the model they play on, all read.
 //
 // Read-only once built (set-up writes only the parameter values); any
 // thread may read it.
@@ -34,12 +36,15 @@ struct CharacterModelEntry {
 struct CharacterModelData {
     const CharacterModelEntry* entries = nullptr;
     int32_t entryCount = 0;
-    // Part names to part numbers (the value of a name, less the variant
-    // base and 1).
+    // Names to model numbers (FindModelNumber); a part's number is its
+    // name's number less the variant base and 1.
     qmx::data::NameIndexTable partNames;
     qmx::data::ByteRange partNameStrings;
-    const char* const* shapeMotionNames = nullptr;
-    int32_t shapeMotionCount = 0;
 };
+
+// The model number of `name` in the record's name index: the value stored
+// with it when the index carries values, else its entry (as a model
+// package's index numbers its entries); -1 when absent.
+int64_t FindModelNumber(const CharacterModelData& data, const qmx::data::Name& name);
 
 }  // namespace Character

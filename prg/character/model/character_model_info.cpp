@@ -116,13 +116,10 @@ int64_t CharacterObject::FindPartIndex(const char* name, size_t length) const
     const auto* data = static_cast<const CharacterModelData*>(modelData);
     if (data == nullptr || name == nullptr)
         return -1;
-    const qmx::data::NameIndexTable::Compare compare{qmx::data::NameIndexTable::CompareEntry,
-                                                     &data->partNameStrings};
-    const qmx::data::NameIndexTable::Result found =
-        qmx::data::NameIndexTable::Find(data->partNames, qmx::data::Name{name, length}, compare);
-    if (!qmx::data::NameIndexTable::IsFound(found) || !data->partNames.hasValues)
+    const int64_t number = FindModelNumber(*data, qmx::data::Name{name, length});
+    if (number < 0)
         return -1;
-    const int64_t index = static_cast<int64_t>(*found.value) - modelVariant - 1;
+    const int64_t index = number - modelVariant - 1;
     // A number past the part flags answers -1 rather than naming a flag
     // that does not exist.
     if (index < 0 || index >= static_cast<int64_t>(partVisible.size()))

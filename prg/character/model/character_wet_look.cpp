@@ -8,6 +8,7 @@
 #include "graphics/model/wet_costume.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/memory/byte_allocator.h"
+#include "system/milestone_report.h"
 
 namespace Character {
 namespace {
@@ -75,6 +76,22 @@ bool CostumeName(const CharacterObject& c, WetPartName* out)
     out->assign(prefix.characters, prefix.length);
     out->append(suffix.characters, suffix.length);
     return true;
+}
+
+// Tells the log that the costume now shows its wet (or dry) part, naming it
+// from the table in place: a swap builds no name.
+void TellCostumeSwap(const CharacterObject& c, bool wet)
+{
+    const auto* data = static_cast<const CharacterModelData*>(c.modelData);
+    qmx::data::Name prefix;
+    qmx::data::Name suffix;
+    if (data == nullptr || c.modelVariant < 0 ||
+        !qmx::data::NameIndexTable::GetEntryName(data->partNameStrings, static_cast<uint64_t>(c.modelVariant),
+                                                 &prefix, &suffix))
+        return;
+    System::ReportMilestone("costume: %.*s%.*s wears its %s part", static_cast<int>(prefix.length),
+                            prefix.characters, static_cast<int>(suffix.length), suffix.characters,
+                            wet ? "wet" : "dry");
 }
 
 // The part numbers for the character's model data as it is now; found by
@@ -166,8 +183,11 @@ void UpdateWetCostumeParts(CharacterObject& c, bool soaked, const Graphics::WetC
             BlendTarget(c, WetCostumeCache::kTargetCostume, cloth, wetness, c.model, c.modelOps);
         return;
     }
+    const bool wasWet = c.partVisible[static_cast<size_t>(wet)] != 0 && c.partVisible[static_cast<size_t>(dry)] == 0;
     c.partVisible[static_cast<size_t>(dry)] = soaked ? 0 : 1;
     c.partVisible[static_cast<size_t>(wet)] = soaked ? 1 : 0;
+    if (soaked != wasWet)
+        TellCostumeSwap(c, soaked);
     if (!blend)
         return;
     const size_t models = c.attachedModels.size();
@@ -204,8 +224,13 @@ void ChooseFootwearParts(CharacterObject& c, bool bareFoot)
         const int64_t hidden = FindPart(c, bareFoot ? row.footwear : row.bareFoot);
         if (shown < 0 || hidden < 0)
             continue;
+        const bool changes =
+            c.partVisible[static_cast<size_t>(shown)] != 1 || c.partVisible[static_cast<size_t>(hidden)] != 0;
         c.partVisible[static_cast<size_t>(shown)] = 1;
         c.partVisible[static_cast<size_t>(hidden)] = 0;
+        if (changes)
+            System::ReportMilestone("costume: %s shown, %s hidden", bareFoot ? row.bareFoot : row.footwear,
+                                    bareFoot ? row.footwear : row.bareFoot);
         return;
     }
 }

@@ -44,6 +44,16 @@ CharacterModelData* MakePackageModelData(const System::ModelPackageResource* pac
     made->entries[0].attachmentCount = static_cast<int32_t>(count) - 1;
     made->data.entries = made->entries;
     made->data.entryCount = static_cast<int32_t>(count);
+    // The package's own name index names the models and their parts: the
+    // record reads it in place (the package outlives the characters made
+    // from it), its string block after the slots and any values.
+    const qmx::data::NameIndexTable& names = package->GetNameIndex();
+    qmx::data::ByteRange strings = qmx::data::NameIndexTable::GetDataAfterSlots(names);
+    const uint64_t values = names.hasValues ? uint64_t{names.slotCount} * sizeof(uint32_t) : 0;
+    if (values <= strings.size) {
+        made->data.partNames = names;
+        made->data.partNameStrings = qmx::data::ByteRange{strings.data + values, strings.size - values};
+    }
     // The record is its first member: the block and the record are one address.
     static_assert(offsetof(PackageModelData, data) == 0);
     return &made->data;

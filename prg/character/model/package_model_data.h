@@ -1,7 +1,8 @@
 // A character's model data record made from a model package, for the
 // characters whose load set holds a package instead of a record: entry 0
 // is the package's first model, with the package's other models as its
-// attachments.
+// attachments, and the package's name index names them (the costume's
+// parts, the models the facial motions play on).
 //
 // Thread rules: update thread (characters are set up and released there).
 #pragma once

@@ -158,18 +158,12 @@ bool Fragment::Attach(Character::CharacterObject* owner, Item::ItemObject* item)
     }
     if (source != nullptr) {
         const auto* data = static_cast<const Character::CharacterModelData*>(source->modelData);
-        if (data != nullptr && data->partNames.hasValues) {
+        if (data != nullptr) {
             static constexpr char kModelName[] = "FRAGMENT";
-            const qmx::data::NameIndexTable::Compare compare{qmx::data::NameIndexTable::CompareEntry,
-                                                             &data->partNameStrings};
-            const qmx::data::NameIndexTable::Result found = qmx::data::NameIndexTable::Find(
-                data->partNames, qmx::data::Name{kModelName, sizeof(kModelName) - 1}, compare);
-            if (qmx::data::NameIndexTable::IsFound(found)) {
-                const int64_t entry = static_cast<int64_t>(*found.value);
-                if (entry >= 0 && entry < data->entryCount)
-                    Item::InstallItemModel(item, System::get_game_allocator(),
-                                     static_cast<qmgl::CG1MModel*>(const_cast<void*>(data->entries[entry].resource)));
-            }
+            const int64_t entry = Character::FindModelNumber(*data, qmx::data::Name{kModelName, sizeof(kModelName) - 1});
+            if (entry >= 0 && entry < data->entryCount)
+                Item::InstallItemModel(item, System::get_game_allocator(),
+                                       static_cast<qmgl::CG1MModel*>(const_cast<void*>(data->entries[entry].resource)));
         }
         uint64_t key = 0;
         std::memcpy(&key, &source->GetKey(), sizeof key);

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/model/cloth_node_block.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/effect/wind/wind.h"
@@ -109,15 +110,6 @@ struct LightMapOperator : ModelOperatorInterface<LightMapOperator> {
     uint8_t flag = 0;
 };
 
-// The render context's constant block for a drawn cloth mesh's node values:
-// rows the caller owns, a changed flag and the changed range.
-struct ClothNodeBlock {
-    Math::Vector4* rows = nullptr;
-    uint32_t capacity = 0;
-    bool changed = false;
-    uint32_t changedFirst = 0;
-    uint32_t changedCount = 0;
-};
 
 // One cloth part's node values.
 struct ClothNodeList {

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "graphics/model/game_model_object.h"
+#include "graphics/model/model_operators.h"
+#include "graphics/renderer.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/frame/render_state.h"
 #include "graphics/shader/shader_hook_table.h"
 #include "graphics/model/submesh_uploads.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/model/draw/draw_context.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_object.h"
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shadow/shadow_mapper.h"
@@ -82,6 +85,12 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
     const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
     ModelDrawPrimitive primitive;
     primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;
+    // A cloth part's nodes go to the render context's block 13; its mesh
+    // record's list index names the part's node list.
+    if (primitive.drawKind == kClothMeshDrawKind && entry.primitive->record != nullptr) {
+        primitive.clothIndex = static_cast<const qmgl::S_G1M_MESH*>(entry.primitive->record)->e;
+        primitive.clothNodes = pass.renderer != nullptr ? pass.renderer->GetClothNodes() : nullptr;
+    }
     if (callbacks != nullptr)
         callbacks->beginModelDraw(model, pass.renderer, pass.frame, shader, &primitive);
     BindShaderObject(shader, pass.renderer, pass.frame, model);

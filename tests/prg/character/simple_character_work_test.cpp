@@ -98,10 +98,11 @@ TEST_F(SimpleCharacterWorkTest, AShapeMotionStandsAtPlaybackSpeedZero)
     System::MotionPackageResource clips{"RES:/motion/F_T.gapk", &allocator};
     testsupport::GiveImage(&clips, &images, testsupport::BuildItemPackage(items).bytes);
     clips.Parse();
-    const char* const shapeNames[] = {"SMILE"};
+    // The model data names its main model after the facial motion it plays.
+    const std::vector<uint8_t> modelNames = testsupport::BuildNameIndexBlock({"SMILE"});
     Character::CharacterModelData data;
-    data.shapeMotionNames = shapeNames;
-    data.shapeMotionCount = 1;
+    data.partNames = qmx::data::NameIndexTable::FromData(modelNames.data(), modelNames.size());
+    data.partNameStrings = qmx::data::NameIndexTable::GetDataAfterSlots(data.partNames);
     m_character->modelData = &data;
     m_character->shapeMotion.SetPackage(&clips);
     ASSERT_TRUE(m_character->shapeMotion.SetMotionByName("SMILE", 5, 0.0f, 0.0f, 1.0f));

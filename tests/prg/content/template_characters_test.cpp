@@ -44,10 +44,11 @@ struct TemplateCharacterCase {
     int32_t type;
     bool wearsCloth;
     const char* cameraMotion;  // one the set's camera motion table holds
+    int32_t modelEntries = 1;  // DIZ's costume and footwear parts follow her model
 };
 constexpr TemplateCharacterCase kCharacters[] = {
     {"the player VOZI", 1, true, "H_VOZ_A_04010_cam_01"},
-    {"the player DIZ", 3, false, "H_DIZ_A_04010_cam_01"},
+    {"the player DIZ", 3, false, "H_DIZ_A_04010_cam_01", 5},
     {"the companion (VOZI_BUDDY)", 17, true, "H_VOZ_A_04010_cam_01"},
     {"KAGOME", 28, false, "G_KAG_A_01011_cam_01"},
     {"NURE_MIKO", 42, false, "G_NRE_A_01011_cam_01"},
@@ -165,7 +166,7 @@ TEST_F(TemplateCharactersTest, EveryCharactersSetComesUpWithItsFilesParsed)
 
         const System::ModelPackageResource* model = set.FindModelInChain();
         ASSERT_NE(model, nullptr) << c.name;
-        EXPECT_EQ(model->GetValidEntryCount(), 1) << c.name;
+        EXPECT_EQ(model->GetValidEntryCount(), c.modelEntries) << c.name;
         EXPECT_NE(set.FindModelData(), nullptr) << c.name << ": the model is built on the renderer's device";
         const System::MotionPackageResource* motions = set.FindMotionPackage();
         ASSERT_NE(motions, nullptr) << c.name;

@@ -173,11 +173,15 @@ struct TemplateModel {
     uint32_t ink;                // the colour of its texture's checker
     const char* cameraMotion;
     bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
+    // Parts after the model: the costume's dry and wet skirts ("_P_dry",
+    // "_P_wet"), which the wet look swaps when she is soaked, and her socks
+    // and shoes, of which the footwear step shows one.
+    bool costumeParts = false;
 };
 constexpr TemplateModel kModels[] = {
     // VOZI, and VOZI_BUDDY the companion
     {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060, "H_VOZ_A_04010_cam_01"},
-    {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01"},
+    {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01", false, true},
     {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", true},
     {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01"},
 };
@@ -327,12 +331,26 @@ std::vector<uint8_t> PersonModelFile()
     return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{body}, {}, {}});
 }
 
+// A small box on a person's legs (joint 1): a costume part.
+std::vector<uint8_t> SkirtModelFile()
+{
+    tm::MeshPart skirt{tm::kOpaqueShader, {{1, {0, 70, 0}, {22, 14, 14}}}};
+    return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{skirt}, {}, {}});
+}
+
 std::vector<uint8_t> ModelPackage(const TemplateModel& m)
 {
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
     spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(), tm::TextureFile(m.ink)};
+    if (m.costumeParts) {
+        spec.blobs.push_back(SkirtModelFile());
+        for (const char* part : {"_P_dry", "_P_wet", "_P_socks_dry", "_P_shoes_dry"}) {
+            spec.names.push_back(std::string(m.name) + part);
+            spec.entries.push_back(ModelPackageEntrySpec{-2, 2, 1, -1});
+        }
+    }
     return BuildModelPackage(spec).bytes;
 }
 

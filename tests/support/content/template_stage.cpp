@@ -224,20 +224,26 @@ std::string RainAreas()
            RainElement("Ripple", kRippleAttributes) + "    </Area>\n</RainAreaData>\n";
 }
 
-// One stage area over both rooms: inside it the stage is loaded, shown and
-// collides.
-std::string StageAreas()
+// A stage area over each room, meeting in the dividing wall: the stage is
+// loaded, shown and collides in both, and walking through the doorway makes
+// room B's area current.
+std::string StageArea(const char* name, float fromX, float toX)
 {
     char load[96];
     std::snprintf(load, sizeof load, R"(<Load stage="%08x" is_view="1" is_bg="0" collision_active="1"/>)",
                   ts::kStageId);
-    const ts::Point middle{(ts::kRoomA.x + ts::kRoomB.x) / 2.0f, ts::kFloorTop, ts::kDoor.z};
-    char box[160];
-    std::snprintf(box, sizeof box, R"(translation="%g %g %g 0" rotation="0 0 0 0" scaling="%g %g %g 0")", middle.x,
-                  middle.y + ts::kWallHeight / 2.0f, middle.z, ts::kRoomB.x - ts::kRoomA.x + 2.0f * ts::kRoomHalf,
+    char box[200];
+    std::snprintf(box, sizeof box, R"(translation="%g %g %g 0" rotation="0 0 0 0" scaling="%g %g %g 0")",
+                  (fromX + toX) / 2.0f, ts::kFloorTop + ts::kWallHeight / 2.0f, ts::kDoor.z, toX - fromX,
                   ts::kWallHeight, 2.0f * ts::kRoomHalf);
-    return std::string("<Root version=\"1.0\" scaling=\"1.0\">\n    <Area name=\"") + ts::kFolder + "\" " + box +
-           ">\n        " + load + "\n    </Area>\n</Root>\n";
+    return std::string("    <Area name=\"") + name + "\" " + box + ">\n        " + load + "\n    </Area>\n";
+}
+
+std::string StageAreas()
+{
+    return std::string("<Root version=\"1.0\" scaling=\"1.0\">\n") +
+           StageArea(ts::kRoomAArea, ts::kRoomA.x - ts::kRoomHalf, ts::kDoor.x) +
+           StageArea(ts::kRoomBArea, ts::kDoor.x, ts::kRoomB.x + ts::kRoomHalf) + "</Root>\n";
 }
 
 // The route graph: a node in each room's middle and one in the doorway

@@ -56,6 +56,9 @@ constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 constexpr const char kDoorObject[] = "BOCHI_00_door01";
 constexpr const char kRoomAObject[] = "BOCHI_00_roomA";
 constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
+// The zone's stage areas, one over each room (each loading the stage).
+constexpr const char kRoomAArea[] = "BOCHI_00_areaA";
+constexpr const char kRoomBArea[] = "BOCHI_00_areaB";
 // The door's open motion in the stage's motion package.
 constexpr const char kDoorOpenMotion[] = "BOCHI_00_door01_open";
 

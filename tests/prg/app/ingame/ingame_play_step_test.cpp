@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "ingame_play_rig.h"
+#include "character/act/act_command_queue.h"
+#include "character/collision/wall_hit_handler.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "system/game_stage_manager.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
 #include "app/scene/outgame_load_scene.h"
 #include "game/direction/photo_phase_manager.h"
@@ -357,6 +363,52 @@ TEST_F(PlayStepTest, TheStoryGameOverMarkWinsOverALivingPlayer)
     Play();
     EXPECT_EQ(scene->GetStep(), &Impl::StepBeginGameOver);
     Story().SetScriptMarkC(false);
+}
+
+// A spectral character pushed (flag 0x40) against a wall of the run's world:
+// the play step's character row gives her a wall probe in the stage manager's
+// push group, its collision row lets the wall push the probe and moves her
+// out by that push, away from the wall, and only while she touches it.
+TEST_F(PlayStepTest, AWallPushesAPushedSpectralCharacterBack)
+{
+    Character::CharacterObject* ghost = Character::CharacterManager::CreateCharacter(4, 1, 0);
+    ASSERT_NE(ghost, nullptr);
+    ghost->flags |= Character::kCharacterFlagWallHit | 0x40;
+    int modelStandIn = 0;
+    ghost->model = &modelStandIn;  // the step runs only with a model; it is not read
+    qmgl::CCollisionWorld* world = scene->m_world;
+    ASSERT_NE(world, nullptr);
+    // Her probes come and go through the act command queue, which her
+    // behaviour would hold open.
+    Character::ActCommandQueue::AddUser();
+    // A wall of category 1 reaching 10 into her probe from the right.
+    qmgl::CCollisionObject* wall = qmgl::CCollisionSystem::GetInstance()->CreateSphere(
+        Math::Vector4{70.0f, Character::WallHitHandler::kProbeHeight, 0.0f, 1.0f}, 50.0f);
+    ASSERT_NE(wall, nullptr);
+    wall->categoryBits = 0x2;
+    ASSERT_TRUE(world->AddObject(wall));
+    Game::GameStage::GameStageManager::GetInstance()->RefreshPushCategories();
+
+    Play();
+    ASSERT_NE(ghost->wallHitHandler.handler, nullptr) << "the character row built her probe";
+    const float pushedTo = ghost->GetWorldMatrix().r[3].x;
+    EXPECT_LT(pushedTo, 0.0f) << "the wall pushed her to the left";
+    EXPECT_FLOAT_EQ(ghost->modelMatrix.r[3].x, pushedTo) << "her model goes with her";
+
+    // Far from the wall no push is left over to move her again.
+    Math::Matrix44 away = ghost->GetWorldMatrix();
+    away.r[3] = Math::Vector4{-500.0f, 0.0f, 0.0f, 1.0f};
+    ghost->SetWorldMatrix(away);
+    Play();
+    ASSERT_NE(ghost->wallHitHandler.handler, nullptr) << "she is still pushed";
+    EXPECT_FLOAT_EQ(ghost->GetWorldMatrix().r[3].x, -500.0f);
+
+    world->RemoveObject(wall);
+    wall->ReleaseReference();
+    ghost->model = nullptr;
+    Character::CharacterManager::ReleaseCharacter(ghost);
+    Character::ActCommandQueue::ExecuteAll();
+    Character::ActCommandQueue::RemoveUser();
 }
 
 }  // namespace

@@ -13,7 +13,12 @@
 #include "game/story/event_script/event_script_control.h"
 #include "item/put/put_scene_context.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "character/character_manager.h"
+#include "game/player/player_object.h"
+#include "qmgl/collision/collision_object.h"
 #include "system/game_stage_manager.h"
+#include "system/stage_area_data.h"
+#include "system/stage_area_manager.h"
 
 namespace {
 
@@ -157,6 +162,58 @@ TEST_F(IngameRunSequenceTest, TheRunIsTheSpawnContextOfTheStorysPuts)
     EXPECT_EQ(Item::GetPutOwner(), nullptr);
     m_scene->BeginRun();
     EXPECT_EQ(Item::GetPutSceneContext(), static_cast<const void*>(m_scene)) << "a second begin";
+}
+
+// Two areas 1000 apart along x: the run's player standing in the far one
+// makes it current through the probe, which her world matrix and the height
+// of her box place (half her height above her feet); once the run has ended
+// the manager sees no player any more.
+TEST_F(IngameRunSequenceTest, TheStageAreaProbeFollowsTheRunsPlayer)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    Game::StageAreaDataResource areas("RES:/area/TEST.sad", System::get_game_allocator());
+    areas.ParseText(R"(<Root version="1.0" scaling="1.0">
+  <Area name="near" translation="0 0 0 0" rotation="0 0 0 0" scaling="200 400 200 0"/>
+  <Area name="far" translation="1000 0 0 0" rotation="0 0 0 0" scaling="200 400 200 0"/>
+</Root>)");
+    ASSERT_EQ(areas.areas.size(), 2u);
+    Game::StageAreaManager* manager = Game::StageAreaManager::GetInstance();
+    manager->AddAreaData(&areas);
+    manager->SetProbePosition(Math::Vector4{0.0f, -70.0f, 0.0f, 1.0f});
+    manager->Update();
+    ASSERT_EQ(manager->GetCurrentArea(), areas.areas[0]) << "the probe starts in the near area";
+
+    Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(0, 1, 0);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(Game::Player::CreatePlayerObject(0, character), nullptr);
+    character->boundsMin = Math::Vector4{-20.0f, 0.0f, -20.0f, 0.0f};
+    character->boundsMax = Math::Vector4{20.0f, 160.0f, 20.0f, 0.0f};
+    Math::Matrix44 world = character->GetWorldMatrix();
+    world.r[3] = Math::Vector4{1000.0f, 10.0f, 0.0f, 1.0f};
+    character->SetWorldMatrix(world);
+
+    manager->UpdateProbe();
+    manager->Update();
+    Math::Vector4 probe;
+    manager->GetProbe()->GetPosition(&probe);
+    EXPECT_FLOAT_EQ(probe.x, 1000.0f);
+    EXPECT_FLOAT_EQ(probe.y, 90.0f) << "half her box's height above her feet";
+    EXPECT_EQ(manager->GetCurrentArea(), areas.areas[1]) << "walking into the far area makes it current";
+
+    manager->RemoveAreaData(&areas);
+    m_scene->EndRun();  // its characters go with it
+    Character::CharacterObject* later = Character::CharacterManager::CreateCharacter(0, 2, 0);
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(Game::Player::CreatePlayerObject(0, later), nullptr);
+    later->SetWorldMatrix(world);
+    manager->Initialize();
+    manager->UpdateProbe();
+    manager->GetProbe()->GetPosition(&probe);
+    EXPECT_FLOAT_EQ(probe.x, 0.0f) << "no run, no surroundings";
+    manager->Reset();
+    Character::CharacterManager::ReleaseCharacter(later);
+    Character::SetPlayerCharacter(nullptr);
+    m_scene->BeginRun();
 }
 
 }  // namespace

@@ -75,10 +75,11 @@ TEST(ShapeMotionStep, ShapeJobsRunOnWorkersWhileTheStepPlacesTheirModels)
         clips.Parse();
         ASSERT_EQ(clips.GetAnimationCount(), 1u);
 
-        const char* const shapeNames[] = {"SMILE"};
+        // The model data names its main model after the facial motion it plays.
+        const std::vector<uint8_t> modelNames = testsupport::BuildNameIndexBlock({"SMILE"});
         Character::CharacterModelData data;
-        data.shapeMotionNames = shapeNames;
-        data.shapeMotionCount = 1;
+        data.partNames = qmx::data::NameIndexTable::FromData(modelNames.data(), modelNames.size());
+        data.partNameStrings = qmx::data::NameIndexTable::GetDataAfterSlots(data.partNames);
         ShapedModel models[kModels];
         std::vector<CharacterObject*> characters;
         for (int i = 0; i < kModels; ++i) {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/frame/render_frame.h"
+#include "graphics/frame/scene_pass_context.h"
+#include "graphics/model/model_submission.h"
+#include "graphics/renderer.h"
 #include "qmgl/cloth/part/cloth_nunv_part.h"
 #include "qmgl/cloth/part/cloth_parameters.h"
 #include "qmgl/cloth/cloth_part_kinds.h"
@@ -16,7 +20,12 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/draw/draw_entry.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/render_context.h"
+#include "support/arena_scope.h"
+#include "support/device/device_creation_rig.h"
 #include "support/engine_context_scope.h"
 #include "support/model/g1m_cloth_model_fixture.h"
 #include "support/model/g1m_model_fixture.h"
@@ -314,6 +323,65 @@ TEST(GameModelObject, AClonedClothPairFreesTheSharedSetOnce)
         EXPECT_GT(rig.allocator.LiveCount(), 0);
         Graphics::DestroyModelObject(&secondGone);
     }
+}
+
+void DrawNoSubmeshes(qmgl::CDrawContext*, qmgl::CShader*, const Graphics::PrimitiveEntry&,
+                     Graphics::CoordinatorDrawState&)
+{
+}
+
+// A scene pass drawing a cloned cloth model's vertex-sheet part (draw kind
+// 1, its mesh record naming the second list's entry 0) puts the part's node
+// values into the renderer's render context, block 13, marked changed; a
+// skinned part of the same model leaves the block alone.
+TEST(GameModelObject, ADrawnClothPartPutsItsNodesInTheRenderContext)
+{
+    testsupport::ArenaScope arenas;
+    testsupport::DeviceCreationRig device;
+    Graphics::Renderer renderer{nullptr, device.window, &device.allocator};
+    ASSERT_NE(renderer.GetRenderContext(), nullptr);
+    const qmgl::ClothPartCreators saved = qmgl::GetClothPartCreators();
+    qmgl::RegisterClothPartKinds();
+    testsupport::RecordingAllocator modelAllocator;
+    testsupport::RecordingAllocator allocator;
+    qmgl::CG1MModel* model = testsupport::LoadModelImage(ModelFile(2, true, false), &modelAllocator);
+    ASSERT_NE(model, nullptr);
+    ModelObjectHandle original = Graphics::CreateModelObject(&allocator, model, nullptr, nullptr, nullptr);
+    ASSERT_NE(original.object, nullptr);
+    original.control->update(original.object, 1.0f / 30.0f);
+    ModelObjectHandle clone = original.control->clone(original.object, &allocator, nullptr);
+    ASSERT_NE(clone.object, nullptr);
+    const Graphics::ClothOperator* lists = Graphics::GetClothOperator(clone.object);
+    ASSERT_NE(lists, nullptr);
+    ASSERT_EQ(lists->secondCount, 1u);
+    const uint32_t count = lists->second[0].count;
+    ASSERT_GT(count, 0u);
+
+    Graphics::SetEntryDrawFunction(&DrawNoSubmeshes);
+    Graphics::RenderFrame frame;
+    Graphics::ScenePassContext pass(&renderer, &frame);
+    qmgl::S_G1M_MESH mesh{};
+    mesh.e = static_cast<uint16_t>(Graphics::kSecondClothListBase);
+    qmgl::S_MESH_PART part;
+    part.record = &mesh;
+    qmgl::S_DRAW_ITEM item;
+    item.model = clone.object;
+    const Math::Vector4* rows = renderer.GetRenderContext()->Storage().clothNodes;
+
+    part.drawKind = 0;
+    Graphics::DrawPassEntry(qmgl::S_DRAW_ENTRY{&part, &item}, pass, nullptr, nullptr);
+    EXPECT_FALSE(renderer.GetClothNodes()->changed) << "a skinned part";
+    part.drawKind = Graphics::kClothMeshDrawKind;
+    Graphics::DrawPassEntry(qmgl::S_DRAW_ENTRY{&part, &item}, pass, nullptr, nullptr);
+    EXPECT_EQ(std::memcmp(rows, lists->second[0].values, sizeof(Math::Vector4) * count), 0);
+    EXPECT_TRUE(renderer.GetClothNodes()->changed);
+    EXPECT_EQ(renderer.GetClothNodes()->changedCount, count);
+
+    Graphics::SetEntryDrawFunction(nullptr);
+    Graphics::DestroyModelObject(&clone);
+    Graphics::DestroyModelObject(&original);
+    model->ReleaseReference();
+    qmgl::SetClothPartCreators(saved);
 }
 
 // Rod chains carry no mesh vertices: a clone of a model whose cloth is only
