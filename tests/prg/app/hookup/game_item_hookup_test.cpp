@@ -26,7 +26,7 @@ using Game::Player::PlayerObject;
 
 constexpr int32_t kReviveSlot = 3;
 
-void ResetInventory()
+void ResetHookupInventory()
 {
     Item::ItemState::ResetTables();
     System::SingletonPtr<Item::ItemState>::Holder().Handle(System::SingletonInvalidateEvent{});
@@ -35,8 +35,8 @@ void ResetInventory()
 
 class GameItemHookupTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetInventory(); }
-    void TearDown() override { ResetInventory(); }
+    void SetUp() override { ResetHookupInventory(); }
+    void TearDown() override { ResetHookupInventory(); }
 
     testsupport::PlayerRig rig;
     testsupport::GameItemServicesScope services;
@@ -47,7 +47,7 @@ TEST_F(GameItemHookupTest, ARevivalWithTheFinderRaisedPlaysOnTheFinderHudsLifeGa
 {
     for (const int32_t kind : {0, 3}) {
         SCOPED_TRACE(kind);
-        ResetInventory();
+        ResetHookupInventory();
         PlayerObject* player = rig.Make(kind, static_cast<uint16_t>(10 + kind));
         ASSERT_NE(player, nullptr);
         player->RaiseFinder();
