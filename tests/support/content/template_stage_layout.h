@@ -56,6 +56,16 @@ constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 constexpr const char kDoorObject[] = "BOCHI_00_door01";
 constexpr const char kRoomAObject[] = "BOCHI_00_roomA";
 constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
+// The stage's effect anchor: a marker row of the object file (no model, no
+// body) whose instance the stage's static records name; the stage effect
+// placements address it by the key index its record publishes, and it
+// stands in room A under the ceiling.
+constexpr const char kEffectAnchorObject[] = "BOCHI_00-EFF";
+constexpr int32_t kEffectAnchorKeyIndex = 0;
+constexpr Point kEffectAnchor{kRoomA.x, kFloorTop + kWallHeight - 20.0f, kRoomA.z};
+// The effect slot of the stage's package (its class's), and the number of
+// its placements in the stage effect data (the slot less 2).
+constexpr int32_t kEffectSlot = 76;
 // The door's open motion in the stage's motion package.
 constexpr const char kDoorOpenMotion[] = "BOCHI_00_door01_open";
 
