@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/hookup/game_effect_hookup.h"
+#include "app/hookup/effect_game_hookup.h"
 #include "app/hookup/game_floor_hookup.h"
 #include "app/hookup/game_graphics_hookup.h"
 #include "app/hookup/game_item_hookup.h"
@@ -261,7 +261,7 @@ const Application::Step Application::kConstructionSteps[] = {
      [](Application& a) { Effect::CreateEffectSystem(a.m_renderer); return true; }},
     {"effect manager",
      [](Application&) { Effect::Manager::GetInstance()->LoadStageEffectData(); return true; }},
-    {"game effect services", [](Application&) { InstallGameEffectServices(); return true; }},
+    {"effect game services", [](Application&) { InstallEffectGameServices(); return true; }},
     {"weather state", [](Application&) { Environment::CreateWeatherState(); return true; }},
     {"light-area shadow mappers",
      [](Application&) { LightArea::InstallAreaShadowMappers(); return true; }},
@@ -282,7 +282,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
     {"weather state", [](Application&) { Environment::DestroyWeatherState(); }},
     {"light-area shadow mappers", [](Application&) { LightArea::SetShadowMapperMaker(nullptr); }},
-    {"game effect services", [](Application&) { RemoveGameEffectServices(); }},
+    {"effect game services", [](Application&) { RemoveEffectGameServices(); }},
     {"effect manager",
      [](Application&) {
          if (Effect::Manager* effects = System::SingletonPtr<Effect::Manager>::Holder().Peek())

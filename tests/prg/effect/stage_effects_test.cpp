@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hookup/game_effect_hookup.h"
+#include "app/hookup/effect_game_hookup.h"
 #include "character/character_manager.h"
 #include "effect/control/default_control_object.h"
 #include "effect/data/effect_data_resource.h"
@@ -181,7 +181,7 @@ TEST_F(StageEffectsTest, PlacementsFindTheObjectsWhoseKeysTheStartUpPublishes)
     m_manager.StartStageEffects(76);
     EXPECT_TRUE(MadeLog().empty()) << "no key published";
 
-    Game::InstallGameEffectServices();
+    Game::InstallEffectGameServices();
     m_manager.StartStageEffects(76);
     ASSERT_EQ(MadeLog().size(), 1u);
     EXPECT_EQ(MadeLog()[0].kind, Effect::kStageAttachControlObject);
@@ -190,7 +190,7 @@ TEST_F(StageEffectsTest, PlacementsFindTheObjectsWhoseKeysTheStartUpPublishes)
     EXPECT_EQ(m_manager.GetStageEffects()[0].eventId, 195);
     m_manager.StopStageEffects(76);
 
-    Game::RemoveGameEffectServices();
+    Game::RemoveEffectGameServices();
     MadeLog().clear();
     m_manager.StartStageEffects(76);
     EXPECT_TRUE(MadeLog().empty()) << "the shutdown empties the table";

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hookup/game_effect_hookup.h"
+#include "app/hookup/effect_game_hookup.h"
 #include "character/character_manager.h"
 #include "character/model/model_reference.h"
 #include "effect/data/effect_data_resource.h"
@@ -357,10 +357,10 @@ TEST_F(ToolAttachTest, WithTheGamesServicesTheMaskIdIsTheGhostTablesSlot)
     auto* object =
         Make<Effect::ToolAttachGhostEffectControlObject>(&Effect::CreateToolAttachGhostEffectControlObject, 7);
     ASSERT_TRUE(object->Initialize(&m_data, &request));
-    Game::InstallGameEffectServices();
+    Game::InstallEffectGameServices();
     object->Update(0.1f);
     EXPECT_EQ(object->maskId, 2);
-    Game::RemoveGameEffectServices();
+    Game::RemoveEffectGameServices();
     object->Update(0.1f);
     EXPECT_EQ(object->maskId, 0) << "no finder";
     Effect::FreeControlObject(object);

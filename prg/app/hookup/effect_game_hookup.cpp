@@ -1,4 +1,4 @@
-#include "app/hookup/game_effect_hookup.h"
+#include "app/hookup/effect_game_hookup.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,7 +23,7 @@ int32_t GhostSlotOfTarget(const Effect::AttachTargetKey& target)
 
 }  // namespace
 
-void InstallGameEffectServices()
+void InstallEffectGameServices()
 {
     Effect::SetGhostSlotFinder(&GhostSlotOfTarget);
     uint32_t count = 0;
@@ -35,7 +35,7 @@ void InstallGameEffectServices()
     }
 }
 
-void RemoveGameEffectServices()
+void RemoveEffectGameServices()
 {
     Effect::SetGhostSlotFinder(nullptr);
     Effect::Manager::ClearStageObjectKeys();

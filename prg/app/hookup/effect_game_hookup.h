@@ -12,8 +12,8 @@
 
 namespace Game {
 
-void InstallGameEffectServices();
+void InstallEffectGameServices();
 // Back to no finder and an empty key table.
-void RemoveGameEffectServices();
+void RemoveEffectGameServices();
 
 }  // namespace Game
