@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/hookup/effect_game_hookup.h"
 #include "app/hookup/game_floor_hookup.h"
 #include "app/hookup/game_graphics_hookup.h"
 #include "app/hookup/game_item_hookup.h"
@@ -260,6 +261,7 @@ const Application::Step Application::kConstructionSteps[] = {
      [](Application& a) { Effect::CreateEffectSystem(a.m_renderer); return true; }},
     {"effect manager",
      [](Application&) { Effect::Manager::GetInstance()->LoadStageEffectData(); return true; }},
+    {"effect game services", [](Application&) { InstallEffectGameServices(); return true; }},
     {"weather state", [](Application&) { Environment::CreateWeatherState(); return true; }},
     {"light-area shadow mappers",
      [](Application&) { LightArea::InstallAreaShadowMappers(); return true; }},
@@ -280,6 +282,7 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
     {"weather state", [](Application&) { Environment::DestroyWeatherState(); }},
     {"light-area shadow mappers", [](Application&) { LightArea::SetShadowMapperMaker(nullptr); }},
+    {"effect game services", [](Application&) { RemoveEffectGameServices(); }},
     {"effect manager",
      [](Application&) {
          if (Effect::Manager* effects = System::SingletonPtr<Effect::Manager>::Holder().Peek())

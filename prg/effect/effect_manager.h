@@ -55,12 +55,16 @@ struct StageEffectEntry {
     int32_t eventId = -1;
 };
 
-// The creation record of kind 10: a stage-object key and a joint.
+// The creation record of kind 10: a stage-object key and a joint. The key
+// is the stage records' own (3 to 8 words, static data that lives as long
+// as the program), held by its address: a copy of its first words would be
+// read past its end.
 struct StageAttachParam {
-    uint32_t key[2] = {};
+    const uint32_t* key = nullptr;
     int32_t joint = 0;
     int32_t reserved = 0;
 };
+static_assert(sizeof(StageAttachParam) == 16, "the 16-byte record {key, joint}");
 
 // The equipment object that event 0x20000 puts the forbidden-item effect on.
 struct EquipmentEffectObject {
@@ -152,8 +156,9 @@ public:
     static constexpr int32_t kCategoryCharacter = 1;
     static constexpr int32_t kCategoryEquipment = 4;
 
-    // The stage object definitions publish their keys here at start-up.
-    static void RegisterStageObjectKey(int32_t index, const uint32_t key[2]);
+    // The stage object definitions publish their keys here at start-up; the
+    // table keeps the key's address (the definitions' static data).
+    static void RegisterStageObjectKey(int32_t index, const uint32_t* key);
     static void ClearStageObjectKeys();
 
     // A stage activates (after registering its package at `key`): every
@@ -185,7 +190,7 @@ public:
     uint8_t GetScriptSwitch() const { return m_scriptSwitch; }
     int32_t CreateStageEffect(const Stage::StageObject* object, const StageEffectRecord& record);
     // The same for an object found elsewhere: its joint's world matrix and key.
-    int32_t CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t key[2], const StageEffectRecord& record);
+    int32_t CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t* key, const StageEffectRecord& record);
     const std::vector<StageEffectEntry>& GetStageEffects() const { return m_stageEffects; }
     // Test seam: stage records from an image of the caller's (null: the
     // loaded file's).
@@ -193,7 +198,7 @@ public:
     // Finds the stage object of a key in any registered stage and gives the
     // world matrix of its joint (its own matrix without the joint); false
     // when no stage has it. Tests install their own (null: the registry's).
-    using StageObjectFinder = bool (*)(const uint32_t key[2], int32_t joint, Math::Matrix44* out);
+    using StageObjectFinder = bool (*)(const uint32_t* key, int32_t joint, Math::Matrix44* out);
     static void SetStageObjectFinder(StageObjectFinder finder);
 
     // --- life ---

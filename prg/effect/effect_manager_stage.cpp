@@ -9,6 +9,7 @@
 #include "effect/data/stage_effect_data.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
+#include "system/milestone_report.h"
 
 namespace Effect {
 namespace {
@@ -23,13 +24,10 @@ constexpr int32_t kBossMistSlot = 137;
 constexpr int32_t kEventCommonSlot = 0;
 constexpr int32_t kEventEffectUntilFinished = 4;
 
-struct StageObjectKey {
-    uint32_t key[2] = {};
-    bool set = false;
-};
-StageObjectKey g_stageObjectKeys[Manager::kStageObjectKeyCount];
+// The published keys by index (null: none published).
+const uint32_t* g_stageObjectKeys[Manager::kStageObjectKeyCount] = {};
 
-bool FindInRegistry(const uint32_t key[2], int32_t joint, Math::Matrix44* out)
+bool FindInRegistry(const uint32_t* key, int32_t joint, Math::Matrix44* out)
 {
     const Stage::StageObject* object = Stage::FindStageObjectByKey(key);
     if (object == nullptr)
@@ -44,9 +42,9 @@ Manager::StageObjectFinder g_stageObjectFinder = &FindInRegistry;
 // The key of a key index, or null for an index without a registered key.
 const uint32_t* KeyAt(int32_t keyIndex)
 {
-    if (keyIndex < 0 || keyIndex >= Manager::kStageObjectKeyCount || !g_stageObjectKeys[keyIndex].set)
+    if (keyIndex < 0 || keyIndex >= Manager::kStageObjectKeyCount)
         return nullptr;
-    return g_stageObjectKeys[keyIndex].key;
+    return g_stageObjectKeys[keyIndex];
 }
 
 // Records that are never created: no package, no object, out of range.
@@ -57,19 +55,17 @@ bool IsPlaceable(const StageEffectRecord& record)
 
 }  // namespace
 
-void Manager::RegisterStageObjectKey(int32_t index, const uint32_t key[2])
+void Manager::RegisterStageObjectKey(int32_t index, const uint32_t* key)
 {
     if (index < 0 || index >= kStageObjectKeyCount || key == nullptr)
         return;
-    g_stageObjectKeys[index].key[0] = key[0];
-    g_stageObjectKeys[index].key[1] = key[1];
-    g_stageObjectKeys[index].set = true;
+    g_stageObjectKeys[index] = key;
 }
 
 void Manager::ClearStageObjectKeys()
 {
-    for (StageObjectKey& entry : g_stageObjectKeys)
-        entry = {};
+    for (const uint32_t*& entry : g_stageObjectKeys)
+        entry = nullptr;
 }
 
 void Manager::SetStageObjectFinder(StageObjectFinder finder)
@@ -100,12 +96,10 @@ int32_t Manager::CreateStageEffect(const Stage::StageObject* object, const Stage
         return -1;
     Math::Matrix44 matrix = object->GetWorldMatrix();
     object->GetJointMatrix(record.joint, &matrix);
-    const uint32_t none[2] = {};
-    const uint32_t* key = KeyAt(record.keyIndex);
-    return CreateStageEffectAt(matrix, key != nullptr ? key : none, record);
+    return CreateStageEffectAt(matrix, KeyAt(record.keyIndex), record);
 }
 
-int32_t Manager::CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t key[2],
+int32_t Manager::CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_t* key,
                                      const StageEffectRecord& record)
 {
     const int32_t slot = record.number + kSlotOffset;
@@ -117,8 +111,7 @@ int32_t Manager::CreateStageEffectAt(const Math::Matrix44& matrix, const uint32_
     distance.nearDistance = record.nearDistance;
     distance.farDistance = record.farDistance;
     StageAttachParam attach;
-    attach.key[0] = key[0];
-    attach.key[1] = key[1];
+    attach.key = key;
     attach.joint = record.joint;
     const bool reduced = record.distanceReduced != 0;
     const void* param = reduced ? static_cast<const void*>(&distance) : static_cast<const void*>(&attach);
@@ -158,8 +151,11 @@ void Manager::StartStageEffects(int32_t key)
             record.startsWithStage == 0 || record.number + kSlotOffset != key)
             continue;
         const int32_t handle = CreateRecordEffect(record);
-        if (handle != -1)
-            m_stageEffects.push_back({key, handle, record.eventId});
+        if (handle == -1)
+            continue;
+        m_stageEffects.push_back({key, handle, record.eventId});
+        System::ReportMilestone("effect: stage effect %s starts on stage object key %d", record.name,
+                                static_cast<int>(record.keyIndex));
     }
 }
 

@@ -5,11 +5,27 @@
 #include "app/ingame/ingame_scene_impl.h"
 #include "app/scene/scene_flow.h"
 #include "layout/common/layout_common_window.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 
 namespace Game {
 namespace {
 
 using Menu::StatePauseMenu;
+
+// While paused the in-game window runs only its update notice: the notice
+// fades out for the pause and back in when play goes on, so that its
+// display time is not spent under the menu.
+void SuspendNotice()
+{
+    if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow())
+        window->SuspendNotice();
+}
+
+void ResumeNotice()
+{
+    if (Layout::LayoutIngameWindow* window = Layout::GetIngameTextWindow())
+        window->ResumeNotice();
+}
 
 }  // namespace
 
@@ -17,6 +33,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepOpenPauseMenu(Graphics::Rende
 {
     IngameMenu::RaiseMenuPause();
     Layout::SuspendCommonWindow();
+    SuspendNotice();
     m_pauseMenu.SetEventPause(false);
     IngameMenu::RegisterPauseStates(*this);
     m_pauseManager.Start(Menu::kStatePauseMenu);
@@ -39,10 +56,13 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPauseMenu(Graphics::RenderFra
         ResumeMenuEffects();
         ResumeRememberedMusic();
         Layout::ResumeCommonWindow();
+        ResumeNotice();
         IngameMenu::ReturnToPlay(*this, false);
         return {};
     case StatePauseMenu::kResultSkip:
         ResumeMenuEffects();
+        // A notice left faded out would hold back every later one.
+        ResumeNotice();
         IngameMenu::ReturnToPlay(*this, false);
         return {};
     case StatePauseMenu::kResultRetry:
@@ -58,6 +78,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPauseMenu(Graphics::RenderFra
     case StatePauseMenu::kResultTitle:
         return IngameMenu::LeaveToOutgame(SceneFlow::kDestinationTitleMenu);
     default:
+        ResumeNotice();
         IngameMenu::ReturnToPlay(*this, false);
         return {};
     }

@@ -180,6 +180,10 @@ const Call kEndRunCalls[] = {
     {"zone world", [](Impl&) { ZoneManager::GetInstance()->Shutdown(); }},
     {"spawn context", [](Impl&) { Item::SetPutSceneContext(nullptr, nullptr); }},
     {"event scripts", [](Impl&) { Story::EventScript::EventScriptControl::GetInstance()->Stop(); }},
+    // The event boxes leave the stage's world before the stages let it go;
+    // the next scene's event reset makes their map anew.
+    {"event collisions",
+     [](Impl&) { Story::EventScript::EventScriptControl::GetInstance()->DestroyEventCollisions(); }},
     {"game stages",
      [](Impl&) {
          if (GameStage::GameStageManager* stages = GameStage::GameStageManager::GetInstance())

@@ -121,8 +121,7 @@ bool StageAttachControlObject::Initialize(EffectDataResource* data, const void* 
 {
     if (attach != nullptr) {
         const StageAttachParam& param = *static_cast<const StageAttachParam*>(attach);
-        objectKey[0] = param.key[0];
-        objectKey[1] = param.key[1];
+        objectKey = param.key;
         stageJoint = param.joint;
     }
     return StartAt(data, Math::IdentityMatrix());

@@ -76,7 +76,7 @@ public:
     bool Initialize(EffectDataResource* data, const void* attach) override;
     void Update(float dt) override;
 
-    uint32_t objectKey[2] = {};
+    const uint32_t* objectKey = nullptr;  // the stage records' key (null: none)
     int32_t stageJoint = 0;
 };
 

@@ -78,10 +78,17 @@ void BuddyWork::CreateCollisionBody(qmgl::CCollisionWorld* const* worldHolder, C
     ReleaseCollisionBody();
     body = made;
     bodyAllocator = arena;
+    // Thrown objects strike her where the walls stop her: the upright
+    // cylinder round her capsule, from her feet to the capsule's top.
+    hitVolumeRadius = Collision::kCharacterCapsuleRadius;
+    hitVolumeHeight =
+        Collision::kCharacterCapsuleHeight + Collision::kCharacterCapsuleHalfLength + Collision::kCharacterCapsuleRadius;
 }
 
 void BuddyWork::ReleaseCollisionBody()
 {
+    hitVolumeRadius = 0.0f;
+    hitVolumeHeight = 0.0f;
     if (body == nullptr)
         return;
     body->Release();

@@ -129,7 +129,8 @@ public:
     int32_t hitKindBits = 0;
     int32_t portraitIndex = -1;
     // The hit volume thrown objects test against: a vertical cylinder on
-    // the companion's position (radius 0: none).
+    // the companion's position, taken from her collision body while she
+    // has one (radius 0: none).
     float hitVolumeRadius = 0.0f;
     float hitVolumeHeight = 0.0f;
 

@@ -46,6 +46,8 @@ void PlayerObject::ReleaseCapsule()
         m_capsule->ReleaseReference();
         m_capsule = nullptr;
     }
+    hitVolumeRadius = 0.0f;
+    hitVolumeHeight = 0.0f;
     if (m_world != nullptr) {
         m_world->ReleaseReference();
         m_world = nullptr;
@@ -68,6 +70,10 @@ bool PlayerObject::AttachToCollisionWorld(qmgl::CCollisionWorld* const* worldHol
     world->AddReference();
     m_world = world;
     m_capsule = capsule;
+    // Thrown objects strike her where the walls stop her: the upright
+    // cylinder round her capsule, from her feet to the capsule's top.
+    hitVolumeRadius = kCapsuleRadius;
+    hitVolumeHeight = kCapsuleOffset.y + kCapsuleHalfHeight + kCapsuleRadius;
     {
         qmgl::CCollisionSpinLockScope lock(&capsule->lock);
         capsule->categoryBits = kPlayerGroup;

@@ -427,7 +427,8 @@ public:
     bool guidePointValid = false;
     Math::Vector4 guidePoint{0.0f, 0.0f, 0.0f, 0.0f};
     // The hit volume thrown objects test against: a vertical cylinder on
-    // the character's position (radius 0: none).
+    // the character's position, taken from her capsule while she has one
+    // (radius 0: none).
     float hitVolumeRadius = 0.0f;
     float hitVolumeHeight = 0.0f;
     // The facing choice's inputs (set by the input and action code) and its

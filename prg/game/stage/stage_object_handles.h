@@ -13,5 +13,7 @@ struct StageObjectRecord;
 
 // BOCHI_00's door between its first two rooms.
 extern const StageObjectRecord* const kBochi00Door01;
+// BOCHI_00's effect anchor ("set-SOBJ-BOCHI_00-EFF_Instance1").
+extern const StageObjectRecord* const kBochi00Effect;
 
 }  // namespace Stage

@@ -5537,6 +5537,7 @@ constexpr StageRecordArray kArrays[] = {
 }  // namespace
 
 const StageObjectRecord* const kBochi00Door01 = &kRecords19210104[9];
+const StageObjectRecord* const kBochi00Effect = &kRecords19210104[19];
 
 const StageRecordArray* GetStageRecordArrays(uint32_t* count)
 {

@@ -64,7 +64,6 @@ void FreeList(qmgl::IMemoryAllocator* arena, Node*& head)
 UpdateObject* g_objects[kCategoryCount] = {};
 uint32_t g_dropped = 0;
 uint32_t g_refused = 0;
-bool g_category3Hold = false;
 bool g_scriptMarkB = false;
 
 UpdateObject* ObjectOf(int32_t category)
@@ -267,8 +266,6 @@ bool RequestAt(int32_t category, int32_t id, const float* position, int32_t prio
     return PostByTable(category, id, position, priority, value);
 }
 
-void SetCategory3Hold(bool on) { g_category3Hold = on; }
-bool GetCategory3Hold() { return g_category3Hold; }
 void SetScriptMarkB(bool on) { g_scriptMarkB = on; }
 bool GetScriptMarkB() { return g_scriptMarkB; }
 

@@ -59,10 +59,8 @@ bool CancelCategory(int32_t category);
 bool ScriptRequest(int32_t category, int32_t id, int32_t priority, float value);
 bool ScriptRequestAt(int32_t category, int32_t id, const float* position, int32_t priority, float value);
 void CallOverride(int32_t category, const void* block);
-// Two marks that event scripts set: the category-3 hold and script mark B.
-// They keep their values across manager rebuilds.
-void SetCategory3Hold(bool on);
-bool GetCategory3Hold();
+// A mark that event scripts set (script mark B). It keeps its value across
+// manager rebuilds.
 void SetScriptMarkB(bool on);
 bool GetScriptMarkB();
 bool IsCrossFadeRunning();

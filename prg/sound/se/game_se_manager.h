@@ -116,6 +116,7 @@ public:
     void StopLoops25645();
     // Between SwitchToLoops25645 and StopLoops25645.
     bool AreLoops25645On() const { return m_duckFlags[2] != 0; }
+    // The story events' duck (their script mark).
     void SetDuckFlag0(uint8_t value) { m_duckFlags[0] = value; }
     void UpdateLoop25641(float a, float b);
     void PlaySe25642();
@@ -130,9 +131,6 @@ public:
     void EndHeldLoop() { StopLoops25645(); }
     void NotifyPlayerEvent(int32_t /*value*/) {}
     void SetModeFlag(uint8_t value) { m_modeFlag = value; }
-    // The mark the event scripts set.
-    void SetScriptMark(bool on) { m_scriptMark = on ? 1 : 0; }
-    bool GetScriptMark() const { return m_scriptMark != 0; }
     void SetDangerFlag(uint8_t value) { m_dangerFlag = value; }
 
     float GetLayoutDuckGain() const { return m_layoutDuckGain; }
@@ -190,7 +188,6 @@ private:
     SeRamp m_globalRamp{1.0f, 1.0f, 0.0f, 500};
     DelayedSe m_delayed[kDelayedSeCount];
     uint8_t m_suspended = 0;
-    uint8_t m_scriptMark = 0;
 };
 
 }  // namespace Sound

@@ -364,10 +364,10 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "game sound services", "game layout services", "layout system", "layout manager", "layout input wait", "ik settings", "script allocator",
         "photograph manager", "shape-motion scheduler", "stage registry", "character manager",
         "item manager", "movie manager", "xml memory", "effect system", "effect manager",
-        "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
+        "effect game services", "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
         "display resolution"};
     const std::vector<std::string> destruction = {
-        "arena owner", "weather state", "light-area shadow mappers", "effect manager", "setup-queue prune", "effect system",
+        "arena owner", "weather state", "light-area shadow mappers", "effect game services", "effect manager", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
         "layout system", "game layout services", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",

@@ -353,7 +353,7 @@ std::string ReadStageObjects(const std::string& relative, Bytes& bytes)
 }
 
 // A stage's model package, built into the node of the object file beside
-// it: every stage object finds its entry.
+// it: every stage object with a model finds its entry.
 std::string ReadStageModelPackage(const std::string& relative, Bytes& bytes)
 {
     const std::string objectsPath = relative.substr(0, relative.size() - std::strlen(".gmpk")) + ".sod";
@@ -371,8 +371,10 @@ std::string ReadStageModelPackage(const std::string& relative, Bytes& bytes)
         Stage::StageModelDataResource::graphics_data_builder builder;
         package.Build(&builder);
         const Stage::StageModelNode& node = objects.GetNode();
+        // A marker row (no model index) has no model to find.
         for (uint32_t row = 0; row < node.ModelTable().rowCount && verdict.empty(); ++row)
-            if (node.GetModelPair(node.GetModelRow(row).record) == nullptr)
+            if (node.GetModelRow(row).record->modelIndex >= 0 &&
+                node.GetModelPair(node.GetModelRow(row).record) == nullptr)
                 verdict = "no entry for " + std::string(node.GetRowName(row));
     }
     return verdict;

@@ -176,8 +176,10 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
     Stage::ModelPackageFileData::graphics_data_builder builder(rig.device, nullptr, &heap);
     stageModels.Build(&builder);
     const Stage::StageModelNode& node = objects.GetNode();
-    ASSERT_EQ(node.ModelTable().rowCount, 3u);
-    for (uint32_t row = 0; row < node.ModelTable().rowCount; ++row) {
+    // The three objects with models, then the effect anchor's marker row.
+    ASSERT_EQ(node.ModelTable().rowCount, 4u);
+    EXPECT_LT(node.GetModelRow(3).record->modelIndex, 0) << "the effect anchor has no model";
+    for (uint32_t row = 0; row < 3; ++row) {
         SCOPED_TRACE(std::string(node.GetRowName(row)));
         const auto* pair = node.GetModelPair(node.GetModelRow(row).record);
         ASSERT_NE(pair, nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hookup/effect_game_hookup.h"
 #include "character/character_manager.h"
 #include "effect/control/default_control_object.h"
 #include "effect/data/effect_data_resource.h"
@@ -11,6 +12,8 @@
 #include "effect/effect_manager.h"
 #include "effect/data/stage_effect_data.h"
 #include "effect_test_fixture.h"
+#include "game/stage/stage_object.h"
+#include "game/stage/stage_object_handles.h"
 #include "support/arena_scope.h"
 #include "support/effect/effect_stage_data_writer.h"
 #include "support/name_table_writer.h"
@@ -58,12 +61,25 @@ Effect::ControlObject* CreateRecording(int32_t index, int32_t handle, const void
 }
 
 // Stage objects exist for keys whose first word is below 100.
-bool FindTestObject(const uint32_t key[2], int32_t, Math::Matrix44* out)
+bool FindTestObject(const uint32_t* key, int32_t, Math::Matrix44* out)
 {
     if (key[0] >= 100)
         return false;
     *out = Math::Matrix44{};
     out->r[3] = Math::Vector4{static_cast<float>(key[0]), 0.0f, 0.0f, 1.0f};
+    return true;
+}
+
+// The stage object of BOCHI_00's effect anchor, found by its record's key
+// words (all of them: 3 here).
+bool FindEffectAnchor(const uint32_t* key, int32_t, Math::Matrix44* out)
+{
+    const uint32_t* anchor = Stage::kBochi00Effect->key;
+    const uint32_t words = Stage::StageObjectKeyWordCount(anchor);
+    if (key == nullptr || Stage::StageObjectKeyWordCount(key) != words ||
+        std::memcmp(key, anchor, words * sizeof(uint32_t)) != 0)
+        return false;
+    *out = Math::Matrix44{};
     return true;
 }
 
@@ -76,12 +92,13 @@ protected:
             m_manager.SetCreator(kind, &CreateRecording);
         Manager::SetStageObjectFinder(&FindTestObject);
         Manager::ClearStageObjectKeys();
+        // The table keeps the keys' addresses: they live with the fixture.
         for (uint32_t i = 0; i < 5; ++i) {
-            const uint32_t key[2] = {i * 10, 7};
-            Manager::RegisterStageObjectKey(static_cast<int32_t>(i), key);
+            m_keys[i][0] = i * 10;
+            m_keys[i][1] = 7;
+            Manager::RegisterStageObjectKey(static_cast<int32_t>(i), m_keys[i]);
         }
-        const uint32_t missing[2] = {500, 0};
-        Manager::RegisterStageObjectKey(9, missing);
+        Manager::RegisterStageObjectKey(9, m_missing);
         NamePackage(m_stage, {"420_light", "420_fog"});
         NamePackage(m_common, {"000_other"});
         m_manager.RegisterEffectData(76, &m_stage, 0);
@@ -100,6 +117,8 @@ protected:
         m_manager.SetStageEffectImage(m_image.data(), m_image.size());
     }
 
+    uint32_t m_keys[5][2] = {};
+    const uint32_t m_missing[2] = {500, 0};
     Manager m_manager;
     Effect::EffectDataResource m_stage{"RES:/stage/s76.gepk", nullptr};
     Effect::EffectDataResource m_common{"RES:/effect/common.gepk", nullptr};
@@ -149,6 +168,32 @@ TEST_F(StageEffectsTest, AStageStartsTheRecordsOfItsNumberPlusTwo)
     EXPECT_TRUE(m_manager.GetStageEffects().empty());
     EXPECT_FALSE(m_manager.FindEffect(first));
     EXPECT_EQ(m_manager.GetLiveCount(), 0);
+}
+
+// The start-up publishes the keys of the stage object definitions: a
+// placement under key index 0 starts on BOCHI_00's effect anchor, addressed
+// by its record's own key; without the start-up's table nothing starts.
+TEST_F(StageEffectsTest, PlacementsFindTheObjectsWhoseKeysTheStartUpPublishes)
+{
+    Manager::ClearStageObjectKeys();
+    Manager::SetStageObjectFinder(&FindEffectAnchor);
+    Use({StageEffectRecordSpec{74, 0, 0, 0, -1.0f, -1.0f, 1, 195, "420_light"}});
+    m_manager.StartStageEffects(76);
+    EXPECT_TRUE(MadeLog().empty()) << "no key published";
+
+    Game::InstallEffectGameServices();
+    m_manager.StartStageEffects(76);
+    ASSERT_EQ(MadeLog().size(), 1u);
+    EXPECT_EQ(MadeLog()[0].kind, Effect::kStageAttachControlObject);
+    EXPECT_EQ(MadeLog()[0].attach.key, Stage::kBochi00Effect->key) << "the record's key itself, not a copy";
+    ASSERT_EQ(m_manager.GetStageEffects().size(), 1u);
+    EXPECT_EQ(m_manager.GetStageEffects()[0].eventId, 195);
+    m_manager.StopStageEffects(76);
+
+    Game::RemoveEffectGameServices();
+    MadeLog().clear();
+    m_manager.StartStageEffects(76);
+    EXPECT_TRUE(MadeLog().empty()) << "the shutdown empties the table";
 }
 
 TEST_F(StageEffectsTest, NumbersFrom139AndEmptySlotsGiveNothing)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "support/content/template_content.h"
+#include "support/content/template_items.h"
+#include "support/content/template_stage_layout.h"
 #include "support/effect/effect_stage_data_writer.h"
 #include "support/layout/fmsg_writer.h"
 #include "support/postfx/psf_writer.h"
@@ -52,6 +54,9 @@ constexpr uint32_t kButtonPictureRowBytes = kButtonPictureSide * 4;  // format 0
 // One placement that places nothing (no stage data, no stage object), so
 // that the file is read through its records.
 constexpr char kInertEffectName[] = "template_none";
+// The event effect id of the stage's dust (the scripts could start and stop
+// it by this id).
+constexpr int16_t kDustEventId = 195;
 
 }  // namespace
 
@@ -107,7 +112,14 @@ void TemplateContent::WriteEffectData()
     inert.keyIndex = -1;
     inert.startsWithStage = 0;
     inert.name = kInertEffectName;
-    Write("effect/effect_stage_data.bin", BuildStageEffectData({inert}));
+    // The stage's dust on its effect anchor, started with the stage.
+    StageEffectRecordSpec dust;
+    dust.number = template_stage::kEffectSlot - 2;
+    dust.keyIndex = template_stage::kEffectAnchorKeyIndex;
+    dust.startsWithStage = 1;
+    dust.eventId = kDustEventId;
+    dust.name = template_files::kStageDustEffect;
+    Write("effect/effect_stage_data.bin", BuildStageEffectData({inert, dust}));
 }
 
 void TemplateContent::WritePostEffects()

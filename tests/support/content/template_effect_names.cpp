@@ -19,8 +19,8 @@ namespace {
 using Effect::KindPackage;
 
 // The stage's own dust: no kind asks for it, the stage's effect records
-// may place it.
-constexpr const char* kStageEffectNames[] = {"416_BOCHI_00_dust"};
+// place it.
+constexpr const char* kStageEffectNames[] = {kStageDustEffect};
 // The kinds whose effects play once: the ground's splashes and dust, which
 // the game starts to run until they end, and the drops of a wet body.
 constexpr int32_t kOneShotKinds[] = {Effect::kPlayerWetDrop,    Effect::kRFootWaterSplash, Effect::kLFootWaterSplash,

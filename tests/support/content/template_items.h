@@ -20,6 +20,9 @@ inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
 inline constexpr char kCommonEffects[] = "effect/cmn/cmn.gepk";
 inline constexpr char kStageEffects[] = "effect/416_BOCHI_00/416_BOCHI_00.gepk";
 inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
+// The stage's own dust, which the stage effect data places on the stage's
+// effect anchor (template_stage_layout.h) to start with the stage.
+inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
 // The characters whose effects the packages hold, by type name: the
 // player, the companion and VOZI (whose type photo mode's copy of the
 // companion takes), and the mission's ghost. NURE_MIKO, whom no mission

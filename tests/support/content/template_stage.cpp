@@ -82,6 +82,21 @@ std::vector<uint8_t> ObjectFile()
         }
         spec.instances.push_back(instance);
     }
+    // The effect anchor, after the objects with models: a marker row.
+    SodModelRow anchorRow;
+    anchorRow.name = ts::kEffectAnchorObject;
+    anchorRow.firstInstance = static_cast<int32_t>(names.size());
+    anchorRow.endInstance = anchorRow.firstInstance + 1;
+    spec.models.push_back(anchorRow);
+    SodInstanceRow anchor;
+    anchor.name = std::string("set-SOBJ-") + ts::kEffectAnchorObject + "_Instance1";
+    anchor.entryIndex = static_cast<uint32_t>(names.size());
+    anchor.modelRow = static_cast<uint32_t>(names.size());
+    anchor.placed = true;
+    anchor.position[0] = ts::kEffectAnchor.x;
+    anchor.position[1] = ts::kEffectAnchor.y;
+    anchor.position[2] = ts::kEffectAnchor.z;
+    spec.instances.push_back(anchor);
     spec.modelCount = static_cast<int32_t>(names.size());
     return BuildStageObjectFile(spec);
 }

@@ -59,6 +59,16 @@ constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
 // The zone's stage areas, one over each room (each loading the stage).
 constexpr const char kRoomAArea[] = "BOCHI_00_areaA";
 constexpr const char kRoomBArea[] = "BOCHI_00_areaB";
+// The stage's effect anchor: a marker row of the object file (no model, no
+// body) whose instance the stage's static records name; the stage effect
+// placements address it by the key index its record publishes, and it
+// stands in room A under the ceiling.
+constexpr const char kEffectAnchorObject[] = "BOCHI_00-EFF";
+constexpr int32_t kEffectAnchorKeyIndex = 0;
+constexpr Point kEffectAnchor{kRoomA.x, kFloorTop + kWallHeight - 20.0f, kRoomA.z};
+// The effect slot of the stage's package (its class's), and the number of
+// its placements in the stage effect data (the slot less 2).
+constexpr int32_t kEffectSlot = 76;
 // The door's open motion in the stage's motion package.
 constexpr const char kDoorOpenMotion[] = "BOCHI_00_door01_open";
 

@@ -7,7 +7,10 @@
 #include "prg/app/ingame/ingame_menu_rig.h"
 #include "app/scene/outgame_load_scene.h"
 #include "layout/common/layout_common_window.h"
+#include "layout/ingame_window/ingame_notice_part.h"
+#include "layout/ingame_window/layout_ingame_window.h"
 #include "menu/state_pause_menu.h"
+#include "support/layout/ingame_window_layout_builder.h"
 
 namespace {
 
@@ -142,6 +145,47 @@ TEST_F(IngamePauseStepsTest, OnlyResumeOpensTheSuspendedMessageAgain)
                 window->Update();
         }
         Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+    }
+}
+
+// The update notice fades out when the pause opens and, on every way back
+// to play, fades in again with the rest of its display time to run; left
+// suspended it would hold back every later notice.
+TEST_F(IngamePauseStepsTest, TheUpdateNoticeFadesOutForThePauseAndInAgainAfterIt)
+{
+    using Layout::IngameNoticePart;
+    constexpr int32_t kNoticeTitle = 20000;
+    constexpr int32_t kNoticeText = 20001;
+    layouts->Build(1, testsupport::IngameWindowPanes(), testsupport::IngameWindowAnimations());
+    for (int32_t choice : {StatePauseMenu::kResultResume, StatePauseMenu::kResultSkip, 9}) {
+        scene = std::make_unique<Impl>();
+        Layout::LayoutIngameWindow ingameWindow(layouts->Instance(1));
+        ingameWindow.Setup();
+        Layout::SetIngameTextWindow(&ingameWindow);
+        const auto steps = [&](int32_t count) {
+            for (int32_t i = 0; i < count; ++i) {
+                ingameWindow.Update();
+                layouts->Instance(1)->AdvanceFrame();
+            }
+        };
+        ingameWindow.ShowNotice(kNoticeTitle, kNoticeText, false);
+        steps(10);
+        ASSERT_EQ(ingameWindow.GetNotice().GetState(), IngameNoticePart::kShown) << choice;
+
+        Open();
+        steps(IngameNoticePart::kShownSteps);
+        EXPECT_EQ(ingameWindow.GetNotice().GetState(), IngameNoticePart::kSuspended)
+            << choice << ": faded out under the menu, its time held";
+        EXPECT_EQ(layouts->Alpha("UPDATE", 1), 0) << choice;
+        Choose(choice);
+        OwnedTransition result = Run();
+        ASSERT_TRUE(StepIs(&Impl::StepPlay)) << choice;
+        EXPECT_EQ(ingameWindow.GetNotice().GetState(), IngameNoticePart::kFadingIn) << choice;
+        steps(IngameNoticePart::kFadeSteps);
+        EXPECT_EQ(ingameWindow.GetNotice().GetState(), IngameNoticePart::kShown) << choice;
+        EXPECT_EQ(layouts->Alpha("UPDATE", 1), 255) << choice;
+
+        Layout::SetIngameTextWindow(nullptr);
     }
 }
 

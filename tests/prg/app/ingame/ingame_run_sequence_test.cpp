@@ -10,7 +10,9 @@
 #include "game/environment/zone/zone_game_surroundings.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/environment/zone/zone_scene.h"
+#include "game/story/event_collision/event_collision.h"
 #include "game/story/event_script/event_script_control.h"
+#include "qmgl/collision/collision_object.h"
 #include "item/put/put_scene_context.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "character/character_manager.h"
@@ -36,7 +38,7 @@ const RunCallNames kBeginRun = {
 const RunCallNames kEndRun = {
     "photo-mode limits", "representations", "cutscene manager", "prerender manager", "movie",
     "camera manager",    "effect data",     "sound",            "effect manager",    "weather",
-    "zone world",        "spawn context",   "event scripts",   "game stages",      "ghost manager",     "story manager",
+    "zone world",        "spawn context",   "event scripts",   "event collisions", "game stages",      "ghost manager",     "story manager",
     "characters",        "touch mode",      "input locks",      "vibration",         "search object",
     "photo phase",       "area managers",   "load waiter",      "stage areas",       "fade",
     "filaments",         "pause",           "zone manager",
@@ -138,6 +140,37 @@ TEST_F(IngameRunSequenceTest, StartRunSetsTheEightRunBanksUpInOrder)
     EXPECT_EQ(m_scene->m_step, &Impl::StepLoadRun);
     EXPECT_EQ(Game::CharacterBankManager::GetInstance()->GetSlotCount(), 12);
     EXPECT_EQ(Game::PhotoModeBankManager::GetInstance()->GetSlotCount(), 15);
+}
+
+// The event boxes the story's scripts put into the stage's world leave it
+// when the run ends, and the control keeps no map of them until the next
+// reset of the events.
+TEST_F(IngameRunSequenceTest, TheRunsEndTakesTheEventBoxesOutOfTheWorld)
+{
+    namespace es = Game::Story::EventScript;
+    ASSERT_NE(MakeScene(), nullptr);
+    es::EventScriptControl* control = es::EventScriptControl::GetInstance();
+    control->Reset();
+    Game::Story::EventBox box;
+    box.id = 1;
+    box.shape.InitBox(Math::Vector4{10, 0, 0, 1}, Math::Vector4{2, 4, 6, 0}, Math::Vector4{0, 0, 0, 0}, false);
+    control->AddEventCollision(7, box, false, false, false);
+    ASSERT_EQ(control->GetEventCollisions().size(), 1u);
+    qmgl::CCollisionObject* object = control->GetEventCollisions().at(7)->GetCollisionObject();
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(m_scene->m_world->ContainsObject(object));
+    object->AddReference();
+
+    m_scene->EndRun();
+    EXPECT_TRUE(control->GetEventCollisions().empty());
+    EXPECT_EQ(object->world, nullptr) << "out of the stage's world";
+    EXPECT_EQ(object->GetReferenceCount(), 1) << "the test's reference alone";
+    EXPECT_FALSE(control->HasEventCollisionMap());
+    control->AddEventCollision(8, box, false, false, false);
+    EXPECT_TRUE(control->GetEventCollisions().empty()) << "no map until the events are reset";
+    object->ReleaseReference();
+    control->Reset();
+    EXPECT_TRUE(control->HasEventCollisionMap());
 }
 
 // The story's events can place characters and objects only while a run

@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/hookup/effect_game_hookup.h"
 #include "character/character_manager.h"
 #include "character/model/model_reference.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/frame/effect_frame_queues.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/game_graphics_services.h"
+#include "graphics/postfx/ghost_update_object.h"
+#include "graphics/postfx/hdr_object.h"
+#include "graphics/postfx/post_effect_manager.h"
+#include "graphics/postfx/post_effect_param_container.h"
+#include "graphics/postfx/post_effect_param_sets.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/effect/effect_file.h"
@@ -20,6 +28,7 @@
 #include "support/arena_scope.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/fake_effect_object.h"
+#include "support/postfx/post_effect_store.h"
 
 namespace {
 
@@ -309,6 +318,57 @@ TEST_F(ToolAttachTest, ATargetIsAvailableWhileItExistsAndIsShown)
     Effect::SetCutsceneJointFinder(nullptr);
     ReleaseCharacter();
     EXPECT_FALSE(Effect::IsTargetAvailable(character));
+}
+
+// With the services the start-up installs, a ghost mask effect takes its
+// target's slot in the post effects' ghost table (the table the "Ghost
+// Mask 2nd" pass reads), and 0 again once they are removed.
+TEST_F(ToolAttachTest, WithTheGamesServicesTheMaskIdIsTheGhostTablesSlot)
+{
+    namespace PE = Graphics::PostEffect;
+    testsupport::PostEffectScope postEffects;
+    Graphics::PostEffectParamContainer::GetInstance()->Release();
+    PE::ResetAll();
+    // The ghosts' objects are there (their slots stay); their models are
+    // not the ghost table's business here.
+    Graphics::GameGraphicsServices services;
+    services.characterModels = [](uint64_t, Graphics::ModelVisitor, void*) { return true; };
+    Graphics::SetGameGraphicsServices(services);
+    // A second ghost first, so that the target's slot is not the first one.
+    Character::CharacterObject* other = CharacterManager::CreateCharacter(2, 2, 0);
+    ASSERT_NE(other, nullptr);
+    for (const CharacterObject* ghost : {other, m_character}) {
+        uint64_t key = 0;
+        std::memcpy(&key, &ghost->GetKey(), sizeof key);
+        Graphics::GhostParams set = Graphics::kDefaultGhostParams;
+        std::vector<uint8_t> block(PE::kParamBlockBytes, 0);
+        std::memcpy(block.data(), &set, sizeof set);
+        std::memcpy(block.data() + 128, &key, sizeof key);
+        PE::RequestParams(PE::kCategoryGhost, block.data(), 6, 0.0f);
+    }
+    Graphics::HDRObject hdr{nullptr};
+    PE::Update(1.0f / 60.0f);
+    PE::WriteParameters(nullptr, &hdr);
+    uint64_t targetKey = 0;
+    std::memcpy(&targetKey, &m_character->GetKey(), sizeof targetKey);
+    ASSERT_EQ(PE::GhostSlotNumber(&targetKey), 2);
+
+    const Effect::ToolAttachEffectParam request = Request(1);
+    auto* object =
+        Make<Effect::ToolAttachGhostEffectControlObject>(&Effect::CreateToolAttachGhostEffectControlObject, 7);
+    ASSERT_TRUE(object->Initialize(&m_data, &request));
+    Game::InstallEffectGameServices();
+    object->Update(0.1f);
+    EXPECT_EQ(object->maskId, 2);
+    Game::RemoveEffectGameServices();
+    object->Update(0.1f);
+    EXPECT_EQ(object->maskId, 0) << "no finder";
+    Effect::FreeControlObject(object);
+
+    CharacterManager::ReleaseCharacter(other);
+    PE::ResetAll();
+    Graphics::SetGameGraphicsServices(Graphics::GameGraphicsServices{});
+    Graphics::PostEffectParamContainer::GetInstance()->Release();
 }
 
 }  // namespace

@@ -12,13 +12,16 @@
 #include "game/event2d/system_layout.h"
 #include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
+#include "game/story/event_script/world_opcodes/world_opcodes.h"
 #include "host/os/keyboard_layout.h"
 #include "layout/caption/btn_caption_ctrl.h"
 #include "character/option/option_manager.h"
+#include "layout/resource/layout_data_resource.h"
 #include "layout/resource/texture_data_resource.h"
 #include "prg/game/player/player_rig.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "support/scl/qslt_writer.h"
+#include "support/game/event_script_rig.h"
 #include "support/game/touch_rig.h"
 #include "support/app/game_layout_services_scope.h"
 
@@ -334,6 +337,34 @@ TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
     EXPECT_EQ(ingame.GetFinderDownFlag(), 0);
     ingame.DrawExtra(nullptr);
     EXPECT_EQ(ingame.GetDrawCount(), 0);
+}
+
+// The event scripts' 2D switch (220 and 221: operand 1 set turns it off)
+// is the in-game layout's: while it is off the layout is not queued; the
+// system layout's button captions keep theirs.
+TEST_F(Event2DTest, TheScriptsSwitchTurnsTheInGameLayoutsDrawOff)
+{
+    namespace es = Game::Story::EventScript;
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->LowerFinder();
+    Layout::LayoutInstance instance;
+    IngameLayout shown{&instance};
+    shown.Update();
+    Event2D_Test::GetInstance()->SetLayouts(&system, &shown);
+    shown.DrawExtra(nullptr);
+    ASSERT_EQ(shown.GetDrawCount(), 1);
+    int32_t draws = 1;
+    for (uint32_t opcode : {es::kOpSetEvent2DSwitch, es::kOpSetEvent2DSwitchAlt}) {
+        testsupport::SingleInstruction(static_cast<uint16_t>(opcode), {1}).Run();
+        shown.DrawExtra(nullptr);
+        EXPECT_EQ(shown.GetDrawCount(), draws) << opcode << ": switched off";
+        EXPECT_EQ(system.enabled, 1) << opcode << ": the captions stay";
+        testsupport::SingleInstruction(static_cast<uint16_t>(opcode), {0}).Run();
+        shown.DrawExtra(nullptr);
+        EXPECT_EQ(shown.GetDrawCount(), ++draws) << opcode << ": on again";
+    }
+    Event2D_Test::GetInstance()->SetLayouts(nullptr, nullptr);
 }
 
 // A soaked player in the middle of a touch: the gauge's attention follows

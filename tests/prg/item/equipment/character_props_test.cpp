@@ -17,6 +17,8 @@
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "item/battle/projectile.h"
+#include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "support/arena_scope.h"
 #include "support/item/item_manager_scope.h"
 #include "support/recording_allocator.h"
@@ -395,6 +397,82 @@ TEST_F(CharacterPropsTest, ProjectileHitsReachThePlayerAndTheCompanionInsideThei
     ASSERT_NE(prop, nullptr);
     prop->world.r[3] = Math::Vector4{0.0f, 50.0f, 0.0f, 1.0f};
     EXPECT_FALSE(Character::TestProjectileHit(prop, &hit));
+}
+
+// The player and the companion are struck inside the upright cylinders of
+// the capsules they join the collision world with (hers: radius 50, top
+// 80 + 32.5 + 50 above her feet; the companion's: radius 30, top 160), and
+// only while they have them.
+TEST_F(CharacterPropsTest, ThrownObjectsStrikeWithinTheCollisionCapsules)
+{
+    testsupport::RecordingAllocator collisionArena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&collisionArena, 4, nullptr, 64, 0, nullptr);
+    ASSERT_NE(system, nullptr);
+    qmgl::S_COLLISION_WORLD_DESC desc;
+    qmgl::CCollisionWorld* world = system->CreateWorld(0, &desc);
+    ASSERT_NE(world, nullptr);
+
+    CharacterObject* target =
+        Character::CharacterManager::CreateCharacter(Game::Player::GetPlayableCharacterType(0), 1, 0);
+    ASSERT_NE(target, nullptr);
+    Game::Player::PlayerObject* player = Game::Player::CreatePlayerObject(0, target);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->AttachToCollisionWorld(&world, target->GetWorldMatrix().r[3]));
+    m_other = Character::CharacterManager::CreateCharacter(2, 4, 0);
+    ASSERT_NE(m_other, nullptr);
+    CharacterObject::SetWorldMatrix(m_other, PointAt(500.0f, 0.0f, 0.0f));
+    Game::Buddy::BuddyWork* companion = Game::Buddy::SetBuddyCharacter(m_other);
+    ASSERT_NE(companion, nullptr);
+    companion->CreateCollisionBody(&world, nullptr, system);
+    ASSERT_NE(companion->GetCollisionBody(), nullptr);
+
+    Item::ItemObject* item = Character::CreateProjectile(9, m_owner, Math::Vector4{});
+    ASSERT_NE(item, nullptr);
+    const Character::EquipmentHit hit{0x10, 25, 0.0f};
+    struct Case {
+        const char* name;
+        Math::Vector4 at;
+        bool onPlayer;
+        bool onCompanion;
+    };
+    const Case cases[] = {
+        {"the player's chest", {0.0f, 120.0f, 0.0f, 1}, true, false},
+        {"within her radius", {49.0f, 60.0f, 0.0f, 1}, true, false},
+        {"outside her radius", {51.0f, 60.0f, 0.0f, 1}, false, false},
+        {"under her capsule's top", {0.0f, 162.0f, 0.0f, 1}, true, false},
+        {"over her capsule's top", {0.0f, 163.0f, 0.0f, 1}, false, false},
+        {"within the companion's radius", {529.0f, 60.0f, 0.0f, 1}, false, true},
+        {"outside the companion's radius", {531.0f, 60.0f, 0.0f, 1}, false, false},
+        {"under the companion's top", {500.0f, 159.0f, 0.0f, 1}, false, true},
+        {"over the companion's top", {500.0f, 161.0f, 0.0f, 1}, false, false},
+    };
+    for (const Case& c : cases) {
+        for (CharacterObject* victim : {target, m_other})
+            victim->pendingDamage = 0;
+        item->world.r[3] = c.at;
+        EXPECT_EQ(Character::TestProjectileHit(item, &hit), c.onPlayer || c.onCompanion) << c.name;
+        EXPECT_EQ(target->pendingDamage, c.onPlayer ? 25 : 0) << c.name;
+        EXPECT_EQ(m_other->pendingDamage, c.onCompanion ? 25 : 0) << c.name;
+    }
+
+    // Out of the world, neither has a volume left.
+    qmgl::CCollisionWorld* none = nullptr;
+    EXPECT_FALSE(player->AttachToCollisionWorld(&none, target->GetWorldMatrix().r[3]));
+    item->world.r[3] = Math::Vector4{0.0f, 120.0f, 0.0f, 1.0f};
+    EXPECT_FALSE(Character::TestProjectileHit(item, &hit)) << "the player without her capsule";
+    ASSERT_NE(Game::Buddy::SetBuddyCharacter(m_other), nullptr) << "a new work, without a body";
+    item->world.r[3] = Math::Vector4{500.0f, 120.0f, 0.0f, 1.0f};
+    EXPECT_FALSE(Character::TestProjectileHit(item, &hit)) << "the companion without her body";
+    // Their own collision bodies came from this system too.
+    Game::Buddy::ClearBuddyCharacter();
+    Game::Player::ClearPlayerCharacter();
+    Character::CharacterManager::ReleaseCharacter(target);
+    Character::CharacterManager::ReleaseCharacter(m_other);
+    m_other = nullptr;
+    world->Clear();
+    world->ReleaseReference();
+    system->ReleaseReference();
+    EXPECT_EQ(collisionArena.LiveCount(), 0) << "the capsules went with their owners' release";
 }
 
 TEST_F(CharacterPropsTest, TestEquipmentHitWritesTheObjectTypeOnlyOnAHit)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/story/event_script/world_opcodes/opcodes_camera.h"
 #include "game/story/story_manager.h"
 #include "prg/layout/survey/survey_camera_rig.h"
+#include "support/game/event_script_rig.h"
 
 namespace {
 
@@ -132,6 +134,24 @@ TEST_F(LayoutSurveyCameraTVTest, WithTheTVLoadedTheNullTextChangesAtOnce)
     EXPECT_FALSE(text->IsVisibleInTree());
     manager->ResetScreen();
     EXPECT_TRUE(text->IsVisibleInTree());
+}
+
+// The event scripts' text switch (321: operand 0 shows the pane) goes
+// through the game-wide flag, so the TV's next Show keeps what it set.
+TEST_F(LayoutSurveyCameraTVTest, TheScriptsTextSwitchOutlastsTheNextShow)
+{
+    LayoutSurveCameraTV* loaded = LoadTV();
+    ASSERT_NE(loaded, nullptr);
+    loaded->Show(0);
+    const qmgl::scl::CPane* text = loaded->GetHandle().FindPane("Null_text");
+    ASSERT_NE(text, nullptr);
+    for (int32_t operand : {1, 0, 1}) {
+        testsupport::SingleInstruction(Game::Story::EventScript::kOpSetMonitoringText, {operand}).Run();
+        EXPECT_EQ(text->IsVisibleInTree(), operand == 0) << operand << ": at once";
+        loaded->Show(3);
+        EXPECT_EQ(text->IsVisibleInTree(), operand == 0) << operand << ": after the next Show";
+    }
+    manager->ResetScreen();
 }
 
 TEST_F(LayoutSurveyCameraTVTest, TheStoryEventRequestsShowAndHideTheLoadedTV)

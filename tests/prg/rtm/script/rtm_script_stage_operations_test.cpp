@@ -150,8 +150,8 @@ protected:
         m_package.ParseImage(file.bytes.data(), file.bytes.size());
         Manager().RegisterEffectData(kSlot, &m_package, 0);
         Effect::Manager::SetStageObjectFinder(&FindAnything);
-        const uint32_t key[2] = {1, 2};
-        Effect::Manager::RegisterStageObjectKey(0, key);
+        static constexpr uint32_t kKey[2] = {1, 2};
+        Effect::Manager::RegisterStageObjectKey(0, kKey);
         m_image = testsupport::BuildStageEffectData({{kSlot - 2, 0, 0, 0, -1.0f, -1.0f, 0, 0, "fx_stage"},
                                                      {kSlot - 2, 0, 0, 0, -1.0f, -1.0f, 0, 5, "fx_stage"}});
         Manager().SetStageEffectImage(m_image.data(), m_image.size());

@@ -59,8 +59,6 @@ constexpr uint32_t kZoneAmbienceFadeMs = 500;
 constexpr int32_t kZoneAmbienceZone = 1;
 // 237's sounds by setting 0-2, for sub-zones 0 and 1.
 constexpr int32_t kZoneAmbienceSounds[2][3] = {{19950, 19951, 19952}, {20078, 20079, 20080}};
-// The layout kind whose "Null_text" pane 321 shows or hides.
-constexpr int32_t kMonitoringTextLayoutKind = 37;
 // The act the player requests when a movie starts.
 constexpr int32_t kPlayMovieAct = 148;
 

@@ -4,6 +4,7 @@
 // (153, 174, 175, 196-202, 209-213, 220, 221, 322, 323). An absent layout
 // makes its row do nothing.
 #include "character/character_manager.h"
+#include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/system_layout.h"
 #include "game/ghost/ghost_manager.h"
@@ -69,12 +70,12 @@ uint32_t HideUnderWord(ScriptThread*)
     return kResultAdvance;
 }
 
-// The 2D event layouts' second layout (the system layout) draws while its
-// switch is 1.
+// The 2D event layouts' second layout (the in-game layout, with the life
+// gauge and the navigate filaments) draws while its switch is 1.
 uint32_t SetEvent2DSwitch(ScriptThread* thread)
 {
-    if (Event2D::SystemLayout* system = Event2D::LayoutHandle::GetInstance()->GetSystemLayout())
-        system->enabled = thread->GetOperand(1) != 0 ? 0 : 1;
+    if (Event2D::IngameLayout* ingame = Event2D::LayoutHandle::GetInstance()->GetIngameLayout())
+        ingame->enabled = thread->GetOperand(1) != 0 ? 0 : 1;
     return kResultAdvance;
 }
 

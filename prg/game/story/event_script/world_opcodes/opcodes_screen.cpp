@@ -8,12 +8,9 @@
 #include "game/story/event_script/world_opcodes/opcodes_camera.h"
 #include "game/story/event_script/script_operands.h"
 #include "game/story/event_script/script_thread.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
-#include "layout/layout_base.h"
-#include "layout/resource/layout_data_resource.h"
-#include "layout/layout_manager.h"
-#include "qmgl/scl/layout.h"
-#include "qmgl/scl/pane/pane.h"
+#include "layout/survey/layout_survey_camera_tv.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 
@@ -28,8 +25,6 @@ constexpr float kRadialBlurCentre[4] = {0.5f, 0.5f, 0.0f, 0.0f};
 constexpr int32_t kFirstStoppingSetting = -1;
 constexpr int32_t kLastAmbienceSetting = 2;
 constexpr int32_t kAmbienceSubZones = 2;
-// The pane 321 shows while its operand is 0.
-constexpr const char* kMonitoringTextPane = "Null_text";
 
 uint32_t SetPostEffectMarkB(ScriptThread* thread)
 {
@@ -57,8 +52,10 @@ uint32_t PostEffectRow(ScriptThread* thread)
                                               kScriptPostEffectValue);
     else
         Graphics::PostEffect::ScriptRequest(row->category, id, row->priority, kScriptPostEffectValue);
+    // The scene's own noise state stands aside while the script's noise
+    // request is in force.
     if (row->opcode == kOpPostEffect3)
-        Graphics::PostEffect::SetCategory3Hold(id != -1);
+        Graphics::PostEffect::SetNoiseStateSuspended(id != -1);
     return kResultAdvance;
 }
 
@@ -106,14 +103,8 @@ uint32_t SetMonitoringText(ScriptThread* thread)
 {
     const int32_t flag = ScriptOperands(thread).Int(1);
     Direction::MonitoringCameraManager::GetInstance()->SetTextMark(flag);
-    Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
-    Layout::LayoutBase* layout = layouts != nullptr ? layouts->FindLayout(kMonitoringTextLayoutKind) : nullptr;
-    if (layout == nullptr)
-        return kResultAdvance;
-    Layout::LayoutInstance* instance = layout->GetLayoutInstance();
-    qmgl::scl::CLayout* scene = instance != nullptr ? instance->GetLayout() : nullptr;
-    if (qmgl::scl::CPane* pane = scene != nullptr ? scene->FindPane(kMonitoringTextPane) : nullptr)
-        pane->SetVisible(flag == 0);
+    // Kept for the whole game, so that the TV layout's next Show keeps it.
+    Layout::LayoutSurveCameraTV::SetNullTextVisible(flag == 0);
     return kResultAdvance;
 }
 

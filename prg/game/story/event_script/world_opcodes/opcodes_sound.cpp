@@ -218,7 +218,9 @@ uint32_t SetSoundManagerMode(ScriptThread* thread)
 
 uint32_t SetSeScriptMark(ScriptThread* thread)
 {
-    Sound::GameSoundManager::GetSeManager().SetScriptMark(thread->GetOperand(1) != 0);
+    // The story events' duck: while it is set the sound layouts play at the
+    // ducked gain.
+    Sound::GameSoundManager::GetSeManager().SetDuckFlag0(thread->GetOperand(1) != 0 ? 1 : 0);
     return kResultAdvance;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/event2d/layout_handle.h"
+#include "game/event2d/ingame_layout.h"
 #include "game/event2d/system_layout.h"
 #include "game/story/event_script/world_opcodes/opcodes_sound.h"
 #include "game/story/event_script/world_opcodes/world_opcodes.h"
@@ -63,16 +64,23 @@ TEST(MessagePanelOpcodesTest, UnderWordRowsAskForTheirCaptions)
     Panels()->ClearLog();
 }
 
-TEST(MessagePanelOpcodesTest, EventLayoutSwitchTurnsTheSystemLayoutOff)
+// The switch is the holder's second layout's, the in-game one (life gauge
+// and navigate filaments); the button captions stay.
+TEST(MessagePanelOpcodesTest, EventLayoutSwitchTurnsTheInGameLayoutOff)
 {
     Game::Event2D::SystemLayout system(nullptr);
-    Panels()->SetLayouts(&system, nullptr);
+    Game::Event2D::IngameLayout ingame(nullptr);
+    Panels()->SetLayouts(&system, &ingame);
     for (uint32_t opcode : {es::kOpSetEvent2DSwitch, es::kOpSetEvent2DSwitchAlt}) {
         EXPECT_EQ(RunPanelRow(opcode, {1}), es::kResultAdvance);
-        EXPECT_EQ(system.enabled, 0) << opcode;
+        EXPECT_EQ(ingame.enabled, 0) << opcode;
+        EXPECT_EQ(system.enabled, 1) << opcode << ": the captions stay";
         EXPECT_EQ(RunPanelRow(opcode, {0}), es::kResultAdvance);
-        EXPECT_EQ(system.enabled, 1) << opcode;
+        EXPECT_EQ(ingame.enabled, 1) << opcode;
     }
+    Panels()->SetLayouts(&system, nullptr);
+    EXPECT_EQ(RunPanelRow(es::kOpSetEvent2DSwitch, {1}), es::kResultAdvance) << "no in-game layout";
+    EXPECT_EQ(system.enabled, 1);
     Panels()->SetLayouts(nullptr, nullptr);
     EXPECT_EQ(RunPanelRow(es::kOpSetEvent2DSwitch, {1}), es::kResultAdvance) << "no layout";
 }

@@ -8,6 +8,7 @@
 #include "game/environment/zone/zone_manager.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_camera.h"
+#include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "prg/sound/game_sound_rig.h"
 #include "sound/game_sound_manager.h"
@@ -33,7 +34,7 @@ protected:
     void TearDown() override
     {
         PostEffect::Finalize();
-        PostEffect::SetCategory3Hold(false);
+        PostEffect::ResetNoiseState();
         PostEffect::SetScriptMarkB(false);
         Game::ZoneManager::GetInstance()->SetCurrentZone(0u, 0u);
         Game::Direction::MonitoringCameraManager::GetInstance()->Reset();
@@ -51,7 +52,7 @@ protected:
 };
 
 // Each row posts its category at its priority with value 0; -1 removes
-// that priority's request; 227 holds category 3 while its id is not -1.
+// that priority's request.
 TEST_F(ScreenOpcodesTest, PostEffectRowsPostAndCancelTheirCategory)
 {
     for (const es::ScriptPostEffectRow& row : es::kScriptPostEffectRows) {
@@ -65,17 +66,40 @@ TEST_F(ScreenOpcodesTest, PostEffectRowsPostAndCancelTheirCategory)
             EXPECT_EQ(stored->position[1], 0.5f);
         }
     }
-    EXPECT_TRUE(PostEffect::GetCategory3Hold());
     EXPECT_EQ(RunScreenRow(es::kOpPostEffect9, {-1}), es::kResultAdvance);
     EXPECT_EQ(PostEffect::GetStoredRequest(9, 4), nullptr) << "-1 removes the priority-4 request";
     RunScreenRow(es::kOpPostEffect3, {-1});
-    EXPECT_FALSE(PostEffect::GetCategory3Hold());
     EXPECT_EQ(PostEffect::GetStoredRequest(3, 4), nullptr);
 
     RunScreenRow(es::kOpSetPostEffectMarkB, {0});
     EXPECT_TRUE(PostEffect::GetScriptMarkB()) << "mark B is set by a zero operand";
     RunScreenRow(es::kOpSetPostEffectMarkB, {3});
     EXPECT_FALSE(PostEffect::GetScriptMarkB());
+}
+
+// 227's noise request holds the scene's own noise state off while it is in
+// force: the per-step noise state posts nothing, not even its first
+// evaluation; the request's cancel lets the state post again at once.
+TEST_F(ScreenOpcodesTest, TheScriptNoiseRequestSuspendsTheScenesNoiseState)
+{
+    constexpr int32_t kScenePriority = 8;
+    PostEffect::ResetNoiseState();
+    RunScreenRow(es::kOpPostEffect3, {40});
+    for (int32_t step = 0; step < 3; ++step)
+        PostEffect::UpdateNoiseState();
+    EXPECT_EQ(PostEffect::GetStoredRequest(PostEffect::kCategoryNoise, kScenePriority), nullptr)
+        << "suspended under the script's request";
+    const Graphics::PostEffect::RequestRecord* script = PostEffect::GetStoredRequest(PostEffect::kCategoryNoise, 4);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->id, 40);
+
+    RunScreenRow(es::kOpPostEffect3, {-1});
+    PostEffect::UpdateNoiseState();
+    const Graphics::PostEffect::RequestRecord* own =
+        PostEffect::GetStoredRequest(PostEffect::kCategoryNoise, kScenePriority);
+    ASSERT_NE(own, nullptr) << "the cancel hands the noise back to the scene";
+    EXPECT_EQ(own->id, 0) << "no ghost, no Finder";
+    EXPECT_EQ(own->value, 0.0f) << "at once";
 }
 
 // 237 requests category 11 with the setting as id and the value; settings

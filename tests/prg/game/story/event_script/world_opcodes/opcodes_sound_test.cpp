@@ -151,10 +151,14 @@ TEST_F(SoundOpcodesTest, StopSeEndsOnlyWhatAScriptStartedWithThatId)
 
 TEST_F(SoundOpcodesTest, MarkAndVolumeRowsSetTheirOwners)
 {
-    Run(es::kOpSetSeScriptMark, {1});
-    EXPECT_TRUE(Se().GetScriptMark());
+    // The script mark is the story events' duck of the sound layouts.
+    for (const int32_t flag : {1, 0, 7}) {
+        Run(es::kOpSetSeScriptMark, {flag});
+        Se().Update(0.0f);
+        EXPECT_FLOAT_EQ(Se().GetLayoutDuckGain(), flag != 0 ? 0.5f : 1.0f) << flag;
+    }
     Run(es::kOpSetSeScriptMark, {0});
-    EXPECT_FALSE(Se().GetScriptMark());
+    Se().Update(0.0f);
 
     Run(es::kOpSetSoundManagerMode, {1});
     EXPECT_EQ(manager->GetListenerMode(), 2);
