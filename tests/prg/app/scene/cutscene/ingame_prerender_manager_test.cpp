@@ -12,6 +12,7 @@
 #include "app/scene/cutscene/prerender_services.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "item/inventory/item_state.h"
+#include "item/inventory/item_tables.h"
 #include "graphics/frame/render_frame.h"
 #include "host/media/source_reader.h"
 #include "movie/movie_manager.h"
@@ -22,6 +23,28 @@ namespace {
 using Game::IngamePrerenderManager;
 using Game::PrerenderMovieInfo;
 using testsupport::g_readyIndices;
+
+// A started movie marks the collection's movie record that plays it watched
+// in the process-wide item state, which later tests read (a watched ghost
+// group requests no movie): the fixtures put every record back.
+class MovieRecordsScope {
+public:
+    MovieRecordsScope()
+    {
+        for (int32_t i = 0; i < Item::ItemState::kMovieCount; ++i)
+            m_saved[i] = Item::MovieTable()[i];
+    }
+    ~MovieRecordsScope()
+    {
+        for (int32_t i = 0; i < Item::ItemState::kMovieCount; ++i)
+            Item::MovieTable()[i] = m_saved[i];
+    }
+    MovieRecordsScope(const MovieRecordsScope&) = delete;
+    MovieRecordsScope& operator=(const MovieRecordsScope&) = delete;
+
+private:
+    Item::MovieRecord m_saved[Item::ItemState::kMovieCount];
+};
 
 // A movie manager whose state the test sets, and a log of the sound,
 // fade and record calls.
@@ -124,6 +147,7 @@ protected:
         m_services.stopped = true;
     }
 
+    MovieRecordsScope m_records;
     ScriptedServices m_services;
     IngamePrerenderManager* m_movies = nullptr;
 };
@@ -341,6 +365,7 @@ protected:
         return done();
     }
 
+    MovieRecordsScope m_records;
     std::unique_ptr<Graphics::RenderFrame> m_frames[2];
     int32_t m_next = 0;
     MovieManager* m_movieManager = nullptr;
