@@ -21,7 +21,8 @@ constexpr float kMovieVoiceStopFadeMs = 0.0f;
 // scene cuts do.
 constexpr int32_t kMovieFadePriority = 12;
 
-uint32_t Milliseconds(int32_t value)
+// The sound parts take unsigned times; a negative one counts as none.
+uint32_t UnsignedMs(int32_t value)
 {
     return value > 0 ? static_cast<uint32_t>(value) : 0u;
 }
@@ -37,7 +38,7 @@ void GamePrerenderServices::PlayBgm(int32_t bgmId, float gain, int32_t offsetMil
 {
     Sound::BgmPlayParam param;
     param.gain = gain;
-    param.startMs = Milliseconds(offsetMilliseconds);
+    param.startMs = UnsignedMs(offsetMilliseconds);
     Sound::GameSoundManager::GetBgmControl().Play(bgmId, param);
 }
 
@@ -59,13 +60,13 @@ bool GamePrerenderServices::IsBgmActiveOrBusy()
 void GamePrerenderServices::SuspendSoundLayouts(int32_t fadeMilliseconds)
 {
     if (Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance())
-        layouts->Suspend(Milliseconds(fadeMilliseconds));
+        layouts->Suspend(UnsignedMs(fadeMilliseconds));
 }
 
 void GamePrerenderServices::ResumeSoundLayouts(int32_t fadeMilliseconds)
 {
     if (Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance())
-        layouts->Resume(Milliseconds(fadeMilliseconds));
+        layouts->Resume(UnsignedMs(fadeMilliseconds));
 }
 
 void GamePrerenderServices::StopAllVoices()
@@ -84,7 +85,7 @@ void GamePrerenderServices::PauseSoundEffects(bool pause)
 
 void GamePrerenderServices::StopSoundEffectsWithKey(uint32_t key, int32_t fadeMilliseconds)
 {
-    Sound::GameSoundManager::GetSeManager().StopSeByKey(static_cast<int32_t>(key), Milliseconds(fadeMilliseconds));
+    Sound::GameSoundManager::GetSeManager().StopSeByKey(static_cast<int32_t>(key), UnsignedMs(fadeMilliseconds));
 }
 
 void GamePrerenderServices::CloseSubtitle()
