@@ -288,6 +288,17 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
          if (Effect::Manager* effects = System::SingletonPtr<Effect::Manager>::Holder().Peek())
              effects->Shutdown();
      }},
+    // Effect data waiting in the destroy queue goes while the effect system
+    // its effects and models were built by still exists: the final flush
+    // comes after that system is gone.
+    {"setup-queue effect data",
+     [](Application&) {
+         if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance()) {
+             queue->DestroyDerivedNow();
+             System::ReportMilestone("shutdown: queued effect data destroyed before the effect system");
+         }
+     },
+     "resource setup queue"},
     {"setup-queue prune",
      [](Application&) {
          if (System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance())

@@ -2,6 +2,9 @@
 
 #include "effect/effect_manager.h"
 #include "graphics/frame/render_frame.h"
+#include "sound/bgm/bgm_stream_control.h"
+#include "sound/sound_system.h"
+#include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 
 namespace Game {
@@ -32,6 +35,13 @@ bool RunSceneStep(SceneHolder* holder, Graphics::RenderFrame* frame)
     // queued this step would be drawn from freed models.
     if (frame != nullptr)
         frame->DropQueuedModels();
+    // The leaving scene's music goes silent before the scene and its stream
+    // sets do: both channels stop, and the flow waits until the players are.
+    if (Sound::SoundSystem* sound = System::SingletonPtr<Sound::SoundSystem>::Holder().Peek())
+        if (Sound::BgmStreamControl* bgm = sound->GetBgmStreamControl()) {
+            bgm->StopAllAndWait();
+            System::ReportMilestone("music: stopped before the scene change");
+        }
     next.transition->CreateNextScene(holder);
     if (next.allocator != nullptr)
         DestroyAndFree(next.transition, next.allocator);

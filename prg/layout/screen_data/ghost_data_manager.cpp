@@ -341,6 +341,14 @@ void GhostDataManager::RecordSpecialGhost(int32_t characterType)
     }
 }
 
+void GhostDataManager::NotifyMovieWatched(int32_t movieId)
+{
+    // The special ghosts are recorded by the movie of their defeat, whose
+    // ids are the ones RecordSpecialGhost knows (it ignores the others);
+    // nothing else sets those entries.
+    RecordSpecialGhost(movieId);
+}
+
 void GhostDataManager::ReadSave(const uint8_t* gameData)
 {
     const uint8_t* block = gameData + kSaveOffset;

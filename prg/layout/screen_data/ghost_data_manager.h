@@ -89,7 +89,14 @@ public:
     static void UpdateBestScore(int32_t entry, uint32_t score);
     // Registers every defeated ghost character not yet registered.
     static void RegisterDefeatedGhosts();
+    // Records a special ghost: 60 or 99 (entry 246, with the profiles of
+    // 250 and 251), 86 (entries 229 and 230) and 105 (entry 252); any other
+    // value does nothing.
     static void RecordSpecialGhost(int32_t characterType);
+    // A pre-rendered movie started (or an event was watched): the defeat
+    // movies of the special ghosts, 60, 99, 86 and 105, record their ghosts;
+    // other ids do nothing.
+    static void NotifyMovieWatched(int32_t movieId);
 
     static void ReadSave(const uint8_t* gameData);
     static void WriteSave(uint8_t* gameData);

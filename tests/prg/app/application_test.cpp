@@ -21,6 +21,7 @@
 #include "character/character_manager.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"
+#include "effect/data/effect_data_resource.h"
 #include "effect/effect_manager.h"
 #include "effect/effect_system.h"
 #include "item/equipment/costume_data.h"
@@ -53,7 +54,9 @@
 #include "qmx/xml/xml_memory.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/loadset/game_services_scope.h"
+#include "support/package_writer.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
@@ -70,6 +73,12 @@ struct ApplicationObserved {
     bool singletonsAliveAfterInvalidation = false;
     bool areaMappersInstalled = false;  // seen before the step after theirs
     std::string failStep;  // the start-up step the observer fails (empty: none)
+    // An effect package the shutdown's observer parses through the live
+    // effect system and leaves in the destroy queue (null: none).
+    const std::vector<uint8_t>* effectPackage = nullptr;
+    bool effectDataBuilt = false;
+    int32_t destroysQueued = -1;          // right after it was released
+    int32_t destroysAtEffectSystem = -1;  // as the effect system goes
 
     Game::Application* application = nullptr;
     int32_t framesToRun = 0;    // the scene ends the game after this many updates
@@ -110,6 +119,28 @@ ApplicationObserved* g_applicationObserved = nullptr;
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// Once the update thread has ended (the shutdown's second step), effect data
+// whose effects the live effect system built is released: it waits in the
+// destroy queue, where no render pass counts it down any more.
+void ObserveEffectData(ApplicationObserved& observed, const std::string& step)
+{
+    System::ResourceSetupQueue* queue = System::ResourceSetupQueue::GetInstance();
+    if (queue == nullptr)
+        return;
+    if (step == "weather state") {
+        auto* data = System::NewResource<Effect::EffectDataResource>("RES:/effect/shutdown.gepk",
+                                                                     System::get_effect_allocator());
+        if (data == nullptr)
+            return;
+        data->ParseImage(observed.effectPackage->data(), observed.effectPackage->size());
+        observed.effectDataBuilt = Effect::GetEffectSystem() != nullptr && data->GetEffect(0) != nullptr;
+        qmgl::CSafeResource::Release(data);
+        observed.destroysQueued = queue->CountGraphicsDestroys();
+    } else if (step == "effect system") {
+        observed.destroysAtEffectSystem = queue->CountGraphicsDestroys();
+    }
+}
+
 bool ObserveStep(void* context, const char* step)
 {
     auto* observed = static_cast<ApplicationObserved*>(context);
@@ -134,6 +165,8 @@ bool ObserveStep(void* context, const char* step)
             System::SingletonPtr<System::Vibrate::VibrateManager>::Holder().Peek() != nullptr ||
             System::SingletonPtr<Menu::OptionManager>::Holder().Peek() != nullptr;
     }
+    if (observed->destroying && observed->effectPackage != nullptr)
+        ObserveEffectData(*observed, step);
     (observed->destroying ? observed->destruction : observed->construction).push_back(step);
     return observed->destroying || observed->failStep != step;
 }
@@ -367,7 +400,8 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "effect game services", "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
         "display resolution"};
     const std::vector<std::string> destruction = {
-        "arena owner", "weather state", "light-area shadow mappers", "effect game services", "effect manager", "setup-queue prune", "effect system",
+        "arena owner", "weather state", "light-area shadow mappers", "effect game services", "effect manager",
+        "setup-queue effect data", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
         "layout system", "game layout services", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
@@ -385,6 +419,27 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
     EXPECT_EQ(m_observed.destructions, 1) << "the scene is destroyed once";
 
     EXPECT_EQ(LeftOver(), std::vector<std::string>{}) << "everything the start-up built is gone";
+}
+
+// Effect data left in the destroy queue at shutdown releases its effects
+// while the effect system that built them still exists (the final flush
+// comes after that system is gone, and the handles would reach into it).
+TEST_F(ApplicationTest, QueuedEffectDataIsDestroyedBeforeTheEffectSystem)
+{
+    testsupport::EffectFileSpec effect;
+    effect.instances.resize(1);
+    testsupport::ItemPackageSpec package;
+    package.items = {{}, {}, testsupport::BuildEffectFile(effect)};
+    const std::vector<uint8_t> bytes = testsupport::BuildItemPackage(package).bytes;
+    m_observed.effectPackage = &bytes;
+    m_observed.quitAtUpdate = 2;
+    ASSERT_EQ(Run(), 0);
+    m_observed.effectPackage = nullptr;
+    ASSERT_TRUE(m_observed.effectDataBuilt) << "the effect system built the package's effect";
+    ASSERT_GE(m_observed.destroysQueued, 1);
+    EXPECT_EQ(m_observed.destroysAtEffectSystem, m_observed.destroysQueued - 1)
+        << "the effect data went before the effect system";
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{});
 }
 
 bool Contains(const std::vector<std::string>& steps, const char* step)

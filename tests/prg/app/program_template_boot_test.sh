@@ -49,6 +49,10 @@ done
 [ "$(grep -c "^movie: $movie plays" "$log")" -ge 2 ] || fail "the title movie did not play twice within $limit s"
 grep -q "^movie: $movie ends at 2.9[0-9] s" "$log" || fail "the title movie did not play to its last frame"
 grep -q "cannot be decoded" "$log" && fail "a movie of the title could not be decoded"
+# While the movie plays, the game's sound effects pause; its end gives them
+# back.
+grep -q "^movie: the game's sound effects pause$" "$log" || fail "the title movie did not pause the sound effects"
+grep -q "^movie: the game's sound effects resume$" "$log" || fail "the title movie's end did not resume the sound effects"
 
 kill -TERM "$pid"
 wait "$pid"
@@ -56,6 +60,11 @@ rc=$?
 pid=""  # ended: a later failure has nothing to kill
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
 grep -q "the game has shut down" "$log" || fail "no shutdown line"
+# Each scene change stops the music first; the shutdown destroys the effect
+# data still queued while the effect system exists.
+grep -q "^music: stopped before the scene change$" "$log" || fail "no scene change stopped the music"
+grep -q "^shutdown: queued effect data destroyed before the effect system$" "$log" ||
+    fail "the shutdown did not destroy the queued effect data before the effect system"
 
 # The boot, the out-game load and the title menu: nothing further runs.
 . "$(dirname "$0")/program_clean_end.sh"

@@ -8,6 +8,7 @@
 #include "layout/common/layout_common_fade.h"
 #include "layout/common/layout_common_loading_simple.h"
 #include "layout/ingame_window/layout_ingame_window.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
@@ -104,6 +105,11 @@ void GameRtmServices::LeaveEventSound()
 void GameRtmServices::ReleaseMovie(int32_t eventId)
 {
     SecretRelease::SecretReleaseManager::GetInstance()->RecordMovie(eventId);
+}
+
+void GameRtmServices::MarkEventWatched(int32_t eventId)
+{
+    Layout::GhostDataManager::NotifyMovieWatched(eventId);
 }
 
 }  // namespace Game

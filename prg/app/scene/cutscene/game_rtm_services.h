@@ -40,6 +40,10 @@ public:
     void LeaveEventSound() override;
     // An event that starts counts as a watched movie for the unlockable extras.
     void ReleaseMovie(int32_t eventId) override;
+
+    // A watched event tells the ghost catalogue, as a started movie does:
+    // the special ghosts' defeat events record their ghosts.
+    void MarkEventWatched(int32_t eventId) override;
 };
 
 }  // namespace Game

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/cutscene/prerender_movie_table.h"
-#include "app/scene/cutscene/prerender_services.h"
+#include "app/scene/cutscene/game_prerender_services.h"
 #include "qmgl/core/resource.h"
 #include "system/memory/arenas.h"
 #include "system/loadset/load_set.h"
@@ -27,7 +27,7 @@ constexpr int32_t kLayoutKindOfCostumeMovies = 40;
 
 PrerenderServices& DefaultServices()
 {
-    static PrerenderServices services;
+    static GamePrerenderServices services;
     return services;
 }
 

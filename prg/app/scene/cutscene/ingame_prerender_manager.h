@@ -77,7 +77,7 @@ public:
     // The current request was made keeping the world (its flag).
     bool IsKeepingWorld() const { return m_keepWorld != 0; }
     const std::vector<int32_t>& GetPending() const { return m_pending; }
-    // Null restores the default services.
+    // Null restores the default services (GamePrerenderServices).
     void SetServices(PrerenderServices* services);
 
     // The requested movie reached its ready state: preparing or later with

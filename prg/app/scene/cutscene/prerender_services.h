@@ -2,9 +2,11 @@
 // movie manager (by default the live one), the movie layouts, the sound
 // (BGM, sound layouts, voices, sound effects), the screen fade, the extras,
 // ghost-list and collection records, the costume values and the movie's
-// timelines. The owners of those systems install an implementation; the
-// defaults reach the movie manager and the vibration manager and do nothing
-// else (layouts count as loaded, the BGM as idle).
+// timelines. The bodies here reach the movie manager, the extras, the
+// collection, the costumes and the vibration manager and do nothing else
+// (layouts count as loaded, the BGM as idle); the manager's default is the
+// game's own (game_prerender_services.h), which gives the sound, the
+// subtitle, the screen fade and the ghost catalogue theirs.
 //
 // Thread rules: update thread only.
 #pragma once

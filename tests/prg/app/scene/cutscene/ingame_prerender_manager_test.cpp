@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,14 +10,31 @@
 #include <vector>
 
 #include "game/cutscene/prerender_movie_table.h"
+#include "app/scene/cutscene/game_prerender_services.h"
 #include "app/scene/cutscene/prerender_services.h"
 #include "game/story/secret_release/secret_release_manager.h"
 #include "item/inventory/item_state.h"
 #include "item/inventory/item_tables.h"
 #include "graphics/frame/render_frame.h"
+#include "host/audio/device_system.h"
 #include "host/media/source_reader.h"
+#include "layout/screen_data/ghost_data_manager.h"
 #include "movie/movie_manager.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_layout_data.h"
+#include "qmgl/sound/sound_pool_resources.h"
+#include "qmgl/sound/sound_scene.h"
+#include "qmsl/voicepool/voice_pool.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/bgm/bgm_play_param.h"
+#include "sound/game_sound_manager.h"
+#include "sound/se/game_se_manager.h"
+#include "sound/sound_layout_manager.h"
+#include "support/layout/common_fade_scope.h"
 #include "support/loadset/test_load_set.h"
+#include "support/recording_allocator.h"
+#include "support/sound/sound_layout_writer.h"
 
 namespace {
 
@@ -308,6 +326,220 @@ TEST_F(PrerenderTest, AStartedTrackedMovieEarnsItsSecret)
     System::SingletonPtr<SR::SecretReleaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
+// The game's own services over a movie manager whose state the test sets.
+class ScriptedMovieGameServices final : public Game::GamePrerenderServices {
+public:
+    void RequestPlay(int32_t) override {}
+    void RequestStart() override {}
+    void RequestStop() override {}
+    bool IsMoviePlaying() override { return playing; }
+    bool IsMoviePreparing() override { return false; }
+    bool IsMovieStopped() override { return stopped; }
+    int64_t GetMovieElapsedMicroseconds() override { return 0; }
+
+    bool playing = true;
+    bool stopped = false;
+};
+
+// The ghost catalogue's states, put back after the test.
+class GhostCatalogueScope {
+public:
+    GhostCatalogueScope() : m_saved(Layout::GhostDataManager::kSaveOffset + Layout::GhostDataManager::kSaveSize)
+    {
+        Layout::GhostDataManager::WriteSave(m_saved.data());
+        std::vector<uint8_t> fresh(m_saved.size());
+        Layout::GhostDataManager::InitSaveBlock(fresh.data() + Layout::GhostDataManager::kSaveOffset);
+        Layout::GhostDataManager::ReadSave(fresh.data());
+    }
+    ~GhostCatalogueScope() { Layout::GhostDataManager::ReadSave(m_saved.data()); }
+    GhostCatalogueScope(const GhostCatalogueScope&) = delete;
+    GhostCatalogueScope& operator=(const GhostCatalogueScope&) = delete;
+
+private:
+    std::vector<uint8_t> m_saved;
+};
+
+class PrerenderGameServicesTest : public PrerenderTest {
+protected:
+    void SetUp() override
+    {
+        PrerenderTest::SetUp();
+        m_movies->SetServices(&m_game);
+    }
+    void TearDown() override
+    {
+        m_movies->Stop();
+        m_movies->SetServices(&m_services);
+        PrerenderTest::TearDown();
+        // The sound managers the services made go with the test.
+        System::SingletonPtr<Sound::SoundLayoutManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        System::SingletonPtr<Game::SecretRelease::SecretReleaseManager>::Holder().Handle(
+            System::SingletonInvalidateEvent{});
+    }
+    template <int32_t Id>
+    void ReadyMovie()
+    {
+        m_factories[Id] = &testsupport::MakeTestLoadSet<Id>;
+        g_readyIndices.insert(Id);
+    }
+
+    ScriptedMovieGameServices m_game;
+    GhostCatalogueScope m_catalogue;
+    testsupport::RecordingAllocator m_fadeHeap;  // outlives the set-up queue's flush
+};
+
+// A movie takes the music, the sound effects and the screen: the stage's
+// music stops and the control is held while the movie's own BGM plays (45
+// frames in), the sound effects pause and a running fade is reset; when the
+// movie has ended, the hold is released, the music stopped, the effects
+// resume and the screen fades out to black for the next cut.
+TEST_F(PrerenderGameServicesTest, AMovieTakesTheSoundAndTheScreenAndGivesThemBack)
+{
+    testsupport::CommonFadeScope fades(&m_fadeHeap);
+    Layout::LayoutCommonFade& fade = fades.Fade();
+    Sound::BgmControl& bgm = Sound::GameSoundManager::GetBgmControl();
+    Sound::GameSeManager& effects = Sound::GameSoundManager::GetSeManager();
+    bgm.Play(77, Sound::BgmPlayParam());
+    fade.StartFadeOutBlack(10, 3);
+    ASSERT_EQ(fade.GetState(), Layout::LayoutCommonFade::kCovering);
+    ASSERT_FALSE(effects.IsSuspended());
+
+    m_movies->Request(5, false);
+    ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying)) << "state " << m_movies->GetState();
+    EXPECT_EQ(bgm.GetCurrentId(), 1500) << "the movie's music";
+    EXPECT_EQ(bgm.GetStartMs(), 1500u) << "from frame 45";
+    EXPECT_TRUE(bgm.IsHeld());
+    EXPECT_TRUE(effects.IsSuspended());
+    EXPECT_EQ(fade.GetState(), Layout::LayoutCommonFade::kIdle) << "the fade was reset";
+
+    m_game.playing = false;
+    m_game.stopped = true;
+    for (int i = 0; i < 8 && m_movies->IsActive(); ++i)
+        StepOnce();
+    ASSERT_FALSE(m_movies->IsActive()) << "state " << m_movies->GetState();
+    EXPECT_FALSE(bgm.IsHeld());
+    EXPECT_EQ(bgm.GetCurrentId(), -1);
+    EXPECT_FALSE(effects.IsSuspended());
+    EXPECT_EQ(fade.GetState(), Layout::LayoutCommonFade::kCovering);
+    EXPECT_EQ(fade.GetColour(), Layout::LayoutCommonFade::kBlack);
+}
+
+// An empty sound layout's scene on a device of its own, held by the game's
+// sound layout manager for the test.
+class SoundLayoutSceneScope {
+public:
+    SoundLayoutSceneScope()
+    {
+        host::audio::ResetAudioSystem();
+        host::audio::SetManualPasses(true);
+        m_device = qmgl::CSoundDeviceResource::CreateSoundDevice(0, qmgl::QmslSoundDeviceDesc{}, &m_allocator);
+        if (m_device == nullptr)
+            return;
+        qmsl::QmslVoicePoolConfig config;
+        config.slots2D = 2;
+        config.slots3D = 2;
+        config.instances = 4;
+        m_pool = m_device->CreateVoicePool(config, nullptr);
+        m_bytes = testsupport::WriteSoundLayout(testsupport::SoundLayoutSpec{});
+        qmgl::CByteArrayInputStream in;
+        in.Open(m_bytes.data(), 0, m_bytes.size());
+        m_layout = qmgl::CSoundLayoutData::Load(&in, &m_allocator);
+        if (m_pool != nullptr && m_layout != nullptr)
+            if (qmgl::CSoundScene* scene = qmgl::CSoundScene::Create(m_device, m_pool, m_layout, &m_allocator))
+                Sound::SoundLayoutManager::GetInstance()->AdoptScene(scene);
+    }
+    ~SoundLayoutSceneScope()
+    {
+        System::SingletonPtr<Sound::SoundLayoutManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        if (m_layout != nullptr)
+            m_layout->ReleaseReference();
+        if (m_pool != nullptr)
+            m_pool->ReleaseReference();
+        if (m_device != nullptr)
+            qmgl::CSafeResource::Release(m_device);
+        // Manual passes would leave a later test's voices unplayed.
+        host::audio::ResetAudioSystem();
+    }
+    SoundLayoutSceneScope(const SoundLayoutSceneScope&) = delete;
+    SoundLayoutSceneScope& operator=(const SoundLayoutSceneScope&) = delete;
+
+private:
+    testsupport::RecordingAllocator m_allocator;
+    qmgl::CSoundDeviceResource* m_device = nullptr;
+    qmgl::CSoundVoicePoolResource* m_pool = nullptr;
+    qmgl::CSoundLayoutData* m_layout = nullptr;
+    std::vector<uint8_t> m_bytes;
+};
+
+// The ambient sound of the sound layouts goes while a movie plays and comes
+// back at its end; a movie that keeps the world leaves it.
+TEST_F(PrerenderGameServicesTest, AMovieSuspendsTheSoundLayoutsUntilItsEnd)
+{
+    for (const bool keepWorld : {false, true}) {
+        const SoundLayoutSceneScope layouts;
+        Sound::SoundLayoutManager* manager = Sound::SoundLayoutManager::GetInstance();
+        ASSERT_NE(manager->GetScene(), nullptr);
+        m_game.playing = true;
+        m_game.stopped = false;
+        m_movies->Request(5, keepWorld);
+        ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying)) << keepWorld;
+        EXPECT_EQ(manager->IsSuspended(), !keepWorld) << keepWorld;
+        m_game.playing = false;
+        m_game.stopped = true;
+        for (int i = 0; i < 8 && m_movies->IsActive(); ++i)
+            StepOnce();
+        ASSERT_FALSE(m_movies->IsActive()) << keepWorld;
+        EXPECT_FALSE(manager->IsSuspended()) << keepWorld;
+        m_movies->Stop();
+    }
+}
+
+// A movie kept over the world leaves the sound effects running.
+TEST_F(PrerenderGameServicesTest, AMovieThatKeepsTheWorldLeavesTheSoundEffects)
+{
+    m_movies->Request(5, true);
+    ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying));
+    EXPECT_FALSE(Sound::GameSoundManager::GetSeManager().IsSuspended());
+    EXPECT_EQ(Sound::GameSoundManager::GetBgmControl().GetCurrentId(), 1500);
+}
+
+// The defeat movies of the special ghosts record them in the ghost catalogue
+// when they start: 60 and 99 entry 246 (with the profiles of 250 and 251),
+// 86 entries 229 and 230, 105 entry 252; another movie records none.
+TEST_F(PrerenderGameServicesTest, TheSpecialGhostsDefeatMoviesRecordTheirGhosts)
+{
+    struct Case {
+        int32_t movie;
+        std::vector<int32_t> registered;
+        std::vector<int32_t> revealed;
+    };
+    const Case cases[] = {
+        {60, {246}, {246, 250, 251}},
+        {99, {246}, {246, 250, 251}},
+        {86, {229, 230}, {229, 230}},
+        {105, {252}, {252}},
+        {5, {}, {}},
+    };
+    const int32_t special[] = {229, 230, 246, 250, 251, 252};
+    ReadyMovie<60>();
+    ReadyMovie<99>();
+    ReadyMovie<86>();
+    ReadyMovie<105>();
+    for (const Case& c : cases) {
+        const GhostCatalogueScope fresh;
+        m_movies->Request(c.movie, false);
+        ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying)) << c.movie;
+        for (int32_t entry : special) {
+            const bool registered = std::find(c.registered.begin(), c.registered.end(), entry) != c.registered.end();
+            const bool revealed = std::find(c.revealed.begin(), c.revealed.end(), entry) != c.revealed.end();
+            EXPECT_EQ(Layout::GhostDataManager::IsEntryRegistered(entry), registered) << c.movie << " " << entry;
+            EXPECT_EQ(Layout::GhostDataManager::IsProfileRevealed(entry), revealed) << c.movie << " " << entry;
+        }
+        m_movies->Stop();
+    }
+}
+
 class PrerenderOverMovieManagerTest : public testsupport::LoadSetFixture {
 protected:
     void SetUp() override
@@ -333,6 +565,9 @@ protected:
         host::media::SetSourceReaderFactory(nullptr);
         Game::SetPrerenderMovieTable(nullptr, 0);
         LoadSetFixture::TearDown();
+        // The default services reach the game's sound managers.
+        System::SingletonPtr<Sound::SoundLayoutManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     }
     // One frame: the game update, the movie requests into the older record,
     // the render side, then the load sets.
@@ -441,6 +676,22 @@ TEST_F(PrerenderOverMovieManagerTest, AnAbandonedPreparationGivesWayToTheNextMov
     // 5 is prepared again after 9.
     ASSERT_TRUE(FramesUntil([&] { return m_movies->IsPreparedFor(5); }));
     EXPECT_TRUE(m_movies->GetPending().empty());
+}
+
+// The manager's default services are the game's: the movie's music plays
+// on the game's BGM control, held against the automatic choice until the
+// movie has ended.
+TEST_F(PrerenderOverMovieManagerTest, TheDefaultServicesPlayTheMoviesMusicOnTheGamesControl)
+{
+    Sound::BgmControl& bgm = Sound::GameSoundManager::GetBgmControl();
+    m_movies->Request(5, false);
+    ASSERT_TRUE(FramesUntil([&] { return m_movies->GetState() == IngamePrerenderManager::kPlaying; }))
+        << "state " << m_movies->GetState();
+    EXPECT_EQ(bgm.GetCurrentId(), 1500);
+    EXPECT_TRUE(bgm.IsHeld());
+    ASSERT_TRUE(FramesUntil([&] { return !m_movies->IsActive(); }));
+    EXPECT_FALSE(bgm.IsHeld());
+    EXPECT_EQ(bgm.GetCurrentId(), -1);
 }
 
 }  // namespace
