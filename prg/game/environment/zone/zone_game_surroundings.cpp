@@ -9,6 +9,7 @@
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
+#include "layout/map/guide_map_ctrl.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/map/sub_screen_map_manager.h"
 #include "layout/common/layout_common_loading.h"
@@ -103,6 +104,10 @@ void ZoneGameSurroundings::SetMapZone(uint32_t zone, uint32_t)
     Map::InventoryMapManager::GetInstance()->SetMapStageId(static_cast<int32_t>(zone));
     Map::SubScreenMapManager::GetInstance().SetMapStageId(static_cast<int32_t>(zone));
 }
+
+void ZoneGameSurroundings::ShowGuideMap() { Layout::SubScreenGuideMapCtrl::GetInstance()->RequestLayouts(); }
+
+void ZoneGameSurroundings::HideGuideMap() { Layout::SubScreenGuideMapCtrl::GetInstance()->ReleaseLayouts(); }
 
 bool ZoneGameSurroundings::RequestZoneLoadSet(uint32_t zone, uint32_t subZone)
 {
