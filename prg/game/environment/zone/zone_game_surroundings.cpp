@@ -25,6 +25,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_data.h"
 #include "system/stage_area_manager.h"
 
@@ -105,9 +106,17 @@ void ZoneGameSurroundings::SetMapZone(uint32_t zone, uint32_t)
     Map::SubScreenMapManager::GetInstance().SetMapStageId(static_cast<int32_t>(zone));
 }
 
-void ZoneGameSurroundings::ShowGuideMap() { Layout::SubScreenGuideMapCtrl::GetInstance()->RequestLayouts(); }
+void ZoneGameSurroundings::ShowGuideMap()
+{
+    Layout::SubScreenGuideMapCtrl::GetInstance()->RequestLayouts();
+    System::ReportMilestone("zone: guide map shown");
+}
 
-void ZoneGameSurroundings::HideGuideMap() { Layout::SubScreenGuideMapCtrl::GetInstance()->ReleaseLayouts(); }
+void ZoneGameSurroundings::HideGuideMap()
+{
+    Layout::SubScreenGuideMapCtrl::GetInstance()->ReleaseLayouts();
+    System::ReportMilestone("zone: guide map hidden");
+}
 
 bool ZoneGameSurroundings::RequestZoneLoadSet(uint32_t zone, uint32_t subZone)
 {
