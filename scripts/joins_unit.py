@@ -5,12 +5,17 @@ import ctypes
 import os
 import time
 
-from joins_clang import (ARRAY_TYPES, BYTE_SINKS, COMPARISONS, DEFAULTABLE, FUNCTION_KINDS,
-                         IDENT_TAIL, K, RECORD_KINDS, TEMPLATE_KINDS, TRANSPARENT, ci)
+from joins_clang import (ARRAY_TYPES, BYTE_SINKS, CAST_KINDS, COMPARISONS, CONSTANT_LITERALS,
+                         DEFAULTABLE, FUNCTION_KINDS, IDENT_TAIL, K, RECORD_KINDS, TEMPLATE_KINDS,
+                         TRANSPARENT, ci)
 from joins_uses import UseContext
 from joins_writes import WholeWrites
 
 WALKED = set()      # the declarations this process has walked, of any unit
+
+
+# The names a cast or a temporary spells its type with.
+NAME_REFS = {K["TYPE_REF"], K["NAMESPACE_REF"], K["TEMPLATE_REF"]}
 
 
 class Unit(UseContext, WholeWrites):
@@ -25,6 +30,10 @@ class Unit(UseContext, WholeWrites):
         self.rel = {}
         self.fields = {}      # key -> (name, line)
         self.functions = {}   # key -> (name, line, virtual)
+        # Virtual functions' bodies: key -> what a body that does nothing
+        # gives back ("" for nothing, else its constant's text), False for a
+        # body that does something; a pure one has no entry.
+        self.bodies = {}
         self.overrides = set()  # (key, overridden key)
         self.uses = set()     # (origin, what, key, file, line, offset)
         self.names = set()    # dependent names: read, written and called
@@ -273,6 +282,10 @@ class Unit(UseContext, WholeWrites):
             if cursor.is_virtual_method():
                 if not self.note_overrides(cursor, key) and self.in_template(cursor, kind):
                     self.loose_overrides.add(key[:2])
+                if cursor.is_definition() and self.origin_filter == "p" and self.origin(key[0]) == "p":
+                    idle = self.idle_body(cursor)
+                    if idle is not None:
+                        self.bodies[key[:2]] = idle
             elif self.in_template(cursor, kind) and self.marked_override(cursor):
                 # `override` on a base that is a template parameter: the
                 # pattern knows neither the base nor that it is virtual.
@@ -287,6 +300,54 @@ class Unit(UseContext, WholeWrites):
         if key[:2] not in self.functions:
             self.functions[key[:2]] = (self.qualified(cursor, True), key[2],
                                        kind == K["CXX_METHOD"] and cursor.is_virtual_method())
+
+    def idle_body(self, cursor):
+        """What a body that does nothing gives back: "" for none (no
+        statement but casts of names to void), else the constant its one
+        return gives, as its tokens spell it; False for a body that does
+        something, None for no body."""
+        body = [c for c in cursor.get_children() if c._kind_id == K["COMPOUND_STMT"]]
+        if not body:
+            return None
+        statements = [c for c in body[0].get_children() if not self.discarded_name(c)]
+        if not statements:
+            return ""
+        if len(statements) != 1 or statements[0]._kind_id != K["RETURN_STMT"]:
+            return False
+        values = list(statements[0].get_children())
+        if not values:
+            return ""
+        if not self.constant(values[0]):
+            return False
+        return " ".join(t.spelling for t in values[0].get_tokens()) or False
+
+    @staticmethod
+    def discarded_name(statement):
+        """`(void)parameter;`: an unused parameter marked, nothing done."""
+        if statement._kind_id != K["CSTYLE_CAST_EXPR"] or statement.type.spelling != "void":
+            return False
+        inner = [c for c in statement.walk_preorder() if c._kind_id not in TRANSPARENT]
+        return len(inner) == 2 and inner[1]._kind_id == K["DECL_REF_EXPR"]
+
+    def constant(self, expr):
+        kind = expr._kind_id
+        if kind in CONSTANT_LITERALS:
+            return True
+        children = [c for c in expr.get_children() if c._kind_id not in NAME_REFS]
+        if kind in TRANSPARENT or kind in CAST_KINDS or kind == K["UNARY_OPERATOR"]:
+            return len(children) == 1 and self.constant(children[0])
+        if kind == K["INIT_LIST_EXPR"]:
+            return all(self.constant(c) for c in children)
+        if kind == K["DECL_REF_EXPR"]:
+            target = expr.referenced
+            if target is None:
+                return False
+            if target._kind_id == K["ENUM_CONSTANT_DECL"]:
+                return True
+            return target._kind_id == K["VAR_DECL"] and target.type.is_const_qualified()
+        if kind == K["CALL_EXPR"] and not children:
+            return True  # a value-initialised temporary: T{} or T()
+        return False
 
     @staticmethod
     def marked_override(cursor):
@@ -415,7 +476,7 @@ def parse_unit(job):
         unit.loose_overrides = set()
         unit.virtual_names = set()
     return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
-            "functions": unit.functions, "overrides": unit.overrides,
+            "functions": unit.functions, "overrides": unit.overrides, "bodies": unit.bodies,
             "uses": unit.uses, "names": unit.names,
             "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
             "template_edges": unit.template_edges, "template_calls": unit.template_calls,

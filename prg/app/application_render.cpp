@@ -15,6 +15,7 @@
 #include "qmgl/core/thread_object.h"
 #include "app/run_control/room_draw_record.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/shader/shader.h"
 #include "qmx/system/event.h"
 #include "system/resource/resource_setup_queue.h"
 
@@ -239,9 +240,18 @@ void Application::ResizeSwapChainTarget(const host::gpu::DisplayMode& mode)
         m_renderer->ResizeSwapChainTarget(mode);
 }
 
-// The frame records carry no effect shader yet: nothing is sized by it.
-void Application::NotifyEffectShader(int32_t /*notification*/)
+// The shared frame record's effect shader hears of the new size (the update
+// thread is held off; the frame lock keeps the record from being swapped
+// while its shader is told). A record without one tells nobody.
+void Application::NotifyEffectShader(int32_t notification)
 {
+    if (m_frameLock == nullptr)
+        return;
+    m_frameLock->Enter();
+    qmgl::CShader* shader = m_sharedFrame != nullptr ? m_sharedFrame->shaders[Graphics::kEffectShader] : nullptr;
+    if (shader != nullptr)
+        shader->NotifyAccessories(notification, nullptr, nullptr);
+    m_frameLock->Leave();
 }
 
 void Application::NotifyListenersBefore()

@@ -204,7 +204,27 @@ struct Behavior {
 
 struct WalkBehavior : Behavior {
     int Step() override;
+    int steps = 0;
 };
+
+// Services whose game side keeps the base's bodies that do nothing: every
+// call is made and nothing happens (StartFade, IsFading). A kind's own
+// constant (FadeKind) and a body that does something (Apply) are behaviour.
+struct FadeServices {
+    virtual ~FadeServices() = default;
+    virtual void StartFade(int frames) { (void)frames; }
+    virtual bool IsFading() { return false; }
+    virtual int FadeKind() { return 0; }
+    virtual void Apply(int level) { (void)level; }
+};
+
+struct GameFadeServices : FadeServices {
+    int FadeKind() override { return 2; }
+    void Apply(int level) override { applied = level; }
+    int applied = 0;
+};
+
+int RunFade(FadeServices& services);
 
 using Notice = void (*)(int);
 void Install(Notice notice);
@@ -360,7 +380,16 @@ int Sum(const uint8_t* bytes)
 
 int WalkBehavior::Step()
 {
-    return 1;
+    steps += 1;
+    return steps;
+}
+
+int RunFade(FadeServices& services)
+{
+    services.StartFade(30);
+    services.Apply(2);
+    GameFadeServices* game = static_cast<GameFadeServices*>(&services);
+    return services.IsFading() + services.FadeKind() + game->applied;
 }
 
 namespace {
@@ -403,6 +432,8 @@ int main()
     Game::Behavior* behavior = &walk;
     Game::Install(&Game::OnLanded);
     Game::ApplyAttack(player);
+    Game::GameFadeServices fade;
+    Game::RunFade(fade);
     const uint8_t bytes[32] = {};
     return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes);
 }
@@ -511,9 +542,13 @@ EXPECTED = {
     ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
     ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
     ("a", "Game::(anonymous)::Context::value"): "read at prg/act/tree_kinds.cpp:",
+    ("d", "Game::FadeServices::StartFade(int)"): "called; every body does nothing (1 of them)",
+    ("d", "Game::FadeServices::IsFading()"): "called; every body does nothing (1 of them)",
 }
 
 CONTEXT_KEPT = "a Game::(anonymous)::Context::value  keep: the notice's context is planted unwritten"
+FADE_KEPT = ["d Game::FadeServices::StartFade(int)  keep: the planted fade has nothing to start",
+             "d Game::FadeServices::IsFading()  keep: the planted fade never runs"]
 
 
 def plant(top):
@@ -602,7 +637,8 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 4 (read, never written), b 2 (no program caller), c 2", self.output)
+        self.assertIn("joins: a 4 (read, never written), b 2 (no program caller), c 2 (written, never read), "
+                      "d 2 (called, does nothing)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
         code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
@@ -622,7 +658,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ])
+        ] + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
         self.assertIn("joins: every listed entry is kept, and every kept entry is listed", checks)
@@ -634,12 +670,28 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ])
+        ] + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
         self.assertEqual(len(failures), 1, output)
         self.assertTrue(failures[0].startswith("joins: not kept: a  Game::PlayerWork::hitFlags  "
+                                               "prg/act/player_work.h:"), output)
+
+    def test_a_service_that_does_nothing_not_kept_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
+        ] + FADE_KEPT[1:])
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(len(failures), 1, output)
+        self.assertTrue(failures[0].startswith("joins: not kept: d  Game::FadeServices::StartFade(int)  "
                                                "prg/act/player_work.h:"), output)
 
     def test_a_stale_entry_fails_and_is_named(self):
@@ -651,7 +703,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::NoteCareful(bool)  keep: the seam's",
             "a Game::PlayerWork::assigned  keep: once unwritten",
             CONTEXT_KEPT,
-        ])
+        ] + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]

@@ -30,7 +30,11 @@ public:
         m_recording = buffer;
         return true;
     }
-    void ResetBufferState(qmgl::CEffectRenderQueue*) override {}
+    void ResetBufferState(qmgl::CEffectRenderQueue* buffer) override
+    {
+        if (buffer != nullptr)
+            buffer->ResetStateWordsDestAlpha();
+    }
     void RecordItem(void* item) override
     {
         if (m_recording == nullptr || item == nullptr)

@@ -10,6 +10,7 @@
 #include "game/stage/stage_model_objects.h"
 #include "game/stage/stage_records.h"
 #include "game/stage/stage_table.h"
+#include "game/stage/stage_terrain_item.h"
 
 namespace Stage {
 namespace {
@@ -124,7 +125,7 @@ void FrameStageDrawTarget::AppendStageModel(qmgl::CModelObject* model)
 
 void FrameStageDrawTarget::AppendTerrain(const void* drawObject)
 {
-    (void)drawObject;
+    QueueStageTerrain(m_frame, static_cast<const System::TerrainDataResource*>(drawObject));
 }
 
 void InstallStageFactories()

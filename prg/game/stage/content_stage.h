@@ -63,8 +63,7 @@ public:
     float GetDefaultFarDistance() const override;
     void QueueStageModel(uint32_t list, qmgl::CModelObject* model) override;
     void AppendStageModel(qmgl::CModelObject* model) override;
-    // The terrain resource is no frame terrain item: nothing is queued
-    // until the terrain draws through the frame's terrain list.
+    // The stage's terrain resource joins the frame's terrain list.
     void AppendTerrain(const void* drawObject) override;
 
 private:

@@ -6,7 +6,11 @@
 #include "system/singleton_ptr.h"
 #include "qmgl/core/memory_allocator.h"
 #include "game/stage/stage_factory_table.h"
+#include "game/stage/stage_collision_set.h"
+#include "game/stage/stage_model_entry.h"
 #include "game/stage/stage_object_table.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/world/collision_world.h"
 #include "system/memory/byte_allocator.h"
 
 namespace Stage {
@@ -258,6 +262,41 @@ const StageObjectRecord* FindStageObjectRecordByKey(const uint32_t* key, StageBa
         return nullptr;
     return FirstInStages<const StageObjectRecord>(stage,
                                                   [key](const StageObjectTable& table) { return table.FindRecord(key); });
+}
+
+void StageBase::CollectInactiveObjects(std::vector<uint32_t>& keys) const
+{
+    const StageObjectTable* table = GetObjectTable();
+    if (table == nullptr)
+        return;
+    const StageObjectRecord* records = table->GetRecords();
+    for (uint64_t i = 0; i < table->GetRecordCount(); ++i) {
+        const StageObject* object = table->Find(&records[i]);
+        if (object != nullptr && (object->flags & StageObject::kActive) == 0)
+            keys.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+bool StageBase::PutAwayObject(uint32_t key, qmgl::CCollisionWorld* world, uint32_t group)
+{
+    StageObjectTable* table = GetObjectTable();
+    if (table == nullptr || key >= table->GetRecordCount())
+        return false;
+    StageObject* object = table->Find(&table->GetRecords()[key]);
+    if (object == nullptr)
+        return false;
+    if (object->entry != nullptr)
+        StageObjectModel::SetVisible(object->entry, false);
+    if (world != nullptr && (object->flags & StageObject::kCollisionInWorld) != 0 && object->collision != nullptr) {
+        StageBody* bodies = object->collision->Bodies();
+        for (uint32_t i = 0; i < object->collision->BodyCount(); ++i) {
+            qmgl::CCollisionObject* body = bodies[i].ref.object;
+            if (body != nullptr && group < 32 && ((body->groupBits >> group) & 1u) != 0)
+                world->RemoveObjectFromEventGroup(group, body);
+        }
+    }
+    table->DeactivateObject(object);
+    return true;
 }
 
 }  // namespace Stage

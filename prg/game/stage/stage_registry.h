@@ -67,18 +67,13 @@ public:
     virtual void SubmitDraw(Graphics::RenderFrame& frame) { (void)frame; }
 
     // The keys of the objects of the stage's object table that exist and
-    // are inactive, in table order (appended).
-    virtual void CollectInactiveObjects(std::vector<uint32_t>& keys) const { (void)keys; }
+    // are inactive, in table order (appended). A key is the position of
+    // the object's static record in the table.
+    virtual void CollectInactiveObjects(std::vector<uint32_t>& keys) const;
     // Puts an object back as it was before an event: hides its model, takes
-    // its collision shapes out of event group `group` of `world` and
-    // deactivates it. False when the stage has no object of the key.
-    virtual bool PutAwayObject(uint32_t key, qmgl::CCollisionWorld* world, uint32_t group)
-    {
-        (void)key;
-        (void)world;
-        (void)group;
-        return false;
-    }
+    // its collision shapes out of event group `group` of `world` (null: none)
+    // and deactivates it. False when the stage has no object of the key.
+    virtual bool PutAwayObject(uint32_t key, qmgl::CCollisionWorld* world, uint32_t group);
 
     // The stage's object table; null for a stage without one.
     virtual const StageObjectTable* GetObjectTable() const { return nullptr; }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "qmgl/shader/shadow/shadow_mapper.h"
+
 namespace qmgl {
 class CCamera;
 class CGraphicsDevice;
@@ -38,8 +40,10 @@ public:
     // Shadow casting: the casters the item adds to a light's caster count,
     // its preparation for one light's mapper, and its draw into the map
     // being rendered (inside the mapper's camera draw).
+    // `test` is the light's caster test (the cascades that see a box). An
+    // item that casts no shadow keeps these empty.
     virtual uint32_t GetShadowCasterCount() const { return 0; }
-    virtual void PrepareShadow(qmgl::CShadowMapper* /*mapper*/) {}
+    virtual void PrepareShadow(qmgl::CShadowMapper* /*mapper*/, qmgl::ShadowObjectTest /*test*/) {}
     virtual void DrawShadow(qmgl::CGraphicsDevice* /*device*/) {}
     // Its part of the G-buffer, inside the main pass's G-buffer draw.
     virtual void DrawGBuffer(qmgl::CGraphicsDevice* /*device*/) {}

@@ -423,7 +423,7 @@ void RenderFrame::DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CSh
     ShadowLists lists(pass.renderer, this, kShadowLists, pass.casterPrimitives,
                       static_cast<uint32_t>(queue.size()));
     for (FrameTerrainItem* item : terrainQueue)
-        item->PrepareShadow(mapper);
+        item->PrepareShadow(mapper, test);
     CullCasters(test, mapper, queue, &lists);
     lists.Sort();
     // The caster fit is finished: the views and which of them are drawn.
@@ -489,7 +489,7 @@ void RenderFrame::DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotL
     ShadowLists lists(pass.renderer, this, test != nullptr ? 1u : 0u, primitives, withMesh);
     if (test != nullptr) {
         for (FrameTerrainItem* item : terrainQueue)
-            item->PrepareShadow(mapper);
+            item->PrepareShadow(mapper, test);
         for (const std::vector<qmgl::CModelObject*>* queue : queues)
             CullCasters(test, mapper, *queue, &lists);
         lists.Sort();

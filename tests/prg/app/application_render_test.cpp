@@ -18,6 +18,7 @@
 #include "host/os/window.h"
 #include "prg/app/launch_environment.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/shader/shader.h"
 #include "system/memory/arenas.h"
 
 namespace {
@@ -33,6 +34,8 @@ struct Observed {
     int32_t framesToRun = 0;
     int32_t quitAtUpdate = 0;
     void (*onUpdate)(Observed& observed, int32_t update) = nullptr;
+    // Set into every record the scene fills as its effect shader.
+    qmgl::CShader* effectShader = nullptr;
     std::atomic<bool> inUpdate{false};
     // Render thread.
     std::atomic<int32_t> framesSeen{0};
@@ -87,6 +90,8 @@ public:
         const int32_t n = ++o.updates;
         if (o.onUpdate != nullptr)
             o.onUpdate(o, n);
+        if (o.effectShader != nullptr)
+            frame->shaders[Graphics::kEffectShader] = o.effectShader;
         void* memory = frame->GetAllocator().Allocate(sizeof(SurfaceCheck), nullptr);
         if (memory != nullptr)
             frame->AddDrawCallback(::new (memory) SurfaceCheck(n));
@@ -234,6 +239,43 @@ TEST_F(ApplicationRenderTest, WindowChangesApplyBetweenUpdatePassesWithoutDeadlo
         EXPECT_EQ(DisplayResolution::GetInstance(), nullptr) << c.name;
         delete g_listener;
         g_listener = nullptr;
+    }
+}
+
+// An effect shader that keeps the notifications it is sent, in order.
+class NotedEffectShader final : public qmgl::CShader {
+public:
+    NotedEffectShader() { SetReferenceCount(1); }
+    void Destroy() override {}
+    void NotifyAccessories(int32_t kind, const void*, void*) override
+    {
+        const int32_t n = count.load();
+        if (n < kKept)
+            kinds[n] = kind;
+        count.store(n + 1);
+    }
+    static constexpr int32_t kKept = 64;
+    int32_t kinds[kKept] = {};
+    std::atomic<int32_t> count{0};  // render thread; read after the run
+};
+
+TEST_F(ApplicationRenderTest, AWindowChangeTellsTheSharedRecordsEffectShaderOfTheNewSize)
+{
+    NotedEffectShader shader;
+    m_observed.effectShader = &shader;
+    m_observed.framesToRun = 14;
+    m_observed.onUpdate = &RequestChanges;
+    g_lastRequestUpdate = 8;
+    ASSERT_EQ(Run(), 0);
+    delete g_listener;
+    g_listener = nullptr;
+    const int32_t count = shader.count.load();
+    ASSERT_GE(count, 2) << "the changes reached the shader";
+    ASSERT_LE(count, NotedEffectShader::kKept);
+    EXPECT_EQ(count % 2, 0);
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        EXPECT_EQ(shader.kinds[i], 1) << i << ": the size is changing";
+        EXPECT_EQ(shader.kinds[i + 1], 3) << i + 1 << ": the size has changed";
     }
 }
 

@@ -70,7 +70,7 @@ public:
     qmgl::CTexture* GetColourTarget() const override { return nullptr; }
     void Draw(Graphics::Renderer*, Graphics::RenderFrame*) override {}
     uint32_t GetShadowCasterCount() const override { return casters; }
-    void PrepareShadow(qmgl::CShadowMapper* mapper) override { prepared.push_back(mapper); }
+    void PrepareShadow(qmgl::CShadowMapper* mapper, qmgl::ShadowObjectTest) override { prepared.push_back(mapper); }
     void DrawShadow(qmgl::CGraphicsDevice* device) override;
 
     uint32_t casters;

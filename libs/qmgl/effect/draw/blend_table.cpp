@@ -29,4 +29,31 @@ S_BLEND_TABLE* GetDefaultBlendTable(S_BLEND_TABLE* table)
     return table;
 }
 
+namespace {
+
+// The two rows of seven; the last word is the table's own.
+constexpr int32_t kResetWordCount = 14;
+
+}  // namespace
+
+void ResetBlendWords(S_BLEND_TABLE* table)
+{
+    if (table == nullptr)
+        return;
+    S_BLEND_TABLE defaults;
+    GetDefaultBlendTable(&defaults);
+    for (int32_t i = 0; i < kResetWordCount; ++i)
+        table->words[i] = defaults.words[i];
+}
+
+void ResetBlendWordsDestAlpha(S_BLEND_TABLE* table)
+{
+    if (table == nullptr)
+        return;
+    S_BLEND_TABLE defaults;
+    GetDefaultBlendTable(&defaults);
+    for (int32_t i = 0; i < kResetWordCount; ++i)
+        table->words[i] = ToDestinationAlphaBlend(defaults.words[i]);
+}
+
 }  // namespace qmgl

@@ -36,4 +36,9 @@ constexpr uint32_t ToDestinationAlphaBlend(uint32_t word)
     return ((word & 0xF0000u) << 4) | (word & 0xF0F0Fu);
 }
 
+// Words 0-13 of `table` become the default words 0-13, as they stand or
+// re-packed by ToDestinationAlphaBlend; word 14 is the table's own.
+void ResetBlendWords(S_BLEND_TABLE* table);
+void ResetBlendWordsDestAlpha(S_BLEND_TABLE* table);
+
 }  // namespace qmgl

@@ -289,6 +289,11 @@ public:
     const uint8_t* GetRecord(uint32_t slot, uint32_t index) const;
     const CEffectViewCamera& GetCamera() const { return m_camera; }
     const S_BLEND_TABLE& GetStateWords() const { return m_stateWords; }
+    // Update side, while the queue's frame record is the update thread's:
+    // the state words 0-13 become the default words re-packed so that the
+    // target's alpha is only scaled (ResetBlendWordsDestAlpha), for the
+    // passes that draw into an alpha mask; word 14 stays.
+    void ResetStateWordsDestAlpha() { ResetBlendWordsDestAlpha(&m_stateWords); }
     CVertexBuffer* GetVertexBuffer() const { return m_slots[0].vertexBuffer; }
 
 private:

@@ -97,15 +97,14 @@ void RtmRestoreState::RestoreStages()
         const int32_t index = System::LoadSetIdHelper::GetInstance()->FindStageLoadSet(stageId);
         manager->SetStageEnabled(index, false);
         manager->SetStageEnabled(index, true);
-        std::vector<Stage::StageBase*> stages;
-        Stage::GetAllStages(stages);
-        for (uint32_t key : slot->keys) {
-            for (Stage::StageBase* stage : stages) {
-                if (stage->IsActive() &&
-                    stage->PutAwayObject(key, hasGroup ? world : nullptr, hasGroup ? handler->groupIndex : 0))
-                    break;
-            }
-        }
+        // A key names a record of the slot's own stage's object table: that
+        // stage alone may put the object away (the same position in another
+        // stage's table is another object).
+        Stage::StageBase* stage = Stage::GetStage(stageId);
+        if (stage == nullptr || !stage->IsActive())
+            continue;
+        for (uint32_t key : slot->keys)
+            stage->PutAwayObject(key, hasGroup ? world : nullptr, hasGroup ? handler->groupIndex : 0);
     }
 }
 

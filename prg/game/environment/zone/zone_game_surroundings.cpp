@@ -9,6 +9,7 @@
 #include "game/player/player_object.h"
 #include "game/route_search/area_lookup.h"
 #include "game/story/story_manager.h"
+#include "layout/map/guide_map_ctrl.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/map/sub_screen_map_manager.h"
 #include "layout/common/layout_common_loading.h"
@@ -24,6 +25,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_data.h"
 #include "system/stage_area_manager.h"
 
@@ -102,6 +104,18 @@ void ZoneGameSurroundings::SetMapZone(uint32_t zone, uint32_t)
     // Both cursors: the player's cursor enters only rooms of its own stage.
     Map::InventoryMapManager::GetInstance()->SetMapStageId(static_cast<int32_t>(zone));
     Map::SubScreenMapManager::GetInstance().SetMapStageId(static_cast<int32_t>(zone));
+}
+
+void ZoneGameSurroundings::ShowGuideMap()
+{
+    Layout::SubScreenGuideMapCtrl::GetInstance()->RequestLayouts();
+    System::ReportMilestone("zone: guide map shown");
+}
+
+void ZoneGameSurroundings::HideGuideMap()
+{
+    Layout::SubScreenGuideMapCtrl::GetInstance()->ReleaseLayouts();
+    System::ReportMilestone("zone: guide map hidden");
 }
 
 bool ZoneGameSurroundings::RequestZoneLoadSet(uint32_t zone, uint32_t subZone)

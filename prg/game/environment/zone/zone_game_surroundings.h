@@ -22,10 +22,12 @@
 //   push characters as the stages' own walls do.
 // - The in-game text window's subtitle starts over when a change begins
 //   (no window: nothing); the inventory map opens on the new zone.
+// - Second-screen guide map: a table request shows it (its layouts are
+//   requested from the layout manager) and every zone release hides it
+//   (they are let go again); without a layout manager nothing happens.
 // The player object, when there is one, keeps the stage it stands on. The
-// steps whose services the game does not hand out yet (the sound-effect
-// set, the second-screen guide map and the companion's act) are skipped, as for a missing service; a scene that has them derives and overrides those
-// operations.
+// companion's act, which the game does not hand out yet, is skipped, as
+// for a missing service.
 //
 // Thread rules: update thread only, as the zone manager.
 #pragma once
@@ -47,8 +49,8 @@ public:
     void ResetSubtitle() override;
     void ReleaseSoundEffectSet(int32_t set) override;
     void SetMapZone(uint32_t zone, uint32_t subZone) override;
-    void ShowGuideMap() override {}
-    void HideGuideMap() override {}
+    void ShowGuideMap() override;
+    void HideGuideMap() override;
     bool RequestZoneLoadSet(uint32_t zone, uint32_t subZone) override;
     bool IsZoneLoadSetLoaded(uint32_t zone, uint32_t subZone) override;
     // Hands the zone's stage-area data and sound layout to their managers,

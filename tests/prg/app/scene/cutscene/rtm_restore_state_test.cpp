@@ -12,9 +12,12 @@
 #include "game/stage/stage_registry.h"
 #include "game/environment/weather_state.h"
 #include "game/stage/stage_factory_table.h"
+#include "game/stage/stage_model_entry.h"
+#include "game/stage/stage_object_table.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"
 #include "support/loadset/bank_rig.h"
+#include "support/recording_allocator.h"
 #include "system/game_stage_manager.h"
 #include "system/input/input_actions.h"
 
@@ -212,6 +215,9 @@ Stage::StageBase* BuildBankKeyStage(Stage::StageID id, Stage::StageCreateParams&
     return new BankKeyStage(id);
 }
 
+// What the bank fixture builds its stages with.
+Stage::StageBase* (*g_bankStageBuilder)(Stage::StageID, Stage::StageCreateParams&) = &BuildBankKeyStage;
+
 // Five stages held by the game stage manager: sets 0-2 in the background
 // bank, 3 and 4 in the stage bank, all loaded and enabled.
 class RtmRestoreBankTest : public testsupport::BankRig {
@@ -228,7 +234,7 @@ protected:
         Game::StageBankManager::GetInstance()->Initialize(64 * 1024, 3 * 64 * 1024, 3);
         g_bankStageLog.clear();
         Stage::ResetStageRegistry();
-        Stage::SetPlainStageBuilder(&BuildBankKeyStage);
+        Stage::SetPlainStageBuilder(g_bankStageBuilder);
         System::Input::SetDirectionInputLock(false);
         m_stages = Game::GameStage::GameStageManager::GetInstance();
         Load({0, 1, 2}, Game::GameStage::kBackgroundBank);
@@ -295,6 +301,104 @@ TEST_F(RtmRestoreBankTest, TheRestartReachesTheFourSlottedStagesAndNeverTheFifth
     }
     for (Stage::StageBase* stage : all)
         EXPECT_TRUE(stage->IsActive()) << RowOfStage(stage->GetId());
+}
+
+// A stage that keeps its objects in an object table as the content stages
+// do: four records, objects for records 0, 1 and 3 (record 2 has none).
+// Switching the stage on activates every object, switching it off
+// deactivates them all. At first only object 0 is active.
+class TableStage final : public Stage::StageBase {
+public:
+    static constexpr uint64_t kRecords = 4;
+
+    explicit TableStage(Stage::StageID id) : StageBase(id), m_table(&m_allocator)
+    {
+        m_table.SetRecords(1, m_records, kRecords);
+        for (uint64_t i : {0u, 1u, 3u})
+            m_table.CreateStaticObject(&m_records[i], &m_entries[i]);
+        m_table.ActivateObject(Object(0));
+    }
+    ~TableStage() override { m_table.Clear(); }
+    void Activate() override { m_table.ActivateAll(); }
+    void Deactivate() override { m_table.DeactivateAll(); }
+    const Stage::StageObjectTable* GetObjectTable() const override { return &m_table; }
+
+    Stage::StageObject* Object(uint64_t record) const { return m_table.Find(&m_records[record]); }
+    bool IsObjectActive(uint64_t record) const { return (Object(record)->flags & Stage::StageObject::kActive) != 0; }
+    bool IsObjectHidden(uint64_t record) const { return (m_entries[record].indexWord & Stage::kEntryHiddenBit) != 0; }
+    // Object 0 active, the others not.
+    void OnlyFirstActive()
+    {
+        m_table.DeactivateAll();
+        m_table.ActivateObject(Object(0));
+    }
+    // What an event does: it shows and activates every object.
+    void ShowAll()
+    {
+        m_table.ActivateAll();
+        for (Stage::StageModelEntry& entry : m_entries)
+            Stage::StageObjectModel::SetVisible(&entry, true);
+    }
+
+private:
+    testsupport::RecordingAllocator m_allocator;
+    Stage::StageObjectRecord m_records[kRecords] = {};
+    Stage::StageModelEntry m_entries[kRecords];
+    Stage::StageObjectTable m_table;
+};
+
+Stage::StageBase* BuildTableStage(Stage::StageID id, Stage::StageCreateParams&)
+{
+    return new TableStage(id);
+}
+
+// The stage's own object table answers the restore: the capture keeps the
+// records of its inactive objects, and after the event each slotted stage,
+// restarted, puts exactly those of its own objects away again (hidden and
+// inactive), while the stage without a slot keeps what the event showed.
+class RtmRestoreTableTest : public RtmRestoreBankTest {
+protected:
+    void SetUp() override
+    {
+        g_bankStageBuilder = &BuildTableStage;
+        RtmRestoreBankTest::SetUp();
+    }
+    void TearDown() override
+    {
+        RtmRestoreBankTest::TearDown();
+        g_bankStageBuilder = &BuildBankKeyStage;
+    }
+};
+
+TEST_F(RtmRestoreTableTest, EachStagePutsAwayTheObjectsOfItsOwnTableThatWereInactive)
+{
+    std::vector<Stage::StageBase*> all;
+    Stage::GetAllStages(all);
+    ASSERT_EQ(all.size(), 5u);
+    for (Stage::StageBase* stage : all) {
+        ASSERT_TRUE(stage->IsEnabled() && stage->IsActive()) << RowOfStage(stage->GetId());
+        static_cast<TableStage*>(stage)->OnlyFirstActive();
+    }
+
+    RtmRestoreState state;
+    state.Capture();
+    for (int32_t slot = 0; slot < RtmRestoreState::kSlotCount; ++slot)
+        EXPECT_EQ(state.GetSlot(slot).keys, (RtmRestoreState::KeyList{1, 3})) << slot << ": record 2 has no object";
+    for (Stage::StageBase* stage : all)
+        static_cast<TableStage*>(stage)->ShowAll();
+    state.Apply();
+
+    for (Stage::StageBase* stage : all) {
+        const auto* table = static_cast<const TableStage*>(stage);
+        const std::string row = std::to_string(RowOfStage(stage->GetId()));
+        EXPECT_TRUE(table->IsObjectActive(0)) << row;
+        EXPECT_FALSE(table->IsObjectHidden(0)) << row;
+        const bool slotted = state.FindStageSlot(stage->GetId()) != nullptr;
+        for (uint64_t record : {1u, 3u}) {
+            EXPECT_EQ(table->IsObjectActive(record), !slotted) << row << ", record " << record;
+            EXPECT_EQ(table->IsObjectHidden(record), slotted) << row << ", record " << record;
+        }
+    }
 }
 
 }  // namespace

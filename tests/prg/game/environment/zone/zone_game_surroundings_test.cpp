@@ -2,7 +2,8 @@
 // at the start of a change and the resume waits until it has left; the
 // loading pause and the stage areas' switch come back in each change; with
 // no loading screen installed nothing shows and nothing waits; the subtitle
-// starts over and the inventory map opens on the new zone. With banks:
+// starts over and the inventory map opens on the new zone; a table request
+// has the guide map's layouts loaded and the next release lets them go. With banks:
 // the zone's load set goes into the zone bank and is waited for, the stage
 // to stand on into the stage bank, enabled once loaded, and the next change
 // lets the zone bank's slot go; the zone's stage-area data joins the
@@ -25,6 +26,8 @@
 #include "game/route_search/area_lookup.h"
 #include "game/route_search/route_search_resource.h"
 #include "game/story/story_manager.h"
+#include "layout/layout_manager.h"
+#include "layout/map/guide_map_ctrl.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/common/layout_common_loading.h"
 #include "layout/ingame_window/layout_ingame_window.h"
@@ -36,6 +39,7 @@
 #include "sound/sound_layout_manager.h"
 #include "sound/sound_layout_resource.h"
 #include "zone_singletons.h"
+#include "support/arena_scope.h"
 #include "support/loadset/bank_rig.h"
 #include "support/recording_allocator.h"
 #include "support/game/route_image_writer.h"
@@ -155,6 +159,50 @@ TEST_F(ZoneGameSurroundingsTest, ReleaseInTheMiddleOfAChangeGivesThePauseBack)
     EXPECT_FALSE(m_zones.IsPaused());
     EXPECT_FALSE(LoadingPaused());
     EXPECT_EQ(m_zones.GetState(), ZoneManager::kNone);
+}
+
+// The guide map's layout kinds as the layout manager was asked for them.
+std::vector<int32_t> GuideMapKinds(int32_t size, int32_t (Layout::LayoutManager::*kind)(int32_t) const,
+                                   const Layout::LayoutManager& manager)
+{
+    std::vector<int32_t> kinds;
+    for (int32_t i = 0; i < size; ++i) {
+        const int32_t k = (manager.*kind)(i);
+        if (k == Layout::SubScreenGuideMapCtrl::kBackgroundKind || k == Layout::SubScreenGuideMapCtrl::kFrameKind)
+            kinds.push_back(k);
+    }
+    return kinds;
+}
+
+TEST_F(ZoneGameSurroundingsTest, ATableRequestLoadsTheGuideMapAndTheNextReleaseLetsItGo)
+{
+    testsupport::ArenaScope arenas;
+    Layout::LayoutManager* layouts = Layout::LayoutManager::Create();
+    ASSERT_NE(layouts, nullptr);
+    const std::vector<int32_t> both{Layout::SubScreenGuideMapCtrl::kBackgroundKind,
+                                    Layout::SubScreenGuideMapCtrl::kFrameKind};
+    auto loads = [&] {
+        return GuideMapKinds(layouts->GetLoadListSize(), &Layout::LayoutManager::GetLoadListKind, *layouts);
+    };
+    auto unloads = [&] {
+        return GuideMapKinds(layouts->GetUnloadListSize(), &Layout::LayoutManager::GetUnloadListKind, *layouts);
+    };
+
+    m_zones.RequestZoneChange(12, 0);
+    m_zones.Update();
+    EXPECT_TRUE(loads().empty()) << "only a table request shows the guide map";
+
+    m_zones.RequestZone(3);
+    m_zones.Update();
+    EXPECT_EQ(loads(), both);
+    EXPECT_EQ(unloads(), both) << "the first change's release hid it before the table request showed it";
+
+    m_zones.Release();
+    EXPECT_EQ(loads(), both) << "a release shows nothing";
+    EXPECT_EQ(unloads(), both);
+
+    System::SingletonPtr<Layout::SubScreenGuideMapCtrl>::Holder().Handle(System::SingletonInvalidateEvent{});
+    Layout::LayoutManager::Destroy();
 }
 
 // The stage-area data and sound layout that zone 12's set publishes once it
