@@ -6,6 +6,7 @@
 #include "game/direction/monitoring_camera_manager.h"
 #include "game/environment/rain_area_manager.h"
 #include "game/environment/weather_state.h"
+#include "game/environment/wind_area_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_registry.h"
@@ -126,12 +127,13 @@ void SubmitHudState(Impl::Step step, bool paused)
 void SubmitEffectsAndWeather(Graphics::RenderFrame* frame)
 {
     Effect::Manager::GetInstance()->PostQueueDraw(frame);
-    Environment::WeatherState* weather = Environment::GetWeatherState();
-    if (weather == nullptr)
-        return;
-    // The rain draws with the common set's textures, as the hand lights do.
-    weather->SetRainTextureSet(Item::FindProjectorTextureList());
-    weather->BuildRenderPacket(frame);
+    if (Environment::WeatherState* weather = Environment::GetWeatherState()) {
+        // The rain draws with the common set's textures, as the hand lights do.
+        weather->SetRainTextureSet(Item::FindProjectorTextureList());
+        weather->BuildRenderPacket(frame);
+    }
+    if (WindArea::HasWindAreaManager())
+        WindArea::SubmitWindArea(frame);
 }
 
 }  // namespace Game

@@ -40,7 +40,8 @@ void SubmitSceneParts(Graphics::RenderFrame* frame, float timeStep, SubmitHdrVar
 void SubmitHudState(IngameScene::IngameSceneImpl::Step step, bool paused);
 // Whether a step is one of those that hide the HUD.
 bool IsHudHiddenStep(IngameScene::IngameSceneImpl::Step step);
-// The effects' draws, then the weather with the common rain textures.
+// The effects' draws, then the weather with the common rain textures, then
+// the wind areas (which give the frame nothing).
 void SubmitEffectsAndWeather(Graphics::RenderFrame* frame);
 
 }  // namespace Game

@@ -9,6 +9,7 @@
 #include "game/environment/wind_area_data.h"
 #include "qmgl/effect/wind/tree_sway.h"
 #include "qmgl/effect/wind/wind.h"
+#include "system/milestone_report.h"
 
 namespace Game::WindArea {
 namespace {
@@ -40,6 +41,10 @@ public:
             AddBoxes(resource);
     }
     void Update(float dt);
+    void Submit();
+
+private:
+    bool m_submitReported = false;
 };
 
 System::SingletonPtr<WindAreaManager>& WindHolder() { return System::SingletonPtr<WindAreaManager>::Holder(); }
@@ -63,6 +68,18 @@ void WindAreaManager::Update(float dt)
             blend.weight = 0.0f;
         }
     }
+}
+
+// The frame takes nothing from the wind: the models read their areas at
+// their own update. The first frame built with wind areas registered is
+// told, once for the manager's life.
+void WindAreaManager::Submit()
+{
+    if (m_submitReported || m_resources.empty())
+        return;
+    System::ReportMilestone("wind areas: go with the frames, %d file(s) registered",
+                            static_cast<int>(m_resources.size()));
+    m_submitReported = true;
 }
 
 }  // namespace
@@ -109,7 +126,12 @@ int WriteAllWindAreas()
     return m != nullptr ? m->WriteAll() : 0;
 }
 
-void SubmitWindArea(Graphics::RenderFrame*) {}
+void SubmitWindArea(Graphics::RenderFrame* frame)
+{
+    WindAreaManager* m = WindHolder().Peek();
+    if (m != nullptr && frame != nullptr)
+        m->Submit();
+}
 
 void ApplyWindToModel(const WindAreaBlend& blend, qmgl::CWind* wind, qmgl::S_TREE_SWAY_PARAMS* sway)
 {

@@ -46,8 +46,9 @@ void UpdateWindAreas(float dt);
 // Every registered resource back to its ".wad" files; how many files were
 // written.
 int WriteAllWindAreas();
-// The frame has nothing to take from the wind areas; kept beside the light
-// and rain submissions.
+// The frame has nothing to take from the wind areas; the in-game scene
+// calls it beside the light and rain submissions. The first call with wind
+// areas registered reports a milestone, once per manager.
 void SubmitWindArea(Graphics::RenderFrame* frame);
 
 // Hands the target area's values to one model's wind state: the gust

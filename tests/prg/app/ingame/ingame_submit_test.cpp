@@ -2,21 +2,27 @@
 // time step they leave (scaled, zero while paused, zero for the photo
 // phase), the HUD state they set after the step, the movie and cutscene
 // hooks falling back to the play hook when nothing plays, and a playing
-// cutscene posting its presentation and lighting its frame.
+// cutscene posting its presentation and lighting its frame, and every
+// hook handing the frame to the wind areas.
 #include "app/ingame/ingame_scene_impl.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "system/pause_manager.h"
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/light/light_area_submit.h"
+#include "game/environment/wind_area_data.h"
+#include "game/environment/wind_area_manager.h"
 #include "character/environment/area_states.h"
 #include "graphics/frame/render_frame.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "layout/layout_manager.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
 #include "prg/rtm/rtm_event_rig.h"
+#include "support/log_capture.h"
 #include "support/postfx/post_effect_store.h"
 #include "system/time_control_manager.h"
 
@@ -145,6 +151,43 @@ TEST_F(IngameSubmitTest, APlayingCutscenePostsItsPresentationAndLightsItsFrame)
         frame.Reset();
         cutscenes->Abort();
     }
+}
+
+// The play, photo-phase and photo-mode hooks each hand their frame to the
+// wind areas beside the rain and the weather: a fresh manager with a file
+// registered tells it on the first frame and not again; without a file
+// nothing is told.
+TEST_F(IngameSubmitTest, EveryHookHandsItsFrameToTheWindAreas)
+{
+    namespace Wind = Game::WindArea;
+    const std::string told = "wind areas: go with the frames, 1 file(s) registered";
+    const struct {
+        const char* name;
+        Impl::Submit hook;
+        Impl::Step step;
+    } cases[] = {
+        {"play", &Impl::SubmitPlayFrame, &Impl::StepPlay},
+        {"photo phase", &Impl::SubmitPhotoPhaseFrame, &Impl::StepPlay},
+        {"photo mode", &Impl::SubmitPhotoModeFrame, &Impl::StepPhotoMode},
+    };
+    std::optional<Wind::WindAreaDataResource> file;
+    file.emplace("stage.wad", System::get_game_allocator());
+    for (const auto& c : cases) {
+        Wind::CreateWindAreaManager(nullptr);
+        {
+            testsupport::LogCapture log;
+            Submit(c.hook, c.step);
+            EXPECT_TRUE(log.LinesStartingWith("wind areas:").empty()) << c.name << ": no file registered";
+        }
+        Wind::AddWindAreas(&*file);
+        testsupport::LogCapture log;
+        Submit(c.hook, c.step);
+        Submit(c.hook, c.step);
+        EXPECT_EQ(log.LinesStartingWith("wind areas:"), std::vector<std::string>{told}) << c.name;
+        Wind::RemoveWindAreas(&*file);
+    }
+    Wind::DestroyWindAreaManager();
+    file.reset();
 }
 
 }  // namespace
