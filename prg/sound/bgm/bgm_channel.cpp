@@ -299,8 +299,17 @@ bool BgmChannel::StartPending()
         }
     }
     qmgl::CSoundStreamResource* set = m_streamData->GetStreamSet();
-    if (set == nullptr)
+    if (set == nullptr) {
+        // A file that could not be read never becomes a stream set: the
+        // request is dropped, or the music would read as starting for ever.
+        if (m_streamData->GetReadResult() < System::kFileReadNone) {
+            ReleaseStreamData();
+            m_loadedId = -1;
+            ClearPending();
+            return true;
+        }
         return false;
+    }
 
     uint32_t startMs = m_pending.startMs;
     if (startMs != 0) {

@@ -9,6 +9,7 @@
 #include "sound/bgm/bgm_stream_control.h"
 #include "sound/language_tables.h"
 #include "support/content/template_content.h"
+#include "support/content/template_cutscene.h"
 #include "support/content/template_items.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/template_streams.h"
@@ -84,6 +85,11 @@ void TemplateContent::WriteMedia()
             period -= kTonePeriodStep;
         }
     }
+    WaveFileSpec cutsceneWave;
+    cutsceneWave.samples = ToneSamples(template_cutscene::kMusicFrames, period, kToneLevel);
+    const std::vector<uint8_t> cutsceneMusic = MusicStreamFile(WriteWaveFile(cutsceneWave));
+    for (const std::string& file : MusicFilesOf(template_cutscene::kMusicId))
+        Write(file, cutsceneMusic);
     BankSpec bank;
     for (uint32_t n = 0; n < kBankCues; ++n) {
         BankCueSpec cue;

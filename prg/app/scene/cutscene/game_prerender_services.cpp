@@ -2,8 +2,10 @@
 
 #include "game/cutscene/prerender_movie_table.h"
 #include "layout/common/layout_common_fade.h"
+#include "layout/layout_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/screen_data/ghost_data_manager.h"
+#include "rtm/script/rtm_app_script_resource.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
 #include "sound/game_sound_manager.h"
@@ -21,6 +23,9 @@ constexpr float kMovieVoiceStopFadeMs = 0.0f;
 // scene cuts do.
 constexpr int32_t kMovieFadePriority = 12;
 
+// The cut of a movie's script that runs along the movie.
+constexpr const char* kMovieTimelineCut = "global";
+
 // The sound parts take unsigned times; a negative one counts as none.
 uint32_t UnsignedMs(int32_t value)
 {
@@ -28,6 +33,24 @@ uint32_t UnsignedMs(int32_t value)
 }
 
 }  // namespace
+
+void GamePrerenderServices::RequestLayout(int32_t kind)
+{
+    if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
+        layouts->RequestLoad(kind, false);
+}
+
+bool GamePrerenderServices::IsLayoutLoaded(int32_t kind)
+{
+    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
+    return layouts != nullptr && layouts->IsLayoutLoaded(kind);
+}
+
+void GamePrerenderServices::UnloadLayout(int32_t kind)
+{
+    if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
+        layouts->RequestUnload(kind);
+}
 
 void GamePrerenderServices::StopBgm(int32_t fadeMilliseconds)
 {
@@ -117,6 +140,17 @@ void GamePrerenderServices::StartScreenFadeOut(int32_t type, int32_t frames)
 void GamePrerenderServices::GhostMovieHook(int32_t id)
 {
     Layout::GhostDataManager::NotifyMovieWatched(id);
+}
+
+void GamePrerenderServices::AdvanceTimelines(qmgl::CSafeResource* resource, float fromFrame, float frameCount)
+{
+    auto* script = dynamic_cast<Rtm::RtmAppScriptResource*>(resource);
+    const Rtm::RtmAppScriptResource::OperateList* cut =
+        script != nullptr ? static_cast<const Rtm::RtmAppScriptResource*>(script)->FindCut(kMovieTimelineCut) : nullptr;
+    if (cut == nullptr)
+        return;
+    for (Rtm::RtmScriptOperateBase* operation : *cut)
+        operation->Execute(nullptr, fromFrame, frameCount);
 }
 
 }  // namespace Game

@@ -112,4 +112,10 @@ void GameRtmServices::MarkEventWatched(int32_t eventId)
     Layout::GhostDataManager::NotifyMovieWatched(eventId);
 }
 
+int32_t GameRtmServices::GetEventBgmId(int32_t eventId)
+{
+    const PrerenderMovieInfo* row = FindPrerenderMovieRow(eventId);
+    return row != nullptr ? row->bgmId : -1;
+}
+
 }  // namespace Game

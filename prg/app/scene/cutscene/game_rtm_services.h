@@ -11,8 +11,9 @@
 // the fade over the scene's fade priority, the in-game window's subtitle),
 // the effect manager's event pause (the player's body effects hidden), the
 // post-effect request the event takes over, the story manager's
-// achievement mark of event 66 and the baggage's movie collection. What it
-// does not override stays the base's "off".
+// achievement mark of event 66 and the baggage's movie collection, and it
+// gives the event player the event's music. What it does not override stays
+// the base's "off".
 //
 // Thread rules: update thread only, as the manager.
 #pragma once
@@ -44,6 +45,9 @@ public:
     // A watched event tells the ghost catalogue, as a started movie does:
     // the special ghosts' defeat events record their ghosts.
     void MarkEventWatched(int32_t eventId) override;
+    // The music of the event's row in the pre-rendered movie table (the
+    // event's number is its row's id); -1 without a row.
+    int32_t GetEventBgmId(int32_t eventId) override;
 };
 
 }  // namespace Game

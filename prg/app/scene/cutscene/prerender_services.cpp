@@ -80,6 +80,11 @@ int32_t PrerenderServices::GetCharacterCostume(int32_t character)
     return CostumeData::GetInstance()->GetCharacterCostume(character);
 }
 
+int32_t PrerenderServices::GetCostumeValue(int32_t character, int32_t which)
+{
+    return CostumeData::GetInstance()->GetAccessorySelection(character, which);
+}
+
 void PrerenderServices::StopVibration()
 {
     if (System::Vibrate::VibrateManager* vibration = System::Vibrate::VibrateManager::GetInstance())

@@ -5,8 +5,9 @@
 // timelines. The bodies here reach the movie manager, the extras, the
 // collection, the costumes and the vibration manager and do nothing else
 // (layouts count as loaded, the BGM as idle); the manager's default is the
-// game's own (game_prerender_services.h), which gives the sound, the
-// subtitle, the screen fade and the ghost catalogue theirs.
+// game's own (game_prerender_services.h), which gives the layouts, the
+// sound, the subtitle, the screen fade, the ghost catalogue and the
+// timelines theirs.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -71,12 +72,9 @@ public:
     // Marks the collection's movie record that plays this id as watched.
     virtual void SetCollectionFlag(int32_t id);
     virtual int32_t GetCharacterCostume(int32_t character);
-    virtual int32_t GetCostumeValue(int32_t character, int32_t index)
-    {
-        (void)character;
-        (void)index;
-        return 0;
-    }
+    // One of the character's four accessory selections (`which` 1 to 3
+    // pick types 1 to 3, any other type 0); 0 above character 3.
+    virtual int32_t GetCostumeValue(int32_t character, int32_t which);
     // Advances every timeline of the resource's "global" group.
     virtual void AdvanceTimelines(qmgl::CSafeResource* resource, float fromFrame, float frameCount)
     {

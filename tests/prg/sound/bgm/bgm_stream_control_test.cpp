@@ -256,5 +256,20 @@ TEST_F(BgmStreamControlTest, RequestWithoutAStreamSetIsDropped)
     EXPECT_TRUE(players[0].plays.empty());
 }
 
+// A stream whose file is missing loads and fails: the request goes, so
+// that the music does not read as busy for ever, and nothing plays.
+TEST_F(BgmStreamControlTest, ARequestWhoseFileIsMissingIsDroppedOnceTheLoadFails)
+{
+    Channel0().Play(5, BgmPlayParam());
+    control->Update(0.016f);  // loads
+    ASSERT_NE(Channel0().GetStreamData(), nullptr);
+    SettleLoads();
+    control->Update(0.016f);
+    EXPECT_EQ(Channel0().GetPendingId(), -1);
+    EXPECT_EQ(Channel0().GetStreamData(), nullptr);
+    EXPECT_FALSE(Channel0().IsBusy());
+    EXPECT_TRUE(players[0].plays.empty());
+}
+
 }  // namespace
 }  // namespace soundtest

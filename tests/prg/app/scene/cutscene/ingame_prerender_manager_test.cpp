@@ -13,11 +13,13 @@
 #include "app/scene/cutscene/game_prerender_services.h"
 #include "app/scene/cutscene/prerender_services.h"
 #include "game/story/secret_release/secret_release_manager.h"
+#include "item/equipment/costume_data.h"
 #include "item/inventory/item_state.h"
 #include "item/inventory/item_tables.h"
 #include "graphics/frame/render_frame.h"
 #include "host/audio/device_system.h"
 #include "host/media/source_reader.h"
+#include "layout/layout_manager.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
@@ -26,6 +28,8 @@
 #include "qmgl/sound/sound_pool_resources.h"
 #include "qmgl/sound/sound_scene.h"
 #include "qmsl/voicepool/voice_pool.h"
+#include "rtm/script/rtm_app_script_resource.h"
+#include "rtm/script/rtm_script_operate_base.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/bgm/bgm_play_param.h"
 #include "sound/game_sound_manager.h"
@@ -537,6 +541,131 @@ TEST_F(PrerenderGameServicesTest, TheSpecialGhostsDefeatMoviesRecordTheirGhosts)
             EXPECT_EQ(Layout::GhostDataManager::IsProfileRevealed(entry), revealed) << c.movie << " " << entry;
         }
         m_movies->Stop();
+    }
+}
+
+// The movie's layout goes through the game's layout manager: movie 3 asks
+// for kind 39 and the costume movie 131 for kind 40 while it prepares, the
+// preparation waits while the kind is not loaded, and the release asks for
+// its unload.
+TEST_F(PrerenderGameServicesTest, AMoviesLayoutIsAskedForAwaitedAndUnloaded)
+{
+    struct Case {
+        int32_t movie;
+        int32_t kind;
+    };
+    ReadyMovie<3>();
+    for (const Case c : {Case{3, 39}, Case{131, 40}}) {
+        Layout::LayoutManager* layouts = Layout::LayoutManager::Create();
+        m_movies->Request(c.movie, false);
+        StepOnce();
+        ASSERT_EQ(layouts->GetLoadListSize(), 1) << c.movie;
+        EXPECT_EQ(layouts->GetLoadListKind(0), c.kind);
+        for (int i = 0; i < 6; ++i)
+            StepOnce();
+        EXPECT_EQ(m_movies->GetState(), IngamePrerenderManager::kPreparing)
+            << c.movie << ": the movie plays and its set is ready, but the layout is not loaded";
+        EXPECT_FALSE(layouts->IsUnloadQueued(c.kind));
+        m_movies->PushRequest(9);
+        StepOnce();
+        EXPECT_TRUE(layouts->IsUnloadQueued(c.kind)) << c.movie;
+        m_movies->Stop();
+        Layout::LayoutManager::Destroy();
+    }
+}
+
+// The two costume movies take their variants when the player character
+// wears the alternative costume or option 1 of accessory type 3, or the
+// third character wears option 2 of that type; other selections leave them.
+TEST_F(PrerenderGameServicesTest, TheCostumeMoviesFollowTheWornAccessories)
+{
+    struct Case {
+        int32_t character;
+        int32_t type;
+        int32_t option;
+        int32_t movie;
+        int32_t played;
+    };
+    const Case cases[] = {
+        {0, 3, 1, 67, 131}, {0, 3, 1, 68, 132}, {2, 3, 2, 67, 131}, {2, 3, 1, 67, 67},
+        {0, 2, 1, 67, 67},  {1, 3, 1, 68, 68},  {0, 3, 0, 67, 67},
+    };
+    CostumeData* costumes = CostumeData::GetInstance();
+    for (const Case& c : cases) {
+        const int32_t worn = costumes->GetAccessorySelection(c.character, c.type);
+        costumes->SetAccessorySelection(c.character, c.type, c.option);
+        m_movies->Request(c.movie, false);
+        EXPECT_EQ(m_movies->GetCurrentId(), c.played)
+            << "character " << c.character << " type " << c.type << " option " << c.option;
+        m_movies->Stop();
+        costumes->SetAccessorySelection(c.character, c.type, worn);
+    }
+}
+
+struct TimelineCall {
+    std::string name;
+    Rtm::RtmEventPlayer* player;
+    float from;
+    float count;
+};
+
+// A script operation that records every window it is run over.
+class RecordingTimeline final : public Rtm::RtmScriptOperateBase {
+public:
+    RecordingTimeline(const char* name, std::vector<TimelineCall>* log) : RtmScriptOperateBase(name, 0.0f), m_log(log)
+    {
+    }
+    void Execute(Rtm::RtmEventPlayer* player, float time, float step) override
+    {
+        m_log->push_back(TimelineCall{GetTarget(), player, time, step});
+    }
+    void WriteXml(qmx::xml::CElement) const override {}
+    const char* GetName() const override { return "Recording"; }
+    bool ClassFlag1() const override { return false; }
+    bool ClassFlag2() const override { return false; }
+    bool ClassFlag3() const override { return false; }
+    bool IsSkippedOnCutRestart() const override { return false; }
+
+private:
+    std::vector<TimelineCall>* m_log;
+};
+
+// The movie's compiled script, published by its load set, follows the
+// movie: each update runs every operation of its "global" cut, without an
+// event player, over the frames the movie moved on, counted from the BGM
+// start frame (45 for movie 5). The other cuts and the script's global
+// operations are the event player's and do not run.
+TEST_F(PrerenderGameServicesTest, TheMoviesGlobalCutFollowsTheMovie)
+{
+    std::vector<TimelineCall> log;
+    Rtm::RtmAppScriptResource script("RES:/rtm/m_prg.rtmscrbin", nullptr, Rtm::kRtmScriptText);
+    script.ParseXmlText("<R><Cut Name=\"c\"/><Cut Name=\"global\"/></R>");
+    auto add = [&log](Rtm::RtmAppScriptResource::OperateList* list, const char* name) {
+        ASSERT_NE(list, nullptr);
+        void* memory = Rtm::AllocateRtmScriptOperate(sizeof(RecordingTimeline), alignof(RecordingTimeline));
+        list->Append(::new (memory) RecordingTimeline(name, &log));
+    };
+    add(script.FindCut("global"), "first");
+    add(script.FindCut("global"), "second");
+    add(script.FindCut("c"), "cut");
+    add(&script.GetGlobalOperations(), "operation");
+    testsupport::g_publishedSlot = System::kSlotCutsceneProgram;
+    testsupport::g_publishedResources[5] = {{System::kSlotCutsceneProgram, &script}};
+
+    m_movies->Request(5, false);
+    ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying));
+    StepOnce();
+    m_movies->Stop();  // the script goes with the test
+    testsupport::g_publishedResources.clear();
+
+    ASSERT_EQ(log.size(), 4u);
+    const char* names[] = {"first", "second", "first", "second"};
+    const float from[] = {45.0f, 45.0f, 46.0f, 46.0f};
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].name, names[i]) << i;
+        EXPECT_EQ(log[i].player, nullptr) << i;
+        EXPECT_FLOAT_EQ(log[i].from, from[i]) << i;
+        EXPECT_FLOAT_EQ(log[i].count, 1.0f) << i;
     }
 }
 

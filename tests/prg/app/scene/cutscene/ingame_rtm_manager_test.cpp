@@ -15,6 +15,8 @@
 #include "game/story/story_manager.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "item/inventory/item_state.h"
+#include "game/cutscene/prerender_movie_table.h"
+#include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/sound_layout_manager.h"
@@ -343,6 +345,46 @@ TEST_F(IngameRtmManagerTest, TheGamesServicesMarkPauseFadeAndSilenceAroundTheEve
 
     items->SetMovieWatched(movie, 0);
     System::SingletonPtr<SR::SecretReleaseManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    Drop<Sound::SoundLayoutManager>();
+    Drop<Game::Story::StoryManager>();
+    Drop<Effect::Manager>();
+}
+
+// The game's services hand the event player the music of the event's row
+// in the pre-rendered movie table, and the played event starts it; an event
+// whose row has none, or that has no row, plays without music.
+TEST_F(IngameRtmManagerTest, TheGamesServicesGiveTheEventTheMusicOfItsMovieRow)
+{
+    struct Case {
+        int32_t rowId;
+        int32_t bgm;
+        int32_t expected;
+    };
+    m_events->SetServices(nullptr);
+    Sound::BgmControl& music = Sound::GameSoundManager::GetBgmControl();
+    for (const Case c : {Case{kEvent, 1234, 1234}, Case{kEvent, -1, -1}, Case{kEvent + 1, 1234, -1}}) {
+        const Game::PrerenderMovieInfo rows[] = {
+            {0, 0, 1201, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+            {c.rowId, 7, c.bgm, 0, 0, 1, 0.0f, 0.0f, 0.0f},
+        };
+        Game::SetPrerenderMovieTable(rows, 2);
+        music.Stop(0.0f);
+        m_events->SetStageSlotCount(1);
+        m_events->PreloadEvent(kEvent);
+        ASSERT_TRUE(RunUntil(IngameRtmManager::kWaitPlayRequest)) << c.rowId << " " << c.bgm;
+        EXPECT_EQ(m_events->GetPlayer()->GetBgmId(), c.expected) << c.rowId << " " << c.bgm;
+        m_events->RequestEvent(kEvent);
+        StepOnce();
+        StepOnce();
+        EXPECT_EQ(m_events->GetState(), IngameRtmManager::kPlay);
+        EXPECT_EQ(music.GetCurrentId(), c.expected) << c.rowId << " " << c.bgm;
+        m_events->Abort();
+        m_events->CreatePlayer();
+        Game::SetPrerenderMovieTable(nullptr, 0);
+    }
+    System::SingletonPtr<Game::SecretRelease::SecretReleaseManager>::Holder().Handle(
+        System::SingletonInvalidateEvent{});
     System::SingletonPtr<Sound::GameSoundManager>::Holder().Handle(System::SingletonInvalidateEvent{});
     Drop<Sound::SoundLayoutManager>();
     Drop<Game::Story::StoryManager>();
