@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 
 namespace {
 

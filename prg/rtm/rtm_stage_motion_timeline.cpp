@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_registry.h"
 #include "rtm/rtm_event_clock.h"

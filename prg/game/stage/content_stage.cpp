@@ -7,10 +7,10 @@
 #include "game/stage/stage_base.h"
 #include "game/stage/stage_classes.h"
 #include "game/stage/stage_factory_table.h"
-#include "game/stage/stage_model_objects.h"
+#include "game/stage/model/stage_model_objects.h"
 #include "game/stage/stage_records.h"
 #include "game/stage/stage_table.h"
-#include "game/stage/stage_terrain_item.h"
+#include "game/stage/model/stage_terrain_item.h"
 
 namespace Stage {
 namespace {

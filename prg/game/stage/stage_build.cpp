@@ -10,7 +10,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/data/name_index_table.h"
 #include "qmx/math/random.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace Stage {

@@ -20,7 +20,7 @@
 
 #include "qmgl/core/math/math_types.h"
 #include "game/stage/stage_collision_set.h"
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 #include "game/stage/stage_object_table.h"
 
 namespace qmgl {

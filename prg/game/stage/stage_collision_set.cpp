@@ -11,7 +11,7 @@
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/memory_allocator.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 
 namespace Stage {
 

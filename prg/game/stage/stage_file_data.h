@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 #include "system/resource/file_backed_resource.h"
 
 namespace System {

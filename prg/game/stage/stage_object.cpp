@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/stage/stage_collision_set.h"
-#include "game/stage/stage_model_entry.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_entry.h"
+#include "game/stage/model/stage_model_node.h"
 
 namespace Stage {
 

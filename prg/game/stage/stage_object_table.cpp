@@ -11,7 +11,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmx/math/murmur_hash.h"
 #include "game/stage/stage_collision_set.h"
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 
 namespace Stage {
 

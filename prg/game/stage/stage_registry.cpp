@@ -7,7 +7,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_collision_set.h"
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 #include "game/stage/stage_object_table.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/world/collision_world.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/stage/stage_file_data.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 #include "support/file/file_image.h"
 #include "support/game/sod_writer.h"
 

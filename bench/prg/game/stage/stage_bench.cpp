@@ -19,7 +19,7 @@
 
 #include "qmx/math/murmur_hash.h"
 #include "game/stage/stage_build.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 #include "../../../qmgl/script/counting_allocator.h"
 #include "support/game/sod_writer.h"
 

@@ -272,8 +272,8 @@ TEST_F(PhotoProbeTest, ABlockedLineFromTheOriginBringsTheEyeBackToIt)
 #include <vector>
 
 #include "game/stage/stage_factory_table.h"
-#include "game/stage/stage_model_entry.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_entry.h"
+#include "game/stage/model/stage_model_node.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_registry.h"
 

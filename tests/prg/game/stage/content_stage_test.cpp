@@ -7,7 +7,7 @@
 #include "graphics/frame/render_frame.h"
 #include "game/stage/stage_factory_table.h"
 #include "game/stage/stage_file_data.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
 #include "support/arena_scope.h"

@@ -16,7 +16,7 @@
 #include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 #include "stage_collision_fixture.h"
 #include "support/collision/collision_writer.h"
 #include "support/engine_context_scope.h"

@@ -5,7 +5,7 @@
 // aligned copy, so unaligned event code is never read as words.
 #include <cmath>
 
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_registry.h"

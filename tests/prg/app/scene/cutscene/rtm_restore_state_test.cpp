@@ -12,7 +12,7 @@
 #include "game/stage/stage_registry.h"
 #include "game/environment/weather_state.h"
 #include "game/stage/stage_factory_table.h"
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 #include "game/stage/stage_object_table.h"
 #include "support/app/game_system_services_scope.h"
 #include "support/arena_scope.h"

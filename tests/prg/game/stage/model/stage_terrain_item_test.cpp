@@ -3,7 +3,7 @@
 // main camera into the resource's main list (its leaves sizing the frame's
 // scratch stack), and a light's caster test decides which leaves go into
 // the caster list.
-#include "game/stage/stage_terrain_item.h"
+#include "game/stage/model/stage_terrain_item.h"
 
 #include <gtest/gtest.h>
 

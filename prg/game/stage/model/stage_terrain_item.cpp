@@ -1,4 +1,4 @@
-#include "game/stage/stage_terrain_item.h"
+#include "game/stage/model/stage_terrain_item.h"
 
 #include <new>
 

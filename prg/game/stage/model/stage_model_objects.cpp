@@ -1,4 +1,4 @@
-#include "game/stage/stage_model_objects.h"
+#include "game/stage/model/stage_model_objects.h"
 
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_release.h"

@@ -1,4 +1,4 @@
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 
-#include "game/stage/stage_model_node.h"
+#include "game/stage/model/stage_model_node.h"
 
 namespace Stage {
 

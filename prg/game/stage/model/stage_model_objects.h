@@ -5,7 +5,7 @@
 // Thread rules: update thread (stage build, update and draw).
 #pragma once
 
-#include "game/stage/stage_model_entry.h"
+#include "game/stage/model/stage_model_entry.h"
 
 namespace qmgl {
 class CG1MModel;

@@ -1,7 +1,7 @@
 // Stage model objects over the game's model factory: made from model data,
 // driven through the factory's control table, posed by their motion,
 // destroyed back to their allocator.
-#include "game/stage/stage_model_objects.h"
+#include "game/stage/model/stage_model_objects.h"
 
 #include <gtest/gtest.h>
 
