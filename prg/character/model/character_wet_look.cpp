@@ -62,16 +62,22 @@ void BlendByKind(const Graphics::WetClothSource& cloth, const Graphics::WetCloth
         Graphics::WetClothBlenders[kind](cloth, sets, wetness, object, TableOf(operations));
 }
 
-// The costume's name: the two pieces of the name table's entry for the
-// character's part index. False when the entry is not in the table.
-bool CostumeName(const CharacterObject& c, WetPartName* out)
+// The two pieces of the name table's entry for the character's part index,
+// read in place. False when the entry is not in the table.
+bool CostumeNameParts(const CharacterObject& c, qmx::data::Name* prefix, qmx::data::Name* suffix)
 {
     const auto* data = static_cast<const CharacterModelData*>(c.modelData);
+    return data != nullptr && c.modelVariant >= 0 &&
+           qmx::data::NameIndexTable::GetEntryName(data->partNameStrings, static_cast<uint64_t>(c.modelVariant),
+                                                   prefix, suffix);
+}
+
+// The costume's name. False when the entry is not in the table.
+bool CostumeName(const CharacterObject& c, WetPartName* out)
+{
     qmx::data::Name prefix;
     qmx::data::Name suffix;
-    if (data == nullptr || c.modelVariant < 0 ||
-        !qmx::data::NameIndexTable::GetEntryName(data->partNameStrings, static_cast<uint64_t>(c.modelVariant),
-                                                 &prefix, &suffix))
+    if (!CostumeNameParts(c, &prefix, &suffix))
         return false;
     out->assign(prefix.characters, prefix.length);
     out->append(suffix.characters, suffix.length);
@@ -82,12 +88,9 @@ bool CostumeName(const CharacterObject& c, WetPartName* out)
 // from the table in place: a swap builds no name.
 void TellCostumeSwap(const CharacterObject& c, bool wet)
 {
-    const auto* data = static_cast<const CharacterModelData*>(c.modelData);
     qmx::data::Name prefix;
     qmx::data::Name suffix;
-    if (data == nullptr || c.modelVariant < 0 ||
-        !qmx::data::NameIndexTable::GetEntryName(data->partNameStrings, static_cast<uint64_t>(c.modelVariant),
-                                                 &prefix, &suffix))
+    if (!CostumeNameParts(c, &prefix, &suffix))
         return;
     System::ReportMilestone("costume: %.*s%.*s wears its %s part", static_cast<int>(prefix.length),
                             prefix.characters, static_cast<int>(suffix.length), suffix.characters,
