@@ -57,6 +57,9 @@ ARRAY_TYPES = {ci.TypeKind.CONSTANTARRAY, ci.TypeKind.INCOMPLETEARRAY,
 # Calls that copy or fill bytes into their destination argument.
 BYTE_SINKS = {"memcpy": 0, "memmove": 0, "memset": 0, "fread": 0, "copy": 2,
               "copy_n": 2, "copy_backward": 2, "fill": 0, "fill_n": 0}
+# Library functions outside the tree that read bytes into a pointer they
+# take (the parameter's index); any other takes or keeps it.
+EXTERNAL_READERS = {"read": 1, "pread": 1, "recv": 1, "recvfrom": 1, "fgets": 0, "readv": 1}
 BYTE_TYPES = {"void", "char", "signed char", "unsigned char", "std::byte", "uint8_t",
               "int8_t", "std::uint8_t", "std::int8_t", "byte"}
 COMPARISONS = {"operator==", "operator!=", "operator<", "operator>", "operator<=", "operator>=",

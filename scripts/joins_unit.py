@@ -52,6 +52,19 @@ class Unit(UseContext, WholeWrites):
         self.byte_templates = set()
         self.template_edges = set()   # (template, template its body calls)
         self.template_calls = {}      # (template, record key) -> [(field key, rel, line, offset)]
+        # Stores through byte-pointer parameters: ("store", (function,
+        # index), None) where the body stores through it, ("edge", (function,
+        # index), (callee, index)) where it hands it to another's; and
+        # ("bytes", function, None) for a function that returns bytes,
+        # ("edge", function, callee) for one that returns another's.
+        self.param_facts = set()
+        # Where pointers into bytes go: ("bytes", place, None) for a place
+        # given one, ("edge", place, other) for one given what another
+        # holds; a place is ("fn", key) (what it returns), ("field", key) or
+        # ("param", key, index).
+        self.byte_facts = set()
+        self.deferred = set()         # (condition, use) made only if the condition holds
+        self.cond_templates = set()   # (condition, template): copies bytes if the condition holds
 
     def relpath(self, name):
         rel = self.rel.get(name)
@@ -91,6 +104,15 @@ class Unit(UseContext, WholeWrites):
         if self.origin_filter == "t" and origin == "p":
             return
         self.uses.add((origin, what, target[:2], rel, loc.line, loc.offset, self.owner()))
+
+    def deferred_use(self, condition, target, cursor):
+        """A use made only if the whole program meets the condition."""
+        before = self.uses
+        self.uses = set()
+        self.use("v", target, cursor)
+        made, self.uses = self.uses, before
+        for use in made:
+            self.deferred.add((condition, use))
 
     def owner(self):
         """The function whose body is being walked, if any: a use there
@@ -248,6 +270,48 @@ class Unit(UseContext, WholeWrites):
             self.returned_view(cursor)
         elif kind == K["UNEXPOSED_DECL"]:
             self.binding(cursor)
+        elif kind == K["RETURN_STMT"]:
+            self.returned_pointer(cursor, stack)
+        elif kind == K["BINARY_OPERATOR"]:
+            self.assigned_pointer(cursor)
+
+    def assigned_pointer(self, cursor):
+        """m_p = value: the member holds what the value points into."""
+        children = list(cursor.get_children())
+        if len(children) != 2:
+            return
+        left = self.bare(children[0])
+        if left is None or left._kind_id != K["MEMBER_REF_EXPR"]:
+            return
+        place = self.pointer_field(left.referenced)
+        if place is None:
+            return
+        op = self.text_after(children[0], 2)
+        if op[:1] == b"=" and op[1:2] != b"=":
+            self.note_held(place, children[1])
+
+    def returned_pointer(self, cursor, stack):
+        """What a function returns as a pointer to const holds what its
+        returned value points into: a cast of it onto a record views bytes
+        if that is bytes."""
+        value = next(iter(cursor.get_children()), None)
+        if value is None:
+            return
+        for outer in reversed(stack[:-1]):
+            kind = outer._kind_id
+            if kind == K["LAMBDA_EXPR"]:
+                return
+            if kind in FUNCTION_KINDS:
+                # A reader hands out its bytes as const; a pointer to
+                # mutable memory from a call is fresh room (a stack's push,
+                # an arena's allocation), not bytes read.
+                result = outer.result_type.get_canonical()
+                if result.kind != ci.TypeKind.POINTER or not result.get_pointee().is_const_qualified():
+                    return
+                key = self.function_key(outer)
+                if key is not None:
+                    self.note_held(("fn", key[:2]), value)
+                return
 
     def declare_field(self, cursor):
         if self.origin_filter != "p":
@@ -386,6 +450,10 @@ class Unit(UseContext, WholeWrites):
                 self.names.add(name)
             return
         tkind = target._kind_id
+        if tkind == K["PARM_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
+                                       and target.semantic_parent._kind_id not in RECORD_KINDS):
+            self.stored_through(cursor, stack)
+            return
         if tkind == K["FIELD_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
                                         and target.semantic_parent._kind_id in RECORD_KINDS):
             key = self.key(target.canonical)
@@ -455,6 +523,14 @@ class Unit(UseContext, WholeWrites):
         if parent == K["CONSTRUCTOR"] or parent in TRANSPARENT:
             self.use("w", self.key(target.canonical), cursor)
             self.share_union(target, ("w",), cursor)
+            place = self.pointer_field(target)
+            if place is not None:
+                # The value is the member's initialiser, the node after it.
+                siblings = list(stack[-2].get_children())
+                for i, sibling in enumerate(siblings[:-1]):
+                    if sibling.hash == cursor.hash:
+                        self.note_held(place, siblings[i + 1])
+                        break
 
 
 
@@ -480,4 +556,6 @@ def parse_unit(job):
             "uses": unit.uses, "names": unit.names,
             "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
             "template_edges": unit.template_edges, "template_calls": unit.template_calls,
+            "param_facts": unit.param_facts, "byte_facts": unit.byte_facts,
+            "deferred": unit.deferred, "cond_templates": unit.cond_templates,
             "seconds": time.time() - started}

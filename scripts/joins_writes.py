@@ -2,8 +2,8 @@
 aggregates and designated initialisers, bytes copied into an object (memcpy
 and its kind, a void or byte pointer parameter, a template that copies
 bytes), view casts onto bytes and structured bindings."""
-from joins_clang import (ARRAY_TYPES, BYTE_SINKS, BYTE_TYPES, CAST_KINDS, FUNCTION_KINDS, K,
-                         RECORD_KINDS, REF_TYPES, TRANSPARENT, ci)
+from joins_clang import (ARRAY_TYPES, BYTE_SINKS, BYTE_TYPES, CAST_KINDS, EXTERNAL_READERS, FUNCTION_KINDS,
+                         K, RECORD_KINDS, REF_TYPES, TRANSPARENT, ci)
 
 
 class WholeWrites:
@@ -35,9 +35,27 @@ class WholeWrites:
                 return pattern
         return decl
 
+    def value_record(self, type_):
+        """The record a value of the type is (an array's element too), not
+        one it points or refers to."""
+        t = type_.get_canonical()
+        while t.kind in ARRAY_TYPES:
+            t = t.element_type.get_canonical()
+        if t.kind == ci.TypeKind.POINTER or t.kind in REF_TYPES:
+            return None
+        return self.record_of(type_)
+
+    def pointee_record(self, type_):
+        """The record a pointer or reference of the type is to (one level)."""
+        t = type_.get_canonical()
+        if t.kind != ci.TypeKind.POINTER and t.kind not in REF_TYPES:
+            return None
+        return self.value_record(t.get_pointee())
+
     def all_fields(self, record, depth=0):
         """Every field of a record, its bases' and, recursively, those of the
-        records it holds (a view of bytes fills them all)."""
+        records it holds by value: the object's own bytes (a view of bytes
+        fills them all, not the records its pointers reach)."""
         key = self.key(record)
         if key is None:
             return []
@@ -51,7 +69,7 @@ class WholeWrites:
             kind = child._kind_id
             if kind == K["FIELD_DECL"]:
                 found.append(child)
-                inner = self.record_of(child.type)
+                inner = self.value_record(child.type)
                 if inner is not None and depth < 8:
                     found.extend(self.all_fields(inner, depth + 1))
             elif kind == K["CXX_BASE_SPECIFIER"]:
@@ -61,11 +79,18 @@ class WholeWrites:
         self.record_cache[key] = found
         return found
 
-    def write_record(self, record, at):
+    def write_record(self, record, at, condition=None):
+        """Writes a record's own fields; with a condition ("stores", callee,
+        index) or ("holds", place), only if the whole program shows the
+        callee stores through that parameter or the place (what a function
+        returns, a member, a parameter) holds a pointer into bytes."""
         if record is None:
             return
         for field in self.all_fields(record):
-            self.use("v", self.key(field), at)
+            if condition is None:
+                self.use("v", self.key(field), at)
+            else:
+                self.deferred_use(condition, self.key(field), at)
 
     def aggregate(self, cursor, stack):
         type_ = cursor.type
@@ -104,8 +129,9 @@ class WholeWrites:
                 self.write_record(self.record_of(decl.type), cursor)
             else:
                 self.use("w", self.key(decl), cursor)
+                self.note_held(self.pointer_field(decl), positional[index])
                 if elided:
-                    self.write_record(self.record_of(decl.type), cursor)
+                    self.write_record(self.value_record(decl.type), cursor)
 
     def initialised_type(self, stack):
         child = stack[-1]
@@ -135,25 +161,45 @@ class WholeWrites:
         return None
 
     def byte_sinks(self, cursor):
+        """A call that stores bytes into an object: memcpy and its kind into
+        their destination, and a function of the tree into the pointer it
+        takes as bytes when its body stores through that parameter (decided
+        over the whole program: a function that frees or keeps the pointer
+        stores nothing)."""
         target = cursor.referenced
         if target is None:
             return
         name = target.spelling
         args = list(cursor.get_arguments())
         if name == "bit_cast":
-            self.write_record(self.record_of(cursor.type), cursor)
+            self.write_record(self.value_record(cursor.type), cursor)
             return
         sink = BYTE_SINKS.get(name)
-        if sink is not None and sink < len(args):
-            self.write_bytes(args[sink])
+        external = self.key(target) is None
+        if sink is not None and sink < len(args) and external:
+            self.write_bytes(args[sink], None)
+            self.note_param_store(args[sink], None)
+            self.byte_template()
         params = list(target.get_arguments()) if target._kind_id in FUNCTION_KINDS \
             or target._kind_id == K["CONSTRUCTOR"] else []
         offset = 1 if self.is_member_operator(cursor, target, args, params) else 0
+        callee = None if external else self.function_key(target)
         for index, arg in enumerate(args):
             p = index - offset
+            if callee is not None and 0 <= p < len(params) and self.void_pointer(params[p].type):
+                self.note_held(("param", callee[:2], p), arg)
             if 0 <= p < len(params) and self.is_byte_pointer(params[p].type):
-                self.write_bytes(arg)
-                self.byte_template()
+                if callee is None:
+                    if name in EXTERNAL_READERS and p == EXTERNAL_READERS[name]:
+                        self.write_bytes(arg, None)
+                        self.note_param_store(arg, None)
+                        self.byte_template()
+                    continue
+                condition = ("stores", callee[:2], p)
+                self.write_bytes(arg, condition)
+                self.note_param_store(arg, condition)
+                if self.templates:
+                    self.cond_templates.add((condition, self.templates[-1]))
         if target._kind_id in FUNCTION_KINDS:
             self.template_call(cursor, target, args, params, offset)
 
@@ -204,12 +250,31 @@ class WholeWrites:
         spelled = pointee.get_canonical().spelling
         return spelled in BYTE_TYPES
 
-    def write_bytes(self, arg):
-        """Bytes go into every record the destination expression points to,
-        through its casts and parentheses."""
+    @staticmethod
+    def void_pointer(type_):
+        t = type_.get_canonical()
+        return t.kind == ci.TypeKind.POINTER and t.get_pointee().get_canonical().kind == ci.TypeKind.VOID
+
+    @staticmethod
+    def holds_bytes(type_):
+        """A pointer to bytes (char, uint8_t, std::byte; const or not), not
+        a void pointer."""
+        t = type_.get_canonical()
+        if t.kind != ci.TypeKind.POINTER:
+            return False
+        pointee = t.get_pointee().get_canonical()
+        if pointee.kind == ci.TypeKind.VOID:
+            return False
+        spelled = pointee.spelling.replace("const ", "").replace("volatile ", "")
+        return spelled in BYTE_TYPES
+
+    def write_bytes(self, arg, condition):
+        """Bytes go into the record the destination expression points to
+        (or the object whose address it takes), through its casts and
+        parentheses; with a condition, only if the callee stores them."""
         cursor = arg
         for _ in range(8):
-            self.write_record(self.record_of_pointer(cursor.type), arg)
+            self.write_record(self.pointee_record(cursor.type), arg, condition)
             kind = cursor._kind_id
             if kind in TRANSPARENT or kind in CAST_KINDS:
                 children = [c for c in cursor.get_children() if c._kind_id != K["TYPE_REF"]]
@@ -221,22 +286,122 @@ class WholeWrites:
                 if not children:
                     return
                 cursor = children[0]
-                self.write_record(self.record_of(cursor.type), arg)
+                self.write_record(self.value_record(cursor.type), arg, condition)
                 return
             else:
                 return
 
-    def record_of_pointer(self, type_):
-        t = type_.get_canonical()
-        if t.kind != ci.TypeKind.POINTER:
+    def source_of(self, expr):
+        """What the pointer an expression gives points into: "bytes" for a
+        buffer (a byte pointer, through casts, or the bytes past a record
+        reached by arithmetic on its pointer), a place whose pointer it is
+        (("fn", key) what a function returns, ("field", key) a member,
+        ("param", key, index) a parameter: bytes if anything puts bytes
+        there), None for what is no pointer into bytes (an object's
+        address, a local of no such value)."""
+        node = expr
+        for _ in range(16):
+            if node is None:
+                return None
+            if self.holds_bytes(node.type):
+                return "bytes"
+            kind = node._kind_id
+            if kind in TRANSPARENT or kind in CAST_KINDS:
+                node = self.bare_operand(node)
+            elif kind == K["BINARY_OPERATOR"]:
+                first = next(iter(node.get_children()), None)
+                if first is not None and first.type.get_canonical().kind == ci.TypeKind.POINTER:
+                    return "bytes"  # past an object: only a buffer holds more
+                return None
+            elif kind == K["CALL_EXPR"]:
+                target = node.referenced
+                if target is None or target._kind_id not in FUNCTION_KINDS:
+                    return None
+                key = self.function_key(target)
+                return ("fn", key[:2]) if key is not None else None
+            elif kind == K["MEMBER_REF_EXPR"]:
+                target = node.referenced
+                if target is None or target._kind_id != K["FIELD_DECL"]:
+                    return None
+                key = self.key(target.canonical)
+                return ("field", key[:2]) if key is not None else None
+            elif kind == K["DECL_REF_EXPR"]:
+                decl = node.referenced
+                if decl is None:
+                    return None
+                if decl._kind_id == K["PARM_DECL"]:
+                    return self.param_place(decl)
+                if decl._kind_id != K["VAR_DECL"]:
+                    return None
+                parent = decl.semantic_parent
+                if parent is None or parent._kind_id not in FUNCTION_KINDS | {K["CONSTRUCTOR"], K["DESTRUCTOR"]}:
+                    return None
+                node = self.last_child(decl)
+            else:
+                return None
+        return None
+
+    def param_place(self, decl):
+        function = decl.semantic_parent
+        if function is None or (function._kind_id not in FUNCTION_KINDS and function._kind_id != K["CONSTRUCTOR"]):
             return None
-        return self.record_of(t)
+        key = self.function_key(function)
+        if key is None:
+            return None
+        for index, param in enumerate(function.get_arguments()):
+            if param.hash == decl.hash or param.spelling == decl.spelling:
+                return ("param", key[:2], index)
+        return None
+
+    def note_held(self, place, value):
+        """The place (a member, a parameter, what a function returns) is
+        given the pointer the value expression gives."""
+        if place is None or value is None:
+            return
+        source = self.source_of(value)
+        if source == "bytes":
+            self.byte_facts.add(("bytes", place, None))
+        elif source is not None:
+            self.byte_facts.add(("edge", place, source))
+
+    def pointer_field(self, decl):
+        """The place of a member holding a pointer, else None."""
+        if decl is None or decl._kind_id != K["FIELD_DECL"] or \
+                decl.type.get_canonical().kind != ci.TypeKind.POINTER:
+            return None
+        key = self.key(decl.canonical)
+        return ("field", key[:2]) if key is not None else None
+
+    def bare_operand(self, node):
+        children = [c for c in node.get_children() if c._kind_id != K["TYPE_REF"]]
+        return children[-1] if children else None
+
+    def view(self, cursor, record):
+        """A cast of a pointer onto a record: a view of bytes just read
+        (a buffer's, a table reader's row) writes the record's own fields;
+        a pointer handed around (a context, a blackboard's entry) only
+        reads. True for a view of bytes (a template's: of its parameter
+        type's record too)."""
+        source = self.source_of(self.bare_operand(cursor))
+        if source == "bytes":
+            self.write_record(record, cursor)
+            return True
+        if source is not None and record is not None:
+            self.write_record(record, cursor, ("holds", source))
+        return False
 
     def view_cast(self, cursor):
         t = cursor.type.get_canonical()
         if t.kind == ci.TypeKind.POINTER or t.kind in REF_TYPES:
-            self.write_record(self.record_of(t), cursor)
-            if self.templates and cursor._kind_id == K["CXX_REINTERPRET_CAST_EXPR"]:
+            record = self.pointee_record(t)
+            if t.kind in REF_TYPES:
+                operand = self.bare(self.bare_operand(cursor))
+                if operand is not None and operand.type.get_canonical().spelling.replace(
+                        "const ", "") in BYTE_TYPES - {"void"}:
+                    self.write_record(record, cursor)  # a byte of a buffer viewed as a record
+                    self.byte_template()
+                return
+            if self.view(cursor, record) and cursor._kind_id == K["CXX_REINTERPRET_CAST_EXPR"]:
                 self.byte_template()
 
     @staticmethod
@@ -254,30 +419,92 @@ class WholeWrites:
         return node
 
     def returned_view(self, cursor):
-        """static_cast<const T*> of a void pointer that a function returns
-        (the call itself, or a local the call initialises) views T onto
-        the bytes the function found, as a table's record reader does. A
-        void pointer passed in (a callback's context) or held in a member
-        is an object handed on, not bytes: no view."""
+        """static_cast<T*> of a void pointer: a view when the pointer is
+        bytes just read (a table's row reader's, a buffer's), not when it
+        is one handed around."""
         t = cursor.type.get_canonical()
-        if t.kind != ci.TypeKind.POINTER or not t.get_pointee().is_const_qualified():
+        if t.kind != ci.TypeKind.POINTER:
             return
-        operand = self.bare(self.last_child(cursor))  # after the type's references
+        operand = self.bare(self.last_child(cursor))
         if operand is None:
             return
         source = operand.type.get_canonical()
         if source.kind != ci.TypeKind.POINTER or source.get_pointee().kind != ci.TypeKind.VOID:
             return
-        if operand._kind_id == K["DECL_REF_EXPR"]:
-            local = operand.referenced
-            if local is None or local._kind_id != K["VAR_DECL"]:
+        self.view(cursor, self.pointee_record(t))
+
+    def note_param_store(self, arg, condition):
+        """Bytes stored through the pointer an argument gives: when it is a
+        byte-pointer parameter of the function being walked (through casts,
+        arithmetic and a local it initialises), that function stores
+        through that parameter, always or as the callee does."""
+        param = self.param_root(arg)
+        if param is None:
+            return
+        if condition is None:
+            self.param_facts.add(("store", param, None))
+        else:
+            self.param_facts.add(("edge", param, condition[1:]))
+
+    def param_root(self, expr):
+        node = expr
+        for _ in range(16):
+            if node is None:
+                return None
+            kind = node._kind_id
+            if kind in TRANSPARENT or kind in CAST_KINDS:
+                node = self.bare_operand(node)
+            elif kind == K["BINARY_OPERATOR"] or kind == K["ARRAY_SUBSCRIPT_EXPR"]:
+                node = next(iter(node.get_children()), None)
+            elif kind == K["UNARY_OPERATOR"]:
+                node = next(iter(node.get_children()), None)
+            elif kind == K["DECL_REF_EXPR"]:
+                decl = node.referenced
+                if decl is None:
+                    return None
+                if decl._kind_id == K["PARM_DECL"]:
+                    function = decl.semantic_parent
+                    if function is None or (function._kind_id not in FUNCTION_KINDS
+                                            and function._kind_id != K["CONSTRUCTOR"]):
+                        return None
+                    key = self.function_key(function)
+                    if key is None:
+                        return None
+                    for index, param in enumerate(function.get_arguments()):
+                        if param.hash == decl.hash or param.spelling == decl.spelling:
+                            return (key[:2], index)
+                    return None
+                if decl._kind_id != K["VAR_DECL"]:
+                    return None
+                parent = decl.semantic_parent
+                if parent is None or parent._kind_id not in FUNCTION_KINDS | {K["CONSTRUCTOR"]}:
+                    return None
+                node = self.last_child(decl)
+            else:
+                return None
+        return None
+
+    def stored_through(self, cursor, stack):
+        """A byte pointer (a parameter or a local it initialises) indexed or
+        dereferenced to be written: its function stores through it."""
+        t = cursor.type.get_canonical()
+        if t.kind != ci.TypeKind.POINTER or t.get_pointee().is_const_qualified() or \
+                t.get_pointee().get_canonical().spelling not in BYTE_TYPES:
+            return
+        for i in range(len(stack) - 2, -1, -1):
+            kind = stack[i]._kind_id
+            if kind in TRANSPARENT or kind in CAST_KINDS:
+                continue
+            if kind == K["BINARY_OPERATOR"]:
+                op = self.text_after(stack[i + 1], 1)
+                if op in (b"+", b"-"):
+                    continue  # arithmetic on the pointer
                 return
-            parent = local.semantic_parent
-            if parent is None or parent._kind_id not in FUNCTION_KINDS | {K["CONSTRUCTOR"], K["DESTRUCTOR"]}:
-                return
-            operand = self.bare(self.last_child(local))
-        if operand is not None and operand._kind_id == K["CALL_EXPR"]:
-            self.write_record(self.record_of(t), cursor)
+            if kind == K["ARRAY_SUBSCRIPT_EXPR"] or (kind == K["UNARY_OPERATOR"] and
+                                                     self.text_at(stack[i], 1) == b"*"):
+                if "w" in self.uses_of(stack, i, False, 0):
+                    self.note_param_store(cursor, None)
+            return
 
     def binding(self, cursor):
         """A structured binding by non-const reference writes through to the
