@@ -229,6 +229,7 @@ int RunFade(FadeServices& services);
 using Notice = void (*)(int);
 void Install(Notice notice);
 int RunTrees(const uint8_t* table);
+int RunHandOffs(const uint8_t* bytes, uint8_t* buffer);
 void ApplyAttack(Player& player);
 void OnLanded(int height);
 int Damage(const PlayerWork& work);
@@ -435,7 +436,9 @@ int main()
     Game::GameFadeServices fade;
     Game::RunFade(fade);
     const uint8_t bytes[32] = {};
-    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes);
+    uint8_t buffer[64] = {};
+    return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes) +
+           Game::RunHandOffs(bytes, buffer);
 }
 """
 
@@ -519,6 +522,153 @@ int RunTrees(const uint8_t* table)
 }  // namespace Game
 """
 
+# Pointers handed on are no writes: a record handed to a free, to a board
+# that keeps it, a view of a pointer a board hands back, fresh room from a
+# stack's push, and the records a copied record points to stay unwritten
+# (listed). Bytes stored into a record are writes of its own fields: a
+# memcpy, a reader whose body copies into the pointer it takes, and views
+# onto bytes (a byte pointer, a row a reader returns as const void*, a
+# const void* parameter or member given bytes).
+HAND_OFFS_CPP = """#include <cstring>
+#include "act/player_work.h"
+
+namespace Game {
+namespace {
+
+struct Freed {
+    int life;
+};
+
+struct Carried {
+    int owner;
+};
+
+struct Pushed {
+    int depth;
+};
+
+struct Stored {
+    int words;
+    Freed* next;
+};
+
+struct Streamed {
+    int size;
+};
+
+struct Mapped {
+    int count;
+};
+
+struct Rowed {
+    int first;
+};
+
+struct Tabled {
+    int rows;
+};
+
+struct Celled {
+    int cell;
+};
+
+struct Value {
+    const void* pointer;
+    int size;
+};
+
+class Pool {
+public:
+    void Free(void* block) { m_last = block; }
+    bool HoldsBlock() const { return m_last != nullptr; }
+    void* m_last = nullptr;
+};
+
+class Board {
+public:
+    void Keep(void* pointer) { m_kept = pointer; }
+    void* Find() const { return m_kept; }
+
+private:
+    void* m_kept = nullptr;
+};
+
+class Stack {
+public:
+    void* Push(unsigned bytes)
+    {
+        void* at = m_room + m_used;
+        m_used += bytes;
+        return at;
+    }
+
+private:
+    uint8_t m_room[64] = {};
+    unsigned m_used = 0;
+};
+
+class Reader {
+public:
+    explicit Reader(const uint8_t* bytes) : m_bytes(bytes) {}
+    bool Read(void* out, unsigned bytes)
+    {
+        std::memcpy(out, m_bytes, bytes);
+        return true;
+    }
+    bool ReadRaw(void* out, unsigned bytes) { return Read(out, bytes); }
+
+private:
+    const uint8_t* m_bytes;
+};
+
+const void* RowOf(const uint8_t* table, unsigned row)
+{
+    return table + row * sizeof(Rowed);
+}
+
+int TableRows(const void* table)
+{
+    return static_cast<const Tabled*>(table)->rows;
+}
+
+Value CellOf(const uint8_t* bytes)
+{
+    return Value{bytes + 4, 4};
+}
+
+}  // namespace
+
+int RunHandOffs(const uint8_t* bytes, uint8_t* buffer)
+{
+    Pool pool;
+    Freed* freed = new Freed{};
+    int sum = freed->life;
+    pool.Free(freed);
+    sum += pool.HoldsBlock();
+    Carried carried{};
+    Board board;
+    board.Keep(&carried);
+    sum += static_cast<const Carried*>(board.Find())->owner;
+    Stack stack;
+    sum += static_cast<Pushed*>(stack.Push(sizeof(Pushed)))->depth;
+    Stored stored;
+    std::memcpy(&stored, bytes, sizeof stored);
+    sum += stored.words + (stored.next != nullptr ? stored.next->life : 0);
+    Streamed streamed;
+    Reader reader(bytes);
+    reader.ReadRaw(&streamed, sizeof streamed);
+    sum += streamed.size;
+    sum += reinterpret_cast<Mapped*>(buffer)->count;
+    sum += static_cast<const Rowed*>(RowOf(bytes, 1))->first;
+    sum += TableRows(bytes + 8);
+    const Value cell = CellOf(bytes);
+    sum += static_cast<const Celled*>(cell.pointer)->cell + cell.size;
+    return sum;
+}
+
+}  // namespace Game
+"""
+
 TEST_CPP = """#include "act/player_work.h"
 
 int RunPlayerTest()
@@ -542,11 +692,17 @@ EXPECTED = {
     ("c", "Game::Player::m_attackCode"): "written at prg/act/player_work.h:",
     ("c", "Game::PlayerWork::written"): "written at prg/act/player_writes.cpp:",
     ("a", "Game::(anonymous)::Context::value"): "read at prg/act/tree_kinds.cpp:",
+    ("a", "Game::(anonymous)::Freed::life"): "read at prg/act/hand_offs.cpp:",
+    ("a", "Game::(anonymous)::Carried::owner"): "read at prg/act/hand_offs.cpp:",
+    ("a", "Game::(anonymous)::Pushed::depth"): "read at prg/act/hand_offs.cpp:",
     ("d", "Game::FadeServices::StartFade(int)"): "called; every body does nothing (1 of them)",
     ("d", "Game::FadeServices::IsFading()"): "called; every body does nothing (1 of them)",
 }
 
 CONTEXT_KEPT = "a Game::(anonymous)::Context::value  keep: the notice's context is planted unwritten"
+HAND_OFF_KEPT = ["a Game::(anonymous)::Freed::life  keep: only freed",
+                 "a Game::(anonymous)::Carried::owner  keep: only carried by the board",
+                 "a Game::(anonymous)::Pushed::depth  keep: fresh room, never filled"]
 FADE_KEPT = ["d Game::FadeServices::StartFade(int)  keep: the planted fade has nothing to start",
              "d Game::FadeServices::IsFading()  keep: the planted fade never runs"]
 
@@ -559,6 +715,7 @@ def plant(top):
         "prg/act/player_writes.cpp": WRITES_CPP,
         "prg/app/main.cpp": MAIN_CPP,
         "prg/act/tree_kinds.cpp": TREES_CPP,
+        "prg/act/hand_offs.cpp": HAND_OFFS_CPP,
         "tests/act/player_test.cpp": TEST_CPP,
         # The test program's precompiled header, as CMake writes it; clang
         # must not take gcc's .gch beside it for its own.
@@ -581,6 +738,7 @@ def plant(top):
          os.path.join(build, "prg/CMakeFiles/game.dir/Unity/unity_0_cxx.cxx")),
         ("prg/CMakeFiles/app.dir/app/main.cpp.o", os.path.join(top, "prg/app/main.cpp")),
         ("prg/CMakeFiles/game.dir/act/tree_kinds.cpp.o", os.path.join(top, "prg/act/tree_kinds.cpp")),
+        ("prg/CMakeFiles/game.dir/act/hand_offs.cpp.o", os.path.join(top, "prg/act/hand_offs.cpp")),
         ("tests/CMakeFiles/game_tests.dir/act/player_test.cpp.o",
          os.path.join(top, "tests/act/player_test.cpp")),
     ]
@@ -637,7 +795,7 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 4 (read, never written), b 2 (no program caller), c 2 (written, never read), "
+        self.assertIn("joins: a 7 (read, never written), b 2 (no program caller), c 2 (written, never read), "
                       "d 2 (called, does nothing)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
@@ -658,7 +816,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + FADE_KEPT)
+        ] + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
         self.assertIn("joins: every listed entry is kept, and every kept entry is listed", checks)
@@ -670,7 +828,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + FADE_KEPT)
+        ] + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
@@ -686,7 +844,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + FADE_KEPT[1:])
+        ] + HAND_OFF_KEPT + FADE_KEPT[1:])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
@@ -703,7 +861,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::NoteCareful(bool)  keep: the seam's",
             "a Game::PlayerWork::assigned  keep: once unwritten",
             CONTEXT_KEPT,
-        ] + FADE_KEPT)
+        ] + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
