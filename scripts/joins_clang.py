@@ -60,6 +60,11 @@ BYTE_SINKS = {"memcpy": 0, "memmove": 0, "memset": 0, "fread": 0, "copy": 2,
 # Library functions outside the tree that read bytes into a pointer they
 # take (the parameter's index); any other takes or keeps it.
 EXTERNAL_READERS = {"read": 1, "pread": 1, "recv": 1, "recvfrom": 1, "fgets": 0, "readv": 1}
+# The built-in types whose pointers point at raw data.
+SCALAR_KINDS = {getattr(ci.TypeKind, n) for n in (
+    "CHAR_U", "UCHAR", "CHAR16", "CHAR32", "USHORT", "UINT", "ULONG", "ULONGLONG", "UINT128",
+    "CHAR_S", "SCHAR", "WCHAR", "SHORT", "INT", "LONG", "LONGLONG", "INT128", "FLOAT", "DOUBLE",
+    "LONGDOUBLE", "HALF", "FLOAT16") if hasattr(ci.TypeKind, n)}
 BYTE_TYPES = {"void", "char", "signed char", "unsigned char", "std::byte", "uint8_t",
               "int8_t", "std::uint8_t", "std::int8_t", "byte"}
 COMPARISONS = {"operator==", "operator!=", "operator<", "operator>", "operator<=", "operator>=",

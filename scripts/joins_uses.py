@@ -136,6 +136,14 @@ class UseContext:
                         return ("w", "r")
                     return ("r",)
             return ("r",)
+        if pkind == K["INIT_LIST_EXPR"] and array:
+            # An array given to an aggregate's pointer member decays into
+            # it: its elements may be written through that pointer.
+            slot = self.init_slot(parent, index)
+            if slot is not None and slot.kind == ci.TypeKind.POINTER \
+                    and not slot.get_pointee().is_const_qualified():
+                return ("w", "r")
+            return ("r",)
         if pkind == K["CXX_UNARY_EXPR"]:
             return ()  # sizeof, alignof: no use
         if pkind == K["ASM_STMT"]:
@@ -149,6 +157,21 @@ class UseContext:
                 return self.uses_of(stack, i - 1, array, depth + 1)
             return ("r",)
         return ("r",)
+
+    def init_slot(self, init_list, index):
+        """The canonical type of the member an aggregate initialiser's
+        item at index fills (a record without bases), else None."""
+        record = self.record_of(init_list.type) if init_list.type.get_canonical().kind == ci.TypeKind.RECORD else None
+        if record is None:
+            return None
+        definition = record.get_definition() or record
+        fields = []
+        for child in definition.get_children():
+            if child._kind_id == K["CXX_BASE_SPECIFIER"]:
+                return None
+            if child._kind_id == K["FIELD_DECL"]:
+                fields.append(child)
+        return fields[index].type.get_canonical() if 0 <= index < len(fields) else None
 
     @staticmethod
     def through(outer):

@@ -3,7 +3,7 @@ aggregates and designated initialisers, bytes copied into an object (memcpy
 and its kind, a void or byte pointer parameter, a template that copies
 bytes), view casts onto bytes and structured bindings."""
 from joins_clang import (ARRAY_TYPES, BYTE_SINKS, BYTE_TYPES, CAST_KINDS, EXTERNAL_READERS, FUNCTION_KINDS,
-                         K, RECORD_KINDS, REF_TYPES, TRANSPARENT, ci)
+                         K, RECORD_KINDS, REF_TYPES, SCALAR_KINDS, TRANSPARENT, ci)
 
 
 class WholeWrites:
@@ -257,16 +257,17 @@ class WholeWrites:
 
     @staticmethod
     def holds_bytes(type_):
-        """A pointer to bytes (char, uint8_t, std::byte; const or not), not
-        a void pointer."""
+        """A pointer to raw data: bytes (char, uint8_t, std::byte) or words
+        of a built-in type (an int32 array a table hands out), const or
+        not; not a void pointer, nor one to a record."""
         t = type_.get_canonical()
         if t.kind != ci.TypeKind.POINTER:
             return False
         pointee = t.get_pointee().get_canonical()
-        if pointee.kind == ci.TypeKind.VOID:
-            return False
+        if pointee.kind in SCALAR_KINDS:
+            return True
         spelled = pointee.spelling.replace("const ", "").replace("volatile ", "")
-        return spelled in BYTE_TYPES
+        return spelled in BYTE_TYPES and pointee.kind != ci.TypeKind.VOID
 
     def write_bytes(self, arg, condition):
         """Bytes go into the record the destination expression points to
@@ -312,6 +313,14 @@ class WholeWrites:
                 first = next(iter(node.get_children()), None)
                 if first is not None and first.type.get_canonical().kind == ci.TypeKind.POINTER:
                     return "bytes"  # past an object: only a buffer holds more
+                return None
+            elif kind == K["CONDITIONAL_OPERATOR"]:
+                # c ? p : nullptr: what the branches give, the first that is
+                # a pointer into something.
+                for branch in list(node.get_children())[1:]:
+                    found = self.source_of(branch)
+                    if found is not None:
+                        return found
                 return None
             elif kind == K["CALL_EXPR"]:
                 target = node.referenced

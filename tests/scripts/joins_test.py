@@ -526,9 +526,11 @@ int RunTrees(const uint8_t* table)
 # that keeps it, a view of a pointer a board hands back, fresh room from a
 # stack's push, and the records a copied record points to stay unwritten
 # (listed). Bytes stored into a record are writes of its own fields: a
-# memcpy, a reader whose body copies into the pointer it takes, and views
-# onto bytes (a byte pointer, a row a reader returns as const void*, a
-# const void* parameter or member given bytes).
+# memcpy, a reader whose body copies into the pointer it takes, a memcpy
+# through an aggregate's pointer member an array was given to, and views onto
+# bytes (a byte pointer, an int32 array, a row a reader returns as const
+# void*, also from a conditional, a const void* parameter or member given
+# bytes).
 HAND_OFFS_CPP = """#include <cstring>
 #include "act/player_work.h"
 
@@ -575,6 +577,23 @@ struct Celled {
 struct Value {
     const void* pointer;
     int size;
+};
+
+struct Worded {
+    int word;
+};
+
+struct Maybe {
+    int maybe;
+};
+
+struct Cells {
+    int cells[4];
+};
+
+struct Rows {
+    int* rows;
+    int capacity;
 };
 
 class Pool {
@@ -636,6 +655,16 @@ Value CellOf(const uint8_t* bytes)
     return Value{bytes + 4, 4};
 }
 
+int WordOf(const int32_t* words)
+{
+    return reinterpret_cast<const Worded*>(words)->word;
+}
+
+const void* MaybeRow(const uint8_t* table, bool has)
+{
+    return has ? table + 4 : nullptr;
+}
+
 }  // namespace
 
 int RunHandOffs(const uint8_t* bytes, uint8_t* buffer)
@@ -663,6 +692,13 @@ int RunHandOffs(const uint8_t* bytes, uint8_t* buffer)
     sum += TableRows(bytes + 8);
     const Value cell = CellOf(bytes);
     sum += static_cast<const Celled*>(cell.pointer)->cell + cell.size;
+    const int32_t words[2] = {1, 2};
+    sum += WordOf(words);
+    sum += static_cast<const Maybe*>(MaybeRow(bytes, true))->maybe;
+    Cells cells;
+    Rows rows{cells.cells, 4};
+    std::memcpy(rows.rows, bytes, sizeof cells.cells);
+    sum += cells.cells[1] + rows.capacity + (rows.rows != nullptr);
     return sum;
 }
 
