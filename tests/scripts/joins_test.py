@@ -662,7 +662,8 @@ int WordOf(const int32_t* words)
 
 const void* MaybeRow(const uint8_t* table, bool has)
 {
-    return has ? table + 4 : nullptr;
+    const void* row = table + 4;
+    return has ? row : nullptr;
 }
 
 }  // namespace
