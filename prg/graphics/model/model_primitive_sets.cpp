@@ -10,6 +10,7 @@
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/logger.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/model/draw/draw_entry.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/model/model_object.h"
@@ -67,6 +68,9 @@ CustomPrimitive PartOf(const qmgl::S_G1M_MESH_GROUP& group, uint32_t i)
     part.drawKind = static_cast<uint8_t>(mesh->kind);
     part.secondRange = i >= group.countA ? 1 : 0;
     part.record = mesh;
+    // The entry's byte c is the cull mode the part draws with; a value that
+    // names no device mode leaves the list's default.
+    part.cull = mesh->c >= qmgl::kDrawCullNone && mesh->c <= qmgl::kDrawCullFront ? mesh->c : 0;
     part.paletteOffset = mesh->paletteOffset;
     return part;
 }

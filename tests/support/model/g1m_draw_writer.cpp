@@ -25,7 +25,7 @@ void Group(ByteWriter& groups, uint32_t list, const std::vector<G1MDrawEntrySpec
         name.resize(16, '\0');
         for (char c : name)
             groups.U8(static_cast<uint8_t>(c));
-        groups.U16(entry.kind).U8(0).U8(0).U16(0).U16(0).U32(static_cast<uint32_t>(entry.submeshes.size()));
+        groups.U16(entry.kind).U8(entry.c).U8(0).U16(0).U16(0).U32(static_cast<uint32_t>(entry.submeshes.size()));
         for (uint32_t submesh : entry.submeshes)
             groups.U32(submesh);
     }

@@ -22,6 +22,7 @@ struct G1MDrawEntrySpec {
     std::vector<uint32_t> submeshes;
     uint16_t kind = 0;
     bool secondRange = false;  // one of the group's B entries (written after its A entries)
+    uint8_t c = 0;             // the entry's byte c (its cull mode)
 };
 
 // Version "4400" geometry; entries of list 0, then `list1` entries in a

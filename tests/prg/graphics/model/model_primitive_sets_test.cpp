@@ -1,7 +1,7 @@
 // The mesh parts a game model draws: its two sets from the mesh groups of
 // a model the project's writer made, as the scene coordinator counts and
-// places them, for the model and its clone; a model without geometry says
-// so in the log once.
+// places them, the cull mode each part draws with, for the model and its
+// clone; a model without geometry says so in the log once.
 #include "graphics/model/model_primitive_sets.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,10 @@
 #include "draw_model_rig.h"
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
+#include "qmgl/model/draw/draw_entry.h"
+#include "qmgl/shader/classes/pass_state_override.h"
+#include "support/device/display_list_decoder.h"
 #include "support/log_capture.h"
 #include "support/recording_allocator.h"
 
@@ -134,6 +138,56 @@ TEST(ModelPrimitiveSets, TheCoordinatorCountsAndPlacesEachSetsRanges)
             placed.push_back(coordinator.GetPrimitives()[i].primitive->slotOffset);
         EXPECT_EQ(placed, c.placed) << "kind " << int(c.kind);
     }
+}
+
+// Byte c of each entry is the part's cull mode: body front (3), veil none
+// (1); "hair" carries a byte that names no mode (9), "outline" back (2).
+void AddCullGeometry(testsupport::G1MWriter& writer)
+{
+    writer.Chunk("G1MG", "4400",
+                 testsupport::G1MDrawModelGeometry(
+                     {{"body", {0, 1}, 0, false, 3}, {"veil", {2}, 0, true, 1}, {"hair", {0}, 0, false, 9}},
+                     {{"outline", {1}, 0, false, 2}, {"shell", {2}, 0, true}}));
+}
+
+// The cull modes a coordinator's draw of the model's set `kind` records.
+std::vector<uint32_t> DrawnCullModes(TwoSetRig& rig, uint8_t kind)
+{
+    testsupport::RecordingAllocator items;
+    CustomSceneCoordinator coordinator(nullptr, nullptr);
+    EXPECT_EQ(coordinator.Begin(&rig.device.allocator, 2, 8, 2), 1);
+    coordinator.Reset(&items);
+    EXPECT_TRUE(coordinator.AddAtDepth(rig.model.object, 0.5f, kind, Graphics::kSplitRanges, {}));
+    coordinator.Sort(nullptr, false, false);
+    qmgl::CGraphicsDevice* device = rig.device.device;
+    const uint32_t* from = device->GetWritePosition();
+    coordinator.Draw(rig.context);
+    rig.context->EndPendingShader();
+    std::vector<uint32_t> modes;
+    for (const auto& command : testsupport::CommandsWithOpcode(
+             testsupport::DecodeDisplayList(from, device->GetWritePosition()), qmgl::DL_SET_CULL_MODE))
+        modes.push_back(command.argument);
+    return modes;
+}
+
+// Each part draws with the cull mode its entry carries; a byte that names
+// no mode leaves the list's own, which each range puts back at its end.
+TEST(ModelPrimitiveSets, EachPartDrawsWithItsEntrysCullMode)
+{
+    TwoSetRig rig(&AddCullGeometry);
+    ASSERT_NE(rig.model.object, nullptr);
+    ASSERT_TRUE(rig.device.device->CreateDisplayLists(devicetest::DispatcherDesc(8192, 1000), 4));
+    SourceScope source;
+    std::vector<uint8_t> culls;
+    const CustomPrimitiveSet main = Graphics::GetModelPrimitiveSet(rig.model.object, 0, 0);
+    for (uint32_t i = 0; i < main.count; ++i)
+        culls.push_back(main.primitives[i].cull);
+    EXPECT_EQ(culls, (std::vector<uint8_t>{3, 0, 1})) << "body, hair, veil";
+    // The list's mode is back-face culling.
+    qmgl::RecordStateSwitch(rig.device.device, qmgl::DL_SET_CULL_MODE, qmgl::kDrawCullBack);
+    using Modes = std::vector<uint32_t>;
+    EXPECT_EQ(DrawnCullModes(rig, 0), (Modes{3, 2, 1, 2})) << "body in the first range, veil in the second";
+    EXPECT_EQ(DrawnCullModes(rig, 1), Modes{}) << "outline asks for the list's mode, shell for none of its own";
 }
 
 // A clone holds parts of its own: they outlive the model it came from.
