@@ -76,8 +76,8 @@ uint64_t ReadHitAttribute(const ProbeHit& hit, bool perCell, uint64_t fallback)
     const qmgl::CHeightMapResource* map = object->ShapeAs<qmgl::CCollisionHeightMap>().resource;
     if (map == nullptr)
         return record->word;
-    // The cell words come from the map's own cell table; a word naming a
-    // cell past the record's table reads the object's word instead.
+    // The cell words are the hit cell's column and row; a cell past the
+    // record's table (or none, off the grid) reads the object's word instead.
     const uint64_t cell = uint64_t{hit.attributeB} * static_cast<uint64_t>(map->CellsX()) + hit.attributeA;
     if (cell >= record->cellCount)
         return record->word;

@@ -198,21 +198,16 @@ bool CCollisionHeightMap::ContainsPoint(const Vector4& p) const
 
 void CCollisionHeightMap::GetCellAttributes(uint32_t* wordA, uint32_t* wordB, float x, float z) const
 {
-    *wordA = 0;
-    *wordB = 0;
+    *wordA = kNoHeightMapCell;
+    *wordB = kNoHeightMapCell;
     const CHeightMapResource& map = *resource;
-    const S_HEIGHTMAP_CELL_ATTRIBUTES* table = map.GetCellAttributes();
-    if (table == nullptr)
-        return;
     const float column = std::floor((x + offsetX) / map.CellSize());
     const float row = std::floor((z + offsetZ) / map.CellSize());
     if (!(column >= 0.0f && column < static_cast<float>(map.CellsX()) && row >= 0.0f &&
           row < static_cast<float>(map.CellsZ())))
         return;
-    const S_HEIGHTMAP_CELL_ATTRIBUTES& cell =
-        table[static_cast<int64_t>(row) * map.CellsX() + static_cast<int64_t>(column)];
-    *wordA = cell.wordA;
-    *wordB = cell.wordB;
+    *wordA = static_cast<uint32_t>(column);
+    *wordB = static_cast<uint32_t>(row);
 }
 
 }  // namespace qmgl

@@ -71,8 +71,11 @@ struct CCollisionHeightMap {
 
     // Ground at or above p.y under p.
     bool ContainsPoint(const Math::Vector4& p) const;
-    // The two attribute words of the cell under the world point; 0 and 0
-    // without a table or outside the grid.
+    // The two attribute words of the cell under the world point: its column
+    // and its row, which index the per-cell tables that owners keep beside
+    // the map (row by row, cellsX wide); kNoHeightMapCell for both outside
+    // the grid.
+    static constexpr uint32_t kNoHeightMapCell = 0xFFFFFFFFu;
     void GetCellAttributes(uint32_t* wordA, uint32_t* wordB, float x, float z) const;
 
     // The ray clipped to the map's bounds and marched cell by cell: the

@@ -42,12 +42,4 @@ void CHeightMapResource::Scale(const Math::Vector4& s)
     offsetZ *= s.z;
 }
 
-bool CHeightMapResource::SetCellAttributes(const S_HEIGHTMAP_CELL_ATTRIBUTES* table, uint64_t count)
-{
-    if (table != nullptr && count != uint64_t(CellsX()) * uint64_t(CellsZ()))
-        return false;
-    m_cellAttributes = table;
-    return true;
-}
-
 }  // namespace qmgl

@@ -54,12 +54,6 @@ constexpr uint32_t kMaxQuantisedHeight = 16777215u;
 // Allocation category of height maps and polyhedron copies.
 constexpr int32_t kTagCategoryCollisionData = 28;
 
-// Two attribute words per cell, kept beside a height map by its owner.
-struct S_HEIGHTMAP_CELL_ATTRIBUTES {
-    uint32_t wordA;
-    uint32_t wordB;
-};
-
 class alignas(16) CHeightMapResource final : public CResource {
 public:
     // Builds the head in `block`, whose image part (behind the head) is
@@ -136,11 +130,6 @@ public:
     float GetVertexHeight(int32_t column, int32_t row) const;
     void GetTriangleByIndex(S_HEIGHTMAP_CELL_WALKER* walker) const;
 
-    // An optional table of cellsX * cellsZ attribute pairs (row by row),
-    // not owned; false (nothing changed) for a wrong count. Null removes it.
-    bool SetCellAttributes(const S_HEIGHTMAP_CELL_ATTRIBUTES* table, uint64_t count);
-    const S_HEIGHTMAP_CELL_ATTRIBUTES* GetCellAttributes() const { return m_cellAttributes; }
-
     IMemoryAllocator* GetAllocator() const { return m_allocator; }
 
     float heightRange = 0.0f;  // maxHeight - minHeight
@@ -156,7 +145,6 @@ private:
     ~CHeightMapResource() override = default;
 
     IMemoryAllocator* m_allocator = nullptr;
-    const S_HEIGHTMAP_CELL_ATTRIBUTES* m_cellAttributes = nullptr;
 };
 
 static_assert(sizeof(CHeightMapResource) <= CHeightMapResource::kHeadSize, "the image follows the head");

@@ -47,7 +47,7 @@ protected:
     }
     void Step() { ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false)); }
 
-    // A flat one-cell map, 20 wide, at height 0, with its cell's two words.
+    // A flat one-cell map, 20 wide, at height 0.
     qmgl::CCollisionObject* AddMap()
     {
         testsupport::HeightMapSpec spec;
@@ -56,7 +56,6 @@ protected:
         const std::vector<uint8_t> image = testsupport::HeightMapImage(spec);
         m_map = m_system->LoadHeightMap(image.data(), image.size());
         EXPECT_NE(m_map, nullptr);
-        EXPECT_TRUE(m_map->SetCellAttributes(&m_cell, 1));
         return Add(m_system->MakeHeightMap(m_map));
     }
     static Vector4 Centre(const qmgl::CCollisionObject* object)
@@ -70,7 +69,6 @@ protected:
     qmgl::CCollisionSystem* m_system = nullptr;
     qmgl::CCollisionWorld* m_world = nullptr;
     qmgl::CHeightMapResource* m_map = nullptr;
-    qmgl::S_HEIGHTMAP_CELL_ATTRIBUTES m_cell{0x1234u, 0xABCDu};
     std::vector<qmgl::CCollisionObject*> m_objects;
 };
 
@@ -93,8 +91,8 @@ TEST_F(CollisionProbeTest, HeightMapHitReportsItsCellWordsOtherShapesNone)
     EXPECT_NEAR(hit.hitPosition.y, 0.0f, 1e-3f);
     EXPECT_EQ(hit.hitPosition.w, 0.0f);
     EXPECT_NEAR(hit.hitNormal.y, 1.0f, 1e-3f);
-    EXPECT_EQ(hit.attributeA, 0x1234u);
-    EXPECT_EQ(hit.attributeB, 0xABCDu);
+    EXPECT_EQ(hit.attributeA, 0u) << "the column of the one cell";
+    EXPECT_EQ(hit.attributeB, 0u) << "its row";
 
     // Probing again into the same record swaps the reference.
     Collision::CastRay(&hit, m_world, Vector4{500.0f, 100.0f, 0.0f, 1.0f}, Vector4{0.0f, -200.0f, 0.0f, 0.0f}, 0, 1);

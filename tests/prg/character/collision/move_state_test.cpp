@@ -532,7 +532,7 @@ TEST_F(MoveStateTest, QueryZoneNeedsTheZoneLandingAndGround)
 
 TEST_F(MoveStateTest, HeightMapGroundReadsItsCellAttribute)
 {
-    // A 2 x 2 map of 100-unit cells; the map's cell words name column and
+    // A 2 x 2 map of 100-unit cells; the probe's cell words name column and
     // row, the object's record maps each cell to its attribute.
     testsupport::HeightMapSpec spec;
     spec.cellsX = spec.cellsZ = 2;
@@ -541,8 +541,6 @@ TEST_F(MoveStateTest, HeightMapGroundReadsItsCellAttribute)
     const std::vector<uint8_t> image = testsupport::HeightMapImage(spec);
     m_map = m_system->LoadHeightMap(image.data(), image.size());
     ASSERT_NE(m_map, nullptr);
-    const qmgl::S_HEIGHTMAP_CELL_ATTRIBUTES cellWords[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    ASSERT_TRUE(m_map->SetCellAttributes(cellWords, 4));
     const uint64_t perCell[4] = {0x10, 0x20, 0x30, 0x40};
     const Collision::SurfaceAttributes record{0x1, perCell, 4};
     qmgl::CCollisionObject* map = Keep(m_system->MakeHeightMap(m_map));

@@ -293,26 +293,30 @@ TEST_F(HeightMapShape, SetHeightRangeKeepsEveryHeightWithinOneNewStep)
     EXPECT_EQ(m_map->GetDiagonalFlag(1, 1), 1);
 }
 
-TEST_F(HeightMapShape, CellAttributesComeFromTheOptionalTable)
+TEST_F(HeightMapShape, CellAttributesNameTheCellsColumnAndRow)
 {
-    uint32_t a = 9;
-    uint32_t b = 9;
-    m_shape.GetCellAttributes(&a, &b, 1.0f, 1.0f);
-    EXPECT_EQ(a, 0u);
-    EXPECT_EQ(b, 0u);
-    std::vector<qmgl::S_HEIGHTMAP_CELL_ATTRIBUTES> table(6);
-    for (uint32_t i = 0; i < 6; ++i)
-        table[i] = {100 + i, 200 + i};
-    EXPECT_FALSE(m_map->SetCellAttributes(table.data(), 5));
-    ASSERT_TRUE(m_map->SetCellAttributes(table.data(), 6));
+    // A 2 x 3 grid of 2-unit cells: the words index an owner's per-cell
+    // table, so they are the cell under the point, and "none" off the grid.
+    const uint32_t none = CCollisionHeightMap::kNoHeightMapCell;
     m_map->offsetX = 1.0f;  // local = world + offset, through the shape's cache
     m_shape.RefreshCache();
-    m_shape.GetCellAttributes(&a, &b, 2.5f, 4.5f);  // local (3.5, 4.5): cell (1, 2)
-    EXPECT_EQ(a, 105u);
-    EXPECT_EQ(b, 205u);
-    for (const float x : {-1.5f, 3.5f}) {
-        m_shape.GetCellAttributes(&a, &b, x, 1.0f);
-        EXPECT_EQ(a, 0u) << x;
+    const struct {
+        float x, z;
+        uint32_t column, row;
+    } rows[] = {
+        {-1.0f, 0.0f, 0, 0},    // local (0, 0): the first cell's corner
+        {2.5f, 4.5f, 1, 2},     // local (3.5, 4.5)
+        {0.9f, 5.9f, 0, 2},     // local (1.9, 5.9)
+        {-1.5f, 1.0f, none, none},  // local x -0.5
+        {3.5f, 1.0f, none, none},   // local x 4.5, past the last column
+        {0.0f, 6.0f, none, none},   // local z 6, past the last row
+    };
+    for (const auto& row : rows) {
+        uint32_t a = 9;
+        uint32_t b = 9;
+        m_shape.GetCellAttributes(&a, &b, row.x, row.z);
+        EXPECT_EQ(a, row.column) << row.x << ", " << row.z;
+        EXPECT_EQ(b, row.row) << row.x << ", " << row.z;
     }
 }
 
