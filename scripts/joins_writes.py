@@ -304,9 +304,15 @@ class WholeWrites:
         for _ in range(16):
             if node is None:
                 return None
+            kind = node._kind_id
+            if kind == K["UNARY_OPERATOR"] and self.text_at(node, 1) == b"&":
+                # The address of an element of an array is into its data;
+                # that of one variable or member is an object's.
+                inner = self.bare(next(iter(node.get_children()), None))
+                if inner is None or inner._kind_id != K["ARRAY_SUBSCRIPT_EXPR"]:
+                    return None
             if self.holds_bytes(node.type):
                 return "bytes"
-            kind = node._kind_id
             if kind in TRANSPARENT or kind in CAST_KINDS:
                 node = self.bare_operand(node)
             elif kind == K["BINARY_OPERATOR"]:
