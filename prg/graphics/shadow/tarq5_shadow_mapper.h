@@ -145,8 +145,10 @@ public:
     // The settings the light code gives the cascade fit.
     void SetStartDistance(float distance) { m_startDistance = distance; }
     float GetStartDistance() const { return m_startDistance; }
-    void SetBoundByTexels(bool bound) { m_boundByTexels = bound; }
-    bool GetBoundByTexels() const { return m_boundByTexels; }
+    // Bound by texels: the base's parallel-light option, which every
+    // cascade's fit takes as its texel snapping.
+    void SetBoundByTexels(bool bound) { m_parallelFit.stabilise = bound ? 1u : 0u; }
+    bool GetBoundByTexels() const { return m_parallelFit.stabilise != 0; }
     void SetWholeSceneCasters(bool whole) { m_wholeSceneCasters = whole; }
     bool GetWholeSceneCasters() const { return m_wholeSceneCasters; }
     void SetCasterBounds(const Math::Vector4& maximum, const Math::Vector4& minimum);
@@ -186,7 +188,6 @@ private:
     uint32_t m_savedAlphaReference = 0;
     float m_startDistance = 0.0f;
     bool m_clipPerCaster = true;
-    bool m_boundByTexels = false;
     bool m_wholeSceneCasters = true;
     bool m_hasCasterBounds = false;
     bool m_alphaSaved = false;

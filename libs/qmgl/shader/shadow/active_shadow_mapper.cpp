@@ -18,4 +18,9 @@ void SetActiveShadowMapper(CShadowMapper* mapper)
     g_activeShadowMapper = mapper;
 }
 
+CShadowMapper** ActiveShadowMapperSlot()
+{
+    return &g_activeShadowMapper;
+}
+
 }  // namespace qmgl

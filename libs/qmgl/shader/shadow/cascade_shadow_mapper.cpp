@@ -97,6 +97,12 @@ bool CCascadeShadowMapper::ResetBounds()
     return CShadowMapper::ResetBounds();
 }
 
+void CCascadeShadowMapper::CopyTexelSnapping()
+{
+    for (CParallelShadowFit& fit : m_fit.fits)
+        fit.stabilise = m_parallelFit.stabilise;
+}
+
 void CCascadeShadowMapper::FitBounds()
 {
     m_fit.view = &m_shadowView;
@@ -105,6 +111,7 @@ void CCascadeShadowMapper::FitBounds()
         fit.targetWidth = m_targetWidth;
         fit.targetHeight = m_targetHeight;
     }
+    CopyTexelSnapping();
     m_fit.FitBounds(m_casterList);
     m_casterList = nullptr;
     m_visibleAccumulator |= m_fit.validMask;
@@ -114,6 +121,7 @@ void CCascadeShadowMapper::UpdateViews()
 {
     m_fit.view = &m_shadowView;
     m_fit.count = m_cascadeCount;
+    CopyTexelSnapping();
     m_fit.UpdateViews(m_cascadeMatrices, &m_selection, m_cascadeDepths);
     m_outputMatrix = m_cascadeMatrices[0];
     m_validMask = m_fit.validMask;

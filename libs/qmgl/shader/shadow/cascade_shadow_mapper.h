@@ -107,6 +107,9 @@ public:
 
 private:
     void ResetCascades();
+    // Every cascade takes the owner's texel-snapping choice, the option flag
+    // of the base's parallel-light fit, before each fitting step.
+    void CopyTexelSnapping();
     // After a new target: all cascades dirty with the relayout bit, none
     // visible, laid out for all (unless fixed), and the UV transforms.
     void EnterTargetMode(bool oneTexturePerCascade);

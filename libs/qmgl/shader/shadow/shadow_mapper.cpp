@@ -3,6 +3,7 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/shader/shadow/active_shadow_mapper.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/shadow/shadow_target_rules.h"
 
@@ -20,6 +21,7 @@ constexpr float kDefaultShadowBias[4] = {0.5f, 0.0f, 1.0f, 0.8f};
 
 CShadowMapper::CShadowMapper()
 {
+    m_viewHolder = ActiveShadowMapperSlot();
     m_parallelFit.Reset();
     m_pointFit.Reset();
     m_spotFit.Reset();
@@ -41,6 +43,9 @@ CShadowMapper::CShadowMapper(IMemoryAllocator* allocator, CShaderParameterSet* s
 
 CShadowMapper::~CShadowMapper()
 {
+    // A mapper that goes while it is named as rendering leaves no dangling name.
+    if (m_viewHolder != nullptr && *m_viewHolder == this)
+        *m_viewHolder = nullptr;
     ReleaseTextureObjects();
     for (uint32_t i = 0; i < kShadowMapperViews; ++i)
     {

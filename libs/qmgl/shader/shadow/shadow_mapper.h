@@ -278,7 +278,9 @@ public:
 
     // What a draw context keeps on the mapper while it draws from the
     // mapper's point of view: the camera record it copies, the number of
-    // open camera draws, and the cell that names the mapper drawing now.
+    // open camera draws, and the cell that names the mapper drawing now
+    // (for every mapper the engine-wide active-mapper slot that the
+    // shadow-map shaders read).
     S_CAMERA m_viewCamera{};
     int32_t m_drawBeginCount = 0;
     CShadowMapper** m_viewHolder = nullptr;

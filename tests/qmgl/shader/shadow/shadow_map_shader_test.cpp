@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/shader/shadow/active_shadow_mapper.h"
 #include "qmgl/shader/classes/pass_state_override.h"
 #include "qmgl/shader/shader_options.h"
@@ -96,6 +97,47 @@ TEST(ShadowMapShader, EveryShaderDrawsWithTheRenderingMapper)
     ofA->ReleaseReference();
     ofB->ReleaseReference();
     EXPECT_EQ(b.GetReferenceCount(), 0);
+}
+
+// A mapper whose view begins and ends without a target of its own.
+struct ViewMapper : TestMapper {
+    using TestMapper::TestMapper;
+    bool BeginView(CGraphicsDevice*, uint32_t) override { return true; }
+    void EndView(CGraphicsDevice*) override {}
+};
+
+TEST(ShadowMapShader, TheMapperADrawContextDrawsFromIsTheOneTheShadersFollow)
+{
+    ShaderRig rig;
+    ActiveMapperScope scope;
+    ASSERT_NE(rig.Load(CasterSpec(kShadowMapMinContentVersion)), nullptr);
+    ViewMapper drawn(&rig.allocator, 2);
+    ViewMapper own(&rig.allocator, 5);
+    auto* shader = rig.Make<CShadowMapShader>(nullptr, {own.GetSettings()});
+    shader->SetShadowMapper(&own);
+    CDrawContext* draw = CDrawContext::Create(rig.Device(), &rig.allocator);
+    ASSERT_NE(draw, nullptr);
+
+    ASSERT_TRUE(draw->BeginCameraDraw(&drawn, nullptr, 0, 0));
+    EXPECT_EQ(GetActiveShadowMapper(), &drawn);
+    ASSERT_TRUE(shader->Begin()) << "a mapper renders while its view is drawn";
+    EXPECT_EQ(rig.context->GetSet(kSetShaderOwn + 1), drawn.GetSettings()) << "the drawn mapper's settings are bound";
+    EXPECT_EQ(GetStateWord(*shader, true, 1), 2) << "the drawn mapper's format class";
+    shader->End();
+    draw->EndCameraDraw();
+    EXPECT_EQ(GetActiveShadowMapper(), nullptr);
+    EXPECT_FALSE(shader->Begin()) << "no mapper renders once the view has ended";
+
+    {
+        ViewMapper gone(&rig.allocator, 2);
+        ASSERT_TRUE(draw->BeginCameraDraw(&gone, nullptr, 0, 0));
+        EXPECT_EQ(GetActiveShadowMapper(), &gone);
+        draw->EndCameraDraw();
+        SetActiveShadowMapper(&gone);
+    }
+    EXPECT_EQ(GetActiveShadowMapper(), nullptr) << "a mapper destroyed while named as rendering is no longer named";
+    draw->ReleaseReference();
+    shader->ReleaseReference();
 }
 
 TEST(ShadowMapShader, ContentVersionAndBlockRules)

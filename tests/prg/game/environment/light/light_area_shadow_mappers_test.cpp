@@ -3,12 +3,14 @@
 // biases and a frame without room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "game/environment/light/light_area_object.h"
 #include "game/environment/light/light_area_shadow_mappers.h"
 #include "game/environment/light/light_area_submit.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/shadow/shadow_pass.h"
 #include "graphics/shadow/tarq5_shadow_mapper.h"
 #include "character/environment/light_area_blend.h"
 #include "qmgl/model/camera.h"
@@ -66,6 +68,57 @@ TEST(AreaShadowMappers, AParallelLightGetsATwoCascadeGameMapperWithItsSettings)
     EXPECT_EQ(far->CascadeFit().splits[3], 200000.0f);
     EXPECT_TRUE(far->GetWholeSceneCasters());
     EXPECT_FALSE(far->HasCasterBounds());
+}
+
+// How far the first cascade's light view lies off its texel grid, in
+// texels: 0 when the fit snapped it to whole texels of a 512-texel map.
+double FirstCascadeOffGrid(Graphics::Tarq5CascadeShadowMapper* mapper)
+{
+    const Math::Matrix44& out = mapper->GetCascadeMatrix(0);
+    const double halfWidth = 1.0 / std::sqrt(double(out.r[0].x) * out.r[0].x + double(out.r[1].x) * out.r[1].x +
+                                             double(out.r[2].x) * out.r[2].x);
+    const double texel = 2.0 * halfWidth / 512.0;
+    double worst = 0.0;
+    for (const float t : {mapper->CascadeFit().lightViews[0].r[3].x, mapper->CascadeFit().lightViews[0].r[3].y}) {
+        const double cells = double(t) / texel;
+        worst = std::fmax(worst, std::fabs(cells - std::round(cells)));
+    }
+    return worst;
+}
+
+TEST(AreaShadowMappers, ALightBoundByTexelsSnapsItsCascadesToWholeTexels)
+{
+    testsupport::ArenaScope arenas;
+    Graphics::RenderFrame frame;
+    Math::Matrix44 receivers{};
+    receivers.r[0] = Math::Vector4{2.0f, 0.0f, 0.0f, 0.0f};
+    receivers.r[1] = Math::Vector4{0.0f, 2.0f, 0.0f, 0.0f};
+    receivers.r[2] = Math::Vector4{0.0f, 0.0f, 2.0f, 0.0f};
+    receivers.r[3] = Math::Vector4{0.37f, 5.0f, 10.0f, 1.0f};
+    double offGrid[2] = {};
+    for (const uint8_t bound : {0, 1}) {
+        AreaParallelLight sun;
+        sun.shadowStart = 20.0f;
+        sun.boundByTexels = bound;
+        auto* mapper = dynamic_cast<Graphics::Tarq5CascadeShadowMapper*>(MakeAreaShadowMapper(&frame, sun, 1.0f, false));
+        ASSERT_NE(mapper, nullptr);
+        mapper->SetTargetSize(512, 512);
+        qmgl::S_SHADOW_VIEW& view = mapper->ShadowView();
+        view.eye = {0.21f, 5.0f, 0.0f, 1.0f};
+        view.target = {0.21f, 5.0f, 10.0f, 1.0f};
+        view.up = {0.0f, 1.0f, 0.0f, 0.0f};
+        view.nearZ = 1.0f;
+        view.farZ = 40.0f;
+        view.fov = 1.0f;
+        view.aspect = 1.3f;
+        view.lightVector = {0.3f, -1.0f, 0.2f, 0.0f};
+        ASSERT_TRUE(mapper->ResetBounds());
+        Graphics::AddShadowReceiverBound(mapper, receivers);
+        mapper->UpdateViews();
+        offGrid[bound] = FirstCascadeOffGrid(mapper);
+    }
+    EXPECT_GT(offGrid[0], 0.05) << "unbound, the cascade follows the receivers wherever they lie";
+    EXPECT_LT(offGrid[1], 1e-2) << "bound by texels, the cascade's light view lies on its texel grid";
 }
 
 TEST(AreaShadowMappers, APointLightGetsThePlainMapperAndAFullFrameGivesNone)
