@@ -777,8 +777,8 @@ void CharacterWork::Update(const CharacterUpdateContext& context, CharacterObjec
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
 {
     if (WallHitHandler* handler = character->wallHitHandler.handler) {
-        const Math::Vector4& velocity = character->moveState.velocity;
-        const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+        const float speed = character->moveState.speed;
+        const float speedSquared = speed * speed;
         const bool ended = character->animation.IsMotionEnded();
         if ((character->flags & kCharacterFlagWallHit) != 0 &&
             (ended || (character->wallHitState > kWallHitKeepSeconds && speedSquared < kWallHitSlowSpeedSquared))) {
