@@ -13,6 +13,7 @@
 #include "character/model/character_model_data.h"
 #include "character/control/character_step_services.h"
 #include "character/simple_character_work.h"
+#include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 #include "character/motion/pose/auxiliary_joints.h"
 #include "character/motion/character_motion_object.h"
@@ -165,6 +166,9 @@ void ChangePreset(CharacterObject& character, const char* wanted)
         character.localLight.Retarget(Game::Light::FindCharacterLocalLight(
             static_cast<uint32_t>(character.GetType()), character.wantedPresetName.c_str()));
         character.presetName = character.wantedPresetName;
+        if (character.presetName == "DEFAULT2")
+            System::ReportMilestone("light: character type %d takes the warm area's preset DEFAULT2",
+                                    static_cast<int>(character.GetType()));
     }
 }
 
@@ -273,6 +277,14 @@ void FadeNearTheCamera(CharacterObject& character)
         fade.StartFadeIn(kCameraFadeSeconds, w * kCameraFadeSeconds);
 }
 
+// The plain preset: "DEFAULT2" while the light areas the character stands
+// in give it a warm ambient colour (its red above its blue).
+const char* DefaultPresetOf(const CharacterObject& character)
+{
+    const Math::Vector4& ambient = character.lightAreaBlend.ambient;
+    return ambient.x > ambient.z ? "DEFAULT2" : "DEFAULT";
+}
+
 }  // namespace
 
 const char* CharacterObject::ChooseLightPreset(const CharacterObject& character)
@@ -306,7 +318,7 @@ const char* CharacterObject::ChooseLightPreset(const CharacterObject& character)
     }
     if (!character.overridePresetName.empty())
         return character.overridePresetName.c_str();
-    return character.lightAreaState.IsAboveDarkLevel() ? "DEFAULT2" : "DEFAULT";
+    return DefaultPresetOf(character);
 }
 
 void CharacterObject::Update(CharacterObject* character, const CharacterUpdateContext& context)
@@ -345,7 +357,7 @@ void CharacterObject::UpdateFigure(CharacterObject* character, const CharacterUp
     if (!character->overridePresetName.empty())
         ChangePreset(*character, character->overridePresetName.c_str());
     else
-        ChangePreset(*character, character->lightAreaState.IsAboveDarkLevel() ? "DEFAULT2" : "DEFAULT");
+        ChangePreset(*character, DefaultPresetOf(*character));
     if ((character->flags & kFlagFigureEffects) != 0)
         character->effects.Update(character);
     RequestWallHitHandler(*character, step);
@@ -765,8 +777,8 @@ void CharacterWork::Update(const CharacterUpdateContext& context, CharacterObjec
 void CharacterObject::UpdateWallHitAndBody(CharacterObject* character, float dt)
 {
     if (WallHitHandler* handler = character->wallHitHandler.handler) {
-        const Math::Vector4& velocity = character->moveState.velocity;
-        const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+        const float speed = character->moveState.speed;
+        const float speedSquared = speed * speed;
         const bool ended = character->animation.IsMotionEnded();
         if ((character->flags & kCharacterFlagWallHit) != 0 &&
             (ended || (character->wallHitState > kWallHitKeepSeconds && speedSquared < kWallHitSlowSpeedSquared))) {

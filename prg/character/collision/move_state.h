@@ -182,9 +182,6 @@ struct MoveState {
     // How near a requested walk comes to its target point.
     static constexpr float kRestRequestDistance = 500.0f;
     float requestDistance = kRestRequestDistance;
-    // Units per second of the last step, as the character's motion sets
-    // it; a slow probe-carrying character drops its wall-hit probe.
-    Math::Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace Character

@@ -1,10 +1,7 @@
 // The light and wind areas a character stands in.
 //
 // Game::LightArea::LightAreaState: the character's two current light areas
-// and the blend between them. The preset choice reads its first three
-// floats: the level inside the current area, the blend, and the level at
-// which the character counts as being in the dark ("DEFAULT2" while the
-// first is above the third).
+// and the blend between them.
 //
 // A cutscene event keeps one too: its two counted area slots (the event's
 // first area, the current cut's area), a colour and a 16-byte header. The
@@ -32,9 +29,7 @@ class LightAreaObject;
 constexpr int32_t kLightAreaStateSlots = 2;
 
 struct LightAreaState {
-    float level = 0.0f;
     float blend = 0.0f;
-    float darkLevel = 0.0f;
     int32_t areas[2] = {-1, -1};
     Math::Vector4 colours[2] = {};
     // The event's fields: counted area references (AssignSlot), a colour
@@ -43,8 +38,6 @@ struct LightAreaState {
     LightAreaObject* slots[kLightAreaStateSlots] = {};
     Math::Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
 
-    // Inside the area by more than the dark level.
-    bool IsAboveDarkLevel() const { return level > darkLevel; }
     // The colour between the two areas' colours at the blend (clamped to
     // 0-1); black outside every area.
     Math::Vector4 GetColour() const;

@@ -365,7 +365,8 @@ bool PlayerObject::IsInDownFinderMotion() const
 {
     if (m_character == nullptr)
         return false;
-    if (m_character->animation.GetMotionSetOverride() != nullptr)
+    // A motion of another character's set (a grapple's) is none of these.
+    if (m_character->animation.GetSourceCharacter() != nullptr)
         return false;
     const int32_t type = m_character->GetType();
     const int32_t motion = m_character->animation.GetMotionId();
@@ -374,13 +375,14 @@ bool PlayerObject::IsInDownFinderMotion() const
 
 namespace {
 
-// Whether the character plays one of three motions under a motion-set override.
-bool PlaysOverrideMotion(const Character::CharacterObject* character, int32_t setId, const int32_t (&motions)[3])
+// Whether the character plays one of three motions taken from the motion
+// set of a character of type `setType` (a grapple plays the partner's).
+bool PlaysOverrideMotion(const Character::CharacterObject* character, int32_t setType, const int32_t (&motions)[3])
 {
     if (character == nullptr)
         return false;
-    const int32_t* set = character->animation.GetMotionSetOverride();
-    if (set == nullptr || *set != setId)
+    const Character::CharacterObject* source = character->animation.GetSourceCharacter();
+    if (source == nullptr || source->GetType() != setType)
         return false;
     const int32_t motion = character->animation.GetMotionId();
     return motion == motions[0] || motion == motions[1] || motion == motions[2];

@@ -326,10 +326,10 @@ public:
     float GetSensingSpeedFactor() const;
     bool IsSearchAlert() const;
     bool IsMotionLocked() const;
-    // Type 1 in motion 540 or type 3 in motion 526.
+    // Type 1 in motion 540 or type 3 in motion 526, of its own set.
     bool IsInDownFinderMotion() const;
-    // Motion-set override 69 playing motion 16, 18 or 20; override 70
-    // playing motion 21, 23 or 25.
+    // Motion 16, 18 or 20 from the set of a character of type 69; motion
+    // 21, 23 or 25 from that of type 70.
     bool IsInDownMotionOfSetA() const;
     bool IsInDownMotionOfSetB() const;
     // The names the player's trees use for the tests above.

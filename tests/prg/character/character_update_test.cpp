@@ -53,7 +53,7 @@ TEST_F(CharacterUpdateTest, TheLightPresetFollowsTheFirstMatchingRule)
         int32_t sneakMode;
         int32_t lensStatus;
         const char* overrideName;
-        float level;  // above the dark level 1 gives "DEFAULT2"
+        float red;  // of the ambient colour; above its blue 1 gives "DEFAULT2"
         const char* expected;
     };
     const Case cases[] = {
@@ -68,7 +68,7 @@ TEST_F(CharacterUpdateTest, TheLightPresetFollowsTheFirstMatchingRule)
         {"lens 4", 0, 2, 4, "", 0, "LENS4"},
         {"lens 3", 0, 2, 3, "", 0, "LENS3"},
         {"override", 0, 2, 0, "NIGHT", 2, "NIGHT"},
-        {"dark area", 0, 2, 0, "", 2, "DEFAULT2"},
+        {"warm area", 0, 2, 0, "", 2, "DEFAULT2"},
         {"default", 0, 2, 0, "", 1, "DEFAULT"},
     };
     for (const Case& k : cases) {
@@ -76,8 +76,7 @@ TEST_F(CharacterUpdateTest, TheLightPresetFollowsTheFirstMatchingRule)
         c->sneakMode = k.sneakMode;
         c->lensStatus = k.lensStatus;
         c->overridePresetName = k.overrideName;
-        c->lightAreaState.level = k.level;
-        c->lightAreaState.darkLevel = 1.0f;
+        c->lightAreaBlend.ambient = Math::Vector4{k.red, 0.0f, 1.0f, 1.0f};
         EXPECT_STREQ(CharacterObject::ChooseLightPreset(*c), k.expected) << k.name;
     }
 }

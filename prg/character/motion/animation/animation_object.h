@@ -101,10 +101,6 @@ public:
     void BlendSpeed(float target, float rate);
 
     int32_t GetMotionId() const { return m_motionId; }
-    // The motion-set override that plays in place of the owner's own set:
-    // null, or a record whose first int32 is the set id.
-    const int32_t* GetMotionSetOverride() const { return m_motionSetOverride; }
-    void SetMotionSetOverride(const int32_t* record) { m_motionSetOverride = record; }
     int32_t GetPendingMotionId() const { return m_pendingMotionId; }
     bool IsMotionEnded() const { return m_ended; }
     bool HasStartedMotion() const { return m_startedThisFrame; }
@@ -256,7 +252,6 @@ protected:
     const ScriptResource* m_scriptResource = nullptr;
     const void* m_runningList = nullptr;  // ScriptResource::OperationList
     int32_t m_motionId = 0;
-    const int32_t* m_motionSetOverride = nullptr;
     float m_speed = 1.0f;
     Character::CharacterHandle m_source;
     Character::CharacterHandle m_pendingSource;

@@ -142,16 +142,18 @@ TEST_F(WallHitHandlerTest, AspectralCharacterAsksForAProbeAndDropsItWhenSlow)
 
     // The probe follows the character and counts its time.
     c->SetWorldMatrix(Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {7, 0, 0, 1}}});
-    c->moveState.velocity = Math::Vector4{30, 0, 0, 0};
-    CharacterObject::Update(c, context);
-    CharacterObject::Update(c, context);
-    CharacterObject::Update(c, context);
-    EXPECT_FLOAT_EQ(c->wallHitState, 3.0f);
+    // The move state's own step speeds it up to its limit (50 a second);
+    // past 2 s that keeps the probe.
+    for (int i = 0; i < 4; ++i)
+        CharacterObject::Update(c, context);
+    EXPECT_FLOAT_EQ(c->moveState.speed, 50.0f);
+    EXPECT_FLOAT_EQ(c->wallHitState, 4.0f);
     EXPECT_FLOAT_EQ(c->wallHitHandler.handler->GetBodyMatrix().r[3].x, 7.0f);
     EXPECT_EQ(ActCommandQueue::Get()->GetPendingCount(), 0) << "moving fast keeps the probe";
-    // Slow after 2 s: a reset is queued.
-    c->moveState.velocity = Math::Vector4{10, 0, 10, 0};
+    // Slow after 2 s (a behaviour caps the speed below 20): a reset is queued.
+    c->moveState.maximumSpeed = 10.0f;
     CharacterObject::Update(c, context);
+    EXPECT_FLOAT_EQ(c->moveState.speed, 10.0f);
     EXPECT_EQ(c->wallHitState, 0.0f);
     ActCommandQueue::ExecuteAll();
     EXPECT_EQ(c->wallHitHandler.handler, nullptr);

@@ -296,7 +296,7 @@ TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)
     }
 }
 
-TEST(PlayerQueries, SensingSlowsByHalfTheBlendAndOverridesNeedTheirSet)
+TEST(PlayerQueries, SensingSlowsByHalfTheBlendAndDownMotionsNeedThePartnersSet)
 {
     testsupport::PlayerRig rig;
     PlayerObject* player = rig.Make(0);
@@ -308,18 +308,46 @@ TEST(PlayerQueries, SensingSlowsByHalfTheBlendAndOverridesNeedTheirSet)
     rig.character->moveState.blendValue = 0.0f;
     EXPECT_EQ(player->GetSensingSpeedFactor(), 1.0f);
 
-    // No override, or an override of another set, or a motion outside the
-    // set's three: neither down motion.
-    EXPECT_FALSE(player->IsInDownMotionOfSetA());
-    EXPECT_FALSE(player->IsInDownMotionOfSetB());
-    static constexpr int32_t kSetA[] = {69, 0};
-    static constexpr int32_t kSetB[] = {70, 0};
-    rig.character->animation.SetMotionSetOverride(kSetA);
-    EXPECT_FALSE(player->IsInDownMotionOfSetA());  // motion 0 is not 16, 18 or 20
-    EXPECT_FALSE(player->IsInDownMotionOfSetB());
-    rig.character->animation.SetMotionSetOverride(kSetB);
-    EXPECT_FALSE(player->IsInDownMotionOfSetA());
-    rig.character->animation.SetMotionSetOverride(nullptr);
+    // A grapple plays its motion from the partner's set: the down motions
+    // are told by the partner's type and the motion's id, once the player's
+    // update has taken the request. The player's own motion 540 is the
+    // Finder's down motion; the same number from a partner's set is not.
+    Character::CharacterObject* typeA = Character::CharacterManager::CreateCharacter(69, 30, 0);
+    Character::CharacterObject* typeB = Character::CharacterManager::CreateCharacter(70, 31, 0);
+    ASSERT_NE(typeA, nullptr);
+    ASSERT_NE(typeB, nullptr);
+    const bool ownFinderType = rig.character->GetType() == 1 || rig.character->GetType() == 3;
+    int modelStandIn = 0;
+    rig.character->model = &modelStandIn;  // the step runs only with a model; it is not read
+    struct Case {
+        Character::CharacterObject* source;
+        int32_t motion;
+        bool setA;
+        bool setB;
+    };
+    const Case cases[] = {
+        {nullptr, 16, false, false}, {typeA, 0, false, false}, {typeA, 16, true, false},
+        {typeA, 20, true, false},    {typeA, 21, false, false}, {typeB, 21, false, true},
+        {typeB, 25, false, true},    {typeB, 18, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        rig.character->animation.PlayMotionOf(c.source, c.motion, 5, 0.0f, 1.0f, 0.0f);
+        rig.character->Update(rig.character, PlayerItemsStep());
+        ASSERT_EQ(rig.character->animation.GetMotionId(), c.motion);
+        EXPECT_EQ(player->IsInDownMotionOfSetA(), c.setA);
+        EXPECT_EQ(player->IsInDownMotionOfSetB(), c.setB);
+    }
+    if (ownFinderType) {
+        const int32_t down = rig.character->GetType() == 1 ? 540 : 526;
+        rig.character->animation.PlayMotionOf(typeA, down, 5, 0.0f, 1.0f, 0.0f);
+        rig.character->Update(rig.character, PlayerItemsStep());
+        EXPECT_FALSE(player->IsInDownFinderMotion());
+        rig.character->animation.PlayMotionOf(nullptr, down, 5, 0.0f, 1.0f, 0.0f);
+        rig.character->Update(rig.character, PlayerItemsStep());
+        EXPECT_TRUE(player->IsInDownFinderMotion());
+    }
+    rig.character->model = nullptr;
 }
 
 }  // namespace

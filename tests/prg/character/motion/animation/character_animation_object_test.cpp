@@ -423,7 +423,7 @@ TEST_F(CharacterAnimationObjectTest, AnEndedMotionDropsTheWallHitProbeAtAnySpeed
     alignas(16) static unsigned char standIn[16];  // the probe is never touched on this path
     m_character->wallHitHandler.handler = reinterpret_cast<Character::WallHitHandler*>(standIn);
     m_character->flags |= Character::kCharacterFlagWallHit;
-    m_character->moveState.velocity = Math::Vector4{100, 0, 0, 0};  // fast
+    m_character->moveState.speed = 100.0f;  // fast
     m_character->wallHitState = 0.5f;
     CharacterObject::UpdateWallHitAndBody(m_character, 0.1f);
     EXPECT_EQ(Character::ActCommandQueue::Get()->GetPendingCount(), 1);

@@ -198,6 +198,24 @@ TEST_F(LightAreaManagerTest, BlendTraces)
     ExpectAmbient(0.5f, 0, 0.5f, 0.5f);
 }
 
+// The character update's plain preset follows the ambient colour the blend
+// step writes: a warm area (red above blue) gives "DEFAULT2".
+TEST_F(LightAreaManagerTest, TheBlendedAmbientChoosesThePlainPreset)
+{
+    using Character::CharacterObject;
+    AddLightAreas(m_resource);
+    EXPECT_STREQ(CharacterObject::ChooseLightPreset(*m_character), "DEFAULT");
+    Report(0);  // red
+    UpdateLightAreas(0.1f);
+    EXPECT_STREQ(CharacterObject::ChooseLightPreset(*m_character), "DEFAULT2");
+    Report(2);  // blue, reached after a second's blend
+    UpdateLightAreas(0.4f);
+    EXPECT_STREQ(CharacterObject::ChooseLightPreset(*m_character), "DEFAULT2");
+    Report(2);
+    UpdateLightAreas(0.6f);
+    EXPECT_STREQ(CharacterObject::ChooseLightPreset(*m_character), "DEFAULT");
+}
+
 TEST_F(LightAreaManagerTest, FindComparesWholeNames)
 {
     AddLightAreas(m_resource);

@@ -340,12 +340,8 @@ TEST(LightAreaStateTest, TheColourBlendsBetweenTheTwoAreasAndIsBlackOutsideThem)
     EXPECT_FLOAT_EQ(state.GetColour().y, 0.25f);
     state.blend = 7.0f;  // clamped
     EXPECT_FLOAT_EQ(state.GetColour().y, 1.0f);
-    state.level = 2.0f;
-    state.darkLevel = 1.0f;
-    EXPECT_TRUE(state.IsAboveDarkLevel());
     state.Release();
     EXPECT_EQ(state.areas[0], -1);
-    EXPECT_FALSE(state.IsAboveDarkLevel());
 }
 
 class LocalLightWriterTest : public ::testing::Test {
