@@ -92,8 +92,12 @@ Renderer::Renderer(qmgl::CEngineContext* context, host::os::WindowHandle window,
     BuildTileGrid();
     // The previous default settings lose the reference the engine held.
     m_accessoryParameters = qmgl::CLightMapSettings::Create(arena);
-    if (m_accessoryParameters != nullptr)
+    if (m_accessoryParameters != nullptr) {
+        // Uploaded once before anything draws, so that a shader drawn
+        // without a light map finds the neutral values in the shared block.
+        m_accessoryParameters->Upload(false, false);
         qmgl::SetCurrentLightMapSettings(m_accessoryParameters);
+    }
     // Every full-screen step draws the quad; the sphere stands for a light's volume.
     m_quad = qmgl::CQuadMesh::Create(m_device, arena, kMeshColour, 2.0f, 2.0f, nullptr);
     m_sphere = qmgl::CSphereMesh::Create(m_device, arena, kMeshColour, kSphereRadius, 12, 6, nullptr);

@@ -108,6 +108,11 @@ TransitionHolder IngameScene::IngameSceneImpl::StepInventory(Graphics::RenderFra
 
 TransitionHolder IngameScene::IngameSceneImpl::StepOpenMap(Graphics::RenderFrame* /*frame*/)
 {
+    // The detail page readies itself for a map opened from play and is
+    // asked before the menu is built (both are immediate today).
+    m_mapDetail.Prepare();
+    if (!m_mapDetail.IsReady())
+        return {};
     IngameMenu::SetDrawContextKind(IngameMenu::kDrawContextMenu);
     const int32_t zone = CurrentZone();
     const bool ownMap = IsOwnMapZone(zone);

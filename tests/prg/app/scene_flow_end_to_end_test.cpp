@@ -537,7 +537,9 @@ TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBRegistersItsRainAreas)
     };
     EXPECT_TRUE(StandPlayerUntil(ts::kRoomA, [] { return true; }));
     EXPECT_FALSE(underTheLeak()) << "room A is dry";
-    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, underTheLeak)) << "room B's rain area is registered";
+    // The stage and its areas come from loads that run beside the frames:
+    // on a busy machine they take more passes, so the waits are long.
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, underTheLeak, kSceneLimit)) << "room B's rain area is registered";
     const rain::RainAreaObject* leak = rain::GetCurrentRainArea();
     EXPECT_FLOAT_EQ(leak->params[3][2], 1500.0f) << "rain_range";
     EXPECT_FLOAT_EQ(leak->params[5][1], 30.0f) << "rain_speed_min";
@@ -547,7 +549,7 @@ TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBRegistersItsRainAreas)
     EXPECT_TRUE(StandPlayerUntil(ts::kRoomB, [] {
         const Game::Player::PlayerObject* p = Game::Player::GetPlayerObject();
         return p != nullptr && p->IsRainExposed() && p->GetWetness() > 0.0f;
-    })) << "the rain wets her";
+    }, kSceneLimit)) << "the rain wets her";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
 #include "qmgl/shader/accessory/light_map_accessory.h"
 #include "qmgl/shader/accessory/shader_accessory_creator.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/render_context.h"
 #include "support/device/device_creation_rig.h"
 
@@ -144,10 +146,21 @@ TEST(Renderer, BuildsItsContextsPostEffectsAndTileGrid)
               "NormalMapBlend", "LightMap", "AlphaTest", "FieldBlend", "BakeMap", "PatternMap", "ResetCull", "Rim"})
             EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 
-        // The default accessory parameters are published engine-wide.
+        // The default accessory parameters are published engine-wide, and
+        // uploaded once: the shared light-map block holds the neutral
+        // scalers of a draw without a light map before anything draws.
         ASSERT_NE(renderer.GetDefaultAccessoryParameters(), nullptr);
         EXPECT_EQ(qmgl::GetCurrentLightMapSettings(), renderer.GetDefaultAccessoryParameters());
+        const qmgl::CShaderParameterSet* shared = qmgl::CLightMapSettings::GetSharedSet();
+        ASSERT_NE(shared, nullptr) << "the start-up upload makes the shared block";
+        float diffuse0[4] = {};
+        float diffuse2[4] = {};
+        std::memcpy(diffuse0, shared->Records()[qmgl::kLmDiffuseScaler0].value, sizeof diffuse0);
+        std::memcpy(diffuse2, shared->Records()[qmgl::kLmDiffuseScaler0 + 2].value, sizeof diffuse2);
+        EXPECT_EQ(diffuse0[0], 0.0f);
+        EXPECT_EQ(diffuse2[0], 1.0f);
     }
+    EXPECT_EQ(qmgl::CLightMapSettings::GetSharedSet(), nullptr) << "it goes with the last settings object";
     EXPECT_EQ(qmgl::GetCurrentLightMapSettings(), nullptr) << "withdrawn with the renderer";
     EXPECT_EQ(qmgl::CPostEffectSystem::GetSingleton(), nullptr);
     EXPECT_EQ(qmgl::GetGBufferTypeRegistry()->GetCapacity(), 0);

@@ -177,7 +177,7 @@ bool SceneFlowWalk::ReachTheLiveStage()
     return live();
 }
 
-bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*done)())
+bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*done)(), int32_t passes)
 {
     Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     if (player == nullptr)
@@ -186,7 +186,7 @@ bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*
     matrix.r[3] = Math::Vector4{place.x, place.y, place.z, 1.0f};
     player->modelMatrix = matrix;
     player->SetWorldMatrix(matrix);
-    for (int32_t i = 0; i < kShortSettlePasses && !done(); ++i)
+    for (int32_t i = 0; i < passes && !done(); ++i)
         Pass();
     return done();
 }

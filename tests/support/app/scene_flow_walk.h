@@ -64,7 +64,8 @@ protected:
     bool ReachTheLiveStage();
     // Stands the player at `place`, facing as she does, and passes until
     // `done` holds (at most a few passes); false when it never did.
-    bool StandPlayerUntil(const template_stage::Point& place, bool (*done)());
+    bool StandPlayerUntil(const template_stage::Point& place, bool (*done)(),
+                          int32_t passes = kShortSettlePasses);
     // Turns the player about the vertical to face `place` from where she
     // stands: her matrix, her move state and the last stick direction
     // (which raising the Finder turns her to), as a walk there would leave

@@ -240,6 +240,16 @@ uint32_t PlayVoice(ScriptThread* thread)
     return kResultAdvance;
 }
 
+// The voice goes to the channel that already holds its id, else a free one,
+// and the channel remembers the id; no channel, or no such line, starts
+// nothing.
+uint32_t StartVoiceChannel(ScriptThread* thread)
+{
+    const int32_t id = thread->GetOperand(1);
+    Sound::GameSoundManager::GetVoiceControl().Prepare(id, kScriptSoundKey, id);
+    return kResultAdvance;
+}
+
 uint32_t PlayVoiceGain(ScriptThread* thread)
 {
     const ScriptOperands operands(thread);
@@ -372,7 +382,7 @@ void InstallSoundHandlers(HandlerEntry* table)
         {kOpPlayVoiceNearPlayerGain, PlayVoicePositioned<NearPlayer, false, 3>},
         {kOpPlayVoiceNearPlayerGainB, PlayVoicePositioned<NearPlayer, true, 3>},
         {kOpStopVoice, StopVoice},
-        {kOpStartVoiceChannel, PlayVoice},
+        {kOpStartVoiceChannel, StartVoiceChannel},
         {kOpSetSoundLayoutVolume, SetSoundLayoutVolume},
         {kOpSetSoundManagerMode, SetSoundManagerMode},
         {kOpSetSeScriptMark, SetSeScriptMark},

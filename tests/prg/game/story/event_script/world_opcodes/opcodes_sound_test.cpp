@@ -12,6 +12,7 @@
 #include "prg/sound/game_sound_rig.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/se/se_slot.h"
+#include "sound/voice/voice_control.h"
 #include "support/game/event_script_rig.h"
 #include "support/game/spd_writer.h"
 
@@ -182,6 +183,27 @@ TEST_F(SoundOpcodesTest, CharacterVoiceRowsDoNothingWithoutACharacterOfTheType)
         for (int32_t c = 0; c < 3; ++c)
             EXPECT_EQ(Sound::GameSoundManager::GetVoiceControl().GetEntry(c).ticket, -1);
     }
+}
+
+// 357 prepares the voice in the channel that holds its id (or a free one):
+// the voice system must take the line first, so without it in the packs
+// (this rig loads none) nothing starts, where 348's plain play still takes
+// a channel for the keys (1, id).
+TEST_F(SoundOpcodesTest, StartVoiceChannelStartsOnlyALineTheVoiceSystemTakes)
+{
+    const Sound::VoiceControl& voice = Sound::GameSoundManager::GetVoiceControl();
+    auto held = [&](int32_t id) {
+        for (int32_t c = 0; c < 3; ++c) {
+            const Sound::VoiceControl::VoiceChannelEntry& entry = voice.GetEntry(c);
+            if (entry.ticket != -1 && entry.key1 == 1 && entry.key2 == id)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(Run(es::kOpStartVoiceChannel, {12}), es::kResultAdvance);
+    EXPECT_FALSE(held(12)) << "a line the voice system refuses starts nothing";
+    EXPECT_EQ(Run(es::kOpPlayVoice, {12}), es::kResultAdvance);
+    EXPECT_TRUE(held(12)) << "the plain play row takes a channel all the same";
 }
 
 // 344 plays once per selected object at its model's joint; a joint the
