@@ -232,6 +232,10 @@ TransitionHolder IngameScene::IngameSceneImpl::StepPlay(Graphics::RenderFrame* f
     }
 
     if (!play.paused) {
+        // Ordinary field play this step; the layout manager clears the
+        // flag again at the start of the next update step.
+        if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
+            layouts->SetFieldPlayFlag(true);
         IngamePlay::InputFrame input;
         input.pad = pad;
         input.d = play.d;

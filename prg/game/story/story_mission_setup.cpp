@@ -88,6 +88,9 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
     const StartPoint& point = Links::StartPointOf(m_startPoint);
     StorySetupServices* services = GetStorySetupServices();
     ZoneManager* zones = ZoneManager::GetInstance();
+    // The rooms a mission's scripts kept routes away from, or gave low
+    // priority, belong to that mission: the next one starts without them.
+    GetRouteGraph()->ClearRoomGroups();
     if (resumed) {
         m_resumed = true;
         LoadMissionBankAndScript();

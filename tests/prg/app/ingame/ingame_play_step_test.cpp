@@ -16,6 +16,7 @@
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/start_point.h"
 #include "item/inventory/item_state.h"
+#include "layout/layout_manager.h"
 #include "support/game/start_point_scope.h"
 #include "support/log_capture.h"
 #include "system/time_control_manager.h"
@@ -321,6 +322,30 @@ TEST_F(PlayStepTest, AMovieThatBecomesActiveWinsOverTheInputChecks)
     EXPECT_TRUE(scene->m_pauseOnEnter) << "the pause press is carried into the movie step";
     EXPECT_FALSE(Ran("pause check"));
     EXPECT_FALSE(Ran("photo phase"));
+}
+
+// The layout manager learns of ordinary field play from the play step: not
+// while paused, and not in a step that a movie takes over.
+TEST_F(PlayStepTest, OrdinaryPlayTellsTheLayoutManagerItIsFieldPlay)
+{
+    Layout::LayoutManager* layouts = CreateLayoutManager();
+    ASSERT_NE(layouts, nullptr);
+    Play();
+    EXPECT_TRUE(layouts->GetFieldPlayFlag()) << "a play step";
+
+    layouts->SetFieldPlayFlag(false);  // as the next update step's start leaves it
+    Pause();
+    Play();
+    EXPECT_FALSE(layouts->GetFieldPlayFlag()) << "paused";
+    Game::PauseManager::GetInstance()->ChangePauseCount(0, false);
+    Game::PauseManager::GetInstance()->Update();
+
+    layouts->SetFieldPlayFlag(false);
+    MakePlayer(100);
+    Game::IngamePrerenderManager::GetInstance()->Request(1, false);
+    Play();
+    EXPECT_EQ(scene->GetStep(), &Impl::StepPrerenderMovie);
+    EXPECT_FALSE(layouts->GetFieldPlayFlag()) << "a movie took the step";
 }
 
 TEST_F(PlayStepTest, NoLifeWithoutAReviveItemIsGameOverWithOneARevive)

@@ -16,6 +16,7 @@
 #include "game/ghost/ghost_manager.h"
 #include "game/ghost/zone_ghost.h"
 #include "game/hint_subject/hint_point_manager.h"
+#include "game/route_search/area_lookup.h"
 #include "game/story/story_data/data_manage.h"
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"
@@ -381,6 +382,36 @@ TEST_F(StoryMissionBeginTest, TheSceneFrameClearsWhatTheMissionLeftBehind)
     EXPECT_EQ(m_services.log, (std::vector<std::string>{"release player"}));
     EXPECT_TRUE(ThreadIds().empty());
     EXPECT_FALSE(ES::EventScriptControl::GetInstance()->IsRunning());
+}
+
+// The room groups the last mission's scripts avoided or put last are gone
+// when the next one begins, fresh or from a save; route searches over the
+// new mission's rooms no longer pay for them.
+TEST_F(StoryMissionBeginTest, AMissionBeginsWithoutTheLastOnesRoomGroups)
+{
+    testsupport::ScopedStartPoint mission(12, TestMission());
+    testsupport::ArenaScope arenas;
+    constexpr int32_t kAvoidedRoom = 305123;
+    constexpr int32_t kLastRoom = 102045;
+    for (const bool resumed : {false, true}) {
+        StoryManager story;
+        Game::RouteSearch::AreaLookup* graph = story.GetRouteGraph();
+        graph->AddAvoidedRoomGroup(Game::RouteSearch::RoomGroupOf(kAvoidedRoom));
+        graph->AddLowPriorityRoomGroup(Game::RouteSearch::RoomGroupOf(kLastRoom));
+        story.SetStartPoint(12, resumed);
+        ASSERT_EQ(story.GetRouteGraph(), graph);
+        const Game::RouteSearch::RouteNode* avoided =
+            graph->AddNode({0.0f, 0.0f, 0.0f, 0.0f}, 0, kAvoidedRoom, -1, 0, -1);
+        const Game::RouteSearch::RouteNode* last = graph->AddNode({0.0f, 0.0f, 0.0f, 0.0f}, 0, kLastRoom, -1, 0, -1);
+        ASSERT_NE(avoided, nullptr);
+        ASSERT_NE(last, nullptr);
+        EXPECT_FALSE(graph->IsAvoidedRoom(avoided)) << (resumed ? "resumed" : "fresh");
+        EXPECT_FALSE(graph->IsLowPriorityRoom(last)) << (resumed ? "resumed" : "fresh");
+        // The lists still work for the new mission's scripts.
+        graph->AddAvoidedRoomGroup(Game::RouteSearch::RoomGroupOf(kAvoidedRoom));
+        EXPECT_TRUE(graph->IsAvoidedRoom(avoided));
+        graph->Clear();
+    }
 }
 
 TEST(StoryPlayerKindActs, EachKindSetsItsMacroSlots)
