@@ -17,8 +17,8 @@
 #include "game/battle/fragment_manager.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "game/story/event_script/script_variables.h"
 #include "qmgl/core/math/facing_angles.h"
 #include "qmgl/model/camera.h"
@@ -79,7 +79,9 @@ Vector4 PositionOrBelow(const CharacterObject* c, const Vector4& self)
     return c != nullptr ? SensedPosition(*c) : Vector4{self.x, kAbsentHeight, self.z, 0.0f};
 }
 
-int32_t ZoneIdOf(const CharacterObject& c) { return c.zoneRecord != nullptr ? c.zoneRecord->id : kNoZone; }
+// The id of the route-search area (the room) the character stands in, as
+// its update last found it; outside every area, -1.
+int32_t ZoneIdOf(const CharacterObject& c) { return c.currentRoom != nullptr ? c.currentRoom->room : kNoZone; }
 
 // Whether the stage blocks the line from the player's position to `to`;
 // the probe keeps no reference to what it hit.

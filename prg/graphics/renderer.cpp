@@ -31,6 +31,8 @@
 #include "qmgl/postfx/post_effect_texture_table.h"
 #include "qmgl/shader/accessory/gbuffer_type_registry.h"
 #include "qmgl/shader/accessory/light_map_accessory.h"
+#include "qmgl/shader/classes/parameter_values.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/render_context.h"
 #include "system/memory/arenas.h"
 
@@ -263,22 +265,21 @@ bool Renderer::CanDraw() const
     return m_deviceReady && m_device != nullptr && m_device->GetGameImage() != nullptr;
 }
 
-void AdvanceFrameTime(FrameTimeConstant* constant, float dt)
+void AdvanceFrameTime(qmgl::CRenderContext* context, float dt)
 {
-    float time = constant->time + dt;
-    float wraps = constant->wraps;
-    const float period = constant->period;
+    qmgl::CShaderParameterSet* set = context != nullptr ? context->GetSet(qmgl::kSetSelectable) : nullptr;
+    if (set == nullptr || qmgl::kTimer >= set->GetParameterCount())
+        return;
+    const Math::Vector4 current = qmgl::ReadParameterVector(set, qmgl::kTimer);
+    float time = current.x + dt;
+    float wraps = current.y;
+    const float period = current.z;
     if (time > period) {
         wraps += 1.0f;
         time -= period;
     }
-    if (constant->set != 1 || time != constant->time || wraps != constant->wraps || dt != constant->dt) {
-        constant->time = time;
-        constant->wraps = wraps;
-        constant->dt = dt;
-        constant->set = 1;
-        ++constant->changed;
-    }
+    // A compare-and-set write: an unchanged vector is not marked again.
+    set->SetVector4(qmgl::kTimer, time, wraps, period, dt);
 }
 
 bool Renderer::PushTarget(qmgl::CTexture* colour, bool withDepth, uint32_t clearFlags, uint32_t clearColour,

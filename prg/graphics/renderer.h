@@ -71,21 +71,12 @@ void RegisterShaderAccessoryCreators();
 constexpr uint32_t kFrameClearMask = 63;
 constexpr uint32_t kFrameClearColour = 0xff000000;
 
-// Time t within the period p, the count n of whole periods passed and the
-// last step d; `set` is 1 once a value has been stored, `changed` counts the
-// stores (the shaders' constant block is marked changed on each).
-struct FrameTimeConstant {
-    float time = 0.0f;
-    float wraps = 0.0f;
-    float period = 0.0f;
-    float dt = 0.0f;
-    uint8_t set = 0;
-    uint32_t changed = 0;
-};
-
-// One frame's advance: t += dt, and when t passes the period one period is
-// taken off and the wrap count goes up (once per frame only).
-void AdvanceFrameTime(FrameTimeConstant* constant, float dt);
+// One frame's advance of the render context's frame-time vector "vTimer"
+// (time t within the period p, the count n of whole periods passed, p, the
+// last step d), which the time-driven shaders read: t += dt, and when t
+// passes the period one period is taken off and n goes up (once per frame
+// only). The vector is stored, marking it changed, only when it differs.
+void AdvanceFrameTime(qmgl::CRenderContext* context, float dt);
 
 // It is the context graphics resources are set up in.
 class Renderer final : public System::GraphicsSetupContext {
@@ -114,9 +105,6 @@ public:
     // GPU profiler markers (nothing without a device).
     void BeginMarker(const char* name);
     void EndMarker();
-    // The frame-time constant the shaders read (time, wrap count, period,
-    // dt) with its "set" flag; advanced once per frame.
-    FrameTimeConstant& GetFrameTime() { return m_frameTime; }
 
     // The full viewport of the output.
     void SetViewport();
@@ -277,7 +265,6 @@ private:
     int64_t m_presentInterval = 0;
     int64_t m_lastPresent = 0;
     uint64_t m_presents = 0;
-    FrameTimeConstant m_frameTime;
     qmgl::CQuadMesh* m_quad = nullptr;      // one reference
     qmgl::CSphereMesh* m_sphere = nullptr;  // one reference
     qmgl::CDrawContext* m_modelDrawContext = nullptr;

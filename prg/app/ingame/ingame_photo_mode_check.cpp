@@ -17,9 +17,9 @@
 #include "character/motion/animation/animation_pack_data.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_orbit.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "game/stage/stage_base.h"
 #include "game/stage/stage_object.h"
 #include "game/stage/stage_object_table.h"
@@ -105,7 +105,7 @@ bool BlackboardBit(const Character::CharacterObject& character, uint32_t key)
 int32_t PlayerArea()
 {
     const Character::CharacterObject* player = Player::GetPlayerCharacter();
-    return player != nullptr && player->zoneRecord != nullptr ? player->zoneRecord->id : kNoArea;
+    return player != nullptr && player->currentRoom != nullptr ? player->currentRoom->room : kNoArea;
 }
 
 const Story::EventScript::EventScriptControl* EventControl()
@@ -257,8 +257,8 @@ int32_t CheckPosition(Impl&)
         (data->FindZoneLimit(kRoomHeightMin, area, &limit) && height < limit) ||
         (data->FindZoneLimit(kRoomDistanceMax, area, &limit) && HorizontalDistance(camera, point) > limit))
         return kPhotoModeRefusedByPosition;
-    if (player->zoneRecord != nullptr && data->FindZoneLimit(kRoomCircle, area, &limit) &&
-        HorizontalDistance(camera, player->zoneRecord->position) > limit)
+    if (player->currentRoom != nullptr && data->FindZoneLimit(kRoomCircle, area, &limit) &&
+        HorizontalDistance(camera, player->currentRoom->position) > limit)
         return kPhotoModeRefusedByPosition;
     return NearLimitedObject(*data, camera) ? kPhotoModeRefusedByPosition : kPhotoModeAllowed;
 }

@@ -11,9 +11,9 @@
 #include "game/camera/camera_manager.h"
 #include "game/camera/camera_options.h"
 #include "character/camera/camera_request.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "game/stage/stage_object_table.h"
 #include "game/stage/stage_registry.h"
 #include "qmgl/collision/collision_object.h"
@@ -114,9 +114,11 @@ void GameCameraPhotoMode::ApplyLimitTables()
 {
     const Player::PlayerObject* o = Player::GetPlayerObject();
     const PhotoMode::PhotoModeLimitData* data = PhotoMode::PhotoModeLimitData::GetInstance();
-    const ZoneRecord* zoneRecord = o != nullptr && Character::GetPlayerCharacter() != nullptr ? o->GetZoneRecord()
-                                                                                             : nullptr;
-    const int32_t zone = zoneRecord != nullptr ? zoneRecord->id : kPhotoDefaultZone;
+    // The zone is the route-search area (the room) the player character
+    // stands in, as its update last found it.
+    const Character::CharacterObject* player = o != nullptr ? Character::GetPlayerCharacter() : nullptr;
+    const RouteSearch::RouteNode* area = player != nullptr ? player->currentRoom : nullptr;
+    const int32_t zone = area != nullptr ? area->room : kPhotoDefaultZone;
     const int32_t stage = zone / kPhotoZonesPerStage;
     if (data == nullptr)
         return;
@@ -132,10 +134,10 @@ void GameCameraPhotoMode::ApplyLimitTables()
         heightMin = v;
     if (data->FindZoneLimit(kZoneDistanceMax, zone, &v))
         distanceMax = v;
-    if (zoneRecord != nullptr && data->FindZoneLimit(kZoneCircle, zone, &v)) {
+    if (area != nullptr && data->FindZoneLimit(kZoneCircle, zone, &v)) {
         zoneLimitActive = true;
         zoneLimitRadius = v;
-        zoneLimitCenter = zoneRecord->position;
+        zoneLimitCenter = area->position;
     }
     if (data->FindZoneLimit(kZoneProbeRadius, zone, &v))
         probeRadius = v;

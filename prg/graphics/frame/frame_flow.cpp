@@ -104,7 +104,7 @@ float RenderFrame::GammaOf(const float displayVector[4])
 void RenderFrame::BeginFrame(Renderer* renderer)
 {
     if (renderer != nullptr)
-        AdvanceFrameTime(&renderer->GetFrameTime(), m_dt);
+        AdvanceFrameTime(renderer->GetRenderContext(), m_dt);
     drawnModels.Clear();
     if (renderer != nullptr)
         sceneTarget = postEffectPasses.empty() ? renderer->GetLdrSceneTarget() : renderer->GetHdrSceneTarget();

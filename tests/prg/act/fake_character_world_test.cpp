@@ -6,8 +6,8 @@
 #include "act/tree_context.h"
 #include "character/act/act_context.h"
 #include "character/navigation/ground_probes.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arena_failure_countdown.h"
@@ -179,8 +179,8 @@ TEST_F(FakeCharacterWorldTest, ThePlayerIsTypeOneWithReportsACompanionAndCanGo)
     SetZone(p, 7);
     Step();
     EXPECT_TRUE(c->blackboard.FindBool(Act::Keys::PlayerAreaFlag));
-    ASSERT_NE(c->zoneRecord, nullptr);
-    EXPECT_EQ(c->zoneRecord->id, 7);
+    ASSERT_NE(c->currentRoom, nullptr);
+    EXPECT_EQ(c->currentRoom->room, 7);
 
     RemovePlayer();
     EXPECT_EQ(Game::Player::GetPlayerCharacter(), nullptr);

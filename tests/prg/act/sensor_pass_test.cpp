@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "character/act/blackboard_keys.h"
-#include "game/environment/zone/zone_record.h"
+#include "character/character_update.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/route_node.h"
+#include "game/story/area/area_box.h"
 #include "game/story/event_script/script_variables.h"
+#include "game/story/story_manager.h"
 #include "support/act/behavior_rig.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -229,27 +235,43 @@ TEST_F(SensorPassTest, WallKindsBlockTheCompanionsAndTheOthersLinesOfSightApart)
     EXPECT_FALSE(B().FindBool(Keys::PlayerOccluded));
 }
 
-TEST_F(SensorPassTest, SameAreaComparesZoneIdsWithNoneAsMinusOne)
+// The area ids compared are the rooms the characters' own updates find
+// them in on the story's route graph.
+TEST_F(SensorPassTest, SameAreaComparesTheRoomsTheCharactersStandInWithNoneAsMinusOne)
 {
     ASSERT_NE(MakePlayer(), nullptr);
-    Game::ZoneRecord hall;
-    hall.id = 1200301;
-    Game::ZoneRecord cellar;
-    cellar.id = 1200302;
+    struct StoryScope {
+        ~StoryScope()
+        {
+            Game::Story::ReleaseStory();
+            System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        }
+    } story;
+    Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+    for (const auto& [x, room] : {std::pair{0.0f, 1200301}, std::pair{1000.0f, 1200302}}) {
+        Game::RouteSearch::RouteNode* node = graph->AddNode(Vector4{x, 0, 0, 1}, 0, room, -1, 0, -1);
+        Game::Story::AreaBox box;
+        box.InitBoxValues(x, 0, 0, 800, 400, 800, 0, 0, 0, true);
+        node->AddArea(box);
+    }
+    constexpr float kHall = 0.0f, kCellar = 1000.0f, kOutside = 5000.0f;
     struct Case {
         const char* name;
-        const Game::ZoneRecord* player;
-        const Game::ZoneRecord* actor;
+        float player;
+        float actor;
         bool same;
     } cases[] = {
-        {"both outside every zone", nullptr, nullptr, true},
-        {"one zone", &hall, &hall, true},
-        {"two zones", &hall, &cellar, false},
-        {"the actor outside", &hall, nullptr, false},
+        {"both outside every room", kOutside, kOutside, true},
+        {"one room", kHall, kHall, true},
+        {"two rooms", kHall, kCellar, false},
+        {"the actor outside", kHall, kOutside, false},
     };
     for (const Case& c : cases) {
-        player->SetZoneRecord(c.player);
-        actor->zoneRecord = c.actor;
+        Place(playerCharacter, Vector4{c.player, 0, 0, 1});
+        Place(actor, Vector4{c.actor, 0, 0, 1});
+        Character::CharacterUpdateContext step;
+        for (CharacterObject* character : {playerCharacter, actor})
+            CharacterObject::DefaultUpdate(character, step);
         Sense(actor);
         EXPECT_EQ(B().FindBool(Keys::SameAreaAsPlayer), c.same) << c.name;
     }

@@ -10,8 +10,11 @@
 #include "act/group_b/group_b_builders.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/player/player_object.h"
+#include "game/route_search/area_lookup.h"
+#include "game/route_search/route_node.h"
+#include "game/story/area/area_box.h"
+#include "game/story/story_manager.h"
 #include "item/item_manager.h"
 #include "qmx/math/random.h"
 #include "support/character/motion_fixture_pack.h"
@@ -238,8 +241,12 @@ void FakeCharacterWorld::TearDown()
     Character::SetActServiceHooks(nullptr);
     Act::SetBehaviorTraceHook(nullptr, nullptr);
     Character::SetCreateBehaviorDispatcher(m_previousDispatcher);
-    for (auto& [c, zone] : m_zones)
-        const_cast<Character::CharacterObject*>(c)->zoneRecord = nullptr;
+    for (auto& [c, room] : m_zones) {
+        const_cast<Character::CharacterObject*>(c)->currentRoom = nullptr;
+        if (Game::Story::StoryManager* story = System::SingletonPtr<Game::Story::StoryManager>::Holder().Peek())
+            story->GetRouteGraph()->RemoveNode(room);
+    }
+    m_zones.clear();
     Item::DestroyItemManager();
     BehaviorRigTest::TearDown();
 }
@@ -380,8 +387,7 @@ void FakeCharacterWorld::RemovePlayer()
         return;
     Character::CharacterObject* c = playerCharacter;
     Game::Player::ClearPlayerCharacter();
-    m_zones.erase(c);
-    c->zoneRecord = nullptr;
+    SetZone(c, -1);
     Character::CharacterManager::ReleaseCharacter(c);
     playerCharacter = nullptr;
     player = nullptr;
@@ -403,16 +409,21 @@ void FakeCharacterWorld::SetZone(Character::CharacterObject* c, int32_t id)
 {
     if (c == nullptr)
         return;
-    if (id < 0) {
-        c->zoneRecord = nullptr;
-        m_zones.erase(c);
-        return;
+    Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+    if (const auto found = m_zones.find(c); found != m_zones.end()) {
+        graph->RemoveNode(found->second);
+        m_zones.erase(found);
     }
-    std::unique_ptr<Game::ZoneRecord>& zone = m_zones[c];
-    if (zone == nullptr)
-        zone = std::make_unique<Game::ZoneRecord>();
-    zone->id = id;
-    c->zoneRecord = zone.get();
+    c->currentRoom = nullptr;
+    if (id < 0)
+        return;
+    const Math::Vector4 at = c->GetWorldMatrix().r[3];
+    Game::RouteSearch::RouteNode* room = graph->AddNode(at, 0, id, -1, 0, -1);
+    ASSERT_NE(room, nullptr);
+    Game::Story::AreaBox box;
+    box.InitBoxValues(at.x, at.y, at.z, 200.0f, 400.0f, 200.0f, 0.0f, 0.0f, 0.0f, true);
+    room->AddArea(box);
+    m_zones[c] = room;
 }
 
 void FakeCharacterWorld::AddSightWall(float x, float z, float halfX) { AddWall(x, z, halfX); }

@@ -47,8 +47,8 @@
 namespace Character {
 class CharacterObject;
 }
-namespace Game {
-struct ZoneRecord;
+namespace Game::RouteSearch {
+class RouteNode;
 }
 
 namespace testsupport {
@@ -192,7 +192,10 @@ protected:
     // The player's reports the trees read through the sensor pass.
     void SetPlayerBusy(bool busy);
     void SetPlayerAreaFlag(bool on);
-    // Puts the character in zone `id` (-1: in none).
+    // Puts the character in room `id` (-1: in none): a node of the story's
+    // route graph whose area, a box 200 wide and 400 high, stands around
+    // where the character stands now; its updates find it there (where
+    // rooms overlap, the first one set).
     void SetZone(Character::CharacterObject* c, int32_t id);
 
     // A sight-blocking wall (kind 0x4, 300 high) across x at z.
@@ -301,7 +304,7 @@ private:
     std::map<const Character::CharacterObject*, Math::Vector4> m_groundAnswers;
     std::map<int32_t, bool> m_loadedSetAnswers;
     std::map<const Character::CharacterObject*, std::map<int32_t, bool>> m_partLockAnswers;
-    std::map<const Character::CharacterObject*, std::unique_ptr<Game::ZoneRecord>> m_zones;
+    std::map<const Character::CharacterObject*, Game::RouteSearch::RouteNode*> m_zones;  // the graph's
     std::vector<Motion> m_motions;
     std::unique_ptr<MotionFixturePack> m_pack;
     std::unique_ptr<Hooks> m_hooks;

@@ -1,20 +1,18 @@
-// Game::ZoneRecord: the zone a character stands in, as the player and the
-// cameras read it. The zone id / 100000 is the stage id; bit 1 of the flags
-// is the zone camera flag (tighter camera settings).
+// Game::ZoneRecord: the zone flags of the place a character stands in, as
+// the player reads them; bit 1 of the flags is the zone camera flag
+// (tighter camera settings). Which room (route-search area) a character
+// stands in, with its id and position, is the character's currentRoom,
+// which its update finds.
 //
 // Thread rules: update thread only.
 #pragma once
 #include <cstdint>
-
-#include "qmgl/core/math/math_types.h"
 
 namespace Game {
 
 struct ZoneRecord {
     static constexpr uint8_t kFlagZoneCamera = 0x2;
 
-    Math::Vector4 position;
-    int32_t id = 0;
     uint8_t flags = 0;
 };
 

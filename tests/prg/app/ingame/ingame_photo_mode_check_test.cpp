@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/scene/scene_flow.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
+#include "game/route_search/route_node.h"
 #include "game/touch/touchmode_manager.h"
 #include "ingame_play_rig.h"
 #include "layout/common/layout_common_fade.h"
@@ -36,8 +36,8 @@ protected:
         finderCamera.view.target = Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
         Story().GetProgressRecord(9, 0)->cleared = 1;
         player = MakePlayer(100);
-        zone.id = kRoom;
-        player->zoneRecord = &zone;
+        room.room = kRoom;
+        player->currentRoom = &room;
     }
     void TearDown() override
     {
@@ -59,7 +59,7 @@ public:
 
     testsupport::CommonFadeScope fade;
     Character::CharacterObject* player = nullptr;
-    Game::ZoneRecord zone;
+    Game::RouteSearch::RouteNode room;  // the room the player stands in
     Game::PhotoMode::PhotoModeLimitTables tables;
 };
 

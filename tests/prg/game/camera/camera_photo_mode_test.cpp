@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "camera_player_rig.h"
-#include "game/environment/zone/zone_record.h"
 #include "game/photo_mode/photo_mode_limit_data.h"
+#include "game/route_search/route_node.h"
 
 namespace {
 
@@ -104,21 +104,20 @@ TEST_F(PhotoCameraTest, LaterLimitMapsOverrideEarlierOnesForTheDefaultZone)
     EXPECT_FLOAT_EQ(photo.distanceMax, 250.0f);
     EXPECT_TRUE(photo.useSweepRadius);
     EXPECT_FLOAT_EQ(photo.sweepRadius, 3.0f);
-    EXPECT_FALSE(photo.zoneLimitActive) << "no zone record, no zone circle";
+    EXPECT_FALSE(photo.zoneLimitActive) << "outside every room, no zone circle";
 }
 
-TEST_F(PhotoCameraTest, TheZoneRecordNamesTheZoneAndCentresTheZoneCircle)
+TEST_F(PhotoCameraTest, ThePlayersRoomNamesTheZoneAndCentresTheZoneCircle)
 {
     const LimitRow circle[] = {{3100004, 40.0f}}, stage0[] = {{31, 90.0f}};
     PhotoModeLimitTables tables;
     tables.stage[0] = {stage0, 1};
     tables.room[3] = {circle, 1};
     UseTables(tables);
-    Game::Player::PlayerObject* o = MakePlayer(0, Math::Vector4{0, 0, 0, 1});
-    Game::ZoneRecord zone;
-    zone.id = 3100004;
-    zone.position = Math::Vector4{10, 0, 20, 1};
-    o->SetZoneRecord(&zone);
+    ASSERT_NE(MakePlayer(0, Math::Vector4{0, 0, 0, 1}), nullptr);
+    Game::RouteSearch::RouteNode room;
+    room.Set(Math::Vector4{10, 0, 20, 1}, 0, 3100004, -1, 0, 1);
+    Game::Player::GetPlayerCharacter()->currentRoom = &room;
     GameCameraPhotoMode& photo = Begin();
     EXPECT_FLOAT_EQ(photo.heightMax, 90.0f) << "stage 31";
     ASSERT_TRUE(photo.zoneLimitActive);
@@ -126,7 +125,7 @@ TEST_F(PhotoCameraTest, TheZoneRecordNamesTheZoneAndCentresTheZoneCircle)
     EXPECT_FLOAT_EQ(photo.zoneLimitCenter.z, 20.0f);
     photo.MoveEye(photo.current.target, Math::Vector4{10.0f, 150.0f, 200.0f, 1.0f});
     EXPECT_NEAR(photo.current.eye.z, 60.0f, 1e-3f) << "onto the zone circle";
-    o->SetZoneRecord(nullptr);
+    Game::Player::GetPlayerCharacter()->currentRoom = nullptr;
 }
 
 TEST_F(PhotoCameraTest, AMoveIntoTheKeepOutCircleLeavesTheEye)

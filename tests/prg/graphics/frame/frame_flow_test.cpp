@@ -27,6 +27,9 @@
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/draw/draw_context.h"
+#include "qmgl/shader/classes/parameter_values.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "support/arena_scope.h"
 #include "host/gpu/call.h"
@@ -367,21 +370,34 @@ TEST(FrameFlow, QueuedLayoutsWithAGammaShaderLandInTheSceneImageThenGamma)
         << "the gamma is the layout context's, not Draw2D's";
 }
 
-TEST(FrameFlow, FrameTimeWrapsOncePerFrame)
+// The time-driven shaders (water, wind, texture animation) read the render
+// context's "vTimer": each frame's start advances it by the frame's step.
+TEST(FrameFlow, EachFrameAdvancesTheShadersTimerAndWrapsItOncePerFrame)
 {
-    Graphics::FrameTimeConstant constant;
-    constant.period = 0.25f;
-    Graphics::AdvanceFrameTime(&constant, 0.5f);
-    EXPECT_EQ(constant.wraps, 1.0f);
-    EXPECT_FLOAT_EQ(constant.time, 0.25f);
-    EXPECT_EQ(constant.dt, 0.5f);
-    EXPECT_EQ(constant.set, 1);
-    EXPECT_EQ(constant.changed, 1u);
-    Graphics::FrameTimeConstant still = constant;
-    still.period = 100.0f;
-    Graphics::AdvanceFrameTime(&still, 0.0f);
-    Graphics::AdvanceFrameTime(&still, 0.0f);
-    EXPECT_EQ(still.changed, 2u) << "an unchanged value is not stored again";
+    FrameRig r;
+    qmgl::CShaderParameterSet* timer = r.renderer.GetRenderContext()->GetSelectable()->Set();
+    const auto vTimer = [&] { return qmgl::ReadParameterVector(timer, "vTimer"); };
+    r.frame.SetTimeStep(0.5f);
+    r.DrawFrame();
+    r.frame.SetTimeStep(0.25f);
+    r.DrawFrame();
+    EXPECT_FLOAT_EQ(vTimer().x, 0.75f) << "the steps add up frame after frame";
+    EXPECT_EQ(vTimer().y, 0.0f);
+    EXPECT_EQ(vTimer().z, 3600.0f) << "the period is the context's";
+    EXPECT_EQ(vTimer().w, 0.25f) << "the last step";
+
+    ASSERT_TRUE(timer->SetVector4(qmgl::kTimer, 0.0f, 0.0f, 0.25f, 0.0f));
+    r.frame.SetTimeStep(0.6f);
+    r.frame.BeginFrame(&r.renderer);
+    EXPECT_FLOAT_EQ(vTimer().x, 0.35f) << "one period off per frame only";
+    EXPECT_EQ(vTimer().y, 1.0f);
+    EXPECT_EQ(vTimer().w, 0.6f);
+
+    r.frame.SetTimeStep(0.0f);
+    r.frame.BeginFrame(&r.renderer);
+    timer->m_dirtyMask &= ~qmgl::CShaderParameterSet::DirtyBit(qmgl::kTimer);
+    r.frame.BeginFrame(&r.renderer);
+    EXPECT_FALSE(qmgl::IsParameterDirty(timer, qmgl::kTimer)) << "an unchanged value is not stored again";
 }
 
 class CountingCallback final : public Graphics::DrawCallback {
