@@ -450,9 +450,6 @@ public:
     // Damage an attack left for the character's own update to take.
     int32_t pendingDamage = 0;
     int32_t damageReduction = 0;
-    // The byte the character's creation record gives its behaviour (the
-    // JISHOU kinds start in their second form when it is not 0).
-    uint8_t creationParameter = 0;
     // Life a held grapple drains: `grappleDrainStep` each time the current
     // motion crosses a multiple of `grappleDrainInterval` seconds (negative:
     // no drain; a negative step drains nothing).
