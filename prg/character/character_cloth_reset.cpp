@@ -32,8 +32,6 @@ void ForEachCloth(CharacterObject& character, Visit visit)
 
 float CharacterObject::GetOpacity() const
 {
-    if (opacityOverride != 0)
-        return overrideOpacity;
     return transparency * fade0.GetWeight() * fade1.GetWeight();
 }
 

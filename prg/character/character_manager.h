@@ -450,9 +450,6 @@ public:
     // Damage an attack left for the character's own update to take.
     int32_t pendingDamage = 0;
     int32_t damageReduction = 0;
-    // The byte the character's creation record gives its behaviour (the
-    // JISHOU kinds start in their second form when it is not 0).
-    uint8_t creationParameter = 0;
     // Life a held grapple drains: `grappleDrainStep` each time the current
     // motion crosses a multiple of `grappleDrainInterval` seconds (negative:
     // no drain; a negative step drains nothing).
@@ -482,8 +479,14 @@ public:
     int32_t actStamp = static_cast<int32_t>(0x80000000u);
     float transparency = 1.0f;
     float vanishCountdown = 0.0f;
+    // Set on a figure: photo mode's copies, and the characters photo mode
+    // takes over while it runs. Its opacity then replaces the computed one
+    // in the drawing and in the lights the character carries.
     uint8_t figureFlag = 0;
     uint8_t specialStateFlag = 0;
+    // The figure update's freeze bytes (time 0 for a figure); the torch and
+    // warp effects hide with a hidden character that has this byte or the
+    // figure flag.
     uint8_t figureFreeze = 0;
     uint8_t figureSpare = 1;
     uint8_t figureFreezeAll = 0;
@@ -530,13 +533,6 @@ public:
     // Set for a character whose effects come from its type's alternative
     // package (type 29 then uses data slot 140).
     bool alternativeData = false;
-    // While set, overrideOpacity replaces the computed opacity.
-    uint8_t opacityOverride = 0;
-    float overrideOpacity = 1.0f;
-    // A second display override (an event scene drives the character's
-    // showing); effects riding on a hidden character with either flag set
-    // are not drawn.
-    uint8_t displayOverride = 0;
 
 private:
     friend class CharacterManager;

@@ -131,8 +131,9 @@ void FlashLight::Update(float dt)
     const bool on = light != nullptr && light->beam != 0;
     const float weight = item->fade.GetWeight();
     float levels[2] = {weight * item->mainPassAlpha, weight * item->forwardPassAlpha};
-    if (item->owner->opacityOverride != 0)
-        levels[0] = levels[1] = item->owner->overrideOpacity;
+    // A figure's own opacity drives both sets.
+    if (item->owner->figureFlag != 0)
+        levels[0] = levels[1] = item->owner->figureOpacity;
     const float glare = lamp != nullptr ? ViewGlare(*lamp) : 0.0f;
     for (int32_t set = 0; set < 2; ++set) {
         const float level = levels[set];

@@ -144,7 +144,7 @@ void SKillerTorch::QueueDraw(Graphics::RenderFrame* frame)
 {
     const Character::CharacterObject* character = TorchCharacter(target);
     const bool hidden = character != nullptr &&
-                        (character->opacityOverride != 0 || character->displayOverride != 0) &&
+                        (character->figureFlag != 0 || character->figureFreeze != 0) &&
                         (character->flags & kTorchCharacterShown) == 0;
     if (hidden)
         return;

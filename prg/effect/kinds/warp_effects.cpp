@@ -125,9 +125,9 @@ void KagomeWarp::Update(float dt)
 
 void KagomeWarp::QueueDraw(Graphics::RenderFrame* frame)
 {
-    // A ghost an event keeps hidden must not show through its warp.
+    // A figure that photo mode hides must not show through its warp.
     if (const Character::CharacterObject* ghost = FindBodyCharacter(target))
-        if ((ghost->opacityOverride != 0 || ghost->displayOverride != 0) && (ghost->flags & 0x1) == 0)
+        if ((ghost->figureFlag != 0 || ghost->figureFreeze != 0) && (ghost->flags & 0x1) == 0)
             return;
     PushParts(frame, kMainEffectQueue, BodyParts(parts).subspan(1));
     PushDraw(frame);

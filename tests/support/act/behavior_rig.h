@@ -96,11 +96,15 @@ protected:
         std::map<int32_t, Math::Vector4> jointOffsets;
     };
 
+    // The creation parameter the next actors are created with (for a ghost,
+    // its spawn kind: 0 the story's, 1 a zone's, 2 an encounter's).
+    int32_t creationParameter = 0;
+
     // A character of the type with the rig's skeleton, at the origin facing
     // +z; null (with a failure) when the manager refuses it.
     Character::CharacterObject* MakeActor(int32_t type, uint16_t id)
     {
-        Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, 0);
+        Character::CharacterObject* c = Character::CharacterManager::CreateCharacter(type, id, creationParameter);
         EXPECT_NE(c, nullptr) << "type " << type << " id " << id;
         if (c == nullptr)
             return nullptr;

@@ -102,7 +102,9 @@ void RunInit(const MoveFrame& f)
     EndAct(f);
     Character::SetPartVisible(&f.Self(), kKnifePart, false);
     EquipKnife(f);
-    if (f.Self().creationParameter == 0) {
+    // Created as a zone or encounter ghost (creation parameter not 0), it
+    // starts in its ghost form.
+    if (f.Self().GetResourceInstance() == 0) {
         LivingForm(f);
         ShowKnife(f, kKnifeItem, false);
     } else {

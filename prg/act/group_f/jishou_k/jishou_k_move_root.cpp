@@ -113,7 +113,9 @@ void RunInit(const MoveFrame& f)
     SetKnifeMode(f, Mode::NO_KNIFE);
     SetRow(f, kRowNoKnife);
     Character::SetPartVisible(&f.Self(), kKnifePart, false);
-    const bool inHand = f.Self().creationParameter != 0;
+    // Created as a zone or encounter ghost (creation parameter not 0), it
+    // starts with the knife drawn.
+    const bool inHand = f.Self().GetResourceInstance() != 0;
     if (inHand)
         KnifeInHand(f);
     else

@@ -21,6 +21,7 @@
 #include "item/item_object.h"
 #include "character/option/option_record.h"
 #include "qmgl/model/camera.h"
+#include "system/milestone_report.h"
 
 namespace Game::PhotoMode {
 namespace {
@@ -56,6 +57,7 @@ void GiveBack(Character::CharacterObject* c, const Math::Matrix44& placement)
     c->effects.SetAllVisible(true);
     c->photoEffectState = 1;
     c->figureFlag = 0;
+    c->figureFreezeAll = 0;
     c->photoSubstituteFlag = 0;
     c->SetWorldMatrix(placement);
     c->RestartCloth(true);
@@ -66,7 +68,10 @@ void TakeOver(Character::CharacterObject* c, Math::Vector4* position, Math::Matr
 {
     *position = c->GetWorldMatrix().r[3];
     *placement = c->GetWorldMatrix();
+    // Posed as a figure that stands still in the moment photo mode began:
+    // its motions and fades take no time until it is given back.
     c->figureFlag = 1;
+    c->figureFreezeAll = 1;
     c->RestartCloth(true);
     c->photoSubstituteFlag = 1;
 }
@@ -108,8 +113,10 @@ void PhotoModeCharacters::SetUp()
     m_player = Character::GetPlayerCharacter();
     m_companion = Game::Buddy::GetBuddyCharacter();
     m_loadSetUses.clear();
-    if (m_player != nullptr)
+    if (m_player != nullptr) {
         TakeOver(m_player, &m_playerPosition, &m_playerPlacement);
+        System::ReportMilestone("photo mode: the player holds still");
+    }
     if (m_companion != nullptr)
         TakeOver(m_companion, &m_companionPosition, &m_companionPlacement);
 

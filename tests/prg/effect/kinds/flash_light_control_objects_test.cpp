@@ -147,7 +147,7 @@ TEST(FlashLightGlareTest, TheGlareGrowsAsTheLampTurnsIntoTheCamera)
     EXPECT_LT(Effect::FlashLight::Glare(Math::Vector4{0.0f, 0.0f, 1.0f, 0.0f}, eye, target), 0.0f) << "away";
 }
 
-TEST_F(FlashLightTest, ADimSetIsHiddenButAdvancedAndAnOverrideDrivesBothSets)
+TEST_F(FlashLightTest, ADimSetIsHiddenButAdvancedAndAFiguresOpacityDrivesBothSets)
 {
     auto* light = static_cast<Effect::FlashLight*>(Effect::CreateFlashLight(0, 4, nullptr, 0));
     ASSERT_TRUE(light->Initialize(&m_data, m_item));
@@ -164,8 +164,8 @@ TEST_F(FlashLightTest, ADimSetIsHiddenButAdvancedAndAnOverrideDrivesBothSets)
     }
     EXPECT_GT(FlashFake(light->lightA01[1])->updates, before) << "still advanced";
 
-    m_owner->opacityOverride = 1;
-    m_owner->overrideOpacity = 0.5f;
+    m_owner->figureFlag = 1;
+    m_owner->figureOpacity = 0.5f;
     light->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(FlashFake(light->lightA01[0])->lastAlpha, 0.5f);
     EXPECT_FLOAT_EQ(FlashFake(light->lightA02[1])->lastAlpha, 0.5f);

@@ -244,12 +244,12 @@ TEST_F(TorchTest, TheFadeWaitsTwoUpdatesThenFollowsTheOpacity)
     Effect::FreeControlObject(torch);
 }
 
-TEST_F(TorchTest, AHiddenCharacterUnderADisplayOverrideQueuesNeitherFlameNorLight)
+TEST_F(TorchTest, AHiddenFigureQueuesNeitherFlameNorLight)
 {
     struct Case {
         bool shown;
-        uint8_t opacityOverride;
-        uint8_t displayOverride;
+        uint8_t figureFlag;
+        uint8_t figureFreeze;
         bool queued;
     };
     const Case cases[] = {{true, 0, 0, true}, {false, 0, 0, true}, {true, 1, 1, true},
@@ -260,12 +260,12 @@ TEST_F(TorchTest, AHiddenCharacterUnderADisplayOverrideQueuesNeitherFlameNorLigh
     ASSERT_TRUE(torch->Initialize(&m_data, &key));
     for (const Case& c : cases) {
         character->flags = c.shown ? (character->flags | 1u) : (character->flags & ~1u);
-        character->opacityOverride = c.opacityOverride;
-        character->displayOverride = c.displayOverride;
+        character->figureFlag = c.figureFlag;
+        character->figureFreeze = c.figureFreeze;
         Graphics::RenderFrame frame;
         torch->QueueDraw(&frame);
         const size_t expected = c.queued ? 1u : 0u;
-        EXPECT_EQ(frame.effectLists[Effect::kMainEffectQueue].size(), expected) << c.shown << c.displayOverride;
+        EXPECT_EQ(frame.effectLists[Effect::kMainEffectQueue].size(), expected) << c.shown << c.figureFreeze;
         ASSERT_EQ(frame.pendingPointLights.size(), expected);
         if (c.queued) {
             EXPECT_FLOAT_EQ(frame.pendingPointLights[0].record[3].y, 200.0f) << "the range row";

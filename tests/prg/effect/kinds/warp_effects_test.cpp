@@ -62,7 +62,7 @@ TEST_F(WarpTest, TurnedJointsNegateTheXAndZRowsAndKeepYAndTheTranslation)
     Effect::FreeControlObject(warp);
 }
 
-TEST_F(WarpTest, AHiddenGhostUnderADisplayOverrideQueuesNoWarpButTheHakomeWarpStillDraws)
+TEST_F(WarpTest, AHiddenFigureQueuesNoWarpButTheHakomeWarpStillDraws)
 {
     const Effect::AttachTargetKey key = Key();
     auto* warp = Make<Effect::KagomeWarp>(&Effect::CreateKagomeWarp, Effect::kKagomeWarp);
@@ -72,8 +72,8 @@ TEST_F(WarpTest, AHiddenGhostUnderADisplayOverrideQueuesNoWarpButTheHakomeWarpSt
     warp->Update(1.0f / 60.0f);
     EXPECT_EQ(Queued(warp, Effect::kMainEffectQueue), 5u);
     struct Case {
-        uint8_t opacityOverride;
-        uint8_t displayOverride;
+        uint8_t figureFlag;
+        uint8_t figureFreeze;
         bool shown;
         size_t queued;
     };
@@ -81,8 +81,8 @@ TEST_F(WarpTest, AHiddenGhostUnderADisplayOverrideQueuesNoWarpButTheHakomeWarpSt
         {1, 0, false, 0u}, {0, 1, false, 0u}, {0, 0, false, 5u}, {1, 1, true, 5u},
     };
     for (const Case& c : cases) {
-        m_character->opacityOverride = c.opacityOverride;
-        m_character->displayOverride = c.displayOverride;
+        m_character->figureFlag = c.figureFlag;
+        m_character->figureFreeze = c.figureFreeze;
         m_character->flags = c.shown ? (m_character->flags | 1u) : (m_character->flags & ~1u);
         const int32_t updates = Updates(warp->parts[1].handle);
         Emitter(warp->parts[1].handle)->alive = true;

@@ -52,16 +52,20 @@ protected:
 
 TEST_F(JishouGMoveRootTest, StartUpTakesItsFormAndKnifeFromTheCreationParameterOnEveryStep)
 {
+    // Created by the story (0) it lives; as a zone (1) or encounter (2)
+    // ghost it starts in its ghost form.
     struct Case {
-        uint8_t parameter;
+        int32_t parameter;
         int32_t mode;
         int32_t row;
         bool knifeShown;
     };
-    MakeScene();
-    for (const Case c : {Case{0, JGM::LIVE, 0, false}, Case{1, JGM::SUICIDED, 2, true}, Case{7, JGM::SUICIDED, 2, true}}) {
-        SCOPED_TRACE(static_cast<int>(c.parameter));
-        ghost->creationParameter = c.parameter;
+    bool withPlayer = true;
+    for (const Case c : {Case{0, JGM::LIVE, 0, false}, Case{1, JGM::SUICIDED, 2, true}, Case{2, JGM::SUICIDED, 2, true}}) {
+        SCOPED_TRACE(c.parameter);
+        creationParameter = c.parameter;
+        MakeGhostScene(57, withPlayer, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f});
+        withPlayer = false;
         for (bool entering : {true, false}) {
             bb().GetInt(K::BehaviorMode) = 5;
             if (entering)

@@ -45,14 +45,19 @@ protected:
 
 TEST_F(JishouKMoveRootTest, StartUpSetsModeZeroAndPutsTheKnifeByTheCreationParameter)
 {
-    MakeScene();
+    // Created by the story (0) its knife is at the neck; as a zone (1) or
+    // encounter (2) ghost it is in the hand.
     struct Case {
-        uint8_t parameter;
+        int32_t parameter;
         int32_t joint;
         bool shown;
     };
-    for (const Case c : {Case{0, 11, false}, Case{1, 22, true}}) {
-        ghost->creationParameter = c.parameter;
+    bool withPlayer = true;
+    for (const Case c : {Case{0, 11, false}, Case{1, 22, true}, Case{2, 22, true}}) {
+        SCOPED_TRACE(c.parameter);
+        creationParameter = c.parameter;
+        MakeGhostScene(56, withPlayer, Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f});
+        withPlayer = false;
         bb().GetInt(K::BehaviorMode) = JKM::KNIFE;
         Enter(JKA::INIT);
         EXPECT_TRUE(TakeEnd());
@@ -71,7 +76,6 @@ TEST_F(JishouKMoveRootTest, StartUpSetsModeZeroAndPutsTheKnifeByTheCreationParam
 TEST_F(JishouKMoveRootTest, TheNeckAttachmentTurnsByItsThreeAngles)
 {
     MakeScene();
-    ghost->creationParameter = 0;
     Enter(JKA::INIT);
     ASSERT_NE(Knife(), nullptr);
     const double x = -2.1772633, y = 0.828054, z = 0.6432411;

@@ -92,6 +92,32 @@ TEST_F(PhotoModeCharactersTest, SetUpTakesOverThePlayerTheCompanionAndTheScene)
     }
 }
 
+// The scene keeps its time while photo mode runs (the in-game photo step
+// updates every character); the taken-over player holds the moment.
+TEST_F(PhotoModeCharactersTest, TheTakenOverPlayerStandsStillWhileTheSceneRunsUntilGivenBack)
+{
+    CharacterObject* player = PlacePlayer(Math::Vector4{0.0f, 0.0f, -5000.0f, 1.0f});
+    CharacterObject* ghost = Place(590, 3, Math::Vector4{0.0f, 0.0f, 500.0f, 1.0f});
+    Character::CharacterUpdateContext step;
+    step.dt = step.realDt = 0.25f;
+    auto updateBoth = [&] {
+        Character::CharacterObject::Update(player, step);
+        Character::CharacterObject::Update(ghost, step);
+    };
+    for (CharacterObject* c : {player, ghost})
+        c->fade0.StartFadeIn(1.0f, 0.0f);
+    characters.SetUp();
+    updateBoth();
+    EXPECT_FLOAT_EQ(player->fade0.GetWeight(), 0.0f) << "the player's fade takes no time";
+    const float ghostWeight = ghost->fade0.GetWeight();
+    EXPECT_FLOAT_EQ(ghostWeight, 0.25f) << "the scene's does";
+
+    characters.Restore();
+    updateBoth();
+    EXPECT_FLOAT_EQ(player->fade0.GetWeight(), 0.25f) << "given back, the player's time runs again";
+    EXPECT_FLOAT_EQ(ghost->fade0.GetWeight(), 0.5f);
+}
+
 TEST_F(PhotoModeCharactersTest, RestoreGivesEachSceneCharacterTheDrawingItHadAtEntry)
 {
     constexpr uint32_t kDrawBits = (1u << 0) | (1u << 24) | (1u << 25);
