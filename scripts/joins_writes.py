@@ -357,6 +357,7 @@ class WholeWrites:
         return None
 
     def param_place(self, decl):
+        """("param", function, index) of a parameter, else None."""
         function = decl.semantic_parent
         if function is None or (function._kind_id not in FUNCTION_KINDS and function._kind_id != K["CONSTRUCTOR"]):
             return None
@@ -478,17 +479,8 @@ class WholeWrites:
                 if decl is None:
                     return None
                 if decl._kind_id == K["PARM_DECL"]:
-                    function = decl.semantic_parent
-                    if function is None or (function._kind_id not in FUNCTION_KINDS
-                                            and function._kind_id != K["CONSTRUCTOR"]):
-                        return None
-                    key = self.function_key(function)
-                    if key is None:
-                        return None
-                    for index, param in enumerate(function.get_arguments()):
-                        if param.hash == decl.hash or param.spelling == decl.spelling:
-                            return (key[:2], index)
-                    return None
+                    place = self.param_place(decl)
+                    return place[1:] if place is not None else None
                 if decl._kind_id != K["VAR_DECL"]:
                     return None
                 parent = decl.semantic_parent
