@@ -5,6 +5,7 @@
 #include "game/story/event_script/script_thread.h"
 #include "game/story/event_script/world_opcodes/world_opcodes.h"
 #include "game/story/story_manager.h"
+#include "layout/map/guide_map_ctrl.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "layout/map/sub_screen_map_manager.h"
@@ -15,11 +16,13 @@ namespace {
 // The running story manager, never one made here.
 StoryManager* MapRowStoryManager() { return System::SingletonPtr<StoryManager>::Holder().Peek(); }
 
-// The second-screen guide map would be told the same; it has no screen here.
+// The second-screen guide map is told the same pair; it has no screen here,
+// so the notification does nothing.
 uint32_t AddMapMarker(ScriptThread* thread)
 {
     const int32_t marker = thread->GetOperand(1);
     Map::AddMarker(marker, thread->GetOperand(2));
+    Layout::SubScreenGuideMapCtrl::GetInstance()->AddMapEntry(marker, thread->GetOperand(2));
     if (thread->GetOperand(3) != 0) {
         // Script mark A makes the in-game scene open its map menu on the marker.
         if (StoryManager* story = MapRowStoryManager())
@@ -33,6 +36,7 @@ uint32_t AddMapMarker(ScriptThread* thread)
 uint32_t RemoveMapMarker(ScriptThread* thread)
 {
     Map::RemoveMarker(thread->GetOperand(1));
+    Layout::SubScreenGuideMapCtrl::GetInstance()->RemoveMapEntries(thread->GetOperand(1));
     return kResultAdvance;
 }
 
