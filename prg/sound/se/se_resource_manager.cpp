@@ -419,28 +419,9 @@ int32_t SeResourceManager::FindBankFileIndex(int32_t row, int32_t slot) const
     return entry != nullptr ? entry->loadSetIndex : -1;
 }
 
-namespace {
-
-const VoiceBankSubstitution* g_substitutions = nullptr;
-int32_t g_substitutionCount = 0;
-
-}  // namespace
-
-void SetVoiceBankSubstitutions(const VoiceBankSubstitution* map, int32_t count)
-{
-    g_substitutions = map;
-    g_substitutionCount = map != nullptr ? count : 0;
-}
-
 int32_t SubstituteVoiceBank(int32_t fileIndex)
 {
-    if (QueryVoiceLanguage() != 1)
-        return fileIndex;
-    for (int32_t i = 0; i < g_substitutionCount; ++i) {
-        if (g_substitutions[i].fileIndex == fileIndex)
-            return g_substitutions[i].alternative;
-    }
-    return fileIndex;
+    return RemapSeBankFile(fileIndex);
 }
 
 int32_t GetSeBankFileIndex(int32_t number)

@@ -154,15 +154,10 @@ int32_t GetZoneBank(int32_t key);
 // number itself.
 int32_t GetSeBankFileIndex(int32_t number);
 
-// The voice-bank substitution of the zone sets: with the voice-language
-// option at 1 (not Japanese), a bank index that the substitution map lists
-// becomes its alternative; any other index is answered unchanged.
-struct VoiceBankSubstitution {
-    int32_t fileIndex;
-    int32_t alternative;
-};
+// The voice-bank substitution of the zone sets: the same second-language
+// bank table as GetSeBankFileIndex (Sound::RemapSeBankFile), so with the
+// voice language at the second one a listed bank index becomes the next
+// file-table entry; any other index is answered unchanged.
 int32_t SubstituteVoiceBank(int32_t fileIndex);
-// Installs the substitution map (static storage; null: none).
-void SetVoiceBankSubstitutions(const VoiceBankSubstitution* map, int32_t count);
 
 }  // namespace Sound

@@ -72,6 +72,10 @@ const ContentFile kFiles[] = {
     {3102, "RES:/zone/KOTTO/KOTTO_ssu.bin"},
     {3103, "RES:/sound/se/st_KOTTO.sed"},
     {3104, "RES:/sound/se/st_KOTTO_en.sed"},
+    // 3020 is a key of the second-language bank table: its second-language
+    // file is the next entry.
+    {3020, "RES:/sound/se/st_RENNO.sed"},
+    {3021, "RES:/sound/se/st_RENNO_en.sed"},
     {3110, "RES:/story/a01a.spd"},
     {3111, "RES:/text/JPja/NAR_A01A.fmsg"},
     {3112, "RES:/text/EUfr/NAR_A01A.fmsg"},

@@ -4,6 +4,7 @@
 
 #include "load_set_kinds_fixture.h"
 #include "character/option/option_manager.h"
+#include "sound/language_tables.h"
 #include "sound/se/se_bank_load_set.h"
 #include "sound/se/se_bank_resource.h"
 #include "sound/se/se_resource_manager.h"
@@ -36,21 +37,20 @@ LoadSet* MakeMission(qmgl::IMemoryAllocator* allocator, uint32_t instance)
     return set;
 }
 
-const Sound::VoiceBankSubstitution kSubstitutions[] = {{3103, 3104}};
-
 class ZoneMissionLoadSetTest : public LoadSetKindsTest {
 protected:
     void SetUp() override
     {
         LoadSetKindsTest::SetUp();
-        factories[862] = &ZoneMissionLoadSetMakeZone<862, 3100, 3101, 3102, 3103>;
+        factories[862] = &ZoneMissionLoadSetMakeZone<862, 3100, 3101, 3102, 3020>;
         factories[887] = &ZoneMissionLoadSetMakeZone<887, kNone, kNone, kNone, kNone>;
         factories[890] = &MakeMission<890, 3110, 3111, kNone>;
         factories[894] = &MakeMission<894, 3110, kNone, kNone>;
         factories[900] = &MakeMission<900, 3110, kNone, 3044>;
         // The narration has a French file in the table; the others do not.
         CFileSearchBuffer::Build();
-        Sound::SetVoiceBankSubstitutions(kSubstitutions, 1);
+        // The zone's bank goes through the game's second-language bank table.
+        Sound::BuildLanguageTables();
         options = Menu::OptionManager::GetInstance();
     }
     void TearDown() override
@@ -58,7 +58,7 @@ protected:
         options->SetTextLanguage(0);
         options->SetVoiceLanguage(0);
         table.Install();  // drops the search entries before the arena count
-        Sound::SetVoiceBankSubstitutions(nullptr, 0);
+        Sound::ClearLanguageTables();
         LoadSetKindsTest::TearDown();
     }
     // Every slot but those listed is empty.
@@ -94,8 +94,8 @@ TEST_F(ZoneMissionLoadSetTest, AZonePublishesItsFourFilesWithTheSubstitutedBank)
     ExpectOnly(set, {System::kSlotRouteSearchData, System::kSlotStageAreaData, System::kSlotSoundLayout,
                      System::kSlotSeBank});
     const auto* bank = static_cast<const Sound::SeBankResource*>(set->GetFile(ZoneLoadSet::kSeBank).jobObject);
-    EXPECT_STREQ(bank->path, "RES:/sound/se/st_KOTTO_en.sed") << "substituted before the path lookup";
-    EXPECT_EQ(set->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3104);
+    EXPECT_STREQ(bank->path, "RES:/sound/se/st_RENNO_en.sed") << "substituted before the path lookup";
+    EXPECT_EQ(set->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3021);
     EXPECT_EQ(Sound::SeResourceManager::GetInstance()->GetRegisteredCount(), 0) << "zones register nothing";
 }
 
@@ -104,7 +104,7 @@ TEST_F(ZoneMissionLoadSetTest, WithJapaneseVoicesTheBankIsNotSubstituted)
     auto* set = static_cast<ZoneLoadSet*>(manager->Load(862, &setAllocator, 0));
     ASSERT_NE(set, nullptr);
     EXPECT_STREQ(static_cast<const Sound::SeBankResource*>(set->GetFile(ZoneLoadSet::kSeBank).jobObject)->path,
-                 "RES:/sound/se/st_KOTTO.sed");
+                 "RES:/sound/se/st_RENNO.sed");
 }
 
 TEST_F(ZoneMissionLoadSetTest, AStoryOnlyMissionPublishesItsStoryAndRegistersNoBank)
@@ -175,7 +175,7 @@ TEST_F(ZoneMissionLoadSetTest, WithoutTheGameOnlyTheSystemsOwnFilesAreMadeAsName
     ASSERT_NE(mission, nullptr);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(mission->GetFile(MissionLoadSet::kNarration).fileIndex, 3111);
-    EXPECT_EQ(zone->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3103);
+    EXPECT_EQ(zone->GetFile(ZoneLoadSet::kSeBank).fileIndex, 3020);
     bool sawPartial = false;
     ASSERT_TRUE(RunUntilReady(mission, &sawPartial));
     ASSERT_TRUE(RunUntilReady(zone, &sawPartial));
