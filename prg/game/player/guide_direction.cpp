@@ -54,8 +54,9 @@ GuideTarget FindTarget(CharacterObject* player, Game::Player::PlayerObject* play
             }
         }
     }
-    if (target.kind == kGuideNone && playerObject != nullptr && playerObject->guidePointValid)
-        target = GuideTarget{kGuideFlagged, playerObject->guidePoint, nullptr};
+    // The guide point the event scripts give the player (opcodes 316, 317).
+    if (target.kind == kGuideNone && playerObject != nullptr && playerObject->script.pointValid)
+        target = GuideTarget{kGuideFlagged, playerObject->script.point, nullptr};
     if (target.kind != kGuideNone)
         return target;
     CharacterIteration walk = CharacterManager::BeginIteration();

@@ -423,9 +423,6 @@ public:
     float conditionLevels[3] = {0.0f, 0.0f, 0.0f};  // A, B, C, 0 to 1
     uint8_t dodgeHintShown = 0;
     Math::Vector4 dodgeHintDirection{0.0f, 0.0f, 0.0f, 0.0f};
-    // The point the guide turns towards, when guidePointValid.
-    bool guidePointValid = false;
-    Math::Vector4 guidePoint{0.0f, 0.0f, 0.0f, 0.0f};
     // The hit volume thrown objects test against: a vertical cylinder on
     // the character's position, taken from her capsule while she has one
     // (radius 0: none).
@@ -473,6 +470,8 @@ public:
         bool markE = false;
         bool fullWet = false;  // the encounter chance's full wet factor while set
         float sign = 1.0f;     // +1 or -1
+        // The guide point the player object offers: the guide (and the
+        // sense action through it) turns towards it while it is valid.
         bool pointValid = false;
         Math::Vector4 point{0.0f, 0.0f, 0.0f, 0.0f};
     };

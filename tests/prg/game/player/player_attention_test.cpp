@@ -88,8 +88,8 @@ protected:
     // The sense target: the player's guide point.
     void SenseTarget(const Math::Vector4& point)
     {
-        player->guidePointValid = true;
-        player->guidePoint = point;
+        player->script.pointValid = true;
+        player->script.point = point;
     }
     // Busy slot of the sense sound's keys, as a started sound leaves it.
     static void PlantSenseSound()
@@ -348,7 +348,7 @@ TEST_F(PlayerAttentionTest, NoTargetOrAnEmptyGaugeKeepsTheSenseActionIdle)
     Hold({kActionSense});
     Step();
     ASSERT_TRUE(player->IsSenseBuilding());
-    player->guidePointValid = false;
+    player->script.pointValid = false;
     Hold({kActionSense});
     Step();
     EXPECT_FALSE(player->IsSenseBuilding()) << "the target gone: released";

@@ -99,8 +99,8 @@ TEST_F(PlayerSoundTest, ATapOfTheSenseButtonStartsAndStopsItsSound)
 {
     player = MakePlayer(1);
     ASSERT_NE(player, nullptr);
-    player->guidePointValid = true;
-    player->guidePoint = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f};
+    player->script.pointValid = true;
+    player->script.point = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f};
     input->backend.SetGamepadInput(0, sense);
     Frame();
     Step();

@@ -63,8 +63,8 @@ protected:
 TEST_F(PlayerTouchLookTest, AnOfferedTouchPointTakesTheLookAndHoldsBackTheSense)
 {
     ASSERT_NE(object, nullptr);
-    object->guidePointValid = true;
-    object->guidePoint = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f};
+    object->script.pointValid = true;
+    object->script.point = Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f};
     OfferTouch();
     HoldAction(kTouchLookSenseAction, false);
     HoldAction(kTouchLookSenseAction, true);

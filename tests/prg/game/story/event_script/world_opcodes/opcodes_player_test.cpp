@@ -8,6 +8,7 @@
 #include "character/character_manager.h"
 #include "character/motion/animation/motion_keys.h"
 #include "game/buddy/buddy_character.h"
+#include "game/player/player_guidance.h"
 #include "game/player/player_object.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_player.h"
@@ -227,6 +228,31 @@ TEST_F(OpcodesPlayerTest, FacingDirections)
     EXPECT_EQ(Object().script.point.z, 4.0f);
     RunPlayerRow(es::kOpClearPlayerPoint);
     EXPECT_FALSE(Object().script.pointValid);
+}
+
+// The point a script gives the player is the guide point the guide turns
+// to when no character gives it a target; clearing it leaves no guide.
+TEST_F(OpcodesPlayerTest, TheScriptPointGuidesThePlayer)
+{
+    testsupport::SpdWriter file;
+    file.Header();
+    testsupport::SpdPosition ahead;
+    ahead.position[0] = 300.0f;
+    ahead.position[2] = 400.0f;
+    file.Positions({ahead});
+    MakePlayer();
+    LoadStory(file);
+    Place(player, 0.0f, 0.0f, 0.0f);
+
+    Character::GuideResult r;
+    EXPECT_FALSE(Character::FindGuideDirection(&r)) << "no target, no point";
+    RunPlayerRow(es::kOpSetPlayerPoint, {0, 0});
+    ASSERT_TRUE(Character::FindGuideDirection(&r));
+    EXPECT_NEAR(r.direction.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(r.direction.z, 0.8f, 1e-5f);
+    EXPECT_NEAR(r.distance, 500.0f, 1e-2f);
+    RunPlayerRow(es::kOpClearPlayerPoint);
+    EXPECT_FALSE(Character::FindGuideDirection(&r)) << "the point cleared";
 }
 
 TEST_F(OpcodesPlayerTest, InputLocks)
