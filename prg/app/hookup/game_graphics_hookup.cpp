@@ -6,12 +6,14 @@
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "character/character_types.h"
+#include "game/camera/camera_manager.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/player/player_object.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/game_graphics_services.h"
 #include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
+#include "graphics/model/model_operators.h"
 #include "graphics/model/model_primitive_sets.h"
 #include "character/option/option_manager.h"
 #include "rtm/object/rtm_object.h"
@@ -110,12 +112,16 @@ void InstallGameGraphicsServices()
     Graphics::SetGameGraphicsServices(services);
     // What every scene coordinator draws of a model: the parts of its sets.
     Graphics::SetPrimitiveSetSource(&Graphics::GetModelPrimitiveSet);
+    // The models' wind responses see the running camera's view (none
+    // without a running camera).
+    Graphics::SetActiveViewProvider(&Camera::CameraManager::GetActiveView);
 }
 
 void RemoveGameGraphicsServices()
 {
     Graphics::SetGameGraphicsServices(Graphics::GameGraphicsServices{});
     Graphics::SetPrimitiveSetSource(nullptr);
+    Graphics::SetActiveViewProvider(nullptr);
 }
 
 }  // namespace Game

@@ -5,7 +5,8 @@
 // player character's motion), the options' depth-of-field switch, the photo
 // phase, and the current cutscene's event objects; and the scene
 // coordinators' primitive-set source, the mesh parts each game model built
-// when it was made (model_primitive_sets.h). The application installs
+// when it was made (model_primitive_sets.h); and the view the models' wind
+// responses see, the camera manager's active view. The application installs
 // them once at start-up, before the first scene, and removes them at
 // shutdown.
 //

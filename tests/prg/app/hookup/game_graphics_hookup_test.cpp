@@ -11,7 +11,11 @@
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "character/character_types.h"
+#include "character/camera/camera_request.h"
+#include "game/camera/camera_manager.h"
 #include "graphics/game_graphics_services.h"
+#include "graphics/model/model_operators.h"
+#include "support/game/recording_camera.h"
 #include "support/arena_scope.h"
 
 namespace {
@@ -94,6 +98,34 @@ TEST_F(GameGraphicsHookupTest, TheTypeNamesAreTheCharacterTypesOwn)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name, Character::GetCharacterTypeName(7, &length));
     EXPECT_EQ(services.findCharacterType(name, std::strlen(name)), 7u);
+}
+
+// A model's wind step hands its response the view the camera manager says
+// is active: none while no camera runs, then the running camera's; once the
+// services are removed, the graphics' own fixed camera again.
+TEST_F(GameGraphicsHookupTest, AModelsWindSeesTheRunningCamerasView)
+{
+    using Game::Camera::CameraManager;
+    CameraManager::Reset();
+    Graphics::WindOperator wind;
+    wind.Update(1.0f / 30.0f);
+    EXPECT_EQ(wind.response.view, nullptr) << "no camera runs";
+
+    testsupport::RecordingCamera walk(7);
+    {
+        testsupport::ModeCameraScope scope(7, &walk);
+        testsupport::EnterCamera(Game::Camera::CameraRequest(7));
+        ASSERT_EQ(CameraManager::GetActiveView(), &walk.view);
+        wind.Update(1.0f / 30.0f);
+        EXPECT_EQ(wind.response.view, &walk.view);
+
+        Game::RemoveGameGraphicsServices();
+        wind.Update(1.0f / 30.0f);
+        EXPECT_NE(wind.response.view, nullptr);
+        EXPECT_NE(wind.response.view, &walk.view);
+        Game::InstallGameGraphicsServices();
+    }
+    CameraManager::Reset();
 }
 
 }  // namespace
