@@ -93,7 +93,7 @@ bool SceneFlowWalk::ReachPlay()
     // holds the game paused, and its opening cutscene takes the screen
     // until it has ended.
     Passes(kShortSettlePasses);
-    for (int32_t i = 0; i < kSceneLimit && (Game::ZoneManager::GetInstance()->IsBusy() || CutsceneUnderWay()); ++i)
+    for (int32_t i = 0; i < kMostLoadPasses && (Game::ZoneManager::GetInstance()->IsBusy() || CutsceneUnderWay()); ++i)
         Pass();
     return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
 }
@@ -172,7 +172,7 @@ bool SceneFlowWalk::ReachTheLiveStage()
         const Stage::StageBase* stage = Stage::GetStage(template_stage::kStageId);
         return stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy();
     };
-    for (int32_t i = 0; i < kSceneLimit && !live(); ++i)
+    for (int32_t i = 0; i < kMostLoadPasses && !live(); ++i)
         Pass();
     return live();
 }
