@@ -11,17 +11,27 @@ std::vector<GroundEffectCall>& GroundEffectLog()
     return calls;
 }
 
+void Log(const GroundEffectCall& call)
+{
+    std::vector<GroundEffectCall>& calls = GroundEffectLog();
+    if (calls.capacity() < kGroundEffectLogSize)
+        calls.reserve(kGroundEffectLogSize);
+    if (calls.size() >= kGroundEffectLogSize)
+        calls.erase(calls.begin());
+    calls.push_back(call);
+}
+
 }  // namespace
 
 void StartGroundContactEffect(CharacterObject* character, int32_t which)
 {
-    GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFootstep, character, which});
+    Log(GroundEffectCall{GroundEffectCall::kFootstep, character, which});
     StartCharacterFootstepEffect(character, which != 0);
 }
 
 void StartLandingEffect(CharacterObject* character)
 {
-    GroundEffectLog().push_back(GroundEffectCall{GroundEffectCall::kFall, character, 0});
+    Log(GroundEffectCall{GroundEffectCall::kFall, character, 0});
     StartCharacterFallEffect(character);
 }
 

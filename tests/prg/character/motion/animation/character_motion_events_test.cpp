@@ -458,6 +458,29 @@ TEST_F(CharacterMotionEventsTest, WalkingMotionsTouchTheGroundTwice)
     EXPECT_TRUE(Character::GetGroundEffectCalls().empty()) << "other motions have no contacts";
 }
 
+// Every footstep of a session passes through the log and nothing in the game
+// empties it: it keeps the newest calls only.
+TEST_F(CharacterMotionEventsTest, TheGroundEffectLogKeepsOnlyTheNewestCalls)
+{
+    Build(0);
+    Character::ClearGroundEffectCalls();
+    for (int32_t i = 0; i < 8; ++i)
+        Character::StartLandingEffect(m_target);
+    for (size_t i = 0; i < Character::kGroundEffectLogSize; ++i)
+        Character::StartGroundContactEffect(m_target, static_cast<int32_t>(i % 2));
+    const std::vector<Character::GroundEffectCall>& calls = Character::GetGroundEffectCalls();
+    ASSERT_EQ(calls.size(), Character::kGroundEffectLogSize);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].kind, Character::GroundEffectCall::kFootstep) << "the landings are the oldest: " << i;
+        EXPECT_EQ(calls[i].value, static_cast<int32_t>(i % 2)) << i;
+    }
+    Character::StartLandingEffect(m_target);
+    ASSERT_EQ(calls.size(), Character::kGroundEffectLogSize);
+    EXPECT_EQ(calls.back().kind, Character::GroundEffectCall::kFall);
+    EXPECT_EQ(calls.front().value, 1) << "the oldest footstep went";
+    Character::ClearGroundEffectCalls();
+}
+
 TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop)
 {
     Build(0x1);
