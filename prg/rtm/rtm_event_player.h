@@ -226,7 +226,6 @@ private:
     // Cancels the jobs LoadFiles queued for the held files, if it did.
     void CancelOwnFileJobs();
     void ReleaseResources();
-    void ResetHeaderState();
     template <class T, class... Args>
     T* NewTimeline(Args&&... args);
 
