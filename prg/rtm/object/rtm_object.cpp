@@ -5,6 +5,7 @@
 #include "character/character_queries.h"
 #include "character/model/factory_model_operations.h"
 #include "character/model/model_reference.h"
+#include "character/motion/motion_objects.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -292,6 +293,8 @@ void RtmObject::DefaultUpdate(float dt)
     world.r[3].z += m_position.z;
     m_worldMatrix = world;
     control.updateWorldMatrices(m_model.object, &world);
+    // Models of each kind take the frame's step from their kind's field.
+    Character::SetModelTimeStep(control.getKind(m_model.object), dt * m_timeScale);
     control.update(m_model.object, dt * m_timeScale);
     for (const Graphics::ModelObjectHandle& part : m_parts) {
         if (part.object == nullptr)

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "character/motion/motion_objects.h"
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -82,6 +84,25 @@ TEST_F(RtmObjectTest, ThePositionIsAppliedAfterTheOriginUnturned)
     EXPECT_NEAR(m.r[3].y, 2.0f, 1e-5f);
     EXPECT_NEAR(m.r[3].z, 3.0f, 1e-5f);
     EXPECT_NEAR(m.r[0].z, origin.r[0].z, 1e-6f);
+}
+
+// Before it updates its model an event object stores the frame's step
+// (times its own time scale) where models of the model's kind read it.
+TEST_F(RtmObjectTest, TheUpdateGivesTheModelsKindTheFramesStep)
+{
+    rtmtest::RtmModelPackage package({"H_VOZ_A"});
+    RtmObject* object = Make();
+    object->SetModelByName(&package.resource, "H_VOZ_A");
+    ASSERT_TRUE(object->HasModel());
+    for (int32_t kind = 0; kind < Graphics::kModelKindCount; ++kind)
+        Character::SetModelTimeStep(kind, 0.0f);
+    object->Update(0.05f);
+    float stored = 0.0f;
+    for (int32_t kind = 0; kind < Graphics::kModelKindCount; ++kind)
+        stored = std::max(stored, Character::GetModelTimeStep(kind));
+    EXPECT_FLOAT_EQ(stored, 0.05f);
+    for (int32_t kind = 0; kind < Graphics::kModelKindCount; ++kind)
+        Character::SetModelTimeStep(kind, 0.0f);
 }
 
 TEST_F(RtmObjectTest, WithoutAModelTheObjectMatrixAnswersAndTheDrawIsEmpty)
