@@ -64,6 +64,7 @@
 #include "qmx/system/cpu_information.h"
 #include "qmx/system/event.h"
 #include "qmx/xml/xml_memory.h"
+#include "rtm/rtm_event_player.h"
 #include "sound/language_tables.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
@@ -459,12 +460,15 @@ bool Application::Construct(LaunchState& launch)
         m_appDone->Reset();
     m_stop = Referenced(launch.stop);
     m_context = Referenced(launch.context);
+    // The cutscene system's process hooks bracket the application's life.
+    Rtm::InitializeEventSystem();
     if (const Step* failed = RunConstructionSteps()) {
         char line[128];
         std::snprintf(line, sizeof(line),
                       "the game could not start: its start-up step \"%s\" failed\n", failed->name);
         host::os::OutputDebugText(line);
         RunDestructionSteps(failed);
+        Rtm::FinalizeEventSystem();
         return false;
     }
     if (m_renderer == nullptr || !m_renderer->CanDraw())
@@ -481,6 +485,7 @@ bool Application::Construct(LaunchState& launch)
 void Application::Destroy()
 {
     RunDestructionSteps(nullptr);
+    Rtm::FinalizeEventSystem();
 }
 
 // ---- construction ----
