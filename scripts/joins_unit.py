@@ -54,9 +54,7 @@ class Unit(UseContext, WholeWrites):
         self.template_calls = {}      # (template, record key) -> [(field key, rel, line, offset)]
         # Stores through byte-pointer parameters: ("store", (function,
         # index), None) where the body stores through it, ("edge", (function,
-        # index), (callee, index)) where it hands it to another's; and
-        # ("bytes", function, None) for a function that returns bytes,
-        # ("edge", function, callee) for one that returns another's.
+        # index), (callee, index)) where it hands it to another's.
         self.param_facts = set()
         # Where pointers into bytes go: ("bytes", place, None) for a place
         # given one, ("edge", place, other) for one given what another
