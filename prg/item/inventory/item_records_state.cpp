@@ -127,6 +127,12 @@ int32_t BaggageManager::FindMovieByPlayedId(int32_t playedId) const
             return i;
     return kMovieCount;
 }
+void BaggageManager::MarkMovieWatchedByPlayedId(int32_t playedId)
+{
+    const int32_t index = FindMovieByPlayedId(playedId);
+    if (IsValidMovieIndex(index))
+        SetMovieWatched(index, 1);
+}
 int32_t BaggageManager::GetMovieRequestId(int32_t index) const
 {
     return Item::FieldOr(Movie(index), &Item::MovieRecord::requestId, kNoMovieRequest);

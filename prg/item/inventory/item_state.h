@@ -110,6 +110,9 @@ public:
     int32_t GetMovieImageId(int32_t index) const;
     bool IsMovieWatched(int32_t index) const;
     void SetMovieWatched(int32_t index, uint8_t watched);
+    // Marks watched the movie whose played id is `playedId`; nothing when
+    // no record carries it.
+    void MarkMovieWatchedByPlayedId(int32_t playedId);
     bool IsMovieSeen(int32_t index) const;
     void SetMovieSeen(int32_t index, uint8_t seen);
 

@@ -48,10 +48,7 @@ void GameRtmServices::SetStoryEvent66Mark()
 
 void GameRtmServices::MarkCollectionObtained(int32_t eventId)
 {
-    Baggage::BaggageManager* items = Baggage::BaggageManager::GetInstance();
-    const int32_t index = items->FindMovieByPlayedId(eventId);
-    if (Baggage::BaggageManager::IsValidMovieIndex(index))
-        items->SetMovieWatched(index, 1);
+    Baggage::BaggageManager::GetInstance()->MarkMovieWatchedByPlayedId(eventId);
 }
 
 void GameRtmServices::SetEffectEventPause(bool on)

@@ -25,10 +25,7 @@ void PrerenderServices::ReleaseMovie(int32_t id)
 
 void PrerenderServices::SetCollectionFlag(int32_t id)
 {
-    Baggage::BaggageManager* items = Baggage::BaggageManager::GetInstance();
-    const int32_t index = items->FindMovieByPlayedId(id);
-    if (Baggage::BaggageManager::IsValidMovieIndex(index))
-        items->SetMovieWatched(index, 1);
+    Baggage::BaggageManager::GetInstance()->MarkMovieWatchedByPlayedId(id);
 }
 
 void PrerenderServices::RequestStart()
