@@ -507,8 +507,9 @@ public:
     void* routeState = nullptr;
     // The route node whose area the character stands in (the story graph's).
     Game::RouteSearch::RouteNode* currentRoom = nullptr;
-    // The zone the character stands in (null outside every zone), set by
-    // the zone code.
+    // The zone record's flags (the zone camera's) for where the character
+    // stands; the zone's id and position are the current room's. Nothing
+    // in the game sets it yet, so null: no zone camera.
     const Game::ZoneRecord* zoneRecord = nullptr;
     float status3Timer = 0.0f;
     float status4Value = 0.0f;
