@@ -1,7 +1,8 @@
 // The room picture of a location code: the texture kind (a map sheet
 // picture of the texture layouts) that the detail map shows for a room.
-// The rows are content, installed from data at start-up; a code is looked
-// up in the rows, first row first, never derived from the code's range. A
+// The rows are content that the game does not have yet: nothing installs
+// any, so every room shows the default picture. A code is looked up in the
+// installed rows, first row first, never derived from the code's range; a
 // code without a row gives the default picture.
 //
 // Thread rules: install while no screen looks up (start-up, tests); look
