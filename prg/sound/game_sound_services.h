@@ -59,7 +59,11 @@ struct CharacterSoundFacts {
     bool zoneGround = false;  // the zone-dependent ground test holds
     bool levelTest = false;   // either level test holds
     const void* resourceSets[2] = {nullptr, nullptr};  // the bank owners
-    uint8_t voiceByte = 0;
+    // At 0 the SE update stops the character's voice-like sound (keys
+    // kKeyCharacterVoice, its type) each step. Nothing in the game clears
+    // it: the grapple and grasp voices run until the acts that started
+    // them stop them.
+    uint8_t voiceByte = 1;
     // The timer of the character's special (fourth timed) state: not 0
     // while it runs; and its act mode (0 and 3: inactive).
     float specialTimer = 0.0f;

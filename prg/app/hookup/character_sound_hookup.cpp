@@ -39,7 +39,8 @@ bool RecordForSound(const Sound::SoundCharacter* character, Sound::CharacterSoun
 
 // The character's own facts; the record and the player's kind word are the
 // sound's other queries. No field of the character holds a hidden byte or a
-// voice byte, so those stay 0 (shown, no voice of its own).
+// voice byte, so those keep their defaults (shown, its voice left to the
+// acts that start and stop it).
 void FactsForSound(const Sound::SoundCharacter* character, Sound::CharacterSoundFacts* out)
 {
     const Character::CharacterObject& c = *CharacterOf(character);

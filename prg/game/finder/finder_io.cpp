@@ -51,6 +51,11 @@ void FinderIo::PlaySound(int32_t id)
     Se().PlayFixedSe(id);
 }
 
+void FinderIo::PlayFullLockSe()
+{
+    Se().PlayFullLockSe();
+}
+
 void FinderIo::PlayFinderSe(bool gripBroken, bool chainActive)
 {
     Se().PlayFinderSe(gripBroken, chainActive);

@@ -14,7 +14,6 @@ struct SePlayParam;
 namespace Game::Player {
 
 // Sound effects the Finder plays by id.
-constexpr int32_t kFullLockSound = 25601;
 constexpr int32_t kSelectSound = 25626;
 constexpr int32_t kRefusalSound = 25630;
 constexpr int32_t kRaiseSound = 25630;
@@ -35,6 +34,8 @@ public:
 
     // A fixed sound effect by id.
     virtual void PlaySound(int32_t id);
+    // The lock count reached the required locks.
+    virtual void PlayFullLockSe();
     // The hit sound of a damaging shot (25632 in a chain, 25621 on a grip
     // break, else 25620).
     virtual void PlayFinderSe(bool gripBroken, bool chainActive);

@@ -282,7 +282,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
 
     lockRatio = LockRatio(lockCount, requiredLocks);
     if (previousLockCount < requiredLocks && fullLock && fullLockCooldown <= 0) {
-        io.PlaySound(kFullLockSound);
+        io.PlayFullLockSe();
         fullLockCooldown = kFullLockSoundCooldown;
     }
     if (fullLockCooldown > 0)

@@ -106,9 +106,6 @@ public:
     // stop; returns the start position.
     uint32_t Play(int32_t id, const BgmPlayParam& param);
     void Stop(float fadeMs);
-    // The volume the event scripts last set for the sound layouts, kept here.
-    void SetScriptVolume(float volume) { m_scriptVolume = volume; }
-    float GetScriptVolume() const { return m_scriptVolume; }
     void StopDefault();
     void StopAndHold();
     void ReleaseHold() { m_hold = 0; }
@@ -120,6 +117,8 @@ public:
     // Channel 0's pitch: the control's own plus log2(1 + c) octaves, c
     // clamped to +-0.02.
     void SetSpeedCorrection(float correction);
+    // The gain factor of the wetness music (1 at start), which scene flow
+    // and the event scripts' layout volume set: callers pass GainFactor().
     void SetGainFactor(float* factor, float value) { *factor = value; }
     float* GainFactor() { return &m_gainFactor; }
     void SaveState();
@@ -164,7 +163,6 @@ private:
     BgmTarget m_savedTarget;
     float m_resumeMs = 0.0f;
     float m_savedPartVolumes[kBgmParts] = {};
-    float m_scriptVolume = 1.0f;
     float m_savedGain = 1.0f;
     float m_savedTrimGain = 1.0f;
     float m_savedAuxValue = 0.0f;

@@ -104,6 +104,7 @@ public:
     void PlayFinderSe(bool a, bool b);
     void PlayShutterSe(bool a, bool b, bool c);
     void PlayFixedSe(int32_t id);
+    // 25601 a tenth of an octave up: the Finder reaching its full lock.
     void PlaySe25601();
     // The touch sound: loop 128 while a touch runs.
     void StartTouchSound();
@@ -127,6 +128,7 @@ public:
     // above 0 to 0 it stops.
     void UpdateChargeSound(float current, float previous) { UpdateLoop25641(current, previous); }
     void PlayChargeFullSe() { PlaySe25642(); }
+    void PlayFullLockSe() { PlaySe25601(); }
     void PlayRefusalSe() { PlaySe25630(); }
     void EndHeldLoop() { StopLoops25645(); }
     void NotifyPlayerEvent(int32_t /*value*/) {}

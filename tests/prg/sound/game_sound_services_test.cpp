@@ -80,7 +80,8 @@ TEST_F(GameSoundServicesTest, TheRecordAndTheKindWordOutrankTheFactsQuery)
     const Sound::CharacterSoundFacts other = Sound::QueryCharacterFacts(&g_other);
     EXPECT_EQ(other.record.type, 0) << "no record: a zero one";
     EXPECT_EQ(other.kindWord, 0);
-    EXPECT_EQ(Sound::QueryCharacterFacts(nullptr).voiceByte, 0) << "null asks nobody";
+    EXPECT_EQ(Sound::QueryCharacterFacts(nullptr).voiceByte, Sound::CharacterSoundFacts{}.voiceByte)
+        << "null asks nobody";
 }
 
 }  // namespace

@@ -123,6 +123,27 @@ TEST_F(PlayerGrappleCheckTest, TheDefenceActsStartTheGraspVoiceOnceAndGrappleOut
     EXPECT_EQ(GraspVoices(), 1);
 }
 
+// With the game's own character facts the sound's update leaves the looping
+// grapple voice alone: it plays from the defence act to GRAPPLE_OUT.
+TEST_F(PlayerGrappleCheckTest, TheGrappleVoicePlaysThroughTheUpdatesUntilGrappleOut)
+{
+    Sound::GameSoundServices game;
+    Game::FillCharacterSoundServices(&game);
+    Sound::GameSoundServices services = Sound::GetGameSoundServices();
+    services.characterFacts = game.characterFacts;
+    Sound::SetGameSoundServices(services);
+
+    EXPECT_TRUE(CheckAct(Com::PlayerAct::GRAPPLE_DEFENCE_TO_CAM));
+    ASSERT_EQ(GraspVoices(), 1);
+    for (int32_t step = 0; step < 10; ++step) {
+        EXPECT_TRUE(CheckAct(step < 5 ? 48 : 49)) << step;
+        Se().Update(1.0f / 60.0f);
+        EXPECT_EQ(GraspVoices(), 1) << "update " << step;
+    }
+    EXPECT_TRUE(CheckAct(Com::PlayerAct::GRAPPLE_OUT));
+    EXPECT_EQ(GraspVoices(), 0);
+}
+
 TEST_F(PlayerGrappleCheckTest, AWeakenedPlayerGetsTheNextVoice)
 {
     character->maxHitPoints = 100;

@@ -37,6 +37,7 @@ public:
         *y = sway[1];
     }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
+    void PlayFullLockSe() override { ++fullLockSounds; }
     void PlayFinderSe(bool, bool) override { ++hitSounds; }
     void PlayShutterSe(bool damaged, bool strong, bool flag) override
     {
@@ -82,6 +83,7 @@ public:
     std::vector<std::pair<float, float>> chargeSounds;
     int32_t chargeFullSounds = 0;
     int32_t refusalSounds = 0;
+    int32_t fullLockSounds = 0;
     std::vector<int32_t> sounds;
     std::vector<int32_t> grades;
     int32_t hitSounds = 0;

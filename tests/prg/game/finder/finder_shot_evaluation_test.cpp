@@ -202,10 +202,12 @@ TEST_F(ShotEvaluationTest, LockRatioAndTheFullLockSound)
         Finder().fullLockCooldown = 0;
         Finder().previousLockCount = c.previous;
         Finder().lockCount = c.count;
+        io.fullLockSounds = 0;
         io.sounds.clear();
         Finder().EvaluateShot(player, false, nullptr, nullptr);
         EXPECT_FLOAT_EQ(Finder().lockRatio, c.ratio);
-        EXPECT_EQ(io.Count(kFullLockSound), c.sounds);
+        EXPECT_EQ(io.fullLockSounds, c.sounds);
+        EXPECT_TRUE(io.sounds.empty()) << "the full lock has a sound of its own";
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include "../bgm_test_rig.h"
 #include "../game_sound_rig.h"
+#include "game/story/event_script/world_opcodes/opcodes_sound.h"
 #include "sound/bgm/bgm_ghost_table.h"
+#include "support/game/event_script_rig.h"
 
 namespace soundtest {
 namespace {
@@ -165,6 +167,29 @@ TEST_F(BgmControlTest, WetnessStartsSilentAndFollowsTheGainFactor)
     EXPECT_FLOAT_EQ(FactorCalls().back().value, 0.5f);
     EXPECT_EQ(FactorCalls().back().fadeMs, 1000u);
     EXPECT_EQ(FactorCalls().back().index, 2);
+}
+
+// The event scripts' layout volume (a 16.16 volume and a time in ticks) is
+// the music's gain factor too.
+TEST_F(BgmControlTest, TheScriptsLayoutVolumeScalesTheWetnessMusic)
+{
+    player->SetWetness(0.5f);
+    Step(0.1f);
+    ASSERT_EQ(Bgm().GetTarget().mode, Sound::kBgmModeWetness);
+    Step(0.1f);
+    const Sound::BgmRamp& gain = Channel0().GetRamp(Sound::kBgmRampGain);
+    ASSERT_FLOAT_EQ(gain.target, 0.5f);
+    struct Case {
+        int32_t volume;  // 16.16
+        float gain;
+    } cases[] = {{0x4000, 0.5f * 0.25f}, {0, 0.0f}, {0x10000, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        testsupport::SingleInstruction op(Game::Story::EventScript::kOpSetSoundLayoutVolume, {c.volume, 30 << 16});
+        EXPECT_EQ(op.Run(), Game::Story::EventScript::kResultAdvance);
+        Step(0.1f);
+        EXPECT_FLOAT_EQ(gain.target, c.gain);
+    }
 }
 
 TEST_F(BgmControlTest, PhotoModeWithMusicPlaysItsOwnAndLeavingLetsTheChoiceReturn)

@@ -201,7 +201,9 @@ uint32_t SetSoundLayoutVolume(ScriptThread* thread)
     Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
     layouts->SetSourceFactor(volume, fadeMs, 0);
     layouts->SetStreamFactor(volume, fadeMs, 0);
-    Sound::GameSoundManager::GetBgmControl().SetScriptVolume(volume);
+    // The music follows the layouts' volume through its gain factor.
+    Sound::BgmControl& music = Sound::GameSoundManager::GetBgmControl();
+    music.SetGainFactor(music.GainFactor(), volume);
     return kResultAdvance;
 }
 

@@ -167,7 +167,7 @@ TEST_F(SoundOpcodesTest, MarkAndVolumeRowsSetTheirOwners)
     EXPECT_EQ(manager->GetListenerMode(), 0);
 
     Run(es::kOpSetSoundLayoutVolume, {0x8000, 30 << 16});
-    EXPECT_FLOAT_EQ(Sound::GameSoundManager::GetBgmControl().GetScriptVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(*Sound::GameSoundManager::GetBgmControl().GainFactor(), 0.5f) << "the music's gain factor";
 
     // Without a loaded layout the entry rows change nothing and go on.
     EXPECT_EQ(Run(es::kOpEnableSoundLayout, {12}), es::kResultAdvance);
