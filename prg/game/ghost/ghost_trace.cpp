@@ -139,18 +139,6 @@ void GhostTrace::ClearRoutes()
     m_currentRoute = nullptr;
 }
 
-void GhostTrace::Reset()
-{
-    ReleaseHeldGhost();
-    ClearRoutes();
-    m_state = kIdle;
-    m_cachedStage = 0;
-    m_forced = 0;
-    m_currentPoint = nullptr;
-    m_spawnFlag = 0;
-    m_suppressed = 0;
-}
-
 void GhostTrace::ReadSave(const uint8_t* block)
 {
     if (block == nullptr)

@@ -68,9 +68,6 @@ public:
     int32_t GetRoute(int32_t stage) const;
     // Every route id -1 and no current route.
     void ClearRoutes();
-    // Back to the state of a new trace: a held ghost removed (as
-    // ReleaseHeldGhost), every route id -1, the switches 0, the cached stage 0.
-    void Reset();
     // `block` holds the 30 words (kSaveBytes). Reading sets the cached
     // stage to 0, so the current route stays until the zone manager reports
     // another stage.

@@ -10,13 +10,16 @@
 #include "game/environment/light/accentuate_light_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
+#include "game/touch/control/touch_flow_helpers.h"
 #include "game/touch/touch_kinds.h"
 #include "game/touch/touch_machine.h"
 #include "item/accentuate_light.h"
+#include "item/put/spawn_setup.h"
 #include "qmx/io/virtual_pad.h"
 #include "qmx/math/random.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
+#include "system/loadset/load_set.h"
 
 namespace Game::Touchmode {
 
@@ -44,6 +47,19 @@ void RaiseTouchSoundRequest()
     TouchmodeManager::GetInstance()->RequestTouchSe();
 }
 
+// The ghost hand: model, motions, animations and shape data as every
+// spawned character takes them from its set, at its own scale. It gets no
+// behaviour: the flow that spawned it plays its motions and places it.
+bool SetUpHelperFromLoadSet(Character::CharacterObject* character, const LoadSet& set)
+{
+    // A set still loading publishes nothing yet: a hand without its model
+    // would neither show nor move.
+    if (character == nullptr || !set.IsReady())
+        return false;
+    Item::SetUpFromLoadSet(character, set, Math::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    return true;
+}
+
 }  // namespace
 
 void GetBuiltInTouchTables(int32_t set, TouchTableBinding* out)
@@ -61,6 +77,7 @@ TouchmodeManager* TouchmodeManager::GetInstance()
 TouchmodeManager::TouchmodeManager() : m_teardown(this)
 {
     Character::SetTouchFlowSource([] { return GetInstance()->IsActive(); });
+    SetHelperBinder(&SetUpHelperFromLoadSet);
 }
 
 TouchmodeManager::~TouchmodeManager()

@@ -46,7 +46,8 @@ class TouchmodeManager {
 public:
     static TouchmodeManager* GetInstance();
 
-    // Tells the characters whether a touch flow runs from now on.
+    // Tells the characters whether a touch flow runs from now on, and
+    // gives the runner's helper characters their set-up from their load set.
     TouchmodeManager();
     // Leaves a runner alone: at program exit the managers a stop reaches
     // may be gone already. The invalidate event tears it down first.

@@ -156,9 +156,11 @@ LoadSet* FindCharacterSet(int32_t type)
 
 }  // namespace
 
-void SetHelperBinder(HelperBinder binder)
+HelperBinder SetHelperBinder(HelperBinder binder)
 {
+    const HelperBinder previous = g_helperBinder;
     g_helperBinder = binder;
+    return previous;
 }
 
 HelperHandle::~HelperHandle()

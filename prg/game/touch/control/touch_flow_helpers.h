@@ -18,14 +18,14 @@ class LoadSet;
 
 namespace Game::Touchmode {
 
-// Gives a helper character the resources of its load set (the set's model,
-// else the first of its parent chain; the motion, animation and extra
-// animation packages of the set or its parents; the cloth) and builds its
-// behaviour. Installed by the character code; false when the character
-// cannot be used.
+// Gives a helper character the resources of its load set (its model,
+// motions, animations and shape data); false when the character cannot be
+// used. The touch-mode manager installs the game's when it is made: the
+// set-up every spawned character gets from its set.
 using HelperBinder = bool (*)(Character::CharacterObject* character, const LoadSet& set);
-// Null (the default): a helper character gets no resources.
-void SetHelperBinder(HelperBinder binder);
+// Null (before the manager is made): a helper character gets no resources.
+// Returns the binder installed before.
+HelperBinder SetHelperBinder(HelperBinder binder);
 
 // The touch runner's helper: one character made from its type's load set
 // and held through a handle on the character's handle list. Destroying it

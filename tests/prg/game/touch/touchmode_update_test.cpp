@@ -28,6 +28,10 @@
 #include "system/resource/file_data_resource.h"
 #include "support/character/one_motion_pack.h"
 #include "support/game/touch_rig.h"
+#include "support/game/touch_object_motions_fixture.h"
+#include "prg/rtm/object/rtm_object_rig.h"
+#include "game/touch/control/touch_flow_helpers.h"
+#include "system/loadset/load_set_slots.h"
 
 namespace {
 
@@ -749,6 +753,76 @@ TEST_F(TouchmodeStartTraceGhostTest, AStartThatCannotBeMadeLeavesThePromptAndThe
     EXPECT_TRUE(Ghosts().GetTrace()->IsHoldingGhost());
     EXPECT_NE(Character::CharacterManager::FindByKey(ghost), nullptr) << "the trace keeps its ghost";
     EXPECT_EQ(arena.LiveCount(), 0);
+}
+
+// The ghost hand as the game makes it: an entry of helper group 1 spawns it
+// while the flow is in MOVE, through the set-up the manager installed, from
+// the load set of character type 72.
+class TouchHelperSpawnTest : public TouchmodeUpdateFixture<testsupport::GhostRig> {
+protected:
+    static constexpr int32_t kHandType = 72;
+    static constexpr uint16_t kHandId = 100;
+    static constexpr int32_t kHandSet = 51;
+
+    void TearDown() override
+    {
+        testsupport::g_publishedResources.clear();
+        TouchmodeUpdateFixture::TearDown();
+    }
+};
+
+TEST_F(TouchHelperSpawnTest, TheHandTakesItsModelMotionsAndAnimationsFromItsSet)
+{
+    rtmtest::RtmModelPackage model({"HAND"});
+    testsupport::TouchObjectMotions motions({{"reach", 4.0f}});
+    auto* package = const_cast<System::MotionPackageResource*>(&motions.Package());
+    OneMotionPack animationPack(0);
+    ASSERT_TRUE(animationPack.Ready());
+    auto* pack = const_cast<Animation::AnimationPackResource*>(animationPack.Pack());
+    testsupport::g_publishedResources[kHandSet] = {{System::kSlotModelPackage, &model.resource},
+                                                    {System::kSlotMotionPackage, package},
+                                                    {System::kSlotAnimationPackData, pack}};
+    // Loading, not ready: the set has nothing to give, so no hand is made.
+    m_tables.character[kHandSet].characterId = kHandType;
+    System::LoadSetIdHelper::GetInstance()->BuildMaps();
+    ASSERT_NE(m_manager->Load(kHandSet, System::get_game_allocator(), 0), nullptr);
+    int scene = 0;
+    HelperHandle early;
+    EXPECT_FALSE(early.Spawn(&scene, kHandType, kHandId));
+    EXPECT_EQ(Character::CharacterManager::Find(kHandType, kHandId), nullptr) << "released again";
+    early.Release();
+    testsupport::g_readyIndices.insert(kHandSet);
+    m_manager->Update();
+
+    Load({TableRow{5, 0}});  // a reach that lasts while the touch is held
+    tables.defs[0].helperGroup = 1;  // a helper on every roll
+    tables.defs[0].time2 = 10.0f;    // MOVE outlasts the helper's delay
+    Frame();
+    ASSERT_TRUE(manager->IsPromptShown());
+    PressTouch();
+    Character::CharacterObject* hand = nullptr;
+    for (int i = 0; i < 300 && hand == nullptr && (i == 0 || manager->IsActive()); ++i) {
+        Frame();
+        if (manager->GetRunner() != nullptr)
+            hand = manager->GetRunner()->Helper().Get();
+    }
+    ASSERT_NE(hand, nullptr) << "the flow spawned no hand";
+    EXPECT_EQ(hand->GetType(), kHandType);
+    EXPECT_EQ(Character::CharacterManager::Find(kHandType, kHandId), hand);
+
+    EXPECT_NE(hand->model, nullptr) << "the set's model";
+    const Animation::MotionObject* objects[] = {&hand->motion, &hand->blend0, &hand->blend1, &hand->blend2,
+                                                &hand->blend3, &hand->blend4, &hand->shapeMotion};
+    for (const Animation::MotionObject* object : objects)
+        EXPECT_EQ(object->GetPackage(), package);
+    const Animation::AnimationObject* animations[] = {&hand->animation, &hand->animation1, &hand->animation2,
+                                                      &hand->animation3};
+    for (const Animation::AnimationObject* animation : animations)
+        EXPECT_EQ(animation->GetPack(), pack);
+    // The flow places it and starts its reach on the bound pack.
+    EXPECT_EQ(hand->animation.GetPendingMotionId(), 16);
+    EXPECT_EQ(hand->GetOpacity(), 0.0f);
+    manager->GetRunner()->Helper().Release();
 }
 
 }  // namespace

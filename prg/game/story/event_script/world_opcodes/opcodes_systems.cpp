@@ -51,10 +51,12 @@ uint32_t SetGhostZoneArea(ScriptThread* thread)
     return kResultAdvance;
 }
 
+// The trace's route table back to its new state: no stage has a route. Its
+// switches have rows of their own and stay; a held ghost stays until the
+// trace lets it go.
 uint32_t ResetGhostSubsystem(ScriptThread*)
 {
-    if (Ghost::GhostTrace* trace = Trace())
-        trace->Reset();
+    Ghost::GhostManager::GetInstance()->ClearTraceRoutes();
     return kResultAdvance;
 }
 

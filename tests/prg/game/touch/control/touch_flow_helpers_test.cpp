@@ -133,11 +133,11 @@ protected:
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         Character::CharacterManager::Initialize();
         g_bound.clear();
-        SetHelperBinder(&Bind);
+        m_previousBinder = SetHelperBinder(&Bind);
     }
     void TearDown() override
     {
-        SetHelperBinder(nullptr);
+        SetHelperBinder(m_previousBinder);
         Character::CharacterManager::Shutdown();
         LoadSetFixture::TearDown();
     }
@@ -157,6 +157,7 @@ protected:
 
     static inline std::vector<std::pair<Character::CharacterObject*, int32_t>> g_bound;
     testsupport::RigTables m_tables;
+    HelperBinder m_previousBinder = nullptr;
 };
 
 TEST_F(HelperHandleTest, AMissingSetReleasesTheCharacterSoALaterTrySucceeds)

@@ -19,7 +19,9 @@
 #include "game/story/search/search_object.h"
 #include "game/story/story_manager.h"
 #include "game/touch/touchmode_manager.h"
+#include "character/character_manager.h"
 #include "support/arena_scope.h"
+#include "support/game/ghost_rig.h"
 #include "support/game/event_script_rig.h"
 
 namespace {
@@ -58,12 +60,14 @@ TEST_F(SystemOpcodesTest, GhostRowsDriveTheZoneGhostAndTheTrace)
     EXPECT_EQ(RunSystemRow(es::kOpSetGhostZoneArea, {30, 5}), es::kResultAdvance) << "no zone 30";
     EXPECT_EQ(trace->GetRoute(30), -1);
 
+    // 309 empties the route table only: the switches have rows of their own.
+    EXPECT_EQ(RunSystemRow(es::kOpSetGhostZoneArea, {7, 33}), es::kResultAdvance);
     EXPECT_EQ(RunSystemRow(es::kOpResetGhostSubsystem), es::kResultAdvance);
-    EXPECT_EQ(trace->GetRoute(4), -1);
-    EXPECT_EQ(trace->IsForced(), 0);
-    EXPECT_EQ(trace->GetSpawnFlag(), 0);
-    EXPECT_EQ(trace->IsSuppressed(), 0);
-    EXPECT_EQ(trace->GetState(), Game::Ghost::GhostTrace::kIdle);
+    for (int32_t stage = 0; stage < 30; ++stage)
+        EXPECT_EQ(trace->GetRoute(stage), -1) << stage;
+    EXPECT_EQ(trace->IsForced(), 1);
+    EXPECT_EQ(trace->GetSpawnFlag(), 1);
+    EXPECT_EQ(trace->IsSuppressed(), 1);
 
     EXPECT_EQ(RunSystemRow(es::kOpSetGhostSwitchA, {1}), es::kResultAdvance);
     EXPECT_EQ(ghosts->GetZoneGhost()->enabled, 1);
@@ -77,6 +81,32 @@ TEST_F(SystemOpcodesTest, GhostRowsDriveTheZoneGhostAndTheTrace)
                             es::kOpSetGhostSwitchA, es::kOpResetGhostRecord}) {
         EXPECT_EQ(RunSystemRow(opcode, {1}), es::kResultAdvance) << opcode << " without parts";
     }
+}
+
+// 309 leaves a ghost the trace holds where it is: the trace lets it go only
+// on its own release rules or on 315.
+class SystemOpcodesTraceGhostTest : public testsupport::GhostRig {};
+
+TEST_F(SystemOpcodesTraceGhostTest, ClearingTheRoutesKeepsTheHeldGhost)
+{
+    ASSERT_NE(MakePlayer(Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, kTraceRigStage * 100000 + 1001), nullptr);
+    Character::CharacterObject* ghost = PutTraceGhost();
+    ASSERT_NE(ghost, nullptr);
+    const Character::CharacterKey key = ghost->GetKey();
+    Game::Ghost::GhostTrace* trace = Ghosts().GetTrace();
+
+    EXPECT_EQ(RunSystemRow(es::kOpResetGhostSubsystem), es::kResultAdvance);
+    EXPECT_EQ(trace->GetRoute(kTraceRigStage), -1);
+    EXPECT_EQ(trace->GetCurrentRoute(), nullptr);
+    EXPECT_TRUE(trace->IsHoldingGhost());
+    EXPECT_EQ(Character::CharacterManager::FindByKey(key), ghost);
+    EXPECT_EQ(trace->IsForced(), 1);
+    Ghosts().Update(0.25f);
+    EXPECT_EQ(Character::CharacterManager::FindByKey(key), ghost) << "no route: the trace idles";
+
+    EXPECT_EQ(RunSystemRow(es::kOpSetGhostRelease, {1}), es::kResultAdvance);
+    EXPECT_FALSE(trace->IsHoldingGhost());
+    EXPECT_EQ(Character::CharacterManager::FindByKey(key), nullptr);
 }
 
 // 308 for the current zone takes the route graph's path of the id at once;
@@ -93,6 +123,10 @@ TEST_F(SystemOpcodesTest, ZoneAreaOfTheCurrentZoneTakesItsPath)
     EXPECT_EQ(trace->GetCurrentRoute(), nullptr) << "not the current zone";
     EXPECT_EQ(RunSystemRow(es::kOpSetGhostZoneArea, {current, 77}), es::kResultAdvance);
     EXPECT_EQ(trace->GetCurrentRoute(), path);
+    // 309 forgets the current route with the table.
+    EXPECT_EQ(RunSystemRow(es::kOpResetGhostSubsystem), es::kResultAdvance);
+    EXPECT_EQ(trace->GetCurrentRoute(), nullptr);
+    EXPECT_EQ(trace->GetRoute(current), -1);
     trace->OnRouteGraphCleared();
     graph->Clear();
 }
