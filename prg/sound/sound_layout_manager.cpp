@@ -14,6 +14,7 @@
 #include "sound/sound_layout_resource.h"
 #include "sound/sound_system.h"
 #include "sound/bgm/streamset_data_resource.h"
+#include "system/milestone_report.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_loader.h"
 
@@ -405,6 +406,8 @@ void SoundLayoutManager::StartScene()
         ApplyConditions();
     }
     m_state = kRunning;
+    System::ReportMilestone("sound layout: zone %d runs, %d source(s), %d zone(s), %d stream area(s)", m_layoutId,
+                            m_scene->GetSourceCount(), m_scene->GetZoneCount(), m_scene->GetAreaCount());
 }
 
 void SoundLayoutManager::Update(float stepSeconds)

@@ -63,6 +63,8 @@ public:
     void SetStageFlag(bool on);
     // The stage code's name for SetStageFlag.
     void SetStageSwitch(bool on);
+    // The running scene starts over at the next update step (not while
+    // suspended): the refresh of the sound layouts when the player is placed.
     void RequestRestart() { m_restartPending = true; }
     // False without a resource. When the held file has been read, a new
     // resource for the same path is queued on the first loader in its

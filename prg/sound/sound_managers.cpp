@@ -5,6 +5,7 @@
 #include "system/singleton_ptr.h"
 #include "sound/game_sound_manager.h"
 #include "sound/se/se_manager.h"
+#include "sound/sound_layout_manager.h"
 #include "sound/sound_system.h"
 #include "sound/bgm/streamset_resource_manager.h"
 
@@ -12,6 +13,8 @@ namespace Sound {
 namespace {
 
 std::atomic<bool> g_sceneReady{false};
+// The sound layouts advance by this step whatever the update step's dt.
+constexpr float kSoundLayoutStep = 1.0f / 60.0f;
 
 }  // namespace
 
@@ -46,6 +49,8 @@ void ReleaseSeResources()
 
 void UpdateSoundLayouts(float /*dt*/)
 {
+    if (SoundLayoutManager* manager = System::SingletonPtr<SoundLayoutManager>::Holder().Peek())
+        manager->Update(kSoundLayoutStep);
 }
 
 void UpdateGameSound(float dt)

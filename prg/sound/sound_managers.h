@@ -18,6 +18,8 @@ namespace Sound {
 void UpdateSeResources();
 void ReleaseSeResources();
 
+// The sound layout manager's step, when the manager exists: always the
+// fixed step of 1/60 s, whatever the update step's dt.
 void UpdateSoundLayouts(float dt);
 void UpdateGameSound(float dt);
 

@@ -14,6 +14,7 @@
 #include "game/story/story_setup_services.h"
 #include "item/inventory/item_state.h"
 #include "layout/map/map_state.h"
+#include "sound/sound_layout_manager.h"
 #include "system/save/save_data_manager.h"
 
 namespace Game::Story {
@@ -210,6 +211,10 @@ void StoryManager::PlacePlayer(qmgl::CSafeResource* sceneResource)
         placement.sceneResource = sceneResource;
         services->PlacePlayer(placement);
     }
+    // The zone's sound layout starts over around the player where she now
+    // stands (at its next step, once it runs).
+    if (Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance())
+        layouts->RequestRestart();
     ApplyPlayerKindActs(point.missionBankSubEntry);
 }
 

@@ -85,6 +85,9 @@ const KnownRow kKnownRows[] = {
     {3808, "RES:/story/m02a.spd"},
     {4093, "RES:/text/JPja/FILE.fmsg"},
     {4575, "RES:/zone/BOCHI/BOCHI_route.bin"},
+    // The zone folder holds each zone's files by name, so BOCHI's sound
+    // layout follows its route data.
+    {4576, "RES:/zone/BOCHI/BOCHI_ssu.bin"},
     {4621, "RES:/zone/TNNEL/TNNEL_ssu.bin"},
 };
 

@@ -20,9 +20,8 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // BOCHI_00: model, motion and object data, collision, light, wind and
     // rain areas, no terrain or camera package, and its effect pack.
     {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
-    // BOCHI: route data, stage areas and its sound-effect bank; its sound
-    // layout has no stored record.
-    {877, {{4575, 0, kNone, 2700, kNone}}},
+    // BOCHI: route data, stage areas, sound layout and its sound-effect bank.
+    {877, {{4575, 0, 4576, 2700, kNone}}},
     // a01a, m01a and m02a: the story file only; their message files have
     // no stored record.
     {890, {{3799, kNone, kNone, kNone, kNone, kNone}}},

@@ -54,11 +54,13 @@
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
 #include "qmgl/sound/sound_device_resource.h"
+#include "qmgl/sound/sound_layout_data.h"
 #include "qmsl/stream/aac_source.h"
 #include "qmsl/stream/wave_source.h"
 #include "qmsl/stream/xwma_source.h"
 #include "sound/bgm/streamset_data_resource.h"
 #include "sound/se/se_bank_resource.h"
+#include "sound/sound_layout_resource.h"
 #include "sound/voice/voice_pack.h"
 #include "system/loadset/load_set_files.h"
 #include "system/memory/arenas.h"
@@ -482,6 +484,19 @@ std::string ReadRouteGraph(const std::string& relative, Bytes& bytes)
     return route.GetTables()->nodeCount == 0 ? "no node" : "";
 }
 
+// A zone's sound layout: the layout data builds, with at least one source,
+// zone and stream area for the zone's sound to play.
+std::string ReadSoundLayout(const std::string& relative, Bytes& bytes)
+{
+    Sound::SoundLayoutResource layout(relative.c_str(), System::get_game_allocator());
+    if (!layout.ParseImage(bytes.data(), bytes.size()))
+        return "refused";
+    const qmgl::CSoundLayoutData* data = layout.GetLayoutData();
+    if (data->GetSourceCount() == 0 || data->GetZoneCount() == 0 || data->GetAreaCount() == 0)
+        return "a table is empty";
+    return "";
+}
+
 // The item data block binds, and every kind it names gets its record.
 std::string ReadItemKindData(const std::string&, Bytes& bytes)
 {
@@ -775,6 +790,7 @@ const std::vector<ReaderRule>& Rules()
         {"stage/", ".rad", "rain areas", ReadAreas<Game::RainArea::RainAreaDataResource>},
         {"area/", ".sad", "stage areas", ReadStageAreas},
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
+        {"zone/", "_ssu.bin", "sound layout", ReadSoundLayout},
         {"story/", ".spd", "story data", ReadStoryData},
         {"touchmode/", ".tmscript", "touch-mode script", ReadTouchmodeScript},
         {"effect/", ".gepk", "effect package on a device", ReadEffectPackage},

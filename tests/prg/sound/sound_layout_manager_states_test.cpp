@@ -11,9 +11,12 @@
 #include "qmgl/sound/sound_scene.h"
 #include "sound/language_tables.h"
 #include "sound/sound_layout_manager.h"
+#include "sound/sound_managers.h"
 #include "sound/sound_layout_resource.h"
 #include "sound/bgm/streamset_data_resource.h"
+#include "support/milestone_lines.h"
 #include "support/sound/sound_layout_writer.h"
+#include "system/singleton_ptr.h"
 #include "system/memory/arenas.h"
 
 namespace soundtest {
@@ -53,6 +56,11 @@ protected:
     void TearDown() override
     {
         manager.Unload();
+        // The game's manager, when a test used it.
+        if (Sound::SoundLayoutManager* layouts = System::SingletonPtr<Sound::SoundLayoutManager>::Holder().Peek()) {
+            layouts->Unload();
+            System::SingletonPtr<Sound::SoundLayoutManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        }
         if (resource != nullptr)
             Release(resource);
         resource = nullptr;
@@ -163,6 +171,30 @@ TEST_F(SoundLayoutManagerStatesTest, AZoneChangeInProgressHoldsTheSceneBack)
     Sound::SetSeZoneSource(nullptr);
     Step();
     EXPECT_EQ(manager.GetState(), Sound::SoundLayoutManager::kRunning);
+}
+
+TEST_F(SoundLayoutManagerStatesTest, TheUpdateStepRunsTheZonesLayoutOnTheFixedStepAndItsSourcePlays)
+{
+    // The zone's bank (the layout's bank slot 0 names it) holds the rig's
+    // cues; the source plays cue 0 at the listener's place.
+    ASSERT_TRUE(Banks()->RegisterBankAt(Sound::kZoneBankRow, 0, 900, Banks()->FindBank(0, 0)));
+    QueueLayout(LayoutNaming(50));
+    Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
+    ASSERT_TRUE(layouts->SetLayout(resource, 16));
+    LoadAll();
+    testsupport::MilestoneLines lines;
+    // Whatever dt the update step has, the layouts take 1/60 s.
+    Sound::UpdateSoundLayouts(0.0f);
+    EXPECT_EQ(layouts->GetState(), Sound::SoundLayoutManager::kRunning);
+    qmgl::CSoundScene* scene = layouts->GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsRunning());
+    EXPECT_EQ(scene->GetMasterFader().remainingMs, 100u - 16u);
+    EXPECT_EQ(lines.Take(), (std::vector<std::string>{
+                                "sound layout: zone 16 runs, 1 source(s), 0 zone(s), 1 stream area(s)"}));
+    Sound::UpdateSoundLayouts(0.5f);
+    EXPECT_EQ(scene->GetMasterFader().remainingMs, 100u - 32u);
+    EXPECT_NE(scene->GetSourceState(0)->voices[0], 0u) << "the source has its voice";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ void TemplateContent::WriteAll()
     WriteTitle();
     WriteScreens();
     WriteStage();
+    WriteZoneSound();
     WriteStory();
     WriteSecondStory();
     WriteTouch();

@@ -58,6 +58,9 @@ public:
     // (template_story.cpp): the story data with the mission's records and
     // event scripts.
     void WriteStage();
+    // The zone's sound layout and the ambient stream it plays
+    // (template_zone_sound.cpp).
+    void WriteZoneSound();
     void WriteStory();
     // The second mission's story (template_story_second.cpp): its zone
     // change into the stage and the end at its goal.

@@ -24,6 +24,7 @@
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
 #include "item/inventory/item_state.h"
+#include "sound/sound_layout_manager.h"
 #include "support/arena_scope.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
@@ -273,6 +274,32 @@ TEST_F(StoryMissionBeginTest, WithoutStoryDataTheSetUpStillEnds)
     EXPECT_FALSE(story.UpdateSetup());
     EXPECT_TRUE(ThreadIds().empty());
     EXPECT_EQ(m_services.placed.size(), 1u);
+}
+
+TEST_F(StoryMissionBeginTest, PlacingThePlayerRestartsTheZonesSoundLayout)
+{
+    testsupport::ScopedStartPoint mission(12, TestMission());
+    // The game's layout manager, made here and let go at the end.
+    struct LayoutsScope {
+        ~LayoutsScope()
+        {
+            Sound::SoundLayoutManager::GetInstance()->Unload();
+            System::SingletonPtr<Sound::SoundLayoutManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        }
+    } scope;
+    Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
+    layouts->Unload();
+    StoryManager story;
+    story.SetStartPoint(12, false);
+    RunZones();
+    m_services.bankSetReady = false;
+    EXPECT_TRUE(story.UpdateSetup());
+    EXPECT_FALSE(layouts->IsRestartPending()) << "nobody is placed yet";
+    m_services.bankSetReady = true;
+    EXPECT_FALSE(story.UpdateSetup());
+    ASSERT_EQ(m_services.placed.size(), 1u);
+    // The layout's next step starts the running scene over.
+    EXPECT_TRUE(layouts->IsRestartPending());
 }
 
 TEST_F(StoryMissionBeginTest, AFreshBeginNotesForTheFinderWhetherFilm1IsHeld)

@@ -51,7 +51,7 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {877, ZoneLoadSet::kStageArea, "RES:/area/BOCHI.sad"},
         {877, ZoneLoadSet::kMotionPackage, nullptr},
         {877, ZoneLoadSet::kSeBank, "RES:/sound/se/st_BOCHI_00.sed"},
-        {877, ZoneLoadSet::kSoundLayout, nullptr},
+        {877, ZoneLoadSet::kSoundLayout, "RES:/zone/BOCHI/BOCHI_ssu.bin"},
         {890, MissionLoadSet::kStory, "RES:/story/a01a.spd"},
         {898, MissionLoadSet::kStory, "RES:/story/m01a.spd"},
         {898, MissionLoadSet::kSeBank, nullptr},

@@ -1,0 +1,82 @@
+// The template zone's sound layout, "zone/BOCHI/BOCHI_ssu.bin", and the
+// ambient stream its stream area plays: one positional source in room A,
+// one zone over both rooms with an ambient loop, and one stream area over
+// room A whose channel plays stream source slot 0.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/content/template_content.h"
+#include "support/content/template_items.h"
+#include "support/content/template_stage_layout.h"
+#include "support/sound/audio_writer.h"
+#include "support/sound/sound_layout_writer.h"
+
+namespace testsupport {
+namespace {
+
+namespace ts = template_stage;
+
+// The layout's one bank slot; the layout manager names the zone's bank in
+// it, whose cue 0 the source plays and cue 1 the zone's ambient loop.
+constexpr int16_t kZoneBankSlot = 0;
+constexpr int16_t kSourceCue = 0;
+constexpr int16_t kAmbientCue = 1;
+// The stream source slot of the area's channel, and the stream set (a BGM
+// id) that the layout manager loads for it.
+constexpr uint16_t kStreamSourceSlot = 0;
+constexpr int32_t kStreamSetId = 400;
+// The stream's tone: a cycle of 150 frames, as long as the mission's music.
+constexpr uint32_t kStreamTonePeriod = 150;
+constexpr int16_t kStreamToneLevel = 2000;
+
+std::vector<uint8_t> SoundLayout()
+{
+    const float roomsMiddleX = (ts::kRoomA.x + ts::kRoomB.x) / 2.0f;
+    const float middleY = ts::kFloorTop + ts::kWallHeight / 2.0f;
+    const float roomSide = 2.0f * ts::kRoomHalf;
+    SoundLayoutSpec spec;
+    spec.bankSlotCount = 1;
+
+    SoundSourceSpec source;
+    source.bankSlot = kZoneBankSlot;
+    source.sound = kSourceCue;
+    source.minDistance = 100.0f;
+    source.maxDistance = 1000.0f;
+    source.shape = PointShape(ts::kRoomA.x, middleY, ts::kRoomA.z);
+    spec.sources.push_back(source);
+
+    SoundZoneSpec zone;
+    zone.ambientCategory = 0;
+    zone.ambientBankSlot = kZoneBankSlot;
+    zone.ambientSound = kAmbientCue;
+    zone.shape = ZoneKind(BoxShape({roomsMiddleX, middleY, ts::kRoomA.z, 1.0f},
+                                   {ts::kRoomB.x - ts::kRoomA.x + roomSide, ts::kWallHeight, roomSide}));
+    spec.zones.push_back(zone);
+
+    SoundAreaSpec area;
+    area.fadeDistance = 100.0f;
+    area.channels = {{0, 0, kStreamSourceSlot, 1.0f, 500, 500}};
+    area.shape = BoxShape({ts::kRoomA.x, middleY, ts::kRoomA.z, 1.0f}, {roomSide, ts::kWallHeight, roomSide});
+    spec.areas.push_back(area);
+    spec.streamConfig = true;
+    spec.streamSourceCount = 1;
+    spec.streamChannels = {{-1, 1.0f, 0}};
+    return WriteSoundLayout(spec);
+}
+
+}  // namespace
+
+void TemplateContent::WriteZoneSound()
+{
+    Write("zone/BOCHI/BOCHI_ssu.bin", SoundLayout());
+    WaveFileSpec wave;
+    wave.samples = ToneSamples(template_files::kMusicFrames, kStreamTonePeriod, kStreamToneLevel);
+    wave.loop = true;
+    wave.loopEnd = template_files::kMusicFrames - 1;
+    const std::vector<uint8_t> stream = MusicStreamFile(WriteWaveFile(wave));
+    for (const std::string& file : template_files::MusicFilesOf(kStreamSetId))
+        Write(file, stream);
+}
+
+}  // namespace testsupport
