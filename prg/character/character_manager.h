@@ -265,10 +265,11 @@ public:
     void ApplyStop(float duration, float stopOverrideValue);
     void ApplyStatus52(float duration);
     void ApplyStatus53();
-    // Pushes the character by `impulse` spread over `seconds` (a Finder
-    // hit's knock-back). The push comes with the character's motion; until
-    // then the requests are kept in the log of character_push.h.
-    void Push(const Math::Vector4& impulse, float seconds);
+    // Pushes the character by `impulse` (a Finder hit's knock-back): its
+    // position glide moves it there over the next passes of its update,
+    // each covering 1/divisor of what is left. A zero impulse stops a
+    // glide that runs.
+    void Push(const Math::Vector4& impulse, float divisor) { positionGlide.Start(impulse, divisor); }
     static constexpr uint32_t kSlowEffect = 50;
     static constexpr uint32_t kStopEffect = 51;
     static constexpr uint32_t kStatus52Effect = 52;
