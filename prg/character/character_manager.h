@@ -48,9 +48,6 @@ class CCollisionObject;
 class IMemoryAllocator;
 }
 
-namespace Game {
-struct ZoneRecord;
-}
 
 namespace Game::RouteSearch {
 class RouteNode;
@@ -506,12 +503,10 @@ public:
     Game::Battle::TargetSet targetSet;
     void* routeWaypoint = nullptr;
     void* routeState = nullptr;
-    // The route node whose area the character stands in (the story graph's).
+    // The route node whose area the character stands in (the story graph's):
+    // the character's zone record. Its room is the zone id, its position
+    // the zone's, its attribute the zone's flags; null outside every zone.
     Game::RouteSearch::RouteNode* currentRoom = nullptr;
-    // The zone record's flags (the zone camera's) for where the character
-    // stands; the zone's id and position are the current room's. Nothing
-    // in the game sets it yet, so null: no zone camera.
-    const Game::ZoneRecord* zoneRecord = nullptr;
     float status3Timer = 0.0f;
     float status4Value = 0.0f;
     int32_t moveParamMode = 0;

@@ -39,9 +39,6 @@ class CModelObject;
 class CSafeResource;
 class IMemoryAllocator;
 }
-namespace Game {
-struct ZoneRecord;
-}
 namespace Graphics {
 class RenderFrame;
 struct ModelControlTable;
@@ -154,15 +151,9 @@ public:
     void SetSensorAngles(const float angles[4]);
     bool IsSensorActive() const { return m_sensorActive; }
     void SetSensorActive(bool on) { m_sensorActive = on; }
-    // The zone record the character stands in (null outside every zone), set
-    // by the zone code: the character's own record.
-    const Game::ZoneRecord* GetZoneRecord() const { return m_character != nullptr ? m_character->zoneRecord : nullptr; }
-    void SetZoneRecord(const Game::ZoneRecord* record)
-    {
-        if (m_character != nullptr)
-            m_character->zoneRecord = record;
-    }
-    // Bit 1 of the flags of that zone record, copied by the update.
+    // The zone camera flag (tighter camera settings): bit 1 of the
+    // attribute of the room the character stands in, copied by the update
+    // (clear outside every room).
     bool GetZoneCameraFlag() const { return m_zoneCameraFlag; }
     void SetZoneCameraFlag(bool on) { m_zoneCameraFlag = on; }
     // Player code asks the Walk camera for a reset behind the character; the
