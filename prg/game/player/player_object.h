@@ -387,12 +387,11 @@ public:
     qmgl::CModelObject* GetAttachedModel() const { return m_attachedModel; }
 
     // The resource the in-game scene hands over when the player is placed,
-    // with the player's position then. The player object holds a reference
-    // (the previous one is let go) until the next attach or its end; null
-    // holds nothing.
+    // with the player's position then, which becomes the home position. The
+    // player object holds a reference (the previous one is let go) until
+    // the next attach or its end; null holds nothing.
     void AttachResource(qmgl::CSafeResource* resource, const Math::Vector4& position);
     qmgl::CSafeResource* GetAttachedResource() const { return m_attachedResource; }
-    const Math::Vector4& GetAttachedResourcePosition() const { return m_attachedResourcePosition; }
 
     // State record. Apply refuses a record it cannot take whole.
     bool ApplyState(const PlayerStateRecord& record);
@@ -521,7 +520,6 @@ private:
     qmgl::CModelObject* m_attachedModel = nullptr;
     const Graphics::ModelControlTable* m_attachedOps = nullptr;
     qmgl::CSafeResource* m_attachedResource = nullptr;
-    Math::Vector4 m_attachedResourcePosition{};
     PlayerAim m_aim;
     FinderState m_finder;
     AltFinderState m_altFinder;
