@@ -48,7 +48,6 @@ class CCollisionObject;
 class IMemoryAllocator;
 }
 
-
 namespace Game::RouteSearch {
 class RouteNode;
 }
