@@ -48,10 +48,6 @@ class CCollisionObject;
 class IMemoryAllocator;
 }
 
-namespace Game {
-struct ZoneRecord;
-}
-
 namespace Game::RouteSearch {
 class RouteNode;
 }
@@ -265,10 +261,11 @@ public:
     void ApplyStop(float duration, float stopOverrideValue);
     void ApplyStatus52(float duration);
     void ApplyStatus53();
-    // Pushes the character by `impulse` spread over `seconds` (a Finder
-    // hit's knock-back). The push comes with the character's motion; until
-    // then the requests are kept in the log of character_push.h.
-    void Push(const Math::Vector4& impulse, float seconds);
+    // Pushes the character by `impulse` (a Finder hit's knock-back): its
+    // position glide moves it there over the next passes of its update,
+    // each covering 1/divisor of what is left. A zero impulse stops a
+    // glide that runs.
+    void Push(const Math::Vector4& impulse, float divisor) { positionGlide.Start(impulse, divisor); }
     static constexpr uint32_t kSlowEffect = 50;
     static constexpr uint32_t kStopEffect = 51;
     static constexpr uint32_t kStatus52Effect = 52;
@@ -505,12 +502,10 @@ public:
     Game::Battle::TargetSet targetSet;
     void* routeWaypoint = nullptr;
     void* routeState = nullptr;
-    // The route node whose area the character stands in (the story graph's).
+    // The route node whose area the character stands in (the story graph's):
+    // the character's zone record. Its room is the zone id, its position
+    // the zone's, its attribute the zone's flags; null outside every zone.
     Game::RouteSearch::RouteNode* currentRoom = nullptr;
-    // The zone record's flags (the zone camera's) for where the character
-    // stands; the zone's id and position are the current room's. Nothing
-    // in the game sets it yet, so null: no zone camera.
-    const Game::ZoneRecord* zoneRecord = nullptr;
     float status3Timer = 0.0f;
     float status4Value = 0.0f;
     int32_t moveParamMode = 0;

@@ -144,7 +144,8 @@ public:
     // The root's displacement over the last update (the root delta); the
     // move state's mode 6 moves by its length.
     Math::Vector4 rootDisplacement{0.0f, 0.0f, 0.0f, 0.0f};
-    // Multiplies joint 2's translation in the pose.
+    // Multiplies joint 2's translation in the pose: the character's motion
+    // scale, which its spawn sets ((1, s, 1) for a type shorter by s).
     Math::Vector4 joint2TranslationScale{1.0f, 1.0f, 1.0f, 0.0f};
 
 private:

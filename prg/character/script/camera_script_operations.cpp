@@ -6,6 +6,8 @@
 #include "character/character_manager.h"
 #include "character/script/script_services.h"
 #include "qmgl/core/math/basis.h"
+#include "qmgl/core/math/math_constants.h"
+#include "qmgl/core/math/vector_ops.h"
 #include "qmx/xml/xml_element.h"
 #include "system/memory/arenas.h"
 
@@ -23,14 +25,22 @@ Math::Vector4 AnchorOf(const Character::CharacterObject& character)
 }
 
 // The player's camera frame: turned by the player object's home position,
-// at the player character's position. False without either.
+// at the player character's position. False without either. The home
+// position is a place, so only its direction counts: at its own length the
+// frame's axes would stretch the camera's offsets by its distance from the
+// origin. A home at the origin has no direction and turns nothing (+z).
 bool PlayerFrame(Math::Matrix44* out, Math::Vector4* anchor)
 {
     const PlayerScriptState* player = GetScriptServices().player;
     const Character::CharacterObject* playerCharacter = Character::GetPlayerCharacter();
     if (player == nullptr || playerCharacter == nullptr)
         return false;
-    qmx::math::MakeBasisFromDirection(out, player->homePosition);
+    const Math::Vector4& home = player->homePosition;
+    Math::Vector4 direction{home.x, home.y, home.z, 0.0f};
+    if (Math::Vector3Dot(direction, direction) < Math::kNormalizeEpsilon)
+        direction = Math::UnitZ();
+    Math::Vector3NormalizeSafe(&direction, direction);
+    qmx::math::MakeBasisFromDirection(out, direction);
     out->r[3] = playerCharacter->GetWorldMatrix().r[3];
     out->r[3].w = 1.0f;
     if (anchor != nullptr)

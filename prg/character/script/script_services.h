@@ -28,8 +28,9 @@ struct PlayerScriptState {
     uint8_t alertLastFrame = 0;
     // From the alerting character to the player; an evade turns against it.
     Math::Vector4 alertDirection{0.0f, 0.0f, 0.0f, 0.0f};
-    // The player object's home position, read as the direction that turns
-    // the player's camera frame.
+    // The player object's home position: where the player was placed (the
+    // placement hands it over), read as the direction that turns the
+    // player's camera frame; +z until then.
     Math::Vector4 homePosition{0.0f, 0.0f, 1.0f, 0.0f};
     // What motion keys read to choose a variant. The motion style (the
     // column choice's hold state) is the player object's own: event scripts

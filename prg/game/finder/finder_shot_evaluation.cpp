@@ -48,11 +48,13 @@ namespace {
 constexpr int32_t kShotPowerAbility = 2;
 constexpr int32_t kShotRangeAbility = 0;
 constexpr float kShotWetRangeLoss = 100.0f;
-// Knock-back: the push of a direct or strong hit, of a special one, its
-// time, and the strength of a plain hit's (heavier kinds 50 and 51 twice).
+// Knock-back: the push of a direct or strong hit, of a special one, the
+// glide's divisor (each pass of the ghost's update covers a third of what
+// is left), and the strength of a plain hit's (heavier kinds 50 and 51
+// twice).
 constexpr float kDirectPush = 250.0f;
 constexpr float kSpecialPush = 50.0f;
-constexpr float kPushSeconds = 3.0f;
+constexpr float kPushDivisor = 3.0f;
 constexpr float kKnockBack = 100.0f;
 constexpr float kHeavyKnockBack = 200.0f;
 constexpr float kFullPushDamage = 100.0f;
@@ -464,7 +466,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             ghost->effects.Stop(kGuardEffect);
             if (grade == kGradeSpecial)
                 ghost->flags |= kStruckHardFlag;
-            ghost->Push(Scaled(away, grade == kGradeSpecial ? kSpecialPush : kDirectPush), kPushSeconds);
+            ghost->Push(Scaled(away, grade == kGradeSpecial ? kSpecialPush : kDirectPush), kPushDivisor);
             if (IsInitiator(ghost))
                 ResetBothLinks(ghost);
             gripBroken = true;
@@ -486,7 +488,7 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         const bool linked = ghost->GetActLink().linked != 0;
         if ((ghost->flags & kStruckFlag) == 0 && !linked) {
             fragments->ReleaseFragments(ghost, joint, core, count, grade == kGradeSpecial || burstRunning, chainActive);
-            ghost->Push(Scaled(away, knockBack), kPushSeconds);
+            ghost->Push(Scaled(away, knockBack), kPushDivisor);
         } else if (grade == kGradeSpecial)
             fragments->ReleaseFragments(ghost, joint, core, count, true, chainActive);
         else if ((ghost->flags & kStruckFlag) != 0 && !linked)

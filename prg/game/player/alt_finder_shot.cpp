@@ -47,8 +47,9 @@ constexpr float kStopPerDamage = 0.09f;
 constexpr float kBreakStopFactor = 2.5f;
 // The act mode of a ghost whose gauge broke.
 constexpr int32_t kBrokenActMode = 3;
-// The push of a hit: no direction, over 3 s.
-constexpr float kAltPushSeconds = 3.0f;
+// The push of a hit: no direction (it stops a knock-back that glides), at
+// the knock-back's divisor.
+constexpr float kAltPushDivisor = 3.0f;
 // The special window: this much of the power, in 1/30 s.
 constexpr float kSpecialTimePerPower = 0.8f;
 // Character flags the shot reads and writes.
@@ -183,7 +184,7 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
             Character::CharacterObject::SetSneakMode(ghost, kBrokenActMode);
             ghost->flags &= ~kGuardedFlag;
             ghost->effects.Stop(kAltGuardEffect);
-            ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
+            ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushDivisor);
             if (special)
                 ghost->flags |= kBrokenSpecialFlag;
             if (IsLinkInitiator(ghost))
@@ -197,7 +198,7 @@ void AltFinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl:
         }
         damageSum += h;
         if ((ghost->flags & kBrokenFlag) == 0 && h > 0.0f && ghost->GetActLink().linked == 0)
-            ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushSeconds);
+            ghost->Push(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, kAltPushDivisor);
         if ((ghost->flags & kBrokenFlag) != 0 && h > 0.0f)
             Item::CreateEffect(kAltEffectSlot, &ghost->GetKey(), kEffectKindGhostDamage, 0, 0);
     }

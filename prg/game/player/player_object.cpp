@@ -213,7 +213,7 @@ void PlayerObject::AttachResource(qmgl::CSafeResource* resource, const Math::Vec
     if (m_attachedResource != nullptr)
         m_attachedResource->ReleaseReference();
     m_attachedResource = resource;
-    m_attachedResourcePosition = position;
+    m_script.homePosition = position;
 }
 
 void PlayerObject::SetAttentionTarget(Character::CharacterObject* target)

@@ -39,9 +39,6 @@ class CModelObject;
 class CSafeResource;
 class IMemoryAllocator;
 }
-namespace Game {
-struct ZoneRecord;
-}
 namespace Graphics {
 class RenderFrame;
 struct ModelControlTable;
@@ -154,15 +151,9 @@ public:
     void SetSensorAngles(const float angles[4]);
     bool IsSensorActive() const { return m_sensorActive; }
     void SetSensorActive(bool on) { m_sensorActive = on; }
-    // The zone record the character stands in (null outside every zone), set
-    // by the zone code: the character's own record.
-    const Game::ZoneRecord* GetZoneRecord() const { return m_character != nullptr ? m_character->zoneRecord : nullptr; }
-    void SetZoneRecord(const Game::ZoneRecord* record)
-    {
-        if (m_character != nullptr)
-            m_character->zoneRecord = record;
-    }
-    // Bit 1 of the flags of that zone record, copied by the update.
+    // The zone camera flag (tighter camera settings): bit 1 of the
+    // attribute of the room the character stands in, copied by the update
+    // (clear outside every room).
     bool GetZoneCameraFlag() const { return m_zoneCameraFlag; }
     void SetZoneCameraFlag(bool on) { m_zoneCameraFlag = on; }
     // Player code asks the Walk camera for a reset behind the character; the
@@ -396,12 +387,11 @@ public:
     qmgl::CModelObject* GetAttachedModel() const { return m_attachedModel; }
 
     // The resource the in-game scene hands over when the player is placed,
-    // with the player's position then. The player object holds a reference
-    // (the previous one is let go) until the next attach or its end; null
-    // holds nothing.
+    // with the player's position then, which becomes the home position. The
+    // player object holds a reference (the previous one is let go) until
+    // the next attach or its end; null holds nothing.
     void AttachResource(qmgl::CSafeResource* resource, const Math::Vector4& position);
     qmgl::CSafeResource* GetAttachedResource() const { return m_attachedResource; }
-    const Math::Vector4& GetAttachedResourcePosition() const { return m_attachedResourcePosition; }
 
     // State record. Apply refuses a record it cannot take whole.
     bool ApplyState(const PlayerStateRecord& record);
@@ -530,7 +520,6 @@ private:
     qmgl::CModelObject* m_attachedModel = nullptr;
     const Graphics::ModelControlTable* m_attachedOps = nullptr;
     qmgl::CSafeResource* m_attachedResource = nullptr;
-    Math::Vector4 m_attachedResourcePosition{};
     PlayerAim m_aim;
     FinderState m_finder;
     AltFinderState m_altFinder;

@@ -8,7 +8,7 @@
 #include "item/equipment/player_items.h"
 #include "game/player/player_object.h"
 
-#include "game/environment/zone/zone_record.h"
+#include "game/route_search/route_node.h"
 #include "game/story/search/search_object.h"
 #include "layout/map/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
@@ -289,8 +289,8 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     else if (m_psychoGauge < 0)
         m_psychoGauge = 0;
     UpdateEnemyPresence(step);
-    const Game::ZoneRecord* zone = GetZoneRecord();
-    m_zoneCameraFlag = zone != nullptr && (zone->flags & Game::ZoneRecord::kFlagZoneCamera) != 0;
+    const RouteSearch::RouteNode* room = character->currentRoom;
+    m_zoneCameraFlag = room != nullptr && (room->attribute & RouteSearch::RouteNode::kAttributeZoneCamera) != 0;
     if (!m_viewDirectionLocked)
         m_viewDirection = character->GetWorldMatrix().r[2];
     if (m_finderRaised)

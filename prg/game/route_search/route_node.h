@@ -47,6 +47,10 @@ public:
     bool Contains(const Math::Vector4& point) const;
     bool ContainsFlat(const Math::Vector4& point) const;
 
+    // Bit 1 of the attribute: the zone camera flag, the player's cameras
+    // take their tighter settings in the room.
+    static constexpr int32_t kAttributeZoneCamera = 0x2;
+
     Math::Vector4 position;
     int32_t floor = -1;
     int32_t room = -1;  // stage * 100000 + block * 1000 + room in the block

@@ -53,7 +53,10 @@ void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set,
     Character::SetSubModels(character, set.FindClothInChain(), nullptr);
     Character::SetModelData(character, Character::FindCameraMotionsInChain(set));
     character->motion.Play(0, false, 0.0f, 0.0f, 0.0f, 1.0f, false);
-    character->motion.SetRootAxisScale(scale);
+    // The character's motion scale: a shorter type stands on joint 2 (the
+    // hips) scaled down in every pose. The root axis scale would not do: the
+    // animation object hands over its own at every motion start.
+    character->motion.joint2TranslationScale = scale;
 }
 
 }  // namespace Item

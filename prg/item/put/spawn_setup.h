@@ -23,6 +23,7 @@ const LoadSet* FindReadySpawnSet(int32_t index, int32_t instance);
 // Gives the character what the set and its parents hold: its model from the
 // first model package, the first motion package to every motion object,
 // the animation pack to the four animation objects (the first one also with the animation script), motion 0 on the
-// main motion object, and the scale as its motion scale.
+// main motion object, and the scale as its motion scale (the main motion
+// object's joint-2 translation scale, (1, s, 1) for a type shorter by s).
 void SetUpFromLoadSet(Character::CharacterObject* character, const LoadSet& set, const Math::Vector4& scale);
 }  // namespace Item

@@ -12,7 +12,6 @@
 #include "app/platform/platform.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
-#include "character/character_push.h"
 #include "qmgl/model/camera.h"
 #include "character/character_types.h"
 #include "game/direction/after_photo_tables.h"
@@ -40,6 +39,7 @@
 #include "game/story/story_manager.h"
 #include "support/postfx/post_effect_store.h"
 #include "prg/game/player/player_rig.h"
+#include "prg/character/recording_model.h"
 
 namespace {
 
@@ -463,7 +463,7 @@ TEST_F(ShotEvaluationTest, AShotTakesTheCompleteHintPointsInItsFrame)
     Character::CharacterManager::ReleaseCharacter(followed);
 }
 
-TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)
+TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewerThroughItsUpdate)
 {
     qmgl::CCamera view;
     view.Setup(Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f},
@@ -480,17 +480,36 @@ TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewer)
         SCOPED_TRACE(c.name);
         Character::CharacterObject* ghost = Ghost(0);
         ASSERT_NE(ghost, nullptr);
+        // A model of one joint: enough for the ghost's own update to run.
+        testsupport::RecordingSkeleton skeleton;
+        skeleton.SetJoints({0});
+        ghost->model = skeleton.Model();
+        ghost->modelOps = &testsupport::RecordingSkeletonOperations();
         Finder().targets = {Target(ghost)};
         Finder().lensKind = c.lens;
-        Character::TakePushLog();
         Finder().EvaluateShot(player, true, nullptr, &view);
-        const std::vector<Character::PushRequest> pushes = Character::TakePushLog();
-        ASSERT_EQ(pushes.size(), 1u);
-        EXPECT_EQ(pushes[0].character, ghost);
-        EXPECT_NEAR(pushes[0].impulse.z, -c.push, 1e-3f);
-        EXPECT_FLOAT_EQ(pushes[0].impulse.x, 0.0f);
-        EXPECT_FLOAT_EQ(pushes[0].impulse.y, 0.0f);
-        EXPECT_FLOAT_EQ(pushes[0].seconds, 3.0f);
+
+        // The ghost's update glides it away from the viewer: the first pass
+        // arms the glide, each further pass covers a third of what is left.
+        Character::CharacterUpdateContext step;
+        step.dt = step.realDt = 1.0f / 30.0f;
+        std::vector<float> z;
+        for (int pass = 0; pass < 4; ++pass) {
+            Character::CharacterObject::Update(ghost, step);
+            z.push_back(ghost->GetWorldMatrix().r[3].z);
+        }
+        const float third = c.push / 3.0f;
+        EXPECT_FLOAT_EQ(z[0], 0.0f);
+        EXPECT_NEAR(z[1], -third, 1e-3f);
+        EXPECT_NEAR(z[2], -(third + 2.0f * third / 3.0f), 1e-3f);
+        EXPECT_LT(z[3], z[2]);
+        EXPECT_FLOAT_EQ(ghost->GetWorldMatrix().r[3].x, 0.0f);
+        EXPECT_FLOAT_EQ(ghost->GetWorldMatrix().r[3].y, 0.0f);
+        for (int pass = 0; pass < 200 && ghost->positionGlide.state != Character::PositionGlide::kIdle; ++pass)
+            Character::CharacterObject::Update(ghost, step);
+        EXPECT_EQ(ghost->positionGlide.state, Character::PositionGlide::kIdle);
+        EXPECT_NEAR(ghost->GetWorldMatrix().r[3].z, -c.push, 0.02f) << "the whole push, and no further";
+        ghost->model = nullptr;
         Character::CharacterManager::ReleaseCharacter(ghost);
     }
 }

@@ -13,7 +13,6 @@
 #include "character/character_manager.h"
 #include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
-#include "character/character_push.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"
@@ -59,7 +58,6 @@ protected:
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
         System::Vibrate::VibrateManager::GetInstance()->Reset();
         Layout::SetPhotoRating(&panel);
-        Character::TakePushLog();
         player = rig.Make(3);
         ASSERT_NE(player, nullptr);
         player->RaiseFinder();
@@ -69,7 +67,6 @@ protected:
     {
         Game::Camera::CameraShake::StopAll();
         Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
-        Character::TakePushLog();
         Layout::SetPhotoRating(nullptr);
     }
     AltFinderState& Alt() { return player->GetAltFinder(); }
@@ -338,11 +335,12 @@ TEST_F(AltFinderTest, AHitThatEmptiesTheGaugeBreaksIt)
     EXPECT_EQ(ghost->sneakMode, 3);
     EXPECT_EQ(ghost->sneakAct, 175) << "act mode 3 comes with its own act, not the combat act of the hit";
     EXPECT_NE(ghost->flags & 0x20, 0u) << "damage pending";
-    const std::vector<Character::PushRequest> pushes = Character::TakePushLog();
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].character, ghost);
-    EXPECT_EQ(pushes[0].impulse.x, 0.0f);
-    EXPECT_EQ(pushes[0].seconds, 3.0f);
+    // The break's push has no direction: it starts the ghost's glide
+    // towards where it stands, which stops a knock-back that glides.
+    EXPECT_EQ(ghost->positionGlide.state, Character::PositionGlide::kArmed);
+    EXPECT_EQ(ghost->positionGlide.target.x, 0.0f);
+    EXPECT_EQ(ghost->positionGlide.target.z, 0.0f);
+    EXPECT_EQ(ghost->positionGlide.divisor, 3.0f);
     const auto tint = StoredPostEffect(10, 5);
     ASSERT_TRUE(tint.has_value());
     EXPECT_EQ(tint->id, 2);
@@ -437,7 +435,6 @@ TEST_F(AltFinderTest, GaugeDamageByCase)
             EXPECT_EQ(Alt().photoKind, 1);
             EXPECT_EQ(StoredPostEffect(10, 5)->id, 3);
         }
-        Character::TakePushLog();
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(PlayerSpawnTest, ThePlayerSpawnsOnceItsSetIsReadyAsThePlayerWithItsFixedP
     EXPECT_EQ(player->GetType(), 3);
     EXPECT_EQ(player->GetKey().id, 0);
     EXPECT_EQ(player->flags & 0x10u, 0u);
-    EXPECT_FLOAT_EQ(player->motion.GetRootAxisScale().y, 0.925f);
+    EXPECT_FLOAT_EQ(player->motion.joint2TranslationScale.y, 0.925f) << "kind 2 stands shorter";
     EXPECT_NEAR(player->GetWorldMatrix().r[2].x, 1.0f, 1e-6f);
     std::vector<::CostumePart> fixed;
     CostumeData::CollectFixedParts(3, fixed);

@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "character/script/animation_script_resource.h"
+#include "character/script/camera_script_operations.h"
 #include "game/buddy/buddy_character.h"
+#include "game/camera/camera_manager.h"
 #include "game/buddy/buddy_state.h"
 #include "game/player/player_spawn.h"
 #include "item/equipment/costume_data.h"
@@ -146,8 +149,8 @@ TEST_F(StoryGameServicesTest, AFreshPlayerStandsAtItsBeginWithItsStageAndHoldsTh
     EXPECT_EQ(player->GetStageId(), 0x1234);
     EXPECT_EQ(player->GetAttachedResource(), &resource);
     EXPECT_EQ(resource.GetReferenceCount(), 2) << "held by the player object";
-    EXPECT_EQ(player->GetAttachedResourcePosition().z, 30.0f);
-    EXPECT_EQ(player->GetAttachedResourcePosition().w, 1.0f);
+    EXPECT_EQ(player->GetScriptState().homePosition.z, 30.0f) << "placed there: its home";
+    EXPECT_EQ(player->GetScriptState().homePosition.w, 1.0f);
 
     // A second begin replaces the player; there is never a second one.
     const int64_t characters = Character::CharacterManager::GetCount();
@@ -159,6 +162,37 @@ TEST_F(StoryGameServicesTest, AFreshPlayerStandsAtItsBeginWithItsStageAndHoldsTh
     EXPECT_EQ(Game::Player::GetPlayerObject(), nullptr);
     EXPECT_EQ(Character::CharacterManager::GetCount(), characters - 1);
     EXPECT_EQ(resource.GetReferenceCount(), 1) << "let go with the player object";
+}
+
+// Camera scripts on the player's frame turn it by her home: the direction
+// of the place she was put at, at her own position.
+TEST_F(StoryGameServicesTest, ThePlayersFrameOfCameraScriptsTurnsByWhereSheWasPlaced)
+{
+    testsupport::PutSceneScope scene;
+    Ready({kPlayerSet});
+    Game::Camera::CameraManager::Reset();
+    m_services.PlacePlayer(Fresh(nullptr));
+    Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr);
+    Character::CharacterObject* character = player->GetCharacter();
+    Animation::ScriptResource::ScriptCameraFixedOperate fixed("", 10.0f);
+    fixed.fixType = 0;
+    fixed.baseCharacter = 2;
+    fixed.Apply(character, 9.5f, 0.5f);
+    const Game::Camera::CameraRequest request = Game::Camera::CameraManager::GetPendingRequest();
+    Game::Camera::CameraManager::Reset();
+    ASSERT_EQ(request.mode, Game::Camera::kCameraModeFixed);
+    const float length = std::sqrt(10.0f * 10.0f + 20.0f * 20.0f + 30.0f * 30.0f);
+    EXPECT_NEAR(request.matrix.r[2].x, 10.0f / length, 1e-5f) << "forward along the begin position";
+    EXPECT_NEAR(request.matrix.r[2].y, 20.0f / length, 1e-5f);
+    EXPECT_NEAR(request.matrix.r[2].z, 30.0f / length, 1e-5f);
+    for (int row = 0; row < 3; ++row) {
+        const Math::Vector4& r = request.matrix.r[row];
+        EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z, 1.0f, 1e-5f) << "row " << row << " is a unit axis";
+    }
+    EXPECT_EQ(request.matrix.r[3].x, character->GetWorldMatrix().r[3].x);
+    EXPECT_EQ(request.matrix.r[3].z, character->GetWorldMatrix().r[3].z);
+    m_services.ReleasePlayer();
 }
 
 TEST_F(StoryGameServicesTest, AResumedPlayerAndCompanionComeBackFromTheirSavedRecords)

@@ -20,6 +20,16 @@
 #include "support/effect/effect_manager_rig.h"
 #include "support/item/item_manager_scope.h"
 #include "support/loadset/test_load_set.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/model/animation/g1a_animation.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/model_object.h"
+#include "qmgl/model/pose/joint_record.h"
+#include "support/model/g1a_writer.h"
+#include "support/model/g1m_writer.h"
+#include "support/model/skeleton_builder.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -87,7 +97,54 @@ TEST_F(PutObjectsTest, ACharacterWaitsForItsItemSetThenTheSameCallSucceeds)
     EXPECT_EQ(PutItem::PutAtPosition(1, kOwnerType, 6, Vector4{}, 0.0f, 3).character, nullptr) << "not in instance 3";
 }
 
-TEST_F(PutObjectsTest, TheShortTypesGetTheirVerticalScale)
+// A skeleton of five joints (a chain of four) and a motion that holds
+// joint 2 at (1, 2, 3): what a placed character poses with.
+struct ChainPose {
+    testsupport::RecordingAllocator allocator;
+    qmgl::CG1MModel* model = nullptr;
+    qmgl::CG1AAnimation* motion = nullptr;
+    qmgl::CModelObject object;
+
+    ChainPose()
+    {
+        testsupport::ChainSkeletonSpec spec;
+        spec.chainLengths = {4};
+        const std::vector<uint8_t> file =
+            testsupport::G1MWriter()
+                .Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(testsupport::BuildChainSkeleton(spec)))
+                .Build();
+        qmgl::CByteArrayInputStream modelStream;
+        modelStream.Open(file.data(), 0, file.size());
+        model = qmgl::LoadG1MModel(&modelStream, nullptr, &allocator, nullptr);
+        object.SetModelData(model);
+
+        testsupport::G1ASpec still;
+        still.duration = 2.0f;
+        still.groups.emplace_back();
+        testsupport::G1AEntrySpec entry;
+        entry.id = 2;
+        entry.track.type = 4;  // rotation x, y, z, w, then translation x, y, z
+        entry.track.curves = {testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(0, 2),
+                              testsupport::ConstantCurve(0, 2), testsupport::ConstantCurve(1, 2),
+                              testsupport::ConstantCurve(1, 2), testsupport::ConstantCurve(2, 2),
+                              testsupport::ConstantCurve(3, 2)};
+        still.groups[0].push_back(entry);
+        const std::vector<uint8_t> bytes = testsupport::BuildG1A(still).bytes;
+        qmgl::CByteArrayInputStream motionStream;
+        motionStream.Open(bytes.data(), 0, bytes.size());
+        motion = qmgl::LoadG1AAnimation(&motionStream, &allocator);
+    }
+    ~ChainPose()
+    {
+        object.ReleaseResources();
+        if (motion != nullptr)
+            motion->ReleaseReference();
+        if (model != nullptr)
+            model->ReleaseReference();
+    }
+};
+
+TEST_F(PutObjectsTest, TheShortTypesStandOnTheirVerticalScaleInEveryPose)
 {
     int32_t scene = 0;
     Item::SetPutSceneContext(&scene, owner);
@@ -97,10 +154,25 @@ TEST_F(PutObjectsTest, TheShortTypesGetTheirVerticalScale)
         float scale;
     } cases[] = {{18, 0.925f}, {14, 0.885f}, {kOwnerType, 1.0f}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ChainPose pose;
+        ASSERT_NE(pose.model, nullptr);
+        ASSERT_NE(pose.motion, nullptr);
         Character::CharacterObject* placed = PutItem::PutAtPosition(1, c.type, 9, Vector4{}, 0.0f, 0).character;
-        ASSERT_NE(placed, nullptr) << c.type;
-        EXPECT_FLOAT_EQ(placed->motion.GetRootAxisScale().y, c.scale) << c.type;
-        EXPECT_FLOAT_EQ(placed->motion.GetRootAxisScale().x, 1.0f) << c.type;
+        ASSERT_NE(placed, nullptr);
+        // The character poses with a motion started after its placing (a
+        // motion start hands the animation object's root settings over).
+        placed->motion.BindSkeleton(&pose.object);
+        ASSERT_TRUE(placed->motion.PlayMotion(pose.motion, false, 0.0f, 0.0f, 0.5f, 1.0f, false));
+        placed->motion.SetRootAxisScale(Vector4{1.0f, 1.0f, 1.0f, 0.0f});
+        placed->motion.Update(0.0f, 0.0f);
+        placed->motion.ApplyToPose();
+        ASSERT_GT(placed->jointBuffer.GetJointCount(), 2);
+        const qmgl::S_JOINT_RECORD& hips = placed->jointBuffer.GetRecords()[2];
+        EXPECT_NEAR(hips.position.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(hips.position.y, 2.0f * c.scale, 1e-5f) << "joint 2 lowered by the type's scale";
+        EXPECT_NEAR(hips.position.z, 3.0f, 1e-5f);
+        Character::CharacterManager::ReleaseCharacter(placed);
     }
 }
 
