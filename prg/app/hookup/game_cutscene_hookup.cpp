@@ -4,6 +4,7 @@
 #include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "effect/control/tool_attach_effect_control_object.h"
 #include "game/cutscene/cutscene_services.h"
+#include "game/event2d/system_layout.h"
 #include "rtm/rtm_effect_targets.h"
 #include "system/singleton_ptr.h"
 
@@ -133,6 +134,14 @@ public:
     }
 };
 
+// The event layouts stay off the screen while a cutscene timeline runs. A
+// draw makes no manager: one that was never made runs nothing.
+bool CutsceneTimelineRuns()
+{
+    const IngameRtmManager* events = System::SingletonPtr<IngameRtmManager>::Holder().Peek();
+    return events != nullptr && events->IsPlaying();
+}
+
 PrerenderManagerMovies g_prerenderManagerMovies;
 RtmManagerCutscenes g_rtmManagerCutscenes;
 
@@ -145,6 +154,7 @@ void InstallGameCutsceneServices()
     // Effects on the running event's objects find them in its player.
     Effect::SetCutsceneJointFinder(&Rtm::FindEventObjectJoint);
     Effect::SetCutsceneOpacityFinder(&Rtm::FindEventObjectOpacity);
+    Event2D::SetCutsceneRunningQuery(&CutsceneTimelineRuns);
 }
 
 }  // namespace Game

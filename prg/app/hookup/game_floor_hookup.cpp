@@ -3,6 +3,7 @@
 #include "character/option/option_game_services.h"
 #include "effect/control/tool_attach_effect_control_object.h"
 #include "game/cutscene/cutscene_services.h"
+#include "game/event2d/system_layout.h"
 #include "layout/layout_menu_services.h"
 #include "menu/menu_services.h"
 
@@ -24,6 +25,7 @@ void RemoveGameFloorServices()
     SetIngameCutsceneService(nullptr);
     Effect::SetCutsceneJointFinder(nullptr);
     Effect::SetCutsceneOpacityFinder(nullptr);
+    Event2D::SetCutsceneRunningQuery(nullptr);
     Layout::SetLayoutMenuServices(nullptr);
 }
 

@@ -4,8 +4,11 @@
 //   manager takes the camera settings and the player the control type;
 // - the in-game cutscene managers as the game, the menus, the cutscene
 //   players and the effects ask for them (Game::IngameMovieService,
-//   Game::IngameCutsceneService), and the effects' finders of the running
-//   event's objects (Rtm::FindEventObjectJoint, Rtm::FindEventObjectOpacity);
+//   Game::IngameCutsceneService), the effects' finders of the running
+//   event's objects (Rtm::FindEventObjectJoint, Rtm::FindEventObjectOpacity)
+//   and the event layouts' running query (Game::Event2D::
+//   SetCutsceneRunningQuery: no event layout draws while a cutscene
+//   timeline plays);
 // - the menus' services as the menus' layouts ask for them
 //   (Layout::LayoutMenuServices).
 // The application installs them together at start-up, right after the

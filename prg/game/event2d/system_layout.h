@@ -81,8 +81,9 @@ private:
     Layout::ExternalTextureDataResource* m_keyTexture = nullptr;  // counted
 };
 
-// Whether a cutscene timeline runs; settable until the cutscene manager
-// answers it (null: none runs).
+// Whether a cutscene timeline runs: the in-game cutscene manager's answer,
+// which the application installs at start-up (this floor sits below the
+// manager); null, as before start-up, answers that none runs.
 bool IsCutsceneRunning();
 void SetCutsceneRunningQuery(bool (*query)());
 

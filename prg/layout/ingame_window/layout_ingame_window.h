@@ -135,8 +135,10 @@ public:
         ShowCollectionText(entry, closeAllowed, lockInput);
     }
     void ShowMemoDocument(int32_t memo, bool closeAllowed, bool lockInput) { ShowMemoText(memo, closeAllowed, lockInput); }
-    // Menu mode draws the window over the menus.
-    void SetMenuMode(bool on) { drawPriority = on ? kMenuModePriority : kNormalPriority; }
+    // The menus' name for SetRaised: a window in menu mode draws over the
+    // menus and keeps running under the menus' pause, so that its still and
+    // full-window parts open and close there.
+    void SetMenuMode(bool on) { SetRaised(on); }
     // False hides the "NEXT_PLACE" pane; true shows it, but only while the
     // still part is active.
     void SetNextPlaceShown(bool shown);

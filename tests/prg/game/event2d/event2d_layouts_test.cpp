@@ -1,14 +1,18 @@
 // The event layouts' holder: captions and the "Under_Word_panel" pane, the
 // key texture by keyboard layout, the frame step, the life gauge's
-// attention and when the in-game layout draws and drives the filaments.
+// attention and when the in-game layout draws and drives the filaments;
+// neither layout draws while a cutscene timeline plays, which they learn
+// through the query the start-up installs.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "character/character_manager.h"
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/layout_handle.h"
+#include "game/cutscene/cutscene_services.h"
 #include "game/event2d/system_layout.h"
 #include "system/singleton_ptr.h"
 #include "game/ghost/ghost_manager.h"
@@ -23,7 +27,9 @@
 #include "support/scl/qslt_writer.h"
 #include "support/game/event_script_rig.h"
 #include "support/game/touch_rig.h"
+#include "support/app/game_floor_services_scope.h"
 #include "support/app/game_layout_services_scope.h"
+#include "system/stage_area_manager.h"
 
 namespace {
 
@@ -31,10 +37,34 @@ using Game::Event2D::Event2D_Test;
 using Game::Event2D::IngameLayout;
 using Game::Event2D::SystemLayout;
 
-bool CutsceneRuns()
-{
-    return true;
-}
+// A cutscene timeline plays for the scope: an event started the way the
+// event scripts start one, through the cutscene services the start-up
+// installs. The manager goes with the scope, and the stage slots its
+// request reserved are given back.
+class PlayingCutscene {
+public:
+    static constexpr int32_t kEvent = 12;
+    PlayingCutscene() : m_reserved(Game::StageAreaManager::GetInstance()->GetReservedStageSlots())
+    {
+        Game::GetIngameCutscenes().Start(kEvent);
+    }
+    ~PlayingCutscene() { End(); }
+    PlayingCutscene(const PlayingCutscene&) = delete;
+    PlayingCutscene& operator=(const PlayingCutscene&) = delete;
+    bool IsPlaying() const
+    {
+        const Game::IngameRtmManager* events = System::SingletonPtr<Game::IngameRtmManager>::Holder().Peek();
+        return events != nullptr && events->IsPlaying();
+    }
+    void End()
+    {
+        System::SingletonPtr<Game::IngameRtmManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        Game::StageAreaManager::GetInstance()->SetReservedStageSlots(m_reserved);
+    }
+
+private:
+    int32_t m_reserved;
+};
 
 class Event2DTest : public ::testing::Test {
     // The screens read the game through the services the start-up installs.
@@ -207,9 +237,16 @@ TEST_F(Event2DKeyTextureLoad, TheChosenTextureIsRequestedAndTheLayoutDrawsOnceIt
     EXPECT_FALSE(captions->IsPadPresent());
     system->Update();
     EXPECT_EQ(captions->GetPictureBindCount(), 1);
-    Game::Event2D::SetCutsceneRunningQuery(&CutsceneRuns);
-    system->DrawExtra(nullptr, &second);
-    EXPECT_EQ(system->drawCount, 1) << "not during a cutscene";
+    {
+        testsupport::GameFloorServicesScope floor;
+        PlayingCutscene cutscene;
+        ASSERT_TRUE(cutscene.IsPlaying());
+        system->DrawExtra(nullptr, &second);
+        EXPECT_EQ(system->drawCount, 1) << "not during a cutscene";
+        cutscene.End();
+        system->DrawExtra(nullptr, &second);
+        EXPECT_EQ(system->drawCount, 2) << "again once it has ended";
+    }
 
     // The layout gives its reference back when it goes.
     texture->AddReference();
@@ -337,6 +374,24 @@ TEST_F(Event2DTest, TheInGameLayoutDrawsOnlyWithTheFinderDown)
     EXPECT_EQ(ingame.GetFinderDownFlag(), 0);
     ingame.DrawExtra(nullptr);
     EXPECT_EQ(ingame.GetDrawCount(), 0);
+}
+
+TEST_F(Event2DTest, TheInGameLayoutIsNotDrawnWhileACutsceneTimelinePlays)
+{
+    Game::Player::PlayerObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->LowerFinder();
+    Layout::LayoutInstance instance;
+    IngameLayout shown{&instance};
+    shown.Update();
+    testsupport::GameFloorServicesScope floor;
+    PlayingCutscene cutscene;
+    ASSERT_TRUE(cutscene.IsPlaying());
+    shown.DrawExtra(nullptr);
+    EXPECT_EQ(shown.GetDrawCount(), 0) << "the cutscene holds the screen";
+    cutscene.End();
+    shown.DrawExtra(nullptr);
+    EXPECT_EQ(shown.GetDrawCount(), 1) << "drawn once it has ended";
 }
 
 // The event scripts' 2D switch (220 and 221: operand 1 set turns it off)

@@ -3,7 +3,8 @@
 // slot and the list rebuilt from the new counts; a film refused while the
 // player's control mode is off; a recording's music stopped by decide and
 // the inventory's music played again; the subtitle steps of a recording;
-// and the seen marks left on the way out.
+// a photograph and a document shown and closed in the out-game window
+// under the menus' pause; and the seen marks left on the way out.
 #include "menu/inventory/state_item_list.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,12 @@
 #include "layout/inventory/layout_inventory_item.h"
 #include "layout/screen_data/inventory_subtitle_data_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"
+#include "prg/layout/screen_layout_rig.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
 #include "support/app/game_services_scope.h"
+#include "support/layout/ingame_window_layout_builder.h"
 #include "support/layout/inventory_rows.h"
+#include "system/pause_manager.h"
 
 namespace {
 
@@ -54,6 +58,7 @@ protected:
         state.reset();
         item.reset();
         textWindow.reset();
+        windowRig.ReleaseAll();
         BaggageManager::ResetTables();
         InventoryStateRig::TearDown();
     }
@@ -91,6 +96,21 @@ protected:
         services.TakeSounds();
     }
 
+    // The out-game window on its layout, set up, stepped with the page and
+    // waited for while its still part is busy.
+    void UseBuiltWindow()
+    {
+        windowRig.Build(0, testsupport::IngameWindowPanes(), testsupport::IngameWindowAnimations());
+        textWindow = std::make_unique<Layout::LayoutIngameWindow>(windowRig.Instance());
+        textWindow->Setup();
+    }
+    void StepWindowWithThePage()
+    {
+        stepped.push_back(textWindow.get());
+        busyChecks.push_back([this] { return textWindow->IsStillBusy(); });
+    }
+
+    layouttest::ScreenLayoutRig windowRig;
     std::unique_ptr<Layout::LayoutIngameWindow> textWindow = std::make_unique<Layout::LayoutIngameWindow>();
     std::unique_ptr<LayoutInventoryItem> item;
     std::unique_ptr<StateItemList> state;
@@ -192,6 +212,66 @@ TEST_F(StateItemListTest, DecideDuringARecordingStopsItsMusicAndPlaysTheInventor
     Settle();
     EXPECT_EQ(state->GetViewMode(), StateItemList::kViewList);
     EXPECT_EQ(item->GetState(), LayoutInventoryItem::kIdle) << "the list opened again";
+}
+
+// The inventory runs under the menus' pause, where a window that is not
+// raised steps only its notice: the page puts the out-game window in menu
+// mode, so a photograph's still and a document's full-window text open on
+// the out-game panes, close on decide and hand the list back.
+TEST_F(StateItemListTest, UnderTheMenusPauseAPhotographOrADocumentOpensClosesAndTheListComesBack)
+{
+    constexpr int32_t kPhotoEntry = 10;
+    constexpr int32_t kDocumentEntry = 11;
+    constexpr int32_t kPhotoImageKind = 302;
+    manager->RequestLoad(kPhotoImageKind, false);
+    manager->Update();
+    LoadAndSetUp();
+    ASSERT_TRUE(manager->IsLayoutLoaded(kPhotoImageKind));
+    Baggage()->ClearItemCounts();
+    testsupport::SetCollectionRow(kPhotoEntry, {kPhotoKind, 0, 0, 0, kPhotoImageKind});
+    testsupport::SetCollectionRow(kDocumentEntry, {kDocumentKind, 0, 0, 0, -1});
+    struct MenusPause {
+        MenusPause() { Raise(true); }
+        ~MenusPause() { Raise(false); }
+        static void Raise(bool raise)
+        {
+            Game::PauseManager::GetInstance()->ChangePauseCount(0, raise);
+            Game::PauseManager::GetInstance()->Update();
+        }
+    } pause;
+    ASSERT_NE(Game::PauseManager::GetInstance()->GetPauseLevel(), 0);
+    UseBuiltWindow();
+    struct Case {
+        int32_t entry;
+        int32_t view;
+        const char* pane;
+    };
+    for (const Case& c : {Case{kPhotoEntry, StateItemList::kViewPhoto, "OUTGAME_STILL"},
+                          Case{kDocumentEntry, StateItemList::kViewDocument, "OUTGAME_TEXT"}}) {
+        Baggage()->SetCollectionObtained(kPhotoEntry, c.entry == kPhotoEntry ? 1 : 0);
+        Baggage()->SetCollectionObtained(kDocumentEntry, c.entry == kDocumentEntry ? 1 : 0);
+        Open();
+        StepWindowWithThePage();
+        EXPECT_EQ(textWindow->drawPriority, Layout::LayoutIngameWindow::kMenuModePriority) << c.entry;
+        EXPECT_TRUE(textWindow->IsRaised()) << c.entry;
+        ToCollectionTab();
+        Press(menutest::kButtonDecide);
+        Settle();  // the view starts once the list has closed
+        ASSERT_EQ(state->GetViewMode(), c.view) << c.entry;
+        EXPECT_EQ(item->GetState(), LayoutInventoryItem::kClosed) << c.entry;
+        if (c.entry == kPhotoEntry)
+            EXPECT_EQ(textWindow->GetPicture().GetState(), Layout::IngameStillPart::kShown) << "the still opened";
+        else
+            EXPECT_EQ(textWindow->GetFullText().GetState(), 2) << "the document opened";
+        EXPECT_TRUE(windowRig.Visible(c.pane)) << c.entry;
+        Press(menutest::kButtonDecide);
+        Settle();  // the view closes,
+        Settle();  // then the list reopens
+        EXPECT_EQ(textWindow->GetPicture().GetState(), Layout::IngameStillPart::kIdle) << c.entry;
+        EXPECT_FALSE(textWindow->IsFullTextOpen()) << c.entry;
+        EXPECT_EQ(state->GetViewMode(), StateItemList::kViewList) << c.entry;
+        EXPECT_EQ(item->GetState(), LayoutInventoryItem::kIdle) << c.entry << ": the list opened again";
+    }
 }
 
 TEST_F(StateItemListTest, SubtitlesShowWhenTheirStartFrameIsReached)
