@@ -56,7 +56,7 @@ void SubmitPostEffects(Graphics::RenderFrame* frame, float timeStep, SubmitHdrVa
     if (variant != kHdrCutscene)
         Graphics::PostEffect::Request(kSubmitVignettingCategory, kSubmitVignettingId, kSubmitVignettingPriority,
                                       0.0f);
-    Graphics::PostEffect::SetTimeStep(timeStep);
+    Graphics::PostEffect::Update(timeStep);
     const bool monitoring = variant == kHdrNormal && IsMonitoringViewShowing();
     Graphics::HDRObject* hdr = frame->CreateHdrObject(variant == kHdrCutscene, monitoring);
     if (hdr == nullptr)

@@ -22,8 +22,10 @@ enum SubmitHdrVariant : int32_t {
 };
 
 // The play frames' post-effect request (vignetting, outside cutscenes), the
-// post effects' time step, and an HDR object of the variant filled and
-// queued when the frame has room for one.
+// post-effect manager advanced by `timeStep` (this update step's one
+// advance: every submission hook that shows the world calls this once), and
+// an HDR object of the variant filled and queued when the frame has room
+// for one.
 void SubmitPostEffects(Graphics::RenderFrame* frame, float timeStep, SubmitHdrVariant variant);
 void DrawStages(Graphics::RenderFrame* frame);
 void DrawCharacters(Graphics::RenderFrame* frame);

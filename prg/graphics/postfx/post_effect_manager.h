@@ -66,13 +66,13 @@ bool GetScriptMarkB();
 bool IsCrossFadeRunning();
 // Empties everything, finishes and resets every object, history reset pending.
 void ResetAll();
-// dt in seconds, scaled by the game time scale; the objects get 30 dt.
+// Advances the manager by one update step: hands each category's active
+// request to its update object and lets every object run. dt in seconds,
+// scaled by the game time scale (0 while paused: newly active requests are
+// applied, nothing moves); the objects get 30 dt. The in-game submission
+// calls it once per update step, before WriteParameters.
 void Update(float dt);
 void WriteParameters(RenderFrame* frame, HDRObject* hdr);
-// The time step the in-game submission hands the post effects with each
-// frame (scaled game time; 0 while paused). Kept across manager rebuilds.
-void SetTimeStep(float dt);
-float GetTimeStep();
 
 // The renderer's share: set up when the renderer builds its targets.
 void InitializeForRenderer(Renderer* renderer);

@@ -12,6 +12,7 @@
 #include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_param_container.h"
 #include "graphics/postfx/post_effect_param_sets.h"
+#include "system/milestone_report.h"
 
 namespace Graphics::PostEffect {
 namespace {
@@ -170,8 +171,11 @@ public:
         m_id = record.id;
         m_byTable = record.byTable;
         CameraFlashParams set{};
-        if (SetOf(record, kPsfCameraFlash, &set))
-            Start(set);
+        if (!SetOf(record, kPsfCameraFlash, &set))
+            return;
+        Start(set);
+        if (record.byTable)
+            System::ReportMilestone("post effect: camera flash %d starts", record.id);
     }
 
     void Update(float step) override
@@ -269,6 +273,10 @@ public:
         m_keys[1] = {set.saturation, set.brightness, set.contrast, set.contrastMedian};
         m_current = m_keys[1];
         m_fade = Fade{{set.fadeIn, set.hold, set.fadeOut}, set.holdUntilFinished != 0, 0, 0.0f};
+        // Photo mode's filters post blocks as their settings change; only
+        // requests by set make a line.
+        if (record.byTable)
+            System::ReportMilestone("post effect: damage effect %d starts", record.id);
     }
 
     void Update(float step) override

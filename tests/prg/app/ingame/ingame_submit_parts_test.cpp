@@ -120,7 +120,6 @@ TEST_F(IngameSubmitPartsTest, AFullRecordQueuesNoHdrObject)
     Graphics::RenderFrame frame;
     Game::SubmitPostEffects(&frame, 0.5f, Game::kHdrNormal);
     EXPECT_EQ(frame.postEffectPasses.size(), 1u);
-    EXPECT_EQ(Graphics::PostEffect::GetTimeStep(), 0.5f);
     EXPECT_NE(Graphics::PostEffect::GetStoredRequest(Graphics::PostEffect::kCategoryVignetting, 8), nullptr);
 
     System::QuickAllocator& bump = frame.GetAllocator();
