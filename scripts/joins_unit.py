@@ -6,13 +6,16 @@ import os
 import time
 
 from joins_clang import (ARRAY_TYPES, BYTE_SINKS, CAST_KINDS, COMPARISONS, CONSTANT_LITERALS,
-                         DEFAULTABLE, FUNCTION_KINDS, IDENT_TAIL, K, RECORD_KINDS, TEMPLATE_KINDS,
+                         DEFAULTABLE, FUNCTION_KINDS, IDENT_TAIL, K, RECORD_KINDS, REF_TYPES, TEMPLATE_KINDS,
                          TRANSPARENT, ci)
 from joins_uses import UseContext
 from joins_writes import WholeWrites
 
 WALKED = set()      # the declarations this process has walked, of any unit
 
+
+# The scopes whose variables live as long as the program.
+SCOPE_KINDS = {K["NAMESPACE"], K["TRANSLATION_UNIT"], K["LINKAGE_SPEC"]}
 
 # The names a cast or a temporary spells its type with.
 NAME_REFS = {K["TYPE_REF"], K["NAMESPACE_REF"], K["TEMPLATE_REF"]}
@@ -250,6 +253,8 @@ class Unit(UseContext, WholeWrites):
             parent = cursor.semantic_parent
             if parent is not None and parent._kind_id in RECORD_KINDS:
                 self.declare_field(cursor)
+            elif self.namespace_scope(cursor):
+                self.declare_variable(cursor)
         elif kind in FUNCTION_KINDS:
             self.declare_function(cursor, kind)
         elif kind in (K["MEMBER_REF_EXPR"], K["DECL_REF_EXPR"]):
@@ -324,6 +329,35 @@ class Unit(UseContext, WholeWrites):
         if cursor._kind_id == K["FIELD_DECL"] and self.computed_default(cursor):
             # A default computed by a call (an allocator, a clock) is the
             # value the program gives it, not a constant left at rest.
+            self.use("w", key, cursor)
+
+    @staticmethod
+    def namespace_scope(variable):
+        """A variable of a namespace or of the file (static or not), not a
+        function's local nor a record's member."""
+        parent = variable.semantic_parent
+        return parent is not None and parent._kind_id in SCOPE_KINDS
+
+    def declare_variable(self, cursor):
+        """A variable at namespace scope is a value as a member is: its
+        initialiser is no write, unless it calls a function of the tree."""
+        if self.origin_filter != "p":
+            return
+        key = self.key(cursor.canonical)
+        if key is None or self.origin(key[0]) != "p":
+            return
+        if cursor.type.is_const_qualified() or cursor.type.get_canonical().is_const_qualified():
+            return  # a constant
+        t = cursor.type.get_canonical()
+        if t.kind in REF_TYPES:
+            return  # a name bound once to another object
+        while t.kind in ARRAY_TYPES:
+            t = t.element_type.get_canonical()
+        if t.is_const_qualified():
+            return  # a table of constants
+        if key[:2] not in self.fields:
+            self.fields[key[:2]] = (self.qualified(cursor, False), key[2])
+        if cursor.is_definition() and self.computed_default(cursor):
             self.use("w", key, cursor)
 
     def computed_default(self, field):
@@ -448,9 +482,17 @@ class Unit(UseContext, WholeWrites):
                 self.names.add(name)
             return
         tkind = target._kind_id
-        if tkind == K["PARM_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
+        global_ = tkind == K["VAR_DECL"] and self.namespace_scope(target)
+        if tkind == K["PARM_DECL"] or (tkind == K["VAR_DECL"] and not global_ and target.semantic_parent is not None
                                        and target.semantic_parent._kind_id not in RECORD_KINDS):
             self.stored_through(cursor, stack)
+            return
+        if global_:
+            key = self.key(target.canonical)
+            if key is not None:
+                array = cursor.type.get_canonical().kind in ARRAY_TYPES
+                for what in self.uses_of(stack, len(stack) - 1, array, 0):
+                    self.use(what, key, cursor)
             return
         if tkind == K["FIELD_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
                                         and target.semantic_parent._kind_id in RECORD_KINDS):

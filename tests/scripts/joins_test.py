@@ -241,6 +241,16 @@ int& Returned(PlayerWork& work);
 template <class T>
 T Load(const uint8_t* bytes);
 
+// Values at namespace scope: a query an installer sets (only a test calls
+// it), a step that is stored and never read, a count one file writes and
+// another reads, and a pointer its initialiser computes.
+using RunningQuery = bool (*)();
+void SetRunningQuery(RunningQuery query);
+bool IsRunning();
+void SetTimeStep(float step);
+extern int g_sharedFrames;
+extern int* g_arena;
+
 }  // namespace Game
 """
 
@@ -277,7 +287,7 @@ int Damage(const PlayerWork& work)
            work.inner.depth + work.boundReference + work.loopReference[0] +
            work.returnedReference + work.pointerToMember + (work.label.Text() != nullptr) +
            work.filled[0] + work.grid[1][0] + work.filledByFill[1] + work.resetByName + work.row.v[0] +
-           PlayerWork::staticCount;
+           PlayerWork::staticCount + g_sharedFrames + *g_arena;
 }
 
 }  // namespace Game
@@ -345,6 +355,7 @@ void Player::Update(PlayerWork& work)
     work.row.v[1] = 4;
     work.written = 12;
     PlayerWork::staticCount++;
+    g_sharedFrames = 3;
 }
 
 int Sum(const uint8_t* bytes)
@@ -395,6 +406,26 @@ int RunFade(FadeServices& services)
 
 namespace {
 Notice g_notice = nullptr;
+RunningQuery g_runningQuery = nullptr;
+}
+
+static float s_timeStep = 0.0f;
+int g_sharedFrames = 0;
+int* g_arena = ArenaOf();
+
+void SetRunningQuery(RunningQuery query)
+{
+    g_runningQuery = query;
+}
+
+bool IsRunning()
+{
+    return g_runningQuery != nullptr && g_runningQuery();
+}
+
+void SetTimeStep(float step)
+{
+    s_timeStep = step;
 }
 
 void Install(Notice notice)
@@ -435,10 +466,11 @@ int main()
     Game::ApplyAttack(player);
     Game::GameFadeServices fade;
     Game::RunFade(fade);
+    Game::SetTimeStep(0.5f);
     const uint8_t bytes[32] = {};
     uint8_t buffer[64] = {};
     return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes) +
-           Game::RunHandOffs(bytes, buffer);
+           Game::RunHandOffs(bytes, buffer) + Game::IsRunning();
 }
 """
 
@@ -712,6 +744,7 @@ int RunPlayerTest()
 {
     Game::Player player;
     player.SetCareful(true);
+    Game::SetRunningQuery(nullptr);
     Game::PlayerWork work;
     work.carefulFlag = true;
     work.hitFlags = 0x100u;
@@ -732,6 +765,9 @@ EXPECTED = {
     ("a", "Game::(anonymous)::Freed::life"): "read at prg/act/hand_offs.cpp:",
     ("a", "Game::(anonymous)::Carried::owner"): "read at prg/act/hand_offs.cpp:",
     ("a", "Game::(anonymous)::Pushed::depth"): "read at prg/act/hand_offs.cpp:",
+    ("a", "Game::(anonymous)::g_runningQuery"): "read at prg/act/player_writes.cpp:",
+    ("b", "Game::SetRunningQuery(Game::RunningQuery)"): "no program caller",
+    ("c", "Game::s_timeStep"): "written at prg/act/player_writes.cpp:",
     ("d", "Game::FadeServices::StartFade(int)"): "called; every body does nothing (1 of them)",
     ("d", "Game::FadeServices::IsFading()"): "called; every body does nothing (1 of them)",
 }
@@ -740,6 +776,8 @@ CONTEXT_KEPT = "a Game::(anonymous)::Context::value  keep: the notice's context 
 HAND_OFF_KEPT = ["a Game::(anonymous)::Freed::life  keep: only freed",
                  "a Game::(anonymous)::Carried::owner  keep: only carried by the board",
                  "a Game::(anonymous)::Pushed::depth  keep: fresh room, never filled"]
+QUERY_KEPT = ["a Game::(anonymous)::g_runningQuery  keep: only a test installs the query",
+              "b Game::SetRunningQuery(Game::RunningQuery)  keep: a test seam"]
 FADE_KEPT = ["d Game::FadeServices::StartFade(int)  keep: the planted fade has nothing to start",
              "d Game::FadeServices::IsFading()  keep: the planted fade never runs"]
 
@@ -832,7 +870,7 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 7 (read, never written), b 2 (no program caller), c 2 (written, never read), "
+        self.assertIn("joins: a 8 (read, never written), b 3 (no program caller), c 3 (written, never read), "
                       "d 2 (called, does nothing)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
@@ -853,7 +891,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT)
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
         self.assertIn("joins: every listed entry is kept, and every kept entry is listed", checks)
@@ -865,7 +903,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT)
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
@@ -881,7 +919,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT[1:])
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT[1:])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
@@ -898,7 +936,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::NoteCareful(bool)  keep: the seam's",
             "a Game::PlayerWork::assigned  keep: once unwritten",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT)
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
