@@ -37,6 +37,10 @@ class Unit(UseContext, WholeWrites):
         # gives back ("" for nothing, else its constant's text), False for a
         # body that does something; a pure one has no entry.
         self.bodies = {}
+        # The same for the other functions of prg/ (key -> the same values),
+        # and those whose body only calls another: key -> the callee's key.
+        self.plain_bodies = {}
+        self.forwards = {}
         self.overrides = set()  # (key, overridden key)
         self.uses = set()     # (origin, what, key, file, line, offset)
         self.names = set()    # dependent names: read, written and called
@@ -393,11 +397,50 @@ class Unit(UseContext, WholeWrites):
             return
         if kind == K["CXX_METHOD"] and cursor.is_default_method():
             return
+        virtual = kind == K["CXX_METHOD"] and cursor.is_virtual_method()
         if key[:2] not in self.functions:
-            self.functions[key[:2]] = (self.qualified(cursor, True), key[2],
-                                       kind == K["CXX_METHOD"] and cursor.is_virtual_method())
+            self.functions[key[:2]] = (self.qualified(cursor, True), key[2], virtual)
+        if not virtual and cursor.is_definition():
+            idle = self.idle_body(cursor, named=False)
+            if idle is not None:
+                # A template's body can read otherwise in another unit: one
+                # that does something anywhere does something.
+                if idle is False or self.plain_bodies.get(key[:2]) is not False:
+                    self.plain_bodies[key[:2]] = idle
+                if idle is False:
+                    callee = self.forward_target(cursor)
+                    if callee is not None:
+                        self.forwards[key[:2]] = callee
 
-    def idle_body(self, cursor):
+    def forward_target(self, cursor):
+        """The function a body only calls (`F(a, b);` or `return F(a, b);`,
+        its arguments computed by no other call but a constructor): the key
+        of that function, else None."""
+        body = [c for c in cursor.get_children() if c._kind_id == K["COMPOUND_STMT"]]
+        if not body:
+            return None
+        statements = [c for c in body[0].get_children() if not self.discarded_name(c)]
+        if len(statements) != 1:
+            return None
+        expr = statements[0]
+        if expr._kind_id == K["RETURN_STMT"]:
+            expr = next(iter(expr.get_children()), None)
+        while expr is not None and expr._kind_id in TRANSPARENT:
+            expr = next(iter(expr.get_children()), None)
+        if expr is None or expr._kind_id != K["CALL_EXPR"]:
+            return None
+        target = expr.referenced
+        if target is None or target._kind_id not in FUNCTION_KINDS:
+            return None
+        for node in expr.walk_preorder():
+            if node._kind_id == K["CALL_EXPR"] and node != expr:
+                inner = node.referenced
+                if inner is None or inner._kind_id != K["CONSTRUCTOR"]:
+                    return None
+        key = self.function_key(target)
+        return key[:2] if key is not None else None
+
+    def idle_body(self, cursor, named=True):
         """What a body that does nothing gives back: "" for none (no
         statement but casts of names to void), else the constant its one
         return gives, as its tokens spell it; False for a body that does
@@ -413,7 +456,7 @@ class Unit(UseContext, WholeWrites):
         values = list(statements[0].get_children())
         if not values:
             return ""
-        if not self.constant(values[0]):
+        if not self.constant(values[0], named):
             return False
         return " ".join(t.spelling for t in values[0].get_tokens()) or False
 
@@ -425,22 +468,24 @@ class Unit(UseContext, WholeWrites):
         inner = [c for c in statement.walk_preorder() if c._kind_id not in TRANSPARENT]
         return len(inner) == 2 and inner[1]._kind_id == K["DECL_REF_EXPR"]
 
-    def constant(self, expr):
+    def constant(self, expr, named=True):
+        """A constant: a literal, an enumerator, T{}, and with named a
+        const variable (a table a getter hands out is data, not nothing)."""
         kind = expr._kind_id
         if kind in CONSTANT_LITERALS:
             return True
         children = [c for c in expr.get_children() if c._kind_id not in NAME_REFS]
         if kind in TRANSPARENT or kind in CAST_KINDS or kind == K["UNARY_OPERATOR"]:
-            return len(children) == 1 and self.constant(children[0])
+            return len(children) == 1 and self.constant(children[0], named)
         if kind == K["INIT_LIST_EXPR"]:
-            return all(self.constant(c) for c in children)
+            return all(self.constant(c, named) for c in children)
         if kind == K["DECL_REF_EXPR"]:
             target = expr.referenced
             if target is None:
                 return False
             if target._kind_id == K["ENUM_CONSTANT_DECL"]:
                 return True
-            return target._kind_id == K["VAR_DECL"] and target.type.is_const_qualified()
+            return named and target._kind_id == K["VAR_DECL"] and target.type.is_const_qualified()
         if kind == K["CALL_EXPR"] and not children:
             return True  # a value-initialised temporary: T{} or T()
         return False
@@ -593,6 +638,7 @@ def parse_unit(job):
         unit.virtual_names = set()
     return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
             "functions": unit.functions, "overrides": unit.overrides, "bodies": unit.bodies,
+            "plain_bodies": unit.plain_bodies, "forwards": unit.forwards,
             "uses": unit.uses, "names": unit.names,
             "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
             "template_edges": unit.template_edges, "template_calls": unit.template_calls,

@@ -251,6 +251,20 @@ void SetTimeStep(float step);
 extern int g_sharedFrames;
 extern int* g_arena;
 
+// Functions the program calls that do nothing: an empty step, a query that
+// answers one literal, and a step that only calls the empty one. A getter
+// of a table is data, and a step that calls one that does something is
+// behaviour.
+inline void UpdateLayouts(float step)
+{
+    (void)step;
+}
+inline bool IsLoaded() { return true; }
+inline void StepLayouts(float step) { UpdateLayouts(step); }
+inline const int kLayoutRows[2] = {3, 4};
+inline const int* LayoutRows() { return kLayoutRows; }
+inline void StepTime(float step) { SetTimeStep(step); }
+
 }  // namespace Game
 """
 
@@ -466,11 +480,13 @@ int main()
     Game::ApplyAttack(player);
     Game::GameFadeServices fade;
     Game::RunFade(fade);
-    Game::SetTimeStep(0.5f);
+    Game::StepTime(0.5f);
+    Game::StepLayouts(0.5f);
     const uint8_t bytes[32] = {};
     uint8_t buffer[64] = {};
     return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes) +
-           Game::RunHandOffs(bytes, buffer) + Game::IsRunning();
+           Game::RunHandOffs(bytes, buffer) + Game::IsRunning() +
+           Game::IsLoaded() + Game::LayoutRows()[1];
 }
 """
 
@@ -768,6 +784,10 @@ EXPECTED = {
     ("a", "Game::(anonymous)::g_runningQuery"): "read at prg/act/player_writes.cpp:",
     ("b", "Game::SetRunningQuery(Game::RunningQuery)"): "no program caller",
     ("c", "Game::s_timeStep"): "written at prg/act/player_writes.cpp:",
+    ("d", "Game::UpdateLayouts(float)"): "called; its body does nothing",
+    ("d", "Game::IsLoaded()"): "called; its body only returns true",
+    ("d", "Game::StepLayouts(float)"): "called; its body only calls Game::UpdateLayouts(float), which does nothing",
+    ("d", "Game::OnLanded(int)"): "called; its body does nothing",
     ("d", "Game::FadeServices::StartFade(int)"): "called; every body does nothing (1 of them)",
     ("d", "Game::FadeServices::IsFading()"): "called; every body does nothing (1 of them)",
 }
@@ -777,7 +797,11 @@ HAND_OFF_KEPT = ["a Game::(anonymous)::Freed::life  keep: only freed",
                  "a Game::(anonymous)::Carried::owner  keep: only carried by the board",
                  "a Game::(anonymous)::Pushed::depth  keep: fresh room, never filled"]
 QUERY_KEPT = ["a Game::(anonymous)::g_runningQuery  keep: only a test installs the query",
-              "b Game::SetRunningQuery(Game::RunningQuery)  keep: a test seam"]
+              "b Game::SetRunningQuery(Game::RunningQuery)  keep: a test seam",
+              "d Game::UpdateLayouts(float)  keep: the planted layouts have nothing to update",
+              "d Game::IsLoaded()  keep: the planted data is always loaded",
+              "d Game::StepLayouts(float)  keep: it steps the planted layouts",
+              "d Game::OnLanded(int)  keep: the planted notice does nothing"]
 FADE_KEPT = ["d Game::FadeServices::StartFade(int)  keep: the planted fade has nothing to start",
              "d Game::FadeServices::IsFading()  keep: the planted fade never runs"]
 
@@ -871,7 +895,7 @@ class PlantedJoins(unittest.TestCase):
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
         self.assertIn("joins: a 8 (read, never written), b 3 (no program caller), c 3 (written, never read), "
-                      "d 2 (called, does nothing)", self.output)
+                      "d 6 (called, does nothing)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
         code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
