@@ -879,10 +879,10 @@ class PlantedJoins(unittest.TestCase):
     def tearDownClass(cls):
         cls.temp.cleanup()
 
-    def write_kept(self, lines):
+    def write_kept(self, lines, header="prg/act/player_work.h"):
         path = os.path.join(self.top, "kept")
         with open(path, "w", encoding="utf-8") as f:
-            f.write("# reviewed entries\n\n" + "".join(line + "\n" for line in lines))
+            f.write("# reviewed entries\n\n# %s\n" % header + "".join(line + "\n" for line in lines))
         return path
 
     def test_lists_exactly_the_planted_entries(self):
@@ -964,14 +964,29 @@ class PlantedJoins(unittest.TestCase):
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
-        self.assertEqual(failures, ["joins: stale: kept:8: a Game::PlayerWork::assigned is no longer listed"],
+        self.assertEqual(failures, ["joins: stale: kept:9: a Game::PlayerWork::assigned is no longer listed"],
                          output)
+
+    def test_a_group_header_that_names_no_file_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT, header="prg/act/moved_away.h")
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(failures, ["joins: stale: kept:3: the group header names no file of the tree: "
+                                    "prg/act/moved_away.h"], output)
 
     def test_a_kept_line_without_a_reason_is_refused(self):
         kept = self.write_kept(["a Game::PlayerWork::hitFlags"])
         code, _, _, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertNotEqual(code, 0, output)
-        self.assertIn("kept:3: a kept entry is", output)
+        self.assertIn("kept:4: a kept entry is", output)
 
 
 # One header's template whose body reads differently in the two units that
