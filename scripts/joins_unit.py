@@ -8,11 +8,15 @@ import time
 from joins_clang import (ARRAY_TYPES, BYTE_SINKS, CAST_KINDS, COMPARISONS, CONSTANT_LITERALS,
                          DEFAULTABLE, FUNCTION_KINDS, IDENT_TAIL, K, RECORD_KINDS, REF_TYPES, TEMPLATE_KINDS,
                          TRANSPARENT, ci)
+from joins_templates import TemplateBinding
 from joins_uses import UseContext
 from joins_writes import WholeWrites
 
 WALKED = set()      # the declarations this process has walked, of any unit
 
+
+# The declarations and expressions whose types may name a specialisation.
+TYPED_KINDS = {K["VAR_DECL"], K["FIELD_DECL"], K["PARM_DECL"], K["CALL_EXPR"], K["CXX_NEW_EXPR"]}
 
 # The scopes whose variables live as long as the program.
 SCOPE_KINDS = {K["NAMESPACE"], K["TRANSLATION_UNIT"], K["LINKAGE_SPEC"]}
@@ -21,7 +25,7 @@ SCOPE_KINDS = {K["NAMESPACE"], K["TRANSLATION_UNIT"], K["LINKAGE_SPEC"]}
 NAME_REFS = {K["TYPE_REF"], K["NAMESPACE_REF"], K["TEMPLATE_REF"]}
 
 
-class Unit(UseContext, WholeWrites):
+class Unit(UseContext, WholeWrites, TemplateBinding):
     """Walks one translation unit's cursors inside the tree and records the
     declarations and the uses it finds."""
 
@@ -70,6 +74,7 @@ class Unit(UseContext, WholeWrites):
         self.byte_facts = set()
         self.deferred = set()         # (condition, use) made only if the condition holds
         self.cond_templates = set()   # (condition, template): copies bytes if the condition holds
+        self.init_templates()
 
     def relpath(self, name):
         rel = self.rel.get(name)
@@ -190,6 +195,7 @@ class Unit(UseContext, WholeWrites):
             self.defaulted(cursor, kind)
             return
         stack.append(cursor)
+        contexts = self.enter_contexts(cursor, kind)
         self.visit(cursor, kind, stack)
         template = owner = None
         if kind in FUNCTION_KINDS and cursor.is_definition():
@@ -205,6 +211,7 @@ class Unit(UseContext, WholeWrites):
             self.templates.pop()
         if owner is not None:
             self.owners.pop()
+        self.leave_contexts(contexts)
         stack.pop()
 
     def defaulted(self, cursor, kind):
@@ -281,6 +288,14 @@ class Unit(UseContext, WholeWrites):
             self.returned_pointer(cursor, stack)
         elif kind == K["BINARY_OPERATOR"]:
             self.assigned_pointer(cursor)
+        if kind in TYPED_KINDS:
+            self.note_type(cursor.type)
+        elif kind == K["TEMPLATE_REF"]:
+            self.note_template_named(cursor)
+        elif kind == K["CXX_BASE_SPECIFIER"]:
+            self.note_base(cursor, stack)
+        elif kind in (K["TYPEDEF_DECL"], K["TYPE_ALIAS_DECL"]):
+            self.note_type(cursor.underlying_typedef_type)
 
     def assigned_pointer(self, cursor):
         """m_p = value: the member holds what the value points into."""
@@ -398,6 +413,7 @@ class Unit(UseContext, WholeWrites):
         if kind == K["CXX_METHOD"] and cursor.is_default_method():
             return
         virtual = kind == K["CXX_METHOD"] and cursor.is_virtual_method()
+        self.note_member(cursor, key)
         if key[:2] not in self.functions:
             self.functions[key[:2]] = (self.qualified(cursor, True), key[2], virtual)
         if not virtual and cursor.is_definition():
@@ -525,6 +541,9 @@ class Unit(UseContext, WholeWrites):
             name = (cursor.spelling if kind == K["DECL_REF_EXPR"] else "") or self.dependent_name(cursor)
             if name:
                 self.names.add(name)
+                member = kind == K["MEMBER_REF_EXPR"] or b"::" in self.text_at(
+                    cursor, max(0, cursor.extent.end.offset - cursor.extent.start.offset))
+                self.dependent_call(name, cursor, member)
             return
         tkind = target._kind_id
         global_ = tkind == K["VAR_DECL"] and self.namespace_scope(target)
@@ -552,6 +571,7 @@ class Unit(UseContext, WholeWrites):
         elif tkind in FUNCTION_KINDS:
             key = self.function_key(target)
             self.use("call", key, cursor)
+            self.note_function_spec(target)
             if tkind == K["CXX_METHOD"] and target.is_virtual_method():
                 self.virtual_names.add(target.spelling)
             if self.templates and key is not None and self.is_callee(stack):
@@ -595,6 +615,8 @@ class Unit(UseContext, WholeWrites):
                         self.byte_template()
         if cursor.spelling:
             self.names.add(cursor.spelling)
+            if self.contexts:
+                self.dependent_call(cursor.spelling, cursor, False)
             if self.templates and (cursor.spelling in BYTE_SINKS or cursor.spelling == "bit_cast"):
                 self.byte_template()
 
@@ -636,9 +658,15 @@ def parse_unit(job):
         unit.names = set()
         unit.loose_overrides = set()
         unit.virtual_names = set()
+        unit.spec_args = set()
+        unit.template_edges_named = set()
     return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
             "functions": unit.functions, "overrides": unit.overrides, "bodies": unit.bodies,
             "plain_bodies": unit.plain_bodies, "forwards": unit.forwards,
+            "spec_args": unit.spec_args, "template_edges_named": unit.template_edges_named,
+            "members": unit.members, "record_bases": unit.record_bases,
+            "template_names": unit.template_names, "partials": unit.partials,
+            "dependent_calls": unit.dependent_calls,
             "uses": unit.uses, "names": unit.names,
             "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
             "template_edges": unit.template_edges, "template_calls": unit.template_calls,

@@ -230,6 +230,7 @@ using Notice = void (*)(int);
 void Install(Notice notice);
 int RunTrees(const uint8_t* table);
 int RunHandOffs(const uint8_t* bytes, uint8_t* buffer);
+int RunParts();
 void ApplyAttack(Player& player);
 void OnLanded(int height);
 int Damage(const PlayerWork& work);
@@ -486,7 +487,7 @@ int main()
     uint8_t buffer[64] = {};
     return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes) +
            Game::RunHandOffs(bytes, buffer) + Game::IsRunning() +
-           Game::IsLoaded() + Game::LayoutRows()[1];
+           Game::IsLoaded() + Game::LayoutRows()[1] + Game::RunParts();
 }
 """
 
@@ -754,6 +755,94 @@ int RunHandOffs(const uint8_t* bytes, uint8_t* buffer)
 }  // namespace Game
 """
 
+# Dependent names bound to the types the program instantiates a template
+# with: a function template called with ShownPart and a class template
+# named with Ticker reach those types' members, not the namesakes of types
+# no specialisation uses (HiddenPart, Unticked); a generic lambda's
+# parameter has no known type, so its call reaches every function of the
+# name, and one reached only that way is listed in (e).
+PARTS_CPP = """#include "act/player_work.h"
+
+namespace Game {
+
+struct ShownPart {
+    void Update(int step);
+    int shown = 0;
+};
+
+struct HiddenPart {
+    void Update(int step);
+    int hidden = 0;
+};
+
+struct Ticker {
+    void Tick();
+    int ticks = 0;
+};
+
+struct Unticked {
+    void Tick();
+    int ticks = 0;
+};
+
+struct Mixed {
+    void Refresh();
+    int count = 0;
+};
+
+template <class T>
+void UpdatePart(T* part, int step)
+{
+    part->Update(step);
+}
+
+template <class T>
+struct Clock {
+    T* ticker;
+    void Step() { ticker->Tick(); }
+};
+
+void ShownPart::Update(int step)
+{
+    shown = step;
+}
+
+void HiddenPart::Update(int step)
+{
+    hidden = step;
+}
+
+void Ticker::Tick()
+{
+    ++ticks;
+}
+
+void Unticked::Tick()
+{
+    ++ticks;
+}
+
+void Mixed::Refresh()
+{
+    ++count;
+}
+
+int RunParts()
+{
+    ShownPart part;
+    UpdatePart(&part, 2);
+    Ticker ticker;
+    Clock<Ticker> clock{&ticker};
+    clock.Step();
+    auto refresh = [](auto& item) { item.Refresh(); };
+    Mixed mixed;
+    refresh(mixed);
+    return part.shown + ticker.ticks + mixed.count;
+}
+
+}  // namespace Game
+"""
+
 TEST_CPP = """#include "act/player_work.h"
 
 int RunPlayerTest()
@@ -784,6 +873,9 @@ EXPECTED = {
     ("a", "Game::(anonymous)::g_runningQuery"): "read at prg/act/player_writes.cpp:",
     ("b", "Game::SetRunningQuery(Game::RunningQuery)"): "no program caller",
     ("c", "Game::s_timeStep"): "written at prg/act/player_writes.cpp:",
+    ("b", "Game::HiddenPart::Update(int)"): "no program caller",
+    ("b", "Game::Unticked::Tick()"): "no program caller",
+    ("e", "Game::Mixed::Refresh()"): "reached only by a dependent name in a generic lambda in Game::RunParts()",
     ("d", "Game::UpdateLayouts(float)"): "called; its body does nothing",
     ("d", "Game::IsLoaded()"): "called; its body only returns true",
     ("d", "Game::StepLayouts(float)"): "called; its body only calls Game::UpdateLayouts(float), which does nothing",
@@ -798,6 +890,9 @@ HAND_OFF_KEPT = ["a Game::(anonymous)::Freed::life  keep: only freed",
                  "a Game::(anonymous)::Pushed::depth  keep: fresh room, never filled"]
 QUERY_KEPT = ["a Game::(anonymous)::g_runningQuery  keep: only a test installs the query",
               "b Game::SetRunningQuery(Game::RunningQuery)  keep: a test seam",
+              "b Game::HiddenPart::Update(int)  keep: no specialisation takes the hidden part",
+              "b Game::Unticked::Tick()  keep: no clock holds it",
+              "e Game::Mixed::Refresh()  keep: the planted lambda refreshes it",
               "d Game::UpdateLayouts(float)  keep: the planted layouts have nothing to update",
               "d Game::IsLoaded()  keep: the planted data is always loaded",
               "d Game::StepLayouts(float)  keep: it steps the planted layouts",
@@ -815,6 +910,7 @@ def plant(top):
         "prg/app/main.cpp": MAIN_CPP,
         "prg/act/tree_kinds.cpp": TREES_CPP,
         "prg/act/hand_offs.cpp": HAND_OFFS_CPP,
+        "prg/act/parts.cpp": PARTS_CPP,
         "tests/act/player_test.cpp": TEST_CPP,
         # The test program's precompiled header, as CMake writes it; clang
         # must not take gcc's .gch beside it for its own.
@@ -838,6 +934,7 @@ def plant(top):
         ("prg/CMakeFiles/app.dir/app/main.cpp.o", os.path.join(top, "prg/app/main.cpp")),
         ("prg/CMakeFiles/game.dir/act/tree_kinds.cpp.o", os.path.join(top, "prg/act/tree_kinds.cpp")),
         ("prg/CMakeFiles/game.dir/act/hand_offs.cpp.o", os.path.join(top, "prg/act/hand_offs.cpp")),
+        ("prg/CMakeFiles/game.dir/act/parts.cpp.o", os.path.join(top, "prg/act/parts.cpp")),
         ("tests/CMakeFiles/game_tests.dir/act/player_test.cpp.o",
          os.path.join(top, "tests/act/player_test.cpp")),
     ]
@@ -894,8 +991,8 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 8 (read, never written), b 3 (no program caller), c 3 (written, never read), "
-                      "d 6 (called, does nothing)", self.output)
+        self.assertIn("joins: a 8 (read, never written), b 5 (no program caller), c 3 (written, never read), "
+                      "d 6 (called, does nothing), e 1 (reached only by a dependent name)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
         code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
