@@ -184,6 +184,15 @@ class TemplateBinding:
     def note_function_spec(self, target):
         """A call of a function template's specialisation (its arguments
         deduced or named) or of a member of a class template's one."""
+        if target._kind_id == K["FUNCTION_TEMPLATE"]:
+            # A dependent call of a function template in a template's body:
+            # its arguments are the enclosing template's.
+            if self.key(target) is not None:
+                usr = self.template_usr(target)
+                for context in self.contexts:
+                    if context != UNKNOWN:
+                        self.template_edges_named.add((context, usr))
+            return
         template = ci.conf.lib.clang_getSpecializedCursorTemplate(target)
         if template is not None and template._kind_id == K["FUNCTION_TEMPLATE"] and self.key(template) is not None:
             usr = self.template_usr(template)
@@ -234,6 +243,14 @@ def bind(results, functions, short_name):
     for partial, primary in partials:
         args.setdefault(partial, set()).update(args.get(primary, ()))
         edges.add((primary, partial))
+    # Templates named in one body are often each other's arguments there
+    # (Handler<Response<Kind>>): each takes the others as arguments too.
+    named_in = {}
+    for context, named in edges:
+        named_in.setdefault(context, set()).add(named)
+    for together in named_in.values():
+        for named in together:
+            args.setdefault(named, set()).update(together - {named})
     grown = True
     while grown:
         grown = False

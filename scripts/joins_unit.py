@@ -609,6 +609,7 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
             if decl._kind_id in FUNCTION_KINDS:
                 key = self.function_key(decl)
                 self.use("call", key, cursor)
+                self.note_function_spec(decl)
                 if self.templates and key is not None and self.is_callee(stack):
                     self.template_edges.add((self.templates[-1], key[:2]))
                     if any(self.is_byte_pointer(p.type) for p in decl.get_arguments()):
