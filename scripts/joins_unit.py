@@ -414,6 +414,14 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
             return
         virtual = kind == K["CXX_METHOD"] and cursor.is_virtual_method()
         self.note_member(cursor, key)
+        # An explicit specialisation (of a class template's member, or of a
+        # function template) runs where its template is called: the same
+        # slot, as an override's.
+        pattern = ci.conf.lib.clang_getSpecializedCursorTemplate(cursor)
+        if pattern is not None:
+            primary = self.key(pattern.canonical)
+            if primary is not None and primary[:2] != key[:2]:
+                self.overrides.add((key[:2], primary[:2]))
         if key[:2] not in self.functions:
             self.functions[key[:2]] = (self.qualified(cursor, True), key[2], virtual)
         if not virtual and cursor.is_definition():
