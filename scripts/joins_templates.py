@@ -219,6 +219,26 @@ class TemplateBinding:
         if parent is not None and parent._kind_id in RECORD_KINDS:
             self.note_type(parent.type)
 
+    def note_explicit_arguments(self, cursor, template):
+        """A function template named with its arguments where the bindings
+        resolve no specialisation (`&F<T, 0>` in a table): the records and
+        templates its template-id spells are its arguments."""
+        if self.key(template) is None:
+            return
+        usr = self.template_usr(template)
+        for child in cursor.get_children():
+            if child._kind_id not in (K["TYPE_REF"], K["TEMPLATE_REF"]):
+                continue
+            target = child.referenced
+            if target is None:
+                continue
+            if target._kind_id in RECORD_KINDS:
+                named = target.canonical.get_usr()
+                if named:
+                    self.spec_args.add((usr, named))
+            for record in self.records_in(child.type):
+                self.spec_args.add((usr, record))
+
     def note_template_named(self, cursor):
         """A template named inside a template's body: its arguments there are
         the enclosing template's (or made from them)."""

@@ -618,6 +618,11 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
                 key = self.function_key(decl)
                 self.use("call", key, cursor)
                 self.note_function_spec(decl)
+                if decl._kind_id == K["FUNCTION_TEMPLATE"]:
+                    # The template-id's arguments hang below it or beside it.
+                    self.note_explicit_arguments(cursor, decl)
+                    if len(stack) >= 2:
+                        self.note_explicit_arguments(stack[-2], decl)
                 if self.templates and key is not None and self.is_callee(stack):
                     self.template_edges.add((self.templates[-1], key[:2]))
                     if any(self.is_byte_pointer(p.type) for p in decl.get_arguments()):
