@@ -790,6 +790,36 @@ struct Mixed {
     int count = 0;
 };
 
+// A member each product specialises: the call in the template's body runs
+// the specialisation of the instantiation, and a binder named with its
+// arguments in a table binds its dependent call to them.
+template <class T>
+struct Resource {
+    int Parse() { return ParseProduct(); }
+    int ParseProduct();
+};
+
+template <>
+int Resource<Ticker>::ParseProduct()
+{
+    static int parsed = 0;
+    return ++parsed;
+}
+
+struct Water {
+    void SetRipple(int level);
+    int ripple = 0;
+};
+
+template <class T>
+void BindWater(void* shader)
+{
+    static_cast<T*>(shader)->SetRipple(1);
+}
+
+using WaterBinder = void (*)(void*);
+constexpr WaterBinder kWaterBinders[1] = {&BindWater<Water>};
+
 template <class T>
 void UpdatePart(T* part, int step)
 {
@@ -827,6 +857,11 @@ void Mixed::Refresh()
     ++count;
 }
 
+void Water::SetRipple(int level)
+{
+    ripple = level;
+}
+
 int RunParts()
 {
     ShownPart part;
@@ -837,7 +872,10 @@ int RunParts()
     auto refresh = [](auto& item) { item.Refresh(); };
     Mixed mixed;
     refresh(mixed);
-    return part.shown + ticker.ticks + mixed.count;
+    Resource<Ticker> resource;
+    Water water;
+    kWaterBinders[0](&water);
+    return part.shown + ticker.ticks + mixed.count + resource.Parse() + water.ripple;
 }
 
 }  // namespace Game
