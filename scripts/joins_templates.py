@@ -45,6 +45,8 @@ class TemplateBinding:
             usr = self.template_usr(cursor)
             if usr:
                 pushed.append(usr)
+                if kind == K["FUNCTION_TEMPLATE"]:
+                    self.note_parameter_templates(cursor, usr)
                 if kind == K["CLASS_TEMPLATE_PARTIAL_SPECIALIZATION"]:
                     primary = ci.conf.lib.clang_getSpecializedCursorTemplate(cursor)
                     if primary is not None and primary.get_usr():
@@ -61,6 +63,27 @@ class TemplateBinding:
             pushed.append(UNKNOWN)
         self.contexts.extend(pushed)
         return len(pushed)
+
+    def note_parameter_templates(self, cursor, usr):
+        """A function template's parameter of a dependent specialisation
+        (`Property<T>* p`): the class template it names is one of the types
+        its dependent calls (`p->SetMaximum(v)`) reach."""
+        for child in cursor.get_children():
+            if child._kind_id != K["PARM_DECL"]:
+                continue
+            t = child.type
+            for _ in range(4):
+                if t.kind == ci.TypeKind.POINTER or t.kind in REF_TYPES:
+                    t = t.get_pointee()
+                else:
+                    break
+            decl = t.get_declaration()
+            if decl is None or decl._kind_id not in RECORD_KINDS:
+                continue
+            template = ci.conf.lib.clang_getSpecializedCursorTemplate(decl)
+            named = (template if template is not None else decl).canonical.get_usr()
+            if named:
+                self.spec_args.add((usr, named))
 
     def leave_contexts(self, count):
         if count:

@@ -405,6 +405,10 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
                 # `override` on a base that is a template parameter: the
                 # pattern knows neither the base nor that it is virtual.
                 self.loose_overrides.add(key[:2])
+        if self.origin_filter == "p" and self.origin(key[0]) == "p" and cursor.spelling:
+            # The engine's members too: a dependent call that reaches one
+            # reaches no namesake of the game's.
+            self.note_member(cursor, key)
         if self.origin_filter != "p" or not key[0].startswith("prg/"):
             return
         name = cursor.spelling
@@ -413,7 +417,6 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
         if kind == K["CXX_METHOD"] and cursor.is_default_method():
             return
         virtual = kind == K["CXX_METHOD"] and cursor.is_virtual_method()
-        self.note_member(cursor, key)
         # An explicit specialisation (of a class template's member, or of a
         # function template) runs where its template is called: the same
         # slot, as an override's.
