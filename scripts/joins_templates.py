@@ -339,7 +339,9 @@ def bind(results, functions, short_name):
             if targets is None:
                 records = set()
                 for context in contexts:
-                    records |= args.get(context, set()) | {context}
+                    # The templates its body names are there too
+                    # (`Holder<T>::GetInstance()`).
+                    records |= args.get(context, set()) | {context} | named_in.get(context, set())
                 found = set()
                 for record in closure(records):
                     found |= by_member.get((record, name), set())
