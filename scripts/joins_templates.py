@@ -32,6 +32,7 @@ class TemplateBinding:
         self.template_edges_named = set()  # (template USR, template USR its body names)
         self.members = set()          # (record USR, short name, function key)
         self.record_bases = set()     # (record USR, base record USR)
+        self.record_fields = set()    # (record USR, record USR a member holds or points to)
         self.template_names = {}      # USR -> qualified name
         self.partials = set()         # (partial specialisation USR, its primary's USR)
         self.type_cache = {}
@@ -124,6 +125,17 @@ class TemplateBinding:
         usr = parent.canonical.get_usr()
         if usr:
             self.members.add((usr, cursor.spelling, key[:2]))
+
+    def note_field(self, cursor):
+        """A member of a record: a dependent call through it
+        (`filament->parts->GetSlot()`) reaches its type's members."""
+        parent = cursor.semantic_parent
+        if parent is None or parent._kind_id not in RECORD_KINDS:
+            return
+        usr = parent.canonical.get_usr()
+        if usr:
+            for record in self.records_in(cursor.type):
+                self.record_fields.add((usr, record))
 
     def note_base(self, cursor, stack):
         """A base specifier: the record's members include the base's."""
@@ -282,7 +294,10 @@ def bind(results, functions, short_name):
     names}}) bound to the instantiations' types, and those made only by
     falling back to every function of the name, with the templates whose
     names reach each function that way."""
-    args, edges, members, bases, names, partials, calls = results
+    args, edges, members, bases, names, partials, calls, fields = results
+    field_of = {}
+    for record, held in fields:
+        field_of.setdefault(record, set()).add(held)
     for partial, primary in partials:
         args.setdefault(partial, set()).update(args.get(primary, ()))
         edges.add((primary, partial))
@@ -343,7 +358,10 @@ def bind(results, functions, short_name):
                     # (`Holder<T>::GetInstance()`).
                     records |= args.get(context, set()) | {context} | named_in.get(context, set())
                 found = set()
-                for record in closure(records):
+                reached = closure(records)
+                for record in list(reached):
+                    reached |= closure(field_of.get(record, ()))
+                for record in reached:
                     found |= by_member.get((record, name), set())
                 targets = cache[key] = found
         if targets:

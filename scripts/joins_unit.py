@@ -290,6 +290,8 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
             self.assigned_pointer(cursor)
         if kind in TYPED_KINDS:
             self.note_type(cursor.type)
+            if kind == K["FIELD_DECL"]:
+                self.note_field(cursor)
         elif kind == K["TEMPLATE_REF"]:
             self.note_template_named(cursor)
         elif kind == K["CXX_BASE_SPECIFIER"]:
@@ -681,7 +683,7 @@ def parse_unit(job):
             "functions": unit.functions, "overrides": unit.overrides, "bodies": unit.bodies,
             "plain_bodies": unit.plain_bodies, "forwards": unit.forwards,
             "spec_args": unit.spec_args, "template_edges_named": unit.template_edges_named,
-            "members": unit.members, "record_bases": unit.record_bases,
+            "members": unit.members, "record_bases": unit.record_bases, "record_fields": unit.record_fields,
             "template_names": unit.template_names, "partials": unit.partials,
             "dependent_calls": unit.dependent_calls,
             "uses": unit.uses, "names": unit.names,
