@@ -6,19 +6,26 @@ import os
 import time
 
 from joins_clang import (ARRAY_TYPES, BYTE_SINKS, CAST_KINDS, COMPARISONS, CONSTANT_LITERALS,
-                         DEFAULTABLE, FUNCTION_KINDS, IDENT_TAIL, K, RECORD_KINDS, TEMPLATE_KINDS,
+                         DEFAULTABLE, FUNCTION_KINDS, IDENT_TAIL, K, RECORD_KINDS, REF_TYPES, TEMPLATE_KINDS,
                          TRANSPARENT, ci)
+from joins_templates import TemplateBinding
 from joins_uses import UseContext
 from joins_writes import WholeWrites
 
 WALKED = set()      # the declarations this process has walked, of any unit
 
 
+# The declarations and expressions whose types may name a specialisation.
+TYPED_KINDS = {K["VAR_DECL"], K["FIELD_DECL"], K["PARM_DECL"], K["CALL_EXPR"], K["CXX_NEW_EXPR"]}
+
+# The scopes whose variables live as long as the program.
+SCOPE_KINDS = {K["NAMESPACE"], K["TRANSLATION_UNIT"], K["LINKAGE_SPEC"]}
+
 # The names a cast or a temporary spells its type with.
 NAME_REFS = {K["TYPE_REF"], K["NAMESPACE_REF"], K["TEMPLATE_REF"]}
 
 
-class Unit(UseContext, WholeWrites):
+class Unit(UseContext, WholeWrites, TemplateBinding):
     """Walks one translation unit's cursors inside the tree and records the
     declarations and the uses it finds."""
 
@@ -34,6 +41,10 @@ class Unit(UseContext, WholeWrites):
         # gives back ("" for nothing, else its constant's text), False for a
         # body that does something; a pure one has no entry.
         self.bodies = {}
+        # The same for the other functions of prg/ (key -> the same values),
+        # and those whose body only calls another: key -> the callee's key.
+        self.plain_bodies = {}
+        self.forwards = {}
         self.overrides = set()  # (key, overridden key)
         self.uses = set()     # (origin, what, key, file, line, offset)
         self.names = set()    # dependent names: read, written and called
@@ -63,6 +74,7 @@ class Unit(UseContext, WholeWrites):
         self.byte_facts = set()
         self.deferred = set()         # (condition, use) made only if the condition holds
         self.cond_templates = set()   # (condition, template): copies bytes if the condition holds
+        self.init_templates()
 
     def relpath(self, name):
         rel = self.rel.get(name)
@@ -183,6 +195,7 @@ class Unit(UseContext, WholeWrites):
             self.defaulted(cursor, kind)
             return
         stack.append(cursor)
+        contexts = self.enter_contexts(cursor, kind)
         self.visit(cursor, kind, stack)
         template = owner = None
         if kind in FUNCTION_KINDS and cursor.is_definition():
@@ -198,6 +211,7 @@ class Unit(UseContext, WholeWrites):
             self.templates.pop()
         if owner is not None:
             self.owners.pop()
+        self.leave_contexts(contexts)
         stack.pop()
 
     def defaulted(self, cursor, kind):
@@ -250,6 +264,8 @@ class Unit(UseContext, WholeWrites):
             parent = cursor.semantic_parent
             if parent is not None and parent._kind_id in RECORD_KINDS:
                 self.declare_field(cursor)
+            elif self.namespace_scope(cursor):
+                self.declare_variable(cursor)
         elif kind in FUNCTION_KINDS:
             self.declare_function(cursor, kind)
         elif kind in (K["MEMBER_REF_EXPR"], K["DECL_REF_EXPR"]):
@@ -272,6 +288,16 @@ class Unit(UseContext, WholeWrites):
             self.returned_pointer(cursor, stack)
         elif kind == K["BINARY_OPERATOR"]:
             self.assigned_pointer(cursor)
+        if kind in TYPED_KINDS:
+            self.note_type(cursor.type)
+            if kind == K["FIELD_DECL"]:
+                self.note_field(cursor)
+        elif kind == K["TEMPLATE_REF"]:
+            self.note_template_named(cursor)
+        elif kind == K["CXX_BASE_SPECIFIER"]:
+            self.note_base(cursor, stack)
+        elif kind in (K["TYPEDEF_DECL"], K["TYPE_ALIAS_DECL"]):
+            self.note_type(cursor.underlying_typedef_type)
 
     def assigned_pointer(self, cursor):
         """m_p = value: the member holds what the value points into."""
@@ -326,6 +352,35 @@ class Unit(UseContext, WholeWrites):
             # value the program gives it, not a constant left at rest.
             self.use("w", key, cursor)
 
+    @staticmethod
+    def namespace_scope(variable):
+        """A variable of a namespace or of the file (static or not), not a
+        function's local nor a record's member."""
+        parent = variable.semantic_parent
+        return parent is not None and parent._kind_id in SCOPE_KINDS
+
+    def declare_variable(self, cursor):
+        """A variable at namespace scope is a value as a member is: its
+        initialiser is no write, unless it calls a function of the tree."""
+        if self.origin_filter != "p":
+            return
+        key = self.key(cursor.canonical)
+        if key is None or self.origin(key[0]) != "p":
+            return
+        if cursor.type.is_const_qualified() or cursor.type.get_canonical().is_const_qualified():
+            return  # a constant
+        t = cursor.type.get_canonical()
+        if t.kind in REF_TYPES:
+            return  # a name bound once to another object
+        while t.kind in ARRAY_TYPES:
+            t = t.element_type.get_canonical()
+        if t.is_const_qualified():
+            return  # a table of constants
+        if key[:2] not in self.fields:
+            self.fields[key[:2]] = (self.qualified(cursor, False), key[2])
+        if cursor.is_definition() and self.computed_default(cursor):
+            self.use("w", key, cursor)
+
     def computed_default(self, field):
         """The default calls a function of the tree (not a library's
         constant such as a numeric limit)."""
@@ -352,6 +407,10 @@ class Unit(UseContext, WholeWrites):
                 # `override` on a base that is a template parameter: the
                 # pattern knows neither the base nor that it is virtual.
                 self.loose_overrides.add(key[:2])
+        if self.origin_filter == "p" and self.origin(key[0]) == "p" and cursor.spelling:
+            # The engine's members too: a dependent call that reaches one
+            # reaches no namesake of the game's.
+            self.note_member(cursor, key)
         if self.origin_filter != "p" or not key[0].startswith("prg/"):
             return
         name = cursor.spelling
@@ -359,11 +418,58 @@ class Unit(UseContext, WholeWrites):
             return
         if kind == K["CXX_METHOD"] and cursor.is_default_method():
             return
+        virtual = kind == K["CXX_METHOD"] and cursor.is_virtual_method()
+        # An explicit specialisation (of a class template's member, or of a
+        # function template) runs where its template is called: the same
+        # slot, as an override's.
+        pattern = ci.conf.lib.clang_getSpecializedCursorTemplate(cursor)
+        if pattern is not None:
+            primary = self.key(pattern.canonical)
+            if primary is not None and primary[:2] != key[:2]:
+                self.overrides.add((key[:2], primary[:2]))
         if key[:2] not in self.functions:
-            self.functions[key[:2]] = (self.qualified(cursor, True), key[2],
-                                       kind == K["CXX_METHOD"] and cursor.is_virtual_method())
+            self.functions[key[:2]] = (self.qualified(cursor, True), key[2], virtual)
+        if not virtual and cursor.is_definition():
+            idle = self.idle_body(cursor, named=False)
+            if idle is not None:
+                # A template's body can read otherwise in another unit: one
+                # that does something anywhere does something.
+                if idle is False or self.plain_bodies.get(key[:2]) is not False:
+                    self.plain_bodies[key[:2]] = idle
+                if idle is False:
+                    callee = self.forward_target(cursor)
+                    if callee is not None:
+                        self.forwards[key[:2]] = callee
 
-    def idle_body(self, cursor):
+    def forward_target(self, cursor):
+        """The function a body only calls (`F(a, b);` or `return F(a, b);`,
+        its arguments computed by no other call but a constructor): the key
+        of that function, else None."""
+        body = [c for c in cursor.get_children() if c._kind_id == K["COMPOUND_STMT"]]
+        if not body:
+            return None
+        statements = [c for c in body[0].get_children() if not self.discarded_name(c)]
+        if len(statements) != 1:
+            return None
+        expr = statements[0]
+        if expr._kind_id == K["RETURN_STMT"]:
+            expr = next(iter(expr.get_children()), None)
+        while expr is not None and expr._kind_id in TRANSPARENT:
+            expr = next(iter(expr.get_children()), None)
+        if expr is None or expr._kind_id != K["CALL_EXPR"]:
+            return None
+        target = expr.referenced
+        if target is None or target._kind_id not in FUNCTION_KINDS:
+            return None
+        for node in expr.walk_preorder():
+            if node._kind_id == K["CALL_EXPR"] and node != expr:
+                inner = node.referenced
+                if inner is None or inner._kind_id != K["CONSTRUCTOR"]:
+                    return None
+        key = self.function_key(target)
+        return key[:2] if key is not None else None
+
+    def idle_body(self, cursor, named=True):
         """What a body that does nothing gives back: "" for none (no
         statement but casts of names to void), else the constant its one
         return gives, as its tokens spell it; False for a body that does
@@ -379,7 +485,7 @@ class Unit(UseContext, WholeWrites):
         values = list(statements[0].get_children())
         if not values:
             return ""
-        if not self.constant(values[0]):
+        if not self.constant(values[0], named):
             return False
         return " ".join(t.spelling for t in values[0].get_tokens()) or False
 
@@ -391,22 +497,24 @@ class Unit(UseContext, WholeWrites):
         inner = [c for c in statement.walk_preorder() if c._kind_id not in TRANSPARENT]
         return len(inner) == 2 and inner[1]._kind_id == K["DECL_REF_EXPR"]
 
-    def constant(self, expr):
+    def constant(self, expr, named=True):
+        """A constant: a literal, an enumerator, T{}, and with named a
+        const variable (a table a getter hands out is data, not nothing)."""
         kind = expr._kind_id
         if kind in CONSTANT_LITERALS:
             return True
         children = [c for c in expr.get_children() if c._kind_id not in NAME_REFS]
         if kind in TRANSPARENT or kind in CAST_KINDS or kind == K["UNARY_OPERATOR"]:
-            return len(children) == 1 and self.constant(children[0])
+            return len(children) == 1 and self.constant(children[0], named)
         if kind == K["INIT_LIST_EXPR"]:
-            return all(self.constant(c) for c in children)
+            return all(self.constant(c, named) for c in children)
         if kind == K["DECL_REF_EXPR"]:
             target = expr.referenced
             if target is None:
                 return False
             if target._kind_id == K["ENUM_CONSTANT_DECL"]:
                 return True
-            return target._kind_id == K["VAR_DECL"] and target.type.is_const_qualified()
+            return named and target._kind_id == K["VAR_DECL"] and target.type.is_const_qualified()
         if kind == K["CALL_EXPR"] and not children:
             return True  # a value-initialised temporary: T{} or T()
         return False
@@ -446,11 +554,22 @@ class Unit(UseContext, WholeWrites):
             name = (cursor.spelling if kind == K["DECL_REF_EXPR"] else "") or self.dependent_name(cursor)
             if name:
                 self.names.add(name)
+                member = kind == K["MEMBER_REF_EXPR"] or b"::" in self.text_at(
+                    cursor, max(0, cursor.extent.end.offset - cursor.extent.start.offset))
+                self.dependent_call(name, cursor, member)
             return
         tkind = target._kind_id
-        if tkind == K["PARM_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
+        global_ = tkind == K["VAR_DECL"] and self.namespace_scope(target)
+        if tkind == K["PARM_DECL"] or (tkind == K["VAR_DECL"] and not global_ and target.semantic_parent is not None
                                        and target.semantic_parent._kind_id not in RECORD_KINDS):
             self.stored_through(cursor, stack)
+            return
+        if global_:
+            key = self.key(target.canonical)
+            if key is not None:
+                array = cursor.type.get_canonical().kind in ARRAY_TYPES
+                for what in self.uses_of(stack, len(stack) - 1, array, 0):
+                    self.use(what, key, cursor)
             return
         if tkind == K["FIELD_DECL"] or (tkind == K["VAR_DECL"] and target.semantic_parent is not None
                                         and target.semantic_parent._kind_id in RECORD_KINDS):
@@ -465,6 +584,7 @@ class Unit(UseContext, WholeWrites):
         elif tkind in FUNCTION_KINDS:
             key = self.function_key(target)
             self.use("call", key, cursor)
+            self.note_function_spec(target)
             if tkind == K["CXX_METHOD"] and target.is_virtual_method():
                 self.virtual_names.add(target.spelling)
             if self.templates and key is not None and self.is_callee(stack):
@@ -502,12 +622,20 @@ class Unit(UseContext, WholeWrites):
             if decl._kind_id in FUNCTION_KINDS:
                 key = self.function_key(decl)
                 self.use("call", key, cursor)
+                self.note_function_spec(decl)
+                if decl._kind_id == K["FUNCTION_TEMPLATE"]:
+                    # The template-id's arguments hang below it or beside it.
+                    self.note_explicit_arguments(cursor, decl)
+                    if len(stack) >= 2:
+                        self.note_explicit_arguments(stack[-2], decl)
                 if self.templates and key is not None and self.is_callee(stack):
                     self.template_edges.add((self.templates[-1], key[:2]))
                     if any(self.is_byte_pointer(p.type) for p in decl.get_arguments()):
                         self.byte_template()
         if cursor.spelling:
             self.names.add(cursor.spelling)
+            if self.contexts:
+                self.dependent_call(cursor.spelling, cursor, False)
             if self.templates and (cursor.spelling in BYTE_SINKS or cursor.spelling == "bit_cast"):
                 self.byte_template()
 
@@ -549,8 +677,15 @@ def parse_unit(job):
         unit.names = set()
         unit.loose_overrides = set()
         unit.virtual_names = set()
+        unit.spec_args = set()
+        unit.template_edges_named = set()
     return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
             "functions": unit.functions, "overrides": unit.overrides, "bodies": unit.bodies,
+            "plain_bodies": unit.plain_bodies, "forwards": unit.forwards,
+            "spec_args": unit.spec_args, "template_edges_named": unit.template_edges_named,
+            "members": unit.members, "record_bases": unit.record_bases, "record_fields": unit.record_fields,
+            "template_names": unit.template_names, "partials": unit.partials,
+            "dependent_calls": unit.dependent_calls,
             "uses": unit.uses, "names": unit.names,
             "loose_overrides": unit.loose_overrides, "virtual_names": unit.virtual_names, "byte_templates": unit.byte_templates,
             "template_edges": unit.template_edges, "template_calls": unit.template_calls,

@@ -230,6 +230,7 @@ using Notice = void (*)(int);
 void Install(Notice notice);
 int RunTrees(const uint8_t* table);
 int RunHandOffs(const uint8_t* bytes, uint8_t* buffer);
+int RunParts();
 void ApplyAttack(Player& player);
 void OnLanded(int height);
 int Damage(const PlayerWork& work);
@@ -240,6 +241,30 @@ int& Returned(PlayerWork& work);
 
 template <class T>
 T Load(const uint8_t* bytes);
+
+// Values at namespace scope: a query an installer sets (only a test calls
+// it), a step that is stored and never read, a count one file writes and
+// another reads, and a pointer its initialiser computes.
+using RunningQuery = bool (*)();
+void SetRunningQuery(RunningQuery query);
+bool IsRunning();
+void SetTimeStep(float step);
+extern int g_sharedFrames;
+extern int* g_arena;
+
+// Functions the program calls that do nothing: an empty step, a query that
+// answers one literal, and a step that only calls the empty one. A getter
+// of a table is data, and a step that calls one that does something is
+// behaviour.
+inline void UpdateLayouts(float step)
+{
+    (void)step;
+}
+inline bool IsLoaded() { return true; }
+inline void StepLayouts(float step) { UpdateLayouts(step); }
+inline const int kLayoutRows[2] = {3, 4};
+inline const int* LayoutRows() { return kLayoutRows; }
+inline void StepTime(float step) { SetTimeStep(step); }
 
 }  // namespace Game
 """
@@ -277,7 +302,7 @@ int Damage(const PlayerWork& work)
            work.inner.depth + work.boundReference + work.loopReference[0] +
            work.returnedReference + work.pointerToMember + (work.label.Text() != nullptr) +
            work.filled[0] + work.grid[1][0] + work.filledByFill[1] + work.resetByName + work.row.v[0] +
-           PlayerWork::staticCount;
+           PlayerWork::staticCount + g_sharedFrames + *g_arena;
 }
 
 }  // namespace Game
@@ -345,6 +370,7 @@ void Player::Update(PlayerWork& work)
     work.row.v[1] = 4;
     work.written = 12;
     PlayerWork::staticCount++;
+    g_sharedFrames = 3;
 }
 
 int Sum(const uint8_t* bytes)
@@ -395,6 +421,26 @@ int RunFade(FadeServices& services)
 
 namespace {
 Notice g_notice = nullptr;
+RunningQuery g_runningQuery = nullptr;
+}
+
+static float s_timeStep = 0.0f;
+int g_sharedFrames = 0;
+int* g_arena = ArenaOf();
+
+void SetRunningQuery(RunningQuery query)
+{
+    g_runningQuery = query;
+}
+
+bool IsRunning()
+{
+    return g_runningQuery != nullptr && g_runningQuery();
+}
+
+void SetTimeStep(float step)
+{
+    s_timeStep = step;
 }
 
 void Install(Notice notice)
@@ -435,10 +481,13 @@ int main()
     Game::ApplyAttack(player);
     Game::GameFadeServices fade;
     Game::RunFade(fade);
+    Game::StepTime(0.5f);
+    Game::StepLayouts(0.5f);
     const uint8_t bytes[32] = {};
     uint8_t buffer[64] = {};
     return Game::Damage(work) + behavior->Step() + Game::Sum(bytes) + player.IsCareful() + Game::RunTrees(bytes) +
-           Game::RunHandOffs(bytes, buffer);
+           Game::RunHandOffs(bytes, buffer) + Game::IsRunning() +
+           Game::IsLoaded() + Game::LayoutRows()[1] + Game::RunParts();
 }
 """
 
@@ -706,12 +755,139 @@ int RunHandOffs(const uint8_t* bytes, uint8_t* buffer)
 }  // namespace Game
 """
 
+# Dependent names bound to the types the program instantiates a template
+# with: a function template called with ShownPart and a class template
+# named with Ticker reach those types' members, not the namesakes of types
+# no specialisation uses (HiddenPart, Unticked); a generic lambda's
+# parameter has no known type, so its call reaches every function of the
+# name, and one reached only that way is listed in (e).
+PARTS_CPP = """#include "act/player_work.h"
+
+namespace Game {
+
+struct ShownPart {
+    void Update(int step);
+    int shown = 0;
+};
+
+struct HiddenPart {
+    void Update(int step);
+    int hidden = 0;
+};
+
+struct Ticker {
+    void Tick();
+    int ticks = 0;
+};
+
+struct Unticked {
+    void Tick();
+    int ticks = 0;
+};
+
+struct Mixed {
+    void Refresh();
+    int count = 0;
+};
+
+// A member each product specialises: the call in the template's body runs
+// the specialisation of the instantiation, and a binder named with its
+// arguments in a table binds its dependent call to them.
+template <class T>
+struct Resource {
+    int Parse() { return ParseProduct(); }
+    int ParseProduct();
+};
+
+template <>
+int Resource<Ticker>::ParseProduct()
+{
+    static int parsed = 0;
+    return ++parsed;
+}
+
+struct Water {
+    void SetRipple(int level);
+    int ripple = 0;
+};
+
+template <class T>
+void BindWater(void* shader)
+{
+    static_cast<T*>(shader)->SetRipple(1);
+}
+
+using WaterBinder = void (*)(void*);
+constexpr WaterBinder kWaterBinders[1] = {&BindWater<Water>};
+
+template <class T>
+void UpdatePart(T* part, int step)
+{
+    part->Update(step);
+}
+
+template <class T>
+struct Clock {
+    T* ticker;
+    void Step() { ticker->Tick(); }
+};
+
+void ShownPart::Update(int step)
+{
+    shown = step;
+}
+
+void HiddenPart::Update(int step)
+{
+    hidden = step;
+}
+
+void Ticker::Tick()
+{
+    ++ticks;
+}
+
+void Unticked::Tick()
+{
+    ++ticks;
+}
+
+void Mixed::Refresh()
+{
+    ++count;
+}
+
+void Water::SetRipple(int level)
+{
+    ripple = level;
+}
+
+int RunParts()
+{
+    ShownPart part;
+    UpdatePart(&part, 2);
+    Ticker ticker;
+    Clock<Ticker> clock{&ticker};
+    clock.Step();
+    auto refresh = [](auto& item) { item.Refresh(); };
+    Mixed mixed;
+    refresh(mixed);
+    Resource<Ticker> resource;
+    Water water;
+    kWaterBinders[0](&water);
+    return part.shown + ticker.ticks + mixed.count + resource.Parse() + water.ripple;
+}
+
+}  // namespace Game
+"""
+
 TEST_CPP = """#include "act/player_work.h"
 
 int RunPlayerTest()
 {
     Game::Player player;
     player.SetCareful(true);
+    Game::SetRunningQuery(nullptr);
     Game::PlayerWork work;
     work.carefulFlag = true;
     work.hitFlags = 0x100u;
@@ -732,6 +908,16 @@ EXPECTED = {
     ("a", "Game::(anonymous)::Freed::life"): "read at prg/act/hand_offs.cpp:",
     ("a", "Game::(anonymous)::Carried::owner"): "read at prg/act/hand_offs.cpp:",
     ("a", "Game::(anonymous)::Pushed::depth"): "read at prg/act/hand_offs.cpp:",
+    ("a", "Game::(anonymous)::g_runningQuery"): "read at prg/act/player_writes.cpp:",
+    ("b", "Game::SetRunningQuery(Game::RunningQuery)"): "no program caller",
+    ("c", "Game::s_timeStep"): "written at prg/act/player_writes.cpp:",
+    ("b", "Game::HiddenPart::Update(int)"): "no program caller",
+    ("b", "Game::Unticked::Tick()"): "no program caller",
+    ("e", "Game::Mixed::Refresh()"): "reached only by a dependent name in a generic lambda in Game::RunParts()",
+    ("d", "Game::UpdateLayouts(float)"): "called; its body does nothing",
+    ("d", "Game::IsLoaded()"): "called; its body only returns true",
+    ("d", "Game::StepLayouts(float)"): "called; its body only calls Game::UpdateLayouts(float), which does nothing",
+    ("d", "Game::OnLanded(int)"): "called; its body does nothing",
     ("d", "Game::FadeServices::StartFade(int)"): "called; every body does nothing (1 of them)",
     ("d", "Game::FadeServices::IsFading()"): "called; every body does nothing (1 of them)",
 }
@@ -740,6 +926,15 @@ CONTEXT_KEPT = "a Game::(anonymous)::Context::value  keep: the notice's context 
 HAND_OFF_KEPT = ["a Game::(anonymous)::Freed::life  keep: only freed",
                  "a Game::(anonymous)::Carried::owner  keep: only carried by the board",
                  "a Game::(anonymous)::Pushed::depth  keep: fresh room, never filled"]
+QUERY_KEPT = ["a Game::(anonymous)::g_runningQuery  keep: only a test installs the query",
+              "b Game::SetRunningQuery(Game::RunningQuery)  keep: a test seam",
+              "b Game::HiddenPart::Update(int)  keep: no specialisation takes the hidden part",
+              "b Game::Unticked::Tick()  keep: no clock holds it",
+              "e Game::Mixed::Refresh()  keep: the planted lambda refreshes it",
+              "d Game::UpdateLayouts(float)  keep: the planted layouts have nothing to update",
+              "d Game::IsLoaded()  keep: the planted data is always loaded",
+              "d Game::StepLayouts(float)  keep: it steps the planted layouts",
+              "d Game::OnLanded(int)  keep: the planted notice does nothing"]
 FADE_KEPT = ["d Game::FadeServices::StartFade(int)  keep: the planted fade has nothing to start",
              "d Game::FadeServices::IsFading()  keep: the planted fade never runs"]
 
@@ -753,6 +948,7 @@ def plant(top):
         "prg/app/main.cpp": MAIN_CPP,
         "prg/act/tree_kinds.cpp": TREES_CPP,
         "prg/act/hand_offs.cpp": HAND_OFFS_CPP,
+        "prg/act/parts.cpp": PARTS_CPP,
         "tests/act/player_test.cpp": TEST_CPP,
         # The test program's precompiled header, as CMake writes it; clang
         # must not take gcc's .gch beside it for its own.
@@ -776,6 +972,7 @@ def plant(top):
         ("prg/CMakeFiles/app.dir/app/main.cpp.o", os.path.join(top, "prg/app/main.cpp")),
         ("prg/CMakeFiles/game.dir/act/tree_kinds.cpp.o", os.path.join(top, "prg/act/tree_kinds.cpp")),
         ("prg/CMakeFiles/game.dir/act/hand_offs.cpp.o", os.path.join(top, "prg/act/hand_offs.cpp")),
+        ("prg/CMakeFiles/game.dir/act/parts.cpp.o", os.path.join(top, "prg/act/parts.cpp")),
         ("tests/CMakeFiles/game_tests.dir/act/player_test.cpp.o",
          os.path.join(top, "tests/act/player_test.cpp")),
     ]
@@ -817,10 +1014,10 @@ class PlantedJoins(unittest.TestCase):
     def tearDownClass(cls):
         cls.temp.cleanup()
 
-    def write_kept(self, lines):
+    def write_kept(self, lines, header="prg/act/player_work.h"):
         path = os.path.join(self.top, "kept")
         with open(path, "w", encoding="utf-8") as f:
-            f.write("# reviewed entries\n\n" + "".join(line + "\n" for line in lines))
+            f.write("# reviewed entries\n\n# %s\n" % header + "".join(line + "\n" for line in lines))
         return path
 
     def test_lists_exactly_the_planted_entries(self):
@@ -832,8 +1029,8 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 7 (read, never written), b 2 (no program caller), c 2 (written, never read), "
-                      "d 2 (called, does nothing)", self.output)
+        self.assertIn("joins: a 8 (read, never written), b 5 (no program caller), c 3 (written, never read), "
+                      "d 6 (called, does nothing), e 1 (reached only by a dependent name)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):
         code, entries, _, output = run_joins(self.top, self.build, "--with-tests")
@@ -853,7 +1050,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT)
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 0, output)
         self.assertIn("joins: every listed entry is kept, and every kept entry is listed", checks)
@@ -865,7 +1062,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT)
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
@@ -881,7 +1078,7 @@ class PlantedJoins(unittest.TestCase):
             "b Game::Player::SetCareful(bool)  keep: a test seam",
             "b Game::NoteCareful(bool)  keep: the seam's",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT[1:])
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT[1:])
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
@@ -898,18 +1095,33 @@ class PlantedJoins(unittest.TestCase):
             "b Game::NoteCareful(bool)  keep: the seam's",
             "a Game::PlayerWork::assigned  keep: once unwritten",
             CONTEXT_KEPT,
-        ] + HAND_OFF_KEPT + FADE_KEPT)
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT)
         code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertEqual(code, 1, output)
         failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
-        self.assertEqual(failures, ["joins: stale: kept:8: a Game::PlayerWork::assigned is no longer listed"],
+        self.assertEqual(failures, ["joins: stale: kept:9: a Game::PlayerWork::assigned is no longer listed"],
                          output)
+
+    def test_a_group_header_that_names_no_file_fails_and_is_named(self):
+        kept = self.write_kept([
+            "a Game::PlayerWork::hitFlags  keep: its writer is planted apart",
+            "a Game::PlayerWork::carefulFlag  keep: only a test writes it",
+            "a Game::Player::m_careful  keep: only the seam writes it",
+            "b Game::Player::SetCareful(bool)  keep: a test seam",
+            "b Game::NoteCareful(bool)  keep: the seam's",
+            CONTEXT_KEPT,
+        ] + QUERY_KEPT + HAND_OFF_KEPT + FADE_KEPT, header="prg/act/moved_away.h")
+        code, _, checks, output = run_joins(self.top, self.build, "--check", "--kept", kept)
+        self.assertEqual(code, 1, output)
+        failures = [line for line in checks if line.startswith(("joins: not kept", "joins: stale"))]
+        self.assertEqual(failures, ["joins: stale: kept:3: the group header names no file of the tree: "
+                                    "prg/act/moved_away.h"], output)
 
     def test_a_kept_line_without_a_reason_is_refused(self):
         kept = self.write_kept(["a Game::PlayerWork::hitFlags"])
         code, _, _, output = run_joins(self.top, self.build, "--check", "--kept", kept)
         self.assertNotEqual(code, 0, output)
-        self.assertIn("kept:3: a kept entry is", output)
+        self.assertIn("kept:4: a kept entry is", output)
 
 
 # One header's template whose body reads differently in the two units that

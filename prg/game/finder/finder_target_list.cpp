@@ -4,14 +4,18 @@
 #include <cmath>
 
 #include "character/character_manager.h"
+#include "character/motion/animation/motion_chance_curves.h"
+#include "game/buddy/buddy_character.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/target_circle/finder_circle_gather.h"
 #include "game/finder/finder_factors.h"
 #include "game/finder/finder_state.h"
 #include "game/finder/finder_tuning.h"
+#include "game/finder/shot/finder_shot_formulas.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "game/finder/target_circle/solid_target_circle.h"
 #include "game/player/player_object.h"
+#include "game/story/story_player_values.h"
 #include "qmgl/model/camera.h"
 
 namespace Game::Player {
@@ -65,11 +69,15 @@ struct Counted {
     }
 };
 
-// The special value w of a ghost, from its parameter curve; 0 until the
-// characters carry one.
-float FinderSpecialValue(const Character::CharacterObject* /*character*/)
+// The special value w of a ghost: its running motion's chance curve at the
+// motion's time, or the special-shot threshold while it holds the companion.
+float FinderSpecialValue(Character::CharacterObject* ghost)
 {
-    return 0.0f;
+    const Character::CharacterObject* buddy = Buddy::GetBuddyCharacter();
+    const Character::ActLink& link = ghost->GetActLink();
+    if (buddy != nullptr && link.linked != 0 && link.partner == buddy)
+        return SpecialThreshold(Story::GetDifficulty());
+    return Character::EvaluateParamCurve(&ghost->animation.curveId, ghost->animation.GetPosition());
 }
 
 FinderTargetEntry MakeTargetEntry(const FinderTuning& tuning, Character::CharacterObject* ghost, const Counted& counted,

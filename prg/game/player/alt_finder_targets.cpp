@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "character/character_manager.h"
+#include "character/motion/animation/motion_chance_curves.h"
 #include "game/buddy/buddy_character.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/target_circle/finder_circle_gather.h"
@@ -157,9 +158,12 @@ void AltFinderState::BuildHitList(PlayerObject* player, const qmgl::CCamera* vie
             hit.distanceFactor = AltDistanceFactor(nearest);
             // The centring factor is flat: every circle in the frame counts alike.
             hit.centringFactor = 1.0f;
-            // A ghost linked with the companion is always special; the
-            // characters carry no special curve of their own yet.
-            hit.specialValue = buddy != nullptr && link.linked != 0 && link.partner == buddy ? threshold : 0.0f;
+            // A ghost linked with the companion is always special; any other
+            // by its running motion's chance curve at the motion's time.
+            hit.specialValue = buddy != nullptr && link.linked != 0 && link.partner == buddy
+                                   ? threshold
+                                   : Character::EvaluateParamCurve(&ghost->animation.curveId,
+                                                                   ghost->animation.GetPosition());
             hits.push_back(hit);
         }
         if (nearest < nearestDistance && ghost->damageReduction < kAltImmuneDefence)

@@ -282,6 +282,9 @@ void RenderFrame::DrawDeferredShading(Renderer* renderer)
 
     renderer->EndMarker();
     state.Restore();
+    // The end of the step closes the tile grid's part (it has nothing to do).
+    if (ScreenTileGrid* grid = renderer->GetTileGrid())
+        grid->Finish();
 }
 
 }  // namespace Graphics

@@ -15,6 +15,7 @@
 #include "act/buddy/buddy_names.h"
 #include "character/act/blackboard.h"
 #include "character/act/blackboard_keys.h"
+#include "character/motion/animation/motion_chance_curves.h"
 #include "finder_rig.h"
 #include "game/finder/target_circle/character_target_circle.h"
 #include "game/finder/target_circle/finder_circle_upkeep.h"
@@ -297,6 +298,40 @@ TEST_F(CircleWalkTest, TheTargetListWeighsALockedGhostByItsDistance)
     Finder().BuildTargetList(player, &m_view);
     EXPECT_TRUE(Finder().targets.empty());
     EXPECT_FLOAT_EQ(Finder().nearestDistance, kNoTargetDistance);
+}
+
+TEST_F(CircleWalkTest, TheTargetListTakesAGhostsSpecialValueFromItsChanceCurve)
+{
+    // A curve that favours the moment 0.5 s into the motion.
+    int32_t curve = -1;
+    for (int32_t id = 0; id < 144 && curve < 0; ++id) {
+        if (Character::EvaluateParamCurve(&id, 0.5f) > 0.0f)
+            curve = id;
+    }
+    ASSERT_GE(curve, 0);
+    const float expected = Character::EvaluateParamCurve(&curve, 0.5f);
+    struct Case {
+        int32_t curveId;
+        float w;
+    } cases[] = {{curve, expected}, {-1, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.curveId);
+        Character::CharacterObject* ghost = Ghost(200.0f);
+        ASSERT_NE(ghost, nullptr);
+        for (auto& joint : SkeletonOf(ghost).joints)
+            joint.second.r[3].y = -3.0f;
+        ghost->animation.curveId = c.curveId;
+        ghost->animation.SetPosition(0.5f);
+        NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(ghost, ghost->targetSet.GetEntry(0));
+        ASSERT_NE(circle, nullptr);
+        circle->Update(m_world, &m_view, 100000.0f);
+        circle->SetLockLevel(3);
+        Finder().BuildTargetList(player, &m_view);
+        ASSERT_EQ(Finder().targets.size(), 1u);
+        EXPECT_FLOAT_EQ(Finder().targets[0].specialValue, c.w);
+        Finder().ClearTargetCircles();
+        Release(ghost);
+    }
 }
 
 // The render side reads the circles' displays under the layout lock while

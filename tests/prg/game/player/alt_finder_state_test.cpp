@@ -13,6 +13,7 @@
 #include "character/character_manager.h"
 #include "character/act/blackboard_keys.h"
 #include "character/act/act_behavior.h"
+#include "character/motion/animation/motion_chance_curves.h"
 #include "game/buddy/buddy_character.h"
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"
@@ -311,6 +312,20 @@ TEST_F(AltFinderTest, TheHitListWeighsTheLockedPartsOfEveryEnemy)
     ghost->GetActLink().linked = 0;
     ghost->GetActLink().partner = nullptr;
     Game::Buddy::ClearBuddyCharacter();
+
+    // Any other ghost is as special as its running motion's chance curve.
+    int32_t curve = -1;
+    for (int32_t id = 0; id < 144 && curve < 0; ++id) {
+        if (Character::EvaluateParamCurve(&id, 0.5f) > 0.0f)
+            curve = id;
+    }
+    ASSERT_GE(curve, 0);
+    ghost->animation.curveId = curve;
+    ghost->animation.SetPosition(0.5f);
+    Alt().BuildHitList(player, &view);
+    ASSERT_EQ(Alt().hits.size(), 1u);
+    EXPECT_FLOAT_EQ(Alt().hits[0].specialValue, Character::EvaluateParamCurve(&curve, 0.5f));
+    ghost->animation.curveId = -1;
     Alt().ClearTargetCircles();
 }
 
