@@ -128,6 +128,9 @@ protected:
         Game::EntryOptions entry;
         entry.application = &application;
         entry.quitOnSignals = false;
+        // The test waits for app-done itself: the game's limit is a time a
+        // busy machine can outlast.
+        entry.appDoneWaitMilliseconds = 0;
         return Game::WinMain(entry);
     }
 

@@ -49,6 +49,7 @@
 #include "character/option/option_manager.h"
 #include "movie/movie_manager.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/effect/effect_handle.h"
 #include "qmgl/script/script_allocator.h"
 #include "prg/app/launch_environment.h"
 #include "qmx/xml/xml_memory.h"
@@ -75,10 +76,15 @@ struct ApplicationObserved {
     std::string failStep;  // the start-up step the observer fails (empty: none)
     // An effect package the shutdown's observer parses through the live
     // effect system and leaves in the destroy queue (null: none).
+    // The data's effect is watched through a reference of the observer's
+    // own, not through the queue's length: other steps of the shutdown
+    // queue graphics resources of their own (the weather state's rain, when
+    // a frame built it), so a count of the queue says nothing of the data.
     const std::vector<uint8_t>* effectPackage = nullptr;
     bool effectDataBuilt = false;
-    int32_t destroysQueued = -1;          // right after it was released
-    int32_t destroysAtEffectSystem = -1;  // as the effect system goes
+    qmgl::CEffectHandle* watchedEffect = nullptr;
+    bool effectHeldWhileQueued = false;        // the released data waits in the queue, holding it
+    bool effectReleasedBeforeSystem = false;   // the data let it go before the effect system went
 
     Game::Application* application = nullptr;
     int32_t framesToRun = 0;    // the scene ends the game after this many updates
@@ -134,10 +140,19 @@ void ObserveEffectData(ApplicationObserved& observed, const std::string& step)
             return;
         data->ParseImage(observed.effectPackage->data(), observed.effectPackage->size());
         observed.effectDataBuilt = Effect::GetEffectSystem() != nullptr && data->GetEffect(0) != nullptr;
+        if (observed.effectDataBuilt) {
+            observed.watchedEffect = const_cast<qmgl::CEffectHandle*>(data->GetEffect(0));
+            observed.watchedEffect->AddReference();
+        }
         qmgl::CSafeResource::Release(data);
-        observed.destroysQueued = queue->CountGraphicsDestroys();
-    } else if (step == "effect system") {
-        observed.destroysAtEffectSystem = queue->CountGraphicsDestroys();
+        observed.effectHeldWhileQueued =
+            observed.watchedEffect != nullptr && observed.watchedEffect->GetReferenceCount() == 2;
+    } else if (step == "effect system" && observed.watchedEffect != nullptr) {
+        // Ours is the last reference only when the data is gone; the
+        // observer runs before the step, so the effect still goes while
+        // its system exists.
+        observed.effectReleasedBeforeSystem = observed.watchedEffect->ReleaseReference() == 0;
+        observed.watchedEffect = nullptr;
     }
 }
 
@@ -371,6 +386,9 @@ protected:
         Game::EntryOptions entry;
         entry.application = &application;
         entry.quitOnSignals = false;
+        // The test waits for app-done itself: the game's limit is a time a
+        // busy machine can outlast.
+        entry.appDoneWaitMilliseconds = 0;
         const int result = Game::WinMain(entry);
         m_observed.application = nullptr;
         return result;
@@ -436,9 +454,9 @@ TEST_F(ApplicationTest, QueuedEffectDataIsDestroyedBeforeTheEffectSystem)
     ASSERT_EQ(Run(), 0);
     m_observed.effectPackage = nullptr;
     ASSERT_TRUE(m_observed.effectDataBuilt) << "the effect system built the package's effect";
-    ASSERT_GE(m_observed.destroysQueued, 1);
-    EXPECT_EQ(m_observed.destroysAtEffectSystem, m_observed.destroysQueued - 1)
-        << "the effect data went before the effect system";
+    EXPECT_TRUE(m_observed.effectHeldWhileQueued) << "the released data waits in the destroy queue";
+    EXPECT_EQ(m_observed.watchedEffect, nullptr) << "the shutdown reached the effect system";
+    EXPECT_TRUE(m_observed.effectReleasedBeforeSystem) << "the effect data went before the effect system";
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
 }
 

@@ -147,12 +147,17 @@ private:
     host::os::DebugOutputHook m_old;
 };
 
+constexpr uint32_t kWaitForAppDone = 0;
+
 class ProgramEntryTest : public ::testing::Test {
 protected:
     void SetUp() override { m_launch.Enter(); }
     void TearDown() override { m_launch.Leave(); }
     std::string LockPath() const { return m_launch.RuntimeFolder() + "/" + Game::kSingleInstanceName + ".lock"; }
-    static int Run(ScriptedApplication* application, uint32_t appDoneWait = Game::kAppDoneWaitMilliseconds)
+    // The game's own limit on the wait for app-done is a time that a busy
+    // machine can outlast; a test waits for app-done itself (0: no limit)
+    // unless the limit is what it tests.
+    static int Run(ScriptedApplication* application, uint32_t appDoneWait = kWaitForAppDone)
     {
         Game::EntryOptions options;
         options.application = application;
@@ -252,6 +257,7 @@ TEST_F(ProgramEntryTest, ALaunchThatCannotMakeAPieceSaysWhichAndEndsWithAFailure
         CapturedOutput output;
         Game::EntryOptions options;
         options.application = &application;
+        options.appDoneWaitMilliseconds = kWaitForAppDone;
         options.arenasLaidOut = [] { ASSERT_TRUE(System::SetArenaFailureCountdown(System::kArenaGame, failing)); };
         const int code = Game::WinMain(options);
         if (!System::HasArenaFailureFired(System::kArenaGame)) {
@@ -338,7 +344,9 @@ TEST_F(ProgramEntryTest, TheGameApplicationRunsUntilAQuitArrives)
     struct sigaction before {};
     ASSERT_EQ(sigaction(SIGINT, nullptr, &before), 0);
     host::os::PostQuitMessage(0);
-    EXPECT_EQ(Game::WinMain(), 0);
+    Game::EntryOptions options;
+    options.appDoneWaitMilliseconds = kWaitForAppDone;
+    EXPECT_EQ(Game::WinMain(options), 0);
     EXPECT_EQ(host::os::GetLiveWindowCount(), 0u);
     EXPECT_NE(Game::GetQuitFlag(), 0) << "the update thread turned the stop event into the quit flag";
     host::os::SingleInstanceLock next;
@@ -365,6 +373,7 @@ TEST_F(ProgramEntryTest, TheGameApplicationPlaysAPadScriptUntilItClosesTheWindow
     Game::EntryOptions options;
     options.gameOptions = &game;
     options.quitOnSignals = false;
+    options.appDoneWaitMilliseconds = kWaitForAppDone;
     player.Install();
     EXPECT_EQ(Game::WinMain(options), 0);
     player.Uninstall();

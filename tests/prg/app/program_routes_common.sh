@@ -7,7 +7,8 @@
 # "# TAG anywhere: " lines at any place in it (what comes at a moment the
 # ordered lines do not pin, such as the player getting wet while the
 # companion follows), and no failed look-up or load.
-# The caller sets exe, builder and limit (seconds) and calls route_setup
+# The caller sets exe, builder and limit (the seconds of log silence after
+# which a wait gives up, program_wait.sh) and calls route_setup
 # first (with the builder's options for a variant of the content:
 # --fighting-ghost); fail prints the last 50 lines of the log of the run at
 # hand.
@@ -95,29 +96,26 @@ route_check_order() {
     fail "$which: the milestones are not all there in order (missing: ${missing[*]:-none, out of order})"
 }
 
-# route_wait_end WHICH: waits for the program to end by itself within the
-# limit; its exit code must be clean.
+# route_wait_end WHICH: waits for the program to end by itself (given up
+# on after the limit of log silence); its exit code must be clean.
 route_wait_end() {
-    local which=$1 i rc
-    for ((i = 0; i < limit * 5; ++i)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    kill -0 "$pid" 2>/dev/null && fail "$which did not end within $limit s"
+    local which=$1 rc
+    progress_wait "$log" "$limit" program_ended || fail "$which did not end: no new log line for $limit s"
     wait "$pid"
     rc=$?
     pid_done "$rc" "$which"
 }
 
-# route_interrupt_after WHICH SIGNAL: waits (within the limit) for the
-# expected lines, then sends SIGNAL; the end must be clean.
+# route_interrupt_after WHICH SIGNAL: waits for the expected lines (given
+# up on after the limit of log silence), then sends SIGNAL; the end must be
+# clean.
+route_in_order_or_ended() {
+    route_in_order || program_ended
+}
 route_interrupt_after() {
-    local which=$1 signal=$2 i rc
-    for ((i = 0; i < limit * 5; ++i)); do
-        route_in_order && break
-        kill -0 "$pid" 2>/dev/null || fail "$which ended before $signal"
-        sleep 0.2
-    done
+    local which=$1 signal=$2 rc
+    progress_wait "$log" "$limit" route_in_order_or_ended
+    route_in_order || ! program_ended || fail "$which ended before $signal"
     route_check_order "$which"
     kill -"$signal" "$pid"
     wait "$pid"
@@ -126,6 +124,7 @@ route_interrupt_after() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/program_clean_end.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/program_wait.sh"
 
 # The end of a run: its milestones, a clean exit, no failed look-up or load,
 # and its frame figures printed.

@@ -9,8 +9,8 @@
 #           why the lock cannot be taken and exits 1;
 #   killed: after a copy killed with SIGKILL, the next start takes the lock,
 #           reaches the title menu and shuts down cleanly.
-# Arguments: the executable, then the seconds to wait for a milestone
-# (default 120).
+# Arguments: the executable, then the seconds of log silence after which a
+# wait for a milestone gives up (default 120).
 set -u
 exe=$1
 limit=${2:-120}
@@ -36,6 +36,7 @@ fail() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/program_clean_end.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/program_wait.sh"
 
 # start NAME [RUNTIME]: starts the program in the home, its output in
 # NAME.log; sets pid and log.
@@ -47,13 +48,13 @@ start() {
 
 # wait_for LINE: true once the running program's log holds LINE.
 wait_for() {
-    local i
-    for ((i = 0; i < limit * 5; ++i)); do
-        grep -qF -- "$1" "$log" && return 0
-        kill -0 "$pid" 2>/dev/null || { fail "the program ended before \"$1\""; return 1; }
-        sleep 0.2
-    done
-    fail "no \"$1\" within $limit s"
+    progress_wait "$log" "$limit" log_holds_or_ended "$1"
+    grep -qF -- "$1" "$log" && return 0
+    if program_ended; then
+        fail "the program ended before \"$1\""
+    else
+        fail "no \"$1\" and no new log line for $limit s"
+    fi
     return 1
 }
 

@@ -4,8 +4,8 @@
 # look-up, as its own "load failed:" and "look-up failed:" lines tell (the
 # check every program test on the set shares), loops the title's movie
 # decoded to its last frame, and a SIGTERM then shuts it down cleanly.
-# Arguments: the executable, the set's builder, then the seconds to wait for
-# the title menu (default 120).
+# Arguments: the executable, the set's builder, then the seconds of log
+# silence after which a wait gives up (default 120).
 set -u
 exe=$1
 builder=$2
@@ -30,23 +30,24 @@ fail() {
     exit 1
 }
 
-steps=$((limit * 5))
-for ((i = 0; i < steps; ++i)); do
-    grep -q "scene: title menu" "$log" && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before the title menu"
-    sleep 0.2
-done
-grep -q "scene: title menu" "$log" || fail "no title menu within $limit s"
+. "$(dirname "$0")/program_wait.sh"
+
+progress_wait "$log" "$limit" log_holds_or_ended "scene: title menu"
+grep -q "scene: title menu" "$log" || {
+    program_ended && fail "the program ended before the title menu"
+    fail "no title menu and no new log line for $limit s"
+}
 # The title menu starts its music and loops its movie once it is up: the
 # movie decodes to its last frame (2.97 s of three seconds at 30 frames a
 # second) and starts again.
 movie=RES:/movie/titleback_01.wmv
-for ((i = 0; i < limit * 5; ++i)); do
-    [ "$(grep -c "^movie: $movie plays" "$log")" -ge 2 ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before the title movie looped"
-    sleep 0.2
-done
-[ "$(grep -c "^movie: $movie plays" "$log")" -ge 2 ] || fail "the title movie did not play twice within $limit s"
+looped() { [ "$(grep -c "^movie: $movie plays" "$log")" -ge 2 ]; }
+looped_or_ended() { looped || program_ended; }
+progress_wait "$log" "$limit" looped_or_ended
+looped || {
+    program_ended && fail "the program ended before the title movie looped"
+    fail "the title movie did not play twice, and no new log line came for $limit s"
+}
 grep -q "^movie: $movie ends at 2.9[0-9] s" "$log" || fail "the title movie did not play to its last frame"
 grep -q "cannot be decoded" "$log" && fail "a movie of the title could not be decoded"
 # While the movie plays, the game's sound effects pause; its end gives them

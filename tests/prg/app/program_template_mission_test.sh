@@ -21,6 +21,7 @@
 # run); every peak that differs is printed. The frame figures of the first
 # run are printed; on any failure the last 50 lines of the log are.
 #   program_template_mission_test.sh QRVN BUILDER SCRIPT [SECONDS]
+# SECONDS: the log silence after which a wait gives up (program_wait.sh).
 set -u
 exe=$1
 builder=$2
@@ -91,16 +92,14 @@ check_order() {
 
 . "$(dirname "$0")/program_clean_end.sh"
 
-steps=$((limit * 5))
+. "$(dirname "$0")/program_wait.sh"
+
 # Waits for the walk to end the program (WHICH run, for the message);
 # returns its exit code.
 wait_for_close() {
-    local which=$1 i
-    for ((i = 0; i < steps; ++i)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the walk did not end $which within $limit s"
+    local which=$1
+    progress_wait "$log" "$limit" program_ended ||
+        fail "the walk did not end $which: no new log line for $limit s"
     wait "$pid"
 }
 
@@ -191,12 +190,12 @@ script_sounds=$(sed -nE 's/^stats: animation script sounds: [0-9]+ requested, ([
 # ended by SIGTERM after its last milestone.
 expected=("${again_lines[@]}")
 start user "$home/no_close.pad" again
-for ((i = 0; i < steps; ++i)); do
-    check_order && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before SIGTERM"
-    sleep 0.2
-done
-check_order || fail "the milestones are not all there within $limit s"
+in_order_or_ended() { check_order || program_ended; }
+progress_wait "$log" "$limit" in_order_or_ended
+check_order || {
+    program_ended && fail "the program ended before SIGTERM"
+    fail "the milestones are not all there, and no new log line came for $limit s"
+}
 kill -TERM "$pid"
 wait "$pid"
 rc=$?

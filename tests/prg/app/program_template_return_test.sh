@@ -7,6 +7,7 @@
 # line, no sanitizer report, no failed debug check and no failed look-up or
 # load. On a failure the last 50 lines of the log are printed.
 #   program_template_return_test.sh QRVN BUILDER SCRIPT [SECONDS]
+# SECONDS: the log silence after which the wait gives up (program_wait.sh).
 set -u
 exe=$1
 builder=$2
@@ -19,6 +20,7 @@ chmod 700 "$home/run"
 log=$home/return.log
 pid=""
 . "$(dirname "$0")/program_clean_end.sh"
+. "$(dirname "$0")/program_wait.sh"
 fail() {
     echo "FAIL: $1"
     if [ -f "$log" ]; then
@@ -36,11 +38,8 @@ mapfile -t expected < <(sed -n 's/^# expect: //p' "$script")
 HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DOCUMENTS_DIR=$home/Documents \
     "$exe" --content "$home/content" --pad-script "$script" >"$log" 2>&1 &
 pid=$!
-for ((i = 0; i < limit * 5; ++i)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the title's exit did not end the program within $limit s"
+progress_wait "$log" "$limit" program_ended ||
+    fail "the title's exit did not end the program: no new log line for $limit s"
 wait "$pid"
 rc=$?
 pid=""

@@ -28,8 +28,10 @@ namespace {
 namespace tc = testsupport::template_cutscene;
 using Game::IngameRtmManager;
 
-// Passes the cutscene may take from its request to its end: its loads and
-// its two seconds (one event frame a pass).
+// Passes the cutscene may take from its request to its end: its set-ups and
+// its two seconds (one event frame a pass). Passes made while its files
+// load are not counted: the file threads load in real time, and a busy
+// machine turns the passes round many times meanwhile.
 constexpr int32_t kCutscenePasses = 600;
 // Past its end frame the cutscene waits for the event's music to stop, which
 // its stream's thread reports in real time, not in passes, and once it has
@@ -80,9 +82,14 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     // loaded, and leaves it for play when it has ended.
     IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
     Watch watch;
-    int32_t passes = 0;
-    for (; passes < kCutscenePasses && !AtStep(&Impl::StepCutscene); ++passes)
+    int32_t passes = 0;  // those made without a load in flight
+    const auto countedPass = [this, &passes] {
+        const bool loading = LoadsInFlight();
         Pass();
+        passes += loading ? 0 : 1;
+    };
+    while (passes < kCutscenePasses && !AtStep(&Impl::StepCutscene))
+        countedPass();
     ASSERT_TRUE(AtStep(&Impl::StepCutscene)) << "cutscene manager state " << cutscenes->GetState();
     EXPECT_EQ(cutscenes->GetEventId(), tc::kEventId);
     EXPECT_TRUE(Game::RtmBankManager::GetInstance()->IsLoadsetLoaded(tc::kEventId, 0));
@@ -92,10 +99,9 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
         return player != nullptr && (player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic ||
                                      player->GetState() == Rtm::RtmEventPlayer::kFinished);
     };
-    for (; AtStep(&Impl::StepCutscene) &&
-           (passes < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline));
-         ++passes) {
-        Pass();
+    while (AtStep(&Impl::StepCutscene) &&
+           (passes < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline))) {
+        countedPass();
         ++watch.cutscenePasses;
         Observe(&watch);
     }

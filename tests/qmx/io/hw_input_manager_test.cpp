@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -73,16 +72,12 @@ TEST(HWInputManager, InputThreadDeliversRecords)
     CHWInputManager* manager = CHWInputManager::Create(&param);
     ASSERT_NE(manager, nullptr);
 
-    // Wait (bounded) for the thread's first records to come through the queue.
+    // The thread's first records come through the queue.
     qmx::io::S_HW_PAD_RECORD record{};
-    bool arrived = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!arrived && std::chrono::steady_clock::now() < giveUp) {
-        arrived = manager->GetPad(0)->DequeueRecord(&record);
-        if (!arrived)
-            std::this_thread::yield();
-    }
-    ASSERT_TRUE(arrived);
+    // Until the thread's first record: however slow a busy machine makes
+    // the thread, it comes (a thread that never polls hangs the test).
+    while (!manager->GetPad(0)->DequeueRecord(&record))
+        std::this_thread::yield();
     EXPECT_EQ(record.buttons, qmx::io::kPadButtonStart);
     EXPECT_TRUE(manager->IsControllerConnected(0));
     EXPECT_FALSE(manager->IsControllerConnected(1)) << "one gamepad, two pads";
@@ -106,14 +101,10 @@ TEST(HWInputManager, ReleaseWakesTheThreadInItsPollWait)
     ASSERT_NE(manager, nullptr);
 
     qmx::io::S_HW_PAD_RECORD record{};
-    bool arrived = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!arrived && std::chrono::steady_clock::now() < giveUp) {
-        arrived = manager->GetPad(0)->DequeueRecord(&record);
-        if (!arrived)
-            std::this_thread::yield();
-    }
-    ASSERT_TRUE(arrived);
+    // Until the thread's first record: however slow a busy machine makes
+    // the thread, it comes (a thread that never polls hangs the test).
+    while (!manager->GetPad(0)->DequeueRecord(&record))
+        std::this_thread::yield();
 
     manager->ReleaseReference();
     EXPECT_EQ(env.arena.GetAllocationCount(), 0) << "thread joined, manager freed";

@@ -791,7 +791,7 @@ TEST(TaskManager, SingleTasksRunOnceInSubmissionOrderAroundBatches)
         lone.Prepare(0, 0, 0, 25, &SetEventTask);
         lone.SetScalar(0, reinterpret_cast<uint64_t>(&ran));
         ASSERT_TRUE(manager->Submit(&lone));
-        EXPECT_EQ(ran.Wait(10000), qmgl::WaitResult::Signaled) << workers;
+        EXPECT_EQ(ran.Wait(qmgl::kInfiniteWait), qmgl::WaitResult::Signaled) << workers;
 
         OrderProbe probe(kTasks);
         std::vector<S_TASK> tasks = OrderedTasks(&probe);

@@ -19,6 +19,7 @@
 #include "support/content/template_content.h"
 #include "system/memory/arenas.h"
 #include "system/memory/engine_memory.h"
+#include "system/resource/resource_loader.h"
 
 namespace testsupport {
 namespace {
@@ -163,6 +164,16 @@ void SceneFlowRig::Passes(int32_t count)
         if (!Pass())
             return;
     }
+}
+
+bool SceneFlowRig::LoadsInFlight()
+{
+    for (int32_t number = 0; number < 2; ++number) {
+        const System::ResourceLoader* loader = System::ResourceLoader::Get(number);
+        if (loader != nullptr && loader->HasWork())
+            return true;
+    }
+    return false;
 }
 
 bool SceneFlowRig::PassUntilScene(const char* name, int32_t limit)

@@ -103,6 +103,11 @@ protected:
     // The name of every scene the program has built, in order.
     const std::vector<std::string>& Scenes() const { return m_scenes; }
     int32_t PassCount() const { return m_passCount; }
+    // Whether a file load waits or runs on either resource loader. A pass
+    // made meanwhile waits on the file threads, whose pace is the machine's:
+    // a walk that bounds its passes leaves such passes out of the count, so
+    // a busy machine only makes it take more of them.
+    static bool LoadsInFlight();
 
 private:
     int32_t m_passCount = 0;

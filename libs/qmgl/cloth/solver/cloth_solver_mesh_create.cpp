@@ -18,6 +18,7 @@
 
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/part/cloth_sheet_nodes.h"
+#include "qmgl/cloth/solver/cloth_solver_joint_source.h"
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/core/math/math_constants.h"
@@ -372,9 +373,15 @@ CClothNuno3Part* CClothNuno3Part::CreateVariant(CClothSet* set, const uint8_t* g
 {
     if (set == nullptr || group == nullptr || variant == nullptr)
         return nullptr;
-    const ClothMeshSource source = MeshSourceOfVariant(group, variant);
+    ClothMeshSource source = MeshSourceOfVariant(group, variant);
     if (!ClothMeshSourceUsable(source))
         return nullptr;
+    // The segments' joints: the model's (and the parent's) id tables with
+    // the attachment's rest matrices, for the build only.
+    ClothMeshJoints joints;
+    if (!MakeClothMeshJoints(set->GetAllocator(), modelData, parentModelData, attachment, source.rootJoint, &joints))
+        return nullptr;
+    source.joints = joints.Get();
     // The size rule, never less than the arrays and the variant references
     // need.
     const uint64_t arrays = MeshBlockBytes(source, modelData, doubleBuffering);
@@ -389,6 +396,7 @@ CClothNuno3Part* CClothNuno3Part::CreateVariant(CClothSet* set, const uint8_t* g
     };
     CClothNuno3Part* part = CreateInBlock(set, {own, total, source.rootJoint}, modelData, attachment,
                                           parentModelData, doubleBuffering, build, &source);
+    ReleaseClothMeshJoints(&joints);
     if (part != nullptr && variantCount != 0) {
         // The block was cleared: every reference starts null.
         part->m_mesh->variants = reinterpret_cast<CClothNuno3Part**>(reinterpret_cast<uint8_t*>(part) + arrays);

@@ -11,7 +11,10 @@
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/solver/cloth_solver_mesh.h"
 #include "qmgl/cloth/solver/cloth_solver_part.h"
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/model/g1m/g1m_attachment_records.h"
+#include "qmgl/model/g1m/g1m_loader.h"
+#include "qmgl/model/model_object.h"
 
 namespace {
 
@@ -226,6 +229,120 @@ TEST(ClothSolverNuno5, TheDefaultCreatorsBuildGridAndMeshPartsInListFour)
     EXPECT_EQ(mesh->GetNodeCount(), 4u);
     EXPECT_EQ(mesh->GetVariant(1)->GetNodeCount(), 6u);
     qmgl::CClothSet::Destroy(set);
+}
+
+// The segments of a group take their joints from the model the set is made
+// for: a segment names local joint indices, found in the first skeleton's
+// id table (the parent model's for bit 31), and placed at that joint's rest
+// pose as the model object gives it, relative to the root joint's.
+struct JointedModels {
+    static testsupport::G1MJointSpec JointAt(float x, float y, float z)
+    {
+        testsupport::G1MJointSpec j;
+        j.position[0] = x;
+        j.position[1] = y;
+        j.position[2] = z;
+        return j;
+    }
+    static std::vector<uint8_t> File(const testsupport::G1MSkeletonSpec& skeleton,
+                                     const std::vector<G1MMeshGroupSpec>& groups)
+    {
+        testsupport::G1MWriter writer;
+        writer.FileVersion("3300");
+        writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
+        if (!groups.empty())
+            writer.Chunk("NUNO", "3300", testsupport::G1MEntryList({testsupport::G1MMeshClothEntry(groups)}));
+        return writer.Build();
+    }
+
+    GroupRig rig;
+    qmgl::CG1MModel* parentModel = nullptr;
+    qmgl::CModelObject parent;
+    qmgl::CModelObject object;
+    qmgl::ClothModelLink parentLink;
+    qmgl::ClothModelLink link;
+    qmgl::CClothSet* set = nullptr;
+
+    // The model: ids {2, -1, 0, 1} over local joints at (0, 50, 0),
+    // (10, -30, 0), (10, 0, 0); the parent, when asked for: ids {-1, 0, 1}
+    // over local joints at (0, 0, 20), (0, 0, 40).
+    JointedModels(const G1MMeshGroupSpec& group, bool withParent)
+        : rig(File({0, {2, -1, 0, 1}, {}, 0, {JointAt(0, 50, 0), JointAt(10, -30, 0), JointAt(10, 0, 0)}}, {group}))
+    {
+        object.SetModelData(rig.model);
+        link.modelData = rig.model;
+        if (withParent) {
+            const std::vector<uint8_t> file = File({0, {-1, 0, 1}, {}, 0, {JointAt(0, 0, 20), JointAt(0, 0, 40)}}, {});
+            qmgl::CByteArrayInputStream stream;
+            stream.Open(file.data(), 0, file.size());
+            parentModel = qmgl::LoadG1MModel(&stream, nullptr, &rig.modelAllocator, nullptr);
+            parent.SetModelData(parentModel);
+            object.attachParent = &parent;
+            parentLink.modelData = parentModel;
+            link.parent = &parentLink;
+        }
+        set = qmgl::CClothSet::Create(&link, &object, &rig.allocator, 0, false, false, false,
+                                      qmgl::GetDefaultClothPartCreators());
+    }
+    ~JointedModels()
+    {
+        qmgl::CClothSet::Destroy(set);
+        object.ReleaseResources();
+        parent.ReleaseResources();
+        if (parentModel != nullptr)
+            parentModel->ReleaseReference();
+    }
+    const qmgl::ClothMeshState* Mesh() const
+    {
+        return set != nullptr && set->GetCount(4) == 1 ? set->GetPart(4, 0)->AsSolverPart()->GetMeshState() : nullptr;
+    }
+};
+
+TEST(ClothSolverNuno5, SegmentsTakeTheirJointsFromTheModelsIdTables)
+{
+    G1MMeshGroupSpec group;
+    group.rootJoint = 2;  // local joint 0, 50 up
+    group.variants = {Column(4)};
+    group.variants[0].segments = {{2, 1, {2, 2, 2, 0.5f}}};  // local joints 2 -> 1
+    JointedModels models(group, false);
+    const qmgl::ClothMeshState* mesh = models.Mesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->segmentCount, 1u);
+    const qmgl::ClothSegment& s = mesh->segments[0];
+    EXPECT_EQ(s.jointAIndex, 0u) << "local joint 2 is id 0";
+    EXPECT_EQ(s.jointBIndex, 3u) << "local joint 1 is id 3";
+    EXPECT_FLOAT_EQ(s.start[0], 10.0f);
+    EXPECT_FLOAT_EQ(s.start[1], 0.0f);
+    EXPECT_FLOAT_EQ(s.end[1], -30.0f);
+    EXPECT_FLOAT_EQ(s.length, 30.0f);
+    // Joint A relative to the root joint.
+    EXPECT_FLOAT_EQ(s.current.r[3].x, 10.0f);
+    EXPECT_FLOAT_EQ(s.current.r[3].y, -50.0f);
+    // The nodes bind to the segment where it was placed: node 0, at the
+    // root, lies 50 across it.
+    EXPECT_FLOAT_EQ(mesh->bindings[0].entry[0].radialDistance, 50.0f);
+}
+
+TEST(ClothSolverNuno5, SegmentsOfTheSecondTableTakeTheParentModelsJoints)
+{
+    constexpr uint32_t kSecondary = 0x80000000u;
+    G1MMeshGroupSpec group;
+    group.rootJoint = 1;  // no joint: the root frame is the identity
+    group.variants = {Column(4)};
+    group.variants[0].segments = {{kSecondary | 0, kSecondary | 1, {2, 2, 2, 0.5f}}};
+    JointedModels models(group, true);
+    ASSERT_NE(models.parentModel, nullptr);
+    const qmgl::ClothMeshState* mesh = models.Mesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->segmentCount, 1u);
+    const qmgl::ClothSegment& s = mesh->segments[0];
+    EXPECT_EQ(s.jointA, 0) << "the ids keep their low 31 bits";
+    EXPECT_EQ(s.jointB, 1);
+    EXPECT_EQ(s.jointAIndex, kSecondary | 1u);
+    EXPECT_EQ(s.jointBIndex, kSecondary | 2u);
+    EXPECT_FLOAT_EQ(s.start[2], 20.0f);
+    EXPECT_FLOAT_EQ(s.end[2], 40.0f);
+    EXPECT_FLOAT_EQ(s.length, 20.0f);
 }
 
 }  // namespace

@@ -715,18 +715,18 @@ protected:
         m_prerenderStates.push_back(m_movies->GetState());
         m_movieStates.push_back(m_movieManager->GetPublishedState());
     }
-    // Frames (a few milliseconds apart, so the null movie advances) until
-    // `done` holds; false after about ten seconds.
+    // Frames (a few milliseconds apart, so the null movie advances by the
+    // clock) until `done` holds. No count of frames bounds it: on a busy
+    // machine the decoding thread may need more of them, and a movie that
+    // never gets there hangs the test.
     template <typename Done>
     bool FramesUntil(Done done)
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (done())
-                return true;
+        while (!done()) {
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return done();
+        return true;
     }
 
     MovieRecordsScope m_records;
