@@ -617,8 +617,12 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
     def overloaded(self, cursor, stack):
         lib = ci.conf.lib
         count = lib.clang_getNumOverloadedDecls(cursor)
+        members = count > 0
         for i in range(count):
             decl = lib.clang_getOverloadedDecl(cursor, i)
+            parent = decl.semantic_parent
+            if parent is None or parent._kind_id not in RECORD_KINDS:
+                members = False
             if decl._kind_id in FUNCTION_KINDS:
                 key = self.function_key(decl)
                 self.use("call", key, cursor)
@@ -634,7 +638,11 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
                         self.byte_template()
         if cursor.spelling:
             self.names.add(cursor.spelling)
-            if self.contexts:
+            # A set of members (`shelf->template Take<T>()`, an overloaded
+            # `Self()` of a mixin) is whole where the template is defined:
+            # a member's lookup adds nothing at instantiation, as only an
+            # unqualified free function's argument-dependent one does.
+            if self.contexts and not members:
                 self.dependent_call(cursor.spelling, cursor, False)
             if self.templates and (cursor.spelling in BYTE_SINKS or cursor.spelling == "bit_cast"):
                 self.byte_template()

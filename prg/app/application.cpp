@@ -71,6 +71,7 @@
 #include "system/memory/arenas.h"
 #include "system/bank/bank_kinds.h"
 #include "system/input/input.h"
+#include "system/file/file_search_buffer.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_factory_table.h"
 #include "system/loadset/load_set_manager.h"
@@ -178,6 +179,9 @@ const Application::Step Application::kConstructionSteps[] = {
     {"resource setup queue",
      [](Application& a) { System::ResourceSetupQueue::Create(a.m_context); return true; }},
     {"resource loaders", [](Application& a) { a.CreateResourceLoaders(); return true; }},
+    // Before any path lookup: a mission's message files find their text
+    // language's copies by path.
+    {"file search", [](Application&) { CFileSearchBuffer::Build(); return true; }},
     {"load-set manager",
      [](Application&) {
          System::LoadSetManager::GetInstance()->SetFactoryTable(System::GetLoadSetFactoryTable());

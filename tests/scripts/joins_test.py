@@ -826,6 +826,37 @@ void UpdatePart(T* part, int step)
     part->Update(step);
 }
 
+// An overloaded member template of a known record called with the
+// template's argument: the lookup found the shelf's two Pick, so the
+// drawer's stays uncalled.
+struct Shelf {
+    template <class T>
+    int Pick(int n)
+    {
+        return n * static_cast<int>(sizeof(T));
+    }
+    template <class T>
+    int Pick(int n) const
+    {
+        return n - static_cast<int>(sizeof(T));
+    }
+};
+
+struct Drawer {
+    int Pick(int n);
+};
+
+int Drawer::Pick(int n)
+{
+    return n + 1;
+}
+
+template <class T>
+int PickFrom(Shelf* shelf, int n)
+{
+    return shelf->template Pick<T>(n);
+}
+
 template <class T>
 struct Clock {
     T* ticker;
@@ -875,7 +906,8 @@ int RunParts()
     Resource<Ticker> resource;
     Water water;
     kWaterBinders[0](&water);
-    return part.shown + ticker.ticks + mixed.count + resource.Parse() + water.ripple;
+    Shelf shelf;
+    return PickFrom<Ticker>(&shelf, 2) + part.shown + ticker.ticks + mixed.count + resource.Parse() + water.ripple;
 }
 
 }  // namespace Game
@@ -913,6 +945,7 @@ EXPECTED = {
     ("c", "Game::s_timeStep"): "written at prg/act/player_writes.cpp:",
     ("b", "Game::HiddenPart::Update(int)"): "no program caller",
     ("b", "Game::Unticked::Tick()"): "no program caller",
+    ("b", "Game::Drawer::Pick(int)"): "no program caller",
     ("e", "Game::Mixed::Refresh()"): "reached only by a dependent name in a generic lambda in Game::RunParts()",
     ("d", "Game::UpdateLayouts(float)"): "called; its body does nothing",
     ("d", "Game::IsLoaded()"): "called; its body only returns true",
@@ -930,6 +963,7 @@ QUERY_KEPT = ["a Game::(anonymous)::g_runningQuery  keep: only a test installs t
               "b Game::SetRunningQuery(Game::RunningQuery)  keep: a test seam",
               "b Game::HiddenPart::Update(int)  keep: no specialisation takes the hidden part",
               "b Game::Unticked::Tick()  keep: no clock holds it",
+              "b Game::Drawer::Pick(int)  keep: the shelf's member template is the one picked",
               "e Game::Mixed::Refresh()  keep: the planted lambda refreshes it",
               "d Game::UpdateLayouts(float)  keep: the planted layouts have nothing to update",
               "d Game::IsLoaded()  keep: the planted data is always loaded",
@@ -1029,7 +1063,7 @@ class PlantedJoins(unittest.TestCase):
         self.assertEqual(sorted(self.entries), sorted(EXPECTED), self.output)
         for key, note in EXPECTED.items():
             self.assertTrue(self.entries[key].startswith(note), "%s: %s" % (key, self.entries[key]))
-        self.assertIn("joins: a 8 (read, never written), b 5 (no program caller), c 3 (written, never read), "
+        self.assertIn("joins: a 8 (read, never written), b 6 (no program caller), c 3 (written, never read), "
                       "d 6 (called, does nothing), e 1 (reached only by a dependent name)", self.output)
 
     def test_tests_are_no_writers_or_callers_but_are_named(self):

@@ -47,7 +47,8 @@ public:
     // Builds the override chains from the link fields, once per table.
     static void LinkArchives();
 
-    // Builds the path search entries of the installed table.
+    // Builds the path search entries of the installed table; the
+    // application runs it at start-up ("file search").
     static void Build();
     // File index of the path, or kNoFileIndex (also before Build).
     static uint32_t FindIndexByPath(const char* path);

@@ -52,6 +52,9 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/script/script_allocator.h"
 #include "prg/app/launch_environment.h"
+#include "layout/message/msg_manager.h"
+#include "support/file/content_table_scope.h"
+#include "system/file/content_file_table.h"
 #include "qmx/xml/xml_memory.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
@@ -95,6 +98,11 @@ struct ApplicationObserved {
     std::vector<int32_t> renderStatesAfterQuit;  // ... and the states after that
     // Runs at the start of every scene update (update thread).
     void (*onUpdate)(struct ApplicationObserved& observed, int32_t update) = nullptr;
+
+    // The message manager's file for a Japanese message file's index with
+    // the text language English, asked at the first update (-1: not asked).
+    int32_t localizedMessageFile = -1;
+    int32_t japaneseMessageFile = -1;
 
     // Update thread.
     bool appliedBeforeRead = false;
@@ -408,7 +416,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
     const std::vector<std::string> construction = {
         "system services", "floor services", "scene", "height-map hook", "collision system", "renderer", "display output",
         "system information", "achievements", "input", "vibration reset",
-        "resource setup queue", "resource loaders", "load-set manager", "load-set id maps", "story data",
+        "resource setup queue", "resource loaders", "file search", "load-set manager", "load-set id maps", "story data",
         "save-data manager", "story manager", "costume data", "post-effect manager",
         "game graphics services", "game item services", "sound scene", "language tables", "stream-set manager",
         "sound system", "sound links",
@@ -523,6 +531,50 @@ TEST_F(ApplicationTest, TheStartUpInstallsTheGamesPartInTheSystemFloor)
     EXPECT_NE(banks.removeEncounterGhosts, nullptr);
     EXPECT_NE(banks.releaseCharacters, nullptr);
     EXPECT_NE(banks.requestEvent, nullptr);
+}
+
+// The game's table with one message file in the Japanese and the English
+// folder, in two rows this build does not know.
+std::vector<testsupport::ContentRow> StoredRowsWithMessageFile(uint32_t* japanese, uint32_t* english)
+{
+    const System::ContentFileTable stored = System::GetStoredContentFileTable();
+    std::vector<testsupport::ContentRow> rows;
+    *japanese = *english = System::kNoFileIndex;
+    for (uint32_t i = 0; i < stored.count; ++i) {
+        const System::ContentFileRecord& record = stored.records[i];
+        testsupport::ContentRow row{record.path, record.archive != nullptr ? record.archive : System::kMainArchive,
+                                    record.link, stored.sizes[i].size};
+        if (record.path == nullptr && *japanese == System::kNoFileIndex) {
+            row.path = "RES:/text/JPja/NAR_M01A.fmsg";
+            *japanese = i;
+        } else if (record.path == nullptr && *english == System::kNoFileIndex) {
+            row.path = "RES:/text/USen/NAR_M01A.fmsg";
+            *english = i;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ApplicationTest, AMissionsMessageFileFollowsTheTextLanguageByPathAfterTheStartUp)
+{
+    uint32_t japanese = 0;
+    uint32_t english = 0;
+    const testsupport::ContentTableScope table(StoredRowsWithMessageFile(&japanese, &english));
+    ASSERT_NE(english, System::kNoFileIndex);
+    m_observed.japaneseMessageFile = static_cast<int32_t>(japanese);
+    m_observed.quitAtUpdate = 1;
+    m_observed.onUpdate = [](ApplicationObserved& o, int32_t update) {
+        if (update != 1)
+            return;
+        Menu::OptionManager* options = Menu::OptionManager::GetInstance();
+        options->SetTextLanguage(1);
+        o.localizedMessageFile = System::GetLoadSetGameServices().localizedMessageFile(o.japaneseMessageFile);
+        options->SetTextLanguage(0);
+    };
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_observed.localizedMessageFile, static_cast<int32_t>(english))
+        << "the mission takes the English folder's copy, found by its path";
 }
 
 TEST_F(ApplicationTest, TheLocalLightDataIsReleasedAtShutdown)
