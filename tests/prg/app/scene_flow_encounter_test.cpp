@@ -20,6 +20,7 @@
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_stage_layout.h"
 #include "support/log_capture.h"
+#include "qmx/math/random.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ constexpr int32_t kKagomeLeastChanges = 6;
 // sunk into the floor.
 constexpr float kKagomeComesDown = 30.0f;
 constexpr float kKagomeIntoTheFloor = 5.0f;
+// A life for the player that a minute of rushes never takes (one takes 300
+// at most).
+constexpr int32_t kPlayerMinuteLife = 100000;
 
 Character::CharacterObject* FindKagome()
 {
@@ -234,16 +238,21 @@ protected:
     }
     // From room B's middle with the Finder raised, photographs KAGOME until
     // a hit sets it moving: one that leaves it standing where the
-    // encounter put it is followed by another.
+    // encounter put it is followed by another. `extraDraws` numbers are
+    // drawn from the game's random generator before the first photo: the
+    // ghost's choices from there on take another course.
     void SetKagomeMoving()
     {
         ASSERT_NO_FATAL_FAILURE(MeetKagome());
         ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return true; }));
         ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
+        for (int32_t i = 0; i < extraDraws; ++i)
+            qmx::math::RandomFloat();
         int32_t shots = 0;
         ASSERT_TRUE(PhotographUntil([] { return KagomeMoveState() != kKagomeEncounterStand; }, &shots))
             << "still standing after " << shots << " hits";
     }
+    int32_t extraDraws = 0;
 };
 
 // Room B's box starts the encounter: KAGOME's set, loaded while the player
@@ -348,9 +357,21 @@ TEST_F(SceneFlowEncounterTest, ACounterAttacksRushEndsWithItsMotion)
 // that goes on into a follow-up never ends, and the state after it waits
 // for it for good: the ghost then hangs where the move before left it, or
 // drifts on as that move did, through the floor and the walls.)
-TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
+// Its course depends on every draw of the game's random numbers (the post
+// effects draw some too): each case starts it on another, by numbers drawn
+// before the first photo. The player is given a life no minute of rushes
+// takes: her death opens the game over menu and stops the world, the ghost
+// with it, wherever its move was.
+class KagomeMovesTest : public SceneFlowEncounterTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(KagomeMovesTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
 {
+    extraDraws = GetParam();
     ASSERT_NO_FATAL_FAILURE(SetKagomeMoving());
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    player->maxHitPoints = kPlayerMinuteLife;
+    player->hitPoints = kPlayerMinuteLife;
 
     int32_t changes = 0;
     int32_t state = KagomeMoveState();
@@ -380,7 +401,12 @@ TEST_F(SceneFlowEncounterTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
     EXPECT_LT(longest, kKagomeLongestStatePasses) << "state " << longestState << " held it";
     EXPECT_TRUE(highest - ts::kFloorTop < kKagomeComesDown || cameDown) << "it rose to " << highest << " and stayed";
     EXPECT_GT(lowest, ts::kFloorTop - kKagomeIntoTheFloor) << "it sank into the floor";
+    EXPECT_GT(player->hitPoints, 0) << "she lived through the minute";
 }
+
+// No extra draw, a few, and counts after which the player once died under a
+// rush and the minute ended with it hung in that rush.
+INSTANTIATE_TEST_SUITE_P(ExtraDraws, KagomeMovesTest, ::testing::Values(0, 7, 100, 120, 240, 250, 300));
 
 // KAGOME's rushes carry a hit window: one that reaches the player, stood
 // still in room B's middle with the Finder raised, hurts her (the hit

@@ -97,10 +97,19 @@ void RunMoveBackward(const MoveFrame& f)
         ms.acceleration = kSpeed;
         PlayUnlessEither(f, kBackMotionA, kBackMotionB);
     }
-    if (f.HasTarget())
-        ms.SetTargetPoint(JointOf(*f.context.target, kBodyJoint));
-    else
+    if (!f.HasTarget()) {
         Play(f, kStandMotion);
+        return;
+    }
+    // Backing away from a point above it would carry the ghost down, and
+    // nothing in the free move mode holds it on the ground: one that stands
+    // lower than the target's waist (on the floor, after a stand or a low
+    // placement) would back through the floor. Taken no higher than the
+    // ghost itself, the point lets it back away level or rising, never
+    // sinking.
+    Math::Vector4 away = JointOf(*f.context.target, kBodyJoint);
+    away.y = std::fmin(away.y, OwnPosition(f).y);
+    ms.SetTargetPoint(away);
 }
 
 void RunMoveUp(const MoveFrame& f)

@@ -210,6 +210,40 @@ TEST_F(KagomeMoveRootTest, MoveRecordLimitsOfTheBackingAndRisingStates)
     EXPECT_EQ(ms().acceleration, -40.0f);
 }
 
+// The backing move backs away from the target's waist: from above it the
+// ghost backs away and up, from below it (on the floor) it backs away level
+// and never down, where nothing of the free move mode would stop it.
+TEST_F(KagomeMoveRootTest, TheBackingMoveNeverTakesTheGhostDown)
+{
+    struct Case {
+        const char* name;
+        float height;
+        bool rises;
+    };
+    const Case cases[] = {
+        {"on the floor, below her waist", 0.0f, false},
+        {"a little below her waist", 40.0f, false},
+        {"well above her waist", 300.0f, true},
+    };
+    MakeScene();
+    Character::CharacterUpdateContext step;
+    step.dt = step.realDt = kDt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(ghost, Math::Vector4{0.0f, c.height, 250.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, -1.0f, 0.0f});
+        Enter(State::MOVE_BACKWARD);
+        float lowest = Position().y;
+        for (int32_t frame = 0; frame < 240; ++frame) {
+            ms().Update(kDt, ghost, step);
+            Continue();
+            lowest = std::fmin(lowest, Position().y);
+        }
+        EXPECT_GE(lowest, c.height - 0.01f) << "it sank";
+        EXPECT_GT(Position().z, 280.0f) << "it backed away from her";
+        EXPECT_EQ(Position().y > c.height + 1.0f, c.rises) << Position().y;
+    }
+}
+
 TEST_F(KagomeMoveRootTest, GraspReleaseWhileHiddenShowsAtOnceAndBreaksTheLink)
 {
     MakeScene();
