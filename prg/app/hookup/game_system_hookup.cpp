@@ -31,9 +31,12 @@ void SetEncounterTableForBanks(int32_t ghostSet)
     Ghost::GhostManager::GetInstance()->SetEncounterTable(ghostSet);
 }
 
-void ResetZoneGhostForBanks()
+// Only the ghosts go: a zone ghost whose load is ready keeps its row and
+// state, and one the zone part is about to load again keeps the row it
+// found (the zone part resets itself before it asks for that release).
+void RemoveZoneGhostsForBanks()
 {
-    Ghost::GhostManager::GetInstance()->ResetZoneGhost();
+    Ghost::GhostManager::GetInstance()->RemoveInstanceOneCharacters();
 }
 
 void RemoveEncounterGhostsForBanks()
@@ -123,7 +126,7 @@ void InstallGameBankServices()
     BankGameServices services;
     services.remapCostumeSets = &RemapCostumeSetsForBanks;
     services.setGhostEncounterTable = &SetEncounterTableForBanks;
-    services.resetZoneGhost = &ResetZoneGhostForBanks;
+    services.removeZoneGhosts = &RemoveZoneGhostsForBanks;
     services.removeEncounterGhosts = &RemoveEncounterGhostsForBanks;
     services.releaseCharacters = &ReleaseCharactersForBanks;
     services.hasCharacter = &HasCharacterForBanks;

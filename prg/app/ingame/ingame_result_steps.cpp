@@ -85,7 +85,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepShowResult(Graphics::RenderFr
 TransitionHolder IngameScene::IngameSceneImpl::StepCheckResult(Graphics::RenderFrame* /*frame*/)
 {
     const LayoutResult* result = Layout::GetResult();
-    if (result != nullptr && result->GetState() != LayoutResult::kHidden && result->GetState() != LayoutResult::kShown)
+    if (result != nullptr && result->IsBusy())
         return {};
     StopSceneMusic();
     Story::StoryManager& story = *Story::StoryManager::GetInstance();

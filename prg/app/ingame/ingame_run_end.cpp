@@ -33,6 +33,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "item/item_manager.h"
 #include "layout/map/inventory_map_manager.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "layout/common/layout_common_fade.h"
 #include "layout/layout_manager.h"
 #include "layout/screen_data/mission_data_manager.h"
@@ -140,6 +141,12 @@ const Call kTeardownCalls[] = {
          System::SingletonPtr<Event2D::Event2D_Test>::Holder().Handle(System::SingletonInvalidateEvent{});
      }},
     {"inventory map", [](Impl&) { Map::InventoryMapManager::GetInstance()->ClearSelections(); }},
+    // Both map cursors go with their pins; the next scene builds them anew.
+    {"maps",
+     [](Impl&) {
+         Map::SubScreenMapManager::Release();
+         Map::InventoryMapManager::Release();
+     }},
     {"sound layouts",
      [](Impl&) {
          if (Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance())

@@ -1,5 +1,6 @@
 #include "game/ghost/ghost_bank.h"
 
+#include "game/ghost/ghost_manager.h"
 #include "system/bank/bank_set.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/bank/load_groups.h"
@@ -19,7 +20,13 @@ public:
     uint32_t RequestEncounterLoad(int32_t loadSet) override { return Bank().LoadGhostSetGroup(loadSet); }
     bool IsZoneGhostLoadDone() const override { return Bank().IsGhostLoadDone(); }
     bool IsCommandDone(uint32_t command) const override { return Bank().IsCommandDone(command); }
-    void ReleaseZoneGhostLoad() override { Bank().ReleaseGhostSlots(); }
+    // The zone part is reset first; the bank's release of the ghost slots
+    // then removes whatever zone ghost is left.
+    void ReleaseZoneGhostLoad() override
+    {
+        GhostManager::GetInstance()->ResetZoneGhost();
+        Bank().ReleaseGhostSlots();
+    }
     void ReleaseEncounterLoads() override { Bank().ReleaseGhostSetSlots(); }
     int32_t CountGroupSlots(int32_t loadSet) const override
     {

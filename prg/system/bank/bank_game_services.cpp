@@ -29,10 +29,10 @@ void SetGhostEncounterTable(int32_t ghostSet)
         g_bankServices.setGhostEncounterTable(ghostSet);
 }
 
-void ResetZoneGhost()
+void RemoveZoneGhosts()
 {
-    if (g_bankServices.resetZoneGhost != nullptr)
-        g_bankServices.resetZoneGhost();
+    if (g_bankServices.removeZoneGhosts != nullptr)
+        g_bankServices.removeZoneGhosts();
 }
 
 void RemoveEncounterGhosts()

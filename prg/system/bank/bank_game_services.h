@@ -23,10 +23,11 @@ struct BankGameServices {
     // Replaces the ids of costume-dependent sets in place.
     void (*remapCostumeSets)(System::LoadsetList& ids) = nullptr;
     // The ghost manager: the encounter table of a new ghost set; the zone
-    // ghost goes (ghost slots released); every encounter ghost goes and the
-    // encounter is cancelled (ghost-set slots released).
+    // ghosts go, the zone part keeping its row and state (ghost slots
+    // released); every encounter ghost goes and the encounter is cancelled
+    // (ghost-set slots released).
     void (*setGhostEncounterTable)(int32_t ghostSet) = nullptr;
-    void (*resetZoneGhost)() = nullptr;
+    void (*removeZoneGhosts)() = nullptr;
     void (*removeEncounterGhosts)() = nullptr;
     // The characters of `type` made from a set's `instance`: released, or
     // asked for.
@@ -56,7 +57,7 @@ const BankGameServices& GetBankGameServices();
 // installed.
 void RemapCostumeSets(System::LoadsetList& ids);
 void SetGhostEncounterTable(int32_t ghostSet);
-void ResetZoneGhost();
+void RemoveZoneGhosts();
 void RemoveEncounterGhosts();
 void ReleaseBankCharacters(int32_t type, int32_t instance);
 bool HasBankCharacter(int32_t type, int32_t instance);  // false

@@ -158,7 +158,7 @@ uint32_t CharacterBankManager::ReleaseMarkedSlots(bool (*test)(const CharacterBa
 
 uint32_t CharacterBankManager::ReleaseGhostSlots()
 {
-    ResetZoneGhost();
+    RemoveZoneGhosts();
     m_ghostLoadCommand = 0;
     return ReleaseMarkedSlots(
         [](const CharacterBankManager& bank, int32_t slot) { return bank.IsGhostSlot(slot); });

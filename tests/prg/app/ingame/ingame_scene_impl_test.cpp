@@ -4,8 +4,12 @@
 
 #include "character/character_manager.h"
 #include "item/put/put_scene_context.h"
+#include "layout/map/inventory_map_manager.h"
+#include "layout/map/map_state.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "prg/app/ingame/ingame_scene_rig.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -121,14 +125,30 @@ TEST_F(IngameSceneImplTest, DestructionEndsTheRunThenTearsDownAndUnlinks)
     ASSERT_FALSE(m_calls.empty());
     EXPECT_EQ(m_calls.front(), "photo-mode limits");  // EndRun's first
     const std::vector<std::string> teardown = CallsFrom("event layouts");
-    const std::vector<std::string> expected = {"event layouts", "inventory map", "sound layouts", "layout screen",
-                                               "run banks",     "menus",         "run layouts",   "deliverer"};
+    const std::vector<std::string> expected = {"event layouts", "inventory map", "maps",        "sound layouts",
+                                               "layout screen", "run banks",     "menus",       "run layouts",
+                                               "deliverer"};
     EXPECT_EQ(teardown, expected);
     // No receiver of the character events is left pointing at the freed
     // scene (the sanitizer would see it).
     Character::CharacterObject* character = Character::CharacterManager::CreateCharacter(7, 3, 0);
     ASSERT_NE(character, nullptr);
     Character::CharacterManager::ReleaseCharacter(character);
+}
+
+// The map cursors of the run end with it: the next scene's cursors start
+// over, and no pin of this run is left for them.
+TEST_F(IngameSceneImplTest, TheSceneEndLetsGoOfBothMapCursors)
+{
+    ASSERT_NE(MakeScene(), nullptr);
+    Map::SubScreenMapManager::GetInstance().SetMapStageId(9);
+    Map::InventoryMapManager::GetInstance()->SetMapStageId(9);
+    Map::AddPin(4, 7);
+    ASSERT_EQ(Map::GetPinCount(), 1);
+    DestroyScene();
+    EXPECT_FALSE(static_cast<bool>(System::SingletonPtr<Map::SubScreenMapManager>::Holder()));
+    EXPECT_FALSE(static_cast<bool>(System::SingletonPtr<Map::InventoryMapManager>::Holder()));
+    EXPECT_EQ(Map::GetPinCount(), 0);
 }
 
 }  // namespace

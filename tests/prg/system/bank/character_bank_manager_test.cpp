@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ghost/ghost_manager.h"
+#include "game/ghost/zone_ghost.h"
 #include "support/loadset/bank_rig.h"
 
 namespace {
@@ -145,6 +147,33 @@ TEST_F(CharacterBankTest, ReleasingGhostSlotsRemovesTheirGhostsFirst)
     Character::CharacterManager::CreateCharacter(kOneSlotType, 4, 1);
     EXPECT_EQ(m_bank->ReleaseGhostSlots(), 0u);
     EXPECT_EQ(Character::CharacterManager::Find(kOneSlotType, 4), nullptr);
+}
+
+// A release of the ghost slots by the bank set takes the zone ghost away but
+// leaves the zone part as it was: the row it found and its ready state stay,
+// and its spawned mark keeps it from being put again from slots that are gone.
+TEST_F(CharacterBankTest, ReleasingGhostSlotsLeavesTheZonePartItsRowAndState)
+{
+    Game::Ghost::ZoneGhost* zone = Game::Ghost::GhostManager::GetInstance()->GetZoneGhost();
+    ASSERT_NE(zone, nullptr);
+    const Game::Ghost::ZoneGhost saved = *zone;
+    g_readyIndices = {kOneSlotSet};
+    MarkGhostSlots({6});
+    m_bank->LoadGhostCharacter(kOneSlotType);
+    ASSERT_TRUE(StepUntil(*m_bank, [&] { return !m_bank->HasQueuedCommands(); }));
+    Character::CharacterManager::CreateCharacter(kOneSlotType, 2, 1);
+    zone->row = 0;
+    zone->state = 3;
+    zone->spawned = 1;
+    zone->loadSet = kOneSlotSet;
+
+    EXPECT_NE(m_bank->ReleaseGhostSlots(), 0u);
+    EXPECT_EQ(Character::CharacterManager::Find(kOneSlotType, 2), nullptr);
+    EXPECT_EQ(zone->row, 0);
+    EXPECT_EQ(zone->state, 3);
+    EXPECT_EQ(zone->spawned, 1);
+    EXPECT_EQ(zone->loadSet, kOneSlotSet);
+    *zone = saved;
 }
 
 TEST_F(CharacterBankTest, WithoutTheGameGhostSlotsAreReleasedAndTheGhostsLeftToTheirOwners)
