@@ -21,6 +21,19 @@ _argument_kind = ctypes.CFUNCTYPE(ctypes.c_int, ci.Cursor, ctypes.c_uint)(
     ("clang_Cursor_getTemplateArgumentKind", ci.conf.lib))
 
 
+def strip_indirection(t):
+    """The type a canonical type names through pointers, references and
+    arrays (at most six of them)."""
+    for _ in range(6):
+        if t.kind == ci.TypeKind.POINTER or t.kind in REF_TYPES:
+            t = t.get_pointee().get_canonical()
+        elif t.kind in ARRAY_TYPES:
+            t = t.element_type.get_canonical()
+        else:
+            break
+    return t
+
+
 class TemplateBinding:
     """A mixin of the unit walker: needs self.key, self.qualified and
     self.owner."""
@@ -157,13 +170,7 @@ class TemplateBinding:
         if depth > 4:
             return found
         t = type_.get_canonical()
-        for _ in range(6):
-            if t.kind == ci.TypeKind.POINTER or t.kind in REF_TYPES:
-                t = t.get_pointee().get_canonical()
-            elif t.kind in ARRAY_TYPES:
-                t = t.element_type.get_canonical()
-            else:
-                break
+        t = strip_indirection(t)
         if t.kind != ci.TypeKind.RECORD:
             return found
         decl = t.get_declaration()
@@ -192,13 +199,7 @@ class TemplateBinding:
             if spelled in self.type_cache:
                 return
             self.type_cache[spelled] = True
-        for _ in range(6):
-            if t.kind == ci.TypeKind.POINTER or t.kind in REF_TYPES:
-                t = t.get_pointee().get_canonical()
-            elif t.kind in ARRAY_TYPES:
-                t = t.element_type.get_canonical()
-            else:
-                break
+        t = strip_indirection(t)
         if t.kind != ci.TypeKind.RECORD:
             return
         count = t.get_num_template_arguments()
