@@ -445,13 +445,34 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
     }
     ASSERT_GT(rushes, 0) << "no rush after " << shots << " hits";
     // Room B's rain wets her, and a wet player takes more: the rush's damage
-    // times 1 dry, up to 1.2 soaked.
-    const int32_t taken = full - player->hitPoints;
+    // times 1 dry, up to 1.2 soaked. The first hit points told are those
+    // the hit left her.
+    const std::vector<std::string> told = log.LinesStartingWith("player: hit points");
+    ASSERT_FALSE(told.empty()) << "her hit points went untold";
+    int32_t afterTheHit = 0;
+    int32_t lastTold = 0;
+    int32_t most = 0;
+    ASSERT_EQ(std::sscanf(told.front().c_str(), "player: hit points %d of %d", &afterTheHit, &most), 2) << told.front();
+    ASSERT_EQ(std::sscanf(told.back().c_str(), "player: hit points %d of %d", &lastTold, &most), 2) << told.back();
+    EXPECT_EQ(most, player->maxHitPoints);
+    const int32_t taken = full - afterTheHit;
     EXPECT_GE(taken, kRushDamage) << "one hit of a rush's damage after " << rushes << " rushes";
     EXPECT_LE(taken, kRushDamage * 6 / 5) << "one hit of a rush's damage after " << rushes << " rushes";
-    EXPECT_EQ(log.LinesStartingWith("player: hit points"),
-              std::vector<std::string>{"player: hit points " + std::to_string(player->hitPoints) + " of " +
-                                       std::to_string(player->maxHitPoints)});
+    // A rush of a ghost that spirit fragments came home to drenches her, and
+    // a drenched player loses a hit point at a time after the hit (the last
+    // update's loss is told in the next): every further line tells one
+    // point less, none a second hit. Undrenched she keeps what the hit left.
+    std::vector<std::string> drained;
+    for (int32_t life = afterTheHit; life >= lastTold; --life)
+        drained.push_back("player: hit points " + std::to_string(life) + " of " + std::to_string(most));
+    EXPECT_EQ(told, drained);
+    if (Game::Player::GetPlayerObject()->GetWetLevel() != 0) {
+        EXPECT_GE(player->hitPoints, lastTold - 1) << "drenched";
+        EXPECT_LE(player->hitPoints, lastTold) << "drenched";
+    } else {
+        EXPECT_EQ(told.size(), 1u) << "she lost hit points after the hit undrenched";
+        EXPECT_EQ(player->hitPoints, afterTheHit);
+    }
     EXPECT_EQ(log.LinesStartingWith("player: hit,"), std::vector<std::string>{"player: hit, damage act light"});
     EXPECT_TRUE(staggered) << "the light damage motion played";
 }
