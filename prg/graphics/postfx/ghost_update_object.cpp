@@ -1,6 +1,7 @@
 #include "graphics/postfx/ghost_update_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "graphics/game_graphics_services.h"
@@ -53,13 +54,17 @@ struct GhostSlot {
     StepAnimation step[2];
     GhostParams current;
     float animated[4] = {};
-    uint64_t key = kFreeKey;
+    // The owner's key. The update thread claims and frees slots while the
+    // effect manager's update job asks for a key's slot number, so the key
+    // alone is shared; it publishes nothing else, hence relaxed.
+    std::atomic<uint64_t> key{kFreeKey};
     int32_t writeIndex = 0;
     float blendDuration = 0.0f;
     float blendElapsed = 0.0f;
     bool blending = false;
 
-    bool Shows() const { return key != kFreeKey && current.word[kGhostMarkerWord] != kGhostEmptyMarker; }
+    uint64_t Key() const { return key.load(std::memory_order_relaxed); }
+    bool Shows() const { return Key() != kFreeKey && current.word[kGhostMarkerWord] != kGhostEmptyMarker; }
 
     // Leaves the animations as they are.
     void Free()
@@ -69,7 +74,7 @@ struct GhostSlot {
         blendDuration = blendElapsed = 0.0f;
         blending = false;
         writeIndex = 0;
-        key = kFreeKey;
+        key.store(kFreeKey, std::memory_order_relaxed);
     }
 
     void SetTarget(const GhostParams& block)
@@ -103,7 +108,7 @@ struct GhostSlot {
             blending = true;
         }
         SetTarget(block.set);
-        key = block.key;
+        key.store(block.key, std::memory_order_relaxed);
     }
 
     static void Scroll(StepUVAnimation& scroll, float step)
@@ -243,7 +248,7 @@ public:
         if (key == nullptr)
             return 0;
         for (uint32_t i = 0; i < kSlotCount; ++i)
-            if (m_slots[i].key != kFreeKey && m_slots[i].key == *key)
+            if (const uint64_t owner = m_slots[i].Key(); owner != kFreeKey && owner == *key)
                 return int32_t(i) + 1;
         return 0;
     }
@@ -279,15 +284,14 @@ private:
     void FindOrClaim(const GhostBlock& block, float time)
     {
         for (GhostSlot& slot : m_slots) {
-            if (slot.key == block.key && block.key != kFreeKey) {
+            if (slot.Key() == block.key && block.key != kFreeKey) {
                 slot.Restart(block, time);
                 return;
             }
         }
         for (GhostSlot& slot : m_slots) {
-            if (slot.key == kFreeKey) {
+            if (slot.Key() == kFreeKey) {
                 slot.Restart(block, time);
-                slot.key = block.key;
                 return;
             }
         }
@@ -298,7 +302,7 @@ private:
     // when that object is gone.
     bool ApplyToOwner(uint32_t i) const
     {
-        const uint64_t key = m_slots[i].key;
+        const uint64_t key = m_slots[i].Key();
         const GameGraphicsServices& services = GetGameGraphicsServices();
         const KeyedModels models = KeyTag(key) == kCharacterTag     ? services.characterModels
                                    : KeyTag(key) == kEventObjectTag ? services.eventObjectModels
