@@ -329,7 +329,6 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
     {"shape-motion scheduler", [](Application&) { Character::ReleaseShapeMotionScheduler(); }},
     {"script allocator", [](Application&) { qmgl::ResetScriptAllocator(); }},
     {"layout manager", [](Application&) { Layout::ReleaseLayoutManager(); }},
-    {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
     {"game layout services", [](Application&) { RemoveGameLayoutServices(); }},
     {"game sound services", [](Application&) { RemoveGameSoundServices(); }},
     {"sound-effect resources", [](Application&) { Sound::ReleaseSeResources(); }, "sound links"},
@@ -377,6 +376,9 @@ const Application::TeardownStep Application::kDestructionSteps[] = {
              queue->Flush();
      },
      "resource setup queue"},
+    // After the flush: the layouts it destroys hand their text panes' work
+    // back to the layout system's job queue.
+    {"layout system", [](Application&) { Layout::ReleaseLayoutSystem(); }},
     // After the flush: the resources it destroys free their memory into the
     // banks' allocators, which the managers own.
     {"singleton invalidation", [](Application&) { System::InvalidateAllSingletons(); }},

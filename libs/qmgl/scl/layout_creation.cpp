@@ -38,6 +38,7 @@ CLayout* CLayoutSystem::RunReader(CByteArrayInputStream* package, uint32_t openA
             params.extraBytes = extraBytes;
             // Panes that size themselves by the screen do so as they join,
             // while the reader builds them: the sizes must be there first.
+            params.layoutSystem = this;
             params.screenWidth = m_screenWidth;
             params.screenHeight = m_screenHeight;
             if (const S_LAYOUT_VIEW* reference = GetView(0)) {

@@ -430,10 +430,10 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "setup-queue effect data", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
-        "layout system", "game layout services", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
+        "game layout services", "game sound services", "sound-effect resources", "sound system", "stream-set manager", "language tables",
         "sound scene", "game item services", "game graphics services", "post-effect manager", "costume data",
         "save-data manager",
-        "story manager", "load-set manager", "resource loaders", "setup-queue flush",
+        "story manager", "load-set manager", "resource loaders", "setup-queue flush", "layout system",
         "singleton invalidation", "input", "system information", "platform",
         "single-instance mutex", "scene", "camera manager", "frame records", "events and locks",
         "collision system", "floor services", "system services", "renderer", "engine context", "app done"};

@@ -10,7 +10,9 @@
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/screen_filter_pane.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
 #include "support/device/device_creation_rig.h"
+#include "support/layout/layout_package_writer.h"
 #include "support/scl/qscl_writer.h"
 #include "support/recording_allocator.h"
 
@@ -91,6 +93,28 @@ TEST(LayoutCreation, EveryCallGivesAnIndependentLayout)
     EXPECT_FALSE(first->FindPane("child")->IsVisibleInTree());
     first->ReleaseReference();
     second->ReleaseReference();
+}
+
+// A text box of a package lays its text out with the font system of the
+// layout system that built it, and posts its text work to that system's
+// job queue: without them it would never lay out a text.
+TEST(LayoutCreation, PackageTextBoxesTakeTheSystemsFontsAndJobs)
+{
+    CreationRig rig;
+    constexpr int32_t kTextBoxKind = 2;
+    testsupport::LayoutPackageSpec spec;
+    spec.root = testsupport::MakePane("root", 0, 1280, 720);
+    spec.root.children = {testsupport::MakePane("sfnt_msg", kTextBoxKind, 800, 100)};
+    rig.bytes = testsupport::LayoutPackageBytes(spec);
+    CLayout* layout = rig.system->CreateLayout(rig.Stream());
+    ASSERT_NE(layout, nullptr);
+    const auto* box = static_cast<const qmgl::scl::CTextBoxPane*>(layout->FindPane("sfnt_msg"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(rig.system->GetFontSystem(), nullptr);
+    EXPECT_EQ(box->GetServices().fonts, rig.system->GetFontSystem());
+    EXPECT_EQ(box->GetServices().queue, rig.system->GetJobQueue());
+    EXPECT_EQ(box->GetServices().system, rig.system);
+    layout->ReleaseReference();
 }
 
 TEST(LayoutCreation, ExtraCountsAndTheObjectAllocator)

@@ -7,6 +7,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_factory.h"
 #include "qmgl/scl/pane/pane_group.h"
@@ -198,7 +199,9 @@ CLayout* CQSCLFileReader::Build(const S_QSCL_BUILD_PARAMS& params)
     m_bindings.reserve(m_header.section2Count);
 
     CPaneFactory factory;
-    factory.Init(nullptr, layout->GetObjectAllocator(), nullptr, params.factoryMode);
+    CLayoutSystem* system = params.layoutSystem;
+    factory.Init(system, layout->GetObjectAllocator(), system != nullptr ? system->GetFontSystem() : nullptr,
+                 params.factoryMode);
     // Render-target panes make their targets on the layout's device.
     factory.SetDevice(m_device);
     const bool built = ReadSections(&factory) && Attach(params);

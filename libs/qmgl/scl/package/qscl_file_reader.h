@@ -36,6 +36,7 @@ namespace qmgl::scl {
 
 class CAllocatorHolder;
 class CLayout;
+class CLayoutSystem;
 class CPane;
 class CPaneFactory;
 
@@ -58,6 +59,11 @@ struct S_QSCL_BUILD_PARAMS {
     int32_t screenHeight = 0;
     int32_t referenceWidth = 0;
     int32_t referenceHeight = 0;
+    // The layout system the layout is built for: its panes that lay out
+    // text (text boxes, text and canvas panes) take its font system and its
+    // text jobs from it. Null builds them without (they then lay out no
+    // text).
+    CLayoutSystem* layoutSystem = nullptr;
 };
 
 class CQSCLFileReader {
