@@ -12,6 +12,7 @@
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_hold_resource.h"
 #include "rtm/rtm_motion_pack_resource.h"
+#include "system/milestone_report.h"
 
 namespace Rtm {
 
@@ -68,6 +69,7 @@ void RtmCameraTimeline::Update(float frame, float step)
     float done = -1.0f;
     for (const RtmCameraCut& cut : m_cuts) {
         const float s = cut.start;
+        bool started = false;
         if (IsInRtmWindow(s, frame, step) && s >= done) {
             const qmgl::CG1AAnimation* motion =
                 m_pack != nullptr && cut.motion >= 0 ? m_pack->GetMotion(static_cast<uint32_t>(cut.motion)) : nullptr;
@@ -81,6 +83,7 @@ void RtmCameraTimeline::Update(float frame, float step)
                 request.onFinish = kRtmCameraHoldLastView;
                 request.motionStart = (frame + step - s) / kCameraFramesPerSecond;
                 Game::Camera::CameraManager::PostRequest(request);
+                started = true;
             }
             done = s;
         } else if (IsInRtmWindow(cut.end, frame, step) && s >= done) {
@@ -89,13 +92,21 @@ void RtmCameraTimeline::Update(float frame, float step)
         const float last = frame + step;
         if ((IsInRtmWindow(s, frame, step) || (s - 0.1f <= last && last <= cut.end + 0.1f)) && s >= done) {
             const float t = frame - s;
-            if (cut.nearCurve >= 0 && cut.farCurve >= 0 && m_curves != nullptr &&
-                static_cast<uint32_t>(cut.nearCurve) < m_curves->Count() &&
-                static_cast<uint32_t>(cut.farCurve) < m_curves->Count()) {
+            const bool clipped = cut.nearCurve >= 0 && cut.farCurve >= 0 && m_curves != nullptr &&
+                                 static_cast<uint32_t>(cut.nearCurve) < m_curves->Count() &&
+                                 static_cast<uint32_t>(cut.farCurve) < m_curves->Count();
+            if (clipped) {
                 m_near = Curve(cut.nearCurve, t) * kCurveUnits;
                 m_far = Curve(cut.farCurve, t) * kCurveUnits;
                 Game::Camera::CameraManager::SetClipRange(m_near, m_far);
             }
+            if (started && clipped)
+                System::ReportMilestone("cutscene: camera cut at frame %.0f plays motion %d, clip range %g to %g",
+                                        static_cast<double>(s), static_cast<int>(cut.motion),
+                                        static_cast<double>(m_near), static_cast<double>(m_far));
+            else if (started)
+                System::ReportMilestone("cutscene: camera cut at frame %.0f plays motion %d", static_cast<double>(s),
+                                        static_cast<int>(cut.motion));
             m_aperture = Curve(cut.apertureCurve, t);
             m_focalFromCurve = cut.focalCurve != -1;
             if (m_focalFromCurve)

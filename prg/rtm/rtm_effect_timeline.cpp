@@ -12,6 +12,7 @@
 #include "rtm/rtm_event_body.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/object/rtm_object.h"
+#include "system/milestone_report.h"
 
 namespace Rtm {
 
@@ -49,6 +50,18 @@ int32_t CreateByName(const char* name, int32_t kind, const void* record)
     if (!manager->FindEffectByName(name, 0, &slot, &index))
         return -1;
     return manager->CreateEffect(slot, record, kind, 0, index);
+}
+
+// Tells where an effect the manager took starts.
+void ReportStart(const RtmEffectDescription& d, int32_t handle)
+{
+    if (handle == -1)
+        return;
+    if (d.objectId >= 0)
+        System::ReportMilestone("cutscene: effect %s starts on object %d", d.name.c_str(),
+                                static_cast<int>(d.objectId));
+    else
+        System::ReportMilestone("cutscene: effect %s starts in the event's space", d.name.c_str());
 }
 
 }  // namespace
@@ -142,6 +155,7 @@ void RtmEffectTimeline::StartEffect()
                                 hm ? Effect::kToolAttachHeightmapEffectControlObject
                                    : Effect::kToolAttachEffectControlObject,
                                 &attached);
+        ReportStart(d, m_handle);
         return;
     }
     const Math::Matrix44 origin = m_origin != nullptr ? *m_origin : Math::IdentityMatrix();
@@ -157,11 +171,13 @@ void RtmEffectTimeline::StartEffect()
         attached.joint = 0;
         tool.secondQueue = 0;
         m_handle = CreateByName(d.name.c_str(), Effect::kToolAttachCameraEffectControlObject, &attached);
+        ReportStart(d, m_handle);
         return;
     }
     tool.secondQueue = sb ? 1 : 0;
     m_handle = CreateByName(d.name.c_str(),
                             hm ? Effect::kToolHeightmapEffectControlObject : Effect::kToolEffectControlObject, &tool);
+    ReportStart(d, m_handle);
 }
 
 void RtmEffectTimeline::Update(float frame, float step)

@@ -15,6 +15,7 @@
 #include "qmgl/model/light_parameters.h"
 #include "rtm/object/rtm_flashlight_projection.h"
 #include "rtm/object/rtm_object.h"
+#include "system/milestone_report.h"
 
 namespace Rtm {
 
@@ -199,6 +200,11 @@ void RtmFlashLightWork::QueueDraw(void* frameRecord, RtmObject* object)
     for (int row = 0; row < 4; ++row)
         fill.record[row] = m_fillLight[row];
     frame->pendingPointLights.push_back(fill);
+    if (m_lightReported == 0) {
+        System::ReportMilestone("cutscene: the flashlight lights the frame, %s shadow",
+                                mapper != nullptr ? "with" : "without");
+        m_lightReported = 1;
+    }
 }
 
 }  // namespace Rtm

@@ -70,6 +70,7 @@ private:
     Math::Vector4 m_defaults[5];
     const qmgl::CTextureSet* m_textures = nullptr;
     int32_t m_textureIndex = 0;
+    uint8_t m_lightReported = 0;  // its first published frame has been told
 };
 
 }  // namespace Rtm

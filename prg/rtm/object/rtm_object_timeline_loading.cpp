@@ -24,6 +24,7 @@
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/milestone_report.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/model_package_resource.h"
@@ -152,6 +153,12 @@ void RtmObjectTimeline::SetupModel()
     if (m_object == nullptr || m_object->HasModel() || m_package == nullptr || !m_package->IsSetUp())
         return;
     m_object->SetModelByName(m_package, m_modelName.c_str());
+    if (m_object->HasModel()) {
+        const RtmCharacterWork* work = GetCharacterWork();
+        const bool ghost = work != nullptr && work->isGhost != 0;
+        System::ReportMilestone("cutscene: object %s shows %s, %s work%s", m_objectName.c_str(), m_modelName.c_str(),
+                                m_object->GetWorkKind()->name, ghost ? " (a ghost)" : "");
+    }
     if (RtmCharacterWork* character = GetCharacterWork(); character != nullptr) {
         if (character->isGhost != 0)
             character->MarkGhostParamDirty();

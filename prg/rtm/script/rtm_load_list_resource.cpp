@@ -18,6 +18,7 @@
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/loadset_list.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace Rtm {
 
@@ -158,6 +159,7 @@ bool RtmLoadListResource::RtmLoadScriptUnloadBankWaitOperate::Execute(RtmEventPl
         rtm.GetStageBankLoadsets(bankId, sets);
     else if (bankType == kRtmCharacterBankType)
         rtm.GetCharacterBankLoadsets(bankId, sets);
+    int32_t released = 0;
     if (player != nullptr) {
         const float frame = player->GetFrame();
         for (int32_t set : sets)
@@ -166,13 +168,20 @@ bool RtmLoadListResource::RtmLoadScriptUnloadBankWaitOperate::Execute(RtmEventPl
                     return false;
         for (int32_t set : sets)
             for (const auto& [key, timeline] : player->GetObjectTimelines())
-                if (static_cast<int32_t>(timeline->GetCharacterLoadSetIndex()) == set)
+                if (static_cast<int32_t>(timeline->GetCharacterLoadSetIndex()) == set) {
                     timeline->Release();
+                    ++released;
+                }
     }
+    uint32_t command = 0;
     if (bankType == kRtmStageBankType)
-        rtm.ReleaseStageBank(bankId);
+        command = rtm.ReleaseStageBank(bankId);
     else if (bankType == kRtmCharacterBankType)
-        rtm.ReleaseCharacterBank(bankId);
+        command = rtm.ReleaseCharacterBank(bankId);
+    if (command != 0)
+        System::ReportMilestone("cutscene: %s bank entry %d given back, %d object(s) let go",
+                                bankType == kRtmStageBankType ? "stage" : "character", static_cast<int>(bankId),
+                                static_cast<int>(released));
     return true;
 }
 

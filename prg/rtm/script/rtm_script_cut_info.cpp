@@ -5,6 +5,7 @@
 #include "qmx/math/random.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/script/rtm_script_fade.h"
+#include "system/milestone_report.h"
 
 namespace Rtm {
 
@@ -21,6 +22,12 @@ void RtmAppScriptResource::RtmScriptCutInfoOperate::Execute(RtmEventPlayer* play
         return;
     player->SetCurrentCut(this);
     player->SetCutLightArea(m_option.c_str());
+    if (player->FindLightArea(m_option.c_str()) != nullptr)
+        System::ReportMilestone("cutscene: cut %s begins at frame %.0f in light area %s", GetTarget(),
+                                static_cast<double>(GetTargetFrame()), m_option.c_str());
+    else
+        System::ReportMilestone("cutscene: cut %s begins at frame %.0f", GetTarget(),
+                                static_cast<double>(GetTargetFrame()));
     // The cut starts in its own light, without blending from the last one.
     if (Game::LightArea::LightAreaState* state = player->GetLightAreaState();
         state != nullptr && state->slots[1] != nullptr) {

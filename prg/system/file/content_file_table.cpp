@@ -53,16 +53,23 @@ const KnownRow kKnownRows[] = {
     {50, "RES:/character/G_NRE_A/G_NRE_A.campk"},
     {51, "RES:/character/H_DIZ_A/H_DIZ_A.campk"},
     {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
+    // The models of the opening cutscene's props (their cutscene object
+    // sets).
+    {53, "RES:/character/R_HAR_A/R_HAR_A.gmpk"},
+    {54, "RES:/character/R_LIT_A/R_LIT_A.gmpk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},
-    // The first mission's opening cutscene (set 1) and its motion pack.
+    // The first mission's opening cutscene (set 1), its motion pack, its
+    // effect pack and its collision script.
     {1527, "RES:/rtm/EV0102/Event_EV0102.bin"},
     {1528, "RES:/rtm/EV0102/Event_EV0102.lad"},
     {1529, "RES:/rtm/EV0102/Event_EV0102.loadlist"},
     {1530, "RES:/rtm/EV0102/Event_EV0102.rtmscript"},
     {1531, "RES:/rtm/EV0102/Event_EV0102_Motion.motpack"},
     {1532, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
+    {1533, "RES:/rtm/EV0102/Event_EV0102.gepk"},
+    {1534, "RES:/rtm/EV0102/Event_EV0102_col.rtmscript"},
     // The sound-effect banks of the first mission's ghost, player voice
     // and zone.
     {2640, "RES:/sound/se/chr_btl_G_KAG_A.sed"},

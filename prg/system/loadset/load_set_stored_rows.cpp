@@ -49,10 +49,16 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {681, {{48, kNone, kNone}}},
     {702, {{kNone, kNone, 46}}},
     // The first mission's opening cutscene: its body, main script, program,
-    // light area and load list (no collision script), and its motion pack
-    // (its effect-pack set 135 names no file).
-    {1, {{1527, 1530, 1532, 1528, kNone, 1529}}},
+    // light area, collision script and load list, its effect pack and its
+    // motion pack; and the object sets of its ghost (the ghost's own model,
+    // effect and animation packs), its hand light and its charm (a model
+    // each).
+    {1, {{1527, 1530, 1532, 1528, 1534, 1529}}},
+    {135, {{1533}}},
     {210, {{1531}}},
+    {323, {{31, 500, 28}}},
+    {444, {{53, kNone, kNone}}},
+    {458, {{54, kNone, kNone}}},
 };
 
 struct StoredRows {

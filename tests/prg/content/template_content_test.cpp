@@ -722,6 +722,16 @@ std::string ReadCutsceneScript(const std::string& relative, Bytes& bytes)
     return script.GetCutInfos().empty() ? "no cut information" : "";
 }
 
+// The collision script names no cut of its own: it holds operations for the
+// main script's cuts and its global ones.
+std::string ReadCutsceneCollisionScript(const std::string& relative, Bytes& bytes)
+{
+    Rtm::RtmAppScriptResource script(relative.c_str(), nullptr, Rtm::kRtmScriptText);
+    const std::string text(bytes.begin(), bytes.end());
+    script.ParseXmlText(text.c_str());
+    return script.GetGlobalOperations().empty() && script.GetCuts().empty() ? "no operation" : "";
+}
+
 std::string ReadCutsceneProgram(const std::string& relative, Bytes& bytes)
 {
     Rtm::RtmAppScriptResource script(relative.c_str(), nullptr, Rtm::kRtmScriptCompiled);
@@ -808,6 +818,8 @@ const std::vector<ReaderRule>& Rules()
         {"rtm/", ".lad", "light areas", ReadAreas<Game::LightArea::LightAreaDataResource>},
         {"rtm/", ".loadlist", "cutscene load list", ReadCutsceneLoadList},
         {"rtm/", "_Motion.motpack", "cutscene motion pack", ReadCutsceneMotionPack},
+        {"rtm/", "_col.rtmscript", "cutscene collision script (XML)", ReadCutsceneCollisionScript},
+        {"rtm/", ".gepk", "effect package on a device", ReadEffectPackage},
     };
     return rules;
 }

@@ -29,37 +29,11 @@ constexpr int32_t kHairDamage = 20;
 constexpr float kHairPush = 0.3f;
 const char* const kQuietKinds[] = {"VOZI_CAMERA", "PUT_FILM", "PUT_CAMERA_A"};
 
-// Joints of each item model: a root and one child, enough to attach by.
-constexpr int kItemModelJoints = 2;
-// The items' shapes (boxes about the root; the camera's lens on the
-// child joint) and the colours of their texture checkers.
-struct ItemShape {
-    const char* name;
-    template_models::MeshBox body;
-    std::vector<template_models::MeshBox> more;
-    uint32_t ink;
-};
 // The hair flies at the target at this speed, falling a little.
 constexpr float kHairSpeed = 6.0f;
 constexpr float kHairGravity = 0.05f;
 // Name slots of an effect package's name index, per name (and one more).
 constexpr size_t kEffectNameSlotsPerName = 2;
-
-std::vector<uint8_t> ItemModelPackage(const ItemShape& shape)
-{
-    G1MSkeletonSpec skeleton;
-    for (int i = 0; i < kItemModelJoints; ++i)
-        skeleton.ids.push_back(static_cast<int16_t>(i));
-    skeleton.joints.resize(kItemModelJoints);
-    template_models::MeshPart part{template_models::kOpaqueShader, {shape.body}};
-    part.boxes.insert(part.boxes.end(), shape.more.begin(), shape.more.end());
-    ModelPackageSpec spec;
-    spec.blobs = {template_models::ModelFile(skeleton, template_models::MeshSpec{{part}, {}, {}}),
-                  template_models::TextureFile(shape.ink)};
-    spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
-    spec.names = {shape.name};
-    return BuildModelPackage(spec).bytes;
-}
 
 // The hair's script: thrown at the target, it flies until its item is
 // taken back.
@@ -74,11 +48,13 @@ std::vector<uint8_t> HairScript()
     return program.Build();
 }
 
+}  // namespace
+
 // A package of one effect a name (no model, no textures): each effect one
 // instance of one emitter set (a generator, a spawner and a sprite
 // emitter), so that a kind that makes it has particles to draw. A one-shot
 // effect's instance ends after its time; the others run until stopped.
-std::vector<uint8_t> EffectPackage(const std::vector<std::string>& names)
+std::vector<uint8_t> template_files::EffectPackageFile(const std::vector<std::string>& names)
 {
     ItemPackageSpec spec;
     spec.items = {{}, {}};  // model and texture entries absent
@@ -97,8 +73,6 @@ std::vector<uint8_t> EffectPackage(const std::vector<std::string>& names)
     return BuildItemPackage(spec).bytes;
 }
 
-}  // namespace
-
 void TemplateContent::WriteItemsAndEffects()
 {
     std::vector<ItemKindRecordSpec> kinds;
@@ -106,11 +80,12 @@ void TemplateContent::WriteItemsAndEffects()
         kinds.push_back(ItemKindRecordSpec{kind, 0, 0, 0.0f});
     kinds.push_back(ItemKindRecordSpec{"KAGOME_HAIR", kHairHitFlags, kHairDamage, kHairPush});
     Write(kItemKindData, BuildItemKindData(kinds));
-    Write(kCameraModel, ItemModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030}));
-    Write(kFilmModel, ItemModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020}));
+    namespace tm = template_models;
+    Write(kCameraModel, tm::PropModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030}));
+    Write(kFilmModel, tm::PropModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020}));
     Write(kHairScript, HairScript());
     for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})
-        Write(path, EffectPackage(EffectNamesOf(path)));
+        Write(path, EffectPackageFile(EffectNamesOf(path)));
 }
 
 }  // namespace testsupport

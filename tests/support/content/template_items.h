@@ -43,6 +43,11 @@ std::vector<std::string> EffectNamesOf(const char* path);
 // that holds them stops them.
 bool PlaysOnce(const std::string& name);
 inline constexpr float kOneShotEffectSeconds = 1.0f;
+// A package of one effect a name (no model, no textures): each effect one
+// instance of one emitter set (a generator, a spawner and a sprite
+// emitter), so that a kind that makes it has particles to draw. A one-shot
+// effect's instance ends after its time; the others run until stopped.
+std::vector<uint8_t> EffectPackageFile(const std::vector<std::string>& names);
 
 // The sound-effect banks beyond the resident ones: the zone's, the mission
 // ghost's battle and voice banks, and the player's voice bank.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/device/g1t_writer.h"
+#include "support/package_writer.h"
 
 namespace testsupport::template_models {
 namespace {
@@ -28,6 +29,8 @@ constexpr uint32_t kVertexStride = 40;
 constexpr uint32_t kVerticesPerBox = 24;  // four per face: each face its own normal
 constexpr uint32_t kTriangleList = 4;     // a draw range's primitive kind
 constexpr uint32_t kIndexBits = 16;
+// Joints of each prop model: a root and one child, enough to attach by.
+constexpr int kPropModelJoints = 2;
 constexpr uint32_t kOwnMaterial = 1;      // sub-mesh flag: its material record is this model's
 constexpr uint32_t kInputFormatBytes = 64;
 // The material's texture entry: texture 0 of the set, sampled as the
@@ -274,6 +277,21 @@ std::vector<uint8_t> TextureFile(uint32_t ink)
     texture.log2Height = kTextureLog2Side;
     texture.pixels = TexturePixels(ink);
     return G1TWriter().Texture(texture).Build();
+}
+
+std::vector<uint8_t> PropModelPackage(const PropShape& shape)
+{
+    G1MSkeletonSpec skeleton;
+    for (int i = 0; i < kPropModelJoints; ++i)
+        skeleton.ids.push_back(static_cast<int16_t>(i));
+    skeleton.joints.resize(kPropModelJoints);
+    MeshPart part{kOpaqueShader, {shape.body}};
+    part.boxes.insert(part.boxes.end(), shape.more.begin(), shape.more.end());
+    ModelPackageSpec spec;
+    spec.blobs = {ModelFile(skeleton, MeshSpec{{part}, {}, {}}), TextureFile(shape.ink)};
+    spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
+    spec.names = {shape.name};
+    return BuildModelPackage(spec).bytes;
 }
 
 }  // namespace testsupport::template_models

@@ -59,6 +59,18 @@ constexpr const char kVeilShader[] = "T5GST00_AtN";
 // the geometry of `mesh`. Every box's joint must be one of the skeleton's.
 std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh);
 
+// A prop (an item, a cutscene's prop): a root joint and one child, boxes
+// about the root (and `more` on either), and the ink of its texture's
+// checker. Its model package holds one model set of no parts, named `name`,
+// and the model's texture set.
+struct PropShape {
+    const char* name;
+    MeshBox body;
+    std::vector<MeshBox> more;
+    uint32_t ink;
+};
+std::vector<uint8_t> PropModelPackage(const PropShape& shape);
+
 // The texture of a set: kTextureSide x kTextureSide texels of four bytes
 // (red, green, blue, alpha), rows top first; 4 x 4 cells alternate between
 // `ink` (0xRRGGBB) and its complement, every alpha 255.

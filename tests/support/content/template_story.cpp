@@ -143,7 +143,12 @@ std::vector<uint8_t> StartEvent()
         code.Op(Asm::kRunEvent, {event});
     // The opening cutscene: play waits for it to load, and goes on when it
     // has ended; the finished cutscene fades to black, and the story
-    // uncovers the screen again.
+    // uncovers the screen again. Its stage-bank slot is taken once play
+    // stands in the zone, whose stage has its own slot by then: a slot
+    // taken before would be the one the stage then loads into, and what
+    // the event loads there would stay with the stage.
+    code.Op(Asm::kWaitUntil);
+    code.Test(story_files::kInZone, {ts::kZone});
     code.Op(kOpReserveCutsceneSlots, {0, kCutsceneStageSlots});
     code.Op(kOpPreloadCutscene, {template_cutscene::kEventId});
     code.Op(kOpPlayMovie, {template_cutscene::kEventId});
