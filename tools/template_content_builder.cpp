@@ -6,6 +6,10 @@
 // With --fighting-ghost it writes the variant in which the first mission's
 // ghost fights from her spawn in room B, so that she can kill the player.
 //   template_content_builder --fighting-ghost FOLDER
+// With --movie-and-texts it writes the variant in which the first mission's
+// start, after its cutscene, plays the mission's pre-rendered movie and
+// shows a message and a full-window text for the player to read.
+//   template_content_builder --movie-and-texts FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -50,9 +54,10 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--replayed-game") == 0)
         return WriteSavedGame(true);
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
-    if (argc != 2 && !ghostFights) {
-        std::fprintf(stderr,
-                     "usage: template_content_builder [--fighting-ghost] FOLDER | --saved-game | --replayed-game\n");
+    const bool movieAndTexts = argc == 3 && std::strcmp(argv[1], "--movie-and-texts") == 0;
+    if (argc != 2 && !ghostFights && !movieAndTexts) {
+        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --movie-and-texts] FOLDER | "
+                             "--saved-game | --replayed-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -64,6 +69,7 @@ int main(int argc, char** argv)
     }
     testsupport::TemplateContent content(folder.string());
     content.SetGhostFights(ghostFights);
+    content.SetStartPlaysMovieAndTexts(movieAndTexts);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

@@ -13,6 +13,7 @@
 #include "rtm/rtm_event_player.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {
@@ -87,6 +88,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCutsceneSkipMenu(Graphics::Re
         return {};
     TransitionHolder transition;
     if (choice == kCutsceneSkipChoice) {
+        const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
+        System::ReportMilestone("cutscene: event %d skipped at frame %.0f", static_cast<int>(cutscenes->GetEventId()),
+                                player != nullptr ? static_cast<double>(player->GetFrame()) : 0.0);
         cutscenes->RequestSkip();
         StopSceneMusic();
         IngameSide::ResetSubtitle(false);

@@ -10,6 +10,7 @@
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "sound/voice/voice_control.h"
+#include "system/milestone_report.h"
 #include "system/stage_area_manager.h"
 
 namespace Game {
@@ -85,7 +86,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepMovieSkipMenu(Graphics::Rende
         return {};
     TransitionHolder transition;
     if (choice == kMovieSkipChoice) {
-        IngamePrerenderManager::GetInstance()->RequestSkip();
+        IngamePrerenderManager* movies = IngamePrerenderManager::GetInstance();
+        System::ReportMilestone("movie: movie %d skipped", static_cast<int>(movies->GetCurrentId()));
+        movies->RequestSkip();
         const bool fromInventory = IngameSide::IsMovieFromInventory();
         if (!fromInventory)
             StopSceneMusic();

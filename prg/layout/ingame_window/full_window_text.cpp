@@ -6,6 +6,7 @@
 #include "layout/message/msg_manager.h"
 #include "system/input/input.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -112,6 +113,8 @@ void FullWindowText::Open(bool closeAllowed)
     m_closeAllowed = GetPageCount() == 1 || closeAllowed;
     UpdateCaption();
     PlayScreenSound(kFullTextSoundOpen);
+    System::ReportMilestone("text window: full text %d opens, %d page(s)", static_cast<int>(GetMessageId()),
+                            static_cast<int>(GetPageCount()));
 }
 
 void FullWindowText::Close()
@@ -119,6 +122,7 @@ void FullWindowText::Close()
     if (m_state == kIdle || m_state == kClosing)
         return;
     m_state = kClosing;
+    System::ReportMilestone("text window: full text %d closes", static_cast<int>(GetMessageId()));
     m_handle.PlayAnimation("TEXT_OUT", kFullTextSpeed, true);
     PlayScreenSound(kFullTextSoundClose);
 }
@@ -143,6 +147,8 @@ void FullWindowText::UpdatePaging()
     System::Input::PadEntry* pad = System::Input::GetPad(0);
     if (!IsLastPage() && IsNextPageInput(pad)) {
         NextPage();
+        System::ReportMilestone("text window: full text %d turns to page %d", static_cast<int>(GetMessageId()),
+                                static_cast<int>(GetCurrentPage() + 1));
         ShowArrows(true);
         m_handle.PlayAnimation("TEXT_RIGHT", kFullTextSpeed, true);
         m_state = kTurningOn;
@@ -150,6 +156,8 @@ void FullWindowText::UpdatePaging()
         PlayScreenSound(kFullTextSoundPage);
     } else if (!IsFirstPage() && IsPrevPageInput(pad)) {
         PrevPage();
+        System::ReportMilestone("text window: full text %d turns back to page %d", static_cast<int>(GetMessageId()),
+                                static_cast<int>(GetCurrentPage() + 1));
         ShowArrows(false);
         WritePage();
         UpdatePageIndicator();

@@ -4,6 +4,7 @@
 #include "layout/layout_input.h"
 #include "layout/text/text_sequences.h"
 #include "system/input/input.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -13,6 +14,17 @@ constexpr int32_t kNarrationActionNext = 29;
 constexpr int32_t kNarrationActionNextAlt = 30;
 constexpr int32_t kNarrationSoundNext = 386;
 constexpr int32_t kNarrationCaption = 21064;
+
+// The button icons a text holds (its sequences of code 20).
+int32_t CountButtonIcons(const char16_t* text)
+{
+    TextSequenceWalker walker(text);
+    TextPiece piece{};
+    int32_t icons = 0;
+    while (walker.Next(&piece))
+        icons += piece.sequence && piece.code[0] == u'2' && piece.code[1] == u'0' ? 1 : 0;
+    return icons;
+}
 
 }  // namespace
 
@@ -37,6 +49,14 @@ void NarrationText::Open(const char16_t* text)
     m_handle.SetText("sfnt_msg", text, -1);
     m_handle.SetMessageText("caption_00", kNarrationCaption, false);
     RunPictureCodes();
+    if (!m_fixedText) {
+        const int32_t icons = CountButtonIcons(text);
+        if (icons > 0)
+            System::ReportMilestone("text window: message %d opens, %d button icon(s)",
+                                    static_cast<int>(GetMessageId()), static_cast<int>(icons));
+        else
+            System::ReportMilestone("text window: message %d opens", static_cast<int>(GetMessageId()));
+    }
 }
 
 void NarrationText::RunPictureCodes()
@@ -98,6 +118,8 @@ void NarrationText::Close()
     if (m_state == kIdle || m_state == kClosing)
         return;
     m_state = kClosing;
+    if (!m_fixedText)
+        System::ReportMilestone("text window: message %d closes", static_cast<int>(GetMessageId()));
     m_handle.PlayAnimation("MSG_OUT", kNarrationSpeed, true);
     PlayScreenSound(kNarrationSoundNext);
     if (!pictureCodesOff)

@@ -11,6 +11,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/text/text_renderer.h"
 #include "qmgl/scl/text/text_writer.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -87,7 +88,12 @@ bool PutButtonIcon(LayoutSystem* system, qmgl::scl::CTextWriter* writer, const c
     if (!writer->SetObjectBytes(&record, static_cast<int32_t>(sizeof(record))))
         return false;
     const int16_t size[2] = {record.width, record.height};
-    return writer->PutBox(reinterpret_cast<uint64_t>(&DrawButtonIcon), size, 0, false);
+    const bool placed = writer->PutBox(reinterpret_cast<uint64_t>(&DrawButtonIcon), size, 0, false);
+    if (placed)
+        System::ReportMilestone("text: button %d placed as button image %d, %dx%d", static_cast<int>(value),
+                                static_cast<int>(index), static_cast<int>(record.width),
+                                static_cast<int>(record.height));
+    return placed;
 }
 
 ButtonIconQuad GetButtonIconQuad(const ButtonIconRecord& record, const float* pen)

@@ -7,6 +7,7 @@
 #include "support/content/template_content.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
+#include "support/content/template_texts.h"
 #include "support/effect/effect_stage_data_writer.h"
 #include "support/layout/fmsg_writer.h"
 #include "support/postfx/psf_writer.h"
@@ -35,6 +36,9 @@ constexpr const char* kCommonMessageFiles[] = {
     "system.fmsg", "system_name_stg.fmsg", "TUTO.fmsg",     "NAR_CMN.fmsg",  "TRP_CMN.fmsg",       "OBJ_CMN.fmsg",
     "FILE.fmsg",   "SYNOPSIS.fmsg",        "GHOSTLIST.fmsg", "FIND_CMN.fmsg", "MEMO.fmsg",          "MOVIE.fmsg",
     "TRP_MOV_CMN.fmsg", "STAFF_CREDIT.fmsg", "photo_mode.fmsg", "system2.fmsg"};
+// The files of the texts the stories show (template_texts.h).
+constexpr char kTutorialMessages[] = "TUTO.fmsg";
+constexpr char kDocumentMessages[] = "FILE.fmsg";
 // Messages in each common file: the numbers one file stands for.
 constexpr int32_t kMessagesPerFile = 1000;
 // The fonts of every text language: one sub-font with a solid glyph for
@@ -76,9 +80,24 @@ void TemplateContent::WriteMessages()
         texts.emplace_back(text.begin(), text.end());
     }
     const std::vector<uint8_t> messages = BuildFmsg(texts);
+    // The texts the stories show: the tutorial line with a button icon, the
+    // document and its title.
+    namespace tt = template_texts;
+    std::vector<std::u16string> tutorial = texts;
+    tutorial[tt::kIconMessageIndex] = tt::kIconMessageText;
+    std::vector<std::u16string> documents = texts;
+    documents[tt::kDocumentIndex] = tt::kDocumentText;
+    documents[tt::kDocumentTitleIndex] = tt::kDocumentTitleText;
+    const std::vector<uint8_t> tutorialFile = BuildFmsg(tutorial);
+    const std::vector<uint8_t> documentFile = BuildFmsg(documents);
     for (const char* folder : kTextFolders) {
-        for (const char* file : kCommonMessageFiles)
-            Write(std::string("text/") + folder + "/" + file, messages);
+        for (const char* file : kCommonMessageFiles) {
+            const std::string name = file;
+            const std::vector<uint8_t>& bytes = name == kTutorialMessages ? tutorialFile
+                                                : name == kDocumentMessages ? documentFile
+                                                                            : messages;
+            Write(std::string("text/") + folder + "/" + file, bytes);
+        }
     }
 }
 

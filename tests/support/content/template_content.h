@@ -28,6 +28,13 @@ public:
     // of standing until shot: what the death route needs. Set before
     // writing; by default she stands.
     void SetGhostFights(bool fights) { m_ghostFights = fights; }
+    // The content variant in which the first mission's start, once its
+    // opening cutscene has played, plays the mission's pre-rendered movie
+    // and then shows a tutorial line with a button icon and a document of
+    // two pages, each read before play goes on: what the event route
+    // needs. Set before writing; by default the start plays the cutscene
+    // alone.
+    void SetStartPlaysMovieAndTexts(bool extras) { m_movieAndTexts = extras; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -116,6 +123,7 @@ public:
 private:
     std::string m_folder;
     bool m_ghostFights = false;
+    bool m_movieAndTexts = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

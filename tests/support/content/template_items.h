@@ -71,7 +71,12 @@ inline constexpr uint32_t kMusicFrames = 3 * 48000;
 // option selects is there).
 std::vector<std::string> MusicFilesOf(int32_t id);
 
-// The movie the first mission plays.
+// The movie the first mission's start plays in the --movie-and-texts
+// variant: its movie-table row (a pre-rendered movie, movie 0, its music
+// BGM 1201), its length, and the file.
+inline constexpr int32_t kFirstMovieId = 0;
+inline constexpr int32_t kFirstMovieMusic = 1201;
+inline constexpr int32_t kFirstMovieFrames = 150;  // five seconds at 30 a second
 inline constexpr char kFirstMovie[] = "movie/EV0101.wmv";
 // The movie the title menu loops behind it: the template's movie, as
 // testsupport::WriteWmvMovie makes it from a default WmvMovieSpec.

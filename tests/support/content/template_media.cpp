@@ -11,6 +11,7 @@
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
 #include "support/content/template_items.h"
+#include "support/movie/wmv_movie_writer.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/template_streams.h"
 
@@ -32,11 +33,8 @@ constexpr int16_t kToneLevel = 3000;
 constexpr uint32_t kBankCues = 2;
 constexpr uint32_t kMediaCueFrames = 480;
 constexpr uint32_t kCueTonePeriod = 96;
-// The mission's movie is no movie file, only a few bytes that name it: the
-// program's decoders cannot read it, so it plays as the short run of black
-// frames that stands in for a movie that cannot be decoded (and the mission
-// shows that such a movie still ends).
-constexpr char kMediaMovieBytes[] = "template movie EV0101";
+// Frames of the mission movie's music: the movie's length at 48 kHz.
+constexpr uint32_t kMovieMusicFrames = template_files::kFirstMovieFrames * 48000 / 30;
 
 // The BGM ids whose music is coded as QMAC, with what each holds.
 constexpr int32_t kLoopingQmacMusic = 800;
@@ -90,6 +88,12 @@ void TemplateContent::WriteMedia()
     const std::vector<uint8_t> cutsceneMusic = MusicStreamFile(WriteWaveFile(cutsceneWave));
     for (const std::string& file : MusicFilesOf(template_cutscene::kMusicId))
         Write(file, cutsceneMusic);
+    // The mission's movie plays its music once over its length.
+    WaveFileSpec movieWave;
+    movieWave.samples = ToneSamples(kMovieMusicFrames, kFirstTonePeriod + kTonePeriodStep, kToneLevel);
+    const std::vector<uint8_t> movieMusic = MusicStreamFile(WriteWaveFile(movieWave));
+    for (const std::string& file : MusicFilesOf(kFirstMovieMusic))
+        Write(file, movieMusic);
     BankSpec bank;
     for (uint32_t n = 0; n < kBankCues; ++n) {
         BankCueSpec cue;
@@ -101,7 +105,9 @@ void TemplateContent::WriteMedia()
     const std::vector<uint8_t> banks = BuildSedFile(BuildWaveBank(bank)).bytes;
     for (const char* path : kSoundBanks)
         Write(path, banks);
-    Write(kFirstMovie, kMediaMovieBytes);
+    WmvMovieSpec movie;
+    movie.frames = kFirstMovieFrames;
+    Write(kFirstMovie, WriteWmvMovie(movie));
 }
 
 }  // namespace testsupport

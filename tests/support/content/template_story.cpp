@@ -11,8 +11,10 @@
 #include "game/touch/touch_tables.h"
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
+#include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "support/content/template_story_records.h"
+#include "support/content/template_texts.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
 
@@ -48,6 +50,13 @@ constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
+// The text window's rows: a message that holds the player until it is
+// read, and a full-window text with its title that does the same.
+constexpr uint16_t kOpShowMessageB = 189;
+constexpr uint16_t kOpShowFullTextWith = 191;
+// The text window's conditions: a message is open, a full-window text is.
+constexpr int32_t kMessageShown = 69;
+constexpr int32_t kFullTextShown = 71;
 constexpr uint16_t kOpSelectCompanion = 118;
 constexpr uint16_t kOpSetRain = 284;
 constexpr uint16_t kOpClearSelection = 52;
@@ -132,7 +141,7 @@ SpdBox RoomBBox()
     return box;
 }
 
-std::vector<uint8_t> StartEvent()
+std::vector<uint8_t> StartEvent(bool movieAndTexts)
 {
     Asm code;
     code.Op(kOpChangeZone, {ts::kZoneChangeRow});
@@ -153,6 +162,19 @@ std::vector<uint8_t> StartEvent()
     code.Op(kOpPreloadCutscene, {template_cutscene::kEventId});
     code.Op(kOpPlayMovie, {template_cutscene::kEventId});
     code.Op(kOpFadeIn, {kFadeNotOnTop, kAfterCutsceneFadeTicks});
+    if (movieAndTexts) {
+        // The mission's pre-rendered movie, then a tutorial line with a
+        // button icon and a document of two pages, each read before play
+        // goes on.
+        code.Op(kOpPlayMovie, {template_files::kFirstMovieId});
+        code.Op(kOpFadeIn, {kFadeNotOnTop, kAfterCutsceneFadeTicks});
+        code.Op(kOpShowMessageB, {template_texts::kIconMessage});
+        code.Op(Asm::kWaitUntil);
+        code.Not().Test(kMessageShown);
+        code.Op(kOpShowFullTextWith, {template_texts::kDocumentTitle, template_texts::kDocument});
+        code.Op(Asm::kWaitUntil);
+        code.Not().Test(kFullTextShown);
+    }
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -250,7 +272,7 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights)
+std::vector<uint8_t> StoryData(bool ghostFights, bool movieAndTexts)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -261,7 +283,7 @@ std::vector<uint8_t> StoryData(bool ghostFights)
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
-    events[kStartEvent - kFirstEvent] = StartEvent();
+    events[kStartEvent - kFirstEvent] = StartEvent(movieAndTexts);
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
@@ -277,7 +299,7 @@ std::vector<uint8_t> StoryData(bool ghostFights)
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights));
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_movieAndTexts));
 }
 
 }  // namespace testsupport

@@ -17,6 +17,7 @@
 #include "item/inventory/item_state.h"
 #include "layout/inventory/layout_inventory_item.h"
 #include "layout/screen_data/inventory_subtitle_data_manager.h"
+#include "layout/ingame_window/full_window_text.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/menu/inventory/inventory_state_rig.h"
@@ -107,7 +108,12 @@ protected:
     void StepWindowWithThePage()
     {
         stepped.push_back(textWindow.get());
-        busyChecks.push_back([this] { return textWindow->IsStillBusy(); });
+        // The still and the document play their opening and closing.
+        busyChecks.push_back([this] {
+            const int32_t document = textWindow->GetFullText().GetState();
+            return textWindow->IsStillBusy() || document == Layout::FullWindowText::kOpening ||
+                   document == Layout::FullWindowText::kClosing;
+        });
     }
 
     layouttest::ScreenLayoutRig windowRig;
