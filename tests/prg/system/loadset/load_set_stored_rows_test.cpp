@@ -83,16 +83,22 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {681, ItemLoadSet::kModelPackage, "RES:/character/I_FIL_A/I_FIL_A.gmpk"},
         {702, ItemLoadSet::kItemData, "RES:/character/G_KAG_A/G_KAG_A_hair.mudd"},
         {702, ItemLoadSet::kModelPackage, nullptr},
-        // The mission's opening cutscene: its base set without a collision
-        // script, its motion pack, and an effect-pack set without a file.
+        // The mission's opening cutscene: its base set, its motion pack, its
+        // effect pack, and the object sets of its ghost and its two props.
         {1, RtmBaseLoadSet::kData, "RES:/rtm/EV0102/Event_EV0102.bin"},
         {1, RtmBaseLoadSet::kScript, "RES:/rtm/EV0102/Event_EV0102.rtmscript"},
         {1, RtmBaseLoadSet::kProgram, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
         {1, RtmBaseLoadSet::kLightArea, "RES:/rtm/EV0102/Event_EV0102.lad"},
-        {1, RtmBaseLoadSet::kCollisionScript, nullptr},
+        {1, RtmBaseLoadSet::kCollisionScript, "RES:/rtm/EV0102/Event_EV0102_col.rtmscript"},
         {1, RtmBaseLoadSet::kLoadList, "RES:/rtm/EV0102/Event_EV0102.loadlist"},
         {210, 0, "RES:/rtm/EV0102/Event_EV0102_Motion.motpack"},
-        {135, 0, nullptr},
+        {135, 0, "RES:/rtm/EV0102/Event_EV0102.gepk"},
+        {323, RtmObjectLoadSet::kModelPackage, "RES:/character/G_KAG_A/G_KAG_A.gmpk"},
+        {323, RtmObjectLoadSet::kEffectPack, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
+        {323, RtmObjectLoadSet::kAnimationPack, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
+        {444, RtmObjectLoadSet::kModelPackage, "RES:/character/R_HAR_A/R_HAR_A.gmpk"},
+        {458, RtmObjectLoadSet::kModelPackage, "RES:/character/R_LIT_A/R_LIT_A.gmpk"},
+        {458, RtmObjectLoadSet::kEffectPack, nullptr},
         // A set this build knows nothing of names no file.
         {712, StageLoadSet::kStageObjectData, nullptr},
     };
