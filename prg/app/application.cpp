@@ -12,6 +12,7 @@
 #include "app/hookup/game_sound_hookup.h"
 #include "app/hookup/game_system_hookup.h"
 #include "app/scene/boot_scene.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/launch_state.h"
 #include "app/platform/platform.h"
 #include "app/platform/single_instance.h"
@@ -285,6 +286,15 @@ const Application::Step Application::kConstructionSteps[] = {
 // release what the launch record gave or what is harmless to release twice).
 const Application::TeardownStep Application::kDestructionSteps[] = {
     {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
+    // An event still loaded or playing gives back its banks and the
+    // resources its player holds while the setup queue still destroys what
+    // is released: the cutscene manager itself goes with the singletons,
+    // after the final flush.
+    {"cutscene events",
+     [](Application&) {
+         if (IngameRtmManager* events = System::SingletonPtr<IngameRtmManager>::Holder().Peek())
+             events->Abort();
+     }},
     {"weather state", [](Application&) { Environment::DestroyWeatherState(); }},
     {"light-area shadow mappers", [](Application&) { LightArea::SetShadowMapperMaker(nullptr); }},
     {"effect game services", [](Application&) { RemoveEffectGameServices(); }},

@@ -13,6 +13,7 @@
 
 #include "system/pause_manager.h"
 #include "app/scene/boot_scene.h"
+#include "app/scene/cutscene/ingame_rtm_manager.h"
 #include "app/platform/platform.h"
 #include "app/program_entry.h"
 #include "system/singleton_ptr.h"
@@ -56,6 +57,8 @@
 #include "support/file/content_table_scope.h"
 #include "system/file/content_file_table.h"
 #include "qmx/xml/xml_memory.h"
+#include "rtm/rtm_event_player.h"
+#include "rtm/script/rtm_load_list_resource.h"
 #include "sound/sound_managers.h"
 #include "sound/sound_system.h"
 #include "support/effect/effect_data_writer.h"
@@ -88,6 +91,12 @@ struct ApplicationObserved {
     qmgl::CEffectHandle* watchedEffect = nullptr;
     bool effectHeldWhileQueued = false;        // the released data waits in the queue, holding it
     bool effectReleasedBeforeSystem = false;   // the data let it go before the effect system went
+    // A cutscene still loaded at the shutdown: its player holds a load list
+    // that the observer watches through a reference of its own.
+    bool cutsceneAtShutdown = false;
+    Rtm::RtmLoadListResource* watchedLoadList = nullptr;
+    bool loadListHeldByThePlayer = false;      // the player took its count
+    bool loadListGivenBeforeTheFlush = false;  // ... and let it go before the final flush
 
     Game::Application* application = nullptr;
     int32_t framesToRun = 0;    // the scene ends the game after this many updates
@@ -164,6 +173,29 @@ void ObserveEffectData(ApplicationObserved& observed, const std::string& step)
     }
 }
 
+// The shutdown begins with a cutscene player holding a load list; by the
+// final flush of the setup queue the player must have let it go, or what it
+// releases later would never be destroyed.
+void ObserveCutscene(ApplicationObserved& observed, const std::string& step)
+{
+    // The observer runs before its step: the shutdown's thread owns the
+    // arenas by the first step after "arena owner".
+    if (step == "cutscene events") {
+        Game::IngameRtmManager* events = Game::IngameRtmManager::GetInstance();
+        events->CreatePlayer();
+        auto* list = System::NewResource<Rtm::RtmLoadListResource>("RES:/rtm/shutdown.loadlist", nullptr);
+        if (events->GetPlayer() == nullptr || list == nullptr)
+            return;
+        events->GetPlayer()->SetResources(nullptr, nullptr, nullptr, nullptr, nullptr, list, nullptr, nullptr, -1);
+        observed.watchedLoadList = list;
+        observed.loadListHeldByThePlayer = list->GetReferenceCount() == 2;
+    } else if (step == "setup-queue flush" && observed.watchedLoadList != nullptr) {
+        observed.loadListGivenBeforeTheFlush = observed.watchedLoadList->GetReferenceCount() == 1;
+        qmgl::CSafeResource::Release(observed.watchedLoadList);
+        observed.watchedLoadList = nullptr;
+    }
+}
+
 bool ObserveStep(void* context, const char* step)
 {
     auto* observed = static_cast<ApplicationObserved*>(context);
@@ -190,6 +222,8 @@ bool ObserveStep(void* context, const char* step)
     }
     if (observed->destroying && observed->effectPackage != nullptr)
         ObserveEffectData(*observed, step);
+    if (observed->destroying && observed->cutsceneAtShutdown)
+        ObserveCutscene(*observed, step);
     (observed->destroying ? observed->destruction : observed->construction).push_back(step);
     return observed->destroying || observed->failStep != step;
 }
@@ -426,7 +460,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "effect game services", "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
         "display resolution"};
     const std::vector<std::string> destruction = {
-        "arena owner", "weather state", "light-area shadow mappers", "effect game services", "effect manager",
+        "arena owner", "cutscene events", "weather state", "light-area shadow mappers", "effect game services", "effect manager",
         "setup-queue effect data", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
@@ -465,6 +499,20 @@ TEST_F(ApplicationTest, QueuedEffectDataIsDestroyedBeforeTheEffectSystem)
     EXPECT_TRUE(m_observed.effectHeldWhileQueued) << "the released data waits in the destroy queue";
     EXPECT_EQ(m_observed.watchedEffect, nullptr) << "the shutdown reached the effect system";
     EXPECT_TRUE(m_observed.effectReleasedBeforeSystem) << "the effect data went before the effect system";
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{});
+}
+
+// A cutscene still loaded when the program shuts down gives its resources
+// back while the setup queue still destroys what is released.
+TEST_F(ApplicationTest, ACutsceneLoadedAtTheShutdownGivesItsResourcesBackBeforeTheFinalFlush)
+{
+    m_observed.cutsceneAtShutdown = true;
+    m_observed.quitAtUpdate = 2;
+    ASSERT_EQ(Run(), 0);
+    m_observed.cutsceneAtShutdown = false;
+    EXPECT_TRUE(m_observed.loadListHeldByThePlayer);
+    EXPECT_TRUE(m_observed.loadListGivenBeforeTheFlush);
+    EXPECT_EQ(m_observed.watchedLoadList, nullptr) << "the shutdown reached the final flush";
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
 }
 
