@@ -67,17 +67,7 @@ protected:
         }
         return ghost;
     }
-    static FinderTargetEntry Target(Character::CharacterObject* ghost)
-    {
-        FinderTargetEntry entry;
-        entry.character = ghost;
-        entry.weight = 1.0f;
-        entry.lockedParts = 1;
-        entry.distanceFactor = 1.5f;
-        entry.nearestDistance = 100.0f;
-        entry.centringFactor = 1.0f;
-        return entry;
-    }
+    static FinderTargetEntry Target(Character::CharacterObject* ghost) { return findertest::LockedTarget(ghost); }
     FinderState& Finder() { return player->GetFinder(); }
     void Shoot() { Finder().EvaluateShot(player, true, nullptr, nullptr); }
 
@@ -652,7 +642,7 @@ TEST_F(ShotAchievementTest, KillsFullLocksChainsAndWetKillsUnlockTheirAchievemen
     EXPECT_EQ(Unlocked(log, 11), 1) << "the 100th chain";
     EXPECT_EQ(Unlocked(log, 9), 1) << "the 30th wet kill";
     EXPECT_EQ(story->GetWetKills(), 30);
-    EXPECT_GT(story->GetTotalScore(), 0);
+    EXPECT_GT(story->GetScore(), 0);
 }
 
 TEST_F(ShotAchievementTest, TenPortraitsOfOneBystanderUnlockTheirAchievement)
