@@ -213,8 +213,17 @@ TEST_F(LayoutResultTest, TheTopScoreAndAnEndlessPlayTimeStayInRange)
 // the Finder's evaluation adds its score, and the fill shows it.
 TEST_F(LayoutResultTest, APhotosScoreIsTheMissionScore)
 {
-    // The Finder's surroundings (directions, gains) live in this test's arenas.
-    testsupport::ResetPlayerSurroundings();
+    // The Finder's surroundings (directions, gains) live in this test's
+    // arenas; the shot's points go to the player's balance.
+    struct ShotScope {
+        ShotScope() { testsupport::ResetPlayerSurroundings(); }
+        ~ShotScope()
+        {
+            testsupport::ResetPlayerSurroundings();
+            Item::ItemState::GetInstance()->SetPoints(points);
+        }
+        int32_t points = Item::ItemState::GetInstance()->GetPoints();
+    } scope;
     Game::Player::PlayerObject* player = MakePlayer();
     ASSERT_NE(player, nullptr);
     Character::CharacterObject* ghost = MakeCharacter(kResultGhostType);
@@ -230,7 +239,6 @@ TEST_F(LayoutResultTest, APhotosScoreIsTheMissionScore)
     const std::string text = std::to_string(shot);
     EXPECT_EQ(Text("TextBox_count"), std::u16string(text.begin(), text.end()));
     EXPECT_EQ(result->GetTotalScore(), shot) << "no items: the total is the mission score";
-    testsupport::ResetPlayerSurroundings();
 }
 
 TEST_F(LayoutResultTest, RowsAreFilledInTableOrder)
