@@ -53,6 +53,8 @@ const KnownRow kKnownRows[] = {
     {50, "RES:/character/G_NRE_A/G_NRE_A.campk"},
     {51, "RES:/character/H_DIZ_A/H_DIZ_A.campk"},
     {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
+    // The flash light every playable character carries.
+    {53, "RES:/character/I_LIT_A/I_LIT_A.gmpk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},

@@ -318,9 +318,14 @@ std::vector<uint8_t> FigureModelFile()
                          FigureMesh());
 }
 
-// A person's few joints all stand at the waist above the root: a ghost
-// senses her there (joint 2), and its heights to her are a body's. Her
-// body: legs on joint 1, the trunk on joint 2, head and arms on joint 3.
+// A person's joints stand at the waist above the root: a ghost senses her
+// there (joint 2), and its heights to her are a body's. Her body: legs on
+// joint 1, the trunk on joint 2, head and arms on joint 3. Her hands, at
+// the ends of her arms, are the joints her items hang on: the hand light
+// on joint 21, the Finder camera on joint 22.
+constexpr int kPersonJointCount = 23;
+constexpr FigureJoint kPersonHands[] = {{21, -28.0f, 88.0f}, {22, 28.0f, 88.0f}};
+
 std::vector<uint8_t> PersonModelFile()
 {
     tm::MeshPart body{tm::kOpaqueShader, {}};
@@ -328,7 +333,8 @@ std::vector<uint8_t> PersonModelFile()
         {1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}},   {2, {0, 115, 0}, {20, 30, 12}},
         {3, {0, 160, 0}, {10, 12, 10}}, {3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}},
     };
-    return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{body}, {}, {}});
+    return tm::ModelFile(ChainedSkeleton(kPersonJointCount, kFigureWaist, kPersonHands, std::size(kPersonHands)),
+                         tm::MeshSpec{{body}, {}, {}});
 }
 
 // A small box on a person's legs (joint 1): a costume part.

@@ -1,6 +1,7 @@
 // Items and effects of the template game: the item data block, the models
-// of the camera and the film (box meshes with a texture set each), the script of the ghost's hair, and the
-// effect packages of the common set, the stage and the ghost.
+// of the camera, the flash light and the film (box meshes with a texture
+// set each), the script of the ghost's hair, and the effect packages of the
+// common set, the stage and the ghost.
 #include "support/content/template_items.h"
 
 #include <cstdint>
@@ -29,15 +30,18 @@ constexpr int32_t kHairDamage = 20;
 constexpr float kHairPush = 0.3f;
 const char* const kQuietKinds[] = {"VOZI_CAMERA", "PUT_FILM", "PUT_CAMERA_A"};
 
-// Joints of each item model: a root and one child, enough to attach by.
+// Joints of each item model: a root and one child hung on it, one chain
+// (so that the model's world matrix reaches both), enough to attach by.
 constexpr int kItemModelJoints = 2;
-// The items' shapes (boxes about the root; the camera's lens on the
-// child joint) and the colours of their texture checkers.
+// The items' shapes (boxes about the root; the camera's lens and the flash
+// light's head on the child joint, which stands at `tip`: a hand light's
+// lamp) and the colours of their texture checkers.
 struct ItemShape {
     const char* name;
     template_models::MeshBox body;
     std::vector<template_models::MeshBox> more;
     uint32_t ink;
+    float tip[3];
 };
 // The hair flies at the target at this speed, falling a little.
 constexpr float kHairSpeed = 6.0f;
@@ -48,9 +52,13 @@ constexpr size_t kEffectNameSlotsPerName = 2;
 std::vector<uint8_t> ItemModelPackage(const ItemShape& shape)
 {
     G1MSkeletonSpec skeleton;
+    skeleton.extra = {static_cast<int16_t>(kItemModelJoints - 1)};
     for (int i = 0; i < kItemModelJoints; ++i)
         skeleton.ids.push_back(static_cast<int16_t>(i));
     skeleton.joints.resize(kItemModelJoints);
+    skeleton.joints[1].parent = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        skeleton.joints[1].position[axis] = shape.tip[axis];
     template_models::MeshPart part{template_models::kOpaqueShader, {shape.body}};
     part.boxes.insert(part.boxes.end(), shape.more.begin(), shape.more.end());
     ModelPackageSpec spec;
@@ -106,8 +114,12 @@ void TemplateContent::WriteItemsAndEffects()
         kinds.push_back(ItemKindRecordSpec{kind, 0, 0, 0.0f});
     kinds.push_back(ItemKindRecordSpec{"KAGOME_HAIR", kHairHitFlags, kHairDamage, kHairPush});
     Write(kItemKindData, BuildItemKindData(kinds));
-    Write(kCameraModel, ItemModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030}));
-    Write(kFilmModel, ItemModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020}));
+    Write(kCameraModel,
+          ItemModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030, {0, 0, 4}}));
+    // The flash light: a handle, its head on the lamp joint.
+    Write(kFlashLightModel, ItemModelPackage({"I_LIT_A", {0, {0, 0, 0}, {1.5f, 1.5f, 5}}, {{1, {0, 0, 5}, {2, 2, 1}}},
+                                              0xC0C0C0, {0, 0, 5}}));
+    Write(kFilmModel, ItemModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020, {0, 0, 0}}));
     Write(kHairScript, HairScript());
     for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})
         Write(path, EffectPackage(EffectNamesOf(path)));

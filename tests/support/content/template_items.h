@@ -10,9 +10,13 @@ namespace testsupport::template_files {
 
 // The item data block of the common data set (its second raw file).
 inline constexpr char kItemKindData[] = "boot/item_common.dat";
-// The camera the player holds and the film lying in the stage: a model each.
+// The camera and the flash light the player holds and the film lying in
+// the stage: a model each (the flash light's lamp on its joint 1).
 inline constexpr char kCameraModel[] = "character/I_CAM_A/I_CAM_A.gmpk";
+inline constexpr char kFlashLightModel[] = "character/I_LIT_A/I_LIT_A.gmpk";
 inline constexpr char kFilmModel[] = "character/I_FIL_A/I_FIL_A.gmpk";
+// The film's item kind ("PUT_FILM"), which the story puts in room B.
+inline constexpr int32_t kFilmItemKind = 13;
 // The script of the hair the mission's ghost throws.
 inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
 // The effect packages: the common set's (loaded at start), the stage's and

@@ -11,6 +11,7 @@
 #include "game/touch/touch_tables.h"
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
+#include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "support/content/template_story_records.h"
 #include "support/game/event_script_assembler.h"
@@ -83,7 +84,7 @@ constexpr int32_t kKagomeType = 28;
 constexpr const char kStandingGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
 constexpr const char kFightingGhostAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 constexpr int32_t kPutKindItem = 4;
-constexpr int32_t kItemType = 15;
+constexpr int32_t kItemType = template_files::kFilmItemKind;
 constexpr int32_t kItemId = 0;
 constexpr int32_t kItemMessage = 0;
 constexpr int32_t kHintId = 0;
