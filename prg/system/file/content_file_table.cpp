@@ -65,12 +65,20 @@ const KnownRow kKnownRows[] = {
     {1530, "RES:/rtm/EV0102/Event_EV0102.rtmscript"},
     {1531, "RES:/rtm/EV0102/Event_EV0102_Motion.motpack"},
     {1532, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
-    // The sound-effect banks of the first mission's ghost, player voice
-    // and zone.
-    {2640, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
-    {2641, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
-    {2642, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
+    // The sound-effect banks of the first mission's zone, ghost and player
+    // voice. A character's bank is registered under the bank number of its
+    // record (sound/se/se_resource_manager.cpp), so KAGOME's two banks hold
+    // the records of banks 640 (its sounds, the ambient loop of its types)
+    // and 650 (its voice), and VOZI's voice the record of bank 1280 (the
+    // voices of the types that have no bank of their own). A voice bank's
+    // second-language record is the next one; the template's voice banks
+    // serve both languages.
     {2700, "RES:/sound/se/st_BOCHI_00.sed"},
+    {2946, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
+    {2947, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
+    {2948, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
+    {3036, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
+    {3037, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
     {3089, "RES:/stage/BOCHI_00/BOCHI_00.cod"},
     {3090, "RES:/stage/BOCHI_00/BOCHI_00.gapk"},
     {3091, "RES:/stage/BOCHI_00/BOCHI_00.gmpk"},

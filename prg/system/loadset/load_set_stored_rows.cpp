@@ -33,10 +33,10 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // banks have no stored record). VOZI and DIZ as players, VOZI_BUDDY the
     // companion (VOZI's model and camera motions with motions of her own),
     // KAGOME and NURE_MIKO.
-    {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 2642}}},
+    {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 3036}}},
     {492, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
-    {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 2642}}},
-    {590, {{31, 30, 28, 29, 49, 500, kNone, 2640, 2641}}},
+    {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 3036}}},
+    {590, {{31, 30, 28, 29, 49, 500, kNone, 2946, 2947}}},
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},
     // The common sets and the first mission's items: the common motion
     // package (the doors' motions), the common effect pack, the character

@@ -187,15 +187,21 @@ constexpr TemplateModel kModels[] = {
 };
 // The motion packages' folders and the clips they hold: the companion has
 // motions of her own.
+// DIZ's package also holds her talking mouth, which the face layer plays
+// while a voice of hers sounds (its name: her face prefix and the talking
+// state's number).
 struct MotionFolder {
     const char* name;
     MotionList motions;
     bool kagomeMotions = false;
+    const char* mouthMotion = nullptr;
 };
 constexpr MotionFolder kMotionFolders[] = {
-    {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList}, {"H_DIZ_A", kCommonMotionList},
-    {"G_KAG_A", kCommonMotionList, true},    {"G_NRE_A", kCommonMotionList},
+    {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList},
+    {"H_DIZ_A", kCommonMotionList, false, "H_DIZ_A.face0200"}, {"G_KAG_A", kCommonMotionList, true},
+    {"G_NRE_A", kCommonMotionList},
 };
+constexpr float kMouthMotionSeconds = 1.0f;
 
 // The parameter records: type name, hit points, spirit. The companion is
 // not hurt at 200 hit points or more.
@@ -416,7 +422,7 @@ std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bo
 // One clip a motion that plays its own, named by its key; the root goes
 // forward by the motion's stride, turns by its turn and sinks by its
 // descent, which is how far the character moves and turns while it plays.
-std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions)
+std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions, const char* mouthMotion)
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
@@ -436,6 +442,13 @@ std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec
                         G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
         names.push_back(motion.key);
+    }
+    if (mouthMotion != nullptr) {
+        G1ASpec clip;
+        clip.duration = kMouthMotionSeconds;
+        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(0.0f, kMouthMotionSeconds)}}}}};
+        spec.items.push_back(BuildG1A(clip).bytes);
+        names.push_back(mouthMotion);
     }
     spec.nameIndex = BuildNameIndexBlock(names);
     return BuildItemPackage(spec).bytes;
@@ -464,6 +477,39 @@ void PutHitWindow(std::vector<uint8_t>& row, const TemplateHitWindow& w)
     PutInt16(row, kWindowDamageAt, static_cast<int16_t>(w.damage));
 }
 
+// A person's walk and run ask for a step sound twice a loop, at these
+// frames of the script's clock (1/30 s): the one sound of the foot bank.
+constexpr int kStepSoundFrames[] = {15, 45};
+constexpr const char* kStepSoundRequest = "\" FileId=\"2\" SeId=\"0\"/>";
+
+bool Steps(const TemplateModel& m, const TemplateMotionSpec& motion)
+{
+    return !m.figure && (motion.Clip() == "WALK" || motion.Clip() == "RUN");
+}
+
+// The same steps as the motions' own sound events (in the pack's 1/60 s
+// frames): the footstep sound (foot bank, cue 0) at the character, which
+// follows her while it sounds. For the player the game picks the step of
+// the ground she stands on, which the template's box floors (ground of no
+// surface kind) leave silent; the companion's steps sound as they are.
+constexpr int16_t kFootBank = 2;
+constexpr int8_t kFootstepCue = 0;
+constexpr int8_t kFollowingPlacement = 3;
+constexpr uint16_t kStepEventFrames[] = {30, 90};
+
+std::vector<std::vector<uint8_t>> StepSoundEvents(const TemplateModel& m, const TemplateMotionSpec& motion)
+{
+    if (!Steps(m, motion))
+        return {};
+    SoundEventSpec step;
+    step.group = kFootBank;
+    step.index = kFootstepCue;
+    step.placement = kFollowingPlacement;
+    for (uint16_t frame : kStepEventFrames)
+        step.triggers.emplace_back(frame, frame);
+    return {BuildSoundEventBlock(step)};
+}
+
 std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
@@ -484,20 +530,11 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
             PutHitWindow(row, motion.window);
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(
-            BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
+        const std::vector<std::vector<uint8_t>> sounds = StepSoundEvents(m, motion);
+        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0),
+                                                     sounds.empty() ? nullptr : &sounds, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
-}
-
-// A person's walk and run ask for a step sound twice a loop, at these
-// frames of the script's clock (1/30 s): the one sound of the foot bank.
-constexpr int kStepSoundFrames[] = {15, 45};
-constexpr const char* kStepSoundRequest = "\" FileId=\"2\" SeId=\"0\"/>";
-
-bool Steps(const TemplateModel& m, const TemplateMotionSpec& motion)
-{
-    return !m.figure && (motion.Clip() == "WALK" || motion.Clip() == "RUN");
 }
 
 // A list for every motion; the cloth of a wearer settles when she stands,
@@ -513,6 +550,9 @@ std::string AnimationScript(const TemplateModel& m)
         if (Steps(m, motion))
             for (int frame : kStepSoundFrames)
                 text += "<SeRequest2D TargetFrame=\"" + std::to_string(frame) + kStepSoundRequest;
+        // A person's slide of a door asks for the door's sound as it starts.
+        if (!m.figure && motion.Clip() == "DOOR_SLIDE")
+            text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
@@ -587,7 +627,7 @@ void TemplateContent::WriteCharacters()
     }
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
-              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions)));
+              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions), folder.mouthMotion));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

@@ -37,8 +37,8 @@ public:
     void WriteMessages();
     void WriteFonts();
     void WritePostEffects();
-    // Sound (template_sound.cpp): the resident sound-effect banks and the
-    // voice packs.
+    // Sound (template_sound.cpp): the resident sound-effect banks, those of
+    // the mission's zone and characters, and the voice packs.
     void WriteSoundBanks();
     // The stage effect placements the boot loads (template_boot.cpp).
     void WriteEffectData();
@@ -70,8 +70,8 @@ public:
     // Items and effects (template_items.cpp): the item data block, the
     // camera's and the film's models, the ghost's hair script and the
     // common, stage and ghost effect packages. The mission's media
-    // (template_media.cpp): its music, the sound-effect banks beyond the
-    // resident ones and the first movie. Paths: template_items.h.
+    // (template_media.cpp): its music and the first movie. Paths:
+    // template_items.h.
     void WriteItemsAndEffects();
     void WriteMedia();
     // Shaders (template_shaders.cpp): a package for every shader slot of the

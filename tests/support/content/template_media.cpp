@@ -1,4 +1,4 @@
-// Music, sound-effect banks and the movie of the template game's mission.
+// Music and the movie of the template game's mission.
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -28,10 +28,6 @@ using namespace template_files;
 constexpr uint32_t kFirstTonePeriod = 200;
 constexpr uint32_t kTonePeriodStep = 20;
 constexpr int16_t kToneLevel = 3000;
-// Each bank holds two short cues.
-constexpr uint32_t kBankCues = 2;
-constexpr uint32_t kMediaCueFrames = 480;
-constexpr uint32_t kCueTonePeriod = 96;
 // The mission's movie is no movie file, only a few bytes that name it: the
 // program's decoders cannot read it, so it plays as the short run of black
 // frames that stands in for a movie that cannot be decoded (and the mission
@@ -90,17 +86,6 @@ void TemplateContent::WriteMedia()
     const std::vector<uint8_t> cutsceneMusic = MusicStreamFile(WriteWaveFile(cutsceneWave));
     for (const std::string& file : MusicFilesOf(template_cutscene::kMusicId))
         Write(file, cutsceneMusic);
-    BankSpec bank;
-    for (uint32_t n = 0; n < kBankCues; ++n) {
-        BankCueSpec cue;
-        BankElementSpec element;
-        element.data = Pcm16Bytes(ToneSamples(kMediaCueFrames, kCueTonePeriod * (n + 1), kToneLevel));
-        cue.elements = {element};
-        bank.cues.push_back(cue);
-    }
-    const std::vector<uint8_t> banks = BuildSedFile(BuildWaveBank(bank)).bytes;
-    for (const char* path : kSoundBanks)
-        Write(path, banks);
     Write(kFirstMovie, kMediaMovieBytes);
 }
 

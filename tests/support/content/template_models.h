@@ -48,12 +48,14 @@ struct MeshSpec {
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal
-// and texture 0, translucent glass, a ghost's body, and a ghost's
-// translucent veil.
+// and texture 0, translucent glass, a ghost's body, a ghost's translucent
+// veil and a mirror.
 constexpr const char kOpaqueShader[] = "STD_NT0";
 constexpr const char kGlassShader[] = "STD_At";
 constexpr const char kGhostShader[] = "T5GST00_N";
 constexpr const char kVeilShader[] = "T5GST00_AtN";
+// A stage mirror's pane, drawn with the image of the mirror's view.
+constexpr const char kMirrorShader[] = "T5MIRROR";
 
 // The model file: `skeleton`, the inverse bind matrices of its joints and
 // the geometry of `mesh`. Every box's joint must be one of the skeleton's.

@@ -14,6 +14,7 @@
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "support/content/template_story_records.h"
+#include "support/content/template_voices.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
 
@@ -54,10 +55,14 @@ constexpr uint16_t kOpSetRain = 284;
 constexpr uint16_t kOpClearSelection = 52;
 constexpr uint16_t kOpSelect = 54;
 constexpr uint16_t kOpFadeInCharacter = 71;
+constexpr uint16_t kOpPlayVoiceOn = 76;
 // The selection's candidate of a character type, in the characters'
 // category.
 constexpr int32_t kTypeCandidate = 1;
 constexpr int32_t kCharacterCategory = 1;
+// The player's type (DIZ), and a voice's gain in percent.
+constexpr int32_t kPlayerType = 3;
+constexpr int32_t kFullGain = 100;
 constexpr int32_t kPlayerInBox = 9;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;
@@ -160,6 +165,14 @@ std::vector<uint8_t> SaveEvent()
     code.Test(kPlayerInCylinder, {kSaveCylinder});
     code.Op(Asm::kSetSavePoint, {ts::kSavedStoryStep});
     code.Op(Asm::kSaveProgress);
+    // She says a line as she saves: a voice of the event pack on the
+    // player, whose mouth talks while it sounds. (Not before: the opening
+    // cutscene stops the voices as it starts.)
+    code.Op(kOpClearSelection);
+    code.Op(kOpSelect);
+    code.CandidateWords(kTypeCandidate, {kCharacterCategory, kPlayerType});
+    code.Op(kOpPlayVoiceOn, {template_voices::kSavePointVoice, kFullGain});
+    code.Op(kOpClearSelection);
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
