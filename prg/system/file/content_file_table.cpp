@@ -53,6 +53,13 @@ const KnownRow kKnownRows[] = {
     {50, "RES:/character/G_NRE_A/G_NRE_A.campk"},
     {51, "RES:/character/H_DIZ_A/H_DIZ_A.campk"},
     {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
+    // The encounter's DOLL: its animation pack and script, motions, model
+    // and camera motions.
+    {53, "RES:/character/G_DLA_A/G_DLA_A.anmpk"},
+    {54, "RES:/character/G_DLA_A/G_DLA_A.anmscr"},
+    {55, "RES:/character/G_DLA_A/G_DLA_A.gapk"},
+    {56, "RES:/character/G_DLA_A/G_DLA_A.gmpk"},
+    {57, "RES:/character/G_DLA_A/G_DLA_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},
