@@ -373,6 +373,8 @@ TEST_F(StoryMissionBeginTest, AChainedMissionStartsWithItsPredecessorsBest)
         story.SetStartPoint(25, false);
         *story.GetProgressRecord(25, 0) = {1, {}, 600.0f, 11, 0};
         *story.GetProgressRecord(25, 1) = {1, {}, 1234.0f, 77, 0};
+        // 25's photos scored; the next mission does not start from them.
+        story.AddTotalScore(500);
         // The scene that played 25 ends; the next scene begins at the next start.
         story.EndScene();
         EXPECT_EQ(story.GetPreviousStartPoint(), 25) << c.name;
