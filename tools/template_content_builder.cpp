@@ -8,8 +8,9 @@
 //   template_content_builder --fighting-ghost FOLDER
 // With --ghost-encounters it writes the variant in which the first mission
 // reserves the character bank's slots for ghosts and the stage's rooms carry
-// the zone ids of stage 16's first zones, so that the game's zone ghost
-// (KAGOME) and its encounter group (a NURE_MIKO and a DOLL) come to room A.
+// the zone ids of stage 16's first zones, so that the game's zone ghost (a
+// DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
+// the stage's zone has a trace route for the ghost trace's SHADOW.
 //   template_content_builder --ghost-encounters FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the

@@ -3,8 +3,8 @@
 # they differ in the files given alone (the --fighting-ghost variant puts
 # room B's ghost in the fighting act instead of the standing one, in the
 # first mission's story; the --ghost-encounters variant asks that story for
-# the ghosts' bank set and gives the route graph's rooms stage 16's zone
-# ids): a variant must leave every other route's content as it is, and must
+# the ghosts' bank set and a trace route and gives the route graph's rooms
+# stage 16's zone ids and a path): a variant must leave every other route's content as it is, and must
 # change something.
 #   template_content_variant.sh BUILDER OPTION FILE...
 set -euo pipefail

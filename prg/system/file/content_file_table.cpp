@@ -60,6 +60,12 @@ const KnownRow kKnownRows[] = {
     {55, "RES:/character/G_DLA_A/G_DLA_A.gapk"},
     {56, "RES:/character/G_DLA_A/G_DLA_A.gmpk"},
     {57, "RES:/character/G_DLA_A/G_DLA_A.campk"},
+    // The trace's SHADOW, the same files.
+    {58, "RES:/character/G_ZAN_A/G_ZAN_A.anmpk"},
+    {59, "RES:/character/G_ZAN_A/G_ZAN_A.anmscr"},
+    {60, "RES:/character/G_ZAN_A/G_ZAN_A.gapk"},
+    {61, "RES:/character/G_ZAN_A/G_ZAN_A.gmpk"},
+    {62, "RES:/character/G_ZAN_A/G_ZAN_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},

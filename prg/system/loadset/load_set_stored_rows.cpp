@@ -32,13 +32,14 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // pack and the sound banks of KAGOME and of VOZI's voice (the other
     // banks have no stored record). VOZI and DIZ as players, VOZI_BUDDY the
     // companion (VOZI's model and camera motions with motions of her own),
-    // KAGOME, NURE_MIKO and DOLL.
+    // KAGOME, NURE_MIKO, DOLL and SHADOW.
     {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 2642}}},
     {492, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
     {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 2642}}},
     {590, {{31, 30, 28, 29, 49, 500, kNone, 2640, 2641}}},
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},
     {628, {{56, 55, 53, 54, 57, kNone, kNone, kNone, kNone}}},
+    {635, {{61, 60, 58, 59, 62, kNone, kNone, kNone, kNone}}},
     // The common sets and the first mission's items: the common motion
     // package (the doors' motions), the common effect pack, the character
     // and item parameter files, the camera's and the film's models and the

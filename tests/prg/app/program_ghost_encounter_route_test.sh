@@ -5,7 +5,8 @@
 # ids, in a fresh temporary home. In room A the zone ghost table's DOLL
 # appears and falls to a photo; the encounter's group of two kinds comes
 # after half a minute, its NURE_MIKO falls to a photo and the group is sent
-# away. The run must print the script's "# expect:" lines in order and end
+# away; the player's sense then brings the ghost trace's SHADOW onto the
+# stage's trace route, and it is sent away as her sense ends. The run must print the script's "# expect:" lines in order and end
 # by the script's close, with exit code 0, its shutdown line, no sanitizer
 # report, no failed debug check and no failed look-up or load. Its frame
 # figures are printed.
@@ -20,4 +21,4 @@ route_setup --ghost-encounters
 
 route_start "$script" ghosts
 route_wait_end "the ghost encounter run"
-echo "the zone ghost fell to a photo, and the encounter's group came, one of its ghosts fell to a photo and the group was sent away"
+echo "the zone ghost fell to a photo, the encounter's group came, one of its ghosts fell to a photo and the group was sent away, and the trace's ghost came and went with her sense"

@@ -118,7 +118,8 @@ constexpr int16_t kTemplateNoFollowUp = -1;
 constexpr int32_t kFirstKagomeMotion = 1;
 constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
-// The encounter's NURE_MIKO and DOLL play motions up to 96: each of theirs
+// The encounter's NURE_MIKO and DOLL, and the trace's SHADOW, play motions
+// up to 96: each of theirs
 // after the shared stand is a plain one that ends (their walks start theirs
 // again) and lasts past the last position their states wait for (a
 // seizure's fade at 6.2 s), so that no state of theirs waits for good.
@@ -193,6 +194,7 @@ constexpr TemplateModel kModels[] = {
     {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", kLastKagomeMotion},
     {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01", kLastEncounterGhostMotion},
     {"G_DLA_A", false, true, kCommonMotionList, 0xA08060, "G_DLA_A_01011_cam_01", kLastEncounterGhostMotion},
+    {"G_ZAN_A", false, true, kCommonMotionList, 0x404050, "G_ZAN_A_01011_cam_01", kLastEncounterGhostMotion},
 };
 // The motion packages' folders and the clips they hold: the companion has
 // motions of her own.
@@ -208,6 +210,7 @@ constexpr MotionFolder kMotionFolders[] = {
     {"G_KAG_A", kCommonMotionList, kLastKagomeMotion},
     {"G_NRE_A", kCommonMotionList, kLastEncounterGhostMotion},
     {"G_DLA_A", kCommonMotionList, kLastEncounterGhostMotion},
+    {"G_ZAN_A", kCommonMotionList, kLastEncounterGhostMotion},
 };
 
 // The parameter records: type name, hit points, spirit. The companion is
@@ -231,6 +234,7 @@ constexpr TemplateParameters kParameters[] = {
     {"KAGOME", kTemplateKagomeHitPoints, 0},
     {"NURE_MIKO", kTemplateEncounterHitPoints, 0},
     {"DOLL", kTemplateEncounterHitPoints, 0},
+    {"SHADOW", kTemplateEncounterHitPoints, 0},
 };
 
 // Frames of a motion's clip descriptor a second, as the game reads its length.

@@ -31,7 +31,9 @@ public:
     // The content variant in which the first mission asks for the character
     // bank set that reserves slots for ghosts and the stage's rooms carry
     // the zone ids of BOCHI's zones, so that the game's zone ghost and
-    // ghost encounter of its first room appear there.
+    // ghost encounter of its first room appear there; and the start gives
+    // the stage's zone a trace route, a path of the route graph, and loads
+    // the trace's SHADOW.
     void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character

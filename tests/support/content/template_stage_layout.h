@@ -26,6 +26,9 @@ constexpr int32_t kZoneChangeRow = 39;
 // encounter rows the game's tables hold.
 constexpr int32_t kRoomNumbers[2] = {0, 1};
 constexpr int32_t kGhostZoneRoomNumbers[2] = {1601000, 1601001};
+// The variant's route path for the ghost trace: from room A's node through
+// the doorway's to room B's.
+constexpr int32_t kTraceRoute = 1;
 
 struct Point {
     float x, y, z;

@@ -46,6 +46,7 @@ constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpLoadCharacterToSlot = 262;
 constexpr uint16_t kOpRequestCharacterBankSet = 266;
 constexpr uint16_t kOpWaitCharacterBankSet = 269;
+constexpr uint16_t kOpSetTraceRoute = 308;
 constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
@@ -139,6 +140,9 @@ SpdBox RoomBBox()
 // group of zone map 1. It is asked for before anything loads into the bank,
 // since a switch lets go of what its set does not hold.
 constexpr int32_t kGhostsBankSet = 6;
+// The trace's ghost, loaded into the bank's first free slots, and the
+// route the trace gives it in the stage's zone.
+constexpr int32_t kShadowType = 73;
 
 std::vector<uint8_t> StartEvent(bool ghostEncounters)
 {
@@ -146,6 +150,8 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters)
     if (ghostEncounters) {
         code.Op(kOpRequestCharacterBankSet, {kGhostsBankSet});
         code.Op(kOpWaitCharacterBankSet, {kGhostsBankSet});
+        code.Op(kOpLoadCharacterToSlot, {kShadowType, kCharacterBank, kAnyFreeSlots});
+        code.Op(kOpSetTraceRoute, {ts::kZone, ts::kTraceRoute});
     }
     code.Op(kOpChangeZone, {ts::kZoneChangeRow});
     // The weather rains: the rain areas say where it falls (room B's leak).
