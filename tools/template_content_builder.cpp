@@ -6,6 +6,12 @@
 // With --fighting-ghost it writes the variant in which the first mission's
 // ghost fights from her spawn in room B, so that she can kill the player.
 //   template_content_builder --fighting-ghost FOLDER
+// With --ghost-encounters it writes the variant in which the first mission
+// reserves the character bank's slots for ghosts and the stage's rooms carry
+// the zone ids of stage 16's first zones, so that the game's zone ghost (a
+// DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
+// the stage's zone has a trace route for the ghost trace's SHADOW.
+//   template_content_builder --ghost-encounters FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -50,9 +56,10 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--replayed-game") == 0)
         return WriteSavedGame(true);
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
-    if (argc != 2 && !ghostFights) {
-        std::fprintf(stderr,
-                     "usage: template_content_builder [--fighting-ghost] FOLDER | --saved-game | --replayed-game\n");
+    const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
+    if (argc != 2 && !ghostFights && !ghostEncounters) {
+        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --ghost-encounters] FOLDER | "
+                             "--saved-game | --replayed-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -64,6 +71,7 @@ int main(int argc, char** argv)
     }
     testsupport::TemplateContent content(folder.string());
     content.SetGhostFights(ghostFights);
+    content.SetGhostEncounters(ghostEncounters);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

@@ -103,6 +103,11 @@ bool GameStorySetupServices::IsPlayerBankReady(int32_t playerKind)
     return set < 0 || PlayerBankManager::GetInstance()->IsLoadsetLoaded(set, 0);
 }
 
+void GameStorySetupServices::SelectCharacterBankSetTable(int32_t table)
+{
+    Game::SetCharacterBankSetTable(table);
+}
+
 void GameStorySetupServices::RequestCharacterBankSet(int32_t id)
 {
     if (id >= 0)

@@ -55,6 +55,19 @@ const KnownRow kKnownRows[] = {
     {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
     // The flash light every playable character carries.
     {53, "RES:/character/I_LIT_A/I_LIT_A.gmpk"},
+    // The encounter's DOLL: its animation pack and script, motions, model
+    // and camera motions.
+    {54, "RES:/character/G_DLA_A/G_DLA_A.anmpk"},
+    {55, "RES:/character/G_DLA_A/G_DLA_A.anmscr"},
+    {56, "RES:/character/G_DLA_A/G_DLA_A.gapk"},
+    {57, "RES:/character/G_DLA_A/G_DLA_A.gmpk"},
+    {58, "RES:/character/G_DLA_A/G_DLA_A.campk"},
+    // The trace's SHADOW, the same files.
+    {59, "RES:/character/G_ZAN_A/G_ZAN_A.anmpk"},
+    {60, "RES:/character/G_ZAN_A/G_ZAN_A.anmscr"},
+    {61, "RES:/character/G_ZAN_A/G_ZAN_A.gapk"},
+    {62, "RES:/character/G_ZAN_A/G_ZAN_A.gmpk"},
+    {63, "RES:/character/G_ZAN_A/G_ZAN_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},

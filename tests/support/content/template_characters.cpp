@@ -118,6 +118,13 @@ constexpr int16_t kTemplateNoFollowUp = -1;
 constexpr int32_t kFirstKagomeMotion = 1;
 constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
+// The encounter's NURE_MIKO and DOLL, and the trace's SHADOW, play motions
+// up to 96: each of theirs
+// after the shared stand is a plain one that ends (their walks start theirs
+// again) and lasts past the last position their states wait for (a
+// seizure's fade at 6.2 s), so that no state of theirs waits for good.
+constexpr int32_t kLastEncounterGhostMotion = 100;
+constexpr float kEncounterGhostSeconds = 7.0f;
 constexpr float kKagomeDescent = 60.0f;
 // The rushes hurt from the dash through the target (3.9 s and 3.8 s into
 // them) until they brake, each a light hit; three hits take the 750 hit
@@ -172,7 +179,9 @@ struct TemplateModel {
     MotionList motions;
     uint32_t ink;                // the colour of its texture's checker
     const char* cameraMotion;
-    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
+    // The last of its own motions after the shared stand (KAGOME's shaped
+    // by kKagomeMotions), 0: only the shared list.
+    int32_t lastOwnMotion = 0;
     // Parts after the model: the costume's dry and wet skirts ("_P_dry",
     // "_P_wet"), which the wet look swaps when she is soaked, and her socks
     // and shoes, of which the footwear step shows one.
@@ -182,8 +191,10 @@ constexpr TemplateModel kModels[] = {
     // VOZI, and VOZI_BUDDY the companion
     {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060, "H_VOZ_A_04010_cam_01"},
     {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01", false, true},
-    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", true},
-    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01"},
+    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", kLastKagomeMotion},
+    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01", kLastEncounterGhostMotion},
+    {"G_DLA_A", false, true, kCommonMotionList, 0xA08060, "G_DLA_A_01011_cam_01", kLastEncounterGhostMotion},
+    {"G_ZAN_A", false, true, kCommonMotionList, 0x404050, "G_ZAN_A_01011_cam_01", kLastEncounterGhostMotion},
 };
 // The motion packages' folders and the clips they hold: the companion has
 // motions of her own.
@@ -193,13 +204,17 @@ constexpr TemplateModel kModels[] = {
 struct MotionFolder {
     const char* name;
     MotionList motions;
-    bool kagomeMotions = false;
+    int32_t lastOwnMotion = 0;
     const char* mouthMotion = nullptr;
 };
 constexpr MotionFolder kMotionFolders[] = {
-    {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList},
-    {"H_DIZ_A", kCommonMotionList, false, "H_DIZ_A.face0200"}, {"G_KAG_A", kCommonMotionList, true},
-    {"G_NRE_A", kCommonMotionList},
+    {"H_VOZ_A", kCompanionMotionList},
+    {"H_VOZ_A_BUDDY", kCompanionMotionList},
+    {"H_DIZ_A", kCommonMotionList, 0, "H_DIZ_A.face0200"},
+    {"G_KAG_A", kCommonMotionList, kLastKagomeMotion},
+    {"G_NRE_A", kCommonMotionList, kLastEncounterGhostMotion},
+    {"G_DLA_A", kCommonMotionList, kLastEncounterGhostMotion},
+    {"G_ZAN_A", kCommonMotionList, kLastEncounterGhostMotion},
 };
 constexpr float kMouthMotionSeconds = 1.0f;
 
@@ -213,13 +228,18 @@ struct TemplateParameters {
 // KAGOME falls to the first photo that hits it, while it still stands
 // where the encounter put it: what it does once hurt is its own random
 // choice (a warp, a rush, a grapple), which no scripted pad could follow.
+// The encounter's two fall to the first photo that hits them as well, even
+// one of the Finder barely charged, before a hurt one warps away.
 constexpr int16_t kTemplateKagomeHitPoints = 30;
+constexpr int16_t kTemplateEncounterHitPoints = 10;
 constexpr TemplateParameters kParameters[] = {
     {"VOZI", 100, 100},
     {"DIZ", 100, 100},
     {"VOZI_BUDDY", 1000, 100},
     {"KAGOME", kTemplateKagomeHitPoints, 0},
-    {"NURE_MIKO", 300, 0},
+    {"NURE_MIKO", kTemplateEncounterHitPoints, 0},
+    {"DOLL", kTemplateEncounterHitPoints, 0},
+    {"SHADOW", kTemplateEncounterHitPoints, 0},
 };
 
 // Frames of a motion's clip descriptor a second, as the game reads its length.
@@ -393,20 +413,22 @@ struct TemplateMotionSpec {
     const std::string& Clip() const { return clip.empty() ? key : clip; }
 };
 
-std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bool kagome)
+std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, int32_t lastOwnMotion)
 {
     std::vector<TemplateMotionSpec> list;
     for (const TemplateMotion& m : motions)
         list.push_back(TemplateMotionSpec{m.key, m.clip != nullptr ? m.clip : "", m.next, m.seconds, m.stride, m.turn,
                                           0.0f, m.startFlags});
-    if (!kagome)
+    if (lastOwnMotion == 0)
         return list;
     list.resize(kFirstKagomeMotion);
-    for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
-        TemplateMotionSpec own{"KAG_" + std::to_string(id), "", kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f,
-                               0.0f, 0};
+    // KAGOME's list is shaped by its table; the others' are plain.
+    const bool kagome = lastOwnMotion == kLastKagomeMotion;
+    for (int32_t id = kFirstKagomeMotion; id <= lastOwnMotion; ++id) {
+        TemplateMotionSpec own{(kagome ? "KAG_" : "OWN_") + std::to_string(id), "", kTemplateNoFollowUp,
+                               kagome ? kKagomePlainSeconds : kEncounterGhostSeconds, 0.0f, 0.0f, 0.0f, 0};
         for (const TemplateGhostMotion& g : kKagomeMotions) {
-            if (g.id == id) {
+            if (kagome && g.id == id) {
                 own.next = g.next;
                 own.seconds = g.seconds;
                 own.descent = g.descent;
@@ -514,7 +536,7 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.kagomeMotions);
+    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.lastOwnMotion);
     for (size_t i = 0; i < motions.size(); ++i) {
         const TemplateMotionSpec& motion = motions[i];
         spec.motionNames.push_back(MotionName(m, motion.key.c_str()));
@@ -542,7 +564,7 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.kagomeMotions)) {
+    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.lastOwnMotion)) {
         const std::string name = MotionName(m, motion.key.c_str());
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
         if (m.wearsCloth && motion.Clip() == "STAND")
@@ -627,7 +649,7 @@ void TemplateContent::WriteCharacters()
     }
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
-              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions), folder.mouthMotion));
+              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

@@ -28,6 +28,13 @@ public:
     // of standing until shot: what the death route needs. Set before
     // writing; by default she stands.
     void SetGhostFights(bool fights) { m_ghostFights = fights; }
+    // The content variant in which the first mission asks for the character
+    // bank set that reserves slots for ghosts and the stage's rooms carry
+    // the zone ids of BOCHI's zones, so that the game's zone ghost and
+    // ghost encounter of its first room appear there; and the start gives
+    // the stage's zone a trace route, a path of the route graph, and loads
+    // the trace's SHADOW.
+    void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -116,6 +123,7 @@ public:
 private:
     std::string m_folder;
     bool m_ghostFights = false;
+    bool m_ghostEncounters = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

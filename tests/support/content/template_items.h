@@ -61,6 +61,9 @@ inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801, 814};
 // mission result's, the pause menu's and mission select's, and the game
 // over's (a player killed in the mission).
 inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
+// The music of the ghost-encounter variant's ghosts, by BGM id: the battle
+// themes of a wandering group and of a zone ghost.
+inline constexpr int32_t kEncounterMusic[] = {28, 32};
 // The title menu's music, by BGM id.
 inline constexpr int32_t kTitleMusic = 811;
 // Frames of each piece of music: three seconds at 48 kHz, looped whole.

@@ -73,7 +73,8 @@ void TemplateContent::WriteMedia()
 {
     uint32_t period = kFirstTonePeriod;
     for (const auto& pieces : {std::vector<int32_t>(std::begin(kMissionMusic), std::end(kMissionMusic)),
-                               std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic))}) {
+                               std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic)),
+                               std::vector<int32_t>(std::begin(kEncounterMusic), std::end(kEncounterMusic))}) {
         for (int32_t id : pieces) {
             const std::vector<uint8_t> music = Music(id, period);
             for (const std::string& file : MusicFilesOf(id))

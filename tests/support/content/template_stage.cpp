@@ -320,15 +320,17 @@ std::string StageAreas()
 // The route graph: a node in each room's middle and one in the doorway
 // (the door's number on it), linked in a line; each room's floor is the
 // area of its node.
-std::vector<uint8_t> RouteGraph()
+std::vector<uint8_t> RouteGraph(const int32_t (&rooms)[2], bool tracePath)
 {
     RouteImageWriter route;
     constexpr int32_t kDoorNumber = 1;
-    route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, 0, -1, 0, 0});
-    route.AddNode({ts::kDoor.x, ts::kFloorTop, ts::kDoor.z, 0, 0, kDoorNumber, 0, 1});
-    route.AddNode({ts::kRoomB.x, ts::kFloorTop, ts::kRoomB.z, 0, 1, -1, 0, 2});
+    route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, rooms[0], -1, 0, 0});
+    route.AddNode({ts::kDoor.x, ts::kFloorTop, ts::kDoor.z, 0, rooms[0], kDoorNumber, 0, 1});
+    route.AddNode({ts::kRoomB.x, ts::kFloorTop, ts::kRoomB.z, 0, rooms[1], -1, 0, 2});
     // A negative cost: the distance.
     route.AddLink(0, 1, -1).AddLink(1, 2, -1);
+    if (tracePath)
+        route.AddPath(ts::kTraceRoute, {0, 1, 2});
     for (const auto& [room, node] : {std::pair{ts::kRoomA, 0}, std::pair{ts::kRoomB, 2}})
         route.AddArea({{room.x - ts::kRoomHalf, ts::kFloorTop, room.z - ts::kRoomHalf},
                        {2.0f * ts::kRoomHalf, ts::kWallHeight, 2.0f * ts::kRoomHalf},
@@ -522,7 +524,8 @@ void TemplateContent::WriteStage()
     Write(StagePath(".gmpk"), ModelPackage());
     Write(StagePath(".gapk"), MotionPackage());
     Write("area/BOCHI.sad", StageAreas());
-    Write("zone/BOCHI/BOCHI_route.bin", RouteGraph());
+    Write("zone/BOCHI/BOCHI_route.bin",
+          RouteGraph(m_ghostEncounters ? ts::kGhostZoneRoomNumbers : ts::kRoomNumbers, m_ghostEncounters));
     Write("stage/common/common.gapk", DoorMotionPackage());
 }
 

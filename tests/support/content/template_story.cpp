@@ -46,6 +46,9 @@ constexpr uint16_t kOpGiveItemByDifficulty = 194;
 constexpr uint16_t kOpSetTouchEntry = 184;
 constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpLoadCharacterToSlot = 262;
+constexpr uint16_t kOpRequestCharacterBankSet = 266;
+constexpr uint16_t kOpWaitCharacterBankSet = 269;
+constexpr uint16_t kOpSetTraceRoute = 308;
 constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
@@ -138,9 +141,24 @@ SpdBox RoomBBox()
     return box;
 }
 
-std::vector<uint8_t> StartEvent()
+// The ghost-encounter variant's character bank set (of the table of start
+// point 9's zone): a slot for the zone ghost and slots for an encounter
+// group of zone map 1. It is asked for before anything loads into the bank,
+// since a switch lets go of what its set does not hold.
+constexpr int32_t kGhostsBankSet = 6;
+// The trace's ghost, loaded into the bank's first free slots, and the
+// route the trace gives it in the stage's zone.
+constexpr int32_t kShadowType = 73;
+
+std::vector<uint8_t> StartEvent(bool ghostEncounters)
 {
     Asm code;
+    if (ghostEncounters) {
+        code.Op(kOpRequestCharacterBankSet, {kGhostsBankSet});
+        code.Op(kOpWaitCharacterBankSet, {kGhostsBankSet});
+        code.Op(kOpLoadCharacterToSlot, {kShadowType, kCharacterBank, kAnyFreeSlots});
+        code.Op(kOpSetTraceRoute, {ts::kZone, ts::kTraceRoute});
+    }
     code.Op(kOpChangeZone, {ts::kZoneChangeRow});
     // The weather rains: the rain areas say where it falls (room B's leak).
     code.Op(kOpSetRain, {1});
@@ -259,7 +277,7 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights)
+std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -270,7 +288,7 @@ std::vector<uint8_t> StoryData(bool ghostFights)
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
-    events[kStartEvent - kFirstEvent] = StartEvent();
+    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters);
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
@@ -286,7 +304,7 @@ std::vector<uint8_t> StoryData(bool ghostFights)
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights));
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters));
 }
 
 }  // namespace testsupport
