@@ -30,7 +30,8 @@ namespace tm = template_models;
 // door and on to sliding it, and 8, sliding it open and on to standing);
 // motion 0 is what a character plays when it is set up; a light hit from
 // ahead plays motion 9, one from behind motion 10 (her keys 70 and 80), each
-// going on to the stand. A looping motion follows itself; raising goes on
+// going on to the stand; the run's stop, motion 11, slows her out of a run
+// into the stand. A looping motion follows itself; raising goes on
 // to holding, lowering to standing, and lowering puts the Finder away as it
 // starts. The stride is how far the
 // root goes forward (+z) over the clip: walking at 100 units a second,
@@ -55,6 +56,7 @@ constexpr TemplateMotion kMotions[] = {
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
     {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
     {"DAMAGE_FRONT", 0, 1.0f, 0.0f, 0}, {"DAMAGE_BACK", 0, 1.0f, 0.0f, 0},
+    {"RUN_STOP", 0, 0.5f, 50.0f, 0},
 };
 // VOZI's model, which the companion wears, numbers its motions as the
 // game's motion-key tables of VOZI and of the companions expect them: the
