@@ -30,11 +30,12 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // The characters: model, motions, animation pack and script, camera
     // motions, the cloth parameter file of VOZI's model, KAGOME's effect
     // pack and the sound banks of KAGOME and of VOZI's voice (the other
-    // banks have no stored record). VOZI and DIZ as players, VOZI_BUDDY the
-    // companion (VOZI's model and camera motions with motions of her own),
-    // KAGOME, NURE_MIKO, DOLL and SHADOW.
+    // banks have no stored record). VOZI, DIZ and VUD as players,
+    // VOZI_BUDDY the companion (VOZI's model and camera motions with motions
+    // of her own), KAGOME, NURE_MIKO, DOLL and SHADOW.
     {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 3036}}},
     {492, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
+    {502, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
     {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 3036}}},
     {590, {{31, 30, 28, 29, 49, 500, kNone, 2946, 2947}}},
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},

@@ -50,6 +50,7 @@ struct TemplateCharacterCase {
 constexpr TemplateCharacterCase kCharacters[] = {
     {"the player VOZI", 1, true, "H_VOZ_A_04010_cam_01"},
     {"the player DIZ", 3, false, "H_DIZ_A_04010_cam_01", 5},
+    {"the player VUD", 4, false, "H_VUD_A_04010_cam_01"},
     {"the companion (VOZI_BUDDY)", 17, true, "H_VOZ_A_04010_cam_01"},
     {"KAGOME", 28, false, "G_KAG_A_01011_cam_01"},
     {"NURE_MIKO", 42, false, "G_NRE_A_01011_cam_01"},
@@ -268,21 +269,24 @@ TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
                           });
 }
 
-// The player's pad run plays her run's start and the run, and its end the
-// run's stop, which ends (the run's end waits for it) in her stand; her
-// stand, walk and its end play as her walk's keys name them.
-TEST_F(TemplateCharactersTest, ThePlayersRunKeysNameHerRunAndItsStop)
+// A player's pad run plays the run's start and the run, and its end the
+// run's stop, which ends (the run's end waits for it) in the stand; the
+// stand, the walk and its end play as the walk's keys name them.
+TEST_F(TemplateCharactersTest, ThePlayersRunKeysNameTheirRunAndItsStop)
 {
     constexpr int32_t kDizType = 3;
-    ExpectKeysNameMotions(LoadCharacterSet(kDizType), kDizType,
-                          {
-                              {0, "STAND", false, 0},
-                              {12, "WALK", false, 0},
-                              {14, "STAND", false, 0},
-                              {27, "RUN", false, 0},
-                              {28, "RUN", false, 0},
-                              {29, "RUN_STOP", true, 0},
-                          });
+    constexpr int32_t kVudType = 4;
+    for (int32_t type : {kDizType, kVudType}) {
+        ExpectKeysNameMotions(LoadCharacterSet(type), type,
+                              {
+                                  {0, "STAND", false, 0},
+                                  {12, "WALK", false, 0},
+                                  {14, "STAND", false, 0},
+                                  {27, "RUN", false, 0},
+                                  {28, "RUN", false, 0},
+                                  {29, "RUN_STOP", true, 0},
+                              });
+    }
 }
 
 // KAGOME's movement states wait on positions of their motions (a rise's
