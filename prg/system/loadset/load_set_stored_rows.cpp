@@ -41,6 +41,12 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},
     {628, {{57, 56, 54, 55, 58, kNone, kNone, kNone, kNone}}},
     {635, {{62, 61, 59, 60, 63, kNone, kNone, kNone, kNone}}},
+    // The costume screen's previews of the players in their first costumes
+    // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, motions,
+    // animation pack and script, camera motions (and VOZI's cloth).
+    {553, {{44, 43, 40, 41, 52, kNone, 42, kNone, kNone}}},
+    {564, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
+    {574, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
     // The common sets and the first mission's items: the common motion
     // package (the doors' motions), the common effect pack, the character
     // and item parameter files, the flash light's, the cameras' (VOZI's and
