@@ -21,6 +21,10 @@
 // mission's clear recorded, as when it is played again after its clear: what
 // the clear opens (photo mode) is open.
 //   template_content_builder --replayed-game
+// With --equipped-game it writes the replayed game with the player where the
+// save point saved her, holding the first mission's film and the Finder's
+// lens part.
+//   template_content_builder --equipped-game
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,18 +36,27 @@
 
 namespace {
 
-int WriteSavedGame(bool replayed)
+// The saved games, by option.
+struct SavedGameOption {
+    const char* option;
+    const char* name;
+    void (*write)(const std::string& userFolder);
+};
+constexpr SavedGameOption kSavedGames[] = {
+    {"--saved-game", "saved", &testsupport::TemplateContent::WriteSavedGame},
+    {"--replayed-game", "replayed", &testsupport::TemplateContent::WriteReplayedGame},
+    {"--equipped-game", "equipped", &testsupport::TemplateContent::WriteEquippedGame},
+};
+
+int WriteSavedGame(const SavedGameOption& game)
 {
     std::string userFolder;
     if (!host::os::GetUserFolder(&userFolder)) {
         std::fprintf(stderr, "template_content_builder: no user folder (set HOME or XDG_DOCUMENTS_DIR)\n");
         return 1;
     }
-    if (replayed)
-        testsupport::TemplateContent::WriteReplayedGame(userFolder);
-    else
-        testsupport::TemplateContent::WriteSavedGame(userFolder);
-    std::printf("template %s game: %s\n", replayed ? "replayed" : "saved", userFolder.c_str());
+    game.write(userFolder);
+    std::printf("template %s game: %s\n", game.name, userFolder.c_str());
     return 0;
 }
 
@@ -51,15 +64,15 @@ int WriteSavedGame(bool replayed)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--saved-game") == 0)
-        return WriteSavedGame(false);
-    if (argc == 2 && std::strcmp(argv[1], "--replayed-game") == 0)
-        return WriteSavedGame(true);
+    for (const SavedGameOption& game : kSavedGames) {
+        if (argc == 2 && std::strcmp(argv[1], game.option) == 0)
+            return WriteSavedGame(game);
+    }
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
     const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
     if (argc != 2 && !ghostFights && !ghostEncounters) {
         std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --ghost-encounters] FOLDER | "
-                             "--saved-game | --replayed-game\n");
+                             "--saved-game | --replayed-game | --equipped-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];

@@ -68,6 +68,12 @@ const KnownRow kKnownRows[] = {
     {61, "RES:/character/G_ZAN_A/G_ZAN_A.gapk"},
     {62, "RES:/character/G_ZAN_A/G_ZAN_A.gmpk"},
     {63, "RES:/character/G_ZAN_A/G_ZAN_A.campk"},
+    // VUD's set, who plays the second mission, at the folder's end.
+    {486, "RES:/character/H_VUD_A/H_VUD_A.anmpk"},
+    {487, "RES:/character/H_VUD_A/H_VUD_A.anmscr"},
+    {488, "RES:/character/H_VUD_A/H_VUD_A.gapk"},
+    {489, "RES:/character/H_VUD_A/H_VUD_A.gmpk"},
+    {490, "RES:/character/H_VUD_A/H_VUD_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},

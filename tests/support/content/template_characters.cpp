@@ -1,4 +1,4 @@
-// The characters of the template game: two playable characters, the
+// The characters of the template game: three playable characters, the
 // companion and two ghosts, with the model packages (skinned box meshes on
 // their skeletons and a texture set each), camera motion packages (the
 // motion table a spawned character carries), motion packages,
@@ -30,7 +30,8 @@ namespace tm = template_models;
 // door and on to sliding it, and 8, sliding it open and on to standing);
 // motion 0 is what a character plays when it is set up; a light hit from
 // ahead plays motion 9, one from behind motion 10 (her keys 70 and 80), each
-// going on to the stand. A looping motion follows itself; raising goes on
+// going on to the stand; the run's stop, motion 11, slows her out of a run
+// into the stand. A looping motion follows itself; raising goes on
 // to holding, lowering to standing, and lowering puts the Finder away as it
 // starts. The stride is how far the
 // root goes forward (+z) over the clip: walking at 100 units a second,
@@ -55,6 +56,7 @@ constexpr TemplateMotion kMotions[] = {
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
     {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
     {"DAMAGE_FRONT", 0, 1.0f, 0.0f, 0}, {"DAMAGE_BACK", 0, 1.0f, 0.0f, 0},
+    {"RUN_STOP", 0, 0.5f, 50.0f, 0},
 };
 // VOZI's model, which the companion wears, numbers its motions as the
 // game's motion-key tables of VOZI and of the companions expect them: the
@@ -191,6 +193,8 @@ constexpr TemplateModel kModels[] = {
     // VOZI, and VOZI_BUDDY the companion
     {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060, "H_VOZ_A_04010_cam_01"},
     {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01", false, true},
+    // VUD, who plays the second mission, moves as DIZ does.
+    {"H_VUD_A", false, false, kCommonMotionList, 0x60A040, "H_VUD_A_04010_cam_01"},
     {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", kLastKagomeMotion},
     {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01", kLastEncounterGhostMotion},
     {"G_DLA_A", false, true, kCommonMotionList, 0xA08060, "G_DLA_A_01011_cam_01", kLastEncounterGhostMotion},
@@ -211,6 +215,7 @@ constexpr MotionFolder kMotionFolders[] = {
     {"H_VOZ_A", kCompanionMotionList},
     {"H_VOZ_A_BUDDY", kCompanionMotionList},
     {"H_DIZ_A", kCommonMotionList, 0, "H_DIZ_A.face0200"},
+    {"H_VUD_A", kCommonMotionList},
     {"G_KAG_A", kCommonMotionList, kLastKagomeMotion},
     {"G_NRE_A", kCommonMotionList, kLastEncounterGhostMotion},
     {"G_DLA_A", kCommonMotionList, kLastEncounterGhostMotion},
@@ -235,6 +240,7 @@ constexpr int16_t kTemplateEncounterHitPoints = 10;
 constexpr TemplateParameters kParameters[] = {
     {"VOZI", 100, 100},
     {"DIZ", 100, 100},
+    {"VUD", 100, 100},
     {"VOZI_BUDDY", 1000, 100},
     {"KAGOME", kTemplateKagomeHitPoints, 0},
     {"NURE_MIKO", kTemplateEncounterHitPoints, 0},

@@ -111,6 +111,10 @@ public:
     // The same, played again after its clear: what the first clear opens
     // (photo mode) is open (the content builder's --replayed-game).
     static void WriteReplayedGame(const std::string& userFolder);
+    // The replayed game with the player standing where the save point saved
+    // her, holding the film the first mission's item gives (5 of film 1) and
+    // the Finder's lens part (the content builder's --equipped-game).
+    static void WriteEquippedGame(const std::string& userFolder);
 
     // Writes one file below the resource folder ("boot/x.xml", or the path
     // the game asks for, "RES:/boot/x.xml"), making its folders; every file

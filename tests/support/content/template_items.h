@@ -28,10 +28,10 @@ inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
 // effect anchor (template_stage_layout.h) to start with the stage.
 inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
 // The characters whose effects the packages hold, by type name: the
-// player, the companion and VOZI (whose type photo mode's copy of the
+// players of the two missions, the companion and VOZI (whose type photo mode's copy of the
 // companion takes), and the mission's ghost. NURE_MIKO, whom no mission
 // places, has no effect package of her own.
-inline constexpr const char* kEffectCharacterTypes[] = {"DIZ", "VOZI_BUDDY", "VOZI", "KAGOME"};
+inline constexpr const char* kEffectCharacterTypes[] = {"DIZ", "VUD", "VOZI_BUDDY", "VOZI", "KAGOME"};
 // The package of a character type's own effects (KAGOME's, the ghost
 // package); null for a type without one.
 const char* EffectPackageOf(const char* typeName);
