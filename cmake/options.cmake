@@ -28,6 +28,13 @@ elseif(NOT QM_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "QM_SANITIZE must be none, asan or tsan")
 endif()
 
+# gcov's counters: the game's threads run the same functions, so each
+# counter is updated atomically (a lost update would make a count wrong).
+if(QM_COVERAGE)
+  add_compile_options(--coverage -fprofile-update=atomic)
+  add_link_options(--coverage)
+endif()
+
 # mold links a sanitizer test program in a tenth of the time ld takes, and
 # the test programs' links come last in a build: it is used when installed.
 find_program(QM_MOLD mold)

@@ -18,6 +18,10 @@ WALKED = set()      # the declarations this process has walked, of any unit
 # The declarations and expressions whose types may name a specialisation.
 TYPED_KINDS = {K["VAR_DECL"], K["FIELD_DECL"], K["PARM_DECL"], K["CALL_EXPR"], K["CXX_NEW_EXPR"]}
 
+# The bodies whose calls have a caller: functions, and also constructors,
+# destructors and conversions, which are no callees of the lists.
+BODY_KINDS = FUNCTION_KINDS | {K["CONSTRUCTOR"], K["DESTRUCTOR"], K["CONVERSION_FUNCTION"]}
+
 # The scopes whose variables live as long as the program.
 SCOPE_KINDS = {K["NAMESPACE"], K["TRANSLATION_UNIT"], K["LINKAGE_SPEC"]}
 
@@ -37,6 +41,9 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
         self.rel = {}
         self.fields = {}      # key -> (name, line)
         self.functions = {}   # key -> (name, line, virtual)
+        # A defined function's key -> the (file, line) of its definition: more
+        # than one for an X-macro's line that declares several.
+        self.definitions = {}
         # Virtual functions' bodies: key -> what a body that does nothing
         # gives back ("" for nothing, else its constant's text), False for a
         # body that does something; a pure one has no entry.
@@ -198,11 +205,14 @@ class Unit(UseContext, WholeWrites, TemplateBinding):
         contexts = self.enter_contexts(cursor, kind)
         self.visit(cursor, kind, stack)
         template = owner = None
-        if kind in FUNCTION_KINDS and cursor.is_definition():
+        if kind in BODY_KINDS and cursor.is_definition():
             owner = self.key(cursor.canonical)
             if owner is not None:
                 self.owners.append(owner[:2])
-                if self.in_template(cursor, kind):
+                rel = self.relpath(cursor.location.file.name)
+                if rel:
+                    self.definitions.setdefault(owner[:2], set()).add((rel, cursor.location.line))
+                if kind in FUNCTION_KINDS and self.in_template(cursor, kind):
                     template = owner
                     self.templates.append(template[:2])
         for child in cursor.get_children():
@@ -688,7 +698,7 @@ def parse_unit(job):
         unit.spec_args = set()
         unit.template_edges_named = set()
     return {"source": source, "origin": origin_filter, "errors": errors, "fields": unit.fields,
-            "functions": unit.functions, "overrides": unit.overrides, "bodies": unit.bodies,
+            "functions": unit.functions, "definitions": unit.definitions, "overrides": unit.overrides, "bodies": unit.bodies,
             "plain_bodies": unit.plain_bodies, "forwards": unit.forwards,
             "spec_args": unit.spec_args, "template_edges_named": unit.template_edges_named,
             "members": unit.members, "record_bases": unit.record_bases, "record_fields": unit.record_fields,

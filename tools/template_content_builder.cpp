@@ -10,6 +10,12 @@
 // start, after its cutscene, plays the mission's pre-rendered movie and
 // shows a message and a full-window text for the player to read.
 //   template_content_builder --movie-and-texts FOLDER
+// With --ghost-encounters it writes the variant in which the first mission
+// reserves the character bank's slots for ghosts and the stage's rooms carry
+// the zone ids of stage 16's first zones, so that the game's zone ghost (a
+// DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
+// the stage's zone has a trace route for the ghost trace's SHADOW.
+//   template_content_builder --ghost-encounters FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -19,6 +25,10 @@
 // mission's clear recorded, as when it is played again after its clear: what
 // the clear opens (photo mode) is open.
 //   template_content_builder --replayed-game
+// With --equipped-game it writes the replayed game with the player where the
+// save point saved her, holding the first mission's film and the Finder's
+// lens part.
+//   template_content_builder --equipped-game
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,18 +40,27 @@
 
 namespace {
 
-int WriteSavedGame(bool replayed)
+// The saved games, by option.
+struct SavedGameOption {
+    const char* option;
+    const char* name;
+    void (*write)(const std::string& userFolder);
+};
+constexpr SavedGameOption kSavedGames[] = {
+    {"--saved-game", "saved", &testsupport::TemplateContent::WriteSavedGame},
+    {"--replayed-game", "replayed", &testsupport::TemplateContent::WriteReplayedGame},
+    {"--equipped-game", "equipped", &testsupport::TemplateContent::WriteEquippedGame},
+};
+
+int WriteSavedGame(const SavedGameOption& game)
 {
     std::string userFolder;
     if (!host::os::GetUserFolder(&userFolder)) {
         std::fprintf(stderr, "template_content_builder: no user folder (set HOME or XDG_DOCUMENTS_DIR)\n");
         return 1;
     }
-    if (replayed)
-        testsupport::TemplateContent::WriteReplayedGame(userFolder);
-    else
-        testsupport::TemplateContent::WriteSavedGame(userFolder);
-    std::printf("template %s game: %s\n", replayed ? "replayed" : "saved", userFolder.c_str());
+    game.write(userFolder);
+    std::printf("template %s game: %s\n", game.name, userFolder.c_str());
     return 0;
 }
 
@@ -49,15 +68,17 @@ int WriteSavedGame(bool replayed)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--saved-game") == 0)
-        return WriteSavedGame(false);
-    if (argc == 2 && std::strcmp(argv[1], "--replayed-game") == 0)
-        return WriteSavedGame(true);
+    for (const SavedGameOption& game : kSavedGames) {
+        if (argc == 2 && std::strcmp(argv[1], game.option) == 0)
+            return WriteSavedGame(game);
+    }
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
     const bool movieAndTexts = argc == 3 && std::strcmp(argv[1], "--movie-and-texts") == 0;
-    if (argc != 2 && !ghostFights && !movieAndTexts) {
-        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --movie-and-texts] FOLDER | "
-                             "--saved-game | --replayed-game\n");
+    const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
+    if (argc != 2 && !ghostFights && !movieAndTexts && !ghostEncounters) {
+        std::fprintf(stderr,
+                     "usage: template_content_builder [--fighting-ghost | --movie-and-texts | --ghost-encounters] "
+                     "FOLDER | --saved-game | --replayed-game | --equipped-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -70,6 +91,7 @@ int main(int argc, char** argv)
     testsupport::TemplateContent content(folder.string());
     content.SetGhostFights(ghostFights);
     content.SetStartPlaysMovieAndTexts(movieAndTexts);
+    content.SetGhostEncounters(ghostEncounters);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

@@ -452,8 +452,6 @@ public:
     // no drain; a negative step drains nothing).
     float grappleDrainInterval = -1.0f;
     int32_t grappleDrainStep = 0;
-    // The ghost target entry (-1 none) that scripts give the character.
-    int32_t battleEntry = -1;
     // The value the ghost battle takes in place of its own choice (-1 none).
     int32_t battleOverride = -1;
     // Seconds of the fade-in a script left for the character's own fades.
@@ -511,7 +509,10 @@ public:
     int32_t moveParamMode = 0;
     int32_t pendingPostEffect = 0;
     float moveParamValue = 0.0f;
-    // The photo event the character is the subject of (-1 none).
+    // The photo event the character is the subject of (-1 none), with state
+    // bit 26: the ghost target entry the event scripts set (directly, or
+    // from an act that carries an event) and the zone ghost's act gives; a
+    // photo that locks on to the character starts the event and clears it.
     int32_t photoEventId = -1;
     // Set: the ghost manager's dismissal leaves the character alone.
     uint8_t dismissalGuard = 0;

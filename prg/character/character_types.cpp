@@ -160,8 +160,6 @@ int32_t GetGhostEntryNumber(uint32_t type) { return GhostEntryOf(type < kCharact
 
 bool HasGhostEntry(uint32_t type) { return GetGhostEntryNumber(type) != -1; }
 
-int32_t FindGhostEntryForAct(int32_t) { return -1; }
-
 uint32_t GetCharacterTraits(uint32_t type)
 {
     if ((type >= 28 && type <= 64) || (type >= 67 && type <= 70) || (type >= 72 && type <= 74) || type == 79)

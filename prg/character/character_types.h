@@ -48,9 +48,6 @@ const uint8_t* GetCharacterParam(uint32_t type);
 int32_t GetCharacterNameMessageId(uint32_t type);
 int32_t GetGhostEntryNumber(uint32_t type);
 bool HasGhostEntry(uint32_t type);
-// The ghost target entry an act carries, -1 for none. The act table we
-// read maps no act to an entry, so every act answers -1.
-int32_t FindGhostEntryForAct(int32_t act);
 uint32_t GetCharacterTraits(uint32_t type);
 // The joint id of the type's n-th target point (empty slots skipped), or
 // -1 when it has fewer.

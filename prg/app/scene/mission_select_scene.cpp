@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "app/ingame/ingame_scene.h"
+#include "app/scene/outgame_services.h"
 #include "app/scene/release_message.h"
 #include "app/scene/scene_flow.h"
 #include "app/scene/title_menu_scene.h"
 #include "game/story/secret_release/secret_release_manager.h"
+#include "game/story/story_manager.h"
 #include "layout/common/layout_common_window.h"
 #include "layout/layout_manager.h"
 #include "layout/map/map_state.h"
@@ -195,6 +197,11 @@ TransitionHolder MissionSelectScene::Update(Graphics::RenderFrame* frame)
         return MakeEndTransition(arena);
     SceneFlow::SetResumeFlag(false);
     SceneFlow::SetCurrentStartPoint(scene.chosen);
+    // The chosen mission is played from its start however the session
+    // began: a continued game's mode would have the run resume the loaded
+    // save's start point in place of the one chosen here.
+    if (OutgameServices* services = GetOutgameServices())
+        services->SetGameMode(Story::StoryManager::kGameModeMissionSelect);
     Sound::GameSoundManager::GetBgmControl().Stop(kMissionSelectMusicFadeMs);
     if (Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance())
         layouts->RequestUnloadSet(kMissionSelectLayoutSet);

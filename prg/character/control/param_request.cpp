@@ -9,6 +9,7 @@
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/pose/pose_buffer.h"
 #include "sound/game_sound_manager.h"
+#include "system/milestone_report.h"
 
 namespace Character {
 namespace {
@@ -101,9 +102,13 @@ void UpdateMouth(ParamRequest& r, CharacterObject& character, float step, bool f
         r.mouthHold = 0.0f;
         const char* prefix = ParamRequest::GetFacePrefix(character.GetType());
         const char* suffix = ParamRequest::GetMouthSuffix(r.currentMouth);
-        if (r.currentMouth < ParamRequest::kMouthUnavailable && prefix != nullptr && suffix != nullptr &&
-            !PlayComposed(character.blend4, prefix, suffix, 0.0f))
-            r.currentMouth = r.requestedMouth = ParamRequest::kMouthUnavailable;
+        if (r.currentMouth < ParamRequest::kMouthUnavailable && prefix != nullptr && suffix != nullptr) {
+            if (!PlayComposed(character.blend4, prefix, suffix, 0.0f))
+                r.currentMouth = r.requestedMouth = ParamRequest::kMouthUnavailable;
+            else if (r.currentMouth == ParamRequest::kMouthTalking)
+                System::ReportMilestone("character: type %d talks, its mouth on %s%s", character.GetType(), prefix,
+                                        suffix);
+        }
     }
     const bool spent = r.currentMouth >= ParamRequest::kMouthUnavailable ||
                        ParamRequest::GetMouthSuffix(r.currentMouth) == nullptr ||

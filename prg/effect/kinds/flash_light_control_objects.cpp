@@ -14,6 +14,7 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/model/camera.h"
 #include "graphics/model/game_model_object.h"
+#include "system/milestone_report.h"
 
 namespace Effect {
 namespace {
@@ -37,14 +38,17 @@ bool ReadLampMatrix(const Item::ItemObject& item, Math::Matrix44* out)
            ops->getJointMatrix != nullptr && ops->getJointMatrix(item.model.model, Item::kLampJoint, out);
 }
 
-// Fades a part to the level and lets it show, or floors and hides it.
-void FadeFlashPart(qmgl::CEffectHandle* handle, float level, bool on, const Math::Matrix44* lamp)
+// Fades a part to the level and lets it show, or floors and hides it;
+// true when it shows.
+bool FadeFlashPart(qmgl::CEffectHandle* handle, float level, bool on, const Math::Matrix44* lamp)
 {
     const bool bright = level > FlashLight::kFloor;
     SetEffectHandleFade(handle, bright ? level : FlashLight::kFloor);
     if (lamp != nullptr)
         SetEffectHandleMatrix(handle, *lamp);
-    SetEffectHandleShown(handle, lamp != nullptr && on && bright);
+    const bool shown = lamp != nullptr && on && bright;
+    SetEffectHandleShown(handle, shown);
+    return shown;
 }
 
 // Installed by the cutscene objects' flashlight work, read on the update
@@ -135,15 +139,19 @@ void FlashLight::Update(float dt)
     if (item->owner->figureFlag != 0)
         levels[0] = levels[1] = item->owner->figureOpacity;
     const float glare = lamp != nullptr ? ViewGlare(*lamp) : 0.0f;
+    bool shown = false;
     for (int32_t set = 0; set < 2; ++set) {
         const float level = levels[set];
-        FadeFlashPart(lightA00[set], std::max(glare, kFloor) * level, on, lamp);
-        FadeFlashPart(lightA01[set], level, on, lamp);
-        FadeFlashPart(lightA02[set], level, on, lamp);
+        shown |= FadeFlashPart(lightA00[set], std::max(glare, kFloor) * level, on, lamp);
+        shown |= FadeFlashPart(lightA01[set], level, on, lamp);
+        shown |= FadeFlashPart(lightA02[set], level, on, lamp);
         UpdateEffectHandle(lightA00[set], dt);
         UpdateEffectHandle(lightA01[set], dt);
         UpdateEffectHandle(lightA02[set], dt);
     }
+    if (shown && !beamShown)
+        System::ReportMilestone("flash light: beam shown at its lamp");
+    beamShown = shown;
 }
 
 void FlashLight::QueueDraw(Graphics::RenderFrame* frame)

@@ -56,6 +56,9 @@ public:
     qmgl::CEffectHandle* lightA02[2] = {nullptr, nullptr};
     qmgl::CEffectHandle* lightA00[2] = {nullptr, nullptr};
     bool mirrorSet = true;
+    // Whether a part showed at the last update: the beam coming on is told
+    // once each time.
+    bool beamShown = false;
 
 protected:
     void MakeSet(const EffectDataResource* data, int32_t set);

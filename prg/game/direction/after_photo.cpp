@@ -9,6 +9,7 @@
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/finder/layout_photo_rating.h"
 #include "layout/ingame_window/layout_popup_tv.h"
+#include "system/milestone_report.h"
 
 namespace Game::Direction {
 namespace {
@@ -98,6 +99,7 @@ bool AfterPhotoHint::Step(bool* finished)
     case 2:
         if (picture != nullptr)
             picture->ShowPhoto(h.picture, false);
+        System::ReportMilestone("after photo: hint %d shows picture %d", m_hintId, h.picture);
         GetDirectionIo().PlaySound(kHintDirectionSound);
         m_state = 3;
         return true;
@@ -119,6 +121,7 @@ bool AfterPhotoHint::Step(bool* finished)
             if (window != nullptr) {
                 window->SetSpeakerName(0);
                 window->ShowMessage(h.message, false);
+                System::ReportMilestone("after photo: hint %d opens message %d", m_hintId, h.message);
             }
             m_state = 6;
             return false;
@@ -139,6 +142,7 @@ bool AfterPhotoHint::Step(bool* finished)
         if (h.message != -1 && window != nullptr)
             window->CloseMessage();
         if (h.next == -1) {
+            System::ReportMilestone("after photo: hint %d done", m_hintId);
             *finished = true;
             return false;
         }

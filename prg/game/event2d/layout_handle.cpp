@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "system/milestone_report.h"
 #include "system/singleton_ptr.h"
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/system_layout.h"
@@ -31,7 +32,12 @@ SystemLayout* GetSystemLayout()
 
 void Event2D_Test::Setup()
 {
-    SetLayouts(GetSystemLayout(), GetIngameLayout());
+    // Qualified: the layout manager's layouts, not the ones held so far.
+    SetLayouts(Event2D::GetSystemLayout(), Event2D::GetIngameLayout());
+    const bool gauge = m_ingame != nullptr && m_ingame->GetLifeGauge() != nullptr;
+    const bool captions = m_system != nullptr && m_system->GetCaptionCtrl() != nullptr;
+    System::ReportMilestone("event layouts: life gauge %s, button captions %s", gauge ? "held" : "missing",
+                            captions ? "held" : "missing");
 }
 
 void Event2D_Test::SetLayouts(SystemLayout* system, IngameLayout* ingame)

@@ -44,8 +44,11 @@ public:
     void Setup();
     // Installs layouts directly (tools and tests without layout files).
     void SetLayouts(SystemLayout* system, IngameLayout* ingame);
-    SystemLayout* GetSystemLayout() const { return m_system; }
-    IngameLayout* GetIngameLayout() const { return m_ingame; }
+    // The layouts held since Setup. Named apart from the namespace's
+    // GetSystemLayout and GetIngameLayout, which ask the layout manager: a
+    // member of the same name would hide them inside the holder.
+    SystemLayout* GetHeldSystemLayout() const { return m_system; }
+    IngameLayout* GetHeldIngameLayout() const { return m_ingame; }
 
     // A negative text keeps the caption's text; value puts the layout on
     // the second draw list too.

@@ -8,6 +8,7 @@
 #include "layout/resource/texture_data_resource.h"
 #include "system/input/input.h"
 #include "system/memory/game_arena_objects.h"
+#include "system/milestone_report.h"
 #include "system/resource/resource_loader.h"
 
 namespace Game::Event2D {
@@ -141,6 +142,7 @@ void SystemLayout::DrawExtra(Graphics::RenderFrame* frame, void* secondList)
             return;
         OnKeyTextureBound();
         m_keyTextureBound = 1;
+        System::ReportMilestone("system layout: key texture %s bound", m_keyTexturePath);
     }
     if (IsCutsceneRunning() || enabled == 0)
         return;

@@ -25,6 +25,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "system/input/vibrate_manager.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 #include "system/time_control_manager.h"
 
 namespace Game::Player {
@@ -224,7 +225,10 @@ SlowFragmentTargetCircle* FinderState::AddSlowFragmentCircle(Item::FragmentTarge
 
 SolidTargetCircle* FinderState::AddHintCircle(HintSubject::HintPoint* hint, HintSubject::HintSubPoint* subPoint)
 {
-    return AppendCircle(&hintCircles, m_allocator, hint, subPoint);
+    SolidTargetCircle* circle = AppendCircle(&hintCircles, m_allocator, hint, subPoint);
+    if (circle != nullptr && subPoint == nullptr)
+        System::ReportMilestone("finder: hint circle on hint %d", hint->id);
+    return circle;
 }
 
 void FinderState::DrawOverlay(PlayerObject* player, Graphics::RenderFrame* frameRecord)

@@ -19,6 +19,7 @@
 #include "graphics/postfx/post_effect_builtin_requests.h"
 #include "graphics/postfx/post_effect_manager.h"
 #include "system/input/vibrate_manager.h"
+#include "system/milestone_report.h"
 #include "system/time_control_manager.h"
 
 namespace Game::Player {
@@ -221,6 +222,7 @@ void FinderState::UpdateFiring(PlayerObject* player, float step, bool lockedHint
         const int32_t variant = custom->GetBurstVariant();
         if (io.IsActionPressed(kActionBurst) && variant != -1) {
             m_burst.Start(variant, static_cast<int32_t>(custom->GetBurstAbilityValue(kBurstIntervalAbility)));
+            System::ReportMilestone("finder: burst %d starts", static_cast<int>(variant));
             chargeRate = m_burst.GetChargeRate();
             burstShot = true;
             burstRunning = true;
@@ -265,13 +267,12 @@ void FinderState::UpdateSwitchingAndRefusal()
     FinderIo& io = GetFinderIo();
     FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
     if (hudLayout != nullptr && !hudLayout->IsFilmGaugeBusy()) {
-        if (io.IsActionPressed(kActionNextFilm)) {
-            custom->SelectNextFilm(true);
-            nextFilm = true;
-            charge = 0.0f;
-        } else if (io.IsActionPressed(kActionPreviousFilm)) {
-            custom->SelectNextFilm(false);
-            previousFilm = true;
+        const bool next = io.IsActionPressed(kActionNextFilm);
+        if (next || io.IsActionPressed(kActionPreviousFilm)) {
+            if (custom->SelectNextFilm(next))
+                System::ReportMilestone("finder: film %d loaded", static_cast<int>(custom->GetEquippedFilm()));
+            nextFilm = next;
+            previousFilm = !next;
             charge = 0.0f;
         }
     }
@@ -279,21 +280,22 @@ void FinderState::UpdateSwitchingAndRefusal()
         if (m_mode == kFinderModeBurst) {
             if (io.IsActionPressed(kActionNextLens) || io.IsActionPressed(kActionPreviousLens)) {
                 custom->ToggleBurstSelection();
+                System::ReportMilestone("finder: burst selection %d", static_cast<int>(custom->GetBurstSelection()));
                 nextLens = true;
                 io.PlaySound(kSelectSound);
             }
         } else if (custom->IsPartActive(kLensPart)) {
-            if (io.IsActionPressed(kActionNextLens)) {
-                custom->SelectNextLensSlot(true);
-                Story::StoryManager::GetInstance()->SetLensSwitched(true);
+            const bool next = io.IsActionPressed(kActionNextLens);
+            if (next || io.IsActionPressed(kActionPreviousLens)) {
+                custom->SelectNextLensSlot(next);
+                if (next)
+                    Story::StoryManager::GetInstance()->SetLensSwitched(true);
                 Story::StoryManager::GetInstance()->SetAchievementMark(false);
-                nextLens = true;
+                nextLens = next;
+                previousLens = !next;
                 io.PlaySound(kSelectSound);
-            } else if (io.IsActionPressed(kActionPreviousLens)) {
-                custom->SelectNextLensSlot(false);
-                Story::StoryManager::GetInstance()->SetAchievementMark(false);
-                previousLens = true;
-                io.PlaySound(kSelectSound);
+                System::ReportMilestone("finder: lens slot %d, lens %d", static_cast<int>(custom->GetSelectedLensSlot()),
+                                        static_cast<int>(custom->GetSelectedLens()));
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "game/ghost/ghost_bank.h"
 #include "game/ghost/ghost_spawns.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::Ghost {
 namespace {
@@ -163,6 +164,7 @@ void GhostEncounter::Dismiss(uint8_t reselectFlag)
             c->flags &= ~kFlagEncounterBound;
     dismissing = 1;
     reselectPending = reselectFlag;
+    System::ReportMilestone("encounter: group %d dismissed", static_cast<int>(activeGroup));
 }
 
 void GhostEncounter::Cancel(uint8_t reselectFlag)

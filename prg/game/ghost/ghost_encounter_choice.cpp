@@ -6,6 +6,7 @@
 #include "game/ghost/ghost_bank.h"
 #include "game/ghost/ghost_encounter.h"
 #include "qmx/math/random.h"
+#include "system/milestone_report.h"
 
 namespace Game::Ghost {
 
@@ -42,8 +43,11 @@ void GhostEncounter::SelectGroup()
         if (taken >= 0)
             weights[taken] = 0;
     }
-    if (chosenGroup != previous)
+    if (chosenGroup != previous) {
         loadState = 1;
+        System::ReportMilestone("encounter: zone %d draws group %d", static_cast<int>(zone),
+                                static_cast<int>(chosenGroup));
+    }
     reselect = 0;
     reselectPending = 0;
 }

@@ -14,6 +14,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmx/math/random.h"
 #include "system/input/input_actions.h"
+#include "system/milestone_report.h"
 
 namespace Game::Ghost {
 namespace {
@@ -153,9 +154,12 @@ void GhostEncounter::SpawnGroup(bool normal)
     const EncounterGroup* group = GetEncounterGroup(chosenGroup);
     if (loadState != 3 || group == nullptr)
         return;
+    int32_t put = 0;
     for (int64_t i = 0; const EncounterItem* item = GetEncounterItem(*group, i); ++i)
-        if (item->characterType != 0)
-            SpawnItem(*item, i, normal ? item->actA : item->actB);
+        if (item->characterType != 0 && SpawnItem(*item, i, normal ? item->actA : item->actB) != nullptr)
+            ++put;
+    System::ReportMilestone("encounter: group %d out, %d ghost(s)", static_cast<int>(chosenGroup),
+                            static_cast<int>(put));
     engagementTime = engagementTimer = group->timeLimit;
     absenceTimer = group->absenceGrace;
     weightRowAtSpawn = weightRow;

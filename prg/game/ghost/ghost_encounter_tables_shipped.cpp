@@ -44,6 +44,17 @@ constexpr int32_t kTenGhostGroup = 142;
 constexpr int32_t kFourGhostGroup = 143;
 constexpr int32_t kSideBySideGroup = 144;
 constexpr int32_t kFirstScriptedGroup = 145;
+// BOCHI (stage 16): its first room draws, in zone map 1, the two-ghost group
+// of type 10 alone, a NURE_MIKO ahead and a DOLL behind, close enough for
+// its small rooms; a DOLL stands there as its zone ghost.
+constexpr int32_t kBochiStage = 16;
+constexpr int32_t kBochiFirstZone = kBochiStage * kZoneIdsPerStage + kZoneIdsPerBlock;
+constexpr int32_t kBochiMap = 1;
+constexpr int32_t kBochiPairGroup = 40;
+constexpr int32_t kBochiPairTypes[] = {42, 65};
+constexpr float kBochiPairDistance = 250.0f;
+constexpr int32_t kDollType = 65;
+constexpr int32_t kZoneGhostStandAct = 5;
 // The most common weight row: these groups at weight 11 and no encounter at 1.
 constexpr int32_t kCommonGroups[] = {2, 3, 4, 61, 62, 58, 87, 88, 89};
 constexpr int32_t kCommonWeight = 11;
@@ -115,7 +126,7 @@ struct ShippedTables {
     EncounterWeightRow rows[kShippedWeightRowCount];
     EncounterZonePair zones[kMappedZoneCount + 1];
     EncounterZonePair maps[kZoneMapCount][kMappedZoneCount + 1];
-    ZoneGhostRow zoneGhostEnd[1];
+    ZoneGhostRow zoneGhosts[2];
     GhostTables view;
 };
 
@@ -138,6 +149,11 @@ void FillGroupItems(int32_t g, int32_t type, EncounterItem* out)
     const bool story = g <= 1 || g >= kTenGhostGroup;
     const int32_t actA = story ? kStoryAct : (type == 6 || type == 11) ? kApproachAct : kWanderAct;
     const int32_t actB = story ? kStoryAct : kWanderAct;
+    if (g == kBochiPairGroup) {
+        out[0] = Ahead(kBochiPairTypes[0], kBochiPairDistance, -kPi, actA, actB);
+        out[1] = Ahead(kBochiPairTypes[1], -kBochiPairDistance, kPi, actA, actB);
+        return;
+    }
     if (g <= 1) {
         out[0] = Ahead(g == 0 ? 67 : 68, 0.0f, 0.0f, actA, actB);
         out[0].placement = 0;
@@ -257,20 +273,48 @@ void BuildMaps(ShippedTables& t)
     }
 }
 
+// The row BOCHI's first zone draws from in its map holds the pair alone.
+void PlaceBochiEncounter(ShippedTables& t)
+{
+    for (const EncounterZonePair* p = t.maps[kBochiMap]; p->zone != -1; ++p) {
+        if (p->zone != kBochiFirstZone)
+            continue;
+        t.rows[p->weightRow] = EncounterWeightRow{};
+        t.rows[p->weightRow].choices[0] = EncounterChoice{kBochiPairGroup, 1};
+        return;
+    }
+}
+
+// A DOLL in BOCHI's first room, a little ahead of where the stage is
+// entered, facing back, standing.
+ZoneGhostRow BochiZoneGhost()
+{
+    ZoneGhostRow row;
+    row.zone = kBochiFirstZone;
+    row.characterType = kDollType;
+    row.loadSet = LoadSetOf(kDollType);
+    row.position = Math::Vector4{-106.0f, -2.0f, -446.0f, 0.0f};
+    row.yaw = 0.35f;
+    row.act = kZoneGhostStandAct;
+    return row;
+}
+
 ShippedTables* BuildShipped()
 {
     static ShippedTables t;
     BuildGroups(t);
     BuildRows(t);
     BuildMaps(t);
-    t.zoneGhostEnd[0] = ZoneGhostRow{};  // the zone ghost table is its end row only
+    PlaceBochiEncounter(t);
+    t.zoneGhosts[0] = BochiZoneGhost();
+    t.zoneGhosts[1] = ZoneGhostRow{};  // the end row
     t.view.items = t.items;
     t.view.itemCount = kShippedItemCount;
     t.view.groups = t.groups;
     t.view.groupCount = kShippedGroupCount;
     t.view.weightRows = t.rows;
     t.view.weightRowCount = kShippedWeightRowCount;
-    t.view.zoneGhostRows = t.zoneGhostEnd;
+    t.view.zoneGhostRows = t.zoneGhosts;
     return &t;
 }
 

@@ -20,6 +20,7 @@
 #include "item/put/spawned_objects.h"
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 #include "system/memory/game_arena_objects.h"
 
 namespace Game::Ghost {
@@ -184,8 +185,10 @@ void GhostTrace::ReleaseHeldGhost()
 void GhostTrace::ReleaseGhost()
 {
     if (IsHoldingGhost()) {
-        if (Character::CharacterObject* ghost = Character::CharacterManager::FindByKey(GetGhostKey()))
+        if (Character::CharacterObject* ghost = Character::CharacterManager::FindByKey(GetGhostKey())) {
             WriteRequestedAct(ghost, kReleaseAct);
+            System::ReportMilestone("trace: ghost sent away");
+        }
     }
     m_ghostType = 0;
     m_ghostTag = 0;
@@ -271,6 +274,7 @@ void GhostTrace::SpawnGhost(const Math::Vector4& position)
     WriteRequestedAct(ghost, kSpawnAct);
     ghost->routeWaypoint = m_currentPoint;
     ghost->routeState = m_currentRoute;
+    System::ReportMilestone("trace: ghost out on route %d", static_cast<int>(m_currentRoute->id));
 }
 
 bool GhostTrace::GetTracePoint(Math::Vector4* out)

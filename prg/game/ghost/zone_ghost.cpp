@@ -6,6 +6,7 @@
 #include "game/ghost/ghost_encounter_tables.h"
 #include "game/ghost/ghost_spawns.h"
 #include "item/put/put_item.h"
+#include "system/milestone_report.h"
 
 namespace Game::Ghost {
 namespace {
@@ -86,6 +87,8 @@ void ZoneGhost::Spawn(const ZoneGhostRow& r)
                                                                      kZoneGhostId, r.position, r.yaw, kZoneGhostSpawn)
                                             .character;
     if (ghost != nullptr) {
+        System::ReportMilestone("zone ghost: type %d appears in zone %d", static_cast<int>(r.characterType),
+                                static_cast<int>(r.zone));
         Character::CharacterObject::RequestAct(ghost, r.act);
         if (const Direction::PhotoEventRecord* event =
                 Direction::PhotoEventDataManager::GetInstance()->FindEntryByAct(r.act)) {

@@ -32,15 +32,15 @@ constexpr StartPoint MissionNine(int32_t firstEvent)
     return p;
 }
 
-// Mission 10, the second: DIZ plays it again, from the story of the
-// mission set after mission 9's, whose start event takes her into its zone
-// (no zone request of its own); its clear shows the result screen.
+// Mission 10, the second: VUD plays it, from the story of the mission set
+// after mission 9's, whose start event takes the player into its zone (no
+// zone request of its own); its clear shows the result screen.
 constexpr StartPoint MissionTen()
 {
     StartPoint p = kNeutralStartPoint;
     p.firstEvent = 2009;
     p.missionFirstEvent = 2009;
-    p.playerKind = 2;
+    p.playerKind = 1;
     p.missionBankEntry = 899;
     p.missionBankSubEntry = 0;
     p.missionRecordIndex = 1;

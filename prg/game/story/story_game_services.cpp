@@ -76,17 +76,21 @@ void GameStorySetupServices::LoadPlayerBank(int32_t playerKind, int32_t startPoi
     PlayerBankManager* bank = PlayerBankManager::GetInstance();
     if (set < 0 || bank->IsLoadsetRequested(set, 0))
         return;
-    // The worn accessories' item sets come first, then the character's own.
+    // The item sets of what she carries come first, then the character's
+    // own. Her spawn equips her fixed parts (the hand light and the Finder
+    // camera) beside what she wears, and an item takes its model only from
+    // a set that is live as it is equipped: no other bank loads these sets.
+    const int32_t type = Player::GetPlayableCharacterType(playerKind);
+    std::vector<CostumePart> parts;
+    CostumeData::CollectFixedParts(type, parts);
+    if (const CostumeData* costumes = CostumeData::GetInstance())
+        costumes->CollectCostumeParts(type, parts);
     System::LoadsetList list;
-    if (const CostumeData* costumes = CostumeData::GetInstance()) {
-        std::vector<CostumePart> parts;
-        costumes->CollectCostumeParts(Player::GetPlayableCharacterType(playerKind), parts);
-        const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
-        for (const CostumePart& part : parts) {
-            const int32_t itemSet = ids->FindItemLoadSet(part.itemId);
-            if (itemSet != System::kNoLoadSet)
-                list.push_back(itemSet);
-        }
+    const System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    for (const CostumePart& part : parts) {
+        const int32_t itemSet = ids->FindItemLoadSet(part.itemId);
+        if (itemSet != System::kNoLoadSet)
+            list.push_back(itemSet);
     }
     list.push_back(set);
     bank->ReleaseSlot(0);
@@ -97,6 +101,11 @@ bool GameStorySetupServices::IsPlayerBankReady(int32_t playerKind)
 {
     const int32_t set = PlayerLoadSet(playerKind);
     return set < 0 || PlayerBankManager::GetInstance()->IsLoadsetLoaded(set, 0);
+}
+
+void GameStorySetupServices::SelectCharacterBankSetTable(int32_t table)
+{
+    Game::SetCharacterBankSetTable(table);
 }
 
 void GameStorySetupServices::RequestCharacterBankSet(int32_t id)

@@ -21,6 +21,7 @@ public:
     bool IsMissionBankLoaded(int32_t entry, int32_t subEntry) override;
     void LoadPlayerBank(int32_t playerKind, int32_t startPoint) override;
     bool IsPlayerBankReady(int32_t playerKind) override;
+    void SelectCharacterBankSetTable(int32_t table) override;
     void RequestCharacterBankSet(int32_t id) override;
     bool IsCharacterBankSetReady() override;
     void StartBankRestores(const uint8_t* gameData, size_t size, uint32_t commands[3]) override;

@@ -13,6 +13,7 @@
 #include "game/story/story_setup_services.h"
 #include "game/touch/script/touchmode_script_resource.h"
 #include "layout/screen_data/ghost_data_manager.h"
+#include "qmgl/core/math/saturate_int.h"
 #include "system/resource/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
@@ -122,6 +123,11 @@ void StoryManager::LoadTouchmodeScript()
         loader->Queue(script);
     // The creation's reference becomes the manager's.
     m_touchmodeScript.reset(script);
+}
+
+void StoryManager::AddTotalScore(int32_t score)
+{
+    m_carriedScore = Math::AddClamped(m_carriedScore, score);
 }
 
 void StoryManager::NoteCapture(uint32_t characterType)

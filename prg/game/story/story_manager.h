@@ -105,7 +105,10 @@ public:
     int32_t GetMissionResult() const { return m_missionResult; }
     // Tests and tools: the result the next scene reads, as a clear leaves it.
     void SetMissionResult(int32_t result) { m_missionResult = result; }
-    // Ticks of play, and the score a chained mission carries.
+    // Ticks of play, and the mission's score: the carried score, which a
+    // fresh begin sets (0, or a chained mission's predecessor's best score),
+    // a save load restores, every scoring photo adds to (AddTotalScore) and
+    // the mission result reads.
     double GetPlayTime() const { return m_playTime; }
     void SetPlayTime(double ticks) { m_playTime = ticks; }
     int32_t GetScore() const { return m_carriedScore; }
@@ -207,8 +210,9 @@ public:
     // The chapter is the current mission: the start point SetStartPoint
     // began (-1 before the first).
     int32_t GetChapter() const { return m_mission; }
-    int32_t GetTotalScore() const { return m_totalScore; }
-    void AddTotalScore(int32_t score) { m_totalScore += score; }
+    // A shot's score, added to the carried score (GetScore); it stops at
+    // the int32 limits, since a save may carry any score.
+    void AddTotalScore(int32_t score);
     // Each counter stops at its limit; true in the call that reaches it.
     bool CountFullLockShot() { return CountUpTo(&m_fullLockShots, kShotCounterLimit); }
     bool CountChain() { return CountUpTo(&m_chains, kShotCounterLimit); }
@@ -276,7 +280,6 @@ private:
     int32_t m_savedExtras[kSavedExtraCount] = {};
     uint8_t m_savedExtraByte = 0;
 
-    int32_t m_totalScore = 0;
     int32_t m_fullLockShots = 0;
     int32_t m_chains = 0;
     int32_t m_wetKills = 0;

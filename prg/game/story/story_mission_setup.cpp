@@ -95,8 +95,12 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
     if (resumed) {
         m_resumed = true;
         LoadMissionBankAndScript();
-        if (services != nullptr)
+        if (services != nullptr) {
+            // Without its table no set the start point or its events ask
+            // for has a description, and the bank would never change.
+            services->SelectCharacterBankSetTable(point.zone);
             services->RequestCharacterBankSet(point.characterBankSet);
+        }
         const uint8_t* data = LiveGameData();
         int32_t zone = 0;
         int32_t subZone = 0;
@@ -130,6 +134,7 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
             zones->RequestZoneChangeAt(static_cast<uint32_t>(point.zone), static_cast<uint32_t>(point.subZone),
                                        point.stageId, point.position, point.yaw);
         if (services != nullptr) {
+            services->SelectCharacterBankSetTable(point.zone);
             services->RequestCharacterBankSet(point.characterBankSet);
             if (point.secondCharacterBankSet != 0)
                 services->RequestCharacterBankSet(point.secondCharacterBankSet);

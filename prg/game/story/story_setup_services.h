@@ -43,6 +43,9 @@ public:
     // parts (kind 3 also learns whether the start point is 32).
     virtual void LoadPlayerBank(int32_t playerKind, int32_t startPoint) = 0;
     virtual bool IsPlayerBankReady(int32_t playerKind) = 0;
+    // The character bank sets' table: a start point asks for its sets in
+    // the table of its zone.
+    virtual void SelectCharacterBankSetTable(int32_t table) = 0;
     virtual void RequestCharacterBankSet(int32_t id) = 0;
     virtual bool IsCharacterBankSetReady() = 0;
     // A resumed begin: the background, stage and character bank restores

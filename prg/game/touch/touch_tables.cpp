@@ -62,6 +62,8 @@ constexpr int32_t kTouchTableBochiDoorMapId = kTouchTableBochiZone * 100000 + 1;
 constexpr float kTouchTableBochiFloor = -2.0f;
 constexpr float kTouchTableBochiDoorZ = -230.0f;
 constexpr float kTouchTableQuarterTurn = 1.5707964f;
+// The door sound table's row of the door's open and close sounds.
+constexpr int32_t kTouchTableBochiDoorSound = 0;
 
 // The game's definition rows. The rows the game's flows rely on by index
 // are given; every other row is an inert generic touch (kind 1 in no zone,
@@ -127,6 +129,8 @@ constexpr std::array<TouchTargetDef, kGameTouchEntryCount + 1> GameTargets()
     for (int32_t row : {kBochiDoorEntryA, kBochiDoorEntryB}) {
         rows[static_cast<std::size_t>(row)].target[1] = kTouchTableBochiFloor + 90.0f;
         rows[static_cast<std::size_t>(row)].target[2] = kTouchTableBochiDoorZ;
+        // The door sounds as it slides, with the first door's sounds.
+        rows[static_cast<std::size_t>(row)].soundIndex = kTouchTableBochiDoorSound;
     }
     return rows;
 }

@@ -189,8 +189,12 @@ void TouchmodeManager::UpdatePrompt(int32_t oldCandidate, bool show, int32_t pro
     const bool drivable = state < 0 || state == kPanelClosingA || state == kPanelClosingB;
     if (show) {
         // In any other state the panel is busy and left alone.
-        if (drivable)
+        if (drivable) {
             panel->ShowUnderWordPanel(promptText, promptMode, 0);
+            // Without the system layout's captions the panel shows nothing.
+            if (panel->GetHeldSystemLayout() != nullptr && panel->GetCaptionKind() == promptText)
+                System::ReportMilestone("touch: entry %d shows its prompt, caption kind %d", m_candidate, promptText);
+        }
         m_promptShown = true;
         return;
     }

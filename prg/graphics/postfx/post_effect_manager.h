@@ -74,7 +74,10 @@ void ResetAll();
 void Update(float dt);
 void WriteParameters(RenderFrame* frame, HDRObject* hdr);
 
-// The renderer's share: set up when the renderer builds its targets.
+// The renderer's share: set up when the renderer builds its targets (and
+// again when it rebuilds them at a new size). Makes the shared texture, a
+// render target of the size and format of the renderer's LDR scene image
+// (none while the renderer has no such image).
 void InitializeForRenderer(Renderer* renderer);
 bool IsInitialized();
 // The shared texture (null while none is set). Setting takes a reference

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "graphics/postfx/post_effect_manager.h"
+#include "graphics/renderer.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 
 namespace Graphics {
@@ -14,8 +16,22 @@ qmgl::CTexture* g_sharedTexture = nullptr;
 
 }  // namespace
 
-void PostEffect::InitializeForRenderer(Renderer* /*renderer*/)
+// The photo-mode copy draws the scene's LDR image whole into the shared
+// texture, so the texture takes that image's size and format; a resize
+// makes it anew at the new size.
+void PostEffect::InitializeForRenderer(Renderer* renderer)
 {
+    qmgl::CTexture* made = nullptr;
+    const qmgl::CTexture* source = renderer != nullptr ? renderer->GetLdrSceneTarget() : nullptr;
+    qmgl::CGraphicsDevice* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
+    if (source != nullptr && device != nullptr) {
+        const qmgl::S_TEXTURE& shape = source->Record();
+        made = device->CreateRenderTarget(shape.width, shape.height, 1, shape.EngineFormat(), 0,
+                                          shape.srgbView != nullptr);
+    }
+    SetSharedTexture(made);
+    if (made != nullptr)
+        made->ReleaseReference();
     g_rendererReady.store(true, std::memory_order_release);
 }
 

@@ -2,8 +2,11 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_reference.h"
+#include "item/item_kinds.h"
 #include "item/item_load_set.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "system/loadset/load_set.h"
+#include "system/milestone_report.h"
 
 namespace Item {
 namespace {
@@ -53,8 +56,12 @@ Math::Vector4 CharacterEquipment::GetTargetPosition() const
 bool CharacterEquipment::Attach(Character::CharacterObject* owner, ItemObject* item)
 {
     const int32_t instance = owner != nullptr ? owner->GetResourceInstance() : 0;
-    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance); set != nullptr)
-        GiveItemModel(item, *set, item->allocator);
+    if (const LoadSet* set = FindItemKindLoadSet(item->key.kind, instance);
+        set != nullptr && GiveItemModel(item, *set, item->allocator)) {
+        const ItemKindName kind = GetItemKindName(item->key.kind);
+        System::ReportMilestone("item: %.*s held, its model from load set %d", static_cast<int>(kind.length),
+                                kind.name, set->GetIndex());
+    }
     m_script.Create(owner, item);
     m_owner = owner;
     m_joint = -1;

@@ -17,6 +17,7 @@
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "system/input/input.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -264,6 +265,7 @@ void BtnCaptionLayout::BindButtonPictures(bool keyboard)
                 SetPaneTexture(pane, entry, 0);
         }
     }
+    System::ReportMilestone("captions: %s pictures bound", keyboard ? "keyboard key" : "pad button");
 }
 
 void BtnCaptionLayout::SetPaneTexture(const char* paneName, const char* resourceName, int32_t slot)

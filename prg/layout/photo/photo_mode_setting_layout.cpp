@@ -7,6 +7,7 @@
 #include "layout/layout_manager.h"
 #include "layout/photo/photo_mode_layout_common.h"
 #include "layout/photo/photo_mode_texture_list.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -92,7 +93,8 @@ void PhotoModeSettingLayout::Update()
         return;
     if (!m_textureBound) {
         // The panel's own list: every entry under its own name.
-        BindPhotoModeTextureList(GetLayoutInstance(), m_textureList, nullptr);
+        if (BindPhotoModeTextureList(GetLayoutInstance(), m_textureList, nullptr))
+            System::ReportMilestone("photo mode: the settings panel's pictures are bound");
         m_textureBound = true;
     }
     for (int32_t i = 0; i < kLayoutPartSlots; ++i)

@@ -32,16 +32,27 @@ private:
     bool m_open = false;
 };
 
-// Reads entry `property` and binds it under `name`. 1 bound, 0 another
-// kind, -1 unreadable.
+// How a bind makes room in the layout's resource dictionary, which a
+// package's layout is built with for exactly its own resources.
+enum class Room {
+    kNone,         // the name is one the layout already has
+    kEveryEntry,   // one more entry for each texture read
+    kWhenMissing,  // one more when the name is new and the dictionary is full
+};
+
+// Reads entry `property` and binds it under `name`, first making `room`.
+// 1 bound, 0 another kind, -1 unreadable.
 int32_t BindEntry(qmgl::scl::CQSLTFileReader& reader, const qmgl::scl::S_TEXTURE_READ_PROPERTY* property,
-                  qmgl::scl::CLayout* layout, const char* name, bool replace)
+                  qmgl::scl::CLayout* layout, const char* name, bool replace, Room room)
 {
     if (property == nullptr || property->kind != qmgl::scl::kQsltTexture)
         return 0;
     qmgl::CTexture* texture = reader.ReadTexture(property);
     if (texture == nullptr)
         return -1;
+    const bool full = layout->GetDictionaryCount() >= layout->GetDictionaryCapacity();
+    if (room == Room::kEveryEntry || (room == Room::kWhenMissing && full && layout->FindResource(name) == nullptr))
+        layout->GrowResources(1);
     const bool bound = layout->BindTexture(name, texture, replace) != nullptr;
     texture->ReleaseReference();
     return bound ? 1 : -1;
@@ -68,7 +79,9 @@ bool CommonTextureDataResource::BindTexture(const char* name, qmgl::CGraphicsDev
     ListReader reader(*this, IsLoaded(), device, System::get_layout_allocator());
     if (!reader.IsOpen())
         return false;
-    return BindEntry(reader.Get(), reader.Get().FindProperty(name), layout, name, false) == 1;
+    // The layout system binds the common list's names into the entries a
+    // package made for them.
+    return BindEntry(reader.Get(), reader.Get().FindProperty(name), layout, name, false, Room::kNone) == 1;
 }
 
 bool CommonTextureDataResource::HasEntry(const char* name, qmgl::CGraphicsDevice* device)
@@ -105,8 +118,11 @@ bool ExternalTextureDataResource::BindAll(qmgl::CGraphicsDevice* device, qmgl::s
     for (uint32_t i = 0; i < reader.Get().GetPropertyCount(); ++i) {
         // Looked up by name: of two entries with one name the first is read.
         const char* own = reader.Get().GetProperty(i)->name;
-        const int32_t bound =
-            BindEntry(reader.Get(), reader.Get().FindProperty(own), layout, as != nullptr ? as : own, as != nullptr);
+        // Under one name every entry rebinds it; under their own names each
+        // takes a new one.
+        const bool rebind = as != nullptr;
+        const int32_t bound = BindEntry(reader.Get(), reader.Get().FindProperty(own), layout, rebind ? as : own, rebind,
+                                        rebind ? Room::kWhenMissing : Room::kEveryEntry);
         if (bound >= 0)
             result = bound == 1;
     }

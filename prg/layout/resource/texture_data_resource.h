@@ -35,12 +35,15 @@ class ExternalTextureDataResource final : public System::FileBackedResource<Syst
 public:
     ExternalTextureDataResource(const char* path, bool useTextureArena);
     void Parse(System::GraphicsSetupContext* renderer) override;
-    // Every entry under its own name. The result follows the last entry:
-    // true after a bound one, false after one of another kind; an entry
-    // that cannot be read leaves it.
+    // Every entry under its own name, the layout's resource dictionary
+    // grown by one for each texture read (a package's layout has room for
+    // its own resources only). The result follows the last entry: true
+    // after a bound one, false after one of another kind; an entry that
+    // cannot be read leaves it.
     bool BindAllTextures(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout);
     // Every entry in turn under `name` (rebinding), so the last readable
-    // one stays bound; the result as above.
+    // one stays bound; the dictionary grows by one when the name is new and
+    // it is full. The result as above.
     bool BindAllTexturesAs(qmgl::CGraphicsDevice* device, qmgl::scl::CLayout* layout, const char* name);
     bool UsesTextureArena() const { return m_useTextureArena; }
 

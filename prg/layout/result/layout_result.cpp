@@ -201,7 +201,7 @@ void LayoutResult::Fill()
     const int32_t itemPoints = FillItemRows(column);
     WriteNumber(&m_main, "TextBox_count_00", itemPoints);
     m_main.SetMessageText("TextBox_pts_00", kPointsUnitMessage, false);
-    // The carried score comes from the save file as it stands.
+    // A save may carry any mission score: the sum stops at the int32 limits.
     const int32_t total = Math::AddClamped(score, itemPoints);
     WriteNumber(&m_main, "TextBox_total_score", total);
 

@@ -11,6 +11,7 @@
 #include "menu/menu_services.h"
 #include "layout/mission_select/costume_catalogue.h"
 #include "menu/mission_select/state_mission_select_top.h"
+#include "system/milestone_report.h"
 #include "system/save/save_data_manager.h"
 
 namespace Menu {
@@ -96,6 +97,7 @@ void StateMissionSelectTop::OnOpenCostumeSelect()
     m_character = 0;
     RequestEquippedPreviews(0);
     ResetView();
+    System::ReportMilestone("menu: costume select opens");
 }
 
 void StateMissionSelectTop::LeaveCostumeSelect()
@@ -116,6 +118,7 @@ void StateMissionSelectTop::LeaveCostumeSteps()
     m_costume.Clear();
     ReleasePreviews();
     SetCostumeScreen(kMissionDrawContext, kMissionScreenState);
+    System::ReportMilestone("menu: costume select closes");
 }
 
 void StateMissionSelectTop::OnCostumeLeaveAsked()

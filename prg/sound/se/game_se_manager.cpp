@@ -7,6 +7,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/game_sound_services.h"
 #include "sound/sound_system.h"
+#include "system/milestone_report.h"
 
 namespace Sound {
 namespace {
@@ -492,8 +493,11 @@ void GameSeManager::UpdateDelayedSe(DelayedSe* entries, float dt, GameSeManager*
             continue;
         entry.delay -= dt;
         if (entry.delay < 0.0f) {
-            if (manager != nullptr)
-                manager->PlaySe3DAt(entry.id, nullptr, entry.param, entry.key1, entry.key2);
+            const SeSlot* slot =
+                manager != nullptr ? manager->PlaySe3DAt(entry.id, nullptr, entry.param, entry.key1, entry.key2)
+                                   : nullptr;
+            if (slot != nullptr && slot->instance != nullptr)
+                System::ReportMilestone("sound: delayed sound %d starts", entry.id);
             entry.Empty();
         }
     }
@@ -542,6 +546,8 @@ void GameSeManager::OnCharacterCreated(SoundCharacter* character)
     if (SeSlot* slot = PlayCharacterSe(request, character, false, kKeyAmbient, 0)) {
         slot->baseVolume = 1.0f;
         slot->priorityGain = 0.0f;
+        if (slot->instance != nullptr)
+            System::ReportMilestone("sound: ambient loop of character type %d starts", facts.record.type);
     }
 }
 

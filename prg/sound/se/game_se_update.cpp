@@ -234,10 +234,12 @@ void GameSeManager::UpdateFollowed()
         const SoundCharacter* character = slot.character.Get();
         if (character == nullptr) {
             // A loop of a character that went stops; a one-shot stays where it is.
-            if ((slot.flags & kSlotLoop) != 0)
+            if ((slot.flags & kSlotLoop) != 0) {
                 StopSlot(&slot, kSeSlotStopFadeMs);
-            else
+                System::ReportMilestone("sound: a loop that followed its character stops, the character gone");
+            } else {
                 slot.flags &= ~kSlotFollows;
+            }
             continue;
         }
         if (slot.key1 != kKeyAmbient)

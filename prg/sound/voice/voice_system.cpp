@@ -10,6 +10,7 @@
 #include "qmsl/streampool/stream_voice_pool.h"
 #include "sound/game_sound_services.h"
 #include "sound/language_tables.h"
+#include "system/milestone_report.h"
 #include "system/resource/resource_loader.h"
 
 namespace Sound {
@@ -703,6 +704,7 @@ void VoiceSystem::StartPending(int32_t c)
         return;
     qmgl::CSoundStreamResource* set = channel.line != nullptr ? channel.line->GetStreamSet() : nullptr;
     qmsl::CQmslStreamVoicePool* pool = Pool();
+    int32_t result = -1;
     if (set != nullptr && pool != nullptr) {
         const uint8_t* header = channel.line->GetHeader();
         const uint32_t entryOffset = static_cast<uint32_t>(header[24]) | (uint32_t{header[25]} << 8) |
@@ -720,7 +722,7 @@ void VoiceSystem::StartPending(int32_t c)
             params.send = kVoiceEffectSend;
             params.selector = mode ? kSelectorMode : kSelector2D;
             params.pan = channel.position[0];
-            pool->PlayCompact(MaskOf(c), set->File(), entryOffset, params, &handle);
+            result = pool->PlayCompact(MaskOf(c), set->File(), entryOffset, params, &handle);
         } else {
             qmsl::StreamVoicePlayParams3DCompact params;
             params.flags = flags;
@@ -734,9 +736,11 @@ void VoiceSystem::StartPending(int32_t c)
                                                    channel.second[2], channel.second[3]};
             params.values.minDistance = channel.nearDistance;
             params.values.maxDistance = channel.farDistance;
-            pool->Play3DCompact(MaskOf(c), set->File(), entryOffset, params, &handle);
+            result = pool->Play3DCompact(MaskOf(c), set->File(), entryOffset, params, &handle);
         }
     }
+    if (result == 0)
+        System::ReportMilestone("voice: line %d plays on channel %d", channel.voiceId, c);
     channel.flags &= ~kVoiceFlagStartPending;
     channel.state = kVoicePlaying;
 }

@@ -30,13 +30,26 @@ const BankSetDescription kTable0[] = {
     {kActTest2OuseGroup, 1, nullptr, 0, "ACTTEST2_OUSE_GRP"},
 };
 const BankSetDescription kNoneOnly[] = {{nullptr, 0, nullptr, 0, "NONE"}};
+// Table 15, whose start point 9 asks for sets 1 and 5: one slot for the
+// zone ghost and three for an encounter group of zone map 1, for BOCHI's
+// ghosts.
+const BankSetItem kBochiGhosts[] = {{BankSetItem::kGhostSlot, 8, 8, 0, 0}, {BankSetItem::kGhostSet, 9, 11, 0, 1}};
+const BankSetDescription kTable15[] = {
+    {nullptr, 0, nullptr, 0, "NONE"},
+    {nullptr, 0, nullptr, 0, nullptr},  // 1 to 5: not known here
+    {nullptr, 0, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+    {kBochiGhosts, 2, nullptr, 0, "BOCHI_GHOSTS"},
+};
 
 const BankSetTable* BuiltInTables()
 {
     static const BankSetTable tables[kBankSetTableCount] = {
         {kTable0, 4},    {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1},
         {kNoneOnly, 1},  {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1},
-        {kNoneOnly, 1},  {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1},
+        {kNoneOnly, 1},  {kNoneOnly, 1}, {kNoneOnly, 1}, {kTable15, 7},  {kNoneOnly, 1}, {kNoneOnly, 1},
         {kNoneOnly, 1},  {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1},
         {kNoneOnly, 1},  {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1}, {kNoneOnly, 1},
         {kNoneOnly, 1},  {kNoneOnly, 1},

@@ -53,10 +53,31 @@ const KnownRow kKnownRows[] = {
     {50, "RES:/character/G_NRE_A/G_NRE_A.campk"},
     {51, "RES:/character/H_DIZ_A/H_DIZ_A.campk"},
     {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
-    // The models of the opening cutscene's props (their cutscene object
-    // sets).
-    {53, "RES:/character/R_HAR_A/R_HAR_A.gmpk"},
-    {54, "RES:/character/R_LIT_A/R_LIT_A.gmpk"},
+    // The flash light every playable character carries.
+    {53, "RES:/character/I_LIT_A/I_LIT_A.gmpk"},
+    // The encounter's DOLL: its animation pack and script, motions, model
+    // and camera motions.
+    {54, "RES:/character/G_DLA_A/G_DLA_A.anmpk"},
+    {55, "RES:/character/G_DLA_A/G_DLA_A.anmscr"},
+    {56, "RES:/character/G_DLA_A/G_DLA_A.gapk"},
+    {57, "RES:/character/G_DLA_A/G_DLA_A.gmpk"},
+    {58, "RES:/character/G_DLA_A/G_DLA_A.campk"},
+    // The trace's SHADOW, the same files.
+    {59, "RES:/character/G_ZAN_A/G_ZAN_A.anmpk"},
+    {60, "RES:/character/G_ZAN_A/G_ZAN_A.anmscr"},
+    {61, "RES:/character/G_ZAN_A/G_ZAN_A.gapk"},
+    {62, "RES:/character/G_ZAN_A/G_ZAN_A.gmpk"},
+    {63, "RES:/character/G_ZAN_A/G_ZAN_A.campk"},
+    // The models of the cutscenes' props (their cutscene object sets), from
+    // row 300 of the folder.
+    {300, "RES:/character/R_HAR_A/R_HAR_A.gmpk"},
+    {301, "RES:/character/R_LIT_A/R_LIT_A.gmpk"},
+    // VUD's set, who plays the second mission, at the folder's end.
+    {486, "RES:/character/H_VUD_A/H_VUD_A.anmpk"},
+    {487, "RES:/character/H_VUD_A/H_VUD_A.anmscr"},
+    {488, "RES:/character/H_VUD_A/H_VUD_A.gapk"},
+    {489, "RES:/character/H_VUD_A/H_VUD_A.gmpk"},
+    {490, "RES:/character/H_VUD_A/H_VUD_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},
@@ -70,12 +91,20 @@ const KnownRow kKnownRows[] = {
     {1532, "RES:/rtm/EV0102/Event_EV0102_prg.rtmscrbin"},
     {1533, "RES:/rtm/EV0102/Event_EV0102.gepk"},
     {1534, "RES:/rtm/EV0102/Event_EV0102_col.rtmscript"},
-    // The sound-effect banks of the first mission's ghost, player voice
-    // and zone.
-    {2640, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
-    {2641, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
-    {2642, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
+    // The sound-effect banks of the first mission's zone, ghost and player
+    // voice. A character's bank is registered under the bank number of its
+    // record (sound/se/se_resource_manager.cpp), so KAGOME's two banks hold
+    // the records of banks 640 (its sounds, the ambient loop of its types)
+    // and 650 (its voice), and VOZI's voice the record of bank 1280 (the
+    // voices of the types that have no bank of their own). A voice bank's
+    // second-language record is the next one; the template's voice banks
+    // serve both languages.
     {2700, "RES:/sound/se/st_BOCHI_00.sed"},
+    {2946, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
+    {2947, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
+    {2948, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
+    {3036, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
+    {3037, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
     {3089, "RES:/stage/BOCHI_00/BOCHI_00.cod"},
     {3090, "RES:/stage/BOCHI_00/BOCHI_00.gapk"},
     {3091, "RES:/stage/BOCHI_00/BOCHI_00.gmpk"},

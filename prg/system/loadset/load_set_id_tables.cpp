@@ -150,8 +150,14 @@ const int32_t kZoneKeys[kZoneSetCount][2] = {
     {21, 0}, {22, 0}, {23, 0}, {24, 0}, {25, 0}, {26, 0}, {27, 0}, {28, 0},
 };
 
-// Item sets whose item id this build knows.
-const int32_t kItemIds[][2] = {{651, 0}, {695, 15}, {698, 18}, {699, 19}};
+// Item sets whose item id this build knows: {item set, item id}. The
+// first five sets hold, in kind order, what every playable character
+// carries whatever it wears: the flash light (3), the Finder cameras of
+// VOZI, DIZ and VUD (33 to 35; the first two share one model) and the
+// spiritual light (36). Set 681 is the film that lies in a stage (13);
+// 651 is the dummy; 695, 698 and 699 are ghost-held items.
+const int32_t kItemIds[][2] = {{640, 3},  {641, 33},  {642, 34},  {643, 35},  {644, 36},
+                               {651, 0},  {681, 13},  {695, 15},  {698, 18},  {699, 19}};
 
 // Item sets that belong to a character set: {item set, owner}.
 const int32_t kItemOwners[][2] = {
@@ -166,7 +172,7 @@ constexpr int32_t kLastDependentSet = 597;
 
 // Character sets whose character type this build knows: {set, type}. The
 // first set of a group carries the type; its costume variants do not.
-const int32_t kCharacterIds[][2] = {{480, 1}, {492, 3}, {508, 17}, {590, 28}, {605, 42}};
+const int32_t kCharacterIds[][2] = {{480, 1}, {492, 3}, {502, 4}, {508, 17}, {590, 28}, {605, 42}, {628, 65}, {635, 73}};
 
 // Bank slot counts this build knows (every other set takes one slot).
 const int32_t kSlotCounts[][2] = {{480, 4}, {600, 2}};

@@ -30,22 +30,34 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     // The characters: model, motions, animation pack and script, camera
     // motions, the cloth parameter file of VOZI's model, KAGOME's effect
     // pack and the sound banks of KAGOME and of VOZI's voice (the other
-    // banks have no stored record). VOZI and DIZ as players, VOZI_BUDDY the
-    // companion (VOZI's model and camera motions with motions of her own),
-    // KAGOME and NURE_MIKO.
-    {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 2642}}},
+    // banks have no stored record). VOZI, DIZ and VUD as players,
+    // VOZI_BUDDY the companion (VOZI's model and camera motions with motions
+    // of her own), KAGOME, NURE_MIKO, DOLL and SHADOW.
+    {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 3036}}},
     {492, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
-    {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 2642}}},
-    {590, {{31, 30, 28, 29, 49, 500, kNone, 2640, 2641}}},
+    {502, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
+    {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 3036}}},
+    {590, {{31, 30, 28, 29, 49, 500, kNone, 2946, 2947}}},
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},
+    {628, {{57, 56, 54, 55, 58, kNone, kNone, kNone, kNone}}},
+    {635, {{62, 61, 59, 60, 63, kNone, kNone, kNone, kNone}}},
+    // The costume screen's previews of the players in their first costumes
+    // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, motions,
+    // animation pack and script, camera motions (and VOZI's cloth).
+    {553, {{44, 43, 40, 41, 52, kNone, 42, kNone, kNone}}},
+    {564, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
+    {574, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
     // The common sets and the first mission's items: the common motion
     // package (the doors' motions), the common effect pack, the character
-    // and item parameter files, the camera's and the film's models and the
-    // hair thrown by KAGOME.
+    // and item parameter files, the flash light's, the cameras' (VOZI's and
+    // DIZ's sets share the model) and the film's models and the hair thrown
+    // by KAGOME.
     {477, {{3798, kNone, kNone, kNone, kNone}}},
     {478, {{kNone, 620, kNone, kNone, kNone}}},
     {479, {{kNone, kNone, kNone, 24, 25}}},
+    {640, {{53, kNone, kNone}}},
     {641, {{47, kNone, kNone}}},
+    {642, {{47, kNone, kNone}}},
     {681, {{48, kNone, kNone}}},
     {702, {{kNone, kNone, 46}}},
     // The first mission's opening cutscene: its body, main script, program,
@@ -57,8 +69,8 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {135, {{1533}}},
     {210, {{1531}}},
     {323, {{31, 500, 28}}},
-    {444, {{53, kNone, kNone}}},
-    {458, {{54, kNone, kNone}}},
+    {444, {{300, kNone, kNone}}},
+    {458, {{301, kNone, kNone}}},
 };
 
 struct StoredRows {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 #include "system/save/save_data_manager.h"
 #include "system/save/save_services.h"
 #include "system/singleton_ptr.h"
@@ -465,7 +466,10 @@ void PhotoSaveDataManager::StepAdd()
         save->RequestItemSave(m_itemName, m_imageToAdd->GetData(), m_imageToAdd->GetSize(), false);
         m_subStep = kAlbumAddWaitPhoto;
         return;
-    case kAlbumAddWaitPhoto: m_subStep = kAlbumAddCloseWindow; return;
+    case kAlbumAddWaitPhoto:
+        ReportMilestone("album: photo %d saved", static_cast<int>(m_newNumber));
+        m_subStep = kAlbumAddCloseWindow;
+        return;
     case kAlbumAddCloseWindow:
         CloseNotice();
         m_subStep = kAlbumAddWaitWindow;
@@ -518,7 +522,10 @@ void PhotoSaveDataManager::StepDelete()
         Save()->RequestItemDelete(m_itemName, false);
         m_subStep = kAlbumDeleteWaitItem;
         return;
-    case kAlbumDeleteWaitItem: m_subStep = kAlbumDeleteCloseWindow; return;
+    case kAlbumDeleteWaitItem:
+        ReportMilestone("album: photo %u deleted", static_cast<unsigned>(m_deleteNumber));
+        m_subStep = kAlbumDeleteCloseWindow;
+        return;
     case kAlbumDeleteCloseWindow:
         CloseNotice();
         m_subStep = kAlbumDeleteWaitWindow;

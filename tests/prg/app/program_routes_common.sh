@@ -1,12 +1,12 @@
 # Sourced by the route tests (program_options_route_test.sh,
 # program_interrupted_route_test.sh, program_photo_mode_route_test.sh,
-# program_death_route_test.sh). Each runs the built program on the
-# template content in a temporary home, once or more on the same home, and
-# checks each run's log: the "# TAG: " lines of a pad script, in that order
-# (a line ending in " *": a log line that begins with the rest), the
-# "# TAG anywhere: " lines at any place in it (what comes at a moment the
-# ordered lines do not pin, such as the player getting wet while the
-# companion follows), and no failed look-up or load.
+# program_death_route_test.sh, program_input_route_test.sh). Each runs the
+# built program on the template content in a temporary home, once or more
+# on the same home, and checks each run's log: the "# TAG: " lines of a pad
+# script, in that order (a line ending in " *": a log line that begins with
+# the rest), the "# TAG anywhere: " lines at any place in it (what comes at
+# a moment the ordered lines do not pin, such as the player getting wet
+# while the companion follows), and no failed look-up or load.
 # The caller sets exe, builder and limit (the seconds of log silence after
 # which a wait gives up, program_wait.sh) and calls route_setup
 # first (with the builder's options for a variant of the content:
@@ -35,7 +35,7 @@ fail() {
 }
 
 # Gives the template's saved game to the home (or the builder's other
-# saved game named as the argument: --replayed-game).
+# saved game named as the argument: --replayed-game, --equipped-game).
 route_saved_game() {
     local which=${1:---saved-game}
     HOME=$home/user XDG_DOCUMENTS_DIR=$home/user/Documents "$builder" "$which" >/dev/null ||

@@ -178,6 +178,13 @@ check_room_pass() {
 }
 check_room_pass 0 "Effect" 1 "the flashlight's beam"
 check_room_pass 1 "Effect 2D" 1 "the wet Finder"
+# The rooms' light areas: room A's lamp (a point light) and room B's
+# daylight (a parallel light) cast the stage's shadows, and room A's mirror
+# on the wall the camera faces draws its reflection.
+check_room_pass 0 "Point Light" 1 "room A's lamp casting the stage's shadows"
+check_room_pass 1 "Parallel Light" 1 "room B's daylight casting the stage's shadows"
+check_room_pass 0 "Mirror" 1 "room A's mirror"
+check_pass "Reflection" 1
 # The people's walks and runs ask for their step sounds in their animation
 # scripts: over the walk those requests start sounds, by the "stats:
 # animation script sounds: R requested, S started" line.

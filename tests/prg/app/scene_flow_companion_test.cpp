@@ -169,10 +169,11 @@ TEST_F(SceneFlowCompanionTest, SheFollowsThePlayerThroughTheDoorIntoRoomB)
     ASSERT_TRUE(WalkTowardsUntil(ts::kRoomB, kCompanionWalkPasses, [] {
         return !TouchmodeManager::GetInstance()->IsActive() && PlayerX() > ts::kRoomB.x - 100.0f;
     })) << "at x " << PlayerX();
+    // The door's prompt, its touch's beginning and its end.
     const std::vector<std::string> lines = log.LinesStartingWith("touch: ");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].rfind("touch: entry " + std::to_string(kBochiDoorEntryA) + " ends, succeeded after ", 0), 0u)
-        << lines[1];
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].rfind("touch: entry " + std::to_string(kBochiDoorEntryA) + " ends, succeeded after ", 0), 0u)
+        << lines[2];
 
     for (int32_t i = 0; i < kCompanionCatchUpPasses && !CompanionCameUp(); ++i)
         Pass();

@@ -71,11 +71,17 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
     ASSERT_TRUE(ReachGuideMapLoad());
-    for (int32_t i = 0; i < kMostIntroPresses && !InPlay(); ++i) {
-        Passes(kPassesBetweenPresses);
-        Press(Menu::kActionMenuDecide);
+    // The intro's text takes decide every few passes; play may begin, and its
+    // start event's cutscene start, between two presses, so every pass is
+    // looked at (decide does not skip a cutscene).
+    for (int32_t i = 0; i < kMostIntroPresses * kPassesBetweenPresses && !InPlay() && !AtStep(&Impl::StepCutscene);
+         ++i) {
+        if (i % kPassesBetweenPresses == kPassesBetweenPresses - 1)
+            Press(Menu::kActionMenuDecide);
+        else
+            Pass();
     }
-    ASSERT_TRUE(InPlay());
+    ASSERT_TRUE(InPlay() || AtStep(&Impl::StepCutscene));
     Layout::TakeLookupMisses();
 
     // The start event asks for the cutscene; the scene plays it once it has

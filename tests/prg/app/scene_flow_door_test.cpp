@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "character/character_manager.h"
+#include "game/event2d/layout_handle.h"
 #include "game/player/player_object.h"
 #include "game/stage/stage_collision_set.h"
 #include "game/stage/stage_object.h"
@@ -94,11 +95,15 @@ TEST_F(SceneFlowDoorTest, TheTouchOpensTheDoorAndThePlayerWalksThroughIntoRoomB)
     for (int32_t i = 0; i < kDoorOfferPasses && !touch->IsPromptShownFor(kBochiDoorEntryA); ++i)
         Pass();
     ASSERT_TRUE(touch->IsPromptShownFor(kBochiDoorEntryA)) << "room A's side is offered";
+    // The system layout's captions show the prompt.
+    const std::string door = "touch: entry " + std::to_string(kBochiDoorEntryA);
+    const std::string prompt = door + " shows its prompt, caption kind " +
+                               std::to_string(Game::Event2D::Event2D_Test::GetInstance()->GetCaptionKind());
+    EXPECT_EQ(log.LinesStartingWith("touch: "), std::vector<std::string>{prompt});
 
     Press(kDoorTouchAction);
     ASSERT_TRUE(touch->IsActiveEntry(kBochiDoorEntryA));
-    EXPECT_EQ(log.LinesStartingWith("touch: "),
-              std::vector<std::string>{"touch: entry " + std::to_string(kBochiDoorEntryA) + " begins, kind 15"});
+    EXPECT_EQ(log.LinesStartingWith("touch: "), (std::vector<std::string>{prompt, door + " begins, kind 15"}));
     // The touch holds her while the door slides open, then lets her go.
     for (int32_t i = 0; i < kDoorTouchPasses && touch->IsActive() && !touch->IsPlayerFree(); ++i)
         Pass();
@@ -113,9 +118,8 @@ TEST_F(SceneFlowDoorTest, TheTouchOpensTheDoorAndThePlayerWalksThroughIntoRoomB)
         return !TouchmodeManager::GetInstance()->IsActive() && PlayerX() > ts::kDoor.x + 100.0f;
     })) << "at x " << PlayerX();
     const std::vector<std::string> lines = log.LinesStartingWith("touch: ");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].rfind("touch: entry " + std::to_string(kBochiDoorEntryA) + " ends, succeeded after ", 0), 0u)
-        << lines[1];
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].rfind(door + " ends, succeeded after ", 0), 0u) << lines[2];
     for (int32_t i = 0; i < kDoorSpawnPasses && !KagomeAppeared(); ++i)
         Pass();
     EXPECT_TRUE(KagomeAppeared()) << "room B's encounter";

@@ -40,9 +40,12 @@ constexpr int32_t kLongerLife = 200;
 constexpr int32_t kCounterAttackersLife = 2000;
 constexpr uint16_t kFirstSpawnedGhostId = 1025;
 // Passes for the encounter's spawn, for a raise or a lowering, and for the
-// Finder's charge between shots; the most shots a defeat may take.
+// Finder's charge between shots; the most shots a defeat may take. A press
+// of the Finder's action she cannot take (in a hit's reaction, while a
+// shot's motion plays) is made again, at most this many times in all.
 constexpr int32_t kSpawnPasses = 300;
 constexpr int32_t kFinderPasses = 60;
+constexpr int32_t kFinderPresses = 5;
 constexpr int32_t kChargePasses = 600;
 constexpr int32_t kMostShots = 12;
 // Passes after a photo for the counter-attack it draws to reach its rush
@@ -55,6 +58,14 @@ constexpr int32_t kEncounterAttackPasses = 1800;
 constexpr int32_t kEncounterRushPasses = 900;
 // The character flag of a ghost that is shown (clear while it warps).
 constexpr uint32_t kKagomeShownFlag = 0x10000;
+// Standing nearer to her than this (horizontally), KAGOME warps away to 350
+// to 500 from her, farther than any point of room B lies from its middle:
+// the warp finds no ground to go to, and it stands and warps in place again
+// and again without ever showing whole. Its stand and its two warps that
+// go nowhere near her:
+constexpr float kKagomeEscapeRange = 130.0f;
+constexpr int32_t kKagomeWarpRandom = 5;
+constexpr int32_t kKagomeWarpFake = 8;
 // KAGOME's rushes at its target, the states its counter-attacks end in.
 constexpr int32_t kKagomeRush = 22;
 constexpr int32_t kKagomeDashRush = 23;
@@ -144,15 +155,20 @@ protected:
         ghost->hitPoints = life;
     }
     // Once play goes on (a photo's phase holds it a while), presses the
-    // Finder's action and passes until the Finder is `raised`.
+    // Finder's action and passes until the Finder is `raised`. She takes the
+    // press only where her act allows it: after a hit (the last rush may
+    // reach her as the last photo is taken) the press comes again, as a
+    // player's would.
     bool ToggleFinderUntil(bool raised)
     {
-        for (int32_t i = 0; i < kSceneLimit && !InPlay(); ++i)
-            Pass();
-        Press(kEncounterFinderAction);
         const Game::Player::PlayerObject* player = Game::Player::GetPlayerObject();
-        for (int32_t i = 0; i < kFinderPasses && player->IsFinderRaised() != raised; ++i)
-            Pass();
+        for (int32_t press = 0; press < kFinderPresses && player->IsFinderRaised() != raised; ++press) {
+            for (int32_t i = 0; i < kSceneLimit && !InPlay(); ++i)
+                Pass();
+            Press(kEncounterFinderAction);
+            for (int32_t i = 0; i < kFinderPasses && player->IsFinderRaised() != raised; ++i)
+                Pass();
+        }
         return player->IsFinderRaised() == raised;
     }
     // Stands KAGOME where the raised Finder looks: the rig turns no view, so
@@ -174,6 +190,20 @@ protected:
         ghost->SetWorldMatrix(matrix);
         return true;
     }
+    // KAGOME hidden in a stand or a warp of its own, over her: the warp
+    // that would take it away from her has nowhere to go (above).
+    static bool KagomeWarpsOverThePlayer()
+    {
+        const Character::CharacterObject* ghost = FindKagome();
+        const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+        const int32_t state = KagomeMoveState();
+        if (ghost == nullptr || player == nullptr || KagomeShown() ||
+            (state != kKagomeStand && state != kKagomeWarpRandom && state != kKagomeWarpFake))
+            return false;
+        const Math::Vector4& at = ghost->GetWorldMatrix().r[3];
+        const Math::Vector4& from = player->GetWorldMatrix().r[3];
+        return std::hypot(at.x - from.x, at.z - from.z) < kKagomeEscapeRange;
+    }
     // KAGOME shown and opaque: not in the middle of a warp.
     static bool KagomeShown()
     {
@@ -182,17 +212,22 @@ protected:
     }
     // Waits for a full charge and for KAGOME to show (a hit may send it
     // warping), and takes one photo of it stood in the view (a hit pushes
-    // the ghost away: the player would aim anew). Where `instead` holds
-    // first, the wait ends without a photo and `taken` is false: a strong
-    // photo strikes the ghost, and a struck ghost's attack hits nobody.
+    // the ghost away: the player would aim anew). A KAGOME that warps over
+    // her is stood in the view as well, as she would step back from it.
+    // Where `instead` holds first, the wait ends without a photo and
+    // `taken` is false: a strong photo strikes the ghost, and a struck
+    // ghost's attack hits nobody.
     void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr)
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
         const auto holdsOff = [instead] { return instead != nullptr && instead(); };
         if (taken != nullptr)
             *taken = false;
-        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i)
+        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i) {
+            if (KagomeWarpsOverThePlayer())
+                StandKagomeInTheView();
             Pass();
+        }
         if (holdsOff())
             return;
         if (taken != nullptr)
@@ -283,7 +318,11 @@ TEST_F(SceneFlowEncounterTest, RoomBsEncounterPutsKagomeAheadOfThePlayer)
 // the pad then lowers the Finder. The first photo, of a ghost not yet
 // struck, is a full lock (kind 2); the next are plain hits (kind 3). The
 // Finder's HUD finds every animation it plays on the way (its cross-hairs
-// answer the ghost nearby, its level line the ghost aimed at).
+// answer the ghost nearby, its level line the ghost aimed at). KAGOME's
+// course from the first photo on follows the game's random numbers, whose
+// state there follows the passes the walk made while its loads ran: each
+// machine and load gives it another, and the photos and the presses wait
+// on what any course does (its warps over her, the rush that reaches her).
 TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
 {
     testsupport::LogCapture log;

@@ -468,18 +468,19 @@ TEST_F(SceneFlowEndToEndTest, ANewGameEntersTheTemplateStageAtItsStart)
     EXPECT_NEAR(at.z, ts::kStart.z, 1.0f);
 }
 
-// The first run's common sets, the film's item set and the zone's sound
-// bank load from the template's files through the game's own rows; no
-// file that the rows name for the template's items, effects and banks
-// fails (the camera, the hair, KAGOME's set and the voice banks are not
-// asked for before the run plays), and the item data block is bound.
+// The first run's common sets, the film's item set, the item sets of the
+// flash light and camera the player carries and the zone's sound bank load
+// from the template's files through the game's own rows; no file that the
+// rows name for the template's items, effects and banks fails (the hair,
+// KAGOME's set and the voice banks are not asked for before the run
+// plays), and the item data block is bound.
 TEST_F(SceneFlowEndToEndTest, TheFirstRunLoadsTheTemplatesItemAndEffectSets)
 {
     namespace files = testsupport::template_files;
     LoadLineRecorder lines;
     ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
     const auto ready = [] {
-        for (const uint32_t set : {478u, 479u, 681u}) {
+        for (const uint32_t set : {478u, 479u, 640u, 642u, 681u}) {
             const LoadSet* loaded = System::LoadSetManager::GetInstance()->FindLoadSet(set, 0);
             if (loaded == nullptr || !loaded->IsReady())
                 return false;
@@ -488,12 +489,14 @@ TEST_F(SceneFlowEndToEndTest, TheFirstRunLoadsTheTemplatesItemAndEffectSets)
     };
     for (int32_t i = 0; i < kSceneLimit && !ready(); ++i)
         Pass();
-    EXPECT_TRUE(ready()) << "the common sets and the film's set are ready";
-    std::vector<std::string> named = {files::kCommonEffects, files::kItemKindData, files::kCameraModel,
-                                      files::kFilmModel,     files::kHairScript,   files::kGhostEffects};
+    EXPECT_TRUE(ready()) << "the common sets and the items' sets are ready";
+    std::vector<std::string> named = {files::kCommonEffects,    files::kItemKindData, files::kCameraModel,
+                                      files::kFlashLightModel, files::kFilmModel,    files::kHairScript,
+                                      files::kGhostEffects};
     named.insert(named.end(), std::begin(files::kSoundBanks), std::end(files::kSoundBanks));
     EXPECT_EQ(lines.FailedBelow(named), std::vector<std::string>{});
-    EXPECT_EQ(lines.NotLoaded({files::kCommonEffects, files::kItemKindData, files::kFilmModel, files::kSoundBanks[0]}),
+    EXPECT_EQ(lines.NotLoaded({files::kCommonEffects, files::kItemKindData, files::kCameraModel,
+                               files::kFlashLightModel, files::kFilmModel, files::kSoundBanks[0]}),
               std::vector<std::string>{});
     EXPECT_NE(Item::GetItemKindData(Item::FindItemKind("KAGOME_HAIR")), nullptr) << "the item data block is bound";
 }

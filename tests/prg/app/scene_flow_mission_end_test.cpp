@@ -106,7 +106,7 @@ TEST_F(SceneFlowMissionEndTest, TheItemsPickupEndsTheFirstMissionAndTheNextRunBe
     ASSERT_NO_FATAL_FAILURE(TakeTheItem());
 
     const int32_t held = m_heldBefore + ts::kPickedCount;
-    EXPECT_EQ(log.LinesStartingWith("item: "),
+    EXPECT_EQ(log.LinesStartingWith("item: slot "),
               std::vector<std::string>{"item: slot " + std::to_string(ts::kPickedItemSlot) + " taken, " +
                                        std::to_string(ts::kPickedCount) + " more, " + std::to_string(held) + " held"});
     EXPECT_EQ(m_pickupMisses, std::vector<std::string>{}) << "the pickup's message finds its window's names";

@@ -4,12 +4,14 @@
 // own quit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "system/platform/window_state.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
+#include "game/story/story_manager.h"
 #include "game/story/event_script/script_variables.h"
 #include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
@@ -27,6 +29,11 @@ namespace es = Game::Story::EventScript;
 // The pause menu's item three below resume (past options and retry): back
 // to the title.
 constexpr int32_t kDownsPastRetryToTitle = 3;
+// The pause menu's mission select, two below the title (past the manual);
+// the decides from mission select's list to a mission's start.
+constexpr int32_t kPauseMissionSelectDowns = 2;
+constexpr int32_t kMissionSelectDecidesToStart = 4;
+constexpr int32_t kContinuedMission = 9;
 // The title's exit, right of "load" past the options and the art book.
 constexpr int32_t kRightsToExit = 3;
 // The quit flag the title's exit raises.
@@ -63,6 +70,22 @@ protected:
         Press(Menu::kActionMenuDecide);
         ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit)) << "at " << SceneName();
     }
+    // From a new game: the save point saves the run, the pause menu's title
+    // (answered yes) goes back to the title, and "load" continues the saved
+    // game into its run, live in its stage.
+    void ContinueTheSavePointsSave(const testsupport::LogCapture& log)
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+        const int32_t savesBefore = Count(log.Lines(), kSavePointSavedLine);
+        ASSERT_TRUE(StandPlayerUntil(ts::kSavePoint, &AtSavedStep));
+        ASSERT_TRUE(PassUntilLogged(log, kSavePointSavedLine, savesBefore + 1)) << "the save point writes the save file";
+        ChoosePauseItem(kDownsPastRetryToTitle);
+        ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+        ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
+        ASSERT_TRUE(ReachPlay());
+        ASSERT_TRUE(ReachTheLiveStage());
+        ASSERT_TRUE(AtSavedStep()) << "the run resumes at the saved story step";
+    }
     // The title's exit, its question (which opens on no) answered `yes`.
     void ChooseExit(bool yes)
     {
@@ -84,17 +107,7 @@ protected:
 TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeftByItsExit)
 {
     testsupport::LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
-    const int32_t savesBefore = Count(log.Lines(), kSavePointSavedLine);
-    ASSERT_TRUE(StandPlayerUntil(ts::kSavePoint, &AtSavedStep));
-    ASSERT_TRUE(PassUntilLogged(log, kSavePointSavedLine, savesBefore + 1)) << "the save point writes the save file";
-
-    ChoosePauseItem(kDownsPastRetryToTitle);
-    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
-    ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
-    ASSERT_TRUE(ReachPlay());
-    ASSERT_TRUE(ReachTheLiveStage());
-    EXPECT_TRUE(AtSavedStep()) << "the run resumes at the saved story step";
+    ASSERT_NO_FATAL_FAILURE(ContinueTheSavePointsSave(log));
     const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
@@ -120,6 +133,38 @@ TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeft
                                                "in-game",       "out-game load", "title menu", "in-game",
                                                "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// Mission select taken from the pause menu of a continued game: the mission
+// chosen there begins at its start, where the stage has the player begin,
+// not at the continued save's story step and place.
+TEST_F(SceneFlowReturnTest, AMissionChosenFromAContinuedGamesPauseBeginsAtItsStart)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(ContinueTheSavePointsSave(log));
+
+    // The pause menu opens on the title, taken last; mission select is two
+    // further down, past the manual.
+    ChoosePauseItem(kPauseMissionSelectDowns);
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    // The list holds the first mission alone: decide takes it, its
+    // difficulty, its items (to their start row) and the start.
+    for (int32_t i = 0; i < kMissionSelectDecidesToStart && SceneName() == "mission select"; ++i) {
+        Passes(kSettlePasses);
+        Press(Menu::kActionMenuDecide);
+    }
+    ASSERT_TRUE(PassUntilScene("in-game", kSceneLimit)) << "at " << SceneName();
+    ASSERT_TRUE(ReachPlay());
+    ASSERT_TRUE(ReachTheLiveStage());
+    const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
+    EXPECT_EQ(story->GetStartPointIndex(), kContinuedMission);
+    EXPECT_EQ(story->GetBeginMode(), Game::Story::StoryManager::kBeginFresh) << "not resumed from the save";
+    EXPECT_FALSE(AtSavedStep());
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const Math::Vector4& at = player->GetWorldMatrix().r[3];
+    EXPECT_GT(std::hypot(at.x - ts::kSavePoint.x, at.z - ts::kSavePoint.z), kResumedPlaceTolerance)
+        << "she begins where the stage has her begin, not at the save point";
 }
 
 // The exit's question answered no leaves the title at its menu, without a

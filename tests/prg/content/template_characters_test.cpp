@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "character/act/model_motion_lookup.h"
@@ -49,9 +50,17 @@ struct TemplateCharacterCase {
 constexpr TemplateCharacterCase kCharacters[] = {
     {"the player VOZI", 1, true, "H_VOZ_A_04010_cam_01"},
     {"the player DIZ", 3, false, "H_DIZ_A_04010_cam_01", 5},
+    {"the player VUD", 4, false, "H_VUD_A_04010_cam_01"},
     {"the companion (VOZI_BUDDY)", 17, true, "H_VOZ_A_04010_cam_01"},
     {"KAGOME", 28, false, "G_KAG_A_01011_cam_01"},
     {"NURE_MIKO", 42, false, "G_NRE_A_01011_cam_01"},
+};
+
+struct MotionKeyCase {
+    int32_t key;
+    const char* clip;
+    bool ends;
+    int32_t turn;  // RootTurnSign
 };
 
 class TemplateCharactersTest : public qmtest::LoadSetRowsFixture {
@@ -88,6 +97,31 @@ protected:
     }
 
     const Animation::AnimationPackData* LoadMotionTable(int32_t type) { return MotionTableOf(LoadCharacterSet(type)); }
+
+    // Each key of `type` names a motion of its set's pack with the clip it should
+    // play, which ends (its movement waits for the end) or goes on, and whose
+    // root turns to the side given.
+    void ExpectKeysNameMotions(const CharacterLoadSet* set, int32_t type, std::initializer_list<MotionKeyCase> cases)
+    {
+        ASSERT_NE(set, nullptr) << "type " << type;
+        const Animation::AnimationPackData* loaded = MotionTableOf(set);
+        ASSERT_NE(loaded, nullptr) << "type " << type;
+        const Animation::AnimationPackData& table = *loaded;
+        for (const MotionKeyCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", key " << c.key);
+            const Character::MotionKeyRecord* record = Character::FindMotionKey(type, static_cast<uint32_t>(c.key));
+            ASSERT_NE(record, nullptr);
+            ASSERT_NE(record->rows[0], nullptr);
+            const int32_t motion = record->rows[0][0];
+            ASSERT_GE(motion, 0);
+            ASSERT_LT(motion, table.GetMotionCount());
+            const Animation::MotionRecord& m = table.GetRecord(motion);
+            ASSERT_NE(m.row, nullptr);
+            EXPECT_EQ(std::string(m.clipName, m.clipNameLength), c.clip);
+            EXPECT_EQ(m.row->GetNextMotionId() != motion, c.ends) << "motion " << motion;
+            EXPECT_EQ(RootTurnSign(*set, m.clipName, m.clipNameLength), c.turn) << c.clip;
+        }
+    }
 
     // Which way a clip of the set's motion package turns the character:
     // its root's forward halfway through (a half turn's end is ambiguous),
@@ -223,39 +257,35 @@ TEST_F(TemplateCharactersTest, TheCommonDataSetBindsEveryTemplateCharactersParam
 TEST_F(TemplateCharactersTest, TheCompanionsMotionKeysNameHerMotions)
 {
     constexpr int32_t kCompanionType = 17;
-    struct Case {
-        int32_t key;
-        const char* clip;
-        bool ends;
-        int32_t turn;  // RootTurnSign
-    };
-    const Case cases[] = {
-        {241, "STAND", false, 0},     {242, "STAND", false, 0},     {243, "STAND", false, 0},
-        {244, "IDLE", true, 0},       {247, "IDLE", true, 0},       {248, "WALK", false, 0},
-        {249, "WALK", false, 0},      {250, "WALK_STOP", true, 0},  {260, "WALK", false, 0},
-        {262, "WALK_STOP", true, 0},  {266, "WALK", false, 0},      {268, "WALK_STOP", true, 0},
-        {269, "WALK_BACK", false, 0}, {271, "BACK_STOP", true, 0},  {278, "RUN", false, 0},
-        {280, "RUN_STOP", true, 0},   {302, "TURN_R", true, -1},    {303, "TURN_R_AROUND", true, -1},
-        {304, "TURN_L", true, 1},     {305, "TURN_L_AROUND", true, 1},
-    };
-    const CharacterLoadSet* set = LoadCharacterSet(kCompanionType);
-    ASSERT_NE(set, nullptr);
-    const Animation::AnimationPackData* loaded = MotionTableOf(set);
-    ASSERT_NE(loaded, nullptr);
-    const Animation::AnimationPackData& table = *loaded;
-    for (const Case& c : cases) {
-        const Character::MotionKeyRecord* record =
-            Character::FindMotionKey(kCompanionType, static_cast<uint32_t>(c.key));
-        ASSERT_NE(record, nullptr) << "key " << c.key;
-        ASSERT_NE(record->rows[0], nullptr) << "key " << c.key;
-        const int32_t motion = record->rows[0][0];
-        ASSERT_GE(motion, 0) << "key " << c.key;
-        ASSERT_LT(motion, table.GetMotionCount()) << "key " << c.key;
-        const Animation::MotionRecord& m = table.GetRecord(motion);
-        ASSERT_NE(m.row, nullptr) << "key " << c.key;
-        EXPECT_EQ(std::string(m.clipName, m.clipNameLength), c.clip) << "key " << c.key;
-        EXPECT_EQ(m.row->GetNextMotionId() != motion, c.ends) << "key " << c.key << ", motion " << motion;
-        EXPECT_EQ(RootTurnSign(*set, m.clipName, m.clipNameLength), c.turn) << "key " << c.key << ", " << c.clip;
+    ExpectKeysNameMotions(LoadCharacterSet(kCompanionType), kCompanionType,
+                          {
+                              {241, "STAND", false, 0},     {242, "STAND", false, 0},     {243, "STAND", false, 0},
+                              {244, "IDLE", true, 0},       {247, "IDLE", true, 0},       {248, "WALK", false, 0},
+                              {249, "WALK", false, 0},      {250, "WALK_STOP", true, 0},  {260, "WALK", false, 0},
+                              {262, "WALK_STOP", true, 0},  {266, "WALK", false, 0},      {268, "WALK_STOP", true, 0},
+                              {269, "WALK_BACK", false, 0}, {271, "BACK_STOP", true, 0},  {278, "RUN", false, 0},
+                              {280, "RUN_STOP", true, 0},   {302, "TURN_R", true, -1},    {303, "TURN_R_AROUND", true, -1},
+                              {304, "TURN_L", true, 1},     {305, "TURN_L_AROUND", true, 1},
+                          });
+}
+
+// A player's pad run plays the run's start and the run, and its end the
+// run's stop, which ends (the run's end waits for it) in the stand; the
+// stand, the walk and its end play as the walk's keys name them.
+TEST_F(TemplateCharactersTest, ThePlayersRunKeysNameTheirRunAndItsStop)
+{
+    constexpr int32_t kDizType = 3;
+    constexpr int32_t kVudType = 4;
+    for (int32_t type : {kDizType, kVudType}) {
+        ExpectKeysNameMotions(LoadCharacterSet(type), type,
+                              {
+                                  {0, "STAND", false, 0},
+                                  {12, "WALK", false, 0},
+                                  {14, "STAND", false, 0},
+                                  {27, "RUN", false, 0},
+                                  {28, "RUN", false, 0},
+                                  {29, "RUN_STOP", true, 0},
+                              });
     }
 }
 

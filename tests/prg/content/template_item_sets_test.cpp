@@ -42,12 +42,14 @@ constexpr int32_t kItemDataRow = 27;
 constexpr int32_t kCameraModelRow = 100;
 constexpr int32_t kFilmModelRow = 101;
 constexpr int32_t kHairScriptRow = 102;
+constexpr int32_t kFlashLightModelRow = 103;
 constexpr int32_t kCommonEffectsRow = 492;
 constexpr int32_t kGhostEffectsRow = 500;
 constexpr int32_t kStageEffectsRow = 608;
 const FileRow kFileRows[] = {
     {kItemDataRow, files::kItemKindData},     {kCameraModelRow, files::kCameraModel},
     {kFilmModelRow, files::kFilmModel},       {kHairScriptRow, files::kHairScript},
+    {kFlashLightModelRow, files::kFlashLightModel},
     {kCommonEffectsRow, files::kCommonEffects}, {kGhostEffectsRow, files::kGhostEffects},
     {kStageEffectsRow, files::kStageEffects},
 };
@@ -56,7 +58,8 @@ const FileRow kFileRows[] = {
 // set's row that names the template's file.
 constexpr int32_t kCommonEffectSet = Game::kCommonEffectSet;
 constexpr int32_t kCommonDataSet = Game::kCommonDataSet;
-constexpr int32_t kCameraSet = 641;
+constexpr int32_t kFlashLightSet = 640;
+constexpr int32_t kCameraSet = 642;
 constexpr int32_t kFilmSet = 681;
 constexpr int32_t kHairSet = 702;
 constexpr int32_t kGhostSet = 590;
@@ -106,6 +109,7 @@ protected:
     const std::vector<SetFile> m_setFiles = {
         {kCommonEffectSet, kCommonEffectPosition, kCommonEffectsRow},
         {kCommonDataSet, kSecondCommonDataPosition, kItemDataRow},
+        {kFlashLightSet, kItemModelPosition, kFlashLightModelRow},
         {kCameraSet, kItemModelPosition, kCameraModelRow},
         {kFilmSet, kItemModelPosition, kFilmModelRow},
         {kHairSet, kItemScriptPosition, kHairScriptRow},
@@ -118,7 +122,7 @@ protected:
 TEST_F(TemplateItemSetsTest, TheItemSetsPublishTheirModelsAndTheHairItsScript)
 {
     ASSERT_TRUE(LoadAll());
-    for (const int32_t index : {kCameraSet, kFilmSet}) {
+    for (const int32_t index : {kFlashLightSet, kCameraSet, kFilmSet}) {
         const LoadSet* set = Set(index);
         ASSERT_NE(set, nullptr) << index;
         EXPECT_NE(set->FindModelData(), nullptr) << "set " << index << ": the item's model";

@@ -176,18 +176,19 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
     Stage::ModelPackageFileData::graphics_data_builder builder(rig.device, nullptr, &heap);
     stageModels.Build(&builder);
     const Stage::StageModelNode& node = objects.GetNode();
-    // The three objects with models, then the effect anchor's marker row.
-    ASSERT_EQ(node.ModelTable().rowCount, 4u);
-    EXPECT_LT(node.GetModelRow(3).record->modelIndex, 0) << "the effect anchor has no model";
-    for (uint32_t row = 0; row < 3; ++row) {
+    // The four objects with models, then the effect anchor's marker row.
+    ASSERT_EQ(node.ModelTable().rowCount, 5u);
+    EXPECT_LT(node.GetModelRow(4).record->modelIndex, 0) << "the effect anchor has no model";
+    for (uint32_t row = 0; row < 4; ++row) {
         SCOPED_TRACE(std::string(node.GetRowName(row)));
         const auto* pair = node.GetModelPair(node.GetModelRow(row).record);
         ASSERT_NE(pair, nullptr);
         EXPECT_NE(pair->texture, nullptr) << "no texture set";
-        // Rows in name order: the door, room A, and room B, whose skylight
-        // is glass in the second range, its depth in the second-pass set's
-        // second range (the one range the depth-only pass draws).
-        const bool roomB = row == 2;
+        // Rows in name order: the door, the mirror, room A, and room B,
+        // whose skylight is glass in the second range, its depth in the
+        // second-pass set's second range (the one range the depth-only pass
+        // draws).
+        const bool roomB = row == 3;
         ExpectModelDraws(pair->model, roomB, roomB ? 1 : 0);
         if (roomB) {
             Graphics::ModelObjectHandle handle = Graphics::CreateModelObject(

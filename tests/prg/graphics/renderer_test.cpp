@@ -12,6 +12,7 @@
 
 #include "graphics/present_pacing.h"
 #include "graphics/postfx/post_effect_functors.h"
+#include "graphics/postfx/post_effect_manager.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "graphics/frame/screen_tile_grid.h"
 #include "host/gpu/call.h"
@@ -190,6 +191,9 @@ TEST(Renderer, ResizeRebuildsTheTargetsAtTheReconfiguredSize)
         EXPECT_EQ(WidthOf(renderer.GetHalfTarget(0)), c.halfWidth);
         EXPECT_EQ(HeightOf(renderer.GetHalfTarget(0)), c.halfHeight);
         EXPECT_EQ(WidthOf(renderer.GetHdrSceneTarget()), c.width);
+        // The photo-mode copy's target follows the scene image it copies.
+        EXPECT_EQ(WidthOf(Graphics::PostEffect::GetSharedTexture()), c.width);
+        EXPECT_EQ(HeightOf(Graphics::PostEffect::GetSharedTexture()), c.height);
         EXPECT_EQ(WidthOf(renderer.GetTarget(Graphics::kLightCullReduction0)), c.cullWidth);
         EXPECT_EQ(HeightOf(renderer.GetTarget(Graphics::kLightCullReduction0)), c.cullHeight);
         EXPECT_EQ(WidthOf(renderer.GetTarget(Graphics::kLightCullReduction1)), 20);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
@@ -413,14 +414,12 @@ TEST_F(LayoutSystemTest, TextureListsBindIntoABuiltLayoutAndTheirReferenceIsDrop
     EXPECT_TRUE(screen->AreResourcesBound());
     EXPECT_NE(screen->GetResourceTexture(screen->FindResource("texture"), false), nullptr);
 
-    screen->GrowResources(1);
     const int32_t externalCount = external->GetReferenceCount();
     external->AddReference();
     EXPECT_TRUE(layout.BindExternalTexture(screen, external, "photo_mode_camera_effect"));
     EXPECT_EQ(external->GetReferenceCount(), externalCount);
     EXPECT_NE(screen->GetResourceTexture(screen->FindResource("photo_mode_camera_effect"), false), nullptr);
     // Without a name every entry goes under its own.
-    screen->GrowResources(1);
     external->AddReference();
     EXPECT_TRUE(layout.BindExternalTexture(screen, external, nullptr));
     EXPECT_EQ(external->GetReferenceCount(), externalCount);
@@ -431,6 +430,70 @@ TEST_F(LayoutSystemTest, TextureListsBindIntoABuiltLayoutAndTheirReferenceIsDrop
     EXPECT_EQ(external->GetReferenceCount(), externalCount);
     screen->ReleaseReference();
     Release(common);
+    Release(external);
+}
+
+// A layout built from its package has room for the package's own
+// resources only: an external list bound into it makes room for each of
+// its entries under their own names, and for a new name bound over all of
+// them, but none for a name the layout has.
+TEST_F(LayoutSystemTest, AnExternalListBindsIntoALayoutBuiltFromItsPackage)
+{
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::LayoutPackageSpec spec{testsupport::MakeGroup("root", {testsupport::MakePane("picture", 1)}), {}, {}};
+    spec.pictureTexture = "own_picture";
+    testsupport::QsltSpec own;
+    testsupport::QsltEntry entry;
+    entry.name = spec.pictureTexture;
+    own.entries = {entry};
+    spec.textureList = testsupport::WriteQslt(own);
+    const std::vector<uint8_t> package = testsupport::LayoutPackageBytes(spec);
+    Layout::LayoutInstance instance;
+    ASSERT_TRUE(layout.CreateLayout(&instance, package.data(), package.size(), false, kPauseScreenKind));
+    qmgl::scl::CLayout* screen = instance.GetLayout();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetDictionaryCount(), screen->GetDictionaryCapacity()) << "built without room to spare";
+
+    testsupport::QsltSpec keys;
+    for (const auto& [name, width] : {std::pair<const char*, int16_t>{"key_a", 4}, {"key_b", 8}}) {
+        testsupport::QsltEntry key;
+        key.name = name;
+        key.texture.width = width;
+        key.texture.rowSize = static_cast<uint32_t>(width) * 4;
+        keys.entries.push_back(key);
+    }
+    temp.Write("layout/ex_texture/keys.qslt", testsupport::WriteQslt(keys));
+    auto* external = System::NewResource<Layout::ExternalTextureDataResource>("RES:/layout/ex_texture/keys.qslt",
+                                                                               false);
+    ASSERT_NE(external, nullptr);
+    ASSERT_TRUE(first->Queue(external));
+    LoadAndSetUp();
+    const auto width = [screen](const char* name) {
+        const qmgl::scl::S_RESOURCE_VALUE* value = screen->FindResource(name);
+        uint32_t w = 0;
+        uint32_t h = 0;
+        if (value != nullptr)
+            screen->GetResourceSize(&w, &h, value);
+        return w;
+    };
+
+    external->AddReference();  // the one each bind drops
+    EXPECT_TRUE(layout.BindExternalTexture(screen, external, nullptr));
+    EXPECT_EQ(width("key_a"), 4u);
+    EXPECT_EQ(width("key_b"), 8u);
+    EXPECT_NE(screen->FindResource("own_picture"), nullptr) << "the package's own stays";
+
+    external->AddReference();
+    EXPECT_TRUE(layout.BindExternalTexture(screen, external, "keys"));
+    EXPECT_EQ(width("keys"), 8u) << "the last entry stays bound";
+    const uint32_t capacity = screen->GetDictionaryCapacity();
+    external->AddReference();
+    EXPECT_TRUE(layout.BindExternalTexture(screen, external, "keys"));
+    EXPECT_EQ(screen->GetDictionaryCapacity(), capacity) << "rebound where it is";
+    EXPECT_EQ(width("keys"), 8u);
+    instance.Release();
     Release(external);
 }
 

@@ -1,4 +1,4 @@
-// The characters of the template game: two playable characters, the
+// The characters of the template game: three playable characters, the
 // companion and two ghosts, with the model packages (skinned box meshes on
 // their skeletons and a texture set each), camera motion packages (the
 // motion table a spawned character carries), motion packages,
@@ -30,7 +30,8 @@ namespace tm = template_models;
 // door and on to sliding it, and 8, sliding it open and on to standing);
 // motion 0 is what a character plays when it is set up; a light hit from
 // ahead plays motion 9, one from behind motion 10 (her keys 70 and 80), each
-// going on to the stand. A looping motion follows itself; raising goes on
+// going on to the stand; the run's stop, motion 11, slows her out of a run
+// into the stand. A looping motion follows itself; raising goes on
 // to holding, lowering to standing, and lowering puts the Finder away as it
 // starts. The stride is how far the
 // root goes forward (+z) over the clip: walking at 100 units a second,
@@ -55,6 +56,7 @@ constexpr TemplateMotion kMotions[] = {
     {"CAM_OUT", 0, 0.5f, 0.0f, kStartLowersFinder},
     {"DOOR_REACH", 8, 0.5f, 0.0f, 0}, {"DOOR_SLIDE", 0, 2.0f, 0.0f, 0},
     {"DAMAGE_FRONT", 0, 1.0f, 0.0f, 0}, {"DAMAGE_BACK", 0, 1.0f, 0.0f, 0},
+    {"RUN_STOP", 0, 0.5f, 50.0f, 0},
 };
 // VOZI's model, which the companion wears, numbers its motions as the
 // game's motion-key tables of VOZI and of the companions expect them: the
@@ -118,6 +120,13 @@ constexpr int16_t kTemplateNoFollowUp = -1;
 constexpr int32_t kFirstKagomeMotion = 1;
 constexpr int32_t kLastKagomeMotion = 74;
 constexpr float kKagomePlainSeconds = 2.0f;
+// The encounter's NURE_MIKO and DOLL, and the trace's SHADOW, play motions
+// up to 96: each of theirs
+// after the shared stand is a plain one that ends (their walks start theirs
+// again) and lasts past the last position their states wait for (a
+// seizure's fade at 6.2 s), so that no state of theirs waits for good.
+constexpr int32_t kLastEncounterGhostMotion = 100;
+constexpr float kEncounterGhostSeconds = 7.0f;
 constexpr float kKagomeDescent = 60.0f;
 // The rushes hurt from the dash through the target (3.9 s and 3.8 s into
 // them) until they brake, each a light hit; three hits take the 750 hit
@@ -172,7 +181,9 @@ struct TemplateModel {
     MotionList motions;
     uint32_t ink;                // the colour of its texture's checker
     const char* cameraMotion;
-    bool kagomeMotions = false;  // KAGOME's own motions follow the shared ones
+    // The last of its own motions after the shared stand (KAGOME's shaped
+    // by kKagomeMotions), 0: only the shared list.
+    int32_t lastOwnMotion = 0;
     // Parts after the model: the costume's dry and wet skirts ("_P_dry",
     // "_P_wet"), which the wet look swaps when she is soaked, and her socks
     // and shoes, of which the footwear step shows one.
@@ -182,20 +193,35 @@ constexpr TemplateModel kModels[] = {
     // VOZI, and VOZI_BUDDY the companion
     {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060, "H_VOZ_A_04010_cam_01"},
     {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01", false, true},
-    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", true},
-    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01"},
+    // VUD, who plays the second mission, moves as DIZ does.
+    {"H_VUD_A", false, false, kCommonMotionList, 0x60A040, "H_VUD_A_04010_cam_01"},
+    {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", kLastKagomeMotion},
+    {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01", kLastEncounterGhostMotion},
+    {"G_DLA_A", false, true, kCommonMotionList, 0xA08060, "G_DLA_A_01011_cam_01", kLastEncounterGhostMotion},
+    {"G_ZAN_A", false, true, kCommonMotionList, 0x404050, "G_ZAN_A_01011_cam_01", kLastEncounterGhostMotion},
 };
 // The motion packages' folders and the clips they hold: the companion has
 // motions of her own.
+// DIZ's package also holds her talking mouth, which the face layer plays
+// while a voice of hers sounds (its name: her face prefix and the talking
+// state's number).
 struct MotionFolder {
     const char* name;
     MotionList motions;
-    bool kagomeMotions = false;
+    int32_t lastOwnMotion = 0;
+    const char* mouthMotion = nullptr;
 };
 constexpr MotionFolder kMotionFolders[] = {
-    {"H_VOZ_A", kCompanionMotionList}, {"H_VOZ_A_BUDDY", kCompanionMotionList}, {"H_DIZ_A", kCommonMotionList},
-    {"G_KAG_A", kCommonMotionList, true},    {"G_NRE_A", kCommonMotionList},
+    {"H_VOZ_A", kCompanionMotionList},
+    {"H_VOZ_A_BUDDY", kCompanionMotionList},
+    {"H_DIZ_A", kCommonMotionList, 0, "H_DIZ_A.face0200"},
+    {"H_VUD_A", kCommonMotionList},
+    {"G_KAG_A", kCommonMotionList, kLastKagomeMotion},
+    {"G_NRE_A", kCommonMotionList, kLastEncounterGhostMotion},
+    {"G_DLA_A", kCommonMotionList, kLastEncounterGhostMotion},
+    {"G_ZAN_A", kCommonMotionList, kLastEncounterGhostMotion},
 };
+constexpr float kMouthMotionSeconds = 1.0f;
 
 // The parameter records: type name, hit points, spirit. The companion is
 // not hurt at 200 hit points or more.
@@ -207,13 +233,19 @@ struct TemplateParameters {
 // KAGOME falls to the first photo that hits it, while it still stands
 // where the encounter put it: what it does once hurt is its own random
 // choice (a warp, a rush, a grapple), which no scripted pad could follow.
+// The encounter's two fall to the first photo that hits them as well, even
+// one of the Finder barely charged, before a hurt one warps away.
 constexpr int16_t kTemplateKagomeHitPoints = 30;
+constexpr int16_t kTemplateEncounterHitPoints = 10;
 constexpr TemplateParameters kParameters[] = {
     {"VOZI", 100, 100},
     {"DIZ", 100, 100},
+    {"VUD", 100, 100},
     {"VOZI_BUDDY", 1000, 100},
     {"KAGOME", kTemplateKagomeHitPoints, 0},
-    {"NURE_MIKO", 300, 0},
+    {"NURE_MIKO", kTemplateEncounterHitPoints, 0},
+    {"DOLL", kTemplateEncounterHitPoints, 0},
+    {"SHADOW", kTemplateEncounterHitPoints, 0},
 };
 
 // Frames of a motion's clip descriptor a second, as the game reads its length.
@@ -318,9 +350,14 @@ std::vector<uint8_t> FigureModelFile()
                          FigureMesh());
 }
 
-// A person's few joints all stand at the waist above the root: a ghost
-// senses her there (joint 2), and its heights to her are a body's. Her
-// body: legs on joint 1, the trunk on joint 2, head and arms on joint 3.
+// A person's joints stand at the waist above the root: a ghost senses her
+// there (joint 2), and its heights to her are a body's. Her body: legs on
+// joint 1, the trunk on joint 2, head and arms on joint 3. Her hands, at
+// the ends of her arms, are the joints her items hang on: the hand light
+// on joint 21, the Finder camera on joint 22.
+constexpr int kPersonJointCount = 23;
+constexpr FigureJoint kPersonHands[] = {{21, -28.0f, 88.0f}, {22, 28.0f, 88.0f}};
+
 std::vector<uint8_t> PersonModelFile()
 {
     tm::MeshPart body{tm::kOpaqueShader, {}};
@@ -328,7 +365,8 @@ std::vector<uint8_t> PersonModelFile()
         {1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}},   {2, {0, 115, 0}, {20, 30, 12}},
         {3, {0, 160, 0}, {10, 12, 10}}, {3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}},
     };
-    return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{body}, {}, {}});
+    return tm::ModelFile(ChainedSkeleton(kPersonJointCount, kFigureWaist, kPersonHands, std::size(kPersonHands)),
+                         tm::MeshSpec{{body}, {}, {}});
 }
 
 // A small box on a person's legs (joint 1): a costume part.
@@ -381,20 +419,22 @@ struct TemplateMotionSpec {
     const std::string& Clip() const { return clip.empty() ? key : clip; }
 };
 
-std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bool kagome)
+std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, int32_t lastOwnMotion)
 {
     std::vector<TemplateMotionSpec> list;
     for (const TemplateMotion& m : motions)
         list.push_back(TemplateMotionSpec{m.key, m.clip != nullptr ? m.clip : "", m.next, m.seconds, m.stride, m.turn,
                                           0.0f, m.startFlags});
-    if (!kagome)
+    if (lastOwnMotion == 0)
         return list;
     list.resize(kFirstKagomeMotion);
-    for (int32_t id = kFirstKagomeMotion; id <= kLastKagomeMotion; ++id) {
-        TemplateMotionSpec own{"KAG_" + std::to_string(id), "", kTemplateNoFollowUp, kKagomePlainSeconds, 0.0f, 0.0f,
-                               0.0f, 0};
+    // KAGOME's list is shaped by its table; the others' are plain.
+    const bool kagome = lastOwnMotion == kLastKagomeMotion;
+    for (int32_t id = kFirstKagomeMotion; id <= lastOwnMotion; ++id) {
+        TemplateMotionSpec own{(kagome ? "KAG_" : "OWN_") + std::to_string(id), "", kTemplateNoFollowUp,
+                               kagome ? kKagomePlainSeconds : kEncounterGhostSeconds, 0.0f, 0.0f, 0.0f, 0};
         for (const TemplateGhostMotion& g : kKagomeMotions) {
-            if (g.id == id) {
+            if (kagome && g.id == id) {
                 own.next = g.next;
                 own.seconds = g.seconds;
                 own.descent = g.descent;
@@ -410,7 +450,7 @@ std::vector<TemplateMotionSpec> TemplateMotionList(const MotionList& motions, bo
 // One clip a motion that plays its own, named by its key; the root goes
 // forward by the motion's stride, turns by its turn and sinks by its
 // descent, which is how far the character moves and turns while it plays.
-std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions)
+std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec>& motions, const char* mouthMotion)
 {
     ItemPackageSpec spec;
     std::vector<std::string> names;
@@ -430,6 +470,13 @@ std::vector<uint8_t> CharacterMotionPackage(const std::vector<TemplateMotionSpec
                         G1AEntrySpec{kRootJointId, root}}};
         spec.items.push_back(BuildG1A(clip).bytes);
         names.push_back(motion.key);
+    }
+    if (mouthMotion != nullptr) {
+        G1ASpec clip;
+        clip.duration = kMouthMotionSeconds;
+        clip.groups = {{G1AEntrySpec{0, {0, {ConstantCurve(0.0f, kMouthMotionSeconds)}}}}};
+        spec.items.push_back(BuildG1A(clip).bytes);
+        names.push_back(mouthMotion);
     }
     spec.nameIndex = BuildNameIndexBlock(names);
     return BuildItemPackage(spec).bytes;
@@ -458,11 +505,44 @@ void PutHitWindow(std::vector<uint8_t>& row, const TemplateHitWindow& w)
     PutInt16(row, kWindowDamageAt, static_cast<int16_t>(w.damage));
 }
 
+// A person's walk and run ask for a step sound twice a loop, at these
+// frames of the script's clock (1/30 s): the one sound of the foot bank.
+constexpr int kStepSoundFrames[] = {15, 45};
+constexpr const char* kStepSoundRequest = "\" FileId=\"2\" SeId=\"0\"/>";
+
+bool Steps(const TemplateModel& m, const TemplateMotionSpec& motion)
+{
+    return !m.figure && (motion.Clip() == "WALK" || motion.Clip() == "RUN");
+}
+
+// The same steps as the motions' own sound events (in the pack's 1/60 s
+// frames): the footstep sound (foot bank, cue 0) at the character, which
+// follows her while it sounds. For the player the game picks the step of
+// the ground she stands on, which the template's box floors (ground of no
+// surface kind) leave silent; the companion's steps sound as they are.
+constexpr int16_t kFootBank = 2;
+constexpr int8_t kFootstepCue = 0;
+constexpr int8_t kFollowingPlacement = 3;
+constexpr uint16_t kStepEventFrames[] = {30, 90};
+
+std::vector<std::vector<uint8_t>> StepSoundEvents(const TemplateModel& m, const TemplateMotionSpec& motion)
+{
+    if (!Steps(m, motion))
+        return {};
+    SoundEventSpec step;
+    step.group = kFootBank;
+    step.index = kFootstepCue;
+    step.placement = kFollowingPlacement;
+    for (uint16_t frame : kStepEventFrames)
+        step.triggers.emplace_back(frame, frame);
+    return {BuildSoundEventBlock(step)};
+}
+
 std::vector<uint8_t> AnimationPack(const TemplateModel& m)
 {
     AnimationPackSpec spec;
     spec.packName = m.name;
-    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.kagomeMotions);
+    const std::vector<TemplateMotionSpec> motions = TemplateMotionList(m.motions, m.lastOwnMotion);
     for (size_t i = 0; i < motions.size(); ++i) {
         const TemplateMotionSpec& motion = motions[i];
         spec.motionNames.push_back(MotionName(m, motion.key.c_str()));
@@ -478,20 +558,11 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
             PutHitWindow(row, motion.window);
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
-        spec.motionBlocks.push_back(
-            BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0), nullptr, nullptr));
+        const std::vector<std::vector<uint8_t>> sounds = StepSoundEvents(m, motion);
+        spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0),
+                                                     sounds.empty() ? nullptr : &sounds, nullptr));
     }
     return BuildAnimationPack(spec).bytes;
-}
-
-// A person's walk and run ask for a step sound twice a loop, at these
-// frames of the script's clock (1/30 s): the one sound of the foot bank.
-constexpr int kStepSoundFrames[] = {15, 45};
-constexpr const char* kStepSoundRequest = "\" FileId=\"2\" SeId=\"0\"/>";
-
-bool Steps(const TemplateModel& m, const TemplateMotionSpec& motion)
-{
-    return !m.figure && (motion.Clip() == "WALK" || motion.Clip() == "RUN");
 }
 
 // A list for every motion; the cloth of a wearer settles when she stands,
@@ -499,7 +570,7 @@ bool Steps(const TemplateModel& m, const TemplateMotionSpec& motion)
 std::string AnimationScript(const TemplateModel& m)
 {
     std::string text = "<AnimationScript version=\"1.0\">";
-    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.kagomeMotions)) {
+    for (const TemplateMotionSpec& motion : TemplateMotionList(m.motions, m.lastOwnMotion)) {
         const std::string name = MotionName(m, motion.key.c_str());
         text += "<Animation Name=\"" + name + "\"><AnimationInfo Target=\"" + name + "\"/>";
         if (m.wearsCloth && motion.Clip() == "STAND")
@@ -507,6 +578,9 @@ std::string AnimationScript(const TemplateModel& m)
         if (Steps(m, motion))
             for (int frame : kStepSoundFrames)
                 text += "<SeRequest2D TargetFrame=\"" + std::to_string(frame) + kStepSoundRequest;
+        // A person's slide of a door asks for the door's sound as it starts.
+        if (!m.figure && motion.Clip() == "DOOR_SLIDE")
+            text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
@@ -581,7 +655,7 @@ void TemplateContent::WriteCharacters()
     }
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
-              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.kagomeMotions)));
+              CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

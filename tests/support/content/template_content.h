@@ -35,6 +35,13 @@ public:
     // needs. Set before writing; by default the start plays the cutscene
     // alone.
     void SetStartPlaysMovieAndTexts(bool extras) { m_movieAndTexts = extras; }
+    // The content variant in which the first mission asks for the character
+    // bank set that reserves slots for ghosts and the stage's rooms carry
+    // the zone ids of BOCHI's zones, so that the game's zone ghost and
+    // ghost encounter of its first room appear there; and the start gives
+    // the stage's zone a trace route, a path of the route graph, and loads
+    // the trace's SHADOW.
+    void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -44,8 +51,8 @@ public:
     void WriteMessages();
     void WriteFonts();
     void WritePostEffects();
-    // Sound (template_sound.cpp): the resident sound-effect banks and the
-    // voice packs.
+    // Sound (template_sound.cpp): the resident sound-effect banks, those of
+    // the mission's zone and characters, and the voice packs.
     void WriteSoundBanks();
     // The stage effect placements the boot loads (template_boot.cpp).
     void WriteEffectData();
@@ -77,8 +84,8 @@ public:
     // Items and effects (template_items.cpp): the item data block, the
     // camera's and the film's models, the ghost's hair script and the
     // common, stage and ghost effect packages. The mission's media
-    // (template_media.cpp): its music, the sound-effect banks beyond the
-    // resident ones and the first movie. Paths: template_items.h.
+    // (template_media.cpp): its music and the first movie. Paths:
+    // template_items.h.
     void WriteItemsAndEffects();
     void WriteMedia();
     // Shaders (template_shaders.cpp): a package for every shader slot of the
@@ -111,6 +118,10 @@ public:
     // The same, played again after its clear: what the first clear opens
     // (photo mode) is open (the content builder's --replayed-game).
     static void WriteReplayedGame(const std::string& userFolder);
+    // The replayed game with the player standing where the save point saved
+    // her, holding the film the first mission's item gives (5 of film 1) and
+    // the Finder's lens part (the content builder's --equipped-game).
+    static void WriteEquippedGame(const std::string& userFolder);
 
     // Writes one file below the resource folder ("boot/x.xml", or the path
     // the game asks for, "RES:/boot/x.xml"), making its folders; every file
@@ -124,6 +135,7 @@ private:
     std::string m_folder;
     bool m_ghostFights = false;
     bool m_movieAndTexts = false;
+    bool m_ghostEncounters = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

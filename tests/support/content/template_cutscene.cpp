@@ -266,9 +266,9 @@ void TemplateContent::WriteCutscene()
     Write(folder + "_Motion.motpack", cutscene_files::MotionPack());
     Write(folder + ".gepk", template_files::EffectPackageFile({tc::kEffectName, tc::kPlacedEffectName}));
     Write(cutscene_files::kLightPackage,
-          tm::PropModelPackage({tc::kLightModel, {0, {0, 0, 0}, {3, 3, 8}}, {{1, {0, 0, 9}, {4, 4, 1}}}, 0xF0E0A0}));
+          tm::PropModelPackage({tc::kLightModel, {0, {0, 0, 0}, {3, 3, 8}}, {{1, {0, 0, 9}, {4, 4, 1}}}, 0xF0E0A0, {0, 0, 9}}));
     Write(cutscene_files::kCharmPackage,
-          tm::PropModelPackage({tc::kCharmModel, {0, {0, 0, 0}, {1, 4, 1}}, {{1, {0, -6, 0}, {3, 3, 1}}}, 0xC03030}));
+          tm::PropModelPackage({tc::kCharmModel, {0, {0, 0, 0}, {1, 4, 1}}, {{1, {0, -6, 0}, {3, 3, 1}}}, 0xC03030, {0, -6, 0}}));
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // Items and effects of the template game: the item data block, the models
-// of the camera and the film (box meshes with a texture set each), the script of the ghost's hair, and the
-// effect packages of the common set, the stage and the ghost.
+// of the camera, the flash light and the film (box meshes with a texture
+// set each), the script of the ghost's hair, and the effect packages of the
+// common set, the stage and the ghost.
 #include "support/content/template_items.h"
 
 #include <cstdint>
@@ -81,8 +82,12 @@ void TemplateContent::WriteItemsAndEffects()
     kinds.push_back(ItemKindRecordSpec{"KAGOME_HAIR", kHairHitFlags, kHairDamage, kHairPush});
     Write(kItemKindData, BuildItemKindData(kinds));
     namespace tm = template_models;
-    Write(kCameraModel, tm::PropModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030}));
-    Write(kFilmModel, tm::PropModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020}));
+    Write(kCameraModel,
+          tm::PropModelPackage({"I_CAM_A", {0, {0, 0, 0}, {6, 4, 3}}, {{1, {0, 0, 4}, {2, 2, 2}}}, 0x303030, {0, 0, 4}}));
+    // The flash light: a handle, its head on the lamp joint.
+    Write(kFlashLightModel, tm::PropModelPackage({"I_LIT_A", {0, {0, 0, 0}, {1.5f, 1.5f, 5}},
+                                                  {{1, {0, 0, 5}, {2, 2, 1}}}, 0xC0C0C0, {0, 0, 5}}));
+    Write(kFilmModel, tm::PropModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020, {0, 0, 0}}));
     Write(kHairScript, HairScript());
     for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})
         Write(path, EffectPackageFile(EffectNamesOf(path)));

@@ -10,9 +10,13 @@ namespace testsupport::template_files {
 
 // The item data block of the common data set (its second raw file).
 inline constexpr char kItemKindData[] = "boot/item_common.dat";
-// The camera the player holds and the film lying in the stage: a model each.
+// The camera and the flash light the player holds and the film lying in
+// the stage: a model each (the flash light's lamp on its joint 1).
 inline constexpr char kCameraModel[] = "character/I_CAM_A/I_CAM_A.gmpk";
+inline constexpr char kFlashLightModel[] = "character/I_LIT_A/I_LIT_A.gmpk";
 inline constexpr char kFilmModel[] = "character/I_FIL_A/I_FIL_A.gmpk";
+// The film's item kind ("PUT_FILM"), which the story puts in room B.
+inline constexpr int32_t kFilmItemKind = 13;
 // The script of the hair the mission's ghost throws.
 inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
 // The effect packages: the common set's (loaded at start), the stage's and
@@ -24,10 +28,10 @@ inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
 // effect anchor (template_stage_layout.h) to start with the stage.
 inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
 // The characters whose effects the packages hold, by type name: the
-// player, the companion and VOZI (whose type photo mode's copy of the
+// players of the two missions, the companion and VOZI (whose type photo mode's copy of the
 // companion takes), and the mission's ghost. NURE_MIKO, whom no mission
 // places, has no effect package of her own.
-inline constexpr const char* kEffectCharacterTypes[] = {"DIZ", "VOZI_BUDDY", "VOZI", "KAGOME"};
+inline constexpr const char* kEffectCharacterTypes[] = {"DIZ", "VUD", "VOZI_BUDDY", "VOZI", "KAGOME"};
 // The package of a character type's own effects (KAGOME's, the ghost
 // package); null for a type without one.
 const char* EffectPackageOf(const char* typeName);
@@ -62,6 +66,9 @@ inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801, 814};
 // mission result's, the pause menu's and mission select's, and the game
 // over's (a player killed in the mission).
 inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
+// The music of the ghost-encounter variant's ghosts, by BGM id: the battle
+// themes of a wandering group and of a zone ghost.
+inline constexpr int32_t kEncounterMusic[] = {28, 32};
 // The title menu's music, by BGM id.
 inline constexpr int32_t kTitleMusic = 811;
 // Frames of each piece of music: three seconds at 48 kHz, looped whole.

@@ -1,4 +1,4 @@
-// Music, sound-effect banks and the movie of the template game's mission.
+// Music and the movie of the template game's mission.
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -29,10 +29,6 @@ using namespace template_files;
 constexpr uint32_t kFirstTonePeriod = 200;
 constexpr uint32_t kTonePeriodStep = 20;
 constexpr int16_t kToneLevel = 3000;
-// Each bank holds two short cues.
-constexpr uint32_t kBankCues = 2;
-constexpr uint32_t kMediaCueFrames = 480;
-constexpr uint32_t kCueTonePeriod = 96;
 // Frames of the mission movie's music: the movie's length at 48 kHz.
 constexpr uint32_t kMovieMusicFrames = template_files::kFirstMovieFrames * 48000 / 30;
 
@@ -75,7 +71,8 @@ void TemplateContent::WriteMedia()
 {
     uint32_t period = kFirstTonePeriod;
     for (const auto& pieces : {std::vector<int32_t>(std::begin(kMissionMusic), std::end(kMissionMusic)),
-                               std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic))}) {
+                               std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic)),
+                               std::vector<int32_t>(std::begin(kEncounterMusic), std::end(kEncounterMusic))}) {
         for (int32_t id : pieces) {
             const std::vector<uint8_t> music = Music(id, period);
             for (const std::string& file : MusicFilesOf(id))
@@ -94,17 +91,6 @@ void TemplateContent::WriteMedia()
     const std::vector<uint8_t> movieMusic = MusicStreamFile(WriteWaveFile(movieWave));
     for (const std::string& file : MusicFilesOf(kFirstMovieMusic))
         Write(file, movieMusic);
-    BankSpec bank;
-    for (uint32_t n = 0; n < kBankCues; ++n) {
-        BankCueSpec cue;
-        BankElementSpec element;
-        element.data = Pcm16Bytes(ToneSamples(kMediaCueFrames, kCueTonePeriod * (n + 1), kToneLevel));
-        cue.elements = {element};
-        bank.cues.push_back(cue);
-    }
-    const std::vector<uint8_t> banks = BuildSedFile(BuildWaveBank(bank)).bytes;
-    for (const char* path : kSoundBanks)
-        Write(path, banks);
     WmvMovieSpec movie;
     movie.frames = kFirstMovieFrames;
     Write(kFirstMovie, WriteWmvMovie(movie));

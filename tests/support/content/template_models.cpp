@@ -29,7 +29,8 @@ constexpr uint32_t kVertexStride = 40;
 constexpr uint32_t kVerticesPerBox = 24;  // four per face: each face its own normal
 constexpr uint32_t kTriangleList = 4;     // a draw range's primitive kind
 constexpr uint32_t kIndexBits = 16;
-// Joints of each prop model: a root and one child, enough to attach by.
+// Joints of each prop model: a root and one child hung on it, enough to
+// attach by.
 constexpr int kPropModelJoints = 2;
 constexpr uint32_t kOwnMaterial = 1;      // sub-mesh flag: its material record is this model's
 constexpr uint32_t kInputFormatBytes = 64;
@@ -282,9 +283,13 @@ std::vector<uint8_t> TextureFile(uint32_t ink)
 std::vector<uint8_t> PropModelPackage(const PropShape& shape)
 {
     G1MSkeletonSpec skeleton;
+    skeleton.extra = {static_cast<int16_t>(kPropModelJoints - 1)};
     for (int i = 0; i < kPropModelJoints; ++i)
         skeleton.ids.push_back(static_cast<int16_t>(i));
     skeleton.joints.resize(kPropModelJoints);
+    skeleton.joints[1].parent = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        skeleton.joints[1].position[axis] = shape.tip[axis];
     MeshPart part{kOpaqueShader, {shape.body}};
     part.boxes.insert(part.boxes.end(), shape.more.begin(), shape.more.end());
     ModelPackageSpec spec;

@@ -48,26 +48,31 @@ struct MeshSpec {
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal
-// and texture 0, translucent glass, a ghost's body, and a ghost's
-// translucent veil.
+// and texture 0, translucent glass, a ghost's body, a ghost's translucent
+// veil and a mirror.
 constexpr const char kOpaqueShader[] = "STD_NT0";
 constexpr const char kGlassShader[] = "STD_At";
 constexpr const char kGhostShader[] = "T5GST00_N";
 constexpr const char kVeilShader[] = "T5GST00_AtN";
+// A stage mirror's pane, drawn with the image of the mirror's view.
+constexpr const char kMirrorShader[] = "T5MIRROR";
 
 // The model file: `skeleton`, the inverse bind matrices of its joints and
 // the geometry of `mesh`. Every box's joint must be one of the skeleton's.
 std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh);
 
-// A prop (an item, a cutscene's prop): a root joint and one child, boxes
-// about the root (and `more` on either), and the ink of its texture's
-// checker. Its model package holds one model set of no parts, named `name`,
-// and the model's texture set.
+// A prop (an item, a cutscene's prop): a root joint and one child hung on
+// it, which stands at `tip` (a camera's lens, a hand light's lamp), one
+// chain so that the model's world matrix reaches both; boxes about the root
+// (and `more` on either), and the ink of its texture's checker. Its model
+// package holds one model set of no parts, named `name`, and the model's
+// texture set.
 struct PropShape {
     const char* name;
     MeshBox body;
     std::vector<MeshBox> more;
     uint32_t ink;
+    float tip[3];
 };
 std::vector<uint8_t> PropModelPackage(const PropShape& shape);
 

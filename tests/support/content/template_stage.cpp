@@ -1,7 +1,7 @@
 // The template game's stage, BOCHI_00 (template_stage_layout.h): its object
 // file, collision, light, wind and rain areas, model package (the rooms'
-// floors, walls and ceilings and the door, each with a texture set) and
-// motion package in
+// floors, walls and ceilings, the door and a mirror, each with a texture
+// set) and motion package in
 // "stage/BOCHI_00/", the zone's stage areas ("area/BOCHI.sad") and its route
 // graph ("zone/BOCHI/BOCHI_route.bin"), and the door's motions in the
 // common motion package ("stage/common/common.gapk", which the door touch
@@ -55,8 +55,14 @@ std::string StagePath(const char* extension)
 // its own each, in name order.
 std::vector<std::string> ObjectNames()
 {
-    return {ts::kDoorObject, ts::kRoomAObject, ts::kRoomBObject};
+    return {ts::kDoorObject, ts::kMirrorObject, ts::kRoomAObject, ts::kRoomBObject};
 }
+
+// The instances' kind bits: the rooms and the door cast the stage's shadows
+// (their models join the stage's shadow casters); the mirror draws in the
+// mirror pass instead of with the stage.
+constexpr uint32_t kCastsStageShadows = 0x2;
+constexpr uint32_t kMirrorKind = 0x20;
 
 std::vector<uint8_t> ObjectFile()
 {
@@ -74,11 +80,18 @@ std::vector<uint8_t> ObjectFile()
         instance.entryIndex = static_cast<uint32_t>(i);
         instance.modelRow = static_cast<uint32_t>(i);
         instance.modelIndex = static_cast<int32_t>(i);
+        instance.flags = kCastsStageShadows;
         if (names[i] == ts::kDoorObject) {
             instance.placed = true;
             instance.position[0] = ts::kDoor.x;
             instance.position[1] = ts::kDoor.y;
             instance.position[2] = ts::kDoor.z;
+        } else if (names[i] == ts::kMirrorObject) {
+            instance.flags = kMirrorKind;
+            instance.placed = true;
+            instance.position[0] = ts::kMirror.x;
+            instance.position[1] = ts::kMirror.y;
+            instance.position[2] = ts::kMirror.z;
         }
         spec.instances.push_back(instance);
     }
@@ -148,12 +161,17 @@ std::vector<uint8_t> CollisionFile()
     file.nodes = {BoxNode(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth),
                   FloorNode(ts::kRoomA), WallPieceNode(-1.0f), WallPieceNode(1.0f), FloorNode(ts::kRoomB)};
     const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kWallFlagRow, kWallFlagRow, kGroundFlagRow};
-    const int32_t runs[][2] = {{0, 1}, {1, 4}, {4, 5}};  // node ranges of the objects in name order
-    const std::vector<std::string> names = ObjectNames();
-    for (size_t i = 0; i < names.size(); ++i) {
-        const uint32_t name = AddCollisionName(&file, names[i]);
-        const int32_t joint = names[i] == ts::kDoorObject ? kDoorJoint : -1;
-        for (int32_t node = runs[i][0]; node < runs[i][1]; ++node)
+    // The node ranges of the objects that collide, in name order (the
+    // mirror lies flat on its wall and has none).
+    struct Run {
+        const char* object;
+        int32_t first, end;
+    };
+    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 4}, {ts::kRoomBObject, 4, 5}};
+    for (const Run& run : runs) {
+        const uint32_t name = AddCollisionName(&file, run.object);
+        const int32_t joint = std::string(run.object) == ts::kDoorObject ? kDoorJoint : -1;
+        for (int32_t node = run.first; node < run.end; ++node)
             AppendCollisionEntry(&file, name, node, flagRows[node], joint);
     }
     return CollisionFileImage(file);
@@ -167,22 +185,60 @@ std::string Box(const ts::Point& centre, float height)
     return text;
 }
 
-std::string LightArea(const char* name, const ts::Point& centre, const Colour& ambient)
+// The rooms' lights: room A a lamp under its ceiling (a point light whose
+// shadows the stage casts) and a dim fill from above; room B the daylight
+// through its skylight (a parallel light straight down, casting the
+// stage's shadows through its cascades).
+constexpr float kLampBelowCeiling = 40.0f;
+constexpr float kLampReachStart = 50.0f;
+constexpr float kLampReach = 700.0f;
+constexpr const char kShadow[] = R"(<Shadow alpha_threshold="0.5" bias="0.001" slope_bias="1" start="10" />)";
+
+std::string Light(const char* name, int type, const char* rotation, const ts::Point& at, const char* shadow,
+                  const char* softLight)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "        <Light name=\"%s\" Light_Type=\"%d\" rotation=\"%s\" scaling=\"1 1 1\""
+                  " translation=\"%g %g %g\">\n            %s\n            %s\n        </Light>\n",
+                  name, type, rotation, at.x, at.y, at.z, shadow, softLight);
+    return text;
+}
+
+std::string RoomALights()
+{
+    const ts::Point lamp{ts::kRoomA.x, ts::kFloorTop + ts::kWallHeight - kLampBelowCeiling, ts::kRoomA.z};
+    char soft[160];
+    std::snprintf(soft, sizeof soft, R"(<SoftLight color="1 0.9 0.7 1" start="%g" stop="%g" />)", kLampReachStart,
+                  kLampReach);
+    constexpr int kPoint = 0;
+    constexpr int kParallel = 1;
+    return Light("lamp", kPoint, "0 0 0", lamp, kShadow, soft) +
+           Light("fill", kParallel, "-90 0 0", ts::kRoomA, "", R"(<SoftLight color="0.2 0.2 0.3 1" />)");
+}
+
+std::string RoomBLights()
+{
+    constexpr int kParallel = 1;
+    return Light("daylight", kParallel, "-90 0 0", ts::kRoomB, kShadow, R"(<SoftLight color="0.9 0.9 1 1" />)");
+}
+
+std::string LightArea(const char* name, const ts::Point& centre, const Colour& ambient, const std::string& lights)
 {
     char colour[128];
     std::snprintf(colour, sizeof colour,
                   R"(area_ambient_color_r="%g" area_ambient_color_g="%g" area_ambient_color_b="%g")", ambient.r,
                   ambient.g, ambient.b);
     return std::string("    <Area name=\"") + name + "\" enable=\"-1\" " + Box(centre, ts::kWallHeight) + "\n          " +
-           colour + ">\n        <HDR />\n    </Area>\n";
+           colour + ">\n        <HDR />\n" + lights + "    </Area>\n";
 }
 
 std::string LightAreas()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
            "<LightAreaData version=\"3.2\" scaling=\"1\">\n" +
-           LightArea("roomA", ts::kRoomA, kRoomALight) + LightArea("roomB", ts::kRoomB, kRoomBLight) +
-           "</LightAreaData>\n";
+           LightArea("roomA", ts::kRoomA, kRoomALight, RoomALights()) +
+           LightArea("roomB", ts::kRoomB, kRoomBLight, RoomBLights()) + "</LightAreaData>\n";
 }
 
 // A draught through the doorway from room A into room B.
@@ -264,15 +320,17 @@ std::string StageAreas()
 // The route graph: a node in each room's middle and one in the doorway
 // (the door's number on it), linked in a line; each room's floor is the
 // area of its node.
-std::vector<uint8_t> RouteGraph()
+std::vector<uint8_t> RouteGraph(const int32_t (&rooms)[2], bool tracePath)
 {
     RouteImageWriter route;
     constexpr int32_t kDoorNumber = 1;
-    route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, 0, -1, 0, 0});
-    route.AddNode({ts::kDoor.x, ts::kFloorTop, ts::kDoor.z, 0, 0, kDoorNumber, 0, 1});
-    route.AddNode({ts::kRoomB.x, ts::kFloorTop, ts::kRoomB.z, 0, 1, -1, 0, 2});
+    route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, rooms[0], -1, 0, 0});
+    route.AddNode({ts::kDoor.x, ts::kFloorTop, ts::kDoor.z, 0, rooms[0], kDoorNumber, 0, 1});
+    route.AddNode({ts::kRoomB.x, ts::kFloorTop, ts::kRoomB.z, 0, rooms[1], -1, 0, 2});
     // A negative cost: the distance.
     route.AddLink(0, 1, -1).AddLink(1, 2, -1);
+    if (tracePath)
+        route.AddPath(ts::kTraceRoute, {0, 1, 2});
     for (const auto& [room, node] : {std::pair{ts::kRoomA, 0}, std::pair{ts::kRoomB, 2}})
         route.AddArea({{room.x - ts::kRoomHalf, ts::kFloorTop, room.z - ts::kRoomHalf},
                        {2.0f * ts::kRoomHalf, ts::kWallHeight, 2.0f * ts::kRoomHalf},
@@ -287,6 +345,7 @@ constexpr uint32_t kSharedInk = 0x808080;
 constexpr uint32_t kRoomAInk = 0x607090;
 constexpr uint32_t kRoomBInk = 0x906040;
 constexpr uint32_t kDoorInk = 0x704020;
+constexpr uint32_t kMirrorInk = 0xC0C0C8;
 // The slabs of floor and ceiling and the outer walls are this thick.
 constexpr float kSlabHalf = 10.0f;
 
@@ -369,9 +428,31 @@ std::vector<uint8_t> DoorModelFile()
     return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{panel}, {}, {}});
 }
 
+// The mirror: a thin pane about its joint 1, the joint whose matrix places
+// the mirror's plane (through its origin, normal to its y axis): the joint
+// is turned a quarter about x, so that its y axis points out of the wall
+// into the room (+z) and the pane lies in the wall's plane.
+constexpr float kMirrorHalfThickness = 1.0f;
+constexpr float kSinEighthTurn = 0.70710677f;
+
+std::vector<uint8_t> MirrorModelFile()
+{
+    G1MSkeletonSpec skeleton;
+    skeleton.ids = {0, 1};
+    skeleton.joints.resize(2);
+    skeleton.joints[1].parent = 0;
+    skeleton.joints[1].rotation[0] = kSinEighthTurn;
+    skeleton.joints[1].rotation[3] = kSinEighthTurn;
+    skeleton.extra = {0};
+    const models::MeshPart pane{models::kMirrorShader,
+                                {models::MeshBox{1, {0.0f, 0.0f, 0.0f},
+                                                 {ts::kMirrorHalfWidth, kMirrorHalfThickness, ts::kMirrorHalfHeight}}}};
+    return models::ModelFile(skeleton, models::MeshSpec{{pane}, {}, {}});
+}
+
 // The model package: an entry for the shared texture slot and one for every
-// stage object (in name order: the door, room A, room B), each with its
-// model and its texture set.
+// stage object (in name order: the door, the mirror, room A, room B), each
+// with its model and its texture set.
 std::vector<uint8_t> ModelPackage()
 {
     ModelPackageSpec spec;
@@ -380,10 +461,12 @@ std::vector<uint8_t> ModelPackage()
         spec.names.push_back(name);
     spec.blobs = {models::TextureFile(kSharedInk),
                   DoorModelFile(),       models::TextureFile(kDoorInk),
+                  MirrorModelFile(),     models::TextureFile(kMirrorInk),
                   RoomModelFile(true),   models::TextureFile(kRoomAInk),
                   RoomModelFile(false),  models::TextureFile(kRoomBInk)};
     spec.entries = {ModelPackageEntrySpec{-2, -1, 0, -1}, ModelPackageEntrySpec{-2, 1, 2, -1},
-                    ModelPackageEntrySpec{-2, 3, 4, -1}, ModelPackageEntrySpec{-2, 5, 6, -1}};
+                    ModelPackageEntrySpec{-2, 3, 4, -1}, ModelPackageEntrySpec{-2, 5, 6, -1},
+                    ModelPackageEntrySpec{-2, 7, 8, -1}};
     return BuildModelPackage(spec).bytes;
 }
 
@@ -441,7 +524,8 @@ void TemplateContent::WriteStage()
     Write(StagePath(".gmpk"), ModelPackage());
     Write(StagePath(".gapk"), MotionPackage());
     Write("area/BOCHI.sad", StageAreas());
-    Write("zone/BOCHI/BOCHI_route.bin", RouteGraph());
+    Write("zone/BOCHI/BOCHI_route.bin",
+          RouteGraph(m_ghostEncounters ? ts::kGhostZoneRoomNumbers : ts::kRoomNumbers, m_ghostEncounters));
     Write("stage/common/common.gapk", DoorMotionPackage());
 }
 

@@ -20,6 +20,15 @@ constexpr uint32_t kStageId = 0x01251F78u;
 // enters it at kStart.
 constexpr int32_t kZone = 16;
 constexpr int32_t kZoneChangeRow = 39;
+// The rooms' numbers on the route graph (the zone ids that the ghost
+// manager reads where she stands): rooms 0 and 1, or, in the ghost-encounter
+// variant, the ids of the first zones of stage 16, whose zone ghost and
+// encounter rows the game's tables hold.
+constexpr int32_t kRoomNumbers[2] = {0, 1};
+constexpr int32_t kGhostZoneRoomNumbers[2] = {1601000, 1601001};
+// The variant's route path for the ghost trace: from room A's node through
+// the doorway's to room B's.
+constexpr int32_t kTraceRoute = 1;
 
 struct Point {
     float x, y, z;
@@ -46,6 +55,10 @@ constexpr Point kItemPlace{830.0f, kFloorTop, -430.0f};
 // camera's view (where the stick pushed up takes the player, about 0.33 left
 // for every 0.94 away from the camera): reaching it ends that mission.
 constexpr Point kSecondMissionGoal{-80.0f, kFloorTop, -371.0f};
+// The second mission's hint point: farther along the same view, before the
+// far wall beside the mirror, at the height the Finder looks from the
+// start.
+constexpr Point kSecondMissionHint{-130.0f, kFloorTop + 120.0f, -500.0f};
 // The ghost's encounter puts it in the player's frame (x to her right, z
 // ahead), the floor under it where she stands: ahead of her as she comes
 // into room B.
@@ -54,8 +67,14 @@ constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 // The stage objects' names (model rows of the object file, runs of the
 // collision file), in sorted order.
 constexpr const char kDoorObject[] = "BOCHI_00_door01";
+constexpr const char kMirrorObject[] = "BOCHI_00_mirror01";
 constexpr const char kRoomAObject[] = "BOCHI_00_roomA";
 constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
+// A mirror hangs on room A's far wall (the one the camera faces at the
+// start), its middle here, its face towards the room (+z).
+constexpr float kMirrorHalfWidth = 100.0f;
+constexpr float kMirrorHalfHeight = 80.0f;
+constexpr Point kMirror{kRoomA.x, kFloorTop + 140.0f, kRoomA.z - kRoomHalf + 2.0f};
 // The zone's stage areas, one over each room (each loading the stage).
 constexpr const char kRoomAArea[] = "BOCHI_00_areaA";
 constexpr const char kRoomBArea[] = "BOCHI_00_areaB";

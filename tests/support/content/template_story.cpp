@@ -15,6 +15,7 @@
 #include "support/content/template_stage_layout.h"
 #include "support/content/template_story_records.h"
 #include "support/content/template_texts.h"
+#include "support/content/template_voices.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
 
@@ -46,6 +47,9 @@ constexpr uint16_t kOpGiveItemByDifficulty = 194;
 constexpr uint16_t kOpSetTouchEntry = 184;
 constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpLoadCharacterToSlot = 262;
+constexpr uint16_t kOpRequestCharacterBankSet = 266;
+constexpr uint16_t kOpWaitCharacterBankSet = 269;
+constexpr uint16_t kOpSetTraceRoute = 308;
 constexpr uint16_t kOpWaitCharacterLoad = 267;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
@@ -62,10 +66,14 @@ constexpr uint16_t kOpSetRain = 284;
 constexpr uint16_t kOpClearSelection = 52;
 constexpr uint16_t kOpSelect = 54;
 constexpr uint16_t kOpFadeInCharacter = 71;
+constexpr uint16_t kOpPlayVoiceOn = 76;
 // The selection's candidate of a character type, in the characters'
 // category.
 constexpr int32_t kTypeCandidate = 1;
 constexpr int32_t kCharacterCategory = 1;
+// The player's type (DIZ), and a voice's gain in percent.
+constexpr int32_t kPlayerType = 3;
+constexpr int32_t kFullGain = 100;
 constexpr int32_t kPlayerInBox = 9;
 // The character bank, and its first run of free slots.
 constexpr int32_t kCharacterBank = 2;
@@ -92,7 +100,7 @@ constexpr int32_t kKagomeType = 28;
 constexpr const char kStandingGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
 constexpr const char kFightingGhostAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 constexpr int32_t kPutKindItem = 4;
-constexpr int32_t kItemType = 15;
+constexpr int32_t kItemType = template_files::kFilmItemKind;
 constexpr int32_t kItemId = 0;
 constexpr int32_t kItemMessage = 0;
 constexpr int32_t kHintId = 0;
@@ -141,9 +149,24 @@ SpdBox RoomBBox()
     return box;
 }
 
-std::vector<uint8_t> StartEvent(bool movieAndTexts)
+// The ghost-encounter variant's character bank set (of the table of start
+// point 9's zone): a slot for the zone ghost and slots for an encounter
+// group of zone map 1. It is asked for before anything loads into the bank,
+// since a switch lets go of what its set does not hold.
+constexpr int32_t kGhostsBankSet = 6;
+// The trace's ghost, loaded into the bank's first free slots, and the
+// route the trace gives it in the stage's zone.
+constexpr int32_t kShadowType = 73;
+
+std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts)
 {
     Asm code;
+    if (ghostEncounters) {
+        code.Op(kOpRequestCharacterBankSet, {kGhostsBankSet});
+        code.Op(kOpWaitCharacterBankSet, {kGhostsBankSet});
+        code.Op(kOpLoadCharacterToSlot, {kShadowType, kCharacterBank, kAnyFreeSlots});
+        code.Op(kOpSetTraceRoute, {ts::kZone, ts::kTraceRoute});
+    }
     code.Op(kOpChangeZone, {ts::kZoneChangeRow});
     // The weather rains: the rain areas say where it falls (room B's leak).
     code.Op(kOpSetRain, {1});
@@ -186,6 +209,14 @@ std::vector<uint8_t> SaveEvent()
     code.Test(kPlayerInCylinder, {kSaveCylinder});
     code.Op(Asm::kSetSavePoint, {ts::kSavedStoryStep});
     code.Op(Asm::kSaveProgress);
+    // She says a line as she saves: a voice of the event pack on the
+    // player, whose mouth talks while it sounds. (Not before: the opening
+    // cutscene stops the voices as it starts.)
+    code.Op(kOpClearSelection);
+    code.Op(kOpSelect);
+    code.CandidateWords(kTypeCandidate, {kCharacterCategory, kPlayerType});
+    code.Op(kOpPlayVoiceOn, {template_voices::kSavePointVoice, kFullGain});
+    code.Op(kOpClearSelection);
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -272,7 +303,7 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights, bool movieAndTexts)
+std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool movieAndTexts)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -283,7 +314,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool movieAndTexts)
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
-    events[kStartEvent - kFirstEvent] = StartEvent(movieAndTexts);
+    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, movieAndTexts);
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
@@ -299,7 +330,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool movieAndTexts)
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_movieAndTexts));
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters, m_movieAndTexts));
 }
 
 }  // namespace testsupport

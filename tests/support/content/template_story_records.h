@@ -1,6 +1,6 @@
 // What the template's mission stories share: the event opcodes and
-// conditions both use, and their cylinder records (the stories' one reach
-// about a place of the stage).
+// conditions both use, and their position and cylinder records (the
+// stories' one reach about a place of the stage).
 #pragma once
 #include <cstdint>
 
@@ -16,5 +16,6 @@ constexpr int32_t kPlayerInCylinder = 10;
 constexpr int32_t kInZone = 13;
 
 SpdCylinder CylinderAt(uint32_t id, const template_stage::Point& p);
+SpdPosition PositionAt(uint32_t id, const template_stage::Point& p);
 
 }  // namespace testsupport::story_files

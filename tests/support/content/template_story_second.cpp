@@ -3,7 +3,9 @@
 // player into the template stage's zone through the same zone change as the
 // first mission's, and its end event ends the mission once she reaches the
 // goal ahead of her in room A. It has no opening cutscene, so its start
-// uncovers the screen itself. Its start point shows the result screen.
+// uncovers the screen itself. Its start point shows the result screen. Its
+// start also puts a hint point ahead of her, which the Finder can frame and
+// photograph from where she begins.
 #include <string>
 #include <vector>
 
@@ -27,6 +29,16 @@ enum SecondEvent : int32_t {
     kSecondEndEvent,
 };
 enum SecondStoryCylinder : uint32_t { kGoalCylinder };
+enum SecondStoryPosition : uint32_t { kHintPosition };
+// The hint point: a hint of the game's table with a photograph and a
+// message (hint 0:17: picture 146, message 3000), which the Finder frames
+// while no ghost is about, and which shows its picture and its message
+// once photographed. The hint opcodes, and the switches that make it a
+// target the Finder aims at.
+constexpr int32_t kHintId = 17;
+constexpr uint16_t kOpCreateHint = 238;
+constexpr uint16_t kOpSetHintEnabled = 242;
+constexpr uint16_t kOpSetHintTargetable = 244;
 // The run leaves the screen covered from the mission's intro on: a start
 // without a cutscene uncovers it itself, over half a second.
 constexpr int32_t kStartFadeTicks = 15;
@@ -35,6 +47,9 @@ std::vector<uint8_t> SecondStartEvent()
 {
     Asm code;
     code.Op(story_files::kOpChangeZone, {ts::kZoneChangeRow});
+    code.Op(kOpCreateHint, {kHintId, kHintPosition});
+    code.Op(kOpSetHintEnabled, {kHintId, 1});
+    code.Op(kOpSetHintTargetable, {kHintId, 1});
     code.Op(Asm::kRunEvent, {kSecondEndEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
@@ -60,6 +75,7 @@ std::vector<uint8_t> SecondStoryData()
     SpdWriter spd;
     spd.Header()
         .Events(0, kSecondFirstEvent, {SecondStartEvent(), SecondEndEvent()})
+        .Positions({story_files::PositionAt(kHintPosition, ts::kSecondMissionHint)})
         .Cylinders({story_files::CylinderAt(kGoalCylinder, ts::kSecondMissionGoal)});
     return spd.Take();
 }

@@ -67,9 +67,33 @@ void HaltAtGoal(const MoveFrame& f)
     EndAct(f);
 }
 
+// The spawner gives the SHADOW its path and first point in its record (the
+// ghost trace does): the root takes them over as the path's id and the
+// point's place, and the record lets go of the pointers, which a later
+// change of the route data would leave dangling.
+void TakePathFromRecord(Root& root, Character::CharacterObject& self)
+{
+    const auto* path = static_cast<const CharPath*>(self.routeState);
+    if (path == nullptr)
+        return;
+    int32_t entry = 0;
+    for (size_t i = 0; i < path->nodes.size(); ++i) {
+        if (path->nodes[i] == self.routeWaypoint) {
+            entry = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    root.SetPath(path->id, entry);
+    self.routeState = nullptr;
+    self.routeWaypoint = nullptr;
+}
+
 void RunWalk(Root& root, const MoveFrame& f)
 {
     Act::Blackboard& bb = *f.blackboard;
+    // Without it the SHADOW the trace puts would halt at once: nothing
+    // else gives it a path.
+    TakePathFromRecord(root, f.Self());
     const CharPath* path = ResolvePath(root);
     const int32_t entry = root.GetEntry();
     if (path == nullptr || entry < 0 || static_cast<size_t>(entry) >= path->nodes.size()) {

@@ -12,6 +12,7 @@
 #include "character/camera/camera_request.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "system/milestone_report.h"
 
 namespace CharacterAct::PLAYER_MoveBehavior {
 namespace {
@@ -72,6 +73,7 @@ void PadRun(PlayerMover& m)
         Game::Camera::CameraRequest request;
         request.InitRun(true);
         Game::Camera::CameraManager::PostRequest(request);
+        System::ReportMilestone("player: runs");
     }
     m.SetPlaybackSpeed(PadRunSpeed(m));
     if (m.StickLength() > kMovingStick)

@@ -67,15 +67,19 @@ const MotionKeyRecord kCastRecords[] = {
     {305, {kCastTurnLeftAround, nullptr, nullptr}},
 };
 
-// The other playable types stand (motion 0) and walk (motion 1), with one
-// motion for every column: the walk's start and the walk itself play the
-// walk, its end the stand. The Finder's keys (raise, stand and walk with it
+// The other playable types stand (motion 0), walk (motion 1) and run
+// (motion 2), with one motion for every column: the walk's start and the
+// walk itself play the walk, its end the stand; the run's start and the run
+// play the run, its end the run's stop (motion 11), which ends in the
+// stand. The Finder's keys (raise, stand and walk with it
 // raised, lower), which the Finder view acts play, are motions 3 to 6. The
 // keys of a sliding door's touch from either side (reaching for the door,
 // sliding it open) are motions 7 and 8; the light damage motions of a hit
 // from ahead and from behind, motions 9 and 10.
 const int32_t kOwnStand[MotionKeyRecord::kColumnCount] = {0, -1, -1, -1, -1, -1};
 const int32_t kOwnWalk[MotionKeyRecord::kColumnCount] = {1, -1, -1, -1, -1, -1};
+const int32_t kOwnRun[MotionKeyRecord::kColumnCount] = {2, -1, -1, -1, -1, -1};
+const int32_t kOwnRunStop[MotionKeyRecord::kColumnCount] = {11, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderRaise[MotionKeyRecord::kColumnCount] = {3, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderStand[MotionKeyRecord::kColumnCount] = {4, -1, -1, -1, -1, -1};
 const int32_t kOwnFinderWalk[MotionKeyRecord::kColumnCount] = {5, -1, -1, -1, -1, -1};
@@ -89,6 +93,9 @@ const MotionKeyRecord kOtherPlayableRecords[] = {
     {12, {kOwnWalk, nullptr, nullptr}},
     {13, {kOwnWalk, nullptr, nullptr}},
     {14, {kOwnStand, nullptr, nullptr}},
+    {27, {kOwnRun, nullptr, nullptr}},
+    {28, {kOwnRun, nullptr, nullptr}},
+    {29, {kOwnRunStop, nullptr, nullptr}},
     {60, {kOwnFinderRaise, nullptr, nullptr}},
     {61, {kOwnFinderStand, nullptr, nullptr}},
     {62, {kOwnFinderWalk, nullptr, nullptr}},

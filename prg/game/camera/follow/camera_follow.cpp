@@ -10,6 +10,7 @@
 #include "character/camera/camera_orbit.h"
 #include "game/camera/camera_tuning.h"
 #include "game/player/player_object.h"
+#include "system/milestone_report.h"
 
 namespace Game::Camera {
 namespace {
@@ -198,6 +199,14 @@ FollowStick ReadFollowStick()
 bool IsFollowStickManual(const FollowStick& s)
 {
     return std::fabs(s.x) > kFollowStickManual || std::fabs(s.y) > kFollowStickManual;
+}
+
+void FollowStickReport::Note(const char* camera, const FollowStick& stick)
+{
+    const bool manual = IsFollowStickManual(stick);
+    if (manual && !turning)
+        System::ReportMilestone("camera: the %s camera turns with the right stick", camera);
+    turning = manual;
 }
 
 void SetFollowSettings(GameCamera* camera, const GameCameraFollowSettings& s)

@@ -85,6 +85,13 @@ struct FollowStick {
 FollowStick ReadFollowStick();
 // More than a hair's deflection on either axis.
 bool IsFollowStickManual(const FollowStick& stick);
+// Tells the log when the stick starts to turn a follow camera (named
+// "walk", "run"), once for each turn; the camera's own manual flag is reset
+// every update, so the turn is remembered here.
+struct FollowStickReport {
+    bool turning = false;
+    void Note(const char* camera, const FollowStick& stick);
+};
 
 // The follow settings of the follow cameras: eye and target divisors and
 // limits, fov and roll rates, dead zones of 0.1 degree, followKind 0.

@@ -103,6 +103,7 @@ void GameCameraRun::Update(bool paused)
     pitch -= r.GetPitchSpeed() * stick.y;
     pitch = ClampFollowPitch(pitch, r.pitchMax, r.pitchMin);
     manualControl = IsFollowStickManual(stick);
+    stickReport.Note("run", stick);
     const Math::Vector4 d{center.x - previousCenter.x, center.y - previousCenter.y, center.z - previousCenter.z,
                           0.0f};
     pitch = FollowHeightPitch(pitch, d, HeightRuleOf(r));

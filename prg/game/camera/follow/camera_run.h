@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/camera/camera_collision_check.h"
+#include "game/camera/follow/camera_follow.h"
 #include "game/camera/camera_game_camera.h"
 
 namespace Game::Camera {
@@ -32,6 +33,7 @@ public:
     float pitch = 0.0f;
     float yaw = 0.0f;
     bool manualControl = false;
+    FollowStickReport stickReport;
 };
 
 }  // namespace Game::Camera

@@ -213,6 +213,7 @@ void GameCameraWalk::Update(bool paused)
         }
         pitch = ClampFollowPitch(pitch, r.pitchMax, r.pitchMin);
         manualControl = IsFollowStickManual(stick);
+        stickReport.Note("walk", stick);
         pitch = FollowHeightPitch(pitch, d, HeightRuleOf(r));
     }
     yaw = WrapHalfTurn(yaw);

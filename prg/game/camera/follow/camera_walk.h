@@ -42,6 +42,7 @@ public:
     float resetPitch = 0.0f;
     float resetYaw = 0.0f;
     bool manualControl = false;
+    FollowStickReport stickReport;
     int32_t accelCounter = 0;
     float yawVelocity = 0.0f;
     float pitchVelocity = 0.0f;

@@ -22,6 +22,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/milestone_report.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/resource_setup_queue.h"
 
@@ -246,8 +247,11 @@ bool StateMissionSelectTop::LoadPreviewCharacter(PreviewEntry& preview)
     const LoadSet* set = preview.loadSet;
     Character::CharacterModelData* modelData =
         set != nullptr ? Character::MakePackageModelData(set->FindModelInChain(), System::get_game_allocator()) : nullptr;
-    if (modelData != nullptr)
+    if (modelData != nullptr) {
         Character::SetupModel(character, modelData, 0);
+        System::ReportMilestone("costume preview: character type %d in costume %d", static_cast<int>(type),
+                                static_cast<int>(preview.row));
+    }
     if (const System::MotionPackageResource* motions = set != nullptr ? set->FindMotionPackage() : nullptr) {
         character->motion.SetPackage(motions);
         for (Animation::MotionObject* user : {static_cast<Animation::MotionObject*>(&character->blend0),

@@ -1,17 +1,25 @@
 // The monitoring-camera view over the real layout manager and common fade:
 // the whole sequence with each transition one Update later, the two story
 // hand-overs, the hold, the active flag read only when idle, the missing
-// fade, the debug switch and the direction lock left set.
+// fade, the debug switch, the direction lock left set and the story's
+// conditions on the view.
 #include "game/direction/monitoring_camera_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "game/debug/debug_menu_value_property.h"
 #include "game/direction/direction_io.h"
 #include "game/direction/monitoring_camera_debug_menu.h"
 #include "game/event2d/layout_handle.h"
+#include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/script_thread.h"
+#include "game/story/event_script/world_opcodes/opcodes_camera.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
+#include "support/game/event_script_assembler.h"
+#include "support/game/event_script_rig.h"
 #include "support/layout/common_fade_scope.h"
 #include "system/input/input_actions.h"
 #include "system/singleton_ptr.h"
@@ -25,6 +33,27 @@ using Layout::LayoutCommonFade;
 constexpr float kMonCamStep = 0.25f;
 // More updates than any fade of the view takes.
 constexpr int32_t kMonCamFadeBound = 100;
+
+namespace es = Game::Story::EventScript;
+
+// A story event's reading of condition `condition` (the view's conditions
+// take no operands), through the script's own condition list.
+bool StoryCondition(int32_t condition)
+{
+    testsupport::EventScriptAssembler code;
+    code.TestWords(condition, {});
+    const std::vector<uint8_t>& bytes = code.Bytes();
+    es::ScriptThread thread(1, bytes.data(), static_cast<uint32_t>(bytes.size()), -1.0);
+    const uint8_t* pc = bytes.data();
+    return es::EvaluateConditionList(&thread, &pc);
+}
+
+// Runs one of the story's monitoring-camera commands.
+void StoryCommand(uint32_t opcode, const std::vector<int32_t>& operands = {})
+{
+    testsupport::SingleInstruction instruction(static_cast<uint16_t>(opcode), operands);
+    EXPECT_EQ(instruction.Run(), es::kResultAdvance) << opcode;
+}
 
 // Answers the close action as pressed while `pressed` is set.
 class PressedCloseIo : public Game::Direction::DirectionIo {
@@ -91,6 +120,11 @@ protected:
     void RunToReady()
     {
         camera->SetActive(1);
+        RunRequestToReady();
+    }
+    // The same from a request already made.
+    void RunRequestToReady()
+    {
         Step();
         FinishFade();
         Step();
@@ -104,6 +138,11 @@ protected:
     void RunToShowing()
     {
         camera->BeginView();
+        RunRevealToShowing();
+    }
+    // The same once the view has been begun.
+    void RunRevealToShowing()
+    {
         Step();
         FinishFade();
         Step();
@@ -216,6 +255,56 @@ TEST_F(MonitoringCameraTest, TheSequenceRunsEachTransitionOneUpdateLater)
     EXPECT_EQ(camera->GetNextState(), MonitoringCameraManager::kIdle) << "the sequence is over";
     EXPECT_TRUE(System::Input::IsDirectionInputLocked()) << "the story event owns the lock";
     EXPECT_EQ(camera->GetElapsed(), 6 * kMonCamStep) << "never reset by the sequence";
+}
+
+// A story event waits on the view through its conditions: 87 holds from
+// its request until the sequence has ended (the manager is there all the
+// while), 88 and 89 in the two states that wait for its hand-overs, 90
+// while the view closes.
+TEST_F(MonitoringCameraTest, TheStorysConditionsFollowTheRequestedView)
+{
+    struct Reading {
+        bool requested, ready, hidden, closing;
+    };
+    const auto read = [] {
+        return Reading{StoryCondition(87), StoryCondition(88), StoryCondition(89), StoryCondition(90)};
+    };
+    const auto expect = [&read](const char* when, Reading want) {
+        const Reading got = read();
+        EXPECT_EQ(got.requested, want.requested) << when;
+        EXPECT_EQ(got.ready, want.ready) << when;
+        EXPECT_EQ(got.hidden, want.hidden) << when;
+        EXPECT_EQ(got.closing, want.closing) << when;
+    };
+    Step();
+    expect("idle", {false, false, false, false});
+
+    StoryCommand(es::kOpEnableMonitoringCameras, {1});
+    expect("requested", {true, false, false, false});
+    ASSERT_NO_FATAL_FAILURE(RunRequestToReady());
+    expect("ready", {true, true, false, false});
+
+    StoryCommand(es::kOpMonitoringStepA);
+    ASSERT_NO_FATAL_FAILURE(RunRevealToShowing());
+    expect("showing", {true, false, false, false});
+    io.pressed = true;
+    Step();
+    Step();
+    expect("hiding", {true, false, false, true});
+    FinishFade();
+    Step();
+    Step();
+    ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kHidden);
+    expect("hidden", {true, false, true, true});
+
+    StoryCommand(es::kOpMonitoringStepB);
+    Step();
+    expect("restoring", {true, false, false, false});
+    FinishFade();
+    Step();
+    Step();
+    ASSERT_EQ(camera->GetState(), MonitoringCameraManager::kIdle);
+    expect("the sequence has ended", {false, false, false, false});
 }
 
 TEST_F(MonitoringCameraTest, TheViewLayoutsAreReleasedByEndView)

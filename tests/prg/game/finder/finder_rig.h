@@ -1,6 +1,7 @@
 // A scripted pad (with its left stick) and a sound log for the Finder state: actions pressed in
 // the next frame, actions held until let go, and every sound the Finder
-// asks for, installed as the Finder's pad and sounds for the rig's life.
+// asks for, installed as the Finder's pad and sounds for the rig's life; and a
+// locked target for its shot evaluation.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "game/finder/finder_io.h"
+#include "game/finder/finder_target_entry.h"
 #include "sound/se/se_play_param.h"
 #include "system/time_control_manager.h"
 
@@ -98,5 +100,19 @@ private:
     std::set<int32_t> m_pressed;
     std::set<int32_t> m_held;
 };
+
+// The ghost as a target of the raised Finder: one part locked, at the
+// distance and centring that score it in full.
+inline Game::Player::FinderTargetEntry LockedTarget(Character::CharacterObject* ghost)
+{
+    Game::Player::FinderTargetEntry entry;
+    entry.character = ghost;
+    entry.weight = 1.0f;
+    entry.lockedParts = 1;
+    entry.distanceFactor = 1.5f;
+    entry.nearestDistance = 100.0f;
+    entry.centringFactor = 1.0f;
+    return entry;
+}
 
 }  // namespace findertest

@@ -14,6 +14,8 @@
 #include "character/character_manager.h"
 #include "qmgl/model/camera.h"
 #include "character/character_types.h"
+#include "character/act/act_macro_data_behavior.h"
+#include "game/story/event_script/world_opcodes/opcodes_character.h"
 #include "game/direction/after_photo_tables.h"
 #include "game/direction/photo_event_data_manager.h"
 #include "game/direction/after_photo.h"
@@ -28,6 +30,8 @@
 #include "host/os/file/user_folder.h"
 #include "host/store/store.h"
 #include "host/store/store_script.h"
+#include "support/game/selection_rig.h"
+#include "support/layout/fresh_ghost_catalogue.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
 #include "support/item/item_manager_scope.h"
@@ -67,17 +71,7 @@ protected:
         }
         return ghost;
     }
-    static FinderTargetEntry Target(Character::CharacterObject* ghost)
-    {
-        FinderTargetEntry entry;
-        entry.character = ghost;
-        entry.weight = 1.0f;
-        entry.lockedParts = 1;
-        entry.distanceFactor = 1.5f;
-        entry.nearestDistance = 100.0f;
-        entry.centringFactor = 1.0f;
-        return entry;
-    }
+    static FinderTargetEntry Target(Character::CharacterObject* ghost) { return findertest::LockedTarget(ghost); }
     FinderState& Finder() { return player->GetFinder(); }
     void Shoot() { Finder().EvaluateShot(player, true, nullptr, nullptr); }
 
@@ -354,6 +348,54 @@ TEST_F(ShotEvaluationTest, APhotoEventSubjectIsTheSubjectAndScoresItsEvent)
     Game::Direction::PhotoPhaseManager::GetInstance()->Clear();
     Character::CharacterManager::ReleaseCharacter(ghost);
     Character::CharacterManager::ReleaseCharacter(other);
+}
+
+// A script's act request gives the ghost the act's photo event: the photo
+// that locks on to it scores its ghost-list entry's best and queues the
+// event's direction.
+class ScriptedPhotoEventTest : public testsupport::SelectionRigOver<ShotEvaluationTest> {};
+
+TEST_F(ScriptedPhotoEventTest, AnActRequestedByAScriptStartsItsPhotoEventAtThePhoto)
+{
+    // An act the photo event table gives an event with a ghost-list entry.
+    constexpr int32_t kEventAct = 250;
+    testsupport::FreshGhostCatalogue catalogue;
+    Game::Direction::PhotoPhaseManager* phase = Game::Direction::PhotoPhaseManager::GetInstance();
+    phase->Clear();
+    Game::Direction::PhotoEventDataManager::GetInstance()->Build();
+    const Game::Direction::PhotoEventRecord* event =
+        Game::Direction::PhotoEventDataManager::GetInstance()->FindEntryByAct(kEventAct);
+    ASSERT_TRUE(event != nullptr && event->ghostIndex >= 0);
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    const Character::ActNameView act = Character::ActMacroNameTable::GetName(kEventAct);
+    testsupport::EventScriptAssembler request;
+    request.StringOp(Game::Story::EventScript::kOpSelectedRequestAct, {},
+                     "0123456789" + std::string(act.name, act.length));
+    ASSERT_EQ(RunCode(request, {Key(ghost)}), Game::Story::EventScript::kResultAdvance);
+
+    ASSERT_NE(ghost->targetSet.GetEntry(0), nullptr);
+    NormalCharacterTargetCircle* circle = Finder().AddCharacterCircle(ghost, ghost->targetSet.GetEntry(0));
+    ASSERT_NE(circle, nullptr);
+    circle->SetLockLevel(3);
+    qmgl::CCamera view;
+    view.eye = Math::Vector4{0.0f, 0.0f, 250.0f, 1.0f};
+    const uint32_t points = static_cast<uint32_t>(circle->ComputeLockPower(&view, true) * 125.0f);
+    ASSERT_GT(points, 0u);
+    Finder().EvaluateShot(player, true, nullptr, &view);
+
+    EXPECT_EQ(Finder().subjectId, event->eventId);
+    EXPECT_EQ(Finder().photoKind, 6);
+    EXPECT_EQ(Layout::GhostDataManager::GetBestScore(event->ghostIndex), points);
+    EXPECT_EQ(phase->GetPhase(), Game::Direction::PhotoPhaseManager::kPhaseEvent);
+    bool eventQueued = false;
+    for (int64_t i = 0; i < phase->GetQueueCount(); ++i)
+        eventQueued |= dynamic_cast<const Game::Direction::AfterPhotoEvent*>(phase->GetDirection(i)) != nullptr;
+    EXPECT_TRUE(eventQueued);
+    EXPECT_EQ(ghost->photoEventId, -1) << "the event is taken";
+    Finder().ClearTargetCircles();
+    phase->Clear();
+    Character::CharacterManager::ReleaseCharacter(ghost);
 }
 
 // The world as a hint point sees it: the player at the origin with her
@@ -652,7 +694,7 @@ TEST_F(ShotAchievementTest, KillsFullLocksChainsAndWetKillsUnlockTheirAchievemen
     EXPECT_EQ(Unlocked(log, 11), 1) << "the 100th chain";
     EXPECT_EQ(Unlocked(log, 9), 1) << "the 30th wet kill";
     EXPECT_EQ(story->GetWetKills(), 30);
-    EXPECT_GT(story->GetTotalScore(), 0);
+    EXPECT_GT(story->GetScore(), 0);
 }
 
 TEST_F(ShotAchievementTest, TenPortraitsOfOneBystanderUnlockTheirAchievement)

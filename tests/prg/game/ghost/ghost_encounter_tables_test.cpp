@@ -47,7 +47,10 @@ TEST_F(GhostEncounterTablesTest, TheShippedTablesHaveTheirShape)
     EXPECT_EQ(t.itemCount, 358);
     EXPECT_EQ(t.groupCount, 170);
     EXPECT_EQ(t.weightRowCount, 558);
-    EXPECT_EQ(t.zoneGhostRows[0].zone, -1) << "the zone ghost table is its end row";
+    // One zone ghost, a DOLL in BOCHI's first room, then the end row.
+    EXPECT_EQ(t.zoneGhostRows[0].zone, 1601000);
+    EXPECT_EQ(t.zoneGhostRows[0].characterType, 65);
+    EXPECT_EQ(t.zoneGhostRows[1].zone, -1);
     // The groups cover the items without gaps, each starting on a header.
     int64_t next = 0;
     int32_t sizes[11] = {};
@@ -87,6 +90,14 @@ TEST_F(GhostEncounterTablesTest, TheShippedTablesHaveTheirShape)
         EXPECT_EQ(pairs, m == 2 ? 332 : 356) << m;
     }
     EXPECT_EQ(referenced.size(), 518u);
+    // BOCHI's first room draws its pair, two kinds, alone.
+    const EncounterWeightRow* bochi = GetEncounterWeightRow(FindEncounterWeightRow(1, 1601000));
+    ASSERT_NE(bochi, nullptr);
+    EXPECT_EQ(bochi->choices[0].group, 40);
+    for (int32_t i = 1; i < kWeightChoices; ++i)
+        EXPECT_EQ(bochi->choices[i].weight, 0) << i;
+    EXPECT_EQ(t.items[t.groups[40].first + 1].characterType, 42);
+    EXPECT_EQ(t.items[t.groups[40].first + 2].characterType, 65);
     EXPECT_EQ(t.weightRows[534].choices[0].group, 146);
     EXPECT_EQ(t.weightRows[557].choices[0].group, 169);
 }

@@ -1,6 +1,7 @@
 // The encounters: the weighted choice of a group, the loading of its sets,
 // the spawn decision and placement, the dismissal and its sweep, the
-// engagement timers, the counters and the presence state.
+// engagement timers, the counters, the presence state, and the scripts' switch
+// and call-off.
 #include "game/ghost/ghost_encounter.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "game/player/player_state_record.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/event_script/world_opcodes/opcodes_player.h"
+#include "game/story/event_script/world_opcodes/opcodes_systems.h"
 #include "qmx/math/random.h"
 #include "support/log_capture.h"
 #include "support/game/ghost_encounter_fixture.h"
@@ -382,6 +384,47 @@ TEST_F(GhostEncounterTest, TheScriptsFullWetMarkCountsAsSoaked)
     scripts.Run(static_cast<uint16_t>(es::kOpSetFullWet), {1});
     scripts.Run(static_cast<uint16_t>(es::kOpRestorePlayer));
     EXPECT_EQ(Part().ChanceFactor(), 1.0f) << "restored: dry, and the mark cleared";
+}
+
+// Op 305 switches the random encounters off: a group that would come out
+// as soon as it is loaded is neither drawn nor loaded, and once switched on
+// again it comes out. Op 306 calls the drawn group off: its ghosts are sent
+// away, and with its loading back at idle and no new draw asked for, no
+// group comes back in the zone.
+TEST_F(GhostEncounterTest, TheScriptsSwitchTheEncountersOffAndCallOffTheDrawnGroup)
+{
+    namespace es = Game::Story::EventScript;
+    testsupport::EventCodeTable codes;
+    testsupport::EventScriptControlRig control(&codes);
+    testsupport::EventProgramRunner scripts(codes);
+    scripts.Run(static_cast<uint16_t>(es::kOpSetGhostSwitchA), {0});
+    m_fixture.OnlyGroup(0, 0);  // type 0: out at once
+    bank.doneAtOnce = true;
+    Ghosts().SetEncounterTable(1);
+    for (int i = 0; i < 8; ++i)
+        Step();
+    EXPECT_EQ(Part().chosenGroup, -1) << "no draw while switched off";
+    EXPECT_TRUE(bank.encounterRequests.empty());
+    EXPECT_TRUE(GhostsOf(Game::Ghost::kEncounterSpawn).empty());
+
+    scripts.Run(static_cast<uint16_t>(es::kOpSetGhostSwitchA), {1});
+    ASSERT_NO_FATAL_FAILURE(BringOut(0));
+    const std::vector<Character::CharacterObject*> out = GhostsOf(Game::Ghost::kEncounterSpawn);
+    ASSERT_FALSE(out.empty());
+
+    scripts.Run(static_cast<uint16_t>(es::kOpResetGhostRecord));
+    EXPECT_EQ(Part().loadState, 0);
+    Step();
+    for (Character::CharacterObject* c : out)
+        EXPECT_EQ(RequestedAct(c), 5) << "sent away";
+    // Their leaving is their behaviour's; here they are simply gone.
+    for (Character::CharacterObject* c : out)
+        Character::CharacterManager::ReleaseCharacter(c);
+    for (int i = 0; i < 8; ++i)
+        Step();
+    EXPECT_EQ(Part().activeGroup, -1);
+    EXPECT_EQ(Part().loadState, 0);
+    EXPECT_TRUE(GhostsOf(Game::Ghost::kEncounterSpawn).empty()) << "called off: no group comes back";
 }
 
 TEST_F(GhostEncounterTest, AFinderRaiseCountsOneUpdateLate)

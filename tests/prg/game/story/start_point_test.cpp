@@ -32,12 +32,12 @@ TEST_F(StartPointTest, KnownRecordsCarryTheirEventsBanksAndKinds)
     EXPECT_FLOAT_EQ(nine->yaw, -2.215f);
 
     // The second mission: the next mission set's story and mission record,
-    // and a result screen at its end.
+    // played by player kind 1, and a result screen at its end.
     const StartPoint* ten = GetStartPoint(10);
     ASSERT_NE(ten, nullptr);
     EXPECT_EQ(ten->firstEvent, ten->missionFirstEvent);
     EXPECT_NE(ten->firstEvent, -1);
-    EXPECT_EQ(ten->playerKind, 2);
+    EXPECT_EQ(ten->playerKind, 1);
     EXPECT_EQ(ten->missionBankEntry, 899);
     EXPECT_EQ(ten->missionRecordIndex, 1);
     EXPECT_EQ(ten->missionKind, Game::Story::kMissionKindPlain);

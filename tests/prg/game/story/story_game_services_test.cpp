@@ -105,6 +105,26 @@ TEST_F(StoryGameServicesTest, ThePlayerBankLoadsThePlayersSetOnce)
     EXPECT_FALSE(bank.HasQueuedCommands());
 }
 
+// Mended: only the worn accessories' sets came with her own, so the flash
+// light and the Finder camera her spawn equips found no set to take their
+// models from.
+TEST_F(StoryGameServicesTest, ThePlayerBankLoadsTheSetsOfWhatSheCarriesWithHerOwn)
+{
+    // Type 4's fixed parts: the flash light (3) and her camera (35).
+    constexpr int32_t kLightSet = 21;
+    constexpr int32_t kCameraSet = 22;
+    m_tables.item[kLightSet].itemId = 3;
+    m_tables.item[kCameraSet].itemId = 35;
+    System::LoadSetIdHelper::GetInstance()->BuildMaps();
+    Game::PlayerBankManager& bank = *Game::PlayerBankManager::GetInstance();
+    m_services.LoadPlayerBank(1, 12);
+    for (const int32_t set : {kLightSet, kCameraSet, kPlayerSet})
+        EXPECT_TRUE(bank.IsLoadsetRequested(set, 0)) << set;
+    testsupport::g_readyIndices.insert({kLightSet, kCameraSet, kPlayerSet});
+    ASSERT_TRUE(StepUntil(bank, [&] { return m_services.IsPlayerBankReady(1); }));
+    EXPECT_TRUE(bank.IsLoadsetLoaded(kCameraSet, 0));
+}
+
 TEST_F(StoryGameServicesTest, ThePlayerRegionsAreWrittenAndTheirBankRestoresFinish)
 {
     Game::BgBankManager::GetInstance()->Initialize();

@@ -1,6 +1,8 @@
 // The story manager's records of play that the Finder keeps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "character/character_types.h"
 #include "game/story/story_manager.h"
 #include "layout/screen_data/ghost_data_manager.h"
@@ -28,7 +30,17 @@ TEST(StoryManagerRecords, CountersStopAtTheirLimitsAndSayWhenReached)
     EXPECT_FALSE(story.CountChain());
     story.AddTotalScore(250);
     story.AddTotalScore(50);
-    EXPECT_EQ(story.GetTotalScore(), 300);
+    EXPECT_EQ(story.GetScore(), 300);
+}
+
+// The shots add to the mission's one score, which a save may have left at
+// any value: the sum stops at the limit.
+TEST(StoryManagerRecords, ShotScoresStopAtTheLimitOfTheCarriedScore)
+{
+    StoryManager story;
+    story.SetScore(INT32_MAX - 100);
+    story.AddTotalScore(250);
+    EXPECT_EQ(story.GetScore(), INT32_MAX);
 }
 
 TEST(StoryManagerRecords, ACaptureIsAGhostContactAndRevealsTheGhostEntry)

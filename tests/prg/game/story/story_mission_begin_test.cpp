@@ -49,6 +49,10 @@ public:
         log.push_back("player bank " + std::to_string(kind) + " at " + std::to_string(startPoint));
     }
     bool IsPlayerBankReady(int32_t) override { return playerBankReady; }
+    void SelectCharacterBankSetTable(int32_t table) override
+    {
+        log.push_back("bank set table " + std::to_string(table));
+    }
     void RequestCharacterBankSet(int32_t id) override { log.push_back("bank set " + std::to_string(id)); }
     bool IsCharacterBankSetReady() override { return bankSetReady; }
     void StartBankRestores(const uint8_t*, size_t, uint32_t commands[3]) override
@@ -181,8 +185,8 @@ TEST_F(StoryMissionBeginTest, AFreshBeginWaitsForItsLoadsThenStartsTheMissionsEv
     EXPECT_EQ(story.GetPlayTime(), 0.0);
     EXPECT_FALSE(story.IsStepActive());
     EXPECT_EQ(story.GetBeginStep(), -1);
-    EXPECT_EQ(m_services.log, (std::vector<std::string>{"mission bank 900/1", "player bank 1 at 12", "bank set 7",
-                                                         "bank set 8"}));
+    EXPECT_EQ(m_services.log, (std::vector<std::string>{"mission bank 900/1", "player bank 1 at 12",
+                                                         "bank set table 3", "bank set 7", "bank set 8"}));
     EXPECT_EQ(story.GetBeginPosition().y, 20.0f);
     EXPECT_EQ(story.GetBeginYaw(), 0.5f);
     EXPECT_EQ(story.GetBeginStageId(), 0x1234u);
@@ -244,7 +248,8 @@ TEST_F(StoryMissionBeginTest, AResumedBeginRestoresTheSavedEventList)
     EXPECT_TRUE(story.IsStepActive());
     EXPECT_EQ(story.GetBeginStep(), 42);
     EXPECT_EQ(m_services.log,
-              (std::vector<std::string>{"mission bank 900/1", "player bank 1 at 12", "bank set 7", "restores"}));
+              (std::vector<std::string>{"mission bank 900/1", "player bank 1 at 12", "bank set table 3",
+                                        "bank set 7", "restores"}));
     // The saved zone, not the start point's stage.
     const Game::ZoneChangeRecord* request = Game::ZoneManager::GetInstance()->GetRequest();
     ASSERT_NE(request, nullptr);
@@ -368,6 +373,8 @@ TEST_F(StoryMissionBeginTest, AChainedMissionStartsWithItsPredecessorsBest)
         story.SetStartPoint(25, false);
         *story.GetProgressRecord(25, 0) = {1, {}, 600.0f, 11, 0};
         *story.GetProgressRecord(25, 1) = {1, {}, 1234.0f, 77, 0};
+        // 25's photos scored; the next mission does not start from them.
+        story.AddTotalScore(500);
         // The scene that played 25 ends; the next scene begins at the next start.
         story.EndScene();
         EXPECT_EQ(story.GetPreviousStartPoint(), 25) << c.name;

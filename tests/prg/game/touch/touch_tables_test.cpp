@@ -138,7 +138,8 @@ TEST(TouchTables, BochisDoorIsAnEntryForEachSideOfItsObject)
         EXPECT_GE((300.0f - area.x) * side.towardsDoor, area.diameter / 2.0f - 0.5f) << "not past it";
         const float* target = GetTouchTargetDefs(kTouchTableSetGame)[side.entry].target;
         EXPECT_GT((300.0f - target[0]) * side.towardsDoor, 0.0f) << side.entry;
-        EXPECT_EQ(GetTouchTargetDefs(kTouchTableSetGame)[side.entry].soundIndex, kNoTouchSound);
+        // It sounds as it slides: the door sound table's first row.
+        EXPECT_EQ(GetTouchTargetDefs(kTouchTableSetGame)[side.entry].soundIndex, 0) << side.entry;
         // The touch frame's forward (the placement's +z) runs through the doorway.
         const TouchPoseDef& pose = GetTouchPoseDefs(kTouchTableSetGame)[side.entry];
         EXPECT_NEAR(std::sin(pose.touchRotation[1]), side.towardsDoor, 1e-6f) << side.entry;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -597,21 +598,28 @@ TEST(FrameFlow, MarkReadyLetsTheFirstDrawContextForgetTheShadowLight)
     mapper->ReleaseReference();
 }
 
+// The renderer's set-up makes the copy's target: a render target of the
+// LDR scene image's size and format, which the copy fills whole.
 TEST(FrameFlow, LayoutsThatAskForThe3DImageGetItCopiedIntoTheSharedTexture)
 {
-    FrameRig r;
+    std::optional<FrameRig> rig(std::in_place);
+    FrameRig& r = *rig;
     qmgl::CGraphicsDevice* device = r.renderer.GetDevice();
+    qmgl::CTexture* shared = Graphics::PostEffect::GetSharedTexture();
+    ASSERT_NE(shared, nullptr) << "made with the renderer";
+    const qmgl::S_TEXTURE& ldr = r.renderer.GetLdrSceneTarget()->Record();
+    EXPECT_EQ(shared->Record().width, ldr.width);
+    EXPECT_EQ(shared->Record().height, ldr.height);
+    EXPECT_EQ(shared->Record().EngineFormat(), ldr.EngineFormat());
+    EXPECT_GE(shared->GetRenderTargetCount(), 1u);
+    EXPECT_NE(shared, r.renderer.GetLdrSceneTarget());
+
     Graphics::LayoutEntry plain;
     Graphics::LayoutEntry photo;
     photo.wantsImage = 1;
     r.frame.layoutQueue = {&plain, &photo, &photo};
     r.frame.sceneTarget = r.renderer.GetLdrSceneTarget();
     r.renderer.RestoreOutputTargets();
-
-    r.frame.CopyForPhotoMode(&r.renderer);
-    EXPECT_EQ(r.frame.GetPhotoCopies(), 0u) << "no shared texture";
-
-    Graphics::PostEffect::SetSharedTexture(r.renderer.GetTarget(Graphics::kQuarterTarget1));
     const uint32_t* from = device->GetWritePosition();
     r.frame.CopyForPhotoMode(&r.renderer);
     EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "one copy for each layout that asks";
@@ -626,9 +634,14 @@ TEST(FrameFlow, LayoutsThatAskForThe3DImageGetItCopiedIntoTheSharedTexture)
     r.frame.sceneTarget = nullptr;
     r.frame.CopyForPhotoMode(&r.renderer);
     EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "no scene image";
+    r.frame.sceneTarget = r.renderer.GetLdrSceneTarget();
     Graphics::PostEffect::SetSharedTexture(nullptr);
+    r.frame.CopyForPhotoMode(&r.renderer);
+    EXPECT_EQ(r.frame.GetPhotoCopies(), 2u) << "no shared texture";
     r.frame.layoutQueue.clear();
     r.renderer.EndFrame();
+    rig.reset();
+    EXPECT_EQ(Graphics::PostEffect::GetSharedTexture(), nullptr) << "released with the renderer";
 }
 
 TEST(FrameFlow, ALayoutThatAsksForThe3DImageGetsTheSharedTextureUnderItsName)
@@ -649,8 +662,8 @@ TEST(FrameFlow, ALayoutThatAsksForThe3DImageGetsTheSharedTextureUnderItsName)
     r.frame.layoutQueue = {&photo};
     r.frame.sceneTarget = r.renderer.GetLdrSceneTarget();
     r.renderer.RestoreOutputTargets();
-    qmgl::CTexture* shared = r.renderer.GetTarget(Graphics::kQuarterTarget1);
-    Graphics::PostEffect::SetSharedTexture(shared);
+    qmgl::CTexture* shared = Graphics::PostEffect::GetSharedTexture();
+    ASSERT_NE(shared, nullptr);
     r.frame.CopyForPhotoMode(&r.renderer);
     EXPECT_EQ(r.frame.GetPhotoCopies(), 1u);
     EXPECT_EQ(layout->FindResource("photo_mode_camera_effect"), nullptr)
@@ -664,7 +677,6 @@ TEST(FrameFlow, ALayoutThatAsksForThe3DImageGetsTheSharedTextureUnderItsName)
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(layout->GetResourceTexture(value, false), shared);
     EXPECT_EQ(layout->GetDictionaryCount(), 2u) << "registered once";
-    Graphics::PostEffect::SetSharedTexture(nullptr);
     r.frame.layoutQueue.clear();
     r.renderer.EndFrame();
     layout->ReleaseReference();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "system/singleton_ptr.h"
+#include "game/finder/finder_state.h"
+#include "game/player/player_object.h"
 #include "game/story/start_point.h"
 #include "game/story/story_manager.h"
 #include "item/inventory/item_state.h"
@@ -19,6 +21,8 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/message/msg_manager.h"
 #include "character/option/option_manager.h"
+#include "prg/game/finder/finder_rig.h"
+#include "prg/game/player/player_rig.h"
 #include "prg/layout/loader_pad_rig.h"
 #include "prg/layout/screen_layout_rig.h"
 #include "prg/sound/game_sound_rig.h"
@@ -41,6 +45,8 @@ constexpr int32_t kResultTitle = 1;
 constexpr int32_t kResultCaption = 2;
 // A mission id whose start point the tests point at a mission record.
 constexpr int32_t kResultMissionId = 12;
+// A ghost the result's photo is taken of.
+constexpr int32_t kResultGhostType = 30;
 
 class LayoutResultTest : public soundtest::GameSoundFixture {
     // The screens read the game through the services the start-up installs.
@@ -201,6 +207,38 @@ TEST_F(LayoutResultTest, TheTopScoreAndAnEndlessPlayTimeStayInRange)
     EXPECT_EQ(Text("TextBox_time_01"), u"19884") << "2,147,483,520 frames: the largest float below 2^31";
     EXPECT_EQ(Text("TextBox_time_02"), u"6");
     EXPECT_EQ(Text("TextBox_time_03"), u"24");
+}
+
+// The mission score is what the mission's photos scored: a shot through
+// the Finder's evaluation adds its score, and the fill shows it.
+TEST_F(LayoutResultTest, APhotosScoreIsTheMissionScore)
+{
+    // The Finder's surroundings (directions, gains) live in this test's
+    // arenas; the shot's points go to the player's balance.
+    struct ShotScope {
+        ShotScope() { testsupport::ResetPlayerSurroundings(); }
+        ~ShotScope()
+        {
+            testsupport::ResetPlayerSurroundings();
+            Item::ItemState::GetInstance()->SetPoints(points);
+        }
+        int32_t points = Item::ItemState::GetInstance()->GetPoints();
+    } scope;
+    Game::Player::PlayerObject* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    Character::CharacterObject* ghost = MakeCharacter(kResultGhostType);
+    ASSERT_NE(ghost, nullptr);
+    ghost->flags |= Character::kCharacterFlagIsEnemy;
+    Game::Player::FinderState& finder = player->GetFinder();
+    finder.targets = {findertest::LockedTarget(ghost)};
+    finder.EvaluateShot(player, true, nullptr, nullptr);
+    const int32_t shot = static_cast<int32_t>(finder.score);
+    ASSERT_GT(shot, 0);
+
+    result->Fill();
+    const std::string text = std::to_string(shot);
+    EXPECT_EQ(Text("TextBox_count"), std::u16string(text.begin(), text.end()));
+    EXPECT_EQ(result->GetTotalScore(), shot) << "no items: the total is the mission score";
 }
 
 TEST_F(LayoutResultTest, RowsAreFilledInTableOrder)

@@ -6,6 +6,8 @@
 
 #include "sound/se/se_bank_resource.h"
 #include "sound/sound_aliases.h"
+#include "system/loadset/character_load_set.h"
+#include "system/loadset/load_set_stored_rows.h"
 #include "../sound_rig.h"
 
 namespace soundtest {
@@ -166,6 +168,37 @@ TEST_F(SeResourceManagerTest, AnOwnersBankIsPlayedFromItsOwnRow)
     Sound::LinkSoundSystem(Banks(), nullptr);
     EXPECT_EQ(Banks()->GetRegisteredCount(), 0);
     EXPECT_EQ(Banks()->GetResidentState(0), 0);
+}
+
+// A character's banks are registered under the bank numbers of their file
+// records (what the character set's publish hands over), so the game's own
+// rows must name records that have one: KAGOME's set the banks of its
+// ambient loop and its sounds, the companion's her voices' bank. A record
+// of no bank number registers as none, and then none of the character's
+// sounds resolves.
+TEST_F(SeResourceManagerTest, TheStoredCharacterSetsBanksResolveTheirCharactersSounds)
+{
+    const System::LoadSetRow* rows = System::GetStoredLoadSetRows();
+    struct Case {
+        const char* name;
+        int32_t set;
+        int32_t position;
+        int32_t id;  // a sound the character asks for
+    };
+    const Case cases[] = {
+        {"KAGOME's ambient loop", 590, CharacterLoadSet::kSeBank, 640 * 128},
+        {"KAGOME's shot hit", 590, CharacterLoadSet::kSecondSeBank, 650 * 128},
+        {"the companion's voice", 508, CharacterLoadSet::kSecondSeBank, 1280 * 128 + 9},
+        {"VOZI's voice", 480, CharacterLoadSet::kSecondSeBank, 1280 * 128 + 9},
+    };
+    for (const Case& c : cases) {
+        Sound::SeResourceManager* banks = Banks();
+        const int32_t file = rows[c.set].files[c.position];
+        ASSERT_TRUE(banks->RegisterBank(file, Owner())) << c.name << ": file " << file;
+        int32_t row = -1, slot = -1, index = -1;
+        EXPECT_TRUE(banks->ResolveSeId(c.id, &row, &slot, &index)) << c.name << ": file " << file;
+        banks->UnregisterBank(file, made.back());
+    }
 }
 
 }  // namespace

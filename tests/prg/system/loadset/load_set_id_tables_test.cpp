@@ -5,7 +5,11 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "item/equipment/costume_data.h"
+#include "item/equipment/playable_characters.h"
+#include "item/item_kinds.h"
 #include "system/singleton_ptr.h"
 #include "support/arena_scope.h"
 #include "system/loadset/load_set_factory.h"
@@ -188,6 +192,33 @@ TEST_F(LoadSetIdTablesTest, CutsceneObjectsByName)
     }
     EXPECT_EQ(m_helper->GetObjectCharacterId(m_helper->FindObjectLoadSet("G_PSA_B")), 45);
     EXPECT_EQ(m_helper->FindObjectLoadSet("h_voz_a"), kNoLoadSet);
+}
+
+// Mended: only the dummy and three ghost-held items had sets, so no hand
+// light, Finder camera or film found the set its model comes from.
+TEST_F(LoadSetIdTablesTest, WhatEveryPlayerCarriesAndTheFilmHaveTheirItemSets)
+{
+    struct Case {
+        const char* kind;
+        int32_t set;
+    } cases[] = {{"FLASH_LIGHT", 640}, {"VOZI_CAMERA", 641}, {"DIZ_CAMERA", 642}, {"VUD_CAMERA", 643},
+                 {"SPIRITUAL_LIGHT", 644}, {"PUT_FILM", 681}, {"DUMMY", 651}, {"KILLER_KNIFE", 699}};
+    for (const Case& c : cases) {
+        const int32_t kind = Item::FindItemKind(c.kind);
+        EXPECT_EQ(m_helper->FindItemLoadSet(kind), c.set) << c.kind;
+        EXPECT_EQ(m_helper->GetItemId(c.set), kind) << c.kind;
+    }
+    // Each playable character's fixed parts (what her spawn equips whatever
+    // she wears) have a set of the hand lights' and cameras' range.
+    for (int32_t index = 0; index < CostumeData::kPlayableCount; ++index) {
+        std::vector<CostumePart> parts;
+        CostumeData::CollectFixedParts(Item::PlayableCharacterType(index), parts);
+        ASSERT_FALSE(parts.empty()) << index;
+        for (const CostumePart& part : parts) {
+            const int32_t set = m_helper->FindItemLoadSet(part.itemId);
+            EXPECT_TRUE(set >= 640 && set <= 644) << "playable " << index << ", item " << part.itemId;
+        }
+    }
 }
 
 TEST_F(LoadSetIdTablesTest, ItemSetsAndTheirOwners)

@@ -43,7 +43,9 @@ bool IsSlotLoaded(ScriptThread* thread, const uint8_t** pc)
 // The view's manager as it stands; never made by asking.
 const MonitoringCameraManager* Monitor() { return System::SingletonPtr<MonitoringCameraManager>::Holder().Peek(); }
 
-bool HasMonitoringCamera(ScriptThread*, const uint8_t**) { return Monitor() != nullptr; }
+// The view is requested: from the story's request until the sequence ends.
+// The manager itself is there through the whole of play.
+bool HasMonitoringCamera(ScriptThread*, const uint8_t**) { return Monitor() != nullptr && Monitor()->GetActive() != 0; }
 
 bool IsMonitoringState3(ScriptThread*, const uint8_t**)
 {

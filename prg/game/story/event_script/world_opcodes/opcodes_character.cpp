@@ -9,6 +9,7 @@
 #include "character/character_types.h"
 #include "character/model/model_joints.h"
 #include "character/control/param_request.h"
+#include "game/direction/photo_event_data_manager.h"
 #include "game/environment/light/local_light_data.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_operands.h"
@@ -62,16 +63,17 @@ uint32_t FadeInCharacter(ScriptThread* thread)
     });
 }
 
-// A character without a ghost target entry takes the act's, when it has one.
+// A character without a photo event takes the one of an act that carries
+// one: the next photo that locks on to it starts that event.
 void TakeActGhostEntry(CharacterObject& c, int32_t act)
 {
-    if (c.battleEntry != -1)
+    if (c.photoEventId != -1)
         return;
-    const int32_t entry = Character::FindGhostEntryForAct(act);
-    if (entry == -1)
+    const Direction::PhotoEventRecord* event = Direction::PhotoEventDataManager::GetInstance()->FindEntryByAct(act);
+    if (event == nullptr)
         return;
     SetCharacterBit(c, kCharacterGhostEntryBit, true);
-    c.battleEntry = entry;
+    c.photoEventId = event->eventId;
     c.targetSet.Setup(kScriptTargetRow);
 }
 
@@ -163,7 +165,7 @@ uint32_t MoveTo(ScriptThread* thread)
 void SetGhostEntryOn(CharacterObject& c, int32_t entry, int32_t row)
 {
     SetCharacterBit(c, kCharacterGhostEntryBit, true);
-    c.battleEntry = entry;
+    c.photoEventId = entry;
     c.targetSet.Setup(row);
 }
 
@@ -185,7 +187,7 @@ uint32_t ClearGhostEntry(ScriptThread* thread)
 {
     return EachSelectedCharacter(thread, [](CharacterObject& c) {
         SetCharacterBit(c, kCharacterGhostEntryBit, false);
-        c.battleEntry = -1;
+        c.photoEventId = -1;
     });
 }
 

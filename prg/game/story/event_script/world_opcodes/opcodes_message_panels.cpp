@@ -74,7 +74,7 @@ uint32_t HideUnderWord(ScriptThread*)
 // gauge and the navigate filaments) draws while its switch is 1.
 uint32_t SetEvent2DSwitch(ScriptThread* thread)
 {
-    if (Event2D::IngameLayout* ingame = Event2D::LayoutHandle::GetInstance()->GetIngameLayout())
+    if (Event2D::IngameLayout* ingame = Event2D::LayoutHandle::GetInstance()->GetHeldIngameLayout())
         ingame->enabled = thread->GetOperand(1) != 0 ? 0 : 1;
     return kResultAdvance;
 }

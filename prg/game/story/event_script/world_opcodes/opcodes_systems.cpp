@@ -26,15 +26,19 @@ uint32_t SetGhostModeValue(ScriptThread* thread)
     return kResultAdvance;
 }
 
+// The scripts' hold on the random encounters: 305 switches them off and on
+// again, 306 calls off the group drawn for the zone (its ghosts are sent
+// away, its loading returns to idle, and no new draw is asked for). The
+// zone ghost's switch is the scene begin's and its reset the bank's.
 uint32_t SetGhostSwitchA(ScriptThread* thread)
 {
-    Ghost::GhostManager::GetInstance()->SetZoneGhostEnabled(static_cast<uint8_t>(thread->GetOperand(1) != 0));
+    Ghost::GhostManager::GetInstance()->SetEncountersEnabled(static_cast<uint8_t>(thread->GetOperand(1) != 0));
     return kResultAdvance;
 }
 
 uint32_t ResetGhostRecord(ScriptThread*)
 {
-    Ghost::GhostManager::GetInstance()->ResetZoneGhost();
+    Ghost::GhostManager::GetInstance()->CancelEncounter(0);
     return kResultAdvance;
 }
 

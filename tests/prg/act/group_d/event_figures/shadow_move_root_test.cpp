@@ -122,6 +122,26 @@ TEST_F(ShadowMoveRootTest, WalksPointToPointHaltsAtTheGoalThenStandsAndFades)
         EXPECT_NE(r.requestedMotion, kShadowStopMotion);
 }
 
+// The ghost trace puts its SHADOW with the route and the point it chose in
+// the character's record, and asks it to walk.
+TEST_F(ShadowMoveRootTest, WalksThePathItsSpawnerPutInItsRecordFromThePointGiven)
+{
+    Game::RouteSearch::CharPath* route = graph->AddCharPath(7);
+    route->nodes = path->nodes;
+    Character::CharacterObject* c = Walker(false);
+    ASSERT_NE(c, nullptr);
+    c->routeState = route;
+    c->routeWaypoint = route->nodes[1];
+    const int64_t atGoal = StepUntil(c, [&](const StepRecord&) { return ModeOf(c) == ModeId("AT_GOAL"); }, 600);
+    ASSERT_GE(atGoal, 0);
+    const auto& h = History(c);
+    // From the second point on: the first target is the last point.
+    EXPECT_EQ(h[0].act, ShadowAct::MOVE);
+    EXPECT_EQ(h[0].move.targetPoint.z, 2.0f * kSpacing);
+    EXPECT_LT(Distance3(h[atGoal - 1].position, Point(2)), 10.0f);
+    EXPECT_EQ(c->routeState, nullptr) << "the record lets go of the route";
+}
+
 TEST_F(ShadowMoveRootTest, OnAPathOfOnePointItWalksToThePointAndHalts)
 {
     Game::RouteSearch::CharPath* single = graph->AddCharPath(-1);

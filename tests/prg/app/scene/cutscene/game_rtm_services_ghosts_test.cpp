@@ -8,28 +8,11 @@
 #include <vector>
 
 #include "layout/screen_data/ghost_data_manager.h"
+#include "support/layout/fresh_ghost_catalogue.h"
 
 namespace {
 
 using Layout::GhostDataManager;
-
-// The catalogue's states, fresh for the test and put back after it.
-class FreshCatalogue {
-public:
-    FreshCatalogue() : m_saved(GhostDataManager::kSaveOffset + GhostDataManager::kSaveSize)
-    {
-        GhostDataManager::WriteSave(m_saved.data());
-        std::vector<uint8_t> fresh(m_saved.size());
-        GhostDataManager::InitSaveBlock(fresh.data() + GhostDataManager::kSaveOffset);
-        GhostDataManager::ReadSave(fresh.data());
-    }
-    ~FreshCatalogue() { GhostDataManager::ReadSave(m_saved.data()); }
-    FreshCatalogue(const FreshCatalogue&) = delete;
-    FreshCatalogue& operator=(const FreshCatalogue&) = delete;
-
-private:
-    std::vector<uint8_t> m_saved;
-};
 
 // The special ghosts' defeat events record their ghosts; another event
 // records none of them.
@@ -41,7 +24,7 @@ TEST(GameRtmServicesGhostTest, AWatchedDefeatEventRecordsItsSpecialGhost)
     };
     const Case cases[] = {{60, {246}}, {99, {246}}, {86, {229, 230}}, {105, {252}}, {30, {}}};
     for (const Case& c : cases) {
-        const FreshCatalogue catalogue;
+        const testsupport::FreshGhostCatalogue catalogue;
         Game::GameRtmServices services;
         services.MarkEventWatched(c.eventId);
         for (int32_t entry : {229, 230, 246, 252})

@@ -36,6 +36,7 @@
 #include "sound/se/game_se_manager.h"
 #include "sound/sound_layout_manager.h"
 #include "support/layout/common_fade_scope.h"
+#include "support/layout/fresh_ghost_catalogue.h"
 #include "support/loadset/test_load_set.h"
 #include "support/recording_allocator.h"
 #include "support/sound/sound_layout_writer.h"
@@ -345,24 +346,6 @@ public:
     bool stopped = false;
 };
 
-// The ghost catalogue's states, put back after the test.
-class GhostCatalogueScope {
-public:
-    GhostCatalogueScope() : m_saved(Layout::GhostDataManager::kSaveOffset + Layout::GhostDataManager::kSaveSize)
-    {
-        Layout::GhostDataManager::WriteSave(m_saved.data());
-        std::vector<uint8_t> fresh(m_saved.size());
-        Layout::GhostDataManager::InitSaveBlock(fresh.data() + Layout::GhostDataManager::kSaveOffset);
-        Layout::GhostDataManager::ReadSave(fresh.data());
-    }
-    ~GhostCatalogueScope() { Layout::GhostDataManager::ReadSave(m_saved.data()); }
-    GhostCatalogueScope(const GhostCatalogueScope&) = delete;
-    GhostCatalogueScope& operator=(const GhostCatalogueScope&) = delete;
-
-private:
-    std::vector<uint8_t> m_saved;
-};
-
 class PrerenderGameServicesTest : public PrerenderTest {
 protected:
     void SetUp() override
@@ -389,7 +372,7 @@ protected:
     }
 
     ScriptedMovieGameServices m_game;
-    GhostCatalogueScope m_catalogue;
+    testsupport::FreshGhostCatalogue m_catalogue;
     testsupport::RecordingAllocator m_fadeHeap;  // outlives the set-up queue's flush
 };
 
@@ -531,7 +514,7 @@ TEST_F(PrerenderGameServicesTest, TheSpecialGhostsDefeatMoviesRecordTheirGhosts)
     ReadyMovie<86>();
     ReadyMovie<105>();
     for (const Case& c : cases) {
-        const GhostCatalogueScope fresh;
+        const testsupport::FreshGhostCatalogue fresh;
         m_movies->Request(c.movie, false);
         ASSERT_TRUE(RunUntil(IngamePrerenderManager::kPlaying)) << c.movie;
         for (int32_t entry : special) {

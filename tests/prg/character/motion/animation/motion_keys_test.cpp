@@ -92,10 +92,10 @@ TEST_F(MotionKeysTest, PlayerHoldStatesPickTheirColumns)
     EXPECT_EQ(CharacterObject::ResolveMotion(other, 0), 1);
 }
 
-// Types 3 and 4 keep a table of their own: the player of either walks on
-// its walk keys in every state (one motion a row), and a table installed for
-// type 1 leaves theirs alone.
-TEST_F(MotionKeysTest, TheOtherPlayableTypesStandAndWalkOnTheirOwnTable)
+// Types 3 and 4 keep a table of their own: the player of either walks and
+// runs on its walk and run keys in every state (one motion a row), and a
+// table installed for type 1 leaves theirs alone.
+TEST_F(MotionKeysTest, TheOtherPlayableTypesStandWalkAndRunOnTheirOwnTable)
 {
     const int32_t row[MotionKeyRecord::kColumnCount] = {7, -1, -1, -1, -1, -1};
     const MotionKeyRecord type1[] = {{12, {row, nullptr, nullptr}}};
@@ -104,9 +104,10 @@ TEST_F(MotionKeysTest, TheOtherPlayableTypesStandAndWalkOnTheirOwnTable)
         int32_t key;
         int32_t motion;
     };
-    // A sliding door's reach and slide, from either side (131-132, 135-136).
-    const Case cases[] = {{0, 0},   {12, 1},  {13, 1},  {14, 0},  {27, 0}, {66, 0},
-                          {131, 7}, {132, 8}, {135, 7}, {136, 8}, {133, 0}};
+    // The run, its start and its stop (27-29); a sliding door's reach and
+    // slide, from either side (131-132, 135-136).
+    const Case cases[] = {{0, 0},   {12, 1},  {13, 1},  {14, 0},  {27, 2},  {28, 2}, {29, 11},
+                          {66, 0},  {131, 7}, {132, 8}, {135, 7}, {136, 8}, {133, 0}};
     for (const int32_t type : {3, 4}) {
         CharacterObject* player = Player(type);
         for (const int32_t hold : {0, 1, 3}) {

@@ -61,7 +61,7 @@ TEST_F(SlotMonitorConditionsTest, MonitoringViewStates)
     EXPECT_FALSE(Test(88));
     EXPECT_EQ(System::SingletonPtr<MonitoringCameraManager>::Holder().Peek(), nullptr) << "asking makes none";
     MonitoringCameraManager::GetInstance()->Reset();
-    EXPECT_TRUE(Test(87));
+    EXPECT_FALSE(Test(87)) << "there, but no view is requested";
     EXPECT_FALSE(Test(88));
     EXPECT_FALSE(Test(89));
     EXPECT_FALSE(Test(90));

@@ -12,6 +12,7 @@
 #include "character/model/character_model_data.h"
 #include "character/character_types.h"
 #include "character/act/act_macro_data_behavior.h"
+#include "game/direction/photo_event_data_manager.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/world_opcodes/opcodes_character.h"
 #include "game/story/event_script/script_operands.h"
@@ -32,6 +33,8 @@ using Character::CharacterObject;
 
 constexpr int32_t kCharTypeA = 20;
 constexpr int32_t kCharTypeB = 21;
+// An act the photo event table gives an event.
+constexpr int32_t kPhotoEventAct = 250;
 
 class OpcodesCharacterTest : public testsupport::SelectionRig {
 protected:
@@ -88,7 +91,8 @@ TEST_F(OpcodesCharacterTest, FadesOfTheSelected)
 }
 
 // 72 requests the named act of each selected character (an act without a
-// ghost target entry leaves the entry alone); 73 with a target at p.
+// photo event leaves the character's ghost target entry alone); 73 with a
+// target at p.
 TEST_F(OpcodesCharacterTest, ActRequestsOfTheSelected)
 {
     LoadOnePosition();
@@ -104,7 +108,7 @@ TEST_F(OpcodesCharacterTest, ActRequestsOfTheSelected)
     EXPECT_EQ(RunCode(request, {Key(c)}), es::kResultAdvance);
     EXPECT_EQ(testsupport::RequestedActOf(c), 5);
     EXPECT_NE(testsupport::RequestedActOf(other), 5) << "not selected";
-    EXPECT_EQ(c->battleEntry, -1);
+    EXPECT_EQ(c->photoEventId, -1);
     EXPECT_EQ(c->flags & es::kCharacterGhostEntryBit, 0u);
 
     testsupport::EventScriptAssembler at;
@@ -116,6 +120,29 @@ TEST_F(OpcodesCharacterTest, ActRequestsOfTheSelected)
     EXPECT_EQ(requested, 5);
     EXPECT_EQ(target.x, 1.0f);
     EXPECT_EQ(target.z, 3.0f);
+}
+
+// 72's act that carries a photo event gives it to a selected character
+// that has none (state bit 26, its target set on row 1); a character that
+// has one keeps it.
+TEST_F(OpcodesCharacterTest, AnActThatCarriesAPhotoEventGivesItToACharacterWithoutOne)
+{
+    Game::Direction::PhotoEventDataManager::GetInstance()->Build();
+    const Game::Direction::PhotoEventRecord* event =
+        Game::Direction::PhotoEventDataManager::GetInstance()->FindEntryByAct(kPhotoEventAct);
+    ASSERT_NE(event, nullptr);
+    CharacterObject* c = MakeCharacter(kCharTypeA, 1);
+    CharacterObject* other = MakeCharacter(kCharTypeB, 2);
+    RunOne(es::kOpSetGhostEntry, {12}, {Key(other)});
+    const Character::ActNameView act = Character::ActMacroNameTable::GetName(kPhotoEventAct);
+    testsupport::EventScriptAssembler request;
+    request.StringOp(es::kOpSelectedRequestAct, {}, "0123456789" + std::string(act.name, act.length));
+
+    EXPECT_EQ(RunCode(request, {Key(c), Key(other)}), es::kResultAdvance);
+    EXPECT_EQ(c->photoEventId, event->eventId);
+    EXPECT_NE(c->flags & es::kCharacterGhostEntryBit, 0u);
+    EXPECT_EQ(c->targetSet.GetLayoutIndex(), es::kScriptTargetRow);
+    EXPECT_EQ(other->photoEventId, 12) << "it had an entry";
 }
 
 // 84 writes the home area: value A (operand 3) and value B (operand 2)
@@ -152,13 +179,13 @@ TEST_F(OpcodesCharacterTest, PostEffectOverrideAndGhostEntries)
     EXPECT_EQ(c->battleOverride, 3);
 
     RunOne(es::kOpSetGhostEntry, {12}, {Key(c)});
-    EXPECT_EQ(c->battleEntry, 12);
+    EXPECT_EQ(c->photoEventId, 12);
     EXPECT_NE(c->flags & es::kCharacterGhostEntryBit, 0u);
     RunOne(es::kOpClearGhostEntry, {}, {Key(c)});
-    EXPECT_EQ(c->battleEntry, -1);
+    EXPECT_EQ(c->photoEventId, -1);
     EXPECT_EQ(c->flags & es::kCharacterGhostEntryBit, 0u);
     RunOne(es::kOpSetGhostEntryRow, {4, 2}, {Key(c)});
-    EXPECT_EQ(c->battleEntry, 4);
+    EXPECT_EQ(c->photoEventId, 4);
     EXPECT_NE(c->flags & es::kCharacterGhostEntryBit, 0u);
 }
 

@@ -37,7 +37,7 @@ TEST(OpcodesScoreSwitch, MarkBKeepsTheFinderShotsFromScoring)
     ASSERT_NE(player, nullptr);
     Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     Item::ItemState* inventory = Item::ItemState::GetInstance();
-    const int32_t totalBefore = story->GetTotalScore();
+    const int32_t totalBefore = story->GetScore();
     const int32_t pointsBefore = inventory->GetPoints();
     // A shot in a special chain scores its grade's bits alone.
     auto shoot = [player] {
@@ -65,7 +65,7 @@ TEST(OpcodesScoreSwitch, MarkBKeepsTheFinderShotsFromScoring)
         EXPECT_EQ(RunMarkB(s.flag), es::kResultAdvance);
         EXPECT_FLOAT_EQ(shoot(), s.score);
         added += s.added;
-        EXPECT_EQ(story->GetTotalScore(), totalBefore + added);
+        EXPECT_EQ(story->GetScore(), totalBefore + added);
         EXPECT_EQ(inventory->GetPoints(), pointsBefore + added);
     }
     story->AddTotalScore(-added);

@@ -1,4 +1,4 @@
-// The system rows: the ghost manager's zone ghost and trace switches, the
+// The system rows: the ghost manager's encounter and trace switches, the
 // route graph's room-group lists, the search object, the story's second
 // script value and the effects' and accentuate lights' switches, and the
 // touch rows without a touch runner.
@@ -10,6 +10,7 @@
 
 #include "effect/effect_manager.h"
 #include "game/environment/light/accentuate_light_manager.h"
+#include "game/ghost/ghost_encounter.h"
 #include "game/ghost/ghost_manager.h"
 #include "game/ghost/ghost_trace.h"
 #include "game/environment/zone/zone_manager.h"
@@ -42,7 +43,7 @@ protected:
     testsupport::ArenaScope arenas;
 };
 
-TEST_F(SystemOpcodesTest, GhostRowsDriveTheZoneGhostAndTheTrace)
+TEST_F(SystemOpcodesTest, GhostRowsDriveTheEncountersAndTheTrace)
 {
     GhostManager* ghosts = GhostManager::GetInstance();
     Game::Ghost::GhostTrace* trace = ghosts->GetTrace();
@@ -69,11 +70,18 @@ TEST_F(SystemOpcodesTest, GhostRowsDriveTheZoneGhostAndTheTrace)
     EXPECT_EQ(trace->GetSpawnFlag(), 1);
     EXPECT_EQ(trace->IsSuppressed(), 1);
 
+    // 305 and 306 are the encounters' (their play is the encounter tests');
+    // the zone ghost keeps its switch and its row.
     EXPECT_EQ(RunSystemRow(es::kOpSetGhostSwitchA, {1}), es::kResultAdvance);
-    EXPECT_EQ(ghosts->GetZoneGhost()->enabled, 1);
+    EXPECT_EQ(ghosts->GetEncounter()->enabled, 1);
+    EXPECT_EQ(ghosts->GetZoneGhost()->enabled, 0);
     ghosts->GetZoneGhost()->row = 3;
+    ghosts->GetEncounter()->loadState = 3;
     EXPECT_EQ(RunSystemRow(es::kOpResetGhostRecord), es::kResultAdvance);
-    EXPECT_EQ(ghosts->GetZoneGhost()->row, -1);
+    EXPECT_EQ(ghosts->GetEncounter()->loadState, 0);
+    EXPECT_EQ(ghosts->GetEncounter()->reselectPending, 0);
+    EXPECT_EQ(ghosts->GetZoneGhost()->row, 3);
+    ghosts->GetZoneGhost()->row = -1;
     EXPECT_EQ(RunSystemRow(es::kOpClearGhosts), es::kResultAdvance);
 
     ghosts->Dispose();
