@@ -4,7 +4,7 @@
 namespace System {
 namespace {
 
-const ContentDirectory kDirectories[] = {
+constexpr ContentDirectory kDirectories[] = {
     {"area", 0, 24},         {"boot", 24, 4},          {"character", 28, 463},
     {"effect", 491, 142},    {"font", 633, 2},         {"layout", 635, 805},
     {"movie", 1440, 76},     {"post_effect", 1516, 4}, {"rtm", 1520, 984},
@@ -19,7 +19,7 @@ struct KnownRow {
     uint32_t index;
     const char* path;
 };
-const KnownRow kKnownRows[] = {
+constexpr KnownRow kKnownRows[] = {
     {0, "RES:/area/BOCHI.sad"},
     {24, "RES:/boot/character_common.dat"},
     {25, "RES:/boot/item_common.dat"},
@@ -126,6 +126,48 @@ const KnownRow kKnownRows[] = {
     {4576, "RES:/zone/BOCHI/BOCHI_ssu.bin"},
     {4621, "RES:/zone/TNNEL/TNNEL_ssu.bin"},
 };
+
+// The directory whose indices hold `index`; null past the table's end.
+constexpr const ContentDirectory* DirectoryOf(uint32_t index)
+{
+    for (const ContentDirectory& directory : kDirectories) {
+        if (index >= directory.first && index < directory.first + directory.count)
+            return &directory;
+    }
+    return nullptr;
+}
+
+// "RES:/" and the directory's name and a separator open the path.
+constexpr bool PathIsInDirectory(const char* path, const char* directory)
+{
+    for (const char* prefix = "RES:/"; *prefix != '\0'; ++prefix, ++path) {
+        if (*path != *prefix)
+            return false;
+    }
+    for (; *directory != '\0'; ++directory, ++path) {
+        if (*path != *directory)
+            return false;
+    }
+    return *path == '/';
+}
+
+// Rows are written in index order, each in the folder its index lies in. A
+// row given an index another row has, or one of another folder, would
+// silently hand the load sets that name it a different file, so the build
+// refuses such a table.
+constexpr bool KnownRowsAreOrderedAndInTheirFolders()
+{
+    uint32_t next = 0;
+    for (const KnownRow& row : kKnownRows) {
+        const ContentDirectory* directory = DirectoryOf(row.index);
+        if (row.index < next || directory == nullptr || !PathIsInDirectory(row.path, directory->name))
+            return false;
+        next = row.index + 1;
+    }
+    return true;
+}
+static_assert(KnownRowsAreOrderedAndInTheirFolders(),
+              "the known rows must ascend without repeats, each in its index's folder");
 
 // Files of these folders are read straight from disk, never from an archive.
 bool IsUnarchivedDirectory(const ContentDirectory& directory)
