@@ -16,7 +16,7 @@ struct KnownLoadSetRow {
 };
 
 // The rows whose files the stored content file table names.
-const KnownLoadSetRow kKnownLoadSetRows[] = {
+constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     // BOCHI_00: model, motion and object data, collision, light, wind and
     // rain areas, no terrain or camera package, and its effect pack.
     {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
@@ -72,6 +72,23 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {444, {{300, kNone, kNone}}},
     {458, {{301, kNone, kNone}}},
 };
+
+// A set given a row twice would silently load the files of the later one,
+// so the build refuses such a list, and a set outside the table.
+constexpr bool KnownLoadSetRowsAreDistinct()
+{
+    const size_t count = sizeof(kKnownLoadSetRows) / sizeof(kKnownLoadSetRows[0]);
+    for (size_t i = 0; i < count; ++i) {
+        if (kKnownLoadSetRows[i].index < 0 || kKnownLoadSetRows[i].index >= kLoadSetCount)
+            return false;
+        for (size_t j = i + 1; j < count; ++j) {
+            if (kKnownLoadSetRows[i].index == kKnownLoadSetRows[j].index)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(KnownLoadSetRowsAreDistinct(), "each known load-set row must be of a set of its own");
 
 struct StoredRows {
     std::array<LoadSetRow, static_cast<size_t>(kLoadSetCount)> rows;
