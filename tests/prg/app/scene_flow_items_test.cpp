@@ -79,13 +79,29 @@ TEST_F(SceneFlowItemsTest, HerFlashLightAndCameraAndTheFilmTakeTheirModels)
     }
 }
 
+// The beam's showings since the opening cutscene's end. Her items are
+// hidden while the cutscene plays, and her light may show for the passes
+// between the stage going live and the cutscene's start (while its objects
+// load): what counts is that it comes on again, once, when play goes on.
+int32_t BeamShowingsAfterTheCutscene(const testsupport::LogCapture& log)
+{
+    int32_t showings = 0;
+    for (const std::string& line : log.Lines()) {
+        if (line == "cutscene: sound layouts and sound effects out of event mode")
+            showings = 0;
+        else if (line == "flash light: beam shown at its lamp")
+            ++showings;
+    }
+    return showings;
+}
+
 TEST_F(SceneFlowItemsTest, TheHeldItemsFollowHerHandsAndTheBeamShowsAtTheLamp)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
-    for (int32_t i = 0; i < kBeamPasses && log.LinesStartingWith("flash light: beam shown").empty(); ++i)
+    for (int32_t i = 0; i < kBeamPasses && BeamShowingsAfterTheCutscene(log) == 0; ++i)
         Pass();
-    EXPECT_EQ(log.LinesStartingWith("flash light: beam shown at its lamp").size(), 1u);
+    EXPECT_EQ(BeamShowingsAfterTheCutscene(log), 1);
     const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
     const Math::Vector4& her = player->GetWorldMatrix().r[3];
