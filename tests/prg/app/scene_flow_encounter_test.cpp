@@ -320,9 +320,10 @@ TEST_F(SceneFlowEncounterTest, RoomBsEncounterPutsKagomeAheadOfThePlayer)
 // Finder's HUD finds every animation it plays on the way (its cross-hairs
 // answer the ghost nearby, its level line the ghost aimed at). KAGOME's
 // course from the first photo on follows the game's random numbers, whose
-// state there follows the passes the walk made while its loads ran: each
-// machine and load gives it another, and the photos and the presses wait
-// on what any course does (its warps over her, the rush that reaches her).
+// state there follows the seed the opening cutscene's last cut gave them
+// and the passes the walk made since, while its loads ran: each machine and
+// load gives it another, and the photos and the presses wait on what any
+// course does (its warps over her, the rush that reaches her).
 TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
 {
     testsupport::LogCapture log;
