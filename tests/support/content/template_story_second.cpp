@@ -30,6 +30,7 @@ enum SecondEvent : int32_t {
     kSecondStartEvent = kSecondFirstEvent,
     kSecondEndEvent,
     kSecondTallyEvent,
+    kSecondSurveyEvent,
 };
 enum SecondStoryCylinder : uint32_t { kGoalCylinder };
 enum SecondStoryPosition : uint32_t { kHintPosition };
@@ -55,6 +56,7 @@ std::vector<uint8_t> SecondStartEvent()
     code.Op(kOpSetHintTargetable, {kHintId, 1});
     code.Op(Asm::kRunEvent, {kSecondEndEvent});
     code.Op(Asm::kRunEvent, {kSecondTallyEvent});
+    code.Op(Asm::kRunEvent, {kSecondSurveyEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -198,6 +200,8 @@ std::vector<uint8_t> SecondTallyEvent()
     code.Op(Asm::kClearClock);
     code.Op(Asm::kSetClock, {kClockMark});
     code.Op(Asm::kWaitUntilTime, {kLineTicks});
+    code.Op(Asm::kWaitUntil);
+    code.Not().Test(kEventActive, {kSecondSurveyEvent});
     code.Op(Asm::kIf);
     code.Test(kStoryFlagSet, {kTallyStoryFlag}).And();
     code.Test(kLocalFlagSet, {kTallyLocalFlag}).And();
@@ -248,11 +252,71 @@ std::vector<uint8_t> SecondEndEvent()
     return code.Bytes();
 }
 
+// The survey: once play stands in the stage's zone, it asks each condition
+// on the player, her Finder, the world, the layouts, touches, the screen,
+// slots and hints (of record 0 and character 0 where they take one) and
+// offers every character to each candidate condition, counting what holds;
+// it changes nothing she meets. The tally waits for its end.
+constexpr int32_t kSurveyCount = 205;
+constexpr int32_t kSurveyConditions[] = {
+    // the machine's own state and the story's
+    0, 36, 37, 91, 94, 95, 97, 98,
+    // the player and her Finder
+    11, 12, 14, 15, 21, 22, 24, 25, 26, 50, 54, 79, 82, 83, 84, 85, 86, 92, 93, 96,
+    // her facing
+    16, 17, 18, 19, 20,
+    // the world: items, stages, loads
+    30, 31, 32, 33, 34, 35, 56, 57, 58, 59, 60, 61, 99,
+    // the layouts
+    55, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
+    // touches and input
+    23, 44, 45, 46, 47, 48, 49, 52, 53,
+    // the screen
+    43, 75, 76, 77, 78,
+    // slots and monitoring cameras
+    62, 63, 64, 87, 88, 89, 90,
+    // hints
+    51, 81, 100, 103,
+    // characters
+    27, 28, 29, 38, 39, 40, 41, 42, 80, 101, 102, 104, 105,
+};
+constexpr int32_t kCandidateConditions = 15;
+constexpr int32_t kHasSelection = 36;
+constexpr uint16_t kOpClearSelection = 52;
+constexpr uint16_t kOpSelect = 54;
+constexpr int32_t kCharacterCategory = 1;
+
+std::vector<uint8_t> SecondSurveyEvent()
+{
+    Asm code;
+    code.Op(Asm::kWaitUntil);
+    code.Test(story_files::kInZone, {ts::kZone});
+    code.Op(Asm::kSetVar, {kSurveyCount, 0});
+    for (int32_t condition : kSurveyConditions) {
+        code.Op(Asm::kIf);
+        code.Test(condition, {0, 0, 0, 0});
+        code.Op(Asm::kIncVar, {kSurveyCount});
+        code.Op(Asm::kEndIf);
+    }
+    for (int32_t k = 0; k < kCandidateConditions; ++k) {
+        code.Op(kOpClearSelection);
+        code.Op(kOpSelect);
+        code.CandidateWords(k, {kCharacterCategory, 0, 0, 0});
+        code.Op(Asm::kIf);
+        code.Test(kHasSelection);
+        code.Op(Asm::kIncVar, {kSurveyCount});
+        code.Op(Asm::kEndIf);
+    }
+    code.Op(kOpClearSelection);
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
 std::vector<uint8_t> SecondStoryData()
 {
     SpdWriter spd;
     spd.Header()
-        .Events(0, kSecondFirstEvent, {SecondStartEvent(), SecondEndEvent(), SecondTallyEvent()})
+        .Events(0, kSecondFirstEvent, {SecondStartEvent(), SecondEndEvent(), SecondTallyEvent(), SecondSurveyEvent()})
         .Positions({story_files::PositionAt(kHintPosition, ts::kSecondMissionHint)})
         .Cylinders({story_files::CylinderAt(kGoalCylinder, ts::kSecondMissionGoal)});
     return spd.Take();
