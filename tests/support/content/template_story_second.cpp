@@ -282,6 +282,19 @@ constexpr int32_t kSurveyConditions[] = {
 };
 constexpr int32_t kCandidateConditions = 15;
 constexpr int32_t kHasSelection = 36;
+// The candidate condition of the player (109), and the rows the survey
+// ends with.
+constexpr int32_t kPlayerCandidate = 3;
+constexpr uint16_t kOpDeselect = 53;
+constexpr uint16_t kOpSelectionNoEffect = 56;
+constexpr uint16_t kOpEndStop = 90;
+constexpr uint16_t kOpEndSlow = 91;
+constexpr uint16_t kOpClearLookAt = 96;
+constexpr uint16_t kOpSetMark29 = 100;
+constexpr uint16_t kOpSetGlasses = 141;
+constexpr uint16_t kOpMessageNoEffect = 176;
+constexpr uint16_t kOpSetSearchHidden = 310;
+constexpr uint16_t kOpSetAccentuateLights = 326;
 constexpr uint16_t kOpClearSelection = 52;
 constexpr uint16_t kOpSelect = 54;
 constexpr int32_t kCharacterCategory = 1;
@@ -307,7 +320,27 @@ std::vector<uint8_t> SecondSurveyEvent()
         code.Op(Asm::kIncVar, {kSurveyCount});
         code.Op(Asm::kEndIf);
     }
+    // The player selected, let go by the same candidate and selected again:
+    // her stop and slow end (she has neither), and the row of no effect.
     code.Op(kOpClearSelection);
+    code.Op(kOpSelect);
+    code.CandidateWords(kPlayerCandidate, {kCharacterCategory});
+    code.Op(kOpDeselect);
+    code.CandidateWords(kPlayerCandidate, {kCharacterCategory});
+    code.Op(kOpSelect);
+    code.CandidateWords(kPlayerCandidate, {kCharacterCategory});
+    code.Op(kOpEndStop);
+    code.Op(kOpEndSlow);
+    code.Op(kOpSelectionNoEffect);
+    code.Op(kOpClearSelection);
+    // Rows on no character (character 0, the glasses' wearer type is not
+    // about) and switches put as they stand.
+    code.Op(kOpClearLookAt, {0, 0});
+    code.Op(kOpSetMark29, {0, 0, 0});
+    code.Op(kOpSetGlasses, {1});
+    code.Op(kOpSetSearchHidden, {0});
+    code.Op(kOpSetAccentuateLights, {0});
+    code.Op(kOpMessageNoEffect);
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
