@@ -5,9 +5,11 @@
 // goal ahead of her in room A. It has no opening cutscene, so its start
 // uncovers the screen itself. Its start point shows the result screen. Its
 // start also puts a hint point ahead of her, which the Finder can frame and
-// photograph from where she begins. A third event keeps the mission's
-// tallies in the script machine's flags, variables and clock, and once they
-// add up, the player's gauges are refilled and she says a line.
+// photograph from where she begins. Two more events change nothing she
+// meets: a survey asks the story's conditions and candidates, and a tally
+// keeps counts in the script machine's flags, variables and clock; once they
+// add up and the survey has ended, she says a line, and one more of the
+// first item is given and taken back.
 #include <string>
 #include <vector>
 
