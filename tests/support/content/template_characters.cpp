@@ -666,7 +666,8 @@ void TemplateContent::WriteCharacters()
               CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
     // The line-up's ghosts: each model's folder holds its motions too.
     for (const lineup::LineupGhost& g : lineup::kLineupGhosts) {
-        const TemplateModel m{g.model, false, true, kCommonMotionList, g.ink, g.cameraMotion, lineup::kLineupLastMotion};
+        const TemplateModel m{g.model, false, true, kCommonMotionList, g.ink, g.cameraMotion,
+                              lineup::kLineupLastMotion};
         writeModel(m);
         Write(CharacterFile(m.name) + ".gapk",
               CharacterMotionPackage(TemplateMotionList(m.motions, m.lastOwnMotion), nullptr));

@@ -311,9 +311,10 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghos
     if (ghostLineup)
         events[kLineupEvent - kFirstEvent] = LineupEvent(kLineupFirstPosition);
     events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, ghostLineup);
-    std::vector<SpdPosition> positions = {PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
-                                          PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
-                                          PositionAt(kGhostPosition, ts::kGhostAhead)};
+    std::vector<SpdPosition> positions = {
+        PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
+        PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
+        PositionAt(kGhostPosition, ts::kGhostAhead)};
     if (ghostLineup)
         for (const SpdPosition& record : LineupPositions(kLineupFirstPosition))
             positions.push_back(record);
