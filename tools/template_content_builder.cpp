@@ -12,6 +12,10 @@
 // DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
 // the stage's zone has a trace route for the ghost trace's SHADOW.
 //   template_content_builder --ghost-encounters FOLDER
+// With --ghost-lineup it writes the variant in which the first mission's
+// start loads ghosts of groups E and F in place of room B's ghost and the
+// companion and puts them side by side ahead of the player in room A.
+//   template_content_builder --ghost-lineup FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -70,9 +74,10 @@ int main(int argc, char** argv)
     }
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
     const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
-    if (argc != 2 && !ghostFights && !ghostEncounters) {
-        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --ghost-encounters] FOLDER | "
-                             "--saved-game | --replayed-game | --equipped-game\n");
+    const bool ghostLineup = argc == 3 && std::strcmp(argv[1], "--ghost-lineup") == 0;
+    if (argc != 2 && !ghostFights && !ghostEncounters && !ghostLineup) {
+        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --ghost-encounters | --ghost-lineup] "
+                             "FOLDER | --saved-game | --replayed-game | --equipped-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -85,6 +90,7 @@ int main(int argc, char** argv)
     testsupport::TemplateContent content(folder.string());
     content.SetGhostFights(ghostFights);
     content.SetGhostEncounters(ghostEncounters);
+    content.SetGhostLineup(ghostLineup);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

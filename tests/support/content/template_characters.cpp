@@ -14,6 +14,7 @@
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
+#include "support/content/template_ghost_lineup.h"
 #include "support/content/template_models.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
@@ -23,6 +24,7 @@ namespace testsupport {
 namespace {
 
 namespace tm = template_models;
+namespace lineup = template_ghost_lineup;
 
 // Every character stands, walks and runs, and raises, holds, walks with and
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
@@ -630,13 +632,17 @@ std::vector<uint8_t> ClothParameters()
 std::vector<uint8_t> CharacterParameters()
 {
     CharacterParamSpec spec;
-    for (const TemplateParameters& p : kParameters) {
+    auto add = [&spec](const TemplateParameters& p) {
         std::vector<uint8_t> record(112, 0);
         PutInt16(record, kHitPointsAt, p.hitPoints);
         PutInt16(record, kSpiritAt, p.spirit);
         spec.names.emplace_back(p.typeName, static_cast<uint32_t>(spec.records.size()));
         spec.records.push_back(record);
-    }
+    };
+    for (const TemplateParameters& p : kParameters)
+        add(p);
+    for (const lineup::LineupGhost& g : lineup::kLineupGhosts)
+        add(TemplateParameters{g.typeName, lineup::kLineupHitPoints, 0});
     return BuildCharacterParamFile(spec);
 }
 
@@ -644,7 +650,7 @@ std::vector<uint8_t> CharacterParameters()
 
 void TemplateContent::WriteCharacters()
 {
-    for (const TemplateModel& m : kModels) {
+    auto writeModel = [this](const TemplateModel& m) {
         const std::string folder = CharacterFile(m.name);
         Write(folder + ".gmpk", ModelPackage(m));
         Write(folder + ".anmpk", AnimationPack(m));
@@ -652,10 +658,20 @@ void TemplateContent::WriteCharacters()
         Write(folder + ".campk", CameraMotionPackage(m));
         if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
-    }
+    };
+    for (const TemplateModel& m : kModels)
+        writeModel(m);
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
               CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
+    // The line-up's ghosts: each model's folder holds its motions too.
+    for (const lineup::LineupGhost& g : lineup::kLineupGhosts) {
+        const TemplateModel m{g.model, false, true, kCommonMotionList, g.ink, g.cameraMotion,
+                              lineup::kLineupLastMotion};
+        writeModel(m);
+        Write(CharacterFile(m.name) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(m.motions, m.lastOwnMotion), nullptr));
+    }
     Write("boot/character_common.dat", CharacterParameters());
 }
 

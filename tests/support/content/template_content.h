@@ -35,6 +35,11 @@ public:
     // the stage's zone a trace route, a path of the route graph, and loads
     // the trace's SHADOW.
     void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
+    // The content variant in which the first mission's start loads the
+    // line-up's ghosts of groups E and F (template_ghost_lineup.h) in place
+    // of room B's ghost and the companion, and puts them side by side ahead
+    // of the player once play stands in the stage.
+    void SetGhostLineup(bool lineup) { m_ghostLineup = lineup; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -128,6 +133,7 @@ private:
     std::string m_folder;
     bool m_ghostFights = false;
     bool m_ghostEncounters = false;
+    bool m_ghostLineup = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

@@ -13,6 +13,7 @@
 #include "support/content/template_cutscene.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
+#include "support/content/template_story_lineup.h"
 #include "support/content/template_story_records.h"
 #include "support/content/template_voices.h"
 #include "support/game/event_script_assembler.h"
@@ -36,6 +37,7 @@ enum Event : int32_t {
     kItemEvent,
     kEndEvent,
     kCompanionEvent,
+    kLineupEvent,
     kStartEvent = kFirstEvent + kStartEventOffset,
 };
 
@@ -79,7 +81,14 @@ constexpr int32_t kAfterCutsceneFadeTicks = 6;
 constexpr int32_t kFadeNotOnTop = 0;
 
 // The records: positions, boxes and cylinders by index.
-enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
+enum StoryPosition : uint32_t {
+    kStartPosition,
+    kSavePosition,
+    kHintPosition,
+    kItemPosition,
+    kGhostPosition,
+    kLineupFirstPosition,
+};
 enum StoryBox : uint32_t { kRoomBBox };
 enum StoryCylinder : uint32_t { kSaveCylinder, kItemCylinder };
 
@@ -150,7 +159,7 @@ constexpr int32_t kGhostsBankSet = 6;
 // route the trace gives it in the stage's zone.
 constexpr int32_t kShadowType = 73;
 
-std::vector<uint8_t> StartEvent(bool ghostEncounters)
+std::vector<uint8_t> StartEvent(bool ghostEncounters, bool ghostLineup)
 {
     Asm code;
     if (ghostEncounters) {
@@ -163,7 +172,16 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters)
     // The weather rains: the rain areas say where it falls (room B's leak).
     code.Op(kOpSetRain, {1});
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
-    for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent, kCompanionEvent})
+    // The line-up's ghosts take every slot of the character bank, so room
+    // B's ghost and the companion stay away; their sets load while the
+    // cutscene plays, and the ghosts come after it.
+    if (ghostLineup)
+        AddLineupLoads(code);
+    const std::vector<int32_t> events = ghostLineup
+                                            ? std::vector<int32_t>{kSaveEvent, kDoorEvent, kItemEvent}
+                                            : std::vector<int32_t>{kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent,
+                                                                   kCompanionEvent};
+    for (int32_t event : events)
         code.Op(Asm::kRunEvent, {event});
     // The opening cutscene: play waits for it to load, and goes on when it
     // has ended; the finished cutscene fades to black, and the story
@@ -172,6 +190,8 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters)
     code.Op(kOpPreloadCutscene, {template_cutscene::kEventId});
     code.Op(kOpPlayMovie, {template_cutscene::kEventId});
     code.Op(kOpFadeIn, {kFadeNotOnTop, kAfterCutsceneFadeTicks});
+    if (ghostLineup)
+        code.Op(Asm::kRunEvent, {kLineupEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -277,7 +297,7 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
+std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghostLineup)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -288,13 +308,20 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
-    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters);
+    if (ghostLineup)
+        events[kLineupEvent - kFirstEvent] = LineupEvent(kLineupFirstPosition);
+    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, ghostLineup);
+    std::vector<SpdPosition> positions = {
+        PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
+        PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
+        PositionAt(kGhostPosition, ts::kGhostAhead)};
+    if (ghostLineup)
+        for (const SpdPosition& record : LineupPositions(kLineupFirstPosition))
+            positions.push_back(record);
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
-        .Positions({PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
-                    PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
-                    PositionAt(kGhostPosition, ts::kGhostAhead)})
+        .Positions(positions)
         .Boxes({RoomBBox()})
         .Cylinders({CylinderAt(kSaveCylinder, ts::kSavePoint), CylinderAt(kItemCylinder, ts::kItemPlace)});
     return spd.Take();
@@ -304,7 +331,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters));
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters, m_ghostLineup));
 }
 
 }  // namespace testsupport
