@@ -35,6 +35,9 @@ constexpr const char* kCommonMessageFiles[] = {
     "system.fmsg", "system_name_stg.fmsg", "TUTO.fmsg",     "NAR_CMN.fmsg",  "TRP_CMN.fmsg",       "OBJ_CMN.fmsg",
     "FILE.fmsg",   "SYNOPSIS.fmsg",        "GHOSTLIST.fmsg", "FIND_CMN.fmsg", "MEMO.fmsg",          "MOVIE.fmsg",
     "TRP_MOV_CMN.fmsg", "STAFF_CREDIT.fmsg", "photo_mode.fmsg", "system2.fmsg"};
+// The art book's two caption files, which it loads itself as it opens (its
+// captions, titles and questions, the numbers from 20000 and from 22000).
+constexpr const char* kArtBookMessageFiles[] = {"digital_artbook.fmsg", "digital_artbook2.fmsg"};
 // Messages in each common file: the numbers one file stands for.
 constexpr int32_t kMessagesPerFile = 1000;
 // The fonts of every text language: one sub-font with a solid glyph for
@@ -78,6 +81,8 @@ void TemplateContent::WriteMessages()
     const std::vector<uint8_t> messages = BuildFmsg(texts);
     for (const char* folder : kTextFolders) {
         for (const char* file : kCommonMessageFiles)
+            Write(std::string("text/") + folder + "/" + file, messages);
+        for (const char* file : kArtBookMessageFiles)
             Write(std::string("text/") + folder + "/" + file, messages);
     }
 }

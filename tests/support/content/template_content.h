@@ -86,6 +86,9 @@ public:
     // template_items.h.
     void WriteItemsAndEffects();
     void WriteMedia();
+    // The art book's pictures (template_art_book_pictures.cpp): a texture
+    // list of one small texture for each image its books name.
+    void WriteArtBookPictures();
     // Shaders (template_shaders.cpp): a package for every shader slot of the
     // shader manager and the layout shader package, each file binding its
     // class whole.

@@ -64,6 +64,9 @@ inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
 // The music of the ghost-encounter variant's ghosts, by BGM id: the battle
 // themes of a wandering group and of a zone ghost.
 inline constexpr int32_t kEncounterMusic[] = {28, 32};
+// The art book's sound track streams its walk plays, by BGM id: the first
+// two tracks of its second album.
+inline constexpr int32_t kArtBookMusic[] = {2400, 2401};
 // The title menu's music, by BGM id.
 inline constexpr int32_t kTitleMusic = 811;
 // Frames of each piece of music: three seconds at 48 kHz, looped whole.

@@ -90,6 +90,14 @@ void TemplateContent::WriteMedia()
     const std::vector<uint8_t> cutsceneMusic = MusicStreamFile(WriteWaveFile(cutsceneWave));
     for (const std::string& file : MusicFilesOf(template_cutscene::kMusicId))
         Write(file, cutsceneMusic);
+    // The art book's tones lie between those of the others.
+    uint32_t artBookPeriod = kFirstTonePeriod - kTonePeriodStep / 2;
+    for (int32_t id : kArtBookMusic) {
+        const std::vector<uint8_t> music = Music(id, artBookPeriod);
+        artBookPeriod -= kTonePeriodStep;
+        for (const std::string& file : MusicFilesOf(id))
+            Write(file, music);
+    }
     Write(kFirstMovie, kMediaMovieBytes);
 }
 
