@@ -68,6 +68,8 @@ const KnownRow kKnownRows[] = {
     {61, "RES:/character/G_ZAN_A/G_ZAN_A.gapk"},
     {62, "RES:/character/G_ZAN_A/G_ZAN_A.gmpk"},
     {63, "RES:/character/G_ZAN_A/G_ZAN_A.campk"},
+    // The flash light's script, before VUD's files.
+    {485, "RES:/character/I_LIT_A/I_LIT_A.mudd"},
     // VUD's set, who plays the second mission, at the folder's end.
     {486, "RES:/character/H_VUD_A/H_VUD_A.anmpk"},
     {487, "RES:/character/H_VUD_A/H_VUD_A.anmscr"},
