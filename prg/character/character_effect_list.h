@@ -108,6 +108,8 @@ private:
     Entry* Append(int32_t slot, const Entry& entry);
     Entry* FindMutable(uint32_t number);
     void StopAndRemove(size_t index);
+    // The log's line of a named effect that started.
+    void ReportNamedStart(const Entry& entry, int32_t kind) const;
 
     int32_t m_ownerType;
     int16_t m_ownerCategory;
