@@ -593,6 +593,7 @@ std::string AnimationScript(const TemplateModel& m)
         // A person's slide of a door asks for the door's sound as it starts.
         if (!m.figure && motion.Clip() == "DOOR_SLIDE")
             text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
+        text += template_files::MotionScriptRequests(m.name, motion.key);
         text += "</Animation>";
     }
     return text + "</AnimationScript>";

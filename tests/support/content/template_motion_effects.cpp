@@ -1,8 +1,10 @@
 #include "support/content/template_motion_effects.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "support/content/template_items.h"
+#include "support/content/template_stage_layout.h"
 #include "support/effect/model_effect_record_writer.h"
 
 namespace testsupport::template_files {
@@ -53,6 +55,20 @@ std::vector<uint8_t> PlacedRecord(const MotionEffect& effect, uint16_t endFrame)
 }
 
 }  // namespace
+
+std::string MotionScriptRequests(const std::string& model, const std::string& key)
+{
+    // Her bank (640) and a cue of it, two seconds in (frames of 1/30 s), a
+    // metre above the middle of room B.
+    if (model != "G_KAG_A" || (key != "KAG_23" && key != "KAG_24"))
+        return {};
+    namespace stage = template_stage;
+    char position[64];
+    std::snprintf(position, sizeof(position), "%g %g %g 1", stage::kRoomB.x, stage::kFloorTop + 100.0f,
+                  stage::kRoomB.z);
+    return std::string("<SeRequest3D TargetFrame=\"60\" FileId=\"640\" SeId=\"1\" Position=\"") + position +
+           "\"/>";
+}
 
 std::vector<std::vector<uint8_t>> ModelEffectRecords(const std::string& model)
 {

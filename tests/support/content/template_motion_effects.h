@@ -16,6 +16,10 @@ namespace testsupport::template_files {
 // the order the motion block lists them; empty for a motion with none.
 std::vector<std::vector<uint8_t>> MotionEffectEvents(const std::string& model, const std::string& key,
                                                      float seconds);
+// The operations the animation script's list of that motion adds for its
+// requests (XML elements, empty for none): KAGOME's rushes ask for a
+// positional sound of her bank two seconds in, at the middle of room B.
+std::string MotionScriptRequests(const std::string& model, const std::string& key);
 // The name of an animation package's entry of the effects authored on its
 // model, and their 120-byte records for the model `model` (empty: it has
 // none, and its package no such entry).
