@@ -145,6 +145,8 @@ const KnownRow kKnownRows[] = {
     {272, "RES:/character/G_JIG_A/G_JIG_A.gapk"},
     {273, "RES:/character/G_JIG_A/G_JIG_A.gmpk"},
     {274, "RES:/character/G_JIG_A/G_JIG_A.campk"},
+    // The flash light's script, before VUD's files.
+    {485, "RES:/character/I_LIT_A/I_LIT_A.mudd"},
     // VUD's set, who plays the second mission, at the folder's end.
     {486, "RES:/character/H_VUD_A/H_VUD_A.anmpk"},
     {487, "RES:/character/H_VUD_A/H_VUD_A.anmscr"},

@@ -68,13 +68,13 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {574, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
     // The common sets and the first mission's items: the common motion
     // package (the doors' motions), the common effect pack, the character
-    // and item parameter files, the flash light's, the cameras' (VOZI's and
-    // DIZ's sets share the model) and the film's models and the hair thrown
-    // by KAGOME.
+    // and item parameter files, the flash light's model and script, the
+    // cameras' (VOZI's and DIZ's sets share the model) and the film's models
+    // and the hair thrown by KAGOME.
     {477, {{3798, kNone, kNone, kNone, kNone}}},
     {478, {{kNone, 620, kNone, kNone, kNone}}},
     {479, {{kNone, kNone, kNone, 24, 25}}},
-    {640, {{53, kNone, kNone}}},
+    {640, {{53, kNone, 485}}},
     {641, {{47, kNone, kNone}}},
     {642, {{47, kNone, kNone}}},
     {681, {{48, kNone, kNone}}},

@@ -16,6 +16,8 @@
 #include "support/content/template_content.h"
 #include "support/content/template_ghost_lineup.h"
 #include "support/content/template_models.h"
+#include "support/content/template_motion_effects.h"
+#include "support/effect/model_effect_record_writer.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
@@ -561,8 +563,18 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
         const std::vector<std::vector<uint8_t>> sounds = StepSoundEvents(m, motion);
+        const std::vector<std::vector<uint8_t>> effects =
+            template_files::MotionEffectEvents(m.name, motion.key, motion.seconds);
         spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0),
-                                                     sounds.empty() ? nullptr : &sounds, nullptr));
+                                                     sounds.empty() && effects.empty() ? nullptr : &sounds,
+                                                     effects.empty() ? nullptr : &effects));
+    }
+    // After the motions, the entry of the effects authored on the model.
+    const std::vector<std::vector<uint8_t>> modelEffects = template_files::ModelEffectRecords(m.name);
+    if (!modelEffects.empty()) {
+        spec.motionNames.push_back(template_files::kModelEffectEntry);
+        spec.rows.push_back(std::vector<uint8_t>(kMotionRowBytes, 0));
+        spec.motionBlocks.push_back(BuildModelEffectSection(modelEffects));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -583,6 +595,7 @@ std::string AnimationScript(const TemplateModel& m)
         // A person's slide of a door asks for the door's sound as it starts.
         if (!m.figure && motion.Clip() == "DOOR_SLIDE")
             text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
+        text += template_files::MotionScriptRequests(m.name, motion.key);
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
