@@ -12,6 +12,10 @@
 // DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
 // the stage's zone has a trace route for the ghost trace's SHADOW.
 //   template_content_builder --ghost-encounters FOLDER
+// With --ghost-kinds it writes the variant in which the first mission's
+// story puts ghosts of several kinds of groups C and D in room A, standing
+// ahead of the player.
+//   template_content_builder --ghost-kinds FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -70,9 +74,11 @@ int main(int argc, char** argv)
     }
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
     const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
-    if (argc != 2 && !ghostFights && !ghostEncounters) {
-        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --ghost-encounters] FOLDER | "
-                             "--saved-game | --replayed-game | --equipped-game\n");
+    const bool ghostKinds = argc == 3 && std::strcmp(argv[1], "--ghost-kinds") == 0;
+    if (argc != 2 && !ghostFights && !ghostEncounters && !ghostKinds) {
+        std::fprintf(stderr,
+                     "usage: template_content_builder [--fighting-ghost | --ghost-encounters | --ghost-kinds] FOLDER | "
+                     "--saved-game | --replayed-game | --equipped-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -85,6 +91,7 @@ int main(int argc, char** argv)
     testsupport::TemplateContent content(folder.string());
     content.SetGhostFights(ghostFights);
     content.SetGhostEncounters(ghostEncounters);
+    content.SetGhostKinds(ghostKinds);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

@@ -14,6 +14,7 @@
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_models.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
@@ -630,7 +631,10 @@ std::vector<uint8_t> ClothParameters()
 std::vector<uint8_t> CharacterParameters()
 {
     CharacterParamSpec spec;
-    for (const TemplateParameters& p : kParameters) {
+    std::vector<TemplateParameters> parameters(std::begin(kParameters), std::end(kParameters));
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
+        parameters.push_back(TemplateParameters{kind.typeName, kTemplateEncounterHitPoints, 0});
+    for (const TemplateParameters& p : parameters) {
         std::vector<uint8_t> record(112, 0);
         PutInt16(record, kHitPointsAt, p.hitPoints);
         PutInt16(record, kSpiritAt, p.spirit);
@@ -640,11 +644,22 @@ std::vector<uint8_t> CharacterParameters()
     return BuildCharacterParamFile(spec);
 }
 
+// A ghost kind of the --ghost-kinds variant as a plain ghost's model, with
+// the encounter ghosts' motions.
+TemplateModel GhostKindModel(const template_ghosts::GhostKind& kind)
+{
+    return TemplateModel{kind.model,  false, true, kCommonMotionList, kind.ink, kind.cameraMotion,
+                         kLastEncounterGhostMotion};
+}
+
 }  // namespace
 
 void TemplateContent::WriteCharacters()
 {
-    for (const TemplateModel& m : kModels) {
+    std::vector<TemplateModel> models(std::begin(kModels), std::end(kModels));
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
+        models.push_back(GhostKindModel(kind));
+    for (const TemplateModel& m : models) {
         const std::string folder = CharacterFile(m.name);
         Write(folder + ".gmpk", ModelPackage(m));
         Write(folder + ".anmpk", AnimationPack(m));
@@ -656,6 +671,9 @@ void TemplateContent::WriteCharacters()
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
               CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
+        Write(CharacterFile(kind.model) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(kCommonMotionList, kLastEncounterGhostMotion), nullptr));
     Write("boot/character_common.dat", CharacterParameters());
 }
 

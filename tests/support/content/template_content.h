@@ -35,6 +35,10 @@ public:
     // the stage's zone a trace route, a path of the route graph, and loads
     // the trace's SHADOW.
     void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
+    // The content variant in which the first mission's story puts ghosts of
+    // several kinds (template_ghosts_bcd.h) in room A, standing ahead of
+    // the player once play stands in the stage.
+    void SetGhostKinds(bool kinds) { m_ghostKinds = kinds; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -128,6 +132,7 @@ private:
     std::string m_folder;
     bool m_ghostFights = false;
     bool m_ghostEncounters = false;
+    bool m_ghostKinds = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

@@ -11,6 +11,7 @@
 #include "game/touch/touch_tables.h"
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "support/content/template_story_records.h"
@@ -36,6 +37,8 @@ enum Event : int32_t {
     kItemEvent,
     kEndEvent,
     kCompanionEvent,
+    // The --ghost-kinds variant's ghosts, apart from the events above.
+    kGhostKindsEvent = kFirstEvent + 20,
     kStartEvent = kFirstEvent + kStartEventOffset,
 };
 
@@ -79,7 +82,14 @@ constexpr int32_t kAfterCutsceneFadeTicks = 6;
 constexpr int32_t kFadeNotOnTop = 0;
 
 // The records: positions, boxes and cylinders by index.
-enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
+enum StoryPosition : uint32_t {
+    kStartPosition,
+    kSavePosition,
+    kHintPosition,
+    kItemPosition,
+    kGhostPosition,
+    kFirstGhostKindPosition,  // and on, one for each kind
+};
 enum StoryBox : uint32_t { kRoomBBox };
 enum StoryCylinder : uint32_t { kSaveCylinder, kItemCylinder };
 
@@ -150,7 +160,7 @@ constexpr int32_t kGhostsBankSet = 6;
 // route the trace gives it in the stage's zone.
 constexpr int32_t kShadowType = 73;
 
-std::vector<uint8_t> StartEvent(bool ghostEncounters)
+std::vector<uint8_t> StartEvent(bool ghostEncounters, bool ghostKinds)
 {
     Asm code;
     if (ghostEncounters) {
@@ -165,6 +175,8 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters)
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
     for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent, kCompanionEvent})
         code.Op(Asm::kRunEvent, {event});
+    if (ghostKinds)
+        code.Op(Asm::kRunEvent, {kGhostKindsEvent});
     // The opening cutscene: play waits for it to load, and goes on when it
     // has ended; the finished cutscene fades to black, and the story
     // uncovers the screen again.
@@ -277,7 +289,7 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
+std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghostKinds)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -288,13 +300,20 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
-    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters);
+    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, ghostKinds);
+    std::vector<SpdPosition> positions{PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
+                                       PositionAt(kHintPosition, ts::kHintPoint),
+                                       PositionAt(kItemPosition, ts::kItemPlace),
+                                       PositionAt(kGhostPosition, ts::kGhostAhead)};
+    if (ghostKinds) {
+        events[kGhostKindsEvent - kFirstEvent] = template_ghosts::GhostKindsEvent(kFirstGhostKindPosition);
+        for (const SpdPosition& p : template_ghosts::GhostKindPositions(kFirstGhostKindPosition))
+            positions.push_back(p);
+    }
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
-        .Positions({PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
-                    PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
-                    PositionAt(kGhostPosition, ts::kGhostAhead)})
+        .Positions(positions)
         .Boxes({RoomBBox()})
         .Cylinders({CylinderAt(kSaveCylinder, ts::kSavePoint), CylinderAt(kItemCylinder, ts::kItemPlace)});
     return spd.Take();
@@ -304,7 +323,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters)
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters));
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters, m_ghostKinds));
 }
 
 }  // namespace testsupport
