@@ -657,8 +657,10 @@ TemplateModel GhostKindModel(const template_ghosts::GhostKind& kind)
 void TemplateContent::WriteCharacters()
 {
     std::vector<TemplateModel> models(std::begin(kModels), std::end(kModels));
-    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
-        models.push_back(GhostKindModel(kind));
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds) {
+        if (template_ghosts::IsFirstOfItsModel(kind))
+            models.push_back(GhostKindModel(kind));
+    }
     for (const TemplateModel& m : models) {
         const std::string folder = CharacterFile(m.name);
         Write(folder + ".gmpk", ModelPackage(m));
@@ -671,9 +673,11 @@ void TemplateContent::WriteCharacters()
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
               CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
-    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
-        Write(CharacterFile(kind.model) + ".gapk",
-              CharacterMotionPackage(TemplateMotionList(kCommonMotionList, kLastEncounterGhostMotion), nullptr));
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds) {
+        if (template_ghosts::IsFirstOfItsModel(kind))
+            Write(CharacterFile(kind.model) + ".gapk",
+                  CharacterMotionPackage(TemplateMotionList(kCommonMotionList, kLastEncounterGhostMotion), nullptr));
+    }
     Write("boot/character_common.dat", CharacterParameters());
 }
 

@@ -6,6 +6,7 @@
 // Header-only table; the event in template_ghosts_bcd.cpp.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "support/game/spd_writer.h"
@@ -35,6 +36,17 @@ inline constexpr GhostKind kGhostKinds[] = {
     {69, "OUSE", "G_BOS_A", "G_BOS_A_01011_cam_01", 0xC06040},
     {70, "OUSE2", "G_BOB_A", "G_BOB_A_01011_cam_01", 0x4060C0},
 };
+
+// True for the first kind of kGhostKinds whose model folder is `kind`'s:
+// the folder's files are written once.
+constexpr bool IsFirstOfItsModel(const GhostKind& kind)
+{
+    for (const GhostKind& each : kGhostKinds) {
+        if (std::string_view(each.model) == kind.model)
+            return &each == &kind;
+    }
+    return false;
+}
 
 // The battle music the game plays for them, by BGM id.
 inline constexpr int32_t kGhostKindMusic[] = {39, 29, 27, 26, 41, 33, 10, 9};
