@@ -16,6 +16,10 @@
 // start loads ghosts of groups E and F in place of room B's ghost and the
 // companion and puts them side by side ahead of the player in room A.
 //   template_content_builder --ghost-lineup FOLDER
+// With --ghost-kinds it writes the variant in which the first mission's
+// story puts ghosts of several kinds of groups C and D in room A, standing
+// ahead of the player.
+//   template_content_builder --ghost-kinds FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -75,9 +79,11 @@ int main(int argc, char** argv)
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
     const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
     const bool ghostLineup = argc == 3 && std::strcmp(argv[1], "--ghost-lineup") == 0;
-    if (argc != 2 && !ghostFights && !ghostEncounters && !ghostLineup) {
-        std::fprintf(stderr, "usage: template_content_builder [--fighting-ghost | --ghost-encounters | --ghost-lineup] "
-                             "FOLDER | --saved-game | --replayed-game | --equipped-game\n");
+    const bool ghostKinds = argc == 3 && std::strcmp(argv[1], "--ghost-kinds") == 0;
+    if (argc != 2 && !ghostFights && !ghostEncounters && !ghostLineup && !ghostKinds) {
+        std::fprintf(stderr,
+                     "usage: template_content_builder [--fighting-ghost | --ghost-encounters | --ghost-lineup | "
+                     "--ghost-kinds] FOLDER | --saved-game | --replayed-game | --equipped-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -91,6 +97,7 @@ int main(int argc, char** argv)
     content.SetGhostFights(ghostFights);
     content.SetGhostEncounters(ghostEncounters);
     content.SetGhostLineup(ghostLineup);
+    content.SetGhostKinds(ghostKinds);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

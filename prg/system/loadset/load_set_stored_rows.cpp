@@ -60,6 +60,22 @@ const KnownLoadSetRow kKnownLoadSetRows[] = {
     {615, {{263, 262, 260, 261, 264, kNone, kNone, kNone, kNone}}},
     {617, {{268, 267, 265, 266, 269, kNone, kNone, kNone, kNone}}},
     {620, {{273, 272, 270, 271, 274, kNone, kNone, kNone, kNone}}},
+    // The ghosts of the --ghost-kinds variant: KORO_MIKO, MUSUBIME, TADASUME,
+    // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX.
+    {608, {{103, 102, 100, 101, 104, kNone, kNone, kNone, kNone}}},
+    {611, {{108, 107, 105, 106, 109, kNone, kNone, kNone, kNone}}},
+    {612, {{113, 112, 110, 111, 114, kNone, kNone, kNone, kNone}}},
+    {623, {{118, 117, 115, 116, 119, kNone, kNone, kNone, kNone}}},
+    {625, {{123, 122, 120, 121, 124, kNone, kNone, kNone, kNone}}},
+    {631, {{128, 127, 125, 126, 129, kNone, kNone, kNone, kNone}}},
+    {632, {{133, 132, 130, 131, 134, kNone, kNone, kNone, kNone}}},
+    {633, {{138, 137, 135, 136, 139, kNone, kNone, kNone, kNone}}},
+    // TORIKO: the shared set holds the motions, the animation pack and the
+    // camera motions, its first user the model and the script; TORIKO_EX
+    // all of them.
+    {592, {{kNone, 142, 140, kNone, 144, kNone, kNone, kNone, kNone}}},
+    {593, {{143, kNone, kNone, 141, kNone, kNone, kNone, kNone, kNone}}},
+    {598, {{143, 142, 140, 141, 144, kNone, kNone, kNone, kNone}}},
     // The costume screen's previews of the players in their first costumes
     // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, motions,
     // animation pack and script, camera motions (and VOZI's cloth).

@@ -15,6 +15,7 @@
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
 #include "support/content/template_ghost_lineup.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_models.h"
 #include "support/content/template_motion_effects.h"
 #include "support/effect/model_effect_record_writer.h"
@@ -656,7 +657,17 @@ std::vector<uint8_t> CharacterParameters()
         add(p);
     for (const lineup::LineupGhost& g : lineup::kLineupGhosts)
         add(TemplateParameters{g.typeName, lineup::kLineupHitPoints, 0});
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
+        add(TemplateParameters{kind.typeName, kTemplateEncounterHitPoints, 0});
     return BuildCharacterParamFile(spec);
+}
+
+// A ghost kind of the --ghost-kinds variant as a plain ghost's model, with
+// the encounter ghosts' motions.
+TemplateModel GhostKindModel(const template_ghosts::GhostKind& kind)
+{
+    return TemplateModel{kind.model,  false, true, kCommonMotionList, kind.ink, kind.cameraMotion,
+                         kLastEncounterGhostMotion};
 }
 
 }  // namespace
@@ -684,6 +695,14 @@ void TemplateContent::WriteCharacters()
         writeModel(m);
         Write(CharacterFile(m.name) + ".gapk",
               CharacterMotionPackage(TemplateMotionList(m.motions, m.lastOwnMotion), nullptr));
+    }
+    // The --ghost-kinds variant's ghosts, one model folder for each model.
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds) {
+        if (!template_ghosts::IsFirstOfItsModel(kind))
+            continue;
+        writeModel(GhostKindModel(kind));
+        Write(CharacterFile(kind.model) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(kCommonMotionList, kLastEncounterGhostMotion), nullptr));
     }
     Write("boot/character_common.dat", CharacterParameters());
 }

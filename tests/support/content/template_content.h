@@ -40,6 +40,10 @@ public:
     // of room B's ghost and the companion, and puts them side by side ahead
     // of the player once play stands in the stage.
     void SetGhostLineup(bool lineup) { m_ghostLineup = lineup; }
+    // The content variant in which the first mission's story puts ghosts of
+    // several kinds (template_ghosts_bcd.h) in room A, standing ahead of
+    // the player once play stands in the stage.
+    void SetGhostKinds(bool kinds) { m_ghostKinds = kinds; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -137,6 +141,7 @@ private:
     bool m_ghostFights = false;
     bool m_ghostEncounters = false;
     bool m_ghostLineup = false;
+    bool m_ghostKinds = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

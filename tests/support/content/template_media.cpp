@@ -11,6 +11,7 @@
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
 #include "support/content/template_ghost_lineup.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_items.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/template_streams.h"
@@ -77,7 +78,9 @@ void TemplateContent::WriteMedia()
                                std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic)),
                                std::vector<int32_t>(std::begin(kEncounterMusic), std::end(kEncounterMusic)),
                                std::vector<int32_t>(std::begin(template_ghost_lineup::kLineupMusic),
-                                                    std::end(template_ghost_lineup::kLineupMusic))}) {
+                                                    std::end(template_ghost_lineup::kLineupMusic)),
+                               std::vector<int32_t>(std::begin(template_ghosts::kGhostKindMusic),
+                                                    std::end(template_ghosts::kGhostKindMusic))}) {
         for (int32_t id : pieces) {
             const std::vector<uint8_t> music = Music(id, period);
             for (const std::string& file : MusicFilesOf(id))

@@ -11,6 +11,7 @@
 #include "game/touch/touch_tables.h"
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
 #include "support/content/template_story_lineup.h"
@@ -38,6 +39,8 @@ enum Event : int32_t {
     kEndEvent,
     kCompanionEvent,
     kLineupEvent,
+    // The --ghost-kinds variant's ghosts, apart from the events above.
+    kGhostKindsEvent = kFirstEvent + 20,
     kStartEvent = kFirstEvent + kStartEventOffset,
 };
 
@@ -87,7 +90,10 @@ enum StoryPosition : uint32_t {
     kHintPosition,
     kItemPosition,
     kGhostPosition,
+    // The variants' own ghosts from here on (no content is of both): the
+    // line-up's, or one for each of the --ghost-kinds variant's kinds.
     kLineupFirstPosition,
+    kFirstGhostKindPosition = kLineupFirstPosition,
 };
 enum StoryBox : uint32_t { kRoomBBox };
 enum StoryCylinder : uint32_t { kSaveCylinder, kItemCylinder };
@@ -159,7 +165,7 @@ constexpr int32_t kGhostsBankSet = 6;
 // route the trace gives it in the stage's zone.
 constexpr int32_t kShadowType = 73;
 
-std::vector<uint8_t> StartEvent(bool ghostEncounters, bool ghostLineup)
+std::vector<uint8_t> StartEvent(bool ghostEncounters, bool ghostLineup, bool ghostKinds)
 {
     Asm code;
     if (ghostEncounters) {
@@ -183,6 +189,8 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters, bool ghostLineup)
                                                                    kCompanionEvent};
     for (int32_t event : events)
         code.Op(Asm::kRunEvent, {event});
+    if (ghostKinds)
+        code.Op(Asm::kRunEvent, {kGhostKindsEvent});
     // The opening cutscene: play waits for it to load, and goes on when it
     // has ended; the finished cutscene fades to black, and the story
     // uncovers the screen again.
@@ -297,7 +305,7 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghostLineup)
+std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghostLineup, bool ghostKinds)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -310,7 +318,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghos
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
     if (ghostLineup)
         events[kLineupEvent - kFirstEvent] = LineupEvent(kLineupFirstPosition);
-    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, ghostLineup);
+    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, ghostLineup, ghostKinds);
     std::vector<SpdPosition> positions = {
         PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
         PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
@@ -318,6 +326,11 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghos
     if (ghostLineup)
         for (const SpdPosition& record : LineupPositions(kLineupFirstPosition))
             positions.push_back(record);
+    if (ghostKinds) {
+        events[kGhostKindsEvent - kFirstEvent] = template_ghosts::GhostKindsEvent(kFirstGhostKindPosition);
+        for (const SpdPosition& p : template_ghosts::GhostKindPositions(kFirstGhostKindPosition))
+            positions.push_back(p);
+    }
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
@@ -331,7 +344,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool ghos
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters, m_ghostLineup));
+    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters, m_ghostLineup, m_ghostKinds));
 }
 
 }  // namespace testsupport
