@@ -16,6 +16,14 @@
 // DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
 // the stage's zone has a trace route for the ghost trace's SHADOW.
 //   template_content_builder --ghost-encounters FOLDER
+// With --ghost-lineup it writes the variant in which the first mission's
+// start loads ghosts of groups E and F in place of room B's ghost and the
+// companion and puts them side by side ahead of the player in room A.
+//   template_content_builder --ghost-lineup FOLDER
+// With --ghost-kinds it writes the variant in which the first mission's
+// story puts ghosts of several kinds of groups C and D in room A, standing
+// ahead of the player.
+//   template_content_builder --ghost-kinds FOLDER
 // With --saved-game it writes instead the template's saved game (the first
 // mission at its check point, as the scene-flow tests continue it) into the
 // game's user folder of the environment it runs in (XDG_DOCUMENTS_DIR or
@@ -75,10 +83,12 @@ int main(int argc, char** argv)
     const bool ghostFights = argc == 3 && std::strcmp(argv[1], "--fighting-ghost") == 0;
     const bool movieAndTexts = argc == 3 && std::strcmp(argv[1], "--movie-and-texts") == 0;
     const bool ghostEncounters = argc == 3 && std::strcmp(argv[1], "--ghost-encounters") == 0;
-    if (argc != 2 && !ghostFights && !movieAndTexts && !ghostEncounters) {
+    const bool ghostLineup = argc == 3 && std::strcmp(argv[1], "--ghost-lineup") == 0;
+    const bool ghostKinds = argc == 3 && std::strcmp(argv[1], "--ghost-kinds") == 0;
+    if (argc != 2 && !ghostFights && !movieAndTexts && !ghostEncounters && !ghostLineup && !ghostKinds) {
         std::fprintf(stderr,
-                     "usage: template_content_builder [--fighting-ghost | --movie-and-texts | --ghost-encounters] "
-                     "FOLDER | --saved-game | --replayed-game | --equipped-game\n");
+                     "usage: template_content_builder [--fighting-ghost | --movie-and-texts | --ghost-encounters | "
+                     "--ghost-lineup | --ghost-kinds] FOLDER | --saved-game | --replayed-game | --equipped-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];
@@ -92,6 +102,8 @@ int main(int argc, char** argv)
     content.SetGhostFights(ghostFights);
     content.SetStartPlaysMovieAndTexts(movieAndTexts);
     content.SetGhostEncounters(ghostEncounters);
+    content.SetGhostLineup(ghostLineup);
+    content.SetGhostKinds(ghostKinds);
     content.WriteAll();
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

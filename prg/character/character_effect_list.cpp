@@ -4,6 +4,7 @@
 
 #include "character/services/character_effect_services.h"
 #include "character/character_manager.h"
+#include "system/milestone_report.h"
 
 namespace Character {
 namespace {
@@ -45,6 +46,13 @@ int32_t NamedKind(const char* name)
 }
 
 }  // namespace
+
+void CharacterEffectList::ReportNamedStart(const Entry& entry, int32_t kind) const
+{
+    if (entry.handle != -1)
+        System::ReportMilestone("effect: %s starts on a character of type %d, kind %d", entry.name,
+                                static_cast<int>(m_ownerType), static_cast<int>(kind));
+}
 
 CharacterEffectList::CharacterEffectList(const CharacterKey& owner, int32_t effectSet)
     : m_ownerType(owner.type), m_ownerCategory(owner.category), m_ownerId(owner.id), m_effectSet(effectSet)
@@ -164,6 +172,7 @@ void CharacterEffectList::StartNamed(const void* attachTarget, const char* name,
     }
     entry.handle = CreateCharacterEffectByFileName(attachTarget, entry.name, kind,
                                                                           m_effectSet, m_namedFlag, m_namedParameter);
+    ReportNamedStart(entry, kind);
     m_entries.push_back(entry);
 }
 
@@ -176,8 +185,10 @@ int32_t CharacterEffectList::AddModelEffect(const void* request, const char* nam
     entry.endMode = kEndNever;
     CopyEntryName(entry.name, name);
     // The manager gets the whole name (model records hold up to 64 bytes).
-    entry.handle = CreateCharacterEffectByFileName(request, name, NamedKind(name),
+    const int32_t kind = NamedKind(name);
+    entry.handle = CreateCharacterEffectByFileName(request, name, kind,
                                                                           m_effectSet, m_namedFlag, m_namedParameter);
+    ReportNamedStart(entry, kind);
     m_entries.push_back(entry);
     return entry.handle;
 }

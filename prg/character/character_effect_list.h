@@ -75,6 +75,8 @@ public:
     // kind 8, else kind 6; a kind-6 "_bladeblur" trail ends when the
     // character leaves `motionId`, every other named effect only when it
     // finishes. The name is read up to 48 bytes and kept to 47 characters.
+    // `attachTarget` is the record the kind is created from (a
+    // NamedEffectRequest for the character's own effects).
     void StartNamed(const void* attachTarget, const char* name, int32_t motionId);
     // An effect authored on the character's model: by name with the kind
     // StartNamed chooses (never a trail end), the request being the tool
@@ -106,6 +108,8 @@ private:
     Entry* Append(int32_t slot, const Entry& entry);
     Entry* FindMutable(uint32_t number);
     void StopAndRemove(size_t index);
+    // The log's line of a named effect that started.
+    void ReportNamedStart(const Entry& entry, int32_t kind) const;
 
     int32_t m_ownerType;
     int16_t m_ownerCategory;

@@ -1,12 +1,34 @@
 #include "effect/effect_manager.h"
 
+#include <cstddef>
+
 #include "character/services/character_effect_services.h"
+#include "effect/control/tool_effect_control_object.h"
 #include "system/singleton_ptr.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_service_hookup.h"
 
 namespace Effect {
 namespace {
+
+// The characters build the record of kinds 6 to 8 without the effect
+// headers: their request must lie as the record does.
+using Character::NamedEffectRequest;
+static_assert(sizeof(NamedEffectRequest) == sizeof(ToolAttachEffectParam));
+static_assert(offsetof(NamedEffectRequest, target) == offsetof(ToolAttachEffectParam, target));
+static_assert(offsetof(NamedEffectRequest, joint) == offsetof(ToolAttachEffectParam, joint));
+static_assert(offsetof(NamedEffectRequest, preRoll) ==
+              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, preRoll));
+static_assert(offsetof(NamedEffectRequest, secondQueue) ==
+              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, secondQueue));
+static_assert(offsetof(NamedEffectRequest, position) ==
+              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, position));
+static_assert(offsetof(NamedEffectRequest, scale) ==
+              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, scale));
+static_assert(offsetof(NamedEffectRequest, rotation) ==
+              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, rotation));
+static_assert(offsetof(NamedEffectRequest, colour) ==
+              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, colour));
 
 // The next handle. -1 and -2 are never handed out.
 std::atomic<uint32_t> g_nextHandle{0};

@@ -11,6 +11,7 @@
 #include "sound/game_sound_manager.h"
 #include "sound/se/game_se_manager.h"
 #include "sound/se/se_play_param.h"
+#include "system/milestone_report.h"
 #include "system/memory/arenas.h"
 
 namespace Animation {
@@ -379,8 +380,12 @@ void SR::ScriptSeRequest3DOperate::Apply(Character::CharacterObject*, float fram
     Sound::SePlayParam3D param;
     param.Init();
     param.position = Math::Vector4{position[0], position[1], position[2], position[3]};
-    TallyScriptSound(SoundStarted(Sound::GameSoundManager::GetSeManager().PlaySe3D(
-        fileId * kScriptSeFileStride + seId, param, kScriptSeKey, kScriptSeKey)));
+    const int32_t id = fileId * kScriptSeFileStride + seId;
+    const bool started =
+        SoundStarted(Sound::GameSoundManager::GetSeManager().PlaySe3D(id, param, kScriptSeKey, kScriptSeKey));
+    TallyScriptSound(started);
+    System::ReportMilestone("animation script: positional sound %d %s", static_cast<int>(id),
+                            started ? "starts" : "does not start");
 }
 void SR::ScriptSeRequest3DOperate::WriteXml(qmx::xml::CElement parent) const
 {

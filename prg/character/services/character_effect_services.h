@@ -13,6 +13,26 @@ namespace Character {
 
 class CharacterObject;
 
+// The creation record of an effect a character starts by name on a joint
+// (the effect manager's kinds 6 to 8 read it): the target, a pointer to its
+// 8-byte key (the character's), the joint, a value not read, then the
+// placement: pre-roll steps, fade length, a value not read, the
+// second-queue flag, the offset from the joint, the scale, the rotation
+// (x, y, z, w) and the colour override (red, green, blue, alpha; -1: kept).
+struct NamedEffectRequest {
+    const void* target = nullptr;
+    int32_t joint = 0;
+    int32_t unused = 0;
+    int32_t preRoll = 0;
+    int32_t fadeLength = 0;
+    int32_t unusedPlacement = 0;
+    int32_t secondQueue = 0;
+    float position[4] = {};
+    float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t colour[4] = {-1, -1, -1, -1};
+};
+
 struct CharacterEffectServices {
     // The new handle or -1.
     int32_t (*createEffect)(int32_t slot, const void* attach, int32_t kind, int32_t set, int32_t effectIndex) = nullptr;

@@ -2,8 +2,10 @@
 
 #include "character/character_handle.h"
 #include "character/character_manager.h"
+#include "item/item_kinds.h"
 #include "item/item_object.h"
 #include "item/script/item_script.h"
+#include "system/milestone_report.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"
@@ -54,6 +56,11 @@ void EquipmentScript::Start(const char* entry, uint64_t length, const Math::Vect
     m_script->PullTargetPose();
     m_script->targetPosition = targetPosition;
     m_script->Start(entry, length, 0);
+    if (m_script->IsRunning() && m_script->target != nullptr) {
+        const ItemKindName kind = GetItemKindName(m_script->target->key.kind);
+        System::ReportMilestone("item: %.*s's script runs %.*s", static_cast<int>(kind.length), kind.name,
+                                static_cast<int>(length), entry);
+    }
 }
 
 bool EquipmentScript::Step(float dt, bool followed, const Math::Vector4& targetPosition)

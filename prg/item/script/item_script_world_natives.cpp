@@ -11,6 +11,7 @@
 #include "item/item_object.h"
 #include "item/script/item_script.h"
 #include "item/script/item_script_native_args.h"
+#include "system/milestone_report.h"
 
 namespace Item {
 namespace {
@@ -124,8 +125,12 @@ uint16_t NativeEffectRequest(qmgl::CScriptContext* context)
         return kNoResults;
     const int32_t handle =
         CreateScriptEffect(name, script->target);
-    if (handle != -1)
+    if (handle != -1) {
         script->GetEffects().Insert(ScriptEffectEntry{name, length, handle, 0});
+        const ItemKindName kind = GetItemKindName(script->target->key.kind);
+        System::ReportMilestone("item: %.*s's script starts effect %.*s", static_cast<int>(kind.length), kind.name,
+                                static_cast<int>(length), name);
+    }
     return kNoResults;
 }
 

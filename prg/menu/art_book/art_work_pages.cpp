@@ -3,6 +3,7 @@
 #include "layout/art_book/dab_layout_aliases.h"
 #include "menu/art_book/state_art_work.h"
 #include "menu/menu_services.h"
+#include "system/milestone_report.h"
 #include "character/option/option_manager.h"
 #include "qmgl/core/math/saturate_int.h"
 
@@ -229,6 +230,8 @@ void StateDigitalArtBookArtWork::OpenZoom(int32_t item)
     if (m_base != nullptr)
         m_base->SetArrowsVisible(false);
     ChangeZoomMusic(*entry);
+    System::ReportMilestone("art book: zoom opens on item %d, %s", item,
+                            entry->hasZoomImage != 0 ? entry->zoomImageName : entry->imageName);
     if (m_caption != nullptr)
         Layout::Hide(*m_caption);
     if (m_soundTrack != nullptr)

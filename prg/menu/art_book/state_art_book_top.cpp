@@ -10,6 +10,7 @@
 #include "menu/menu_ids.h"
 #include "menu/menu_inside.h"
 #include "menu/menu_services.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -280,6 +281,7 @@ void StateDigitalArtBookTop::SetNoticeEnabled(bool enabled)
 
 void StateDigitalArtBookTop::OnCategoryMoved(int32_t column)
 {
+    System::ReportMilestone("art book: category %d", column);
     if (m_topLayout != nullptr)
         Layout::SelectCategory(*m_topLayout, column);
 }

@@ -4,6 +4,7 @@
 #include "menu/art_book/art_book_caption.h"
 #include "menu/menu_ids.h"
 #include "menu/menu_services.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -114,6 +115,10 @@ void StateDigitalArtBookArtWork::Update()
     case kClosing:
         if (IsLayoutIdle(m_chapterTop) && IsLayoutIdle(m_caption)) {
             services->RequestUnloadSet(kArtWorkScreenSet);
+            // The unload destroys the set's layouts before an update that
+            // would ask the frame whether it is busy: all are forgotten
+            // (TakeLayouts takes them again once the set is back).
+            ForgetLayouts();
             m_step = m_goToSoundTrack ? kToSoundTrack : kBack;
             m_goToSoundTrack = false;
         }
@@ -121,7 +126,6 @@ void StateDigitalArtBookArtWork::Update()
     case kToSoundTrack:
     case kBack:
         if (!services->IsSetLoaded(kArtWorkScreenSet)) {
-            m_caption = nullptr;
             m_applyRequest = true;
             if (m_step == kToSoundTrack)
                 RequestPush(kStateDigitalArtBookSoundTrack);
@@ -147,6 +151,18 @@ void StateDigitalArtBookArtWork::TakeLayouts()
     m_soundTrack = Layout::DABSoundTrackBaseLayout::GetLayout();
     if (m_zoom != nullptr)
         m_zoom->SetWindowLayouts(m_image, m_character);
+}
+
+void StateDigitalArtBookArtWork::ForgetLayouts()
+{
+    m_chapterTop = nullptr;
+    m_base = nullptr;
+    m_image = nullptr;
+    m_character = nullptr;
+    m_zoom = nullptr;
+    m_caption = nullptr;
+    m_imageCaption = nullptr;
+    m_soundTrack = nullptr;
 }
 
 void StateDigitalArtBookArtWork::UpdateViews()
@@ -227,6 +243,8 @@ void StateDigitalArtBookArtWork::OpenPage()
         m_imageCaption->Open();
     SetCaptionText();
     m_pageStep = kPageRunning;
+    System::ReportMilestone("art book: page %d of category %d opens, %d entries", m_page, m_category,
+                            m_artWork.GetItemCount());
 }
 
 void StateDigitalArtBookArtWork::SetCaptionText()

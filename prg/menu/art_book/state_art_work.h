@@ -127,6 +127,7 @@ public:
 
 private:
     void TakeLayouts();
+    void ForgetLayouts();
     void UpdateViews();
     void UpdateChapterTop();
     void UpdatePageView();

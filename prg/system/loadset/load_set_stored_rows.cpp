@@ -41,6 +41,41 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},
     {628, {{57, 56, 54, 55, 58, kNone, kNone, kNone, kNone}}},
     {635, {{62, 61, 59, 60, 63, kNone, kNone, kNone, kNone}}},
+    // The line-up's ghosts of groups E and F: KILLER, HAKAMORI, YOMIBITO,
+    // CRASH_MAN, ISAME, ISAME_LOW, HAKOME_K, KUBITSURI_K, TOBIORI_K,
+    // JISHOU_K, YUUKON_K, HAKOME_G, KUBITSURI_G, TOBIORI_G and JISHOU_G,
+    // each its model's own files.
+    {599, {{203, 202, 200, 201, 204, kNone, kNone, kNone, kNone}}},
+    {600, {{208, 207, 205, 206, 209, kNone, kNone, kNone, kNone}}},
+    {601, {{213, 212, 210, 211, 214, kNone, kNone, kNone, kNone}}},
+    {602, {{218, 217, 215, 216, 219, kNone, kNone, kNone, kNone}}},
+    {603, {{223, 222, 220, 221, 224, kNone, kNone, kNone, kNone}}},
+    {604, {{228, 227, 225, 226, 229, kNone, kNone, kNone, kNone}}},
+    {613, {{233, 232, 230, 231, 234, kNone, kNone, kNone, kNone}}},
+    {616, {{238, 237, 235, 236, 239, kNone, kNone, kNone, kNone}}},
+    {618, {{243, 242, 240, 241, 244, kNone, kNone, kNone, kNone}}},
+    {619, {{248, 247, 245, 246, 249, kNone, kNone, kNone, kNone}}},
+    {622, {{253, 252, 250, 251, 254, kNone, kNone, kNone, kNone}}},
+    {614, {{258, 257, 255, 256, 259, kNone, kNone, kNone, kNone}}},
+    {615, {{263, 262, 260, 261, 264, kNone, kNone, kNone, kNone}}},
+    {617, {{268, 267, 265, 266, 269, kNone, kNone, kNone, kNone}}},
+    {620, {{273, 272, 270, 271, 274, kNone, kNone, kNone, kNone}}},
+    // The ghosts of the --ghost-kinds variant: KORO_MIKO, MUSUBIME, TADASUME,
+    // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX.
+    {608, {{103, 102, 100, 101, 104, kNone, kNone, kNone, kNone}}},
+    {611, {{108, 107, 105, 106, 109, kNone, kNone, kNone, kNone}}},
+    {612, {{113, 112, 110, 111, 114, kNone, kNone, kNone, kNone}}},
+    {623, {{118, 117, 115, 116, 119, kNone, kNone, kNone, kNone}}},
+    {625, {{123, 122, 120, 121, 124, kNone, kNone, kNone, kNone}}},
+    {631, {{128, 127, 125, 126, 129, kNone, kNone, kNone, kNone}}},
+    {632, {{133, 132, 130, 131, 134, kNone, kNone, kNone, kNone}}},
+    {633, {{138, 137, 135, 136, 139, kNone, kNone, kNone, kNone}}},
+    // TORIKO: the shared set holds the motions, the animation pack and the
+    // camera motions, its first user the model and the script; TORIKO_EX
+    // all of them.
+    {592, {{kNone, 142, 140, kNone, 144, kNone, kNone, kNone, kNone}}},
+    {593, {{143, kNone, kNone, 141, kNone, kNone, kNone, kNone, kNone}}},
+    {598, {{143, 142, 140, 141, 144, kNone, kNone, kNone, kNone}}},
     // The costume screen's previews of the players in their first costumes
     // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, motions,
     // animation pack and script, camera motions (and VOZI's cloth).
@@ -49,13 +84,13 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {574, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
     // The common sets and the first mission's items: the common motion
     // package (the doors' motions), the common effect pack, the character
-    // and item parameter files, the flash light's, the cameras' (VOZI's and
-    // DIZ's sets share the model) and the film's models and the hair thrown
-    // by KAGOME.
+    // and item parameter files, the flash light's model and script, the
+    // cameras' (VOZI's and DIZ's sets share the model) and the film's models
+    // and the hair thrown by KAGOME.
     {477, {{3798, kNone, kNone, kNone, kNone}}},
     {478, {{kNone, 620, kNone, kNone, kNone}}},
     {479, {{kNone, kNone, kNone, 24, 25}}},
-    {640, {{53, kNone, kNone}}},
+    {640, {{53, kNone, 485}}},
     {641, {{47, kNone, kNone}}},
     {642, {{47, kNone, kNone}}},
     {681, {{48, kNone, kNone}}},

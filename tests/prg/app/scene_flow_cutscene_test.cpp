@@ -21,7 +21,9 @@
 #include "rtm/rtm_event_player.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/template_cutscene.h"
+#include "game/story/load_waiter.h"
 #include "system/bank/bank_kinds.h"
+#include "system/bank/character_bank_manager.h"
 
 namespace {
 
@@ -64,56 +66,77 @@ protected:
             watch->subtitle = true;
         watch->skipped = watch->skipped || cutscenes->IsSkipRequested();
     }
+
+    // From the title to the scene's cutscene step of the mission's start.
+    void ReachCutscene()
+    {
+        ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+        ASSERT_NO_FATAL_FAILURE(StartNewGame());
+        ASSERT_TRUE(ReachGuideMapLoad());
+        // The intro's text takes decide every few passes; play may begin, and
+        // its start event's cutscene start, between two presses, so every
+        // pass is looked at (decide does not skip a cutscene).
+        for (int32_t i = 0;
+             i < kMostIntroPresses * kPassesBetweenPresses && !InPlay() && !AtStep(&Impl::StepCutscene); ++i) {
+            if (i % kPassesBetweenPresses == kPassesBetweenPresses - 1)
+                Press(Menu::kActionMenuDecide);
+            else
+                Pass();
+        }
+        ASSERT_TRUE(InPlay() || AtStep(&Impl::StepCutscene));
+        Layout::TakeLookupMisses();
+
+        // The start event asks for the cutscene; the scene plays it once it
+        // has loaded.
+        while (m_countedPasses < kCutscenePasses && !AtStep(&Impl::StepCutscene))
+            CountedPass();
+        ASSERT_TRUE(AtStep(&Impl::StepCutscene))
+            << "cutscene manager state " << IngameRtmManager::GetInstance()->GetState();
+    }
+
+    // Passes until the scene leaves its cutscene step, watching each; fails
+    // when it is still there past the bounds.
+    void PlayCutscene(Watch* watch)
+    {
+        IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
+        const auto endDeadline = std::chrono::steady_clock::now() + kCutsceneEndLimit;
+        auto ending = [cutscenes] {
+            const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
+            return player != nullptr && (player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic ||
+                                         player->GetState() == Rtm::RtmEventPlayer::kFinished);
+        };
+        while (AtStep(&Impl::StepCutscene) &&
+               (m_countedPasses < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline))) {
+            CountedPass();
+            ++watch->cutscenePasses;
+            Observe(watch);
+        }
+        ASSERT_FALSE(AtStep(&Impl::StepCutscene))
+            << "still at event frame " << watch->lastFrame << ", player state "
+            << (cutscenes->GetPlayer() != nullptr ? cutscenes->GetPlayer()->GetState() : -1);
+    }
+
+    // A pass, counted when no load was in flight.
+    void CountedPass()
+    {
+        const bool loading = LoadsInFlight();
+        Pass();
+        m_countedPasses += loading ? 0 : 1;
+    }
+
+    // Passes from the cutscene's request on, those made without a load in
+    // flight.
+    int32_t m_countedPasses = 0;
 };
 
 TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlayBegins)
 {
-    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
-    ASSERT_NO_FATAL_FAILURE(StartNewGame());
-    ASSERT_TRUE(ReachGuideMapLoad());
-    // The intro's text takes decide every few passes; play may begin, and its
-    // start event's cutscene start, between two presses, so every pass is
-    // looked at (decide does not skip a cutscene).
-    for (int32_t i = 0; i < kMostIntroPresses * kPassesBetweenPresses && !InPlay() && !AtStep(&Impl::StepCutscene);
-         ++i) {
-        if (i % kPassesBetweenPresses == kPassesBetweenPresses - 1)
-            Press(Menu::kActionMenuDecide);
-        else
-            Pass();
-    }
-    ASSERT_TRUE(InPlay() || AtStep(&Impl::StepCutscene));
-    Layout::TakeLookupMisses();
-
-    // The start event asks for the cutscene; the scene plays it once it has
-    // loaded, and leaves it for play when it has ended.
+    ASSERT_NO_FATAL_FAILURE(ReachCutscene());
     IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
-    Watch watch;
-    int32_t passes = 0;  // those made without a load in flight
-    const auto countedPass = [this, &passes] {
-        const bool loading = LoadsInFlight();
-        Pass();
-        passes += loading ? 0 : 1;
-    };
-    while (passes < kCutscenePasses && !AtStep(&Impl::StepCutscene))
-        countedPass();
-    ASSERT_TRUE(AtStep(&Impl::StepCutscene)) << "cutscene manager state " << cutscenes->GetState();
     EXPECT_EQ(cutscenes->GetEventId(), tc::kEventId);
     EXPECT_TRUE(Game::RtmBankManager::GetInstance()->IsLoadsetLoaded(tc::kEventId, 0));
-    const auto endDeadline = std::chrono::steady_clock::now() + kCutsceneEndLimit;
-    auto ending = [cutscenes] {
-        const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
-        return player != nullptr && (player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic ||
-                                     player->GetState() == Rtm::RtmEventPlayer::kFinished);
-    };
-    while (AtStep(&Impl::StepCutscene) &&
-           (passes < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline))) {
-        countedPass();
-        ++watch.cutscenePasses;
-        Observe(&watch);
-    }
-    ASSERT_FALSE(AtStep(&Impl::StepCutscene))
-        << "still at event frame " << watch.lastFrame << ", player state "
-        << (cutscenes->GetPlayer() != nullptr ? cutscenes->GetPlayer()->GetState() : -1);
+    Watch watch;
+    ASSERT_NO_FATAL_FAILURE(PlayCutscene(&watch));
 
     EXPECT_FALSE(watch.skipped);
     EXPECT_GE(watch.lastFrame, tc::kEndFrame - 0.1f) << "the cutscene left before its end";
@@ -133,6 +156,29 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     EXPECT_FALSE(Game::RtmBankManager::GetInstance()->IsLoadsetLoaded(tc::kEventId, 0));
     EXPECT_NE(Game::Camera::CameraManager::GetCurrentMode(), Game::Camera::kCameraModeMotion);
     EXPECT_FALSE(Game::ZoneManager::GetInstance()->IsBusy());
+}
+
+// A story thread that waits for a character's set (which pauses the game
+// through the load waiter) while the cutscene plays: the cutscene step goes
+// on minding the waiter, which ends the wait once the set has loaded, and
+// the cutscene then plays to its end, where a waiter left alone would hold
+// the game paused, and the cutscene with it, for good.
+TEST_F(SceneFlowCutsceneTest, AWaitForACharacterSetBegunDuringTheCutsceneEndsAndTheCutscenePlaysOn)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachCutscene());
+    // NURE_MIKO's set, which the first mission does not load.
+    constexpr int32_t kGhostSet = 605;
+    constexpr int32_t kGhostType = 42;
+    Game::CharacterBankManager::GetInstance()->LoadLoadsetToSlot(kGhostSet, -1, 1, 0);
+    Game::Story::LoadWaiter* waiter = Game::Story::LoadWaiter::GetInstance();
+    ASSERT_TRUE(waiter->WaitForCharacter(kGhostType));
+
+    Watch watch;
+    ASSERT_NO_FATAL_FAILURE(PlayCutscene(&watch));
+    EXPECT_GE(watch.lastFrame, tc::kEndFrame - 0.1f) << "the cutscene left before its end";
+    EXPECT_TRUE(Game::CharacterBankManager::GetInstance()->IsLoadsetLoaded(kGhostSet, 0));
+    Passes(kShortSettlePasses);
+    EXPECT_TRUE(InPlay());
 }
 
 }  // namespace

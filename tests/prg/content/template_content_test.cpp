@@ -80,6 +80,7 @@
 #include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
 #include "support/content/template_items.h"
+#include "support/content/template_motion_effects.h"
 #include "support/effect/emitter_set_reader_scope.h"
 #include "support/file/file_image.h"
 #include "support/recording_allocator.h"
@@ -512,7 +513,7 @@ std::string ReadItemKindData(const std::string&, Bytes& bytes)
 }
 
 // Item scripts: the script builds its runtime from the image and its
-// entries start.
+// entries start: a thrown item's "SHOOT", else an equipment's "EQUIP".
 std::string ReadItemScript(const std::string&, Bytes& bytes)
 {
     testsupport::RecordingAllocator heap;
@@ -525,7 +526,9 @@ std::string ReadItemScript(const std::string&, Bytes& bytes)
             verdict = "no runtime built";
         } else {
             script.Start("SHOOT", 5, 0);
-            verdict = script.IsRunning() ? "" : "SHOOT does not start";
+            if (!script.IsRunning())
+                script.Start("EQUIP", 5, 0);
+            verdict = script.IsRunning() ? "" : "neither SHOOT nor EQUIP starts";
         }
     }
     return verdict;
@@ -653,8 +656,11 @@ std::string ReadAnimationPack(const std::string&, Bytes& bytes)
     pack.Build(reinterpret_cast<uint8_t*>(words.data()), bytes.size(), &heap);
     if (pack.GetMotionCount() <= 0)
         return "no motion";
+    // The entry of the model's effects is no motion.
+    const int32_t modelEffects = pack.FindByName(testsupport::template_files::kModelEffectEntry,
+                                                  sizeof(testsupport::template_files::kModelEffectEntry) - 1);
     for (int32_t i = 0; i < pack.GetMotionCount(); ++i)
-        if (pack.GetRecord(i).clip == nullptr)
+        if (i != modelEffects && pack.GetRecord(i).clip == nullptr)
             return "motion " + std::to_string(i) + " has no clip";
     return "";
 }

@@ -39,6 +39,9 @@ constexpr const char* kCommonMessageFiles[] = {
 // The files of the texts the stories show (template_texts.h).
 constexpr char kTutorialMessages[] = "TUTO.fmsg";
 constexpr char kDocumentMessages[] = "FILE.fmsg";
+// The art book's two caption files, which it loads itself as it opens (its
+// captions, titles and questions, the numbers from 20000 and from 22000).
+constexpr const char* kArtBookMessageFiles[] = {"digital_artbook.fmsg", "digital_artbook2.fmsg"};
 // Messages in each common file: the numbers one file stands for.
 constexpr int32_t kMessagesPerFile = 1000;
 // The fonts of every text language: one sub-font with a solid glyph for
@@ -98,6 +101,8 @@ void TemplateContent::WriteMessages()
                                                                             : messages;
             Write(std::string("text/") + folder + "/" + file, bytes);
         }
+        for (const char* file : kArtBookMessageFiles)
+            Write(std::string("text/") + folder + "/" + file, messages);
     }
 }
 

@@ -14,7 +14,11 @@
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
+#include "support/content/template_ghost_lineup.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_models.h"
+#include "support/content/template_motion_effects.h"
+#include "support/effect/model_effect_record_writer.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
@@ -23,6 +27,7 @@ namespace testsupport {
 namespace {
 
 namespace tm = template_models;
+namespace lineup = template_ghost_lineup;
 
 // Every character stands, walks and runs, and raises, holds, walks with and
 // lowers the Finder (the playable characters' Finder keys name motions 3 to
@@ -559,8 +564,18 @@ std::vector<uint8_t> AnimationPack(const TemplateModel& m)
         spec.rows.push_back(row);
         const auto frames = static_cast<int16_t>(motion.seconds * kMotionFramesPerSecond);
         const std::vector<std::vector<uint8_t>> sounds = StepSoundEvents(m, motion);
+        const std::vector<std::vector<uint8_t>> effects =
+            template_files::MotionEffectEvents(m.name, motion.key, motion.seconds);
         spec.motionBlocks.push_back(BuildMotionBlock(BuildClipDescriptor(motion.Clip().c_str(), 0, frames, 0),
-                                                     sounds.empty() ? nullptr : &sounds, nullptr));
+                                                     sounds.empty() && effects.empty() ? nullptr : &sounds,
+                                                     effects.empty() ? nullptr : &effects));
+    }
+    // After the motions, the entry of the effects authored on the model.
+    const std::vector<std::vector<uint8_t>> modelEffects = template_files::ModelEffectRecords(m.name);
+    if (!modelEffects.empty()) {
+        spec.motionNames.push_back(template_files::kModelEffectEntry);
+        spec.rows.push_back(std::vector<uint8_t>(kMotionRowBytes, 0));
+        spec.motionBlocks.push_back(BuildModelEffectSection(modelEffects));
     }
     return BuildAnimationPack(spec).bytes;
 }
@@ -581,6 +596,7 @@ std::string AnimationScript(const TemplateModel& m)
         // A person's slide of a door asks for the door's sound as it starts.
         if (!m.figure && motion.Clip() == "DOOR_SLIDE")
             text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
+        text += template_files::MotionScriptRequests(m.name, motion.key);
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
@@ -630,21 +646,35 @@ std::vector<uint8_t> ClothParameters()
 std::vector<uint8_t> CharacterParameters()
 {
     CharacterParamSpec spec;
-    for (const TemplateParameters& p : kParameters) {
+    auto add = [&spec](const TemplateParameters& p) {
         std::vector<uint8_t> record(112, 0);
         PutInt16(record, kHitPointsAt, p.hitPoints);
         PutInt16(record, kSpiritAt, p.spirit);
         spec.names.emplace_back(p.typeName, static_cast<uint32_t>(spec.records.size()));
         spec.records.push_back(record);
-    }
+    };
+    for (const TemplateParameters& p : kParameters)
+        add(p);
+    for (const lineup::LineupGhost& g : lineup::kLineupGhosts)
+        add(TemplateParameters{g.typeName, lineup::kLineupHitPoints, 0});
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds)
+        add(TemplateParameters{kind.typeName, kTemplateEncounterHitPoints, 0});
     return BuildCharacterParamFile(spec);
+}
+
+// A ghost kind of the --ghost-kinds variant as a plain ghost's model, with
+// the encounter ghosts' motions.
+TemplateModel GhostKindModel(const template_ghosts::GhostKind& kind)
+{
+    return TemplateModel{kind.model,  false, true, kCommonMotionList, kind.ink, kind.cameraMotion,
+                         kLastEncounterGhostMotion};
 }
 
 }  // namespace
 
 void TemplateContent::WriteCharacters()
 {
-    for (const TemplateModel& m : kModels) {
+    auto writeModel = [this](const TemplateModel& m) {
         const std::string folder = CharacterFile(m.name);
         Write(folder + ".gmpk", ModelPackage(m));
         Write(folder + ".anmpk", AnimationPack(m));
@@ -652,10 +682,28 @@ void TemplateContent::WriteCharacters()
         Write(folder + ".campk", CameraMotionPackage(m));
         if (m.wearsCloth)
             Write(folder + ".cltpk", ClothParameters());
-    }
+    };
+    for (const TemplateModel& m : kModels)
+        writeModel(m);
     for (const MotionFolder& folder : kMotionFolders)
         Write(CharacterFile(folder.name) + ".gapk",
               CharacterMotionPackage(TemplateMotionList(folder.motions, folder.lastOwnMotion), folder.mouthMotion));
+    // The line-up's ghosts: each model's folder holds its motions too.
+    for (const lineup::LineupGhost& g : lineup::kLineupGhosts) {
+        const TemplateModel m{g.model, false, true, kCommonMotionList, g.ink, g.cameraMotion,
+                              lineup::kLineupLastMotion};
+        writeModel(m);
+        Write(CharacterFile(m.name) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(m.motions, m.lastOwnMotion), nullptr));
+    }
+    // The --ghost-kinds variant's ghosts, one model folder for each model.
+    for (const template_ghosts::GhostKind& kind : template_ghosts::kGhostKinds) {
+        if (!template_ghosts::IsFirstOfItsModel(kind))
+            continue;
+        writeModel(GhostKindModel(kind));
+        Write(CharacterFile(kind.model) + ".gapk",
+              CharacterMotionPackage(TemplateMotionList(kCommonMotionList, kLastEncounterGhostMotion), nullptr));
+    }
     Write("boot/character_common.dat", CharacterParameters());
 }
 

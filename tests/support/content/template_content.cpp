@@ -26,6 +26,7 @@ void TemplateContent::WriteAll()
     WriteTouch();
     WriteItemsAndEffects();
     WriteMedia();
+    WriteArtBookPictures();
     WriteCharacters();
     WriteCutscene();
 }

@@ -42,6 +42,15 @@ public:
     // the stage's zone a trace route, a path of the route graph, and loads
     // the trace's SHADOW.
     void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
+    // The content variant in which the first mission's start loads the
+    // line-up's ghosts of groups E and F (template_ghost_lineup.h) in place
+    // of room B's ghost and the companion, and puts them side by side ahead
+    // of the player once play stands in the stage.
+    void SetGhostLineup(bool lineup) { m_ghostLineup = lineup; }
+    // The content variant in which the first mission's story puts ghosts of
+    // several kinds (template_ghosts_bcd.h) in room A, standing ahead of
+    // the player once play stands in the stage.
+    void SetGhostKinds(bool kinds) { m_ghostKinds = kinds; }
 
     // Boot and common data (template_boot.cpp): the boot's XML (character
     // model information and local lights), the common message files in every
@@ -88,6 +97,9 @@ public:
     // template_items.h.
     void WriteItemsAndEffects();
     void WriteMedia();
+    // The art book's pictures (template_art_book_pictures.cpp): a texture
+    // list of one small texture for each image its books name.
+    void WriteArtBookPictures();
     // Shaders (template_shaders.cpp): a package for every shader slot of the
     // shader manager and the layout shader package, each file binding its
     // class whole.
@@ -136,6 +148,8 @@ private:
     bool m_ghostFights = false;
     bool m_movieAndTexts = false;
     bool m_ghostEncounters = false;
+    bool m_ghostLineup = false;
+    bool m_ghostKinds = false;
 };
 
 // Writes `bytes` to the host path `path`, making its folders.

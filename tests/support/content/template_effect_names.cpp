@@ -1,7 +1,7 @@
 // The names the template's effect packages hold, taken from the effect
 // kinds' own tables so that they follow the game: for each kind, each
 // character the template plays and the package the kind reads, what the
-// kind asks for.
+// kind asks for; and the effects the template's motions start by name.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -12,6 +12,7 @@
 #include "effect/effect_kinds.h"
 #include "effect/kinds/kind_effect_names.h"
 #include "support/content/template_items.h"
+#include "support/content/template_motion_effects.h"
 
 namespace testsupport::template_files {
 namespace {
@@ -106,7 +107,10 @@ std::vector<std::string> EffectNamesOf(const char* path)
 {
     if (std::strcmp(path, kStageEffects) == 0)
         return {std::begin(kStageEffectNames), std::end(kStageEffectNames)};
-    return KindNamesIn(path, AllKinds());
+    std::vector<std::string> names = KindNamesIn(path, AllKinds());
+    for (const std::string& name : MotionEffectNamesIn(path))
+        AddOnce(&names, name.c_str());
+    return names;
 }
 
 bool PlaysOnce(const std::string& name)

@@ -1,7 +1,7 @@
 // Items and effects of the template game: the item data block, the models
 // of the camera, the flash light and the film (box meshes with a texture
-// set each), the script of the ghost's hair, and the effect packages of the
-// common set, the stage and the ghost.
+// set each), the scripts of the ghost's hair and of the flash light, and
+// the effect packages of the common set, the stage and the ghost.
 #include "support/content/template_items.h"
 
 #include <cstdint>
@@ -49,6 +49,38 @@ std::vector<uint8_t> HairScript()
     return program.Build();
 }
 
+// The flash light's script: taken in hand ("EQUIP"), the light fades in
+// and carries a script effect; its update keeps the script running (an
+// equipment whose script ends ends with it) and reads the clock and the
+// ground below it each step. Put away ("UNEQUIP"), the effect is finished
+// and the script ends.
+constexpr float kFlashLightFadeSeconds = 0.25f;
+std::vector<uint8_t> FlashLightScript()
+{
+    ItemScriptProgram program;
+    program.Global("clock", kItemCellFloat);
+    program.Global("ground", kItemCellFloat);
+    program.Global("found", kItemCellBoolean);
+    const uint16_t effect = program.writer.String(kFlashLightScriptEffect);
+    const auto pushEffect = [effect](MuddWriter& w) { w.Op(kOpPushString, effect); };
+    const auto pushTrue = [](MuddWriter& w) { w.Op(kOpPushTrue); };
+    const auto pushFalse = [](MuddWriter& w) { w.Op(kOpPushFalse); };
+    program.Begin("EQUIP::initialize")
+        .Call("set_fadein", Floats({kFlashLightFadeSeconds}))
+        .Call("effect_request", pushEffect)
+        .Return();
+    program.Begin("EQUIP::update")
+        .Store("current_time", {"clock"})
+        .Store("get_ground_height", {"ground", "found"})
+        .Return(pushTrue);
+    program.Begin("UNEQUIP::initialize")
+        .Call("set_fadeout", Floats({kFlashLightFadeSeconds}))
+        .Call("effect_finish", pushEffect)
+        .Return();
+    program.Begin("UNEQUIP::update").Return(pushFalse);
+    return program.Build();
+}
+
 }  // namespace
 
 // A package of one effect a name (no model, no textures): each effect one
@@ -89,6 +121,7 @@ void TemplateContent::WriteItemsAndEffects()
                                                   {{1, {0, 0, 5}, {2, 2, 1}}}, 0xC0C0C0, {0, 0, 5}}));
     Write(kFilmModel, tm::PropModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020, {0, 0, 0}}));
     Write(kHairScript, HairScript());
+    Write(kFlashLightScript, FlashLightScript());
     for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})
         Write(path, EffectPackageFile(EffectNamesOf(path)));
 }

@@ -19,6 +19,12 @@ inline constexpr char kFilmModel[] = "character/I_FIL_A/I_FIL_A.gmpk";
 inline constexpr int32_t kFilmItemKind = 13;
 // The script of the hair the mission's ghost throws.
 inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
+// The flash light's script, which its equipment runs from the moment the
+// light is taken in hand: it fades the light in and carries an effect on it.
+inline constexpr char kFlashLightScript[] = "character/I_LIT_A/I_LIT_A.mudd";
+// The script effect the flash light's script asks for (one of the names
+// the game's script-effect table knows, an effect of the common package).
+inline constexpr char kFlashLightScriptEffect[] = "COMMON.KAGOME_HAIRBALL:FLYING";
 // The effect packages: the common set's (loaded at start), the stage's and
 // the mission ghost's.
 inline constexpr char kCommonEffects[] = "effect/cmn/cmn.gepk";
@@ -39,8 +45,10 @@ const char* EffectPackageOf(const char* typeName);
 // package's order: the common and the ghost package every name an effect
 // kind asks them for (Effect::ForEachKindEffectName) for the characters
 // above, less the kinds of characters and stages the template lacks; the
-// stage's package the stage's own dust, which its effect records may place.
-// Empty for another path.
+// stage's package the stage's own dust, which its effect records may place;
+// and the effects the template's motions start by name
+// (template_motion_effects.h) in the package that holds them. Empty for
+// another path.
 std::vector<std::string> EffectNamesOf(const char* path);
 // Whether the named effect plays once and ends (a step's or a fall's splash
 // or dust, a drop), each running this long; the others run until the kind
@@ -69,6 +77,9 @@ inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
 // The music of the ghost-encounter variant's ghosts, by BGM id: the battle
 // themes of a wandering group and of a zone ghost.
 inline constexpr int32_t kEncounterMusic[] = {28, 32};
+// The art book's sound track streams its walk plays, by BGM id: the first
+// two tracks of its second album.
+inline constexpr int32_t kArtBookMusic[] = {2400, 2401};
 // The title menu's music, by BGM id.
 inline constexpr int32_t kTitleMusic = 811;
 // Frames of each piece of music: three seconds at 48 kHz, looped whole.

@@ -10,6 +10,8 @@
 #include "sound/language_tables.h"
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
+#include "support/content/template_ghost_lineup.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_items.h"
 #include "support/movie/wmv_movie_writer.h"
 #include "support/sound/audio_writer.h"
@@ -72,7 +74,11 @@ void TemplateContent::WriteMedia()
     uint32_t period = kFirstTonePeriod;
     for (const auto& pieces : {std::vector<int32_t>(std::begin(kMissionMusic), std::end(kMissionMusic)),
                                std::vector<int32_t>(std::begin(kScreenMusic), std::end(kScreenMusic)),
-                               std::vector<int32_t>(std::begin(kEncounterMusic), std::end(kEncounterMusic))}) {
+                               std::vector<int32_t>(std::begin(kEncounterMusic), std::end(kEncounterMusic)),
+                               std::vector<int32_t>(std::begin(template_ghost_lineup::kLineupMusic),
+                                                    std::end(template_ghost_lineup::kLineupMusic)),
+                               std::vector<int32_t>(std::begin(template_ghosts::kGhostKindMusic),
+                                                    std::end(template_ghosts::kGhostKindMusic))}) {
         for (int32_t id : pieces) {
             const std::vector<uint8_t> music = Music(id, period);
             for (const std::string& file : MusicFilesOf(id))
@@ -85,6 +91,14 @@ void TemplateContent::WriteMedia()
     const std::vector<uint8_t> cutsceneMusic = MusicStreamFile(WriteWaveFile(cutsceneWave));
     for (const std::string& file : MusicFilesOf(template_cutscene::kMusicId))
         Write(file, cutsceneMusic);
+    // The art book's tones lie between those of the others.
+    uint32_t artBookPeriod = kFirstTonePeriod - kTonePeriodStep / 2;
+    for (int32_t id : kArtBookMusic) {
+        const std::vector<uint8_t> music = Music(id, artBookPeriod);
+        artBookPeriod -= kTonePeriodStep;
+        for (const std::string& file : MusicFilesOf(id))
+            Write(file, music);
+    }
     // The mission's movie plays its music once over its length.
     WaveFileSpec movieWave;
     movieWave.samples = ToneSamples(kMovieMusicFrames, kFirstTonePeriod + kTonePeriodStep, kToneLevel);

@@ -11,8 +11,10 @@
 #include "game/touch/touch_tables.h"
 #include "support/content/template_content.h"
 #include "support/content/template_cutscene.h"
+#include "support/content/template_ghosts_bcd.h"
 #include "support/content/template_items.h"
 #include "support/content/template_stage_layout.h"
+#include "support/content/template_story_lineup.h"
 #include "support/content/template_story_records.h"
 #include "support/content/template_texts.h"
 #include "support/content/template_voices.h"
@@ -37,6 +39,9 @@ enum Event : int32_t {
     kItemEvent,
     kEndEvent,
     kCompanionEvent,
+    kLineupEvent,
+    // The --ghost-kinds variant's ghosts, apart from the events above.
+    kGhostKindsEvent = kFirstEvent + 20,
     kStartEvent = kFirstEvent + kStartEventOffset,
 };
 
@@ -87,7 +92,17 @@ constexpr int32_t kAfterCutsceneFadeTicks = 6;
 constexpr int32_t kFadeNotOnTop = 0;
 
 // The records: positions, boxes and cylinders by index.
-enum StoryPosition : uint32_t { kStartPosition, kSavePosition, kHintPosition, kItemPosition, kGhostPosition };
+enum StoryPosition : uint32_t {
+    kStartPosition,
+    kSavePosition,
+    kHintPosition,
+    kItemPosition,
+    kGhostPosition,
+    // The variants' own ghosts from here on (no content is of both): the
+    // line-up's, or one for each of the --ghost-kinds variant's kinds.
+    kLineupFirstPosition,
+    kFirstGhostKindPosition = kLineupFirstPosition,
+};
 enum StoryBox : uint32_t { kRoomBBox };
 enum StoryCylinder : uint32_t { kSaveCylinder, kItemCylinder };
 
@@ -158,7 +173,7 @@ constexpr int32_t kGhostsBankSet = 6;
 // route the trace gives it in the stage's zone.
 constexpr int32_t kShadowType = 73;
 
-std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts)
+std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts, bool ghostLineup, bool ghostKinds)
 {
     Asm code;
     if (ghostEncounters) {
@@ -171,8 +186,19 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts)
     // The weather rains: the rain areas say where it falls (room B's leak).
     code.Op(kOpSetRain, {1});
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
-    for (int32_t event : {kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent, kCompanionEvent})
+    // The line-up's ghosts take every slot of the character bank, so room
+    // B's ghost and the companion stay away; their sets load while the
+    // cutscene plays, and the ghosts come after it.
+    if (ghostLineup)
+        AddLineupLoads(code);
+    const std::vector<int32_t> events = ghostLineup
+                                            ? std::vector<int32_t>{kSaveEvent, kDoorEvent, kItemEvent}
+                                            : std::vector<int32_t>{kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent,
+                                                                   kCompanionEvent};
+    for (int32_t event : events)
         code.Op(Asm::kRunEvent, {event});
+    if (ghostKinds)
+        code.Op(Asm::kRunEvent, {kGhostKindsEvent});
     // The opening cutscene: play waits for it to load, and goes on when it
     // has ended; the finished cutscene fades to black, and the story
     // uncovers the screen again. Its stage-bank slot is taken once play
@@ -198,6 +224,8 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts)
         code.Op(Asm::kWaitUntil);
         code.Not().Test(kFullTextShown);
     }
+    if (ghostLineup)
+        code.Op(Asm::kRunEvent, {kLineupEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -303,7 +331,8 @@ std::vector<uint8_t> CompanionEvent()
     return code.Bytes();
 }
 
-std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool movieAndTexts)
+std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool movieAndTexts, bool ghostLineup,
+                               bool ghostKinds)
 {
     // Events by their place from the first; the ones between the end and
     // the start are empty.
@@ -314,13 +343,25 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool movi
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
-    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, movieAndTexts);
+    if (ghostLineup)
+        events[kLineupEvent - kFirstEvent] = LineupEvent(kLineupFirstPosition);
+    events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, movieAndTexts, ghostLineup, ghostKinds);
+    std::vector<SpdPosition> positions = {
+        PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
+        PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
+        PositionAt(kGhostPosition, ts::kGhostAhead)};
+    if (ghostLineup)
+        for (const SpdPosition& record : LineupPositions(kLineupFirstPosition))
+            positions.push_back(record);
+    if (ghostKinds) {
+        events[kGhostKindsEvent - kFirstEvent] = template_ghosts::GhostKindsEvent(kFirstGhostKindPosition);
+        for (const SpdPosition& p : template_ghosts::GhostKindPositions(kFirstGhostKindPosition))
+            positions.push_back(p);
+    }
     SpdWriter spd;
     spd.Header()
         .Events(0, kFirstEvent, events)
-        .Positions({PositionAt(kStartPosition, ts::kStart), PositionAt(kSavePosition, ts::kSavePoint),
-                    PositionAt(kHintPosition, ts::kHintPoint), PositionAt(kItemPosition, ts::kItemPlace),
-                    PositionAt(kGhostPosition, ts::kGhostAhead)})
+        .Positions(positions)
         .Boxes({RoomBBox()})
         .Cylinders({CylinderAt(kSaveCylinder, ts::kSavePoint), CylinderAt(kItemCylinder, ts::kItemPlace)});
     return spd.Take();
@@ -330,7 +371,8 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool movi
 
 void TemplateContent::WriteStory()
 {
-    Write("story/m01a.spd", story_files::StoryData(m_ghostFights, m_ghostEncounters, m_movieAndTexts));
+    Write("story/m01a.spd",
+          story_files::StoryData(m_ghostFights, m_ghostEncounters, m_movieAndTexts, m_ghostLineup, m_ghostKinds));
 }
 
 }  // namespace testsupport

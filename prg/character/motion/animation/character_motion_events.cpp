@@ -15,6 +15,7 @@
 #include "character/services/stage_facts.h"
 #include "character/services/party_hit_services.h"
 #include "character/services/party_members.h"
+#include "character/services/character_effect_services.h"
 #include "character/services/player_facts.h"
 #include "character/script/script_operations.h"
 #include "qmgl/core/math/vector_ops.h"
@@ -31,6 +32,9 @@ namespace {
 // window counts frames of 1/30 s.
 constexpr float kEventFramesPerSecond = 60.0f;
 constexpr float kWindowFramesPerSecond = 30.0f;
+// An effect event's lengths count 1/100 units, its rotation 1/10000.
+constexpr float kEventLengthUnits = 100.0f;
+constexpr float kEventRotationUnits = 10000.0f;
 // A dodge taken this long before the window start still counts.
 constexpr float kDodgeLead = 1.0f / 6.0f;
 // Hits land within reach plus this margin.
@@ -201,6 +205,27 @@ void ShowDodgeHint(const PlayerFacts& player, const Math::Vector4& from, const M
     SetPlayerDodgeHint(qmgl::IsFiniteVector(d), d);
 }
 
+// The record the event's effect is created from: on the character's joint
+// the event names, placed by its offset, second offset (the scale) and
+// rotation, its attach mode the pre-roll and its four parameters the colour
+// override.
+NamedEffectRequest EventEffectRequest(const CharacterObject& character, const Animation::EffectEvent& event)
+{
+    NamedEffectRequest request;
+    request.target = &character.GetKey();
+    request.joint = event.GetId();
+    request.preRoll = event.GetAttachMode();
+    for (int axis = 0; axis < 3; ++axis) {
+        request.position[axis] = static_cast<float>(event.GetOffset(axis)) / kEventLengthUnits;
+        request.scale[axis] = static_cast<float>(event.GetSecondOffset(axis)) / kEventLengthUnits;
+    }
+    for (int i = 0; i < 4; ++i) {
+        request.rotation[i] = static_cast<float>(event.GetRotation(i)) / kEventRotationUnits;
+        request.colour[i] = event.GetParameter(i);
+    }
+    return request;
+}
+
 }  // namespace
 
 void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, CharacterObject* character)
@@ -249,8 +274,10 @@ void CharacterAnimationObject::UpdateMotionEvents(bool started, float advance, C
         const char* field = event->GetName(&length);
         std::memcpy(name, field, std::min(length, static_cast<size_t>(CharacterEffectList::kNameBytes - 1)));
         const float t0 = static_cast<float>(event->GetStartFrame()) / kEventFramesPerSecond;
-        if (EventFires(t0, p, a) || (t0 == 0.0f && p == 0.0f))
-            character->effects.StartNamed(character, name, m_motionId);
+        if (EventFires(t0, p, a) || (t0 == 0.0f && p == 0.0f)) {
+            const NamedEffectRequest request = EventEffectRequest(*character, *event);
+            character->effects.StartNamed(&request, name, m_motionId);
+        }
         const float t1 = static_cast<float>(event->GetEndFrame()) / kEventFramesPerSecond;
         if (EventFires(t1, p, a) || (t1 == 0.0f && p == 0.0f))
             character->effects.StopByName(name);

@@ -9,6 +9,7 @@
 #include "layout/layout_input.h"
 #include "layout/message/msg_manager.h"
 #include "layout/art_book/sound_track/sound_track_table.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -112,6 +113,7 @@ void DABSoundTrackBaseLayout::SwitchAlbum(int32_t album, int32_t track, bool mov
     m_titleImages[m_displayedAlbum].PlayAnimation(old.imageLeaving, 1.0f, true);
 
     m_displayedAlbum = album;
+    System::ReportMilestone("art book: sound track shows album %d", album);
     const int32_t count = TrackCount(album);
     m_selectedTrack = count > 0 ? std::min(track, count - 1) : 0;
     RefreshList();

@@ -8,6 +8,7 @@
 #include "layout/layout_input.h"
 #include "layout/art_book/sound_track/sound_track_table.h"
 #include "system/input/input.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -47,6 +48,7 @@ void DABSoundTrackBaseLayout::HandleNoticeKey(int32_t message)
     if (!IsActionTriggered(System::Input::GetPad(kNoticeKeyPad), kNoticeKeyAction))
         return;
     if (m_notice->Show(message, false, false)) {
+        System::ReportMilestone("art book: now-playing notice shows text %d", message);
         PlayScreenSound(kNoticeKeySound);
         m_noticeShown = 1;
         m_noticeShownTime = WholeNoticeSeconds(Now());

@@ -289,4 +289,42 @@ TEST_F(StateArtWorkTest, OnTheLastPageOfTheLastCategoryTheRightEntriesZoomWithou
     EXPECT_FALSE(ZoomPaneShown("Null_arrow_left"));
 }
 
+// Unloading the art work's screen set destroys its layouts, as the layout
+// manager does; the page, on its way back to the top or on to the sound
+// track, must not reach into them afterwards (ASan sees it if it does).
+class StateArtWorkUnloadTest : public StateArtWorkTest {
+protected:
+    void LeaveAndUnload(bool soundTrack)
+    {
+        OpenPageView(0);
+        if (soundTrack)
+            PressAction(kArtWorkTestSoundTrack);
+        else
+            Step(menutest::kButtonCancel);
+        SettleArtWork();
+        EXPECT_EQ(services.TakeLog(), Calls{"unload set 6"});
+        afterMachine = [this] {
+            dabWindow->Update();
+            StepTopScreens();
+        };
+        artworktest::ArtWorkLayoutSet::Uninstall();
+        artWorkLayouts.reset();
+        services.setsLoaded = false;
+    }
+};
+
+TEST_F(StateArtWorkUnloadTest, BackToTheTopAfterTheSetWentTouchesNoneOfItsLayouts)
+{
+    LeaveAndUnload(false);
+    EXPECT_TRUE(RunToEnd());
+}
+
+TEST_F(StateArtWorkUnloadTest, OnToTheSoundTrackAfterTheSetWentTouchesNoneOfItsLayouts)
+{
+    LeaveAndUnload(true);
+    for (int32_t i = 0; i < 8; ++i)
+        Step();
+    EXPECT_EQ(soundTrackPage->entered, 1);
+}
+
 }  // namespace

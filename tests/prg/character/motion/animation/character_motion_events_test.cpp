@@ -8,6 +8,10 @@
 
 #include "prg/character/recording_model.h"
 #include "character/motion/animation/motion_ground_effects.h"
+#include "effect/control/tool_effect_control_object.h"
+#include "effect/effect_kinds.h"
+#include "support/effect/effect_manager_rig.h"
+#include "support/effect/model_effect_record_writer.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/game/touch_rig.h"
@@ -59,6 +63,42 @@ Math::Matrix44 Translation(float x, float y, float z)
     return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
 }
 
+// An effect event placed on joint 12 (its 16-bit id) from the motion's
+// start to 0.5 s: offset, second offset, rotation, attach mode and four
+// parameters each set (the event's layout is the model effect record's).
+testsupport::ModelEffectRecordSpec PlacedEvent()
+{
+    testsupport::ModelEffectRecordSpec event;
+    event.name = "fx_placed";
+    event.format = 1;
+    event.joint = 12;
+    event.preRoll = 2;
+    return event;
+}
+
+// What the effect's kind read from its creation record.
+struct ToolRecord {
+    int32_t kind;
+    Effect::ToolAttachEffectParam request;
+};
+std::vector<ToolRecord> g_toolRecords;
+
+class ToolRecordObject final : public Effect::ControlObject {
+public:
+    using ControlObject::ControlObject;
+    bool Initialize(Effect::EffectDataResource*, const void* attach) override
+    {
+        g_toolRecords.push_back({kind, *static_cast<const Effect::ToolAttachEffectParam*>(attach)});
+        return true;
+    }
+    bool IsFinished() override { return false; }
+};
+
+Effect::ControlObject* CreateToolRecord(int32_t effectIndex, int32_t handle, const void*, int32_t kind)
+{
+    return Effect::MakeControlObject<ToolRecordObject>(kind, effectIndex, handle);
+}
+
 class CharacterMotionEventsTest : public ::testing::Test {
 protected:
     void Build(uint32_t attackFlags)
@@ -73,7 +113,8 @@ protected:
             {"EVENTS", 60, testsupport::MotionRow(kEvents, -1),
              {testsupport::BuildSoundEventBlock(sound)},
              {testsupport::BuildEffectEvent("fx_start", 0, 1, 0, 60),
-              testsupport::BuildEffectEvent(longName, 0, 2, 30, 45)}},
+              testsupport::BuildEffectEvent(longName, 0, 2, 30, 45),
+              testsupport::BuildModelEffectRecord(PlacedEvent())}},
         };
         // Fillers up to the grasp motion, which attacks with the grasp bit.
         while (motions.size() < static_cast<size_t>(kGraspAttack))
@@ -509,6 +550,41 @@ TEST_F(CharacterMotionEventsTest, AGraspHitCouplesThePairAndEndsTheAttackersStop
     ASSERT_EQ(PlayerHits(), 1u);
     EXPECT_FLOAT_EQ(m_hits[0].wetnessChange, 0.3f) << "no grasp bit on this motion";
     EXPECT_EQ(m_attacker->GetActLink().linked, 0);
+}
+
+// The effect an event starts is created from a record built from the
+// event: on the character, at the joint its id names, placed and coloured
+// as the event says.
+TEST_F(CharacterMotionEventsTest, AnEventsEffectIsPlacedOnTheJointItNames)
+{
+    testsupport::EffectManagerRig effects{true, {"fx_start", "fx_placed"}};
+    effects.Manager().SetCreator(Effect::kToolAttachEffectControlObject, &CreateToolRecord);
+    g_toolRecords.clear();
+    Build(0);
+    Start(m_attacker, kEvents);
+    ASSERT_TRUE(HasNamedEffect(m_attacker, "fx_placed"));
+    ASSERT_EQ(g_toolRecords.size(), 2u) << "fx_start and fx_placed (the long name is no effect of the package)";
+    const ToolRecord& plain = g_toolRecords[0];
+    EXPECT_EQ(plain.kind, Effect::kToolAttachEffectControlObject);
+    EXPECT_EQ(plain.request.target, &m_attacker->GetKey()) << "the character that plays the motion";
+    EXPECT_EQ(plain.request.joint, 0) << "selector 0: the id is byte 93";
+    const Effect::ToolAttachEffectParam& placed = g_toolRecords[1].request;
+    EXPECT_EQ(placed.target, &m_attacker->GetKey());
+    EXPECT_EQ(placed.joint, 12);
+    EXPECT_EQ(placed.tool.preRoll, 2) << "the attach mode";
+    const float position[3] = {1.5f, -2.5f, 0.01f};
+    const float scale[3] = {1.0f, 2.0f, 0.5f};
+    const float rotation[4] = {0.5f, -1.0f, 0.0f, 1.0f};
+    const int32_t colour[4] = {-1, 255, 0, -1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(placed.tool.position[i], position[i]) << i;
+        EXPECT_FLOAT_EQ(placed.tool.scale[i], scale[i]) << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(placed.tool.rotation[i], rotation[i]) << i;
+        EXPECT_EQ(placed.tool.colour[i], colour[i]) << i;
+    }
+    EXPECT_EQ(placed.tool.secondQueue, 0);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The digital art book: the built program plays the pad script on the
+# template content in a fresh temporary home. From the title menu the art
+# book opens; its categories, a chapter's cover, pages and zoom, and the
+# sound track's tracks are walked, and the art book left for the title
+# menu. The script's "# expect:" lines must come in order, and the script's
+# own end (its close) must end the program cleanly: exit code 0, its
+# shutdown line, no sanitizer report, no failed debug check and no failed
+# look-up or load. The run's frame figures are printed.
+#   program_art_book_route_test.sh QRVN BUILDER SCRIPT [SECONDS]
+set -u
+exe=$1
+builder=$2
+script=$3
+limit=${4:-240}
+. "$(dirname "$0")/program_routes_common.sh"
+route_setup
+
+route_start "$script" art_book
+route_wait_end "the art book route"
+echo "the art book opened from the title menu, its pages and sound track walked and left, cleanly"

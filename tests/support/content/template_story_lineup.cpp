@@ -1,0 +1,104 @@
+#include "support/content/template_story_lineup.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "support/content/template_ghost_lineup.h"
+#include "support/game/event_script_assembler.h"
+
+namespace testsupport::story_files {
+// Named: the content's sources share one unity unit.
+namespace lineup_event {
+
+namespace gl = template_ghost_lineup;
+using Asm = EventScriptAssembler;
+
+constexpr uint16_t kOpSpawnGhost = 94;
+constexpr uint16_t kOpLoadCharacterToSlot = 262;
+constexpr uint16_t kOpReleaseBankSlot = 263;
+constexpr uint16_t kOpWaitCharacterLoad = 267;
+constexpr int32_t kCharacterBank = 2;
+constexpr int32_t kAnyFreeSlots = -1;
+// The condition that a character (type, id) is down or gone.
+constexpr int32_t kCharacterDownOrGone = 28;
+// Script ticks (1/30 s) the fallen ghosts take to fade and go before their
+// sets are let go.
+constexpr int32_t kFadeTicks = 300;
+// Two rows ahead of her (x to her right, z ahead), all of them within the
+// Finder's frame as she raises it, facing her.
+constexpr size_t kFrontRow = 6;
+constexpr float kFrontDistance = 200.0f;
+constexpr float kBackDistance = 250.0f;
+constexpr float kSpacing = 28.0f;
+constexpr float kFacingHer = 3.1415927f;
+
+void LoadWave(Asm& code, int32_t wave)
+{
+    for (const gl::LineupGhost& g : gl::kLineupGhosts)
+        if (g.wave == wave)
+            code.Op(kOpLoadCharacterToSlot, {g.type, kCharacterBank, kAnyFreeSlots});
+}
+
+// Each ghost of the wave at the next position from the first.
+void PutWave(Asm& code, int32_t wave, uint32_t firstPosition)
+{
+    uint32_t position = firstPosition;
+    for (const gl::LineupGhost& g : gl::kLineupGhosts) {
+        if (g.wave != wave)
+            continue;
+        code.Op(kOpWaitCharacterLoad, {g.type});
+        code.StringOp(kOpSpawnGhost, {g.type, static_cast<int32_t>(position++)}, g.act);
+    }
+}
+
+// The second wave stands where the first wave's first ghosts stood, once
+// those have fallen and their sets have made room for its sets.
+std::vector<uint8_t> Event(uint32_t firstPosition)
+{
+    Asm code;
+    PutWave(code, 1, firstPosition);
+    for (int32_t type : gl::kFirstWaveMakingRoom) {
+        code.Op(Asm::kWaitUntil);
+        code.Test(kCharacterDownOrGone, {type, gl::kLineupGhostId});
+    }
+    code.Op(Asm::kWait, {kFadeTicks});
+    for (int32_t slot : gl::kFirstWaveSlots)
+        code.Op(kOpReleaseBankSlot, {kCharacterBank, slot});
+    LoadWave(code, 2);
+    PutWave(code, 2, firstPosition);
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
+// One record for each ghost of the first wave, the largest.
+std::vector<SpdPosition> Positions(uint32_t firstPosition)
+{
+    std::vector<SpdPosition> records;
+    size_t count = 0;
+    for (const gl::LineupGhost& g : gl::kLineupGhosts)
+        count += g.wave == 1 ? 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool front = i < kFrontRow;
+        const size_t inRow = front ? kFrontRow : count - kFrontRow;
+        const size_t place = front ? i : i - kFrontRow;
+        SpdPosition record;
+        record.id = firstPosition + static_cast<uint32_t>(i);
+        record.position[0] = (static_cast<float>(place) - 0.5f * static_cast<float>(inRow - 1)) * kSpacing;
+        record.position[2] = front ? kFrontDistance : kBackDistance;
+        record.rotation[1] = kFacingHer;
+        records.push_back(record);
+    }
+    return records;
+}
+
+void Loads(EventScriptAssembler& code) { LoadWave(code, 1); }
+
+}  // namespace lineup_event
+
+void AddLineupLoads(EventScriptAssembler& code) { lineup_event::Loads(code); }
+
+std::vector<uint8_t> LineupEvent(uint32_t firstPosition) { return lineup_event::Event(firstPosition); }
+
+std::vector<SpdPosition> LineupPositions(uint32_t firstPosition) { return lineup_event::Positions(firstPosition); }
+
+}  // namespace testsupport::story_files
