@@ -15,6 +15,7 @@
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
 #include "support/content/template_models.h"
+#include "support/content/template_motion_script_ops.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
@@ -580,7 +581,7 @@ std::string AnimationScript(const TemplateModel& m)
                 text += "<SeRequest2D TargetFrame=\"" + std::to_string(frame) + kStepSoundRequest;
         // A person's slide of a door asks for the door's sound as it starts.
         if (!m.figure && motion.Clip() == "DOOR_SLIDE")
-            text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
+            text += "<TouchSeRequestFlag TargetFrame=\"1\"/>" + template_motion_scripts::DoorSlideOperations(m.name);
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
