@@ -582,6 +582,9 @@ std::string AnimationScript(const TemplateModel& m)
         // A person's slide of a door asks for the door's sound as it starts.
         if (!m.figure && motion.Clip() == "DOOR_SLIDE")
             text += "<TouchSeRequestFlag TargetFrame=\"1\"/>" + template_motion_scripts::DoorSlideOperations(m.name);
+        // A person's light hit turns the camera on her while she staggers.
+        if (!m.figure && (motion.Clip() == "DAMAGE_FRONT" || motion.Clip() == "DAMAGE_BACK"))
+            text += template_motion_scripts::DamageCameraOperations(m.cameraMotion);
         text += "</Animation>";
     }
     return text + "</AnimationScript>";
