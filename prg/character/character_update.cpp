@@ -166,9 +166,13 @@ void ChangePreset(CharacterObject& character, const char* wanted)
         character.localLight.Retarget(Game::Light::FindCharacterLocalLight(
             static_cast<uint32_t>(character.GetType()), character.wantedPresetName.c_str()));
         character.presetName = character.wantedPresetName;
-        if (character.presetName == "DEFAULT2")
+        if (character.presetName == "DEFAULT2") {
             System::ReportMilestone("light: character type %d takes the warm area's preset DEFAULT2",
                                     static_cast<int>(character.GetType()));
+            if (character.localLight.GetFrom() != character.localLight.GetTo())
+                System::ReportMilestone("light: character type %d fades from its last rig to the preset's",
+                                        static_cast<int>(character.GetType()));
+        }
     }
 }
 

@@ -70,6 +70,7 @@ void ApplyExpression(ParamRequest& r, CharacterObject& character)
         // plays nothing
     } else if (r.requestedExpression == ParamRequest::kNamedMotion) {
         if (r.HasPendingName() && PlayOnLayer(character.blend3, r.pendingMotionName, r.blendTime, r.hold < 0.0f)) {
+            System::ReportMilestone("character: type %d's face plays %s", character.GetType(), r.pendingMotionName);
             r.pendingMotionName[0] = '\0';
         } else {
             r.requestedExpression = r.currentExpression = ParamRequest::kNoExpression;

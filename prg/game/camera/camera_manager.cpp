@@ -15,6 +15,7 @@
 #include "game/camera/follow/camera_walk.h"
 #include "game/input_configuration.h"
 #include "system/input/input.h"
+#include "system/milestone_report.h"
 
 namespace Game::Camera {
 namespace {
@@ -206,8 +207,11 @@ void CameraManager::ApplyPendingRequest(bool paused)
             previousView = &previous;
         }
         s.runningCamera = next;
-        if (next != nullptr)
+        if (next != nullptr) {
             next->Enter(previousView, s.pendingRequest);
+            if (next->IsEventCamera())
+                System::ReportMilestone("camera: event camera of mode %d takes the view", next->mode);
+        }
     }
     CamEmptyPending(s);
     CamClearEndMarkers(s);

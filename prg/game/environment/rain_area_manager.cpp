@@ -24,6 +24,7 @@
 #include "qmgl/core/math/vector_ops.h"
 #include "system/collision_world_setup.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace Game::RainArea {
 namespace {
@@ -115,6 +116,8 @@ public:
     ExclusiveList exclusives;
 
 private:
+    // Whether the last update left the player sheltered (for its report).
+    bool m_playerSheltered = false;
     void AddBoxes(RainAreaDataResource* resource);
     void RemoveBoxes(RainAreaDataResource* resource);
     void RebuildExclusives();
@@ -358,6 +361,11 @@ void RainAreaManager::Update(float dt)
         if (buddy != nullptr)
             buddy->inRain = 0;
     }
+    // Within a rain area and still dry: an exclusive area shelters her.
+    const bool sheltered = raining && m_pending != nullptr && player != nullptr && !player->IsRainExposed();
+    if (sheltered && !m_playerSheltered)
+        System::ReportMilestone("rain: the player is sheltered by an exclusive area");
+    m_playerSheltered = sheltered;
     if (m_pending != m_current) {
         AssignRainArea(m_current, m_pending);
         if (m_current == nullptr)

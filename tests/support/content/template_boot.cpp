@@ -20,12 +20,24 @@ namespace {
 // One model-information entry, so the reader has a character to keep.
 constexpr char kCharacterModelInfo[] =
     "<M version=\"1.0\"><Character name=\"KAGOME\"><Invisible name=\"a\"/></Character></M>";
-// One character's lights.
+// The characters' lights. The player (DIZ) has a warm preset besides her
+// own rig, so that stepping into a warm light area fades her from one to
+// the other.
 constexpr char kLocalLights[] = R"(<?xml version="1.0" ?>
 <LocalLightData version="0.1">
     <Character name="VOZI">
         <Parallel rotation="10 20 30" color="1 1 1"/>
         <Hemisphere rotation="0 0 0" sky_color="1 1 1" ground_color="0 0 0"/>
+    </Character>
+    <Character name="DIZ">
+        <Parallel rotation="-30 40 0" color="0.8 0.8 0.9"/>
+        <Parallel rotation="20 -140 0" color="0.3 0.3 0.4"/>
+        <Hemisphere rotation="0 0 0" sky_color="0.6 0.6 0.7" ground_color="0.1 0.1 0.1"/>
+        <Preset name="DEFAULT2">
+            <Parallel rotation="-20 60 0" color="1 0.8 0.6"/>
+            <Parallel rotation="10 -120 0" color="0.4 0.3 0.2"/>
+            <Hemisphere rotation="0 0 0" sky_color="0.8 0.6 0.4" ground_color="0.2 0.1 0.05"/>
+        </Preset>
     </Character>
 </LocalLightData>
 )";

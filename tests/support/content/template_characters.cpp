@@ -19,6 +19,7 @@
 #include "support/content/template_models.h"
 #include "support/content/template_motion_effects.h"
 #include "support/effect/model_effect_record_writer.h"
+#include "support/content/template_motion_script_ops.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
@@ -595,7 +596,10 @@ std::string AnimationScript(const TemplateModel& m)
                 text += "<SeRequest2D TargetFrame=\"" + std::to_string(frame) + kStepSoundRequest;
         // A person's slide of a door asks for the door's sound as it starts.
         if (!m.figure && motion.Clip() == "DOOR_SLIDE")
-            text += "<TouchSeRequestFlag TargetFrame=\"1\"/>";
+            text += "<TouchSeRequestFlag TargetFrame=\"1\"/>" + template_motion_scripts::DoorSlideOperations(m.name);
+        // A person's light hit turns the camera on her while she staggers.
+        if (!m.figure && (motion.Clip() == "DAMAGE_FRONT" || motion.Clip() == "DAMAGE_BACK"))
+            text += template_motion_scripts::DamageCameraOperations(m.cameraMotion);
         text += template_files::MotionScriptRequests(m.name, motion.key);
         text += "</Animation>";
     }

@@ -288,11 +288,28 @@ std::string RainElement(const char* element, const RainAttribute (&attributes)[N
     return text + " />\n";
 }
 
+// Where the roof over room B's side of the doorway holds, the rain does not
+// reach: a strip as wide as the doorway and this deep, which she crosses
+// on her way in.
+constexpr float kShelterDepth = 60.0f;
+
+std::string RainShelter()
+{
+    const float x = ts::kRoomB.x - ts::kRoomHalf + kShelterDepth / 2.0f;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  R"(    <ExclusiveArea name="lintel" rotation="0 0 0" scaling="%g %g %g" translation="%g %g %g" />)"
+                  "\n",
+                  kShelterDepth, ts::kWallHeight, 2.0f * ts::kDoorHalfWidth, x, ts::kDoor.y + ts::kWallHeight / 2.0f,
+                  ts::kDoor.z);
+    return text;
+}
+
 std::string RainAreas()
 {
     return "<RainAreaData version=\"0.1\" scaling=\"1\">\n    <Area name=\"leak\" " + Box(ts::kRoomB, ts::kWallHeight) +
            ">\n" + RainElement("Rain", kRainAttributes) + RainElement("Splash", kSplashAttributes) +
-           RainElement("Ripple", kRippleAttributes) + "    </Area>\n</RainAreaData>\n";
+           RainElement("Ripple", kRippleAttributes) + "    </Area>\n" + RainShelter() + "</RainAreaData>\n";
 }
 
 // A stage area over each room, meeting in the dividing wall: the stage is
