@@ -47,6 +47,9 @@ constexpr int32_t kSpawnPasses = 300;
 constexpr int32_t kFinderPasses = 60;
 constexpr int32_t kFinderPresses = 5;
 constexpr int32_t kChargePasses = 600;
+// A hurt KAGOME may warp several times in a row before it shows again.
+constexpr int32_t kShowPasses = 3 * kChargePasses;
+constexpr int32_t kPhotoAttempts = 3;
 constexpr int32_t kMostShots = 12;
 // Passes after a photo for the counter-attack it draws to reach its rush
 // (the warp before it takes under 1.5 s), and the most a rush may last: its
@@ -223,18 +226,27 @@ protected:
         const auto holdsOff = [instead] { return instead != nullptr && instead(); };
         if (taken != nullptr)
             *taken = false;
-        for (int32_t i = 0; i < kChargePasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i) {
-            if (KagomeWarpsOverThePlayer())
-                StandKagomeInTheView();
-            Pass();
+        // A ghost that starts to warp while the photo settles is waited on
+        // again, as she would wait to see it.
+        for (int32_t attempt = 0; attempt < kPhotoAttempts; ++attempt) {
+            for (int32_t i = 0; i < kShowPasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i) {
+                if (KagomeWarpsOverThePlayer())
+                    StandKagomeInTheView();
+                Pass();
+            }
+            if (holdsOff())
+                return;
+            ASSERT_TRUE(KagomeShown()) << "the ghost never showed again; its move state " << KagomeMoveState()
+                                       << ", opacity " << (FindKagome() != nullptr ? FindKagome()->GetOpacity() : -1.0f)
+                                       << ", charge " << finder.charge;
+            ASSERT_TRUE(StandKagomeInTheView());
+            Passes(kShortSettlePasses);
+            if (KagomeShown())
+                break;
         }
-        if (holdsOff())
-            return;
+        ASSERT_TRUE(KagomeShown()) << "the ghost warped away before every photo";
         if (taken != nullptr)
             *taken = true;
-        ASSERT_TRUE(KagomeShown()) << "the ghost never showed again";
-        ASSERT_TRUE(StandKagomeInTheView());
-        Passes(kShortSettlePasses);
         Press(kEncounterShutterAction);
         Passes(kShortSettlePasses);
     }
