@@ -17,18 +17,18 @@ using Character::NamedEffectRequest;
 static_assert(sizeof(NamedEffectRequest) == sizeof(ToolAttachEffectParam));
 static_assert(offsetof(NamedEffectRequest, target) == offsetof(ToolAttachEffectParam, target));
 static_assert(offsetof(NamedEffectRequest, joint) == offsetof(ToolAttachEffectParam, joint));
-static_assert(offsetof(NamedEffectRequest, preRoll) ==
-              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, preRoll));
-static_assert(offsetof(NamedEffectRequest, secondQueue) ==
-              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, secondQueue));
-static_assert(offsetof(NamedEffectRequest, position) ==
-              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, position));
-static_assert(offsetof(NamedEffectRequest, scale) ==
-              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, scale));
-static_assert(offsetof(NamedEffectRequest, rotation) ==
-              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, rotation));
-static_assert(offsetof(NamedEffectRequest, colour) ==
-              offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, colour));
+// Each placement field of the request where the record's tool part has it.
+#define QM_PLACED_AS_THE_TOOL(field)                     \
+    static_assert(offsetof(NamedEffectRequest, field) == \
+                  offsetof(ToolAttachEffectParam, tool) + offsetof(ToolEffectParam, field))
+QM_PLACED_AS_THE_TOOL(preRoll);
+QM_PLACED_AS_THE_TOOL(fadeLength);
+QM_PLACED_AS_THE_TOOL(secondQueue);
+QM_PLACED_AS_THE_TOOL(position);
+QM_PLACED_AS_THE_TOOL(scale);
+QM_PLACED_AS_THE_TOOL(rotation);
+QM_PLACED_AS_THE_TOOL(colour);
+#undef QM_PLACED_AS_THE_TOOL
 
 // The next handle. -1 and -2 are never handed out.
 std::atomic<uint32_t> g_nextHandle{0};

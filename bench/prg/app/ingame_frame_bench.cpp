@@ -23,7 +23,7 @@
 #include "item/put/spawned_objects.h"
 #include "qmgl/device/graphics_device.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"

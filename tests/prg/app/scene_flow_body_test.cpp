@@ -7,7 +7,7 @@
 #include "game/player/player_object.h"
 #include "qmgl/collision/collision_object.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "system/game_stage_manager.h"
 
 namespace {

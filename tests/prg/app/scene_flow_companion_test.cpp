@@ -18,7 +18,7 @@
 #include "game/touch/touchmode_manager.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "layout/object/layout_lookup_misses.h"
 #include "rtm/rtm_event_player.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_cutscene.h"
+#include "support/content/story/template_cutscene.h"
 #include "game/story/load_waiter.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"

@@ -18,7 +18,7 @@
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/camera.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/log_capture.h"
 #include "qmx/math/random.h"
 

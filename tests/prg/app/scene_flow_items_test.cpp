@@ -16,7 +16,7 @@
 #include "item/item_manager.h"
 #include "item/item_object.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_items.h"
+#include "support/content/world/template_items.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/log_capture.h"
 #include "system/save/save_data_manager.h"

@@ -15,7 +15,7 @@
 #include "game/story/event_script/script_variables.h"
 #include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/log_capture.h"
 #include "qmgl/collision/collision_object.h"
 #include "system/game_stage_manager.h"

@@ -27,8 +27,8 @@
 #include "prg/game/player/player_rig.h"
 #include "support/app/game_services_scope.h"
 #include "support/item/item_manager_scope.h"
-#include "support/content/template_items.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_items.h"
+#include "support/content/world/template_stage_layout.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "prg/system/load_set_rows_fixture.h"
 #include "qmgl/effect/effect_handle.h"
 #include "support/content/template_content.h"
-#include "support/content/template_items.h"
+#include "support/content/world/template_items.h"
 #include "support/effect/emitter_set_reader_scope.h"
 #include "support/file/content_table_scope.h"
 #include "support/loadset/game_services_scope.h"

@@ -28,8 +28,8 @@
 #include "qmgl/scl/pane/texture_map.h"
 #include "qmgl/scl/resource/resource_value.h"
 #include "support/content/template_content.h"
-#include "support/content/template_layout_pictures.h"
-#include "support/content/template_layouts.h"
+#include "support/content/screens/template_layout_pictures.h"
+#include "support/content/screens/template_layouts.h"
 #include "support/device/display_list_decoder.h"
 #include "support/log_capture.h"
 

@@ -27,7 +27,7 @@
 #include "sound/bgm/bgm_stream_player.h"
 #include "sound/bgm/streamset_resource_manager.h"
 #include "support/content/template_content.h"
-#include "support/content/template_items.h"
+#include "support/content/world/template_items.h"
 #include "support/recording_allocator.h"
 
 namespace soundtest {

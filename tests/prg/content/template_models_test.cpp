@@ -3,7 +3,7 @@
 // records the game's model objects hand to the draw, each part drawing with
 // a model shader the shader manager loads; and a model's texture, read back
 // through the device, holds the template's checker.
-#include "support/content/template_models.h"
+#include "support/content/characters/template_models.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 #include "system/resource/model_package_resource.h"
 #include "support/arena_scope.h"
 #include "support/content/template_content.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/file/file_image.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"

@@ -27,7 +27,7 @@
 #include "qmgl/scl/pane/pane.h"
 #include "support/arena_scope.h"
 #include "support/content/template_content.h"
-#include "support/content/template_layouts.h"
+#include "support/content/screens/template_layouts.h"
 #include "support/recording_allocator.h"
 #include "support/temp_directory.h"
 

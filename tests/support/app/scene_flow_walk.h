@@ -11,7 +11,7 @@
 
 #include "app/ingame/ingame_scene_impl.h"
 #include "support/app/scene_flow_rig.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 
 namespace testsupport {
 

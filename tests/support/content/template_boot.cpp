@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_items.h"
-#include "support/content/template_stage_layout.h"
-#include "support/content/template_texts.h"
+#include "support/content/world/template_items.h"
+#include "support/content/world/template_stage_layout.h"
+#include "support/content/story/template_texts.h"
 #include "support/effect/effect_stage_data_writer.h"
 #include "support/layout/fmsg_writer.h"
 #include "support/postfx/psf_writer.h"

@@ -14,8 +14,8 @@
 
 #include "support/collision/collision_writer.h"
 #include "support/content/template_content.h"
-#include "support/content/template_models.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/characters/template_models.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/game/route_image_writer.h"
 #include "support/game/sod_writer.h"
 #include "support/model/g1a_writer.h"

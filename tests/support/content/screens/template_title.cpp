@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_items.h"
+#include "support/content/world/template_items.h"
 #include "support/movie/wmv_movie_writer.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/template_streams.h"

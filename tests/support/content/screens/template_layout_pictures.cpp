@@ -1,4 +1,4 @@
-#include "support/content/template_layout_pictures.h"
+#include "support/content/screens/template_layout_pictures.h"
 
 #include "support/scl/qslt_writer.h"
 

@@ -1,4 +1,4 @@
-#include "support/content/template_models.h"
+#include "support/content/characters/template_models.h"
 
 #include <algorithm>
 #include <array>

@@ -17,7 +17,7 @@
 #include "layout/layout_kinds.h"
 
 #include "support/content/template_content.h"
-#include "support/content/template_layouts.h"
+#include "support/content/screens/template_layouts.h"
 #include "support/layout/album_layout_builder.h"
 #include "support/layout/filament_layout_builder.h"
 #include "support/layout/finder_layout_builder.h"

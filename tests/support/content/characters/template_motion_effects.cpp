@@ -1,10 +1,10 @@
-#include "support/content/template_motion_effects.h"
+#include "support/content/characters/template_motion_effects.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "support/content/template_items.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_items.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/effect/model_effect_record_writer.h"
 
 namespace testsupport::template_files {

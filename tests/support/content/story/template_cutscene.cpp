@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_cutscene.h"
-#include "support/content/template_cutscene_scripts.h"
-#include "support/content/template_items.h"
-#include "support/content/template_models.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/story/template_cutscene.h"
+#include "support/content/story/template_cutscene_scripts.h"
+#include "support/content/world/template_items.h"
+#include "support/content/characters/template_models.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/model/g1a_writer.h"
 #include "support/rtm/rtm_event_writer.h"
 

@@ -2,7 +2,7 @@
 // of the camera, the flash light and the film (box meshes with a texture
 // set each), the scripts of the ghost's hair and of the flash light, and
 // the effect packages of the common set, the stage and the ghost.
-#include "support/content/template_items.h"
+#include "support/content/world/template_items.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_models.h"
+#include "support/content/characters/template_models.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/emitter_set_fixture.h"
 #include "support/item/item_kind_data_writer.h"

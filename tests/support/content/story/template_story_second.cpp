@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_stage_layout.h"
-#include "support/content/template_story_records.h"
+#include "support/content/world/template_stage_layout.h"
+#include "support/content/story/template_story_records.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
 

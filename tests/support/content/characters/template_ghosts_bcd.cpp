@@ -1,12 +1,12 @@
 // The --ghost-kinds variant's ghosts: the event that loads each kind of
 // template_ghosts_bcd.h and puts them, standing, in two rows ahead of the
 // player once play stands in the stage's zone.
-#include "support/content/template_ghosts_bcd.h"
+#include "support/content/characters/template_ghosts_bcd.h"
 
 #include <iterator>
 
-#include "support/content/template_stage_layout.h"
-#include "support/content/template_story_records.h"
+#include "support/content/world/template_stage_layout.h"
+#include "support/content/story/template_story_records.h"
 #include "support/game/event_script_assembler.h"
 
 namespace testsupport::template_ghosts {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/game/spd_writer.h"
 
 namespace testsupport::story_files {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_items.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_items.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/sound_layout_writer.h"
 

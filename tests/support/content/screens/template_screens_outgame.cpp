@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_layouts.h"
+#include "support/content/screens/template_layouts.h"
 #include "support/layout/menu_screen_layout_builder.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/layout/option_layout_builder.h"

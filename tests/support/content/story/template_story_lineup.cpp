@@ -1,9 +1,9 @@
-#include "support/content/template_story_lineup.h"
+#include "support/content/story/template_story_lineup.h"
 
 #include <cstddef>
 #include <iterator>
 
-#include "support/content/template_ghost_lineup.h"
+#include "support/content/characters/template_ghost_lineup.h"
 #include "support/game/event_script_assembler.h"
 
 namespace testsupport::story_files {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/content/template_content.h"
-#include "support/content/template_items.h"
-#include "support/content/template_voices.h"
+#include "support/content/world/template_items.h"
+#include "support/content/story/template_voices.h"
 #include "support/sound/audio_writer.h"
 #include "support/sound/voice_pack_writer.h"
 

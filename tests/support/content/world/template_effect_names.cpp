@@ -11,8 +11,8 @@
 #include "character/character_types.h"
 #include "effect/effect_kinds.h"
 #include "effect/kinds/kind_effect_names.h"
-#include "support/content/template_items.h"
-#include "support/content/template_motion_effects.h"
+#include "support/content/world/template_items.h"
+#include "support/content/characters/template_motion_effects.h"
 
 namespace testsupport::template_files {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/content/template_layouts.h"
+#include "support/content/screens/template_layouts.h"
 
 #include <set>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "layout/layout_kinds.h"
 #include "layout/resource/layout_paths.h"
 #include "support/content/template_content.h"
-#include "support/content/template_layout_pictures.h"
+#include "support/content/screens/template_layout_pictures.h"
 
 namespace testsupport {
 namespace {

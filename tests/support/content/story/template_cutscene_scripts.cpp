@@ -10,12 +10,12 @@
 // The collision script hangs a cloth collision on every object at the
 // event's start and one on the double at the cut's, and lends her the
 // ghost's shapes.
-#include "support/content/template_cutscene_scripts.h"
+#include "support/content/story/template_cutscene_scripts.h"
 
 #include <cstdio>
 
-#include "support/content/template_cutscene.h"
-#include "support/content/template_stage_layout.h"
+#include "support/content/story/template_cutscene.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/rtm/rtm_script_writer.h"
 
 namespace testsupport::cutscene_files {

@@ -1,6 +1,6 @@
-#include "support/content/template_motion_script_ops.h"
+#include "support/content/characters/template_motion_script_ops.h"
 
-#include "support/content/template_stage_layout.h"
+#include "support/content/world/template_stage_layout.h"
 
 namespace testsupport::template_motion_scripts {
 namespace {

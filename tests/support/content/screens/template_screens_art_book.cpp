@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/content/template_layouts.h"
+#include "support/content/screens/template_layouts.h"
 #include "support/layout/art_book_layout_builder.h"
 #include "support/layout/art_book_sound_layout_builder.h"
 #include "support/layout/art_book_work_layout_builder.h"
