@@ -86,9 +86,18 @@ def read_objects(objects, root, jobs):
     return counts
 
 
+# The engine counts per module (libs/qmgl/cloth, libs/qmgl/terrain, ...):
+# one figure for the whole of it hides the modules no route reaches.
+ENGINE = "libs/qmgl"
+ENGINE_SUM = ENGINE + " (all)"
+
+
 def folder(rel):
-    """The top folder a file of prg/ or libs/ counts in: prg/app, libs/qmgl."""
+    """The folder a file of prg/ or libs/ counts in: prg/app, libs/qmx, and
+    for the engine its module, libs/qmgl/cloth."""
     parts = rel.split("/")
+    if "/".join(parts[:2]) == ENGINE and len(parts) > 3:
+        return "/".join(parts[:3])
     return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
 
 
@@ -102,8 +111,9 @@ def figure(ran, total, ran_lines, total_lines):
 
 
 def figures(counts, partial=None):
-    """The report: a line per top folder of prg/ and of libs/, the libs/
-    total, and last the prg/ total; each total says when it is partial."""
+    """The report: a line per top folder of prg/ and of libs/ (per module of
+    the engine, then the engine's sum), the libs/ total, and last the prg/
+    total; each total says when it is partial."""
     tally = {}
     for (rel, _), (count, _) in counts.functions.items():
         row = tally.setdefault(folder(rel), [0, 0, 0, 0])
@@ -113,12 +123,17 @@ def figures(counts, partial=None):
         row = tally.setdefault(folder(rel), [0, 0, 0, 0])
         row[2] += count > 0
         row[3] += 1
-    width = max([len(name) for name in tally] + [4])
+    names = list(tally) + [ENGINE_SUM if any(n.startswith(ENGINE) for n in tally) else ""]
+    width = max([len(name) for name in names] + [4])
     out = []
     for top in COUNTED:
         rows = sorted(name for name in tally if name.startswith(top) or name + "/" == top)
+        engine = [name for name in rows if name == ENGINE or name.startswith(ENGINE + "/")]
         for name in rows:
             out.append("coverage: %-*s  %s" % (width, name, figure(*tally[name])))
+            if engine and name == engine[-1]:
+                sums = [sum(tally[module][i] for module in engine) for i in range(4)]
+                out.append("coverage: %-*s  %s" % (width, ENGINE_SUM, figure(*sums)))
     note = " (partial: %s)" % partial if partial else ""
     for top in reversed(COUNTED):
         sums = [sum(tally[name][i] for name in tally if (name + "/").startswith(top)) for i in range(4)]

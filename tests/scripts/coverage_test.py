@@ -118,6 +118,23 @@ class PlantedGcovOutput(unittest.TestCase):
         for line in totals:
             self.assertTrue(line.endswith(" (partial: 1 of 11 routes failed: program.death_route)"), line)
 
+    def test_the_engine_counts_per_module_then_as_a_whole(self):
+        engine = document("/top/build/coverage", {
+            "/top/libs/qmgl/cloth/cloth_set.cpp": ([function(3, 0, "qmgl::CClothSet::Step()"),
+                                                    function(9, 4, "qmgl::CClothSet::HasCloth() const")],
+                                                   {3: 0, 9: 4}),
+            "/top/libs/qmgl/terrain/terrain.cpp": ([function(5, 0, "qmgl::CTerrain::Draw()")], {5: 0}),
+            "/top/libs/qmsl/voice.cpp": ([function(2, 1, "qmsl::Voice::Play()")], {2: 1}),
+        })
+        self.assertEqual(coverage_merge.figures(merged(engine)), [
+            "coverage: libs/qmgl/cloth    functions 1 / 2 (50.0 %), lines 1 / 2 (50.0 %)",
+            "coverage: libs/qmgl/terrain  functions 0 / 1 (0.0 %), lines 0 / 1 (0.0 %)",
+            "coverage: libs/qmgl (all)    functions 1 / 3 (33.3 %), lines 1 / 3 (33.3 %)",
+            "coverage: libs/qmsl          functions 1 / 1 (100.0 %), lines 1 / 1 (100.0 %)",
+            "coverage: libs/ functions 2 / 4 (50.0 %), lines 2 / 4 (50.0 %)",
+            "coverage: prg/ functions 0 / 0 (0.0 %), lines 0 / 0 (0.0 %)",
+        ])
+
     def test_zeros_behind_callers_that_ran_and_none_behind_those_that_did_not(self):
         found = coverage_merge.zeros(merged(OBJECT_A, OBJECT_B), EDGES)
         # Drop behind its busiest caller, at its first site, and one other

@@ -314,21 +314,25 @@ bool CheckMeshChoice(const ParticleEmitter* emitter, const Data& data)
 
 // Type 14's element list (in the template, and so in every particle): every
 // element of a known kind and inside the record; a kind without a length
-// would never end the walk.
+// would never end the walk. The list is read from the template image, which
+// is all of the parameter block the data holds: a gap makes it shorter than
+// the stride, so the walk is bounded by the image, not by the record.
 bool CheckMeshElements(const ParticleEmitter* emitter)
 {
     const uint8_t* params = emitter->Params();
-    const uint64_t stride = emitter->Stride();
+    const uint64_t image = ParticleTemplateImageBytes(emitter);
+    if (image < uint64_t{kMeshElementOffsetAt} + 4)
+        return false;
     const uint32_t units = LoadField<uint32_t>(params, kMeshElementCountAt);
     if (units == 0)
         return true;
     const uint64_t offset = uint64_t{32} + LoadField<uint32_t>(params, kMeshElementOffsetAt);
     for (uint64_t index = 0; index < units;) {
         const uint64_t at = offset + 16 * index;
-        if (at + 8 > stride)
+        if (at + 8 > image)
             return false;
         const uint32_t length = MeshElementUnits(LoadField<uint32_t>(params, static_cast<uint32_t>(at + 4)));
-        if (length == 0 || at + 16 * uint64_t{length} > stride)
+        if (length == 0 || at + 16 * uint64_t{length} > image)
             return false;
         index += length;
     }

@@ -1254,4 +1254,40 @@ TEST(EmitterValidatorTest, NoWriteMayReachALinkAModuleFollows)
     }
 }
 
+// Type 14's element list lies in the template image, which is all the data
+// holds of the parameter block: with a gap the image is shorter than the
+// stride, and an element between the image's end and the stride would be
+// read from past the data. The data here ends where the image does.
+TEST(EmitterValidatorTest, AMeshElementListIsReadNoFurtherThanTheTemplateImage)
+{
+    constexpr uint32_t kStride = 256;
+    constexpr uint32_t kGapStart = 112;
+    constexpr uint32_t kGapBytes = 16;
+    constexpr uint32_t kImageBytes = kStride - kGapBytes;
+    constexpr uint32_t kDataBytes = EmitterData::kParamsAt + kImageBytes;
+    struct Case {
+        const char* name;
+        uint32_t elementAt;  // in the particle, from its start
+        uint32_t kind;       // kind 0 is two units long, kind 1 five
+        bool valid;
+    };
+    const Case cases[] = {
+        {"two units ending at the image's end", kImageBytes - 32, 0, true},
+        {"two units past the image, ending at the stride", kImageBytes - 16, 0, false},
+        {"five units past the image, ending at the stride", kStride - 80, 1, false},
+        {"a kind of no length", kImageBytes - 32, 12, false},
+    };
+    for (const Case& c : cases) {
+        EmitterData data;
+        data.Put<int32_t>(4, 14);
+        data.Put<uint32_t>(EmitterData::kParamsAt, kStride);
+        data.Put<int32_t>(32 + 4 * qmgl::kParticleGapStartSlot, static_cast<int32_t>(kGapStart));
+        data.Put<int32_t>(32 + 4 * qmgl::kParticleGapSizeSlot, static_cast<int32_t>(kGapBytes));
+        data.Put<uint32_t>(EmitterData::kParamsAt + 164, 1);                // one element
+        data.Put<uint32_t>(EmitterData::kParamsAt + 168, c.elementAt - 32);  // from byte 32
+        data.Put<uint32_t>(EmitterData::kParamsAt + c.elementAt + 4, c.kind);
+        EXPECT_EQ(data.Valid(0, kDataBytes), c.valid) << c.name;
+    }
+}
+
 }  // namespace

@@ -116,8 +116,10 @@ TEST_F(WorldOpcodesTest, EventCollisionRowsAddOnceAndRemove)
     testsupport::SpdWriter file;
     file.Header().Boxes({{11, 0, {}, {1, 1, 1}, {}}, {12, 0, {5, 5, 5}, {2, 2, 2}, {}}});
     ASSERT_TRUE(data->Parse(file.Bytes().data(), file.Bytes().size()));
+    // A run's end that another test played leaves the control without its
+    // map of event boxes until the events are reset, as a new run does.
     es::EventScriptControl* control = es::EventScriptControl::GetInstance();
-    control->ClearEventCollisions();
+    control->Reset();
 
     EXPECT_EQ(Run(es::kOpPlaceEventCollision, {7, 2, 1, 0, 0}), es::kResultAdvance);
     EXPECT_TRUE(control->GetEventCollisions().empty()) << "a box index outside the table adds nothing";
