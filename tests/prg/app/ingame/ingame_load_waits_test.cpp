@@ -13,9 +13,9 @@
 
 #include "ingame_play_rig.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/prerender_services.h"
 #include "game/direction/photo_phase_manager.h"
 #include "game/story/load_waiter.h"
+#include "support/movie/scripted_movie_services.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/stage_area_manager.h"
 #include "system/bank/bank_kinds.h"
@@ -45,25 +45,6 @@ constexpr int32_t kWaitPasses = 16;
 
 // The stage areas' pause goes to the game's pause counter, as in the game.
 void ChangeGamePauseCount(int32_t kind, bool raise) { Game::PauseManager::GetInstance()->ChangePauseCount(kind, raise); }
-
-// The movie player opens and plays at once and has stopped: the movie is
-// over as soon as its music is, which the manager notes only while the
-// game runs.
-class PlayedMovieServices final : public Game::PrerenderServices {
-public:
-    void RequestPlay(int32_t) override {}
-    void RequestStart() override {}
-    void RequestStop() override {}
-    bool IsMoviePlaying() override { return true; }
-    bool IsMoviePreparing() override { return false; }
-    bool IsMovieStopped() override { return true; }
-    int64_t GetMovieElapsedMicroseconds() override { return 0; }
-    void ReleaseMovie(int32_t) override {}
-    void SetCollectionFlag(int32_t) override {}
-    int32_t GetCharacterCostume(int32_t) override { return 0; }
-    int32_t GetCostumeValue(int32_t, int32_t) override { return 0; }
-    void StopVibration() override {}
-};
 
 class IngameLoadWaitsTest : public PlayStepRig {
 protected:
@@ -157,7 +138,10 @@ protected:
 
     static int32_t Level() { return Game::PauseManager::GetInstance()->GetPauseLevel(); }
 
-    PlayedMovieServices movieServices;
+    // The movie player opens and plays at once and has stopped: the movie
+    // is over as soon as its music is, which the manager notes only while
+    // the game runs.
+    testsupport::ScriptedMovieServices movieServices{true, false, true};
 };
 
 TEST_F(IngameLoadWaitsTest, AWaitBegunAsAMovieStartsEndsAndTheMoviePlaysToItsEnd)
