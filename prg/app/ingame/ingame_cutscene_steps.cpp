@@ -9,7 +9,6 @@
 #include "effect/effect_manager.h"
 #include "game/camera/camera_manager.h"
 #include "game/environment/light/light_area_manager.h"
-#include "game/story/load_waiter.h"
 #include "game/stage/stage_registry.h"
 #include "rtm/rtm_event_player.h"
 #include "sound/bgm/bgm_control.h"
@@ -38,11 +37,6 @@ bool CutsceneWaitsForMusic()
 
 TransitionHolder IngameScene::IngameSceneImpl::StepCutscene(Graphics::RenderFrame* frame)
 {
-    // The story's load waiter goes on in this step too: a story thread that
-    // began a wait as the cutscene started pauses the game until what it
-    // waits for has loaded, and a waiter left alone here would keep the game
-    // paused, and the cutscene standing still, for good.
-    Story::LoadWaiter::GetInstance()->Update();
     const int32_t level = IngameMenu::GetPauseLevel();
     bool paused = level != 0;
     IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();

@@ -21,17 +21,22 @@ using Menu::StateGameoverMenu;
 constexpr int32_t kGameOverMusicId = 813;
 constexpr uint32_t kGameOverSeFadeMs = 500;
 
-// Game over runs only while nothing pauses the game.
-bool IsGameOverPaused()
+// Each game-over step acts only at pause level 0. The stage areas' loading
+// pause is one of those it waits out, and only the step itself keeps that
+// pause up to date while game over runs.
+constexpr int32_t kGameOverLevel = 0;
+
+bool ActsThisUpdate()
 {
-    return IngameMenu::GetPauseLevel() != 0;
+    IngameMenu::UpdateAreaLoadingPause();
+    return IngameMenu::GetPauseLevel() == kGameOverLevel;
 }
 
 }  // namespace
 
 TransitionHolder IngameScene::IngameSceneImpl::StepBeginGameOver(Graphics::RenderFrame* /*frame*/)
 {
-    if (IsGameOverPaused())
+    if (!ActsThisUpdate())
         return {};
     IngameMenu::ResetIngameWindows(true);
     IngameMenu::SetDrawContextKind(IngameMenu::kDrawContextGameOver);
@@ -50,7 +55,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepBeginGameOver(Graphics::Rende
 
 TransitionHolder IngameScene::IngameSceneImpl::StepWaitGameOverLayout(Graphics::RenderFrame* /*frame*/)
 {
-    if (IsGameOverPaused())
+    if (!ActsThisUpdate())
         return {};
     const LayoutGameoverFont* title = Layout::GetGameoverFont();
     const bool titleIdle = title == nullptr || title->GetState() == LayoutGameoverFont::kHidden ||
@@ -65,7 +70,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepWaitGameOverLayout(Graphics::
 
 TransitionHolder IngameScene::IngameSceneImpl::StepOpenGameOverMenu(Graphics::RenderFrame* /*frame*/)
 {
-    if (IsGameOverPaused())
+    if (!ActsThisUpdate())
         return {};
     if (const LayoutGameover* panel = Layout::GetGameover()) {
         const int32_t state = panel->GetState();
@@ -82,7 +87,7 @@ TransitionHolder IngameScene::IngameSceneImpl::StepOpenGameOverMenu(Graphics::Re
 
 TransitionHolder IngameScene::IngameSceneImpl::StepGameOverMenu(Graphics::RenderFrame* /*frame*/)
 {
-    if (IsGameOverPaused() || !m_inventoryManager.Update())
+    if (!ActsThisUpdate() || !m_inventoryManager.Update())
         return {};
     StopSceneMusic();
     const int32_t choice = m_gameoverMenu.GetResult();

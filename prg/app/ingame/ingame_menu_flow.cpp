@@ -10,6 +10,7 @@
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
 #include "system/memory/arenas.h"
+#include "system/stage_area_manager.h"
 
 namespace Game::IngameMenu {
 namespace {
@@ -21,6 +22,8 @@ constexpr int32_t kNoStoryStep = -1;
 }  // namespace
 
 int32_t GetPauseLevel() { return PauseManager::GetInstance()->GetPauseLevel(); }
+
+void UpdateAreaLoadingPause() { StageAreaManager::GetInstance()->UpdateLoadingPause(); }
 
 void RaiseMenuPause() { PauseManager::GetInstance()->ChangePauseCount(kMenuPauseKind, true); }
 

@@ -24,6 +24,12 @@ inline constexpr int32_t kDefaultMapArea = 2900000;
 
 // The pause manager's level.
 int32_t GetPauseLevel();
+// The stage areas' loading pause brought up to date (raised while the
+// governing area's loads are missing, lowered once they are in). The play,
+// movie and cutscene steps do it in their own order; a step that waits out
+// every pause without them does it first, or a loading pause raised as it
+// began would hold it for good.
+void UpdateAreaLoadingPause();
 void RaiseMenuPause();
 void LowerMenuPause();
 

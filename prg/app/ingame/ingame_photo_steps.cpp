@@ -93,6 +93,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepBeginPhotoPhase(Graphics::Ren
 
 TransitionHolder IngameScene::IngameSceneImpl::StepPhotoPhase(Graphics::RenderFrame* frame)
 {
+    // The phase's time stands still while the game is paused, a loading
+    // pause of the stage areas included.
+    IngameMenu::UpdateAreaLoadingPause();
     const bool paused = IngameMenu::GetPauseLevel() != 0;
     const float d = IngameSide::ScaledTimeStep(frame, paused);
     const qmgl::CCamera* view = Camera::CameraManager::GetActiveView();

@@ -66,7 +66,12 @@ void RunStageAreas(const PlayFrame&)
 
 void RunStageAreaLoadingPause(const PlayFrame&) { StageAreaManager::GetInstance()->UpdateLoadingPause(); }
 
-void RunLoadWaiter(const PlayFrame&) { Story::LoadWaiter::GetInstance()->Update(); }
+void RunLoadWaiter(const PlayFrame& frame)
+{
+    Story::LoadWaiter::GetInstance()->Update();
+    if (frame.loadWaiterUpdated != nullptr)
+        *frame.loadWaiterUpdated = true;
+}
 
 void RunCutsceneManager(const PlayFrame& frame) { IngameRtmManager::GetInstance()->Update(frame.d, frame.paused); }
 

@@ -22,6 +22,9 @@ struct PlayFrame {
     bool paused = false;
     // The run's collision world, held by the scene (null: none).
     qmgl::CCollisionWorld* const* world = nullptr;
+    // Set when the story's load waiter row has run (null: not noted): the
+    // scene updates the waiter once a pass, here or after its step.
+    bool* loadWaiterUpdated = nullptr;
 };
 
 struct ManagerStep {

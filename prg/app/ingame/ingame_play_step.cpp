@@ -68,12 +68,13 @@ Story::StoryManager* StoryOf(const Impl& scene)
     return scene.m_story != nullptr ? scene.m_story : Story::StoryManager::GetInstance();
 }
 
-IngamePlay::PlayFrame ReadPlayFrame(Graphics::RenderFrame* frame, qmgl::CCollisionWorld* const* world)
+IngamePlay::PlayFrame ReadPlayFrame(Graphics::RenderFrame* frame, Impl& scene)
 {
     IngamePlay::PlayFrame play;
     play.paused = PauseManager::GetInstance()->GetPauseLevel() != 0;
     play.d = IngameSide::ScaledTimeStep(frame, play.paused);
-    play.world = world;
+    play.world = &scene.m_world;
+    play.loadWaiterUpdated = &scene.m_loadWaiterUpdated;
     return play;
 }
 
@@ -146,7 +147,7 @@ void EnterMovieStep(Impl& scene, Impl::Step step, Impl::Submit submit, bool paus
 TransitionHolder IngameScene::IngameSceneImpl::StepPlay(Graphics::RenderFrame* frame)
 {
     m_restarting = false;
-    const IngamePlay::PlayFrame play = ReadPlayFrame(frame, &m_world);
+    const IngamePlay::PlayFrame play = ReadPlayFrame(frame, *this);
     Story::StoryManager& story = *StoryOf(*this);
 
     ObservePlayStep("refusal message");

@@ -2,6 +2,7 @@
 
 #include "app/ingame/ingame_run_sequence.h"
 #include "character/character_manager.h"
+#include "game/story/load_waiter.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/map/map_state.h"
 #include "qmgl/collision/world/collision_world.h"
@@ -40,6 +41,9 @@ TransitionHolder Impl::Update(Graphics::RenderFrame* frame)
     // update's frame, even when the step installs another.
     const Submit submit = m_submit;
     TransitionHolder result = (this->*m_step)(frame);
+    if (!m_loadWaiterUpdated)
+        Story::LoadWaiter::GetInstance()->Update();
+    m_loadWaiterUpdated = false;
     if (submit != nullptr) {
         IngameRun::Observe("submit hook");
         // Without a frame record there is nothing to fill.

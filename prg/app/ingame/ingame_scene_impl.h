@@ -58,7 +58,11 @@ public:
     IngameSceneImpl(const IngameSceneImpl&) = delete;
     IngameSceneImpl& operator=(const IngameSceneImpl&) = delete;
 
-    // One step, then the submission hook that was current before it.
+    // One step, then the submission hook that was current before it. The
+    // story's load waiter is updated once in every update, whatever the
+    // step: the play step's manager pass has a place for it; after any other
+    // step it runs here. A wait begun in the update that hands over to
+    // another step would otherwise hold the game paused for good.
     TransitionHolder Update(Graphics::RenderFrame* frame) override;
 
     // The deliverer's queries: the in-game scene delivers nothing.
@@ -171,6 +175,9 @@ public:
     bool m_restarting = false;
     // A pause request seen in the update that entered a movie or cutscene.
     bool m_pauseOnEnter = false;
+    // The play step's manager pass has updated the story's load waiter in
+    // this update (see Update).
+    bool m_loadWaiterUpdated = false;
     // The story's game mode: 0 mission select, 1 new game, 2 continue.
     int32_t m_gameMode = 0;
     // The result picture layout kind of the mission result, set by StepBeginResult.

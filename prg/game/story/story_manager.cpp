@@ -234,9 +234,9 @@ void StoryManager::EndScene()
     m_scriptMarkC = false;
     m_stepActive = false;
     m_beginStep = -1;
-    // The next scene's start point may be chained to this one.
-    if (m_startPoint != -1)
-        m_previousStartPoint = m_startPoint;
+    // The predecessor of the next scene's start point is left as the
+    // mission's end set it: only a chained clear names one, and a mission
+    // chosen afterwards starts from its own records.
     m_startPoint = -1;
     m_sceneBegun = false;
 }

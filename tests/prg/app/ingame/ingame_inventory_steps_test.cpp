@@ -8,28 +8,14 @@
 
 #include "prg/app/ingame/ingame_menu_rig.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
-#include "app/scene/cutscene/prerender_services.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/layout_kinds.h"
+#include "support/movie/scripted_movie_services.h"
 
 namespace {
 
 using ingametest::Impl;
 using ingametest::OwnedTransition;
-
-// A movie that is always being prepared: once requested it stays active.
-class PreparingMovies final : public Game::PrerenderServices {
-public:
-    void RequestPlay(int32_t) override {}
-    void RequestStart() override {}
-    void RequestStop() override {}
-    bool IsMoviePlaying() override { return false; }
-    bool IsMoviePreparing() override { return true; }
-    bool IsMovieStopped() override { return false; }
-    int64_t GetMovieElapsedMicroseconds() override { return 0; }
-    int32_t GetCharacterCostume(int32_t) override { return 0; }
-    void StopVibration() override {}
-};
 
 class IngameInventoryStepsTest : public ingametest::IngameMenuRig {
 protected:
@@ -157,7 +143,8 @@ TEST_F(IngameInventoryStepsTest, ClosingAViewReturnsToPlayAndClearsTheStoryReque
 
 TEST_F(IngameInventoryStepsTest, AMovieChosenInTheInventoryHandsOverToTheMovieStep)
 {
-    PreparingMovies movies;
+    // A movie that is always being prepared: once requested it stays active.
+    testsupport::ScriptedMovieServices movies{false, true, false};
     Game::IngamePrerenderManager* manager = Game::IngamePrerenderManager::GetInstance();
     manager->SetServices(&movies);
     RaiseMenuPause();

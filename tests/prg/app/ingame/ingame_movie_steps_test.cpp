@@ -5,29 +5,16 @@
 // restart, or leave for the out-game load scene.
 #include <gtest/gtest.h>
 
-#include "app/scene/cutscene/prerender_services.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "app/scene/outgame_load_scene.h"
 #include "prg/app/ingame/ingame_side_rig.h"
 #include "sound/voice/voice_control.h"
+#include "support/movie/scripted_movie_services.h"
 
 namespace {
 
 using Game::IngamePrerenderManager;
 using ingametest::Impl;
-
-// The movie player stays preparing: the requested movie stays active until
-// the test lets it go.
-class PreparingMovieServices final : public Game::PrerenderServices {
-public:
-    void RequestPlay(int32_t) override {}
-    void RequestStart() override {}
-    void RequestStop() override {}
-    bool IsMoviePlaying() override { return false; }
-    bool IsMoviePreparing() override { return true; }
-    bool IsMovieStopped() override { return true; }
-    int64_t GetMovieElapsedMicroseconds() override { return 0; }
-};
 
 constexpr int32_t kMovie = 5;
 constexpr int32_t kPauseAction = 44;
@@ -67,7 +54,9 @@ protected:
         ASSERT_EQ(scene->m_step, &Impl::StepMovieSkipMenu);
     }
 
-    PreparingMovieServices services;
+    // The movie player stays preparing: the requested movie stays active
+    // until the test lets it go.
+    testsupport::ScriptedMovieServices services{false, true, true};
     IngamePrerenderManager* movies = nullptr;
 };
 

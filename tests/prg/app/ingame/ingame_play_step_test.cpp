@@ -276,6 +276,57 @@ TEST_F(PlayStepTest, AChainedMissionHandsItsClockAndScoreToTheNext)
     Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(false);
 }
 
+// A mission's scene ends, after its clear went on at once or after the
+// player left it, and the next run starts at a chained mission chosen in
+// mission select: the chosen mission starts with a clock and a score of 0,
+// not with the best time and score of the mission that ended last; only a
+// chained clear hands its own on.
+TEST_F(PlayStepTest, AMissionChosenAfterAnotherEndedStartsFromItsOwnRecords)
+{
+    constexpr int32_t kEnded = 9;
+    constexpr int32_t kChosen = 26;
+    ASSERT_EQ(Game::Story::GetStartPoint(kChosen)->missionKind, Game::Story::kMissionKindChained);
+    struct Case {
+        const char* name;
+        bool cleared;
+    };
+    for (const Case& c : {Case{"cleared, went on at once", true}, Case{"left before its end", false}}) {
+        Game::Story::StartPoint record = *Game::Story::GetStartPoint(kEnded);
+        record.missionKind = 1;
+        testsupport::ScopedStartPoint point(kEnded, record);
+        Story().SetStartPoint(kEnded, false);
+        if (c.cleared) {
+            Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(true);
+            const Game::TransitionHolder result = Play();
+            EXPECT_TRUE(IsTransitionTo<Game::IngameScene>(result)) << c.name;
+            DropTransition(result);
+            Game::Story::EventScript::EventScriptControl::GetInstance()->SetMissionMark(false);
+        }
+        Game::Story::ProgressRecord* best =
+            Story().GetProgressRecord(kEnded, Game::Story::DifficultyColumn(Story().GetDifficulty()));
+        ASSERT_NE(best, nullptr);
+        best->bestTime = 1234.0f;
+        best->bestScore = 77;
+
+        // The scene ends; mission select starts the next run at the chosen mission.
+        DestroyScene();
+        Game::SceneFlow::SetCurrentStartPoint(kChosen);
+        scene = MakeScene();
+        ASSERT_NE(scene, nullptr);
+        scene->m_step = &Impl::StepStartRun;
+        DropTransition(scene->Update(&frame));
+        ASSERT_EQ(Story().GetStartPointIndex(), kChosen) << c.name;
+        EXPECT_EQ(Story().GetPlayTime(), 0.0) << c.name;
+        EXPECT_EQ(Story().GetScore(), 0) << c.name;
+        Story().SetStartPoint(-1, false);
+        *best = Game::Story::ProgressRecord{};
+        DestroyScene();
+        scene = MakeScene();
+        ASSERT_NE(scene, nullptr);
+        scene->m_step = &Impl::StepPlay;
+    }
+}
+
 TEST_F(PlayStepTest, AMissionWithAResultScreenGoesToTheResultAndStillRunsTheManagers)
 {
     constexpr int32_t kMission = 14;

@@ -375,7 +375,10 @@ TEST_F(StoryMissionBeginTest, AChainedMissionStartsWithItsPredecessorsBest)
         *story.GetProgressRecord(25, 1) = {1, {}, 1234.0f, 77, 0};
         // 25's photos scored; the next mission does not start from them.
         story.AddTotalScore(500);
-        // The scene that played 25 ends; the next scene begins at the next start.
+        // 25's clear names it the next run's predecessor, as the play
+        // step's mission end does; the scene that played it ends, and the
+        // next scene begins at the next start.
+        story.SetPreviousStartPoint(25);
         story.EndScene();
         EXPECT_EQ(story.GetPreviousStartPoint(), 25) << c.name;
         story.SetStartPoint(c.next, false);
@@ -409,6 +412,7 @@ TEST_F(StoryMissionBeginTest, TheSceneFrameClearsWhatTheMissionLeftBehind)
     story.EndScene();
     EXPECT_FALSE(story.IsSceneBegun());
     EXPECT_EQ(story.GetStartPointIndex(), -1);
+    EXPECT_EQ(story.GetPreviousStartPoint(), -1) << "no chained clear named 12 the next one's predecessor";
     EXPECT_EQ(story.GetBeginMode(), StoryManager::kBeginNone);
     EXPECT_FALSE(story.GetScriptMarkA() || story.GetScriptMarkC() || story.GetLensSwitched());
     EXPECT_EQ(story.GetBeginStageId(), 0u);
