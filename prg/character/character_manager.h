@@ -115,10 +115,13 @@ constexpr uint32_t kCharacterFlagVanished = 0x200;     // not counted
 // Single bits that other systems test, by number and as a mask.
 constexpr int32_t kCharacterBitEnemy = 4;         // an enemy (the bit of kCharacterFlagEnemy others test)
 constexpr int32_t kCharacterBitSearchable = 15;   // the search may pick it as a target
-constexpr int32_t kCharacterBitGhostTarget = 26;  // a ghost target row is assigned
+// The subject of a photo event (photoEventId): the event scripts and the
+// zone ghost's act set it, the photo that starts the event clears it; a
+// battle is on while any character carries it or kCharacterFlagIsEnemy.
+constexpr int32_t kCharacterBitPhotoEventSubject = 26;
 constexpr uint32_t kCharacterFlagIsEnemy = 1u << kCharacterBitEnemy;
 constexpr uint32_t kCharacterFlagSearchable = 1u << kCharacterBitSearchable;
-constexpr uint32_t kCharacterFlagGhostTarget = 1u << kCharacterBitGhostTarget;
+constexpr uint32_t kCharacterFlagPhotoEventSubject = 1u << kCharacterBitPhotoEventSubject;
 // Life values of a type without a parameter record.
 constexpr int32_t kDefaultHitPoints = 600;
 constexpr int32_t kDefaultSpirit = 250;
@@ -509,10 +512,11 @@ public:
     int32_t moveParamMode = 0;
     int32_t pendingPostEffect = 0;
     float moveParamValue = 0.0f;
-    // The photo event the character is the subject of (-1 none), with state
-    // bit 26: the ghost target entry the event scripts set (directly, or
-    // from an act that carries an event) and the zone ghost's act gives; a
-    // photo that locks on to the character starts the event and clears it.
+    // The photo event the character is the subject of (-1 none), with
+    // kCharacterFlagPhotoEventSubject: the ghost target entry the event
+    // scripts set (directly, or from an act that carries an event) and the
+    // zone ghost's act gives; a photo that locks on to the character starts
+    // the event and clears it.
     int32_t photoEventId = -1;
     // Set: the ghost manager's dismissal leaves the character alone.
     uint8_t dismissalGuard = 0;

@@ -53,6 +53,8 @@ struct CharacterSoundFacts {
     CharacterSoundRecord record;
     int32_t kindWord = 0;     // 1: the player character
     uint32_t kindFlags = 0;
+    // The subject of a photo event: no ambient loop and no battle music.
+    bool photoEventSubject = false;
     bool hidden = false;
     bool hasGround = false;   // a valid ground record
     uint64_t groundFlags = 0; // 38-bit ground attribute set

@@ -45,6 +45,7 @@ void FactsForSound(const Sound::SoundCharacter* character, Sound::CharacterSound
 {
     const Character::CharacterObject& c = *CharacterOf(character);
     out->kindFlags = c.flags;
+    out->photoEventSubject = (c.flags & Character::kCharacterFlagPhotoEventSubject) != 0;
     const Character::StandingGround ground = Character::GetStandingGround(c);
     out->hasGround = ground.valid;
     out->groundFlags = ground.attribute;

@@ -6,6 +6,7 @@
 #include "app/scene/scene_flow.h"
 #include "character/character_manager.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "game/story/event_script/script_variables.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/layout_manager.h"
@@ -73,9 +74,9 @@ void ResetIngameWindows(bool toPlay)
 int32_t GetPlayerAreaId()
 {
     const Character::CharacterObject* player = Player::GetPlayerCharacter();
-    if (player == nullptr || player->placement == nullptr)
+    if (player == nullptr || player->currentRoom == nullptr)
         return kDefaultMapArea;
-    return player->placement->areaCode;
+    return player->currentRoom->room;
 }
 
 void RegisterPauseStates(IngameScene::IngameSceneImpl& scene)

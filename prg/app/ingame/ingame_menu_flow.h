@@ -50,8 +50,8 @@ void ShowIngameTextWindow();
 // The in-game text windows: reset towards play (true) or closed (false).
 void ResetIngameWindows(bool toPlay);
 
-// The area id of the player character's area record; kDefaultMapArea
-// without a player character or record.
+// The room id of the route node the player character stands in (her
+// current room); kDefaultMapArea without a player character or room.
 int32_t GetPlayerAreaId();
 
 // The player's mode update: its HUD's per-frame update with the photo-phase

@@ -63,9 +63,8 @@ constexpr int32_t kBlockingRoomEvent = 4642;
 // The area id of a player without a character or an area record.
 constexpr int32_t kNoArea = 2900000;
 constexpr int32_t kAreasPerStage = 100000;
-// Character flags: a photo-event subject, one more blocking bit, and the bit
-// that lets such a character pass.
-constexpr uint32_t kPhotoSubjectFlag = 0x4000000;
+// Character flags: one more blocking bit beside a photo-event subject, and
+// the bit that lets such a character pass.
 constexpr uint32_t kPhotoBlockingFlag = 0x80000000u;
 constexpr uint32_t kPhotoPassFlag = 0x8000000;
 // The camera item's character type.
@@ -184,7 +183,7 @@ int32_t CheckEvents(Impl&)
 int32_t CheckCharacters(Impl&)
 {
     const bool blocked = Character::AnyCharacterWhere([](const Character::CharacterObject& c) {
-        const bool subject = (c.flags & (kPhotoSubjectFlag | kPhotoBlockingFlag)) != 0 ||
+        const bool subject = (c.flags & (Character::kCharacterFlagPhotoEventSubject | kPhotoBlockingFlag)) != 0 ||
                              c.GetType() == kCameraCharacterType;
         if (subject && (c.flags & kPhotoPassFlag) == 0)
             return true;

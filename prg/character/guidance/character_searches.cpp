@@ -9,14 +9,12 @@
 namespace Character {
 namespace {
 
-constexpr uint32_t kSearchFlagFlagged = 0x4000000;
-
 bool SearchQualifies(CharacterObject* c, uint8_t player, uint8_t companion, uint8_t enemies, uint8_t flagged)
 {
     return (player != 0 && c == Character::GetPlayerObjectCharacter()) ||
            (companion != 0 && c == Character::GetCompanionCharacter()) ||
            (enemies != 0 && (c->flags & kCharacterFlagIsEnemy) != 0) ||
-           (flagged != 0 && (c->flags & kSearchFlagFlagged) != 0);
+           (flagged != 0 && (c->flags & kCharacterFlagPhotoEventSubject) != 0);
 }
 
 float HorizontalDistanceSq(const Math::Vector4& a, const Math::Vector4& b)

@@ -2,7 +2,8 @@
 // behaviour trees of the player and the companion and the player code.
 // A character qualifies when any set include flag matches it: the player
 // character, the companion character, an enemy (flag 0x10) or a flagged
-// character (flag 0x4000000). Distances and directions are horizontal.
+// character (a photo-event subject, kCharacterFlagPhotoEventSubject).
+// Distances and directions are horizontal.
 //
 // Thread rules: update thread only.
 #pragma once

@@ -110,7 +110,7 @@ int32_t GhostEncounter::ClassifyBattle()
     int32_t answer = 0;
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     for (Character::CharacterObject* c = walk.Next(); c != nullptr; c = walk.Next()) {
-        if ((c->flags & (kGhostFlagEnemy | kGhostFlagPhotoEvent)) == 0)
+        if ((c->flags & (kGhostFlagEnemy | Character::kCharacterFlagPhotoEventSubject)) == 0)
             continue;
         if (c->GetResourceInstance() != kEncounterSpawn) {
             walk.End();

@@ -16,9 +16,9 @@ constexpr int32_t kTraceSpawn = 0;
 constexpr int32_t kZoneGhostSpawn = 1;
 constexpr int32_t kEncounterSpawn = 2;
 
-// Character flags: a battle is on while any character carries either.
+// The enemy flag of a character: a battle is on while any character
+// carries it or the photo-event subject's.
 constexpr uint32_t kGhostFlagEnemy = 0x10;
-constexpr uint32_t kGhostFlagPhotoEvent = 0x4000000;
 // A zone id divided by this is its stage number.
 constexpr int32_t kZoneIdsPerStage = 100000;
 

@@ -46,7 +46,7 @@ int32_t CurrentStage()
 
 bool CarriesBattleFlag(const Character::CharacterObject& c)
 {
-    return (c.flags & GhostTrace::kBattleFlags) != 0;
+    return (c.flags & (kGhostFlagEnemy | Character::kCharacterFlagPhotoEventSubject)) != 0;
 }
 
 bool IsSenseComplete()

@@ -47,8 +47,6 @@ public:
     // Acts the ghost's behaviour runs: walk the route, leave.
     static constexpr int32_t kSpawnAct = 289;
     static constexpr int32_t kReleaseAct = 160;
-    // A battle is on while some character carries one of these flags.
-    static constexpr uint32_t kBattleFlags = kGhostFlagEnemy | kGhostFlagPhotoEvent;
 
     enum State : int32_t { kIdle = 0, kSpawnRequested = 1, kSpawning = 2, kReturnToIdle = 3 };
 

@@ -92,7 +92,7 @@ void ZoneGhost::Spawn(const ZoneGhostRow& r)
         Character::CharacterObject::RequestAct(ghost, r.act);
         if (const Direction::PhotoEventRecord* event =
                 Direction::PhotoEventDataManager::GetInstance()->FindEntryByAct(r.act)) {
-            ghost->flags |= kGhostFlagPhotoEvent;
+            ghost->flags |= Character::kCharacterFlagPhotoEventSubject;
             ghost->photoEventId = event->eventId;
             ghost->targetSet.Setup(kPhotoEventLayout);
         }

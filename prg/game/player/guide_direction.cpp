@@ -22,7 +22,6 @@ using Game::RouteSearch::RouteNode;
 
 // Kinds of target: a flagged character or a guide point, an enemy, a ghost.
 enum GuideKind : int32_t { kGuideNone = 0, kGuideFlagged = 1, kGuideEnemy = 2, kGuideGhost = 3 };
-constexpr uint32_t kGuideFlagFlagged = 0x4000000;
 // The player type that never guides towards characters, and the ghost type.
 constexpr int32_t kGuideBlindType = 5;
 constexpr int32_t kGuideGhostType = 73;
@@ -48,7 +47,7 @@ GuideTarget FindTarget(CharacterObject* player, Game::Player::PlayerObject* play
             if (c->GetType() == kGuideGhostType)
                 continue;
             const bool enemy = (c->flags & kCharacterFlagIsEnemy) != 0;
-            if (enemy || (c->flags & kGuideFlagFlagged) != 0) {
+            if (enemy || (c->flags & kCharacterFlagPhotoEventSubject) != 0) {
                 target = GuideTarget{enemy ? kGuideEnemy : kGuideFlagged, c->GetWorldMatrix().r[3], c->currentRoom};
                 break;
             }

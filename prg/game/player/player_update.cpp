@@ -316,8 +316,10 @@ void PlayerObject::Update(const Character::CharacterUpdateContext& context, Char
     UpdateCameraLook();
     UpdateSenseAction();
     UpdateLookAt();
-    if (character->placement != nullptr)
-        Map::SubScreenMapManager::GetInstance().EnterRoom(character->placement->areaCode);
+    // The map follows the room the default update's lookup has just found
+    // her in: the stage places no one, so no placement record names it.
+    if (const RouteSearch::RouteNode* standing = character->currentRoom)
+        Map::SubScreenMapManager::GetInstance().EnterRoom(standing->room);
     UpdateLights(true);
     m_psychoGaugeGained = false;
     if (!character->animation.IsMotionKind6To8Or13To14())

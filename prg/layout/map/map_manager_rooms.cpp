@@ -3,6 +3,7 @@
 #include "layout/map/map_manager.h"
 #include "layout/map/map_state.h"
 #include "layout/map/map_tables.h"
+#include "system/milestone_report.h"
 
 namespace Map {
 namespace {
@@ -60,6 +61,8 @@ bool MapManager::EnterRoom(int32_t id)
             SetAreaFlag(row.flag, true);
     if (!IsMapActive())
         return true;
+    if (floor->rooms[m_room] == 0)
+        System::ReportMilestone("map: room %d visited", static_cast<int>(id));
     floor->rooms[m_room] = 1;
     for (int32_t d = 0; d < floor->doorCount; ++d)
         if (floor->doors[d].roomA == id || floor->doors[d].roomB == id)

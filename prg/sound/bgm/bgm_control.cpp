@@ -18,7 +18,6 @@ namespace {
 // Character flags the choice tests.
 constexpr uint32_t kFlagEnemy = 1u << 4;
 constexpr uint32_t kFlagAlternateState = 0x1000;
-constexpr uint32_t kFlagNoMusic = 1u << 26;
 // The act mode of the alternate state when the player is of kind 3.
 constexpr int32_t kActModeAlternate = 2;
 constexpr int32_t kPlayerKindAlternateByMode = 3;
@@ -291,7 +290,7 @@ void BgmControl::SelectBgm(bool photoMode, bool photoMusic)
                 best = c;
                 return false;
             }
-            if (!hadTarget && (r.flags & kFlagEnemy) != 0 && (r.flags & kFlagNoMusic) == 0 &&
+            if (!hadTarget && (r.flags & kFlagEnemy) != 0 && !facts.photoEventSubject &&
                 (best == nullptr || r.hitPoints > bestHitPoints)) {
                 best = c;
                 bestHitPoints = r.hitPoints;

@@ -522,6 +522,11 @@ void GameSeManager::SetMute(bool on)
         effects->SetMute(on);
 }
 
+bool HasAmbientKind(const CharacterSoundFacts& facts)
+{
+    return (facts.kindFlags & kAmbientKind) != 0 && !facts.photoEventSubject;
+}
+
 void GameSeManager::OnCharacterCreated(SoundCharacter* character)
 {
     if (character == nullptr)
@@ -532,7 +537,7 @@ void GameSeManager::OnCharacterCreated(SoundCharacter* character)
     if (facts.record.type == kCameraType) {
         bank = SeIdBank(kCameraAmbientId);
         index = SeIdIndex(kCameraAmbientId);
-    } else if ((facts.kindFlags & kAmbientKindMask) == kAmbientKind) {
+    } else if (HasAmbientKind(facts)) {
         bank = AmbientBank(facts.record.type);
     }
     if (bank == -1)

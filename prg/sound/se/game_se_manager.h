@@ -18,11 +18,13 @@
 namespace Sound {
 
 class GameSoundManager;
+struct CharacterSoundFacts;
 
 constexpr int32_t kSeSlotCount = 48;
-// Characters with an ambient loop: these kind flags, or the camera type.
-constexpr uint32_t kAmbientKindMask = 0x4000010;
+// Characters with an ambient loop: this kind flag on a character that is
+// no photo event's subject, or the camera type.
 constexpr uint32_t kAmbientKind = 0x10;
+bool HasAmbientKind(const CharacterSoundFacts& facts);
 constexpr int32_t kCameraType = 73;
 constexpr int32_t kDelayedSeCount = 4;
 

@@ -245,7 +245,7 @@ void GameSeManager::UpdateFollowed()
         if (slot.key1 != kKeyAmbient)
             continue;
         const CharacterSoundFacts facts = QueryCharacterFacts(character);
-        const bool qualifies = (facts.kindFlags & kAmbientKindMask) == kAmbientKind || facts.record.type == kCameraType;
+        const bool qualifies = HasAmbientKind(facts) || facts.record.type == kCameraType;
         const float f = Clamp((kAmbientFar - slot.distance) / kAmbientSpan, 0.0f, 1.0f);
         RampTo(&slot.volumeRamp, f * (qualifies ? slot.baseVolume : 0.0f) * slot.priorityGain);
         slot.pitchRamp.Set(Clamp(m_owner->GetCharacterPitch(), -2.0f, 1.0f), 0.5f);

@@ -118,10 +118,10 @@ check_nothing_missing "the walk"
 echo "---- frame figures of the walk ----"
 cat "$home/user/walk.stats" || fail "no frame figures"
 # The geometry the walk drew, from its figures: no draw refused over the
-# whole walk; in room A (room 0) frames that drew the stage and both people
-# in the G-buffer and at least one shadow caster, and the companion in the
-# translucency pass while she fades in as she joins; in room B (room 1)
-# frames that drew KAGOME in the ghost pass, the skylight (the stage's
+# whole walk; in room A (room 1600000) frames that drew the stage and both
+# people in the G-buffer and at least one shadow caster, and the companion in
+# the translucency pass while she fades in as she joins; in room B (room
+# 1600001) frames that drew KAGOME in the ghost pass, the skylight (the stage's
 # second range) in the forward pass and its depth (the second-pass set's
 # second range) in the Z pre-pass, and the rain that leaks in there.
 # "most LIST" of room ROOM's line -> the most models (for "rain": drops) a
@@ -130,6 +130,8 @@ room_most() {
     sed -nE "s/^stats: room $1: .*(; | per frame: )$2 mean [0-9.]+, fewest [0-9]+, most ([0-9]+).*/\2/p" \
         "$home/user/walk.stats" | head -n 1
 }
+room_a=1600000
+room_b=1600001
 check_drawn() {
     local room=$1 list=$2 least=$3 what=$4 most
     most=$(room_most "$room" "$list")
@@ -137,14 +139,14 @@ check_drawn() {
     [ "$most" -ge "$least" ] || fail "no frame in room $room drew $what (at most $most models in $list)"
 }
 grep -qx 'stats: refused draws: 0' "$home/user/walk.stats" || fail "the device refused draws during the walk"
-check_drawn 0 "character g-buffer" 2 "both people in the G-buffer"
-check_drawn 0 "stage g-buffer" 1 "the stage in the G-buffer"
-check_drawn 0 "shadow casters" 1 "a shadow caster"
-check_drawn 1 "ghosts" 1 "KAGOME in the ghost pass"
-check_drawn 1 "forward" 1 "room B's skylight in the forward pass"
-check_drawn 0 "translucency" 1 "the companion fading in in the translucency pass"
-check_drawn 1 "z pre-pass" 1 "room B's skylight in the Z pre-pass"
-check_drawn 1 "rain" 1 "rain drops"
+check_drawn $room_a "character g-buffer" 2 "both people in the G-buffer"
+check_drawn $room_a "stage g-buffer" 1 "the stage in the G-buffer"
+check_drawn $room_a "shadow casters" 1 "a shadow caster"
+check_drawn $room_b "ghosts" 1 "KAGOME in the ghost pass"
+check_drawn $room_b "forward" 1 "room B's skylight in the forward pass"
+check_drawn $room_a "translucency" 1 "the companion fading in in the translucency pass"
+check_drawn $room_b "z pre-pass" 1 "room B's skylight in the Z pre-pass"
+check_drawn $room_b "rain" 1 "rain drops"
 # The passes that must have drawn in some frame of the walk, at least
 # LEAST draws in one frame, by their "stats: pass NAME: draws mean M, worst
 # W" lines (W: the most in a frame): the stencil copy, the ghost pass
@@ -176,14 +178,14 @@ check_room_pass() {
     [ -n "$most" ] || fail "no frame in room $room drew in the pass $pass ($what)"
     [ "$most" -ge "$least" ] || fail "no frame in room $room drew $least times in the pass $pass ($what; at most $most)"
 }
-check_room_pass 0 "Effect" 1 "the flashlight's beam"
-check_room_pass 1 "Effect 2D" 1 "the wet Finder"
+check_room_pass $room_a "Effect" 1 "the flashlight's beam"
+check_room_pass $room_b "Effect 2D" 1 "the wet Finder"
 # The rooms' light areas: room A's lamp (a point light) and room B's
 # daylight (a parallel light) cast the stage's shadows, and room A's mirror
 # on the wall the camera faces draws its reflection.
-check_room_pass 0 "Point Light" 1 "room A's lamp casting the stage's shadows"
-check_room_pass 1 "Parallel Light" 1 "room B's daylight casting the stage's shadows"
-check_room_pass 0 "Mirror" 1 "room A's mirror"
+check_room_pass $room_a "Point Light" 1 "room A's lamp casting the stage's shadows"
+check_room_pass $room_b "Parallel Light" 1 "room B's daylight casting the stage's shadows"
+check_room_pass $room_a "Mirror" 1 "room A's mirror"
 check_pass "Reflection" 1
 # The people's walks and runs ask for their step sounds in their animation
 # scripts: over the walk those requests start sounds, by the "stats:

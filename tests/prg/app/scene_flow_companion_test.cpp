@@ -182,7 +182,7 @@ TEST_F(SceneFlowCompanionTest, SheFollowsThePlayerThroughTheDoorIntoRoomB)
     EXPECT_EQ(Game::Buddy::GetBuddyCharacter(), companion) << "the same companion all the way";
     // Her milestones: her joining, and room B's number in the route graph.
     EXPECT_EQ(log.LinesStartingWith("companion: "),
-              (std::vector<std::string>{"companion: type 17 joins the player", "companion: follows into room 1"}));
+              (std::vector<std::string>{"companion: type 17 joins the player", "companion: follows into room 1600001"}));
 }
 
 // With the player behind her, to her left (towards +x of her, where the

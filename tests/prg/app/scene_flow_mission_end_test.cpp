@@ -21,6 +21,8 @@
 #include "layout/finder/layout_photo_rating.h"
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/layout_manager.h"
+#include "layout/map/map_tables.h"
+#include "layout/map/sub_screen_map_manager.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/result/layout_result.h"
 #include "layout/screen_data/mission_data_manager.h"
@@ -29,6 +31,7 @@
 #include "support/content/world/template_stage_layout.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/log_capture.h"
+#include "support/save/map_save_fixture.h"
 #include "system/save/save_data_manager.h"
 
 namespace {
@@ -157,6 +160,70 @@ TEST_F(SceneFlowMissionEndTest, TheNextRunDoesNotTakeTheFirstMissionsEndAsItsOwn
     const std::vector<std::string> expected = {"boot",    "out-game load", "title menu",    "new game",
                                                "in-game", "in-game",       "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// The second-screen map follows the room she stands in. In the first
+// mission (start point 9) it marks nothing, though she stands in both
+// rooms; in the second, whose map is active, standing in room A and then
+// in room B marks each visited as she enters it (and the door between them
+// discovered), and the save at the mission's end records both rooms.
+TEST_F(SceneFlowMissionEndTest, TheMapTakesTheRoomSheStandsInAndTheSecondMissionsSaveKeepsIt)
+{
+    testsupport::LogCapture log;
+    Map::SubScreenMapManager& map = Map::SubScreenMapManager::GetInstance();
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    const Map::FloorInfo* floor = Map::FindFloorRecord(ts::kZone, 0);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->rooms[0] + floor->rooms[1], 0) << "the first mission's map marks neither room";
+    EXPECT_EQ(log.LinesStartingWith("map: "), std::vector<std::string>{});
+
+    ASSERT_TRUE(ReachTheNextRun());
+    const auto inRoomA = [] { return Map::SubScreenMapManager::GetInstance().IsPositionVisited(ts::kRoomNumbers[0]); };
+    for (int32_t i = 0; i < kSettlePasses && inRoomA() == 0; ++i)
+        Pass();
+    EXPECT_EQ(map.GetPositionId(), ts::kRoomNumbers[0]) << "the run starts her in room A";
+    EXPECT_EQ(map.IsPositionVisited(ts::kRoomNumbers[0]), 1);
+    EXPECT_EQ(map.IsPositionVisited(ts::kRoomNumbers[1]), 0);
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] {
+        return Map::SubScreenMapManager::GetInstance().GetPositionId() == ts::kRoomNumbers[1];
+    }));
+    EXPECT_EQ(map.IsPositionVisited(ts::kRoomNumbers[1]), 1);
+    Map::DoorInfo door{};
+    ASSERT_TRUE(map.GetDoor(&door, 0, ts::kZone, 0));
+    EXPECT_TRUE(door.discovered) << "the door joins rooms A and B";
+    const std::string roomA = "map: room " + std::to_string(ts::kRoomNumbers[0]) + " visited";
+    EXPECT_EQ(log.LinesStartingWith("map: "),
+              (std::vector<std::string>{roomA, "map: room " + std::to_string(ts::kRoomNumbers[1]) + " visited"}));
+    EXPECT_GT(IndexOf(log.Lines(), roomA), IndexOf(log.Lines(), "mission: start point 9 is cleared"));
+
+    // Her goal opens the result, whose confirm saves the clear.
+    StandPlayerUntil(ts::kSecondMissionGoal, [] {
+        const Layout::LayoutResult* result = Layout::GetResult();
+        return result != nullptr && result->GetState() == Layout::LayoutResult::kShown;
+    }, kSceneLimit);
+    Press(Menu::kActionMenuDecide);
+    ASSERT_TRUE(PassUntilScene("mission select", kSceneLimit));
+    // The clear's save ends on the save's own thread, maybe after mission
+    // select is reached.
+    const auto savedAfterTheEnd = [&] {
+        const std::vector<std::string> lines = log.Lines();
+        const auto end = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("mission: start point 10 ends", 0) == 0;
+        });
+        return std::find(end, lines.end(), "save: the game is saved to GAMEDATA (65536 bytes)") != lines.end();
+    };
+    for (int32_t i = 0; i < kSceneLimit && !savedAfterTheEnd(); ++i)
+        Pass();
+    ASSERT_TRUE(savedAfterTheEnd());
+    int32_t slot = 0;
+    while (Map::GetSlotFloor(slot) != nullptr && Map::GetSlotFloor(slot) != floor)
+        ++slot;
+    ASSERT_NE(Map::GetSlotFloor(slot), nullptr);
+    const uint8_t* saved =
+        System::SaveDataManager::GetInstance()->GetImage() + System::kSaveHeadSize + testsupport::kCurrentSnapshot;
+    EXPECT_EQ(saved[testsupport::SnapshotRoom(slot, 0)], 1);
+    EXPECT_EQ(saved[testsupport::SnapshotRoom(slot, 1)], 1);
+    EXPECT_EQ(saved[testsupport::SnapshotRoom(slot, 2)], 0) << "a room of the map she never stood in";
 }
 
 // A mission that shows its result (the second, whose own event ends it

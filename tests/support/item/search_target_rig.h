@@ -51,7 +51,7 @@ public:
     {
         Character::CharacterObject* c = MakeCharacter(kGhostTargetType, position);
         if (c != nullptr)
-            c->flags |= Character::kCharacterFlagGhostTarget;
+            c->flags |= Character::kCharacterFlagPhotoEventSubject;
         return c;
     }
     // Listed while a player character exists and the hint gate is open.

@@ -20,7 +20,6 @@ constexpr uint32_t kSubjectPhotographedFlag = 0x10000000;
 // Characters whose best scores the shot leaves alone: photo-event subjects
 // and those an event already scored.
 constexpr uint32_t kScoredByEventFlag = 0x40000;
-constexpr uint32_t kPhotoEventSubjectFlag = 0x4000000;
 // An event subject whose event leaves the photo kind alone.
 constexpr uint32_t kQuietEventFlag = 0x8000000;
 // Set on a subject whose event a shot took.
@@ -65,7 +64,7 @@ Character::CharacterObject* ChooseShotSubject(const std::vector<NormalCharacterT
             continue;
         character->flags |= kSubjectPhotographedFlag;
         const float distance = circle->GetDistanceFromCentre();
-        if ((character->flags & kPhotoEventSubjectFlag) != 0 &&
+        if ((character->flags & Character::kCharacterFlagPhotoEventSubject) != 0 &&
             (nearestEvent == nullptr || distance < eventDistance))
             nearestEvent = character, eventDistance = distance;
         if ((character->flags & Character::kCharacterFlagIsEnemy) != 0) {
@@ -91,7 +90,7 @@ bool LocksABystander(const std::vector<NormalCharacterTargetCircle*>& circles)
     for (const NormalCharacterTargetCircle* circle : circles) {
         const Character::CharacterObject* c = circle->GetSubject();
         if (c != nullptr && circle->GetLockLevel() >= TargetCircleBase::kLevelTracked &&
-            (c->flags & (Character::kCharacterFlagIsEnemy | kPhotoEventSubjectFlag)) == 0 &&
+            (c->flags & (Character::kCharacterFlagIsEnemy | Character::kCharacterFlagPhotoEventSubject)) == 0 &&
             Character::HasNoTraits(static_cast<uint32_t>(c->GetType())))
             return true;
     }
@@ -105,7 +104,7 @@ PhotoEventResult TakePhotoEvents(const PlayerObject* player, const qmgl::CCamera
     const Direction::PhotoEventDataManager* events = Direction::PhotoEventDataManager::GetInstance();
     Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* c = walk.Next()) {
-        if ((c->flags & kPhotoEventSubjectFlag) == 0 || c->photoEventId < 0)
+        if ((c->flags & Character::kCharacterFlagPhotoEventSubject) == 0 || c->photoEventId < 0)
             continue;
         const int32_t entry = events->FindEntry(c->photoEventId)->ghostIndex;
         bool locked = false;
@@ -126,7 +125,7 @@ PhotoEventResult TakePhotoEvents(const PlayerObject* player, const qmgl::CCamera
         if (!locked)
             continue;
         Direction::PhotoPhaseManager::GetInstance()->StartEvent(c->photoEventId, burst);
-        c->flags &= ~kPhotoEventSubjectFlag;
+        c->flags &= ~Character::kCharacterFlagPhotoEventSubject;
         c->photoEventId = -1;
         c->flags |= kScoredByEventFlag;
         if ((c->flags & kQuietEventFlag) == 0)
@@ -161,7 +160,7 @@ void UpdateBestScores(const PlayerObject* player, float score, const Character::
     Character::CharacterIteration scored = Character::CharacterManager::BeginIteration();
     while (Character::CharacterObject* c = scored.Next()) {
         const int32_t entry = Character::GetGhostEntryNumber(static_cast<uint32_t>(c->GetType()));
-        if ((c->flags & (kPhotoEventSubjectFlag | kScoredByEventFlag)) != 0 || entry < 0)
+        if ((c->flags & (Character::kCharacterFlagPhotoEventSubject | kScoredByEventFlag)) != 0 || entry < 0)
             continue;
         if ((c == gripSubject || AnyEntryLockedOn(c)) &&
             score > static_cast<float>(Layout::GhostDataManager::GetBestScore(entry))) {

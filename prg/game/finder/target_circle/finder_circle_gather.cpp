@@ -20,7 +20,6 @@
 namespace Game::Player {
 namespace {
 
-constexpr uint32_t kGatherPhotoEventFlag = 0x4000000;
 // A character whose parts need no line of sight.
 constexpr uint32_t kGatherSkipSightFlag = 0x20000000;
 
@@ -46,7 +45,7 @@ bool HoldsThePlayer(Character::CharacterObject* character, const PlayerObject* p
 
 bool IsPhotoEventSubject(const Character::CharacterObject* character)
 {
-    return character != nullptr && (character->flags & kGatherPhotoEventFlag) != 0;
+    return character != nullptr && (character->flags & Character::kCharacterFlagPhotoEventSubject) != 0;
 }
 
 void CollectWantedParts(const PlayerObject* player, qmgl::CCollisionWorld* world, const qmgl::CCamera* view,

@@ -230,7 +230,7 @@ void SearchObject::Rebuild(const qmgl::CCamera* view)
             const Character::CharacterObject* ghostTarget = nullptr;
             Character::CharacterIteration walk = Character::CharacterManager::BeginIteration();
             while (const Character::CharacterObject* c = walk.Next()) {
-                if ((c->flags & Character::kCharacterFlagGhostTarget) != 0) {
+                if ((c->flags & Character::kCharacterFlagPhotoEventSubject) != 0) {
                     ghostTarget = c;
                     walk.End();
                     break;

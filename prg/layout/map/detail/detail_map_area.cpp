@@ -32,6 +32,8 @@ DetailMapPlacement PlacementOf(const Map::FloorInfo& area)
 
 float PlanScaleOf(const Map::FloorInfo& area) { return area.extra * kPlanZoomFactor; }
 
+bool HasPlan(const Map::FloorInfo& area) { return area.scale != 0.0f && PlanScaleOf(area) != 0.0f; }
+
 bool IsWholeStageMap(int32_t stage)
 {
     for (int32_t s : kWholeStageMaps)

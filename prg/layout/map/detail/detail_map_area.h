@@ -16,6 +16,10 @@ Map::FloorInfo GetShownAreaRecord();
 DetailMapPlacement PlacementOf(const Map::FloorInfo& area);
 // The zoom of the record x 0.75.
 float PlanScaleOf(const Map::FloorInfo& area);
+// The record places a plan: its map scale and its plan scale are not 0. The
+// placeholder and the maps without placement data have neither, and no
+// point maps between the world and their plan.
+bool HasPlan(const Map::FloorInfo& area);
 // Map stages whose page shows a fixed name in place of the rooms, and
 // whose zones keep the player pointer at the window centre.
 bool IsWholeStageMap(int32_t stage);

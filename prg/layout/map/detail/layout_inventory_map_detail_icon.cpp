@@ -125,6 +125,7 @@ void LayoutInventoryMapDetailIcon::Open(const DetailMapPlayerView& player)
     m_state = 1;
     const Map::FloorInfo area = GetShownAreaRecord();
     m_zoom = PlanScaleOf(area);
+    m_hasPlan = HasPlan(area);
     m_mapToScreen = BuildMapToScreen(area, m_zoom);
     m_screenToWorld = BuildMapToWorld(PlacementOf(area));
 
@@ -159,7 +160,8 @@ void LayoutInventoryMapDetailIcon::PlaceAt(LayoutObject& handle, const char* pan
 
 void LayoutInventoryMapDetailIcon::Update()
 {
-    if (m_state == 1) {
+    // Without a plan the window centre would divide by a scale of 0.
+    if (m_state == 1 && m_hasPlan) {
         const Math::Vector4 centre =
             Math::Vector4Transform(Math::Vector4{-m_planScrollX / m_zoom, 0.0f, -m_planScrollY / m_zoom, 1.0f},
                                    m_screenToWorld);

@@ -4,7 +4,9 @@
 // on the shown area are chosen once per Setup, in pin order, into slots
 // without gaps (numbered instances of the part "Null_icon"); a ninth gets
 // no slot. Every frame each is placed where its map point lies relative to
-// the world point at the window centre.
+// the world point at the window centre; an area without a plan (a scale
+// of 0) maps no point, and the icons and the pointer stay where Open left
+// them.
 //
 // Thread rules: update thread only.
 #pragma once
@@ -77,6 +79,8 @@ private:
     float m_planScrollY = 0.0f;
     int32_t m_slotEntry[kSlotCount];
     bool m_playerOnArea = false;
+    // The shown area has a plan to place points on (HasPlan).
+    bool m_hasPlan = false;
     LayoutObject m_main;
     LayoutObject m_slots[kSlotCount];
 };

@@ -106,10 +106,15 @@ int32_t LayoutInventoryMapDetailTop::FindCursorRoom(float planX, float planY, in
         q.stage == stage && q.area == area)
         return q.room;
     const Map::FloorInfo record = GetShownAreaRecord();
-    const float zoom = PlanScaleOf(record);
-    const Math::Vector4 onMap{(m_cursorX - planX) / zoom, 0.0f, (m_cursorY - planY) / zoom, 1.0f};
-    const Math::Vector4 world = Math::Vector4Transform(onMap, BuildMapToWorld(PlacementOf(record)));
-    const int32_t found = m_roomLookup != nullptr ? m_roomLookup->FindRoomOnArea(world, area) : -1;
+    int32_t found = -1;
+    // Without a plan no room lies under the cursor (the point would divide
+    // by a scale of 0).
+    if (m_roomLookup != nullptr && HasPlan(record)) {
+        const float zoom = PlanScaleOf(record);
+        const Math::Vector4 onMap{(m_cursorX - planX) / zoom, 0.0f, (m_cursorY - planY) / zoom, 1.0f};
+        const Math::Vector4 world = Math::Vector4Transform(onMap, BuildMapToWorld(PlacementOf(record)));
+        found = m_roomLookup->FindRoomOnArea(world, area);
+    }
     q = RoomQuery{m_cursorX, m_cursorY, planX, planY, stage, area, found, true};
     return q.room;
 }

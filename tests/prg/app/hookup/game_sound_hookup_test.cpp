@@ -152,6 +152,7 @@ TEST_F(CharacterSoundHookupTest, TheCharactersOwnFactsReachTheSound)
     c->sneakMode = 3;
     Sound::CharacterSoundFacts facts = Sound::QueryCharacterFacts(c);
     EXPECT_EQ(facts.kindFlags, 0x4000010u);
+    EXPECT_TRUE(facts.photoEventSubject);
     EXPECT_EQ(facts.actMode, 3);
     EXPECT_FALSE(facts.hasGround) << "not landed yet";
     EXPECT_EQ(facts.resourceSets[0], nullptr) << "no load set of its type";

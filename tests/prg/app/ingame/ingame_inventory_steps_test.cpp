@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "prg/app/ingame/ingame_menu_rig.h"
+#include "app/ingame/ingame_menu_flow.h"
 #include "app/scene/cutscene/ingame_prerender_manager.h"
+#include "character/character_manager.h"
+#include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "layout/map/inventory_map_manager.h"
 #include "layout/layout_kinds.h"
 #include "support/movie/scripted_movie_services.h"
@@ -88,6 +92,29 @@ TEST_F(IngameInventoryStepsTest, TheStoryMapAllShowsTheOverviewAloneAndKeepsTheD
     EXPECT_TRUE(scene->m_mapDetail.IsQuick());
     EXPECT_EQ(scene->m_mapDetailAll.GetId(), Menu::kStateInventoryMapDetail) << "not made the sub-screen page";
     EXPECT_EQ(Map::InventoryMapManager::GetInstance()->GetLocationCode(), 2900000);
+}
+
+// The area the map views are given is the room the player's character
+// stands in, the one the room lookup found; 2900000 while she stands in
+// none (the placement record names no room).
+TEST_F(IngameInventoryStepsTest, TheMapViewsAreGivenTheRoomThePlayerStandsIn)
+{
+    Character::CharacterManager::Initialize();
+    Character::CharacterObject* player = Character::CharacterManager::CreateCharacter(1, 0, 0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(Game::Player::CreatePlayerObject(0, player), nullptr);
+    Character::CharacterPlacementRecord placement;
+    placement.areaCode = 301002;
+    player->placement = &placement;
+    EXPECT_EQ(Game::IngameMenu::GetPlayerAreaId(), 2900000);
+    Game::RouteSearch::RouteNode room{};
+    room.room = 1600001;
+    player->currentRoom = &room;
+    EXPECT_EQ(Game::IngameMenu::GetPlayerAreaId(), 1600001);
+    player->currentRoom = nullptr;
+    player->placement = nullptr;
+    Game::Player::ClearPlayerCharacter();
+    Character::CharacterManager::Shutdown();
 }
 
 TEST_F(IngameInventoryStepsTest, TheInventoryOpensOnlyOnceTheCompanionPortraitIsLoaded)

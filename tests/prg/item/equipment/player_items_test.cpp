@@ -7,6 +7,7 @@
 #include "character/character_manager.h"
 #include "item/equipment/player_items.h"
 #include "game/player/player_object.h"
+#include "game/route_search/route_node.h"
 #include "layout/map/sub_screen_map_manager.h"
 #include "game/touch/touchmode_manager.h"
 #include "graphics/frame/render_frame.h"
@@ -204,10 +205,12 @@ TEST_F(PlayerItemsTest, TheCameraItemShowsByFinderFadeAndControlMode)
     EXPECT_EQ(player->GetCameraItemFade().fadeInRemaining, before.fadeInRemaining);
 }
 
-TEST_F(PlayerItemsTest, ThePlacementGivesTheRoomAndTheSpeedFactor)
+// The placement record gives the speed factor; the map takes the room of
+// her current route node (the room lookup's), never the record's area code.
+TEST_F(PlayerItemsTest, ThePlacementGivesTheSpeedFactorAndHerRoomTheMapsRoom)
 {
     Update();
-    EXPECT_EQ(MapPosition(), 300000);  // not placed
+    EXPECT_EQ(MapPosition(), 300000);  // in no room
     EXPECT_FALSE(player->GetPlacementFlag());
     EXPECT_EQ(player->GetSpeedFactor(), 1.0f);
 
@@ -216,24 +219,31 @@ TEST_F(PlayerItemsTest, ThePlacementGivesTheRoomAndTheSpeedFactor)
     placement.areaCode = 301002;
     rig.character->placement = &placement;
     Update();
-    EXPECT_EQ(MapPosition(), 301002);
-    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().IsRoomVisited(2), 1);
+    EXPECT_EQ(MapPosition(), 300000) << "the record's area code is no room she stands in";
     EXPECT_TRUE(player->GetPlacementFlag());
     EXPECT_FLOAT_EQ(player->GetSpeedFactor(), 1.3f);  // type 1
     placement.placementFlag = false;
     Update();
     EXPECT_EQ(player->GetSpeedFactor(), 1.0f);
-    placement.areaCode = 300004;
+    rig.character->placement = nullptr;
+
+    Game::RouteSearch::RouteNode room{};
+    room.room = 301002;
+    rig.character->currentRoom = &room;
+    Update();
+    EXPECT_EQ(MapPosition(), 301002);
+    EXPECT_EQ(Map::SubScreenMapManager::GetInstance().IsRoomVisited(2), 1);
+    room.room = 300004;
     Update();
     EXPECT_EQ(MapPosition(), 300004) << "handed over on every update";
-    rig.character->placement = nullptr;
+    rig.character->currentRoom = nullptr;
 }
 
 TEST_F(PlayerItemsTest, AnExternallyDrivenPlayerRunsOnlyTheReducedUpdate)
 {
-    Character::CharacterPlacementRecord placement;
-    placement.areaCode = 300005;
-    rig.character->placement = &placement;
+    Game::RouteSearch::RouteNode room{};
+    room.room = 300005;
+    rig.character->currentRoom = &room;
     player->SetFlashlightEnabled(false);
     player->RaiseFinder();
     player->SetPsychoGaugeGained(true);
@@ -256,7 +266,7 @@ TEST_F(PlayerItemsTest, AnExternallyDrivenPlayerRunsOnlyTheReducedUpdate)
     EXPECT_FALSE(flashlight->beam);
     EXPECT_FALSE(player->WasPsychoGaugeGained());
     EXPECT_EQ(MapPosition(), 300005);
-    rig.character->placement = nullptr;
+    rig.character->currentRoom = nullptr;
 }
 
 TEST(PlayerAttention, TheAssistPointIsTheHoldersTypeOffsetOnItsAttentionJoint)

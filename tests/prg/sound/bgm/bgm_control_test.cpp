@@ -130,6 +130,19 @@ TEST_F(BgmControlTest, NearbyGhostPlaysItsMusicAndItsAlternateStateOpensPartZero
     EXPECT_EQ(players[0].stops.back().fadeMs, 1000u);
 }
 
+// A ghost that is a photo event's subject is no battle: it plays no music
+// until its event is taken.
+TEST_F(BgmControlTest, APhotoEventsSubjectPlaysNoGhostMusic)
+{
+    Character::CharacterObject* ghost = MakeGhost(46, 1200.0f);
+    Services().facts[ghost].photoEventSubject = true;
+    Step(0.1f);
+    EXPECT_EQ(Playing(), -1);
+    Services().facts[ghost].photoEventSubject = false;
+    Step(0.1f);
+    EXPECT_EQ(Playing(), 30);
+}
+
 TEST_F(BgmControlTest, SpecialStateMusicRotatesOnePerEncounter)
 {
     const int32_t expected[] = {1658, 1659, 1660, 1658};

@@ -253,7 +253,7 @@ TEST_F(GameSeManagerTest, CreatedCharactersStartTheirAmbientLoop)
     Services().facts[plain].kindFlags = 0x10;
     stxx::typed_event_handler<Character::CharacterCreatedEvent>::raise(Character::CharacterCreatedEvent{plain});
     EXPECT_EQ(CountKeys(Se(), Sound::kKeyAmbient, 0), 2) << "bank 560, not registered: busy until the update";
-    Services().facts[plain].kindFlags = 0x4000010;
+    Services().facts[plain].photoEventSubject = true;
     stxx::typed_event_handler<Character::CharacterCreatedEvent>::raise(Character::CharacterCreatedEvent{plain});
     EXPECT_EQ(CountKeys(Se(), Sound::kKeyAmbient, 0), 2);
 }

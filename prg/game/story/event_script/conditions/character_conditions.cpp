@@ -57,7 +57,7 @@ bool IsCharacterBit8OrGone(ScriptThread* thread, const uint8_t** pc)
 bool IsCharacterUntargeted(ScriptThread* thread, const uint8_t** pc)
 {
     const Character::CharacterObject* c = Conditions::FindOperandCharacter(thread, pc, 2);
-    return c == nullptr || !HasStateBit(*c, Character::kCharacterBitGhostTarget);
+    return c == nullptr || !HasStateBit(*c, Character::kCharacterBitPhotoEventSubject);
 }
 
 bool CompareSelectedLife(ScriptThread* thread, const uint8_t** pc)

@@ -72,7 +72,7 @@ void TakeActGhostEntry(CharacterObject& c, int32_t act)
     const Direction::PhotoEventRecord* event = Direction::PhotoEventDataManager::GetInstance()->FindEntryByAct(act);
     if (event == nullptr)
         return;
-    SetCharacterBit(c, kCharacterGhostEntryBit, true);
+    SetCharacterBit(c, Character::kCharacterFlagPhotoEventSubject, true);
     c.photoEventId = event->eventId;
     c.targetSet.Setup(kScriptTargetRow);
 }
@@ -164,7 +164,7 @@ uint32_t MoveTo(ScriptThread* thread)
 
 void SetGhostEntryOn(CharacterObject& c, int32_t entry, int32_t row)
 {
-    SetCharacterBit(c, kCharacterGhostEntryBit, true);
+    SetCharacterBit(c, Character::kCharacterFlagPhotoEventSubject, true);
     c.photoEventId = entry;
     c.targetSet.Setup(row);
 }
@@ -186,7 +186,7 @@ uint32_t SetGhostEntryRow(ScriptThread* thread)
 uint32_t ClearGhostEntry(ScriptThread* thread)
 {
     return EachSelectedCharacter(thread, [](CharacterObject& c) {
-        SetCharacterBit(c, kCharacterGhostEntryBit, false);
+        SetCharacterBit(c, Character::kCharacterFlagPhotoEventSubject, false);
         c.photoEventId = -1;
     });
 }

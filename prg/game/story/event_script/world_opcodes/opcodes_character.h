@@ -38,7 +38,6 @@ constexpr uint32_t kOpSetGlasses = 141;
 
 // Character state flag bits these rows write.
 constexpr uint32_t kCharacterFadingBit = 1u << 8;
-constexpr uint32_t kCharacterGhostEntryBit = 1u << 26;
 constexpr uint32_t kCharacterMark29Bit = 1u << 29;
 
 // The target-set row 86 and 72 set up.

@@ -102,6 +102,35 @@ TEST_F(LayoutInventoryMapDetailIconTest, IconsArePlacedRelativeToTheWindowCentre
     EXPECT_EQ(icon->GetState(), 0);
 }
 
+// The map records hold no placement of their plans (scale and zoom 0, as
+// the placeholder's): the page opens and runs with its icons where Open left
+// them, with nothing divided by the plan's scale of 0.
+TEST_F(LayoutInventoryMapDetailIconTest, AnAreaWithoutAPlanPlacesNothing)
+{
+    detailmaptest::Cursor()->SetLocationCode(Map::MakePosition(3, 0, 0));
+    const Map::FloorInfo* record = Map::FindFloorRecord(3, 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->scale, 0.0f);
+    ASSERT_EQ(record->extra, 0.0f);
+    Map::AddPin(kPointB, 0);
+    Build();
+    ASSERT_EQ(icon->GetSlotEntry(0), 0);
+    Layout::DetailMapPlayerView player;
+    player.exists = true;
+    player.roomCode = 300005;
+    player.zone = 3;
+    icon->Open(player);
+    EXPECT_TRUE(icon->IsPlayerOnArea());
+    const Math::Vector4 before = SlotAt(0);
+    for (float scroll : {0.0f, 40.0f}) {
+        icon->SetPlanScroll(scroll, -scroll);
+        icon->Update();
+        EXPECT_EQ(SlotAt(0).x, before.x) << scroll;
+        EXPECT_EQ(SlotAt(0).y, before.y) << scroll;
+        EXPECT_EQ(rig.Pane("map_hud")->GetTranslation().x, 0.0f) << scroll;
+    }
+}
+
 TEST_F(LayoutInventoryMapDetailIconTest, ThePointerShowsWhereThePlayerStands)
 {
     Build();

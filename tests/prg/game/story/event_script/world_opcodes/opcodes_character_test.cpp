@@ -109,7 +109,7 @@ TEST_F(OpcodesCharacterTest, ActRequestsOfTheSelected)
     EXPECT_EQ(testsupport::RequestedActOf(c), 5);
     EXPECT_NE(testsupport::RequestedActOf(other), 5) << "not selected";
     EXPECT_EQ(c->photoEventId, -1);
-    EXPECT_EQ(c->flags & es::kCharacterGhostEntryBit, 0u);
+    EXPECT_EQ(c->flags & Character::kCharacterFlagPhotoEventSubject, 0u);
 
     testsupport::EventScriptAssembler at;
     at.StringOp(es::kOpSelectedRequestActAt, {0}, name);
@@ -140,7 +140,7 @@ TEST_F(OpcodesCharacterTest, AnActThatCarriesAPhotoEventGivesItToACharacterWitho
 
     EXPECT_EQ(RunCode(request, {Key(c), Key(other)}), es::kResultAdvance);
     EXPECT_EQ(c->photoEventId, event->eventId);
-    EXPECT_NE(c->flags & es::kCharacterGhostEntryBit, 0u);
+    EXPECT_NE(c->flags & Character::kCharacterFlagPhotoEventSubject, 0u);
     EXPECT_EQ(c->targetSet.GetLayoutIndex(), es::kScriptTargetRow);
     EXPECT_EQ(other->photoEventId, 12) << "it had an entry";
 }
@@ -180,13 +180,13 @@ TEST_F(OpcodesCharacterTest, PostEffectOverrideAndGhostEntries)
 
     RunOne(es::kOpSetGhostEntry, {12}, {Key(c)});
     EXPECT_EQ(c->photoEventId, 12);
-    EXPECT_NE(c->flags & es::kCharacterGhostEntryBit, 0u);
+    EXPECT_NE(c->flags & Character::kCharacterFlagPhotoEventSubject, 0u);
     RunOne(es::kOpClearGhostEntry, {}, {Key(c)});
     EXPECT_EQ(c->photoEventId, -1);
-    EXPECT_EQ(c->flags & es::kCharacterGhostEntryBit, 0u);
+    EXPECT_EQ(c->flags & Character::kCharacterFlagPhotoEventSubject, 0u);
     RunOne(es::kOpSetGhostEntryRow, {4, 2}, {Key(c)});
     EXPECT_EQ(c->photoEventId, 4);
-    EXPECT_NE(c->flags & es::kCharacterGhostEntryBit, 0u);
+    EXPECT_NE(c->flags & Character::kCharacterFlagPhotoEventSubject, 0u);
 }
 
 // 92 sets the move mode and its request distance; 93 also the target point.
