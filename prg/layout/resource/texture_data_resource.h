@@ -34,8 +34,9 @@ enum class TextureListRoom {
 
 // Reads entry `property` of the open `reader` and binds it under `name`
 // (a texture, or a sprite sheet, which says so in the log), first making
-// `room`; the reader's reference goes. 1 bound, 0 an entry of another kind
-// (or none), -1 unreadable or refused by the layout.
+// `room`: the lists here and the packages' own lists (layout_system.cpp)
+// bind through it. The reader's reference goes. 1 bound, 0 an entry of
+// another kind (or none), -1 unreadable or refused by the layout.
 int32_t BindTextureListEntry(qmgl::scl::CQSLTFileReader& reader, const qmgl::scl::S_TEXTURE_READ_PROPERTY* property,
                              qmgl::scl::CLayout* layout, const char* name, bool replace, TextureListRoom room);
 
