@@ -13,6 +13,7 @@
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
+#include "qmgl/scl/resource/texture_part.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(texture->Record().width >= 1 && texture->Record().height >= 1);
                 texture->ReleaseReference();
             }
-            reader.ReadSpriteSheetTexture(property->name);
+            if (qmgl::scl::CTexturePart* sheet = reader.ReadSpriteSheet(property->name, nullptr))
+                sheet->ReleaseReference();
         }
         reader.Close();
     }

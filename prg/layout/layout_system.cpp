@@ -361,27 +361,13 @@ public:
     EmbeddedTextureList& operator=(const EmbeddedTextureList&) = delete;
 
     // Binds the entry `name` under that name, first making room for one
-    // more dictionary entry: an image entry as a texture, a sprite sheet
-    // as its sheet texture. False when absent or unreadable.
+    // more dictionary entry: an image entry as a texture, a sprite sheet as
+    // the part of its texture it names (a sheet stands for one image of the
+    // texture, never the whole). False when absent or unreadable.
     bool Bind(qmgl::scl::CLayout* layout, const char* name)
     {
-        if (!m_open)
-            return false;
-        const qmgl::scl::S_TEXTURE_READ_PROPERTY* property = m_reader.FindProperty(name);
-        if (property == nullptr)
-            return false;
-        if (layout->FindResource(name) == nullptr && layout->GetDictionaryCount() >= layout->GetDictionaryCapacity())
-            layout->GrowResources(1);
-        if (property->kind == qmgl::scl::kQsltTexture) {
-            qmgl::CTexture* texture = m_reader.ReadTexture(property);
-            if (texture == nullptr)
-                return false;
-            const bool bound = layout->BindTexture(name, texture, false) != nullptr;
-            texture->ReleaseReference();
-            return bound;
-        }
-        qmgl::CTexture* sheet = m_reader.ReadSpriteSheetTexture(name);  // the reader's reference
-        return sheet != nullptr && layout->BindTexture(name, sheet, false) != nullptr;
+        return m_open && BindTextureListEntry(m_reader, m_reader.FindProperty(name), layout, name, false,
+                                              TextureListRoom::kWhenMissing) == 1;
     }
 
 private:

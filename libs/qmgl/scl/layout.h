@@ -116,6 +116,11 @@ public:
     S_RESOURCE_VALUE* BindPointer(const char* name, void* const* address, bool replace);
     S_RESOURCE_VALUE* BindTexture(const char* name, CTextureObject* texture, bool replace);
     S_RESOURCE_VALUE* BindTexturePart(const char* name, CTexturePart* part, bool replace);
+    // A texture list's sprite sheet is a texture part (sprite_sheet.h).
+    S_RESOURCE_VALUE* BindSpriteSheet(const char* name, CTexturePart* sheet, bool replace)
+    {
+        return BindTexturePart(name, sheet, replace);
+    }
     // Room for `n` more entries in the dictionary and its value slots, so
     // that a texture can be bound under a new name into a full dictionary.
     // Carved (static) storage moves to the storage holder (else the global

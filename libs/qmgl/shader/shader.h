@@ -194,6 +194,20 @@ public:
     virtual void OnComputePassBegun(void*, int32_t) {}
     virtual void OnPassGroupContinued(int32_t) {}
 
+    // --- techniques: the per-draw choice model submission makes by pass kind ---------------
+    // A technique is an entry of the file's variation dimension (the
+    // deferred shader's lighting sets are its techniques too): the count is
+    // the file's variation count (0 counts as 1; 0 without a file), the
+    // current technique the selected variation.
+    int32_t GetTechniqueCount() const;
+    int32_t GetTechnique() const { return static_cast<int32_t>(m_optionIndices[kOptionVariation]); }
+    void SelectTechnique(int32_t technique) { SelectVariation(technique); }
+    // True for a shader that draws each object through all its passes
+    // before the next object; no engine or game class is one.
+    virtual bool IsPerObject() const { return false; }
+    // After the passes of an object (or of a run); the base has nothing to end.
+    virtual void EndObject() {}
+
     // --- programs and passes ---------------------------------------------------------------
     bool UpdateProgram();
     bool BindPassPrograms(int32_t pass);

@@ -110,6 +110,14 @@ bool CShader::SelectInputFormat(int32_t index)
     return true;
 }
 
+int32_t CShader::GetTechniqueCount() const
+{
+    if (m_file == nullptr)
+        return 0;
+    const uint32_t count = m_file->GetHeader().optionCounts[kOptionVariation];
+    return count == 0 ? 1 : static_cast<int32_t>(count);
+}
+
 bool CShader::SelectVariation(int32_t index)
 {
     SelectEntry(kOptionVariation, index, &m_variation);

@@ -30,14 +30,12 @@ EntryDrawFunction g_entryDraw = &DrawPrimitiveSubmeshes;
 
 bool DrawsPerObject(qmgl::CShader* shader)
 {
-    auto* techniques = dynamic_cast<ShaderTechniques*>(shader);
-    return techniques != nullptr && techniques->IsPerObject();
+    return shader->IsPerObject();
 }
 
 void EndTechniqueObject(qmgl::CShader* shader)
 {
-    if (auto* techniques = dynamic_cast<ShaderTechniques*>(shader))
-        techniques->EndObject();
+    shader->EndObject();
 }
 
 // The hooks are set only by ScenePassContext's constructors, so the pass
@@ -77,11 +75,11 @@ void DrawPassEntry(const PrimitiveEntry& entry, ScenePassContext& pass, qmgl::CD
     if (IsShaderDrawSkipped(entry, context != nullptr ? context->GetDevice() : nullptr, shader))
         return;
     qmgl::CModelObject* model = entry.draw->model;
-    if (auto* techniques = dynamic_cast<ShaderTechniques*>(shader)) {
-        const int32_t technique = SelectPassTechnique(pass.selector, model, pass.frame);
-        if (technique >= 0 && technique < techniques->GetTechniqueCount() && technique != techniques->GetTechnique())
-            techniques->SelectTechnique(technique);
-    }
+    // A shader of fewer techniques than the pass asks for keeps its own.
+    const int32_t technique = SelectPassTechnique(pass.selector, model, pass.frame);
+    if (shader != nullptr && technique >= 0 && technique < shader->GetTechniqueCount() &&
+        technique != shader->GetTechnique())
+        shader->SelectTechnique(technique);
     const ModelDrawCallbacks* callbacks = GetModelDrawCallbacks(model);
     ModelDrawPrimitive primitive;
     primitive.drawKind = entry.primitive != nullptr ? entry.primitive->drawKind : 0;

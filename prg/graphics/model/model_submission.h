@@ -2,8 +2,8 @@
 // context's list draws (qmgl::CDrawContext::DrawEntries) form the runs and
 // walk the passes; the game's entry hooks (GetSceneEntryHooks) tell them
 // which shaders draw per object and draw each entry: its technique from
-// the pass's selector, framed by its model's BeginModelDraw and
-// EndModelDraw.
+// the pass's selector (qmgl::CShader::SelectTechnique), framed by its
+// model's BeginModelDraw and EndModelDraw.
 //
 // Thread rules: the render thread.
 #pragma once
@@ -24,21 +24,6 @@ class RenderFrame;
 // The G-buffer pass kinds of the scene entries (a pass's selector).
 constexpr int32_t kCharacterGBufferPass = 3;
 constexpr int32_t kStageGBufferPass = 4;
-
-// What a shader with techniques and per-object passes adds to the engine
-// shader; the submission finds it beside the shader (a shader without it
-// has one technique and draws per run).
-class ShaderTechniques {
-public:
-    virtual ~ShaderTechniques() = default;
-    virtual int32_t GetTechniqueCount() const = 0;
-    virtual int32_t GetTechnique() const = 0;
-    virtual void SelectTechnique(int32_t technique) = 0;
-    // Every pass for one entry before the next entry.
-    virtual bool IsPerObject() const = 0;
-    // After the passes of an object (or of a run).
-    virtual void EndObject() = 0;
-};
 
 // The drawing of one entry's sub-meshes with the run's shader, between its
 // model's BeginModelDraw and EndModelDraw. Null sets the default again,

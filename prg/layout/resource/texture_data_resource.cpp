@@ -4,6 +4,8 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
+#include "qmgl/scl/resource/texture_part.h"
+#include "system/milestone_report.h"
 #include "system/memory/arenas.h"
 
 namespace Layout {
@@ -32,33 +34,40 @@ private:
     bool m_open = false;
 };
 
-// How a bind makes room in the layout's resource dictionary, which a
-// package's layout is built with for exactly its own resources.
-enum class Room {
-    kNone,         // the name is one the layout already has
-    kEveryEntry,   // one more entry for each texture read
-    kWhenMissing,  // one more when the name is new and the dictionary is full
-};
+}  // namespace
 
-// Reads entry `property` and binds it under `name`, first making `room`.
-// 1 bound, 0 another kind, -1 unreadable.
-int32_t BindEntry(qmgl::scl::CQSLTFileReader& reader, const qmgl::scl::S_TEXTURE_READ_PROPERTY* property,
-                  qmgl::scl::CLayout* layout, const char* name, bool replace, Room room)
+int32_t BindTextureListEntry(qmgl::scl::CQSLTFileReader& reader, const qmgl::scl::S_TEXTURE_READ_PROPERTY* property,
+                             qmgl::scl::CLayout* layout, const char* name, bool replace, TextureListRoom room)
 {
-    if (property == nullptr || property->kind != qmgl::scl::kQsltTexture)
+    if (property == nullptr ||
+        (property->kind != qmgl::scl::kQsltTexture && property->kind != qmgl::scl::kQsltSpriteSheet))
         return 0;
-    qmgl::CTexture* texture = reader.ReadTexture(property);
-    if (texture == nullptr)
+    const bool sheet = property->kind == qmgl::scl::kQsltSpriteSheet;
+    qmgl::CTexture* texture = sheet ? nullptr : reader.ReadTexture(property);
+    qmgl::scl::CTexturePart* part = sheet ? reader.ReadSpriteSheet(property->name, nullptr) : nullptr;
+    if (texture == nullptr && part == nullptr)
         return -1;
     const bool full = layout->GetDictionaryCount() >= layout->GetDictionaryCapacity();
-    if (room == Room::kEveryEntry || (room == Room::kWhenMissing && full && layout->FindResource(name) == nullptr))
+    if (room == TextureListRoom::kEveryEntry ||
+        (room == TextureListRoom::kWhenMissing && full && layout->FindResource(name) == nullptr))
         layout->GrowResources(1);
-    const bool bound = layout->BindTexture(name, texture, replace) != nullptr;
-    texture->ReleaseReference();
+    bool bound = false;
+    if (sheet) {
+        bound = layout->BindSpriteSheet(name, part, replace) != nullptr;
+        if (bound) {
+            int32_t width = 0;
+            int32_t height = 0;
+            part->GetPixelSize(&width, &height);
+            System::ReportMilestone("layout: sprite sheet %s bound as %s, %dx%d", property->name, name,
+                                    static_cast<int>(width), static_cast<int>(height));
+        }
+        part->ReleaseReference();
+    } else {
+        bound = layout->BindTexture(name, texture, replace) != nullptr;
+        texture->ReleaseReference();
+    }
     return bound ? 1 : -1;
 }
-
-}  // namespace
 
 CommonTextureDataResource::CommonTextureDataResource(const char* path)
     : System::FileBackedResource<System::GraphicsResource>(path, System::get_layout_allocator())
@@ -81,7 +90,8 @@ bool CommonTextureDataResource::BindTexture(const char* name, qmgl::CGraphicsDev
         return false;
     // The layout system binds the common list's names into the entries a
     // package made for them.
-    return BindEntry(reader.Get(), reader.Get().FindProperty(name), layout, name, false, Room::kNone) == 1;
+    return BindTextureListEntry(reader.Get(), reader.Get().FindProperty(name), layout, name, false,
+                                TextureListRoom::kNone) == 1;
 }
 
 bool CommonTextureDataResource::HasEntry(const char* name, qmgl::CGraphicsDevice* device)
@@ -121,8 +131,9 @@ bool ExternalTextureDataResource::BindAll(qmgl::CGraphicsDevice* device, qmgl::s
         // Under one name every entry rebinds it; under their own names each
         // takes a new one.
         const bool rebind = as != nullptr;
-        const int32_t bound = BindEntry(reader.Get(), reader.Get().FindProperty(own), layout, rebind ? as : own, rebind,
-                                        rebind ? Room::kWhenMissing : Room::kEveryEntry);
+        const int32_t bound =
+            BindTextureListEntry(reader.Get(), reader.Get().FindProperty(own), layout, rebind ? as : own, rebind,
+                                 rebind ? TextureListRoom::kWhenMissing : TextureListRoom::kEveryEntry);
         if (bound >= 0)
             result = bound == 1;
     }

@@ -3,8 +3,9 @@
 //                                        read one name at a time
 //   Layout::ExternalTextureDataResource  a screen's own list, bound whole
 // Both keep the file image and read it with qmgl::scl::CQSLTFileReader at
-// each bind; an image that did not arrive whole binds nothing. Sprite-sheet
-// entries bind nothing until the runtime can make sprite sheets.
+// each bind; an image that did not arrive whole binds nothing. An entry of
+// kind 0 binds as a texture, one of kind 1 as its sprite sheet (a texture
+// part of the sheet's texture, which the sheets of one list share).
 //
 // Thread rules: update thread (the one that builds layouts); set-up and
 // destruction on the render side.
@@ -17,9 +18,27 @@ class IMemoryAllocator;
 }  // namespace qmgl
 namespace qmgl::scl {
 class CLayout;
-}
+class CQSLTFileReader;
+struct S_TEXTURE_READ_PROPERTY;
+}  // namespace qmgl::scl
 
 namespace Layout {
+
+// How a bind makes room in the layout's resource dictionary, which a
+// package's layout is built with for exactly its own resources.
+enum class TextureListRoom {
+    kNone,         // the name is one the layout already has
+    kEveryEntry,   // one more entry for each entry read
+    kWhenMissing,  // one more when the name is new and the dictionary is full
+};
+
+// Reads entry `property` of the open `reader` and binds it under `name`
+// (a texture, or a sprite sheet, which says so in the log), first making
+// `room`: the lists here and the packages' own lists (layout_system.cpp)
+// bind through it. The reader's reference goes. 1 bound, 0 an entry of
+// another kind (or none), -1 unreadable or refused by the layout.
+int32_t BindTextureListEntry(qmgl::scl::CQSLTFileReader& reader, const qmgl::scl::S_TEXTURE_READ_PROPERTY* property,
+                             qmgl::scl::CLayout* layout, const char* name, bool replace, TextureListRoom room);
 
 class CommonTextureDataResource final : public System::FileBackedResource<System::GraphicsResource> {
 public:
@@ -36,7 +55,7 @@ public:
     ExternalTextureDataResource(const char* path, bool useTextureArena);
     void Parse(System::GraphicsSetupContext* renderer) override;
     // Every entry under its own name, the layout's resource dictionary
-    // grown by one for each texture read (a package's layout has room for
+    // grown by one for each entry read (a package's layout has room for
     // its own resources only). The result follows the last entry: true
     // after a bound one, false after one of another kind; an entry that
     // cannot be read leaves it.

@@ -3,7 +3,8 @@
 // its textures bound and nothing missing, each file's pictures show a
 // texture of that file's own (its own name, from its own list, reading back
 // as its own pattern in a colour no other file has), and a picture drawn
-// binds its texture on the device.
+// binds its texture on the device; the menu background's pictures show a
+// sprite sheet, one half of their texture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ qmgl::CTextureObject* LayerTexture(const qmgl::scl::CLayout& layout, const qmgl:
     auto& mutablePane = const_cast<qmgl::scl::CPane&>(pane);
     const qmgl::scl::CTextureSlot* slot = mutablePane.GetTextureSlot(0, 0);
     return slot != nullptr && slot->GetTextureHandle() != nullptr
-               ? layout.GetResourceTexture(slot->GetTextureHandle(), false)
+               ? layout.GetResourceTexture(slot->GetTextureHandle(), true)
                : nullptr;
 }
 
@@ -127,6 +128,7 @@ TEST_F(TemplateLayoutPicturesTest, EveryLayoutLoadsWithItsOwnPicturesAndNothingM
     const testsupport::TemplateLayouts layouts = testsupport::AllTemplateLayouts();
     std::map<uint32_t, std::string> inks;  // colour -> the file that has it
     std::set<std::string> files;
+    int32_t sheets = 0;
     testsupport::LogCapture log;
     for (const testsupport::TemplateLayouts::KindLayout& screen : layouts.Kinds()) {
         const std::string stem = FileStem(screen.kind);
@@ -144,7 +146,8 @@ TEST_F(TemplateLayoutPicturesTest, EveryLayoutLoadsWithItsOwnPicturesAndNothingM
             const std::string name = image ? stem : testsupport::TemplatePictureName(stem);
             const qmgl::scl::S_RESOURCE_VALUE* own = layout.FindResource(name.c_str());
             ASSERT_NE(own, nullptr) << name;
-            const qmgl::CTextureObject* texture = layout.GetResourceTexture(own, false);
+            // A sprite sheet's texture is its part's.
+            const qmgl::CTextureObject* texture = layout.GetResourceTexture(own, true);
             ASSERT_NE(texture, nullptr) << name;
             EXPECT_EQ(gputest::ReadBack(*hostDevice, *hostContext, *texture->Record().resource, 0),
                       testsupport::TemplatePicturePixels(testsupport::TemplatePictureInk(stem)))
@@ -154,15 +157,27 @@ TEST_F(TemplateLayoutPicturesTest, EveryLayoutLoadsWithItsOwnPicturesAndNothingM
         } else {
             EXPECT_EQ(layout.GetDictionaryCount(), 0u) << "a texture no picture shows";
         }
+        const testsupport::TemplatePictureSheet* sheet = testsupport::FindTemplatePictureSheet(stem);
         for (const qmgl::scl::CPane* picture : pictures) {
             EXPECT_EQ(LayerTexture(layout, *picture),
                       layout.GetResourceTexture(layout.FindResource(testsupport::TemplatePictureName(stem).c_str()),
-                                                false))
+                                                true))
                 << picture->GetName();
+            // A sheet's pictures draw its rectangle of the texture.
+            const qmgl::scl::S_TEXCOORD last = picture->GetTexCoordValue(0, 3, 0);
+            EXPECT_FLOAT_EQ(last.u, sheet != nullptr ? sheet->u1 : 1.0f) << picture->GetName();
+            EXPECT_FLOAT_EQ(last.v, sheet != nullptr ? sheet->v1 : 1.0f) << picture->GetName();
+        }
+        if (sheet != nullptr) {
+            ++sheets;
+            EXPECT_EQ(layout.FindResource(testsupport::TemplatePictureName(stem).c_str())->kind,
+                      qmgl::scl::kValueTexturePart);
+            EXPECT_FALSE(pictures.empty()) << "a sheet no picture shows";
         }
         Release(&instance);
     }
     EXPECT_GT(inks.size(), 100u);
+    EXPECT_EQ(sheets, 1) << "the file whose pictures show a sprite sheet";
     EXPECT_TRUE(log.LinesStartingWith("look-up failed: ").empty()) << log.LinesStartingWith("look-up failed: ")[0];
     EXPECT_TRUE(log.LinesStartingWith("load failed: ").empty()) << log.LinesStartingWith("load failed: ")[0];
 }

@@ -25,6 +25,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/scl/text/font_system.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/render/layout_display.h"
 #include "qmgl/scl/layout_job_queue.h"
 #include "qmgl/scl/shader/layout_shader.h"
@@ -373,6 +374,41 @@ TEST_F(LayoutSystemTest, ATextureNoListHoldsIsToldAsAFailedLookUp)
     EXPECT_TRUE(layout.CreateLayout(&instance, package.data(), package.size(), false, kPauseScreenKind));
     EXPECT_NE(instance.GetLayout(), nullptr);
     EXPECT_TRUE(log.LinesStartingWith("look-up failed: ").empty());
+    instance.Release();
+}
+
+// A package's own list holds its pictures' image as a sprite sheet: the
+// layout is complete with the sheet bound as the part it names, and the
+// pictures' corners mapped into that part, not the whole texture.
+TEST_F(LayoutSystemTest, APackagesOwnSheetBindsAsThePartItNames)
+{
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    testsupport::LayoutPackageSpec spec{testsupport::MakeGroup("root", {testsupport::MakePane("picture", 1)}), {}, {}};
+    spec.pictureTexture = "sheet_picture";
+    testsupport::QsltEntry sheet;
+    sheet.name = spec.pictureTexture;
+    testsupport::SetQsltSheetRect(&sheet, 0.5f, 0.0f, 1.0f, 0.5f);
+    testsupport::QsltSpec list;
+    list.entries = {sheet};
+    spec.textureList = testsupport::WriteQslt(list);
+    const std::vector<uint8_t> package = testsupport::LayoutPackageBytes(spec);
+    testsupport::LogCapture log;
+    Layout::LayoutInstance instance;
+    ASSERT_TRUE(layout.CreateLayout(&instance, package.data(), package.size(), false, kPauseScreenKind));
+    qmgl::scl::CLayout* screen = instance.GetLayout();
+    ASSERT_NE(screen, nullptr);
+    const qmgl::scl::S_RESOURCE_VALUE* bound = screen->FindResource("sheet_picture");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->kind, qmgl::scl::kValueTexturePart);
+    qmgl::scl::CPane* picture = screen->FindPane("picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FLOAT_EQ(picture->GetTexCoordValue(0, 0, 0).u, 0.5f);
+    EXPECT_FLOAT_EQ(picture->GetTexCoordValue(0, 3, 0).u, 1.0f);
+    EXPECT_FLOAT_EQ(picture->GetTexCoordValue(0, 3, 0).v, 0.5f);
+    EXPECT_EQ(log.LinesStartingWith("layout: sprite sheet "),
+              std::vector<std::string>{"layout: sprite sheet sheet_picture bound as sheet_picture, 2x2"});
     instance.Release();
 }
 

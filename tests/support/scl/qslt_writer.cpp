@@ -1,5 +1,6 @@
 #include "support/scl/qslt_writer.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "support/byte_writer.h"
@@ -12,6 +13,15 @@ std::vector<uint8_t> QsltPattern(size_t size, uint32_t seed)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<uint8_t>((i * 7 + seed * 31 + 1) & 0xFF);
     return bytes;
+}
+
+void SetQsltSheetRect(QsltEntry* entry, float u0, float v0, float u1, float v1)
+{
+    const float a[4] = {u0, v0, u1, v0};
+    const float b[4] = {u0, v1, u1, v1};
+    std::memcpy(entry->groupA, a, sizeof(a));
+    std::memcpy(entry->groupB, b, sizeof(b));
+    entry->kind = 1;
 }
 
 std::vector<uint8_t> WriteQslt(const QsltSpec& spec)

@@ -43,6 +43,10 @@ struct QsltSpec {
 
 std::vector<uint8_t> WriteQslt(const QsltSpec& spec);
 
+// Makes `entry` a sprite sheet of the rectangle (u0, v0)-(u1, v1) of its
+// texture: group A the floats (u0, v0, u1, v0), group B (u0, v1, u1, v1).
+void SetQsltSheetRect(QsltEntry* entry, float u0, float v0, float u1, float v1);
+
 // The pixel bytes the writer puts into entry i's texture when none are given.
 std::vector<uint8_t> QsltPattern(size_t size, uint32_t seed);
 

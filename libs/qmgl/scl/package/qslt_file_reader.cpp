@@ -10,6 +10,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/device/texture/texture_format.h"
 #include "qmgl/scl/package/qscl_bytes.h"
+#include "qmgl/scl/resource/sprite_sheet.h"
 
 namespace qmgl::scl {
 namespace {
@@ -320,11 +321,8 @@ bool CQSLTFileReader::CacheSheet(uint32_t dataOffset, CTexture* texture)
     return true;
 }
 
-CTexture* CQSLTFileReader::ReadSpriteSheetTexture(const char* name)
+CTexture* CQSLTFileReader::SheetTexture(const S_TEXTURE_READ_PROPERTY* property)
 {
-    const S_TEXTURE_READ_PROPERTY* property = FindProperty(name);
-    if (property == nullptr || property->kind != kQsltSpriteSheet)
-        return nullptr;
     for (uint32_t i = 0; i < m_sheetCount; ++i) {
         if (m_sheets[i].dataOffset == property->dataOffset)
             return m_sheets[i].texture;
@@ -337,6 +335,18 @@ CTexture* CQSLTFileReader::ReadSpriteSheetTexture(const char* name)
         return nullptr;
     }
     return texture;
+}
+
+CTexturePart* CQSLTFileReader::ReadSpriteSheet(const char* name, IMemoryAllocator* allocator)
+{
+    const S_TEXTURE_READ_PROPERTY* property = FindProperty(name);
+    if (!m_open || property == nullptr || property->kind != kQsltSpriteSheet)
+        return nullptr;
+    CTexture* texture = SheetTexture(property);
+    if (texture == nullptr)
+        return nullptr;
+    return CreateSpriteSheet(allocator != nullptr ? allocator : m_allocator, name, texture, property->groupA,
+                             property->groupB);
 }
 
 void CQSLTFileReader::Close()

@@ -39,6 +39,8 @@ class IMemoryAllocator;
 
 namespace qmgl::scl {
 
+class CTexturePart;
+
 // Bytes of the file header and of a texture header.
 constexpr uint64_t kQsltHeaderSize = 64;
 constexpr uint64_t kQsltTextureHeaderSize = 72;
@@ -103,10 +105,12 @@ public:
     const S_TEXTURE_READ_PROPERTY* FindProperty(const char* name) const;
     // A texture with one reference, or null.
     CTexture* ReadTexture(const S_TEXTURE_READ_PROPERTY* property);
-    // The texture of a sprite-sheet entry, read once per data offset and
-    // kept in the cache (the reader's reference); null when the name is
-    // not a sprite sheet or cannot be read.
-    CTexture* ReadSpriteSheetTexture(const char* name);
+    // The sprite sheet of the entry `name` (one reference), from
+    // `allocator` or, when null, the reader's; its texture is read once per
+    // data offset and kept in the cache, so sheets of one texture share it
+    // and keep it past Close. Null when the name is not a sprite sheet, its
+    // texture cannot be read or its rectangle is degenerate.
+    CTexturePart* ReadSpriteSheet(const char* name, IMemoryAllocator* allocator);
     uint32_t GetCachedSheetCount() const { return m_sheetCount; }
     // Releases the cached textures and the names; the reader can open again.
     void Close();
@@ -116,6 +120,8 @@ private:
     // `count` bytes at `offset` from the base, or null when the file ends first.
     const uint8_t* Bytes(uint64_t offset, uint64_t count) const;
     bool CacheSheet(uint32_t dataOffset, CTexture* texture);
+    // The cached texture of a sheet entry (the reader's reference), read on first use.
+    CTexture* SheetTexture(const S_TEXTURE_READ_PROPERTY* property);
 
     IMemoryAllocator* m_allocator;
     CGraphicsDevice* m_device;

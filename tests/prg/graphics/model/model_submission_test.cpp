@@ -1,6 +1,7 @@
 // Model submission: runs of one shader begun once, the pass loops per run
-// and per object, reverse order, empty slots and failed begins, techniques
-// by pass kind, and the material colour values.
+// and per object, reverse order, empty slots and failed begins, and the
+// material colour values (the techniques by pass kind on a real shader:
+// submission_runs_test.cpp).
 #include "graphics/model/model_submission.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ using Graphics::PrimitiveEntry;
 
 std::vector<std::string> g_modelSubmissionLog;
 
-class LoggingShader final : public qmgl::CShader, public Graphics::ShaderTechniques {
+class LoggingShader final : public qmgl::CShader {
 public:
     LoggingShader(const char* name, int32_t passes, bool perObject) : m_name(name), m_passes(passes), m_perObject(perObject)
     {
@@ -58,13 +59,6 @@ public:
     }
     void EndPass() override {}
     void ApplyParameters() override { Note("apply"); }
-    int32_t GetTechniqueCount() const override { return 3; }
-    int32_t GetTechnique() const override { return m_technique; }
-    void SelectTechnique(int32_t technique) override
-    {
-        m_technique = technique;
-        Note("technique " + std::to_string(technique));
-    }
     bool IsPerObject() const override { return m_perObject; }
     void EndObject() override { Note("object"); }
     bool failBegin = false;
@@ -74,7 +68,6 @@ private:
     std::string m_name;
     int32_t m_passes;
     bool m_perObject;
-    int32_t m_technique = 0;
 };
 
 void LogDraw(qmgl::CDrawContext*, qmgl::CShader*, const PrimitiveEntry& entry, Graphics::CoordinatorDrawState&)
@@ -177,32 +170,6 @@ TEST(ModelSubmission, ReverseOrderEmptySlotsAndFailedBegins)
     b.failBegin = true;
     rig.Entries({2, 1});
     EXPECT_EQ(rig.Draw(), (Log{"B:begin", "A:begin", "A:pass 0", "draw 2", "A:object"})) << "B's run is passed over";
-    rig.context->EndPendingShader();
-}
-
-TEST(ModelSubmission, TheTechniqueFollowsThePassKind)
-{
-    LoggingShader a("A", 1, false);
-    SubmissionRig rig;  // after the shaders: its draw context lets go of them first
-    rig.context->SetShader(1, &a);
-    rig.Entries({1});
-    // Character G-buffer: technique 1 with a light set, 0 without.
-    const uint32_t descriptor = Graphics::kStageLightSetDescriptor;
-    qmgl::CLightSet* set = qmgl::CLightSet::Create(&descriptor, &rig.device.allocator);
-    rig.model.object->SetLightSet(set);
-    set->ReleaseReference();
-    EXPECT_EQ(rig.Draw(3)[2], "A:technique 1");
-    EXPECT_EQ(rig.Draw(3)[0], "A:pass 0") << "still pending, already technique 1: no change";
-    rig.model.object->SetLightSet(nullptr);
-    EXPECT_EQ(rig.Draw(3)[1], "A:technique 0");
-    // Forward without the frame's shadow light, and water: technique 2.
-    EXPECT_EQ(rig.Draw(1)[1], "A:technique 2");
-    struct Case {
-        int32_t passKind;
-        int32_t technique;
-    } cases[] = {{0, 0}, {4, 0}, {2, 2}, {1, 2}, {3, 0}, {9, -1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Graphics::SelectPassTechnique(c.passKind, rig.model.object, nullptr), c.technique) << c.passKind;
     rig.context->EndPendingShader();
 }
 

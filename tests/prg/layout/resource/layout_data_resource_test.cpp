@@ -1,7 +1,8 @@
 // Layout data resources and texture lists: instances kept in order as they
 // go, as many as the parents ask for, the data freed only after the render
 // side and then the update side have passed them, and the texture lists
-// bound into a layout by name, whole, or all under one name.
+// bound into a layout by name, whole, or all under one name, their sprite
+// sheets as the parts of their textures they name.
 #include "layout/resource/layout_data_resource.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,12 @@
 #include "prg/layout/layout_loader_fixture.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/pane/pane.h"
+#include "qmgl/scl/pane/texture_map.h"
+#include "qmgl/scl/resource/resource_value.h"
+#include "qmgl/device/texture/texture.h"
+#include "support/layout/pane_tree_builder.h"
+#include "support/log_capture.h"
 #include "support/scl/qslt_writer.h"
 #include "system/resource/file_load_job.h"
 
@@ -190,14 +197,102 @@ TEST_F(TextureListTest, BindAllTexturesAsLeavesTheThirdBound)
 
 TEST_F(TextureListTest, BindAllTexturesUsesEachName)
 {
+    testsupport::QsltEntry sheet = Entry("sheet", 8);
+    testsupport::SetQsltSheetRect(&sheet, 0.0f, 0.0f, 0.5f, 1.0f);
     auto* list = Load<Layout::ExternalTextureDataResource>(
-        "layout/own.qslt", {Entry("a", 4), Entry("b", 8), Entry("sheet", 4, 1)}, true);
-    // The last entry is a sprite sheet, which binds nothing: the result is false.
+        "layout/own.qslt", {Entry("a", 4), Entry("b", 8), sheet, Entry("odd", 4, 2)}, true);
+    // The last entry is of a kind that binds nothing: the result is false.
     EXPECT_FALSE(list->BindAllTextures(device, layout));
     EXPECT_EQ(BoundWidth("a"), 4u);
     EXPECT_EQ(BoundWidth("b"), 8u);
-    EXPECT_EQ(layout->FindResource("sheet"), nullptr);
+    EXPECT_EQ(layout->FindResource("odd"), nullptr);
+    // The sheet is bound as the half of its texture it names.
+    const qmgl::scl::S_RESOURCE_VALUE* bound = layout->FindResource("sheet");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->kind, qmgl::scl::kValueTexturePart);
+    EXPECT_EQ(BoundWidth("sheet"), 4u);
+    ASSERT_NE(layout->GetResourceTexture(bound, true), nullptr);
+    EXPECT_EQ(layout->GetResourceTexture(bound, true)->Record().width, 8);
     Release(list);
+}
+
+TEST_F(TextureListTest, ListsBindTheirSheetsUnderEveryRuleOfTheirTextures)
+{
+    testsupport::QsltEntry sheet = Entry("cmn_sheet", 8);
+    testsupport::SetQsltSheetRect(&sheet, 0.5f, 0.0f, 1.0f, 0.5f);
+    testsupport::QsltEntry degenerate = Entry("cmn_line", 8);
+    testsupport::SetQsltSheetRect(&degenerate, 0.5f, 0.0f, 0.5f, 1.0f);
+    testsupport::LogCapture log;
+    auto* common = Load<Layout::CommonTextureDataResource>("layout/common.qslt", {sheet, degenerate});
+    EXPECT_FALSE(common->BindTexture("cmn_line", device, layout)) << "a rectangle of no width binds nothing";
+    EXPECT_EQ(layout->FindResource("cmn_line"), nullptr);
+    EXPECT_TRUE(common->BindTexture("cmn_sheet", device, layout));
+    EXPECT_FALSE(common->BindTexture("cmn_sheet", device, layout)) << "a bound entry is not replaced";
+    ASSERT_NE(layout->FindResource("cmn_sheet"), nullptr);
+    EXPECT_EQ(layout->FindResource("cmn_sheet")->kind, qmgl::scl::kValueTexturePart);
+    EXPECT_EQ(BoundWidth("cmn_sheet"), 4u);
+    EXPECT_EQ(log.LinesStartingWith("layout: sprite sheet "),
+              std::vector<std::string>{"layout: sprite sheet cmn_sheet bound as cmn_sheet, 4x2"});
+
+    // All under one name: the last readable one stays, a sheet or a texture.
+    testsupport::QsltEntry second = Entry("second", 8);
+    testsupport::SetQsltSheetRect(&second, 0.0f, 0.0f, 0.25f, 1.0f);
+    auto* external = Load<Layout::ExternalTextureDataResource>("layout/photo.qslt",
+                                                               {Entry("a", 12), sheet, second}, false);
+    EXPECT_TRUE(external->BindAllTexturesAs(device, layout, "photo"));
+    EXPECT_EQ(layout->FindResource("photo")->kind, qmgl::scl::kValueTexturePart);
+    EXPECT_EQ(BoundWidth("photo"), 2u);
+    Release(external);
+    Release(common);
+}
+
+// The screen's picture shows the entry "photo" of its layout; two lists
+// bind halves of one sheet texture under that name in turn.
+TEST_F(TextureListTest, APictureBoundToHalfASheetMapsIntoItAndMovesWithARebind)
+{
+    testsupport::PaneTreeBuilder builder{&heap};
+    testsupport::PaneSpec root = testsupport::MakePane("root", 0, 640, 480);
+    root.children = {testsupport::MakePane("picture", 1)};
+    qmgl::scl::CLayout* screen = builder.Build(root);
+    ASSERT_NE(screen, nullptr);
+    qmgl::scl::CPane* picture = screen->FindPane("picture");
+    ASSERT_NE(picture, nullptr);
+    picture->SetTextureMapCount(1);
+    ASSERT_NE(picture->GetTextureSlot(0, 0), nullptr);
+    // The entry a package leaves waiting for its texture.
+    qmgl::scl::S_RESOURCE_VALUE* photo = screen->BindResource("photo", qmgl::scl::S_RESOURCE_SOURCE{}, nullptr, false);
+    ASSERT_NE(photo, nullptr);
+    picture->GetTextureSlot(0, 0)->SetTextureHandle(photo, 0, 0);
+
+    testsupport::QsltEntry left = Entry("left", 8);
+    testsupport::SetQsltSheetRect(&left, 0.0f, 0.0f, 0.5f, 1.0f);
+    testsupport::QsltEntry right = Entry("right", 8);
+    testsupport::SetQsltSheetRect(&right, 0.5f, 0.0f, 1.0f, 1.0f);
+    auto* lefts = Load<Layout::ExternalTextureDataResource>("layout/left.qslt", {left}, false);
+    auto* rights = Load<Layout::ExternalTextureDataResource>("layout/right.qslt", {right}, false);
+    struct Corner {
+        int32_t vertex;
+        float u, v;
+    };
+    const auto expectCorners = [&](const char* what, std::initializer_list<Corner> corners) {
+        for (const Corner& c : corners) {
+            const qmgl::scl::S_TEXCOORD uv = picture->GetTexCoordValue(0, c.vertex, 0);
+            EXPECT_FLOAT_EQ(uv.u, c.u) << what << ", vertex " << c.vertex;
+            EXPECT_FLOAT_EQ(uv.v, c.v) << what << ", vertex " << c.vertex;
+        }
+    };
+    expectCorners("unbound", {{0, 0.0f, 0.0f}, {1, 1.0f, 0.0f}, {2, 0.0f, 1.0f}, {3, 1.0f, 1.0f}});
+    EXPECT_TRUE(lefts->BindAllTexturesAs(device, screen, "photo"));
+    EXPECT_TRUE(screen->AreResourcesBound());
+    expectCorners("the left half", {{0, 0.0f, 0.0f}, {1, 0.5f, 0.0f}, {2, 0.0f, 1.0f}, {3, 0.5f, 1.0f}});
+    EXPECT_TRUE(rights->BindAllTexturesAs(device, screen, "photo"));
+    expectCorners("the right half", {{0, 0.5f, 0.0f}, {1, 1.0f, 0.0f}, {2, 0.5f, 1.0f}, {3, 1.0f, 1.0f}});
+    EXPECT_EQ(screen->FindResource("photo"), photo) << "rebound in place";
+
+    picture->GetTextureSlot(0, 0)->SetTextureHandle(nullptr, 0, 0);
+    screen->ReleaseReference();
+    Release(rights);
+    Release(lefts);
 }
 
 TEST_F(TextureListTest, CommonListBindsOneNameAndFindsNoPrefix)

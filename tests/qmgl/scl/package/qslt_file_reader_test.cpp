@@ -1,6 +1,7 @@
 // The texture-list reader on the GPU stand-in: the version x format table,
 // pixels copied row by row through a pitch wider than the row size, the
-// sampler bits, shared sprite-sheet textures, exact names, a table of
+// sampler bits, sprite sheets with their rectangles and shared textures,
+// exact names, a table of
 // hostile files that open to fewer entries or read no texture, leaking
 // nothing, and one of data too short to fill the first level, refused before
 // a texture is made.
@@ -16,6 +17,7 @@
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/scl/resource/texture_part.h"
 #include "support/scl/qslt_writer.h"
 
 namespace {
@@ -161,28 +163,110 @@ TEST(QsltReader, SamplerValuesGoToTheirBitsAndKeepTheMiddle)
     texture->ReleaseReference();
 }
 
-TEST(QsltReader, SpriteSheetsAtOneDataOffsetShareOneTexture)
+TEST(QsltReader, ASheetTakesItsPixelSizeAndCornersFromItsGroups)
+{
+    struct Case {
+        const char* what;
+        float u0, v0, u1, v1;
+        int32_t width, height;  // 0: no sheet
+    };
+    const Case cases[] = {
+        {"the default groups: the whole texture", 0.0f, 0.0f, 1.0f, 1.0f, 8, 8},
+        {"the left half", 0.0f, 0.0f, 0.5f, 1.0f, 4, 8},
+        {"the lower right quarter", 0.5f, 0.5f, 1.0f, 1.0f, 4, 4},
+        {"a flipped row rounds to its size", 0.75f, 0.0f, 0.0f, 0.25f, 6, 2},
+        {"no width", 0.5f, 0.0f, 0.5f, 1.0f, 0, 0},
+        {"no height", 0.0f, 0.25f, 1.0f, 0.25f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        QsltSpec spec;
+        QsltEntry sheet = QsltFileReaderEntry("sheet");
+        testsupport::SetQsltSheetRect(&sheet, c.u0, c.v0, c.u1, c.v1);
+        spec.entries = {sheet};
+        ASSERT_TRUE(rig.Open(spec));
+        qmgl::scl::CTexturePart* part = rig.reader.ReadSpriteSheet("sheet", nullptr);
+        if (c.width == 0) {
+            EXPECT_EQ(part, nullptr);
+            continue;
+        }
+        ASSERT_NE(part, nullptr);
+        EXPECT_STREQ(part->GetName(), "sheet");
+        int32_t width = 0;
+        int32_t height = 0;
+        part->GetPixelSize(&width, &height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        const float corners[8] = {c.u0, c.v0, c.u1, c.v0, c.u0, c.v1, c.u1, c.v1};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ(part->GetCorners()[i], corners[i]) << i;
+        part->ReleaseReference();
+    }
+}
+
+TEST(QsltReader, OnlySheetEntriesGiveSheets)
 {
     Rig rig;
     QsltSpec spec;
-    QsltEntry a = QsltFileReaderEntry("sheet_a");
-    a.kind = qmgl::scl::kQsltSpriteSheet;
-    QsltEntry b = QsltFileReaderEntry("sheet_b");
-    b.kind = qmgl::scl::kQsltSpriteSheet;
-    b.shareDataOf = 0;
-    spec.entries = {a, b, QsltFileReaderEntry("plain")};
+    QsltEntry sheet = QsltFileReaderEntry("sheet");
+    testsupport::SetQsltSheetRect(&sheet, 0.0f, 0.0f, 1.0f, 1.0f);
+    QsltEntry unreadable = QsltFileReaderEntry("unreadable");
+    unreadable.dataOffsetOverride = 1 << 20;  // past the file's end
+    testsupport::SetQsltSheetRect(&unreadable, 0.0f, 0.0f, 1.0f, 1.0f);
+    spec.entries = {QsltFileReaderEntry("plain"), sheet, unreadable};
     ASSERT_TRUE(rig.Open(spec));
-    qmgl::CTexture* first = rig.reader.ReadSpriteSheetTexture("sheet_a");
-    qmgl::CTexture* second = rig.reader.ReadSpriteSheetTexture("sheet_b");
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(rig.reader.ReadSpriteSheet("plain", nullptr), nullptr) << "a texture, not a sheet";
+    EXPECT_EQ(rig.reader.ReadSpriteSheet("she", nullptr), nullptr) << "no such name";
+    EXPECT_EQ(rig.reader.ReadSpriteSheet(nullptr, nullptr), nullptr);
+    EXPECT_EQ(rig.reader.ReadSpriteSheet("unreadable", nullptr), nullptr) << "its texture cannot be read";
+    EXPECT_EQ(rig.reader.GetCachedSheetCount(), 0u);
+    rig.reader.Close();
+    EXPECT_EQ(rig.reader.ReadSpriteSheet("sheet", nullptr), nullptr) << "a closed reader";
+}
+
+TEST(QsltReader, SheetsOfOneTextureReadItOnceAndOutliveTheClose)
+{
+    Rig rig;
+    testsupport::RecordingAllocator sheetHeap;
+    QsltSpec spec;
+    QsltEntry left = QsltFileReaderEntry("sheet_left");
+    testsupport::SetQsltSheetRect(&left, 0.0f, 0.0f, 0.5f, 1.0f);
+    QsltEntry right = QsltFileReaderEntry("sheet_right");
+    testsupport::SetQsltSheetRect(&right, 0.5f, 0.0f, 1.0f, 1.0f);
+    right.shareDataOf = 0;
+    spec.entries = {left, right};
+    const uint64_t before = rig.device.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures);
+    ASSERT_TRUE(rig.Open(spec));
+    qmgl::scl::CTexturePart* a = rig.reader.ReadSpriteSheet("sheet_left", nullptr);
+    const uint64_t oneTexture = rig.device.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures);
+    qmgl::scl::CTexturePart* b = rig.reader.ReadSpriteSheet("sheet_right", &sheetHeap);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_GT(oneTexture, before);
+    EXPECT_EQ(rig.device.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), oneTexture)
+        << "the second sheet read no texture of its own";
+    EXPECT_EQ(a->GetTexture(), b->GetTexture());
     EXPECT_EQ(rig.reader.GetCachedSheetCount(), 1u);
-    EXPECT_EQ(rig.reader.ReadSpriteSheetTexture("plain"), nullptr);  // a texture, not a sheet
-    const qmgl::scl::S_TEXTURE_READ_PROPERTY* p = rig.reader.FindProperty("sheet_b");
+    EXPECT_EQ(sheetHeap.LiveCount(), 1) << "the sheet given an allocator is made there";
+    const qmgl::scl::S_TEXTURE_READ_PROPERTY* p = rig.reader.FindProperty("sheet_right");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->index, 1u);
-    EXPECT_EQ(p->groupA[3], 4u);
-    EXPECT_EQ(p->groupB[0], 5u);
+
+    // The reader lets its cached texture go; the two sheets keep it.
+    rig.reader.Close();
+    ASSERT_EQ(a->GetTexture()->GetReferenceCount(), 2);
+    EXPECT_EQ(a->GetTextureData()->width, 8);
+    int32_t width = 0;
+    int32_t height = 0;
+    b->GetPixelSize(&width, &height);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 8);
+    a->ReleaseReference();
+    EXPECT_EQ(rig.device.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), oneTexture);
+    b->ReleaseReference();
+    EXPECT_EQ(rig.device.device->GetVideoMemory(qmgl::kVideoMemoryStaticTextures), before)
+        << "the last sheet takes the texture with it";
+    EXPECT_EQ(sheetHeap.LiveCount(), 0);
 }
 
 TEST(QsltReader, OnlyExactNamesMatch)

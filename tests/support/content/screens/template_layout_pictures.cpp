@@ -12,6 +12,9 @@ constexpr uint32_t kStripeRows = 2;
 constexpr uint32_t kColourMask = 0xFFFFFF;
 constexpr uint32_t kHashBasis = 2166136261u;
 constexpr uint32_t kHashPrime = 16777619u;
+// The menu background's pictures: the left half of their texture, so that
+// a sheet drawn whole shows in a read-back of the draw's coordinates.
+constexpr TemplatePictureSheet kPictureSheets[] = {{"cmn_bg_layout", 0.0f, 0.0f, 0.5f, 1.0f}};
 
 }  // namespace
 
@@ -47,7 +50,15 @@ std::vector<uint8_t> TemplatePicturePixels(uint32_t ink)
     return texels;
 }
 
-std::vector<uint8_t> TemplatePictureList(const std::string& name, uint32_t ink)
+const TemplatePictureSheet* FindTemplatePictureSheet(const std::string& stem)
+{
+    for (const TemplatePictureSheet& sheet : kPictureSheets)
+        if (stem == sheet.stem)
+            return &sheet;
+    return nullptr;
+}
+
+std::vector<uint8_t> TemplatePictureList(const std::string& name, uint32_t ink, const TemplatePictureSheet* sheet)
 {
     QsltEntry picture;
     picture.name = name;
@@ -56,6 +67,8 @@ std::vector<uint8_t> TemplatePictureList(const std::string& name, uint32_t ink)
     picture.texture.height = kTemplatePictureSide;
     picture.texture.rowSize = kTemplatePictureSide * kTexelBytes;
     picture.texture.pixels = TemplatePicturePixels(ink);
+    if (sheet != nullptr)
+        SetQsltSheetRect(&picture, sheet->u0, sheet->v0, sheet->u1, sheet->v1);
     QsltSpec list;
     list.entries.push_back(picture);
     return WriteQslt(list);

@@ -26,7 +26,19 @@ std::string TemplatePictureName(const std::string& stem);
 // texels in the list's format (blue, green, red, alpha), top row first;
 // rows alternate by pairs between `ink` and its complement, alpha 255.
 std::vector<uint8_t> TemplatePicturePixels(uint32_t ink);
-// A texture list (".qslt") holding the one picture `name` in `ink`.
-std::vector<uint8_t> TemplatePictureList(const std::string& name, uint32_t ink);
+// The layout file whose pictures show a sprite sheet of their texture (the
+// menu background's light and drops, one image of a sheet the game draws
+// them from), and the rectangle of the sheet in the texture.
+struct TemplatePictureSheet {
+    const char* stem;
+    float u0, v0, u1, v1;
+};
+// The sheet of the file `stem`, or null when its pictures show a texture.
+const TemplatePictureSheet* FindTemplatePictureSheet(const std::string& stem);
+
+// A texture list (".qslt") holding the one picture `name` in `ink`: a
+// texture, or with `sheet` a sprite sheet of that rectangle of it.
+std::vector<uint8_t> TemplatePictureList(const std::string& name, uint32_t ink,
+                                         const TemplatePictureSheet* sheet = nullptr);
 
 }  // namespace testsupport

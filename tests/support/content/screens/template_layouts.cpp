@@ -122,10 +122,11 @@ LayoutPackageSpec TemplateLayouts::FileSpec(const std::string& stem, const Layou
 {
     LayoutPackageSpec file = spec;
     // A file with pictures carries their texture in its own list (an image
-    // layout's list is its texture already).
+    // layout's list is its texture already), a few as a sprite sheet.
     if (file.textureList.empty() && HasPicture(file.root)) {
         file.pictureTexture = TemplatePictureName(stem);
-        file.textureList = TemplatePictureList(file.pictureTexture, TemplatePictureInk(stem));
+        file.textureList =
+            TemplatePictureList(file.pictureTexture, TemplatePictureInk(stem), FindTemplatePictureSheet(stem));
     }
     return file;
 }
