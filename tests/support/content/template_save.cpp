@@ -101,7 +101,7 @@ void FillSaveImage(SaveImageBuilder* image, int32_t startPoint, bool atCheckPoin
         gameData[kPhotoModeNoticeOffset] = 0;
     gameData[System::kSavedFlagOffset] = 1;
     System::WriteI32(gameData + System::kScriptVariablesOffset,
-            atCheckPoint ? template_stage::kSavedStoryStep : kNoSavePoint);
+                     atCheckPoint ? template_stage::kSavedStoryStep : kNoSavePoint);
     if (atCheckPoint)
         PutPlayerAtSavePoint(gameData);
 }
