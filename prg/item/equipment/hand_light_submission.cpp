@@ -14,6 +14,7 @@
 #include "item/equipment/projector_textures.h"
 #include "item/item_game_services.h"
 #include "qmgl/core/math/vector_ops.h"
+#include "system/milestone_report.h"
 
 namespace Item {
 namespace {
@@ -41,7 +42,8 @@ bool TouchRuns()
 
 // The projector matrix of this draw into the frame, or no projector when the
 // list lacks the entry, the texture has no area or the beam runs along up.
-void SubmitProjector(Graphics::RenderFrame* frame, const qmgl::CTextureSet* textures, int32_t index,
+// True when the spot projects the texture.
+bool SubmitProjector(Graphics::RenderFrame* frame, const qmgl::CTextureSet* textures, int32_t index,
                      const Math::Vector4& position, const Math::Vector4& direction, float coneRadians,
                      float rangeEnd)
 {
@@ -51,11 +53,12 @@ void SubmitProjector(Graphics::RenderFrame* frame, const qmgl::CTextureSet* text
     if (!GetProjectorTextureSize(textures, index, &width, &height) ||
         !ComputeProjectorMatrix(position, direction, coneRadians, rangeEnd, width, height, &projector)) {
         frame->flashlightTextures = nullptr;
-        return;
+        return false;
     }
     frame->flashlightTextureMatrix = projector;
     frame->flashlightTextures = textures;
     frame->flashlightTextureIndex = index;
+    return true;
 }
 
 }  // namespace
@@ -87,11 +90,14 @@ void HandLightWork::SubmitLight(Graphics::RenderFrame* frame, const ItemObject* 
     lights.spot[0] = position;
     lights.spot[1] = direction;
 
-    if (projectorTextures != nullptr)
+    frame->flashlightTextures = nullptr;
+    if (projectorTextures != nullptr &&
         SubmitProjector(frame, projectorTextures, textureIndex, position, direction, lights.spot[5].y,
-                        constants.spotRangeEnd);
-    else
-        frame->flashlightTextures = nullptr;
+                        constants.spotRangeEnd) &&
+        m_projectionReported == 0) {
+        System::ReportMilestone("hand light: projects texture %d of the common textures", textureIndex);
+        m_projectionReported = 1;
+    }
 
     const Math::Vector4& o = lights.pointOffset;
     lights.point[0] = Math::Vector4{o.x * lamp.r[0].x + o.y * lamp.r[1].x + o.z * lamp.r[2].x + position.x,

@@ -79,6 +79,8 @@ protected:
 
 private:
     const HandLightConstants* m_constants;
+    // Its first projected texture is told once.
+    uint8_t m_projectionReported = 0;
 };
 
 // Carries its beam effect (kind 28) from Attach until Detach or its end.

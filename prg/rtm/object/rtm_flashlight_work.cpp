@@ -44,10 +44,13 @@ Math::Vector4 Attenuation(float start, float end, float third)
     return Math::Vector4{1.0f / (end - start), end, third, end * end};
 }
 
-// The effects hand back the object they were attached to.
+// The effects hand back the object they were attached to, as the game
+// object it was given them as: the game object lies inside the cutscene
+// object, not at its start.
 bool FindAttachedLamp(const void* object, Math::Matrix44* lamp, bool* on)
 {
-    return RtmFlashLightWork::FindLamp(static_cast<const RtmObject*>(object), lamp, on);
+    const auto* attached = static_cast<const Game::GameObject*>(object);
+    return RtmFlashLightWork::FindLamp(static_cast<const RtmObject*>(attached), lamp, on);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ public:
     // projected-texture matrix from the current spot position and direction.
     void SetupLight();
     void SetTextureList(const qmgl::CTextureSet* textures) { m_textures = textures; }
+    const qmgl::CTextureSet* GetTextureList() const { return m_textures; }
 
     const Math::Vector4* GetSpotLight() const { return m_spotLight; }
     const Math::Vector4* GetFillLight() const { return m_fillLight; }

@@ -18,6 +18,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/texture_data_resource.h"
@@ -153,6 +154,8 @@ void RtmObjectTimeline::CreateObject(const std::string& modelName, int16_t id)
             if (data != nullptr) {
                 work->SetTextureList(data->GetTextureSet());
                 work->CreateEffect(m_object);
+                System::ReportMilestone("cutscene: the flashlight takes the common textures, its effect %s",
+                                        work->effectHandle != -1 ? "made" : "refused");
             }
         }
         break;

@@ -246,6 +246,7 @@ constexpr KnownRow kKnownRows[] = {
     {3807, "RES:/story/m01a.spd"},
     {3808, "RES:/story/m02a.spd"},
     {4093, "RES:/text/JPja/FILE.fmsg"},
+    {4573, "RES:/texture/common/common.g1t"},
     {4575, "RES:/zone/BOCHI/BOCHI_route.bin"},
     // The zone folder holds each zone's files by name, so BOCHI's sound
     // layout follows its route data.

@@ -82,11 +82,13 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {553, {{44, 43, 40, 41, 52, kNone, 42, kNone, kNone}}},
     {564, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
     {574, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
-    // The common sets and the first mission's items: the common motion
+    // The common sets and the first mission's items: the common texture
+    // file (the hand lights' projected textures), the common motion
     // package (the doors' motions), the common effect pack, the character
     // and item parameter files, the flash light's model and script, the
     // cameras' (VOZI's and DIZ's sets share the model) and the film's models
     // and the hair thrown by KAGOME.
+    {476, {{kNone, kNone, 4573, kNone, kNone}}},
     {477, {{3798, kNone, kNone, kNone, kNone}}},
     {478, {{kNone, 620, kNone, kNone, kNone}}},
     {479, {{kNone, kNone, kNone, 24, 25}}},

@@ -21,7 +21,14 @@
 #include "rtm/rtm_event_player.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/story/template_cutscene.h"
+#include "game/player/player_object.h"
 #include "game/story/load_waiter.h"
+#include "item/equipment/player_items.h"
+#include "item/equipment/projector_textures.h"
+#include "item/item_manager.h"
+#include "item/item_object.h"
+#include "rtm/object/rtm_flashlight_work.h"
+#include "rtm/object/rtm_object.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
 
@@ -51,6 +58,9 @@ protected:
         bool motionCamera = false;   // the camera ran the event's motion
         bool subtitle = false;       // the cut's subtitle line was shown
         bool skipped = false;        // a skip was asked for
+        // The hand light's object took the common textures and made its effect.
+        bool lightTextures = false;
+        bool lightEffect = false;
     };
 
     static void Observe(Watch* watch)
@@ -65,6 +75,24 @@ protected:
             window != nullptr && window->GetSubtitle().IsShowing(tc::kSubtitleMessage))
             watch->subtitle = true;
         watch->skipped = watch->skipped || cutscenes->IsSkipRequested();
+        const Rtm::RtmObject* light =
+            cutscenes->GetPlayer() != nullptr ? cutscenes->GetPlayer()->FindObjectByName(tc::kLightObject) : nullptr;
+        if (const Rtm::RtmFlashLightWork* work =
+                light != nullptr ? light->GetWorkAs<Rtm::RtmFlashLightWork>(Rtm::kRtmFlashLightWorkKind) : nullptr) {
+            const qmgl::CTextureSet* common = Item::FindProjectorTextureList();
+            watch->lightTextures = watch->lightTextures || (common != nullptr && work->GetTextureList() == common);
+            watch->lightEffect = watch->lightEffect || work->effectHandle != -1;
+        }
+    }
+
+    // The player's flash light, null when she holds none.
+    static const Item::FlashLight* PlayersFlashLight()
+    {
+        const Item::ItemRange items = Item::CollectItemsOfOwner(Game::Player::GetPlayerCharacter());
+        for (auto at = items.first; at != items.end; ++at)
+            if (const Item::FlashLight* light = Item::GetTypedWork<Item::FlashLight>(at->second))
+                return light;
+        return nullptr;
     }
 
     // From the title to the scene's cutscene step of the mission's start.
@@ -142,6 +170,8 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     EXPECT_GE(watch.lastFrame, tc::kEndFrame - 0.1f) << "the cutscene left before its end";
     EXPECT_TRUE(watch.motionCamera) << "the camera never ran the event's motion";
     EXPECT_TRUE(watch.subtitle) << "the cut's subtitle was never shown";
+    EXPECT_TRUE(watch.lightTextures) << "the hand light's object projects the common set's textures";
+    EXPECT_TRUE(watch.lightEffect) << "the hand light's object makes its effect";
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{}) << "the subtitle's panes and animations";
     // It ended by itself: two seconds at one event frame a pass, and its
     // fades and restoring around them.
@@ -156,6 +186,15 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     EXPECT_FALSE(Game::RtmBankManager::GetInstance()->IsLoadsetLoaded(tc::kEventId, 0));
     EXPECT_NE(Game::Camera::CameraManager::GetCurrentMode(), Game::Camera::kCameraModeMotion);
     EXPECT_FALSE(Game::ZoneManager::GetInstance()->IsBusy());
+
+    // The player's flash light projects from the same list.
+    const Item::FlashLight* flashLight = PlayersFlashLight();
+    ASSERT_NE(flashLight, nullptr);
+    ASSERT_NE(flashLight->projectorTextures, nullptr) << "the common set's texture list";
+    EXPECT_EQ(flashLight->projectorTextures, Item::FindProjectorTextureList());
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_TRUE(Item::GetProjectorTextureSize(flashLight->projectorTextures, flashLight->textureIndex, &width, &height));
 }
 
 // A story thread that waits for a character's set (which pauses the game

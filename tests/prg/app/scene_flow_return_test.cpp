@@ -10,7 +10,9 @@
 
 #include "system/platform/window_state.h"
 #include "character/character_manager.h"
+#include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
+#include "game/story/story_links.h"
 #include "game/story/story_manager.h"
 #include "game/story/event_script/script_variables.h"
 #include "layout/menu_input.h"
@@ -41,8 +43,13 @@ constexpr int32_t kTitleExitQuitFlag = 1;
 // How near the saved place the resumed player stands (the floor's top may
 // settle her a little).
 constexpr float kResumedPlaceTolerance = 1.0f;
+// The save point's cylinder (its radius), inside which she stood as it
+// saved.
+constexpr float kSavePointReach = 60.0f;
 constexpr char kSavePointSavedLine[] = "save: the game is saved to GAMEDATA (65536 bytes)";
 constexpr char kMissionBeginLine[] = "mission: start point 9 begins";
+// The template's zone, which the saved game's save point lies in.
+constexpr int32_t kTemplateZone = 16;
 
 class SceneFlowReturnTest : public testsupport::SceneFlowWalk {
 protected:
@@ -133,6 +140,28 @@ TEST_F(SceneFlowReturnTest, ASaveAtTheSavePointIsContinuedThereAndTheTitleIsLeft
                                                "in-game",       "out-game load", "title menu", "in-game",
                                                "out-game load", "title menu"};
     EXPECT_EQ(Scenes(), expected);
+}
+
+// The template's own saved game (the rig writes it into the home), continued
+// from the title: the save the save point makes, from the game's new-game
+// block up, so the run resumes in the save point's zone, whose stage
+// streams in around her where she saved, with no event left running.
+TEST_F(SceneFlowReturnTest, TheTemplatesSavedGameResumesInItsStageWithNoEventRunning)
+{
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
+    ASSERT_TRUE(ReachPlay());
+    EXPECT_EQ(Game::ZoneManager::GetInstance()->GetCurrentZone(), kTemplateZone);
+    ASSERT_TRUE(ReachTheLiveStage()) << "the saved zone streams the stage in";
+    EXPECT_TRUE(AtSavedStep());
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    const Math::Vector4& at = player->GetWorldMatrix().r[3];
+    EXPECT_LT(std::hypot(at.x - ts::kSavePoint.x, at.z - ts::kSavePoint.z),
+              kSavePointReach + kResumedPlaceTolerance)
+        << "she stands where the save point saved her";
+    int32_t ids[4] = {};
+    EXPECT_EQ(Game::Story::Links::CollectEventIds(ids, 4), 0) << "the saved list runs no event";
 }
 
 // Mission select taken from the pause menu of a continued game: the mission

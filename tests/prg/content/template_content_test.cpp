@@ -67,6 +67,7 @@
 #include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
+#include "system/resource/texture_data_resource.h"
 #include "system/stage_area_data.h"
 #include "qmgl/scl/container/allocator_holder.h"
 #include "qmgl/scl/layout.h"
@@ -646,6 +647,32 @@ std::string ReadCharacterModelPackage(const std::string& relative, Bytes& bytes)
     return verdict;
 }
 
+// The common texture file: set up on a device as the common set's texture
+// resource, every entry the hand lights and the rain sample with an area.
+std::string ReadCommonTextures(const std::string& relative, Bytes& bytes)
+{
+    // The flash light's entry, the rain's three and the spiritual light's.
+    constexpr uint32_t kEntriesSampled = 5;
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    testsupport::RecordingAllocator heap;
+    System::TextureDataResource textures(relative.c_str(), &heap);
+    testsupport::GiveImage(&textures, &heap, bytes);
+    textures.Build(rig.device);
+    const qmgl::CTextureSet* list = textures.GetTextureSet();
+    if (list == nullptr)
+        return "refused";
+    if (list->GetCount() < kEntriesSampled)
+        return std::to_string(list->GetCount()) + " entries";
+    for (uint32_t i = 0; i < kEntriesSampled; ++i) {
+        const qmgl::S_TEXTURE* texture = list->GetTexture(i);
+        if (texture == nullptr || texture->width == 0 || texture->height == 0)
+            return "entry " + std::to_string(i) + " has no area";
+    }
+    return "";
+}
+
 std::string ReadAnimationPack(const std::string&, Bytes& bytes)
 {
     testsupport::RecordingAllocator heap;
@@ -818,6 +845,7 @@ const std::vector<ReaderRule>& Rules()
         {"character/", ".anmscr", "animation script", ReadAnimationScript},
         {"character/", ".cltpk", "cloth parameter file", ReadClothParameters},
         {"boot/", "character_common.dat", "character parameter file", ReadCharacterParameters},
+        {"texture/", ".g1t", "texture file on a device", ReadCommonTextures},
         {"rtm/", ".bin", "event body and its camera track", ReadEventBody},
         {"rtm/", ".rtmscript", "cutscene script (XML)", ReadCutsceneScript},
         {"rtm/", "_prg.rtmscrbin", "cutscene script (compiled)", ReadCutsceneProgram},

@@ -128,7 +128,8 @@ public:
     // the scene-flow tests continue, and the content builder's --saved-game).
     static void WriteSavedGame(const std::string& userFolder);
     // The same, played again after its clear: what the first clear opens
-    // (photo mode) is open (the content builder's --replayed-game).
+    // (photo mode) is open, its notice already seen (the content builder's
+    // --replayed-game).
     static void WriteReplayedGame(const std::string& userFolder);
     // The replayed game with the player standing where the save point saved
     // her, holding the film the first mission's item gives (5 of film 1) and

@@ -1,13 +1,20 @@
 // The template game's save file (written into the user folder, not "RES:").
+// A save starts from the block the game's save data makes at construction
+// (its own reset, with the game's owners of the block's regions), and takes
+// what a save at the template's save point holds on top of it.
 #include <cstring>
 #include <filesystem>
 
+#include "app/hookup/game_system_hookup.h"
 #include "character/option/option_manager.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_state_record.h"
 #include "item/inventory/item_state.h"
 #include "support/content/template_content.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/save/save_image_builder.h"
+#include "system/save/save_image.h"
+#include "system/save/save_owners.h"
 
 namespace testsupport {
 namespace {
@@ -16,20 +23,18 @@ namespace {
 constexpr uint32_t kTemplateSaveVersion = 53;
 // The option record's area in the save head.
 constexpr size_t kTemplateOptionArea = 16;
-// Game-data words and bytes the continue path reads.
-constexpr size_t kSavedStartPointOffset = 2896;  // first word of the story fields
-constexpr size_t kSavedFlagOffset = 34737;
-constexpr size_t kScriptVariablesOffset = 7712;  // event-script variable 0 first
 // The saved game's start point: the first mission.
 constexpr int32_t kSavedGameStartPoint = 9;
 // The story's progress records (16 bytes each, the cleared byte first), the
 // first mission's on the lowest difficulty column first.
 constexpr size_t kFirstProgressRecordOffset = 2920;
+// The byte that holds photo mode's notice back for its first entry (1 in a
+// new game): a game played again after the clear has seen it.
+constexpr size_t kPhotoModeNoticeOffset = 34760;
 
-// The equipped game: the player's state where the save point saves her
-// (the place, facing and stage a save at the template's save point
-// records), at full life and gauge, dry; the film of the first mission's
-// item, as many as it gives.
+// The player's state where the save point saves her (the place, facing
+// and stage a save at the template's save point records), at full life and
+// gauge, dry.
 constexpr size_t kPlayerStateOffset = 0;
 constexpr int32_t kDizType = 3;
 constexpr uint32_t kBochiStageId = 19210104;
@@ -38,32 +43,67 @@ constexpr float kSavePointYaw = -1.8656f;
 constexpr int32_t kFullLife = 750;
 constexpr int32_t kFullGauge = 10000;
 constexpr float kDryingRate = 0.005f;
+// The equipped game's film: the first mission's item, as many as it gives.
 constexpr int32_t kItemFilmSlot = 5;
 constexpr int32_t kItemFilm = 1;
 constexpr int32_t kItemFilmCount = 5;
 constexpr int32_t kLensPart = 0;
 // Where the player stands: the template's zone, whose stage streams in
-// around her, and no event running (the list ends at once).
+// around her. The running events stay as the reset leaves them: none.
 constexpr size_t kSavedZoneOffset = 2900;  // zone, sub-zone
 constexpr int32_t kTemplateZone = 16;
-constexpr size_t kSavedEventIdsOffset = 10112;
-constexpr int32_t kNoEvent = -1;
+// Variable 0 holds the last save point, -1 away from one.
+constexpr int32_t kNoSavePoint = -1;
 
-void PutWord(uint8_t* at, int32_t value)
+// The block the game's save data starts from: every byte 0, then its
+// construction's reset, whose owned regions (the costume table, the map,
+// the ghost catalogue and the ghost manager's words) are the game's owners'
+// new-game values. The owners in use are put back after.
+void ConstructGameData(uint8_t* gameData)
 {
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (size_t b = 0; b < 4; ++b)
-        at[b] = static_cast<uint8_t>(bits >> (8 * b));
+    size_t previousCount = 0;
+    const System::SaveOwner* previous = System::GetSaveOwners(&previousCount);
+    size_t count = 0;
+    const System::SaveOwner* owners = Game::GetGameSaveOwners(&count);
+    System::SetSaveOwners(owners, count);
+    std::memset(gameData, 0, System::kGameDataSize);
+    System::ConstructGameData(gameData);
+    System::SetSaveOwners(previous, previousCount);
+}
+
+// Where the save point's save leaves her: in the template's zone, at the
+// save point, facing on.
+void PutPlayerAtSavePoint(uint8_t* gameData)
+{
+    Game::Player::PlayerStateRecord player{};
+    player.kind = Game::Player::kStateRecordCaptured;
+    player.characterType = kDizType;
+    player.stageId = static_cast<int32_t>(kBochiStageId);
+    player.position = kSavePointPlace;
+    player.yaw = kSavePointYaw;
+    player.life = kFullLife;
+    player.maxLife = kFullLife;
+    player.dryingRate = kDryingRate;
+    player.psychoGauge = kFullGauge;
+    player.hudGauge2 = kFullGauge;
+    std::memcpy(gameData + kPlayerStateOffset, &player, sizeof player);
+    System::WriteI32(gameData + kSavedZoneOffset, kTemplateZone);
 }
 
 void FillSaveImage(SaveImageBuilder* image, int32_t startPoint, bool atCheckPoint, bool firstMissionCleared)
 {
-    std::memset(image->GameData(), 0, image->Size());
-    PutWord(image->GameData() + kSavedStartPointOffset, startPoint);
-    image->GameData()[kFirstProgressRecordOffset] = firstMissionCleared ? 1 : 0;
-    image->GameData()[kSavedFlagOffset] = 1;
-    // Variable 0 is -1 away from a check point.
-    PutWord(image->GameData() + kScriptVariablesOffset, atCheckPoint ? 0 : -1);
+    static_assert(SaveImageBuilder::kGameDataSize == System::kGameDataSize, "one game-data block");
+    uint8_t* gameData = image->GameData();
+    ConstructGameData(gameData);
+    System::WriteI32(gameData + System::kSavedStartPointOffset, startPoint);
+    gameData[kFirstProgressRecordOffset] = firstMissionCleared ? 1 : 0;
+    if (firstMissionCleared)
+        gameData[kPhotoModeNoticeOffset] = 0;
+    gameData[System::kSavedFlagOffset] = 1;
+    System::WriteI32(gameData + System::kScriptVariablesOffset,
+                     atCheckPoint ? template_stage::kSavedStoryStep : kNoSavePoint);
+    if (atCheckPoint)
+        PutPlayerAtSavePoint(gameData);
 }
 
 void WriteSaveImage(const std::string& userFolder, const SaveImageBuilder& image)
@@ -100,26 +140,12 @@ void TemplateContent::WriteEquippedGame(const std::string& userFolder)
     SaveImageBuilder image;
     FillSaveImage(&image, kSavedGameStartPoint, true, true);
     uint8_t* gameData = image.GameData();
-    Game::Player::PlayerStateRecord player{};
-    player.kind = Game::Player::kStateRecordCaptured;
-    player.characterType = kDizType;
-    player.stageId = static_cast<int32_t>(kBochiStageId);
-    player.position = kSavePointPlace;
-    player.yaw = kSavePointYaw;
-    player.life = kFullLife;
-    player.maxLife = kFullLife;
-    player.dryingRate = kDryingRate;
-    player.psychoGauge = kFullGauge;
-    player.hudGauge2 = kFullGauge;
-    std::memcpy(gameData + kPlayerStateOffset, &player, sizeof player);
-    PutWord(gameData + kSavedZoneOffset, kTemplateZone);
-    PutWord(gameData + kSavedEventIdsOffset, kNoEvent);
     // The Finder as a new game has it, with the lens part and the item's film.
     Game::Player::FinderCustomizeManager finder;
     finder.SetPartOwned(kLensPart, true);
     finder.SetFilmAvailable(kItemFilm, true);
     finder.WriteSave(gameData);
-    PutWord(gameData + Game::Baggage::BaggageManager::kSaveSlotsOffset +
+    System::WriteI32(gameData + Game::Baggage::BaggageManager::kSaveSlotsOffset +
                 Game::Baggage::BaggageManager::kSaveSlotStride * kItemFilmSlot,
             kItemFilmCount);
     WriteSaveImage(userFolder, image);

@@ -54,6 +54,10 @@ struct CutsceneLamp {
     CutsceneLamp(const CutsceneLamp&) = delete;
     CutsceneLamp& operator=(const CutsceneLamp&) = delete;
 
+    // What the effects are attached to: the object as a game object, as the
+    // work hands it to the effect manager.
+    const Game::GameObject* Attached() const { return object; }
+
     Rtm::RtmObject* object = nullptr;
     Rtm::RtmFlashLightWork* work = nullptr;
 };
@@ -188,7 +192,7 @@ TEST_F(FlashLightTest, OnlyTheEquipmentLightDrawsItsSecondSetInTheMirror)
     ASSERT_TRUE(light->Initialize(&m_data, m_item));
     CutsceneLamp lamp;
     auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
-    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
+    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.Attached()));
     EXPECT_EQ(cutscene->kind, Effect::kFlashLight);
     EXPECT_EQ(cutscene->effectIndex, Effect::kRtmFlashLight);
     cutscene->Update(1.0f / 60.0f);
@@ -219,7 +223,7 @@ TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
     matrix.r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
     lamp.object->SetObjectMatrix(matrix);
     auto* cutscene = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
-    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.object));
+    ASSERT_TRUE(cutscene->Initialize(&m_data, lamp.Attached()));
     cutscene->Update(1.0f / 60.0f);
     EXPECT_TRUE(cutscene->lightA02[0]->IsAnyInstanceShown());
     EXPECT_EQ(cutscene->lightA01[0]->GetInstance(0)->LocalMatrix().r[3].z, 3.0f);
@@ -229,8 +233,8 @@ TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
     Effect::FreeControlObject(cutscene);
 
     Rtm::RtmObject* plain = Rtm::RtmObject::Create(System::get_game_allocator(), 1, 10);
-    for (const Rtm::RtmObject* object : {static_cast<const Rtm::RtmObject*>(plain),
-                                         static_cast<const Rtm::RtmObject*>(nullptr)}) {
+    for (const Game::GameObject* object : {static_cast<const Game::GameObject*>(plain),
+                                           static_cast<const Game::GameObject*>(nullptr)}) {
         auto* light = static_cast<Effect::RtmFlashLight*>(Effect::CreateRtmFlashLight(0, 5, nullptr, 0));
         ASSERT_TRUE(light->Initialize(&m_data, object));
         const int32_t before = FlashFake(light->lightA01[0])->updates;
@@ -256,6 +260,40 @@ TEST_F(FlashLightTest, TheCutsceneLightFollowsItsObjectAndItsWork)
     manager.ReleaseEffectData(0, 0);
 }
 
+// The light the work makes through the effect manager finds the work's lamp
+// from what the manager handed it: the game object inside the cutscene
+// object, which does not start where the cutscene object does.
+Effect::ControlObject* g_madeCutsceneLight = nullptr;
+
+TEST_F(FlashLightTest, TheLightTheWorkMakesFollowsItsObject)
+{
+    Effect::Manager& manager = *Effect::Manager::GetInstance();
+    ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
+    const Effect::Creator before =
+        manager.SetCreator(Effect::kRtmFlashLight, [](int32_t index, int32_t handle, const void* attach, int32_t kind) {
+            g_madeCutsceneLight = Effect::GetDefaultCreator(Effect::kRtmFlashLight)(index, handle, attach, kind);
+            return g_madeCutsceneLight;
+        });
+    {
+        CutsceneLamp lamp;
+        Math::Matrix44 matrix = Math::IdentityMatrix();
+        matrix.r[3] = Math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+        lamp.object->SetObjectMatrix(matrix);
+        lamp.work->CreateEffect(lamp.object);
+        ASSERT_TRUE(manager.FindEffect(lamp.work->effectHandle));
+        auto* light = static_cast<Effect::RtmFlashLight*>(g_madeCutsceneLight);
+        ASSERT_NE(light, nullptr);
+        light->Update(1.0f / 60.0f);
+        EXPECT_TRUE(light->lightA01[0]->IsAnyInstanceShown()) << "the work shows its effect";
+        EXPECT_EQ(light->lightA01[0]->GetInstance(0)->LocalMatrix().r[3].z, 3.0f) << "at the object's matrix";
+    }
+    manager.SetCreator(Effect::kRtmFlashLight, before);
+    g_madeCutsceneLight = nullptr;
+    manager.PostUpdate(1.0f / 60.0f);
+    manager.Clear();
+    manager.ReleaseEffectData(0, 0);
+}
+
 // With a sub-model the lamp is joint 2 of the object's first part.
 TEST_F(FlashLightTest, ACutsceneLightWithASubModelSitsAtItsLampJoint)
 {
@@ -273,7 +311,7 @@ TEST_F(FlashLightTest, ACutsceneLightWithASubModelSitsAtItsLampJoint)
     lamp.object->SetObjectMatrix(away);
     Math::Matrix44 found;
     bool on = false;
-    ASSERT_TRUE(Effect::RtmFlashLight::FindLamp(lamp.object, &found, &on));
+    ASSERT_TRUE(Effect::RtmFlashLight::FindLamp(lamp.Attached(), &found, &on));
     EXPECT_TRUE(on);
     EXPECT_EQ(found.r[3].x, 7.0f);
     EXPECT_EQ(found.r[3].z, 9.0f);
@@ -288,7 +326,7 @@ TEST_F(FlashLightTest, ADetachStopsEquipmentLightsAndLeavesCutsceneLights)
     Effect::Manager& manager = *Effect::Manager::GetInstance();
     ASSERT_TRUE(manager.RegisterEffectData(0, &m_data, 0));
     CutsceneLamp lamp;
-    const int32_t cutscene = manager.CreateEffect(0, lamp.object, Effect::kRtmFlashLight, 0, 0);
+    const int32_t cutscene = manager.CreateEffect(0, lamp.Attached(), Effect::kRtmFlashLight, 0, 0);
     ASSERT_GE(cutscene, 0);
     Item::ItemObject* item = MakeFlashLightItem();
     ASSERT_NE(item, nullptr);

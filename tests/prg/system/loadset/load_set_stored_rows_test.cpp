@@ -73,8 +73,10 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {590, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},
         {508, CharacterLoadSet::kSecondSeBank, "RES:/sound/se/chr_btl_H_VOZ_A_VO.sed"},
         {479, CommonLoadSet::kFirstData, "RES:/boot/character_common.dat"},
-        // The common motions (the doors'), effects and data, and the
-        // mission's items.
+        // The common textures (the hand lights' projected ones), motions
+        // (the doors'), effects and data, and the mission's items.
+        {476, CommonLoadSet::kTexture, "RES:/texture/common/common.g1t"},
+        {476, CommonLoadSet::kMotionPackage, nullptr},
         {477, CommonLoadSet::kMotionPackage, "RES:/stage/common/common.gapk"},
         {477, CommonLoadSet::kTexture, nullptr},
         {478, CommonLoadSet::kEffectData, "RES:/effect/cmn/cmn.gepk"},

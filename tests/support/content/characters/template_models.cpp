@@ -270,14 +270,23 @@ std::vector<uint8_t> TexturePixels(uint32_t ink)
     return pixels;
 }
 
+std::vector<uint8_t> TextureListFile(const std::vector<uint32_t>& inks)
+{
+    G1TWriter writer;
+    for (uint32_t ink : inks) {
+        G1TTextureSpec texture;
+        texture.format = kRgba8Format;
+        texture.log2Width = kTextureLog2Side;
+        texture.log2Height = kTextureLog2Side;
+        texture.pixels = TexturePixels(ink);
+        writer.Texture(texture);
+    }
+    return writer.Build();
+}
+
 std::vector<uint8_t> TextureFile(uint32_t ink)
 {
-    G1TTextureSpec texture;
-    texture.format = kRgba8Format;
-    texture.log2Width = kTextureLog2Side;
-    texture.log2Height = kTextureLog2Side;
-    texture.pixels = TexturePixels(ink);
-    return G1TWriter().Texture(texture).Build();
+    return TextureListFile({ink});
 }
 
 std::vector<uint8_t> PropModelPackage(const PropShape& shape)

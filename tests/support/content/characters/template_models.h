@@ -83,5 +83,7 @@ constexpr uint32_t kTextureSide = 16;
 std::vector<uint8_t> TexturePixels(uint32_t ink);
 // The texture set file of that one texture.
 std::vector<uint8_t> TextureFile(uint32_t ink);
+// A texture set file of one such texture per ink, in order.
+std::vector<uint8_t> TextureListFile(const std::vector<uint32_t>& inks);
 
 }  // namespace testsupport::template_models

@@ -122,6 +122,8 @@ void TemplateContent::WriteItemsAndEffects()
     Write(kFilmModel, tm::PropModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020, {0, 0, 0}}));
     Write(kHairScript, HairScript());
     Write(kFlashLightScript, FlashLightScript());
+    // The common texture list, each entry a colour of its own.
+    Write(kCommonTextures, tm::TextureListFile({0xF0E0B0, 0x6080C0, 0x80A0D0, 0xA0C0E0, 0xB0F0D0}));
     for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})
         Write(path, EffectPackageFile(EffectNamesOf(path)));
 }

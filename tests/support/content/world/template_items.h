@@ -25,6 +25,11 @@ inline constexpr char kFlashLightScript[] = "character/I_LIT_A/I_LIT_A.mudd";
 // The script effect the flash light's script asks for (one of the names
 // the game's script-effect table knows, an effect of the common package).
 inline constexpr char kFlashLightScriptEffect[] = "COMMON.KAGOME_HAIRBALL:FLYING";
+// The common texture list (the common set's texture file, loaded at start):
+// what the hand lights project (the flash light entry 0, the spiritual
+// light entry 4) and the rain's drops, splashes and ripples (1 to 3) draw
+// with: five textures.
+inline constexpr char kCommonTextures[] = "texture/common/common.g1t";
 // The effect packages: the common set's (loaded at start), the stage's and
 // the mission ghost's.
 inline constexpr char kCommonEffects[] = "effect/cmn/cmn.gepk";
