@@ -21,11 +21,9 @@ constexpr uint32_t kStageId = 0x01251F78u;
 constexpr int32_t kZone = 16;
 constexpr int32_t kZoneChangeRow = 39;
 // The rooms' numbers on the route graph (the zone ids that the ghost
-// manager reads where she stands): rooms 0 and 1, or, in the ghost-encounter
-// variant, the ids of the first zones of stage 16, whose zone ghost and
-// encounter rows the game's tables hold.
+// manager reads where she stands): no zone map of the game's encounter
+// tables holds them, so no encounter draws a group in the rooms.
 constexpr int32_t kRoomNumbers[2] = {0, 1};
-constexpr int32_t kGhostZoneRoomNumbers[2] = {1601000, 1601001};
 // The variant's route path for the ghost trace: from room A's node through
 // the doorway's to room B's.
 constexpr int32_t kTraceRoute = 1;
