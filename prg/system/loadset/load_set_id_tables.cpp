@@ -207,9 +207,12 @@ constexpr int32_t kLastDependentSet = 597;
 const int32_t kCharacterIds[][2] = {{480, 1},  {492, 3},  {502, 4},  {508, 17}, {590, 28}, {593, 30}, {598, 35},
                                      {605, 42}, {608, 45}, {611, 48}, {612, 49}, {623, 60}, {625, 62}, {628, 65},
                                      {631, 68}, {632, 69}, {633, 70}, {635, 73},
-                                     // The line-up's ghosts of groups E and F.
+                                     // Ghosts of groups E and F. Each KUBITSURI and TOBIORI takes the
+                                     // set of the model its tree names its parts after (KUBITSURI_K's
+                                     // noose G_KBK_A, KUBITSURI_G's glass G_KBG_A, TOBIORI_G's hand
+                                     // G_TBG_A), as their face effects do.
                                      {599, 36}, {600, 37}, {601, 38}, {602, 39}, {603, 40}, {604, 41}, {613, 50},
-                                     {614, 51}, {615, 53}, {616, 52}, {617, 55}, {618, 54}, {619, 56}, {620, 57},
+                                     {614, 51}, {615, 52}, {616, 53}, {617, 54}, {618, 55}, {619, 56}, {620, 57},
                                      {622, 58}};
 
 // Bank slot counts this build knows (every other set takes one slot).

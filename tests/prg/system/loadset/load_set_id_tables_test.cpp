@@ -289,4 +289,21 @@ TEST_F(LoadSetIdTablesTest, AGhostsSetBringsItsPropsAlong)
     EXPECT_EQ(got, (std::vector<int32_t>{590, 599, 702, 703, 698, 699}));
 }
 
+// Mended: the KUBITSURI and TOBIORI kinds took each other's sets. Each kind
+// takes the set of the model its tree names its parts after: KUBITSURI_K's
+// noose "G_KBK_A_P_noose" (set 615, G_KBK_A), KUBITSURI_G's glass
+// "G_KBG_A_P_glass" (616), TOBIORI_G's hand "G_TBG_A_P_hand" (618), and
+// TOBIORI_K the other TOBIORI model (617, G_TBK_A).
+TEST_F(LoadSetIdTablesTest, TheHangingAndFallingGhostsTakeTheirModelsSets)
+{
+    struct Case {
+        const char* kind;
+        int32_t type, set;
+    } cases[] = {{"KUBITSURI_K", 52, 615}, {"KUBITSURI_G", 53, 616}, {"TOBIORI_K", 54, 617}, {"TOBIORI_G", 55, 618}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_helper->FindCharacterLoadSet(c.type), c.set) << c.kind;
+        EXPECT_EQ(m_helper->GetCharacterId(c.set), c.type) << c.kind;
+    }
+}
+
 }  // namespace
