@@ -76,8 +76,8 @@ inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801, 814};
 // mission result's, the pause menu's and mission select's, and the game
 // over's (a player killed in the mission).
 inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
-// The music of the ghost-encounter variant's ghosts, by BGM id: the battle
-// themes of a wandering group and of a zone ghost.
+// The music of the encounter tables' NURE_MIKO and DOLL, by BGM id: the
+// battle themes of a wandering group and of a zone ghost.
 inline constexpr int32_t kEncounterMusic[] = {28, 32};
 // The art book's sound track streams its walk plays, by BGM id: the first
 // two tracks of its second album.
