@@ -11,10 +11,8 @@
 // shows a message and a full-window text for the player to read.
 //   template_content_builder --movie-and-texts FOLDER
 // With --ghost-encounters it writes the variant in which the first mission
-// reserves the character bank's slots for ghosts and the stage's rooms carry
-// the zone ids of stage 16's first zones, so that the game's zone ghost (a
-// DOLL) and its encounter group (a NURE_MIKO and a DOLL) come to room A, and
-// the stage's zone has a trace route for the ghost trace's SHADOW.
+// reserves the character bank's slots for ghosts and the stage's zone has a
+// trace route for the ghost trace's SHADOW.
 //   template_content_builder --ghost-encounters FOLDER
 // With --ghost-lineup it writes the variant in which the first mission's
 // start loads ghosts of groups E and F in place of room B's ghost and the

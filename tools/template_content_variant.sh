@@ -5,8 +5,7 @@
 # first mission's story; the --movie-and-texts variant has that story's start
 # play the mission's movie and show its texts after the cutscene; the
 # --ghost-encounters variant asks that story for
-# the ghosts' bank set and a trace route and gives the route graph's rooms
-# stage 16's zone ids and a path; the --ghost-lineup variant has that story
+# the ghosts' bank set and a trace route and gives the route graph a path; the --ghost-lineup variant has that story
 # load and put ghosts of groups E and F): a variant must leave every other
 # route's content as it is, and must change something.
 #   template_content_variant.sh BUILDER OPTION FILE...

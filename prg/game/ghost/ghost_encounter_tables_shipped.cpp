@@ -44,17 +44,11 @@ constexpr int32_t kTenGhostGroup = 142;
 constexpr int32_t kFourGhostGroup = 143;
 constexpr int32_t kSideBySideGroup = 144;
 constexpr int32_t kFirstScriptedGroup = 145;
-// BOCHI (stage 16): its first room draws, in zone map 1, the two-ghost group
-// of type 10 alone, a NURE_MIKO ahead and a DOLL behind, close enough for
-// its small rooms; a DOLL stands there as its zone ghost.
-constexpr int32_t kBochiStage = 16;
-constexpr int32_t kBochiFirstZone = kBochiStage * kZoneIdsPerStage + kZoneIdsPerBlock;
-constexpr int32_t kBochiMap = 1;
-constexpr int32_t kBochiPairGroup = 40;
-constexpr int32_t kBochiPairTypes[] = {42, 65};
-constexpr float kBochiPairDistance = 250.0f;
-constexpr int32_t kDollType = 65;
-constexpr int32_t kZoneGhostStandAct = 5;
+// The pair group of type 10 puts a NURE_MIKO ahead and a DOLL behind, close
+// by, where the other pairs put two of one kind far off.
+constexpr int32_t kClosePairGroup = 40;
+constexpr int32_t kClosePairTypes[] = {42, 65};
+constexpr float kClosePairDistance = 250.0f;
 // The most common weight row: these groups at weight 11 and no encounter at 1.
 constexpr int32_t kCommonGroups[] = {2, 3, 4, 61, 62, 58, 87, 88, 89};
 constexpr int32_t kCommonWeight = 11;
@@ -126,7 +120,7 @@ struct ShippedTables {
     EncounterWeightRow rows[kShippedWeightRowCount];
     EncounterZonePair zones[kMappedZoneCount + 1];
     EncounterZonePair maps[kZoneMapCount][kMappedZoneCount + 1];
-    ZoneGhostRow zoneGhosts[2];
+    ZoneGhostRow zoneGhosts[1];
     GhostTables view;
 };
 
@@ -149,9 +143,9 @@ void FillGroupItems(int32_t g, int32_t type, EncounterItem* out)
     const bool story = g <= 1 || g >= kTenGhostGroup;
     const int32_t actA = story ? kStoryAct : (type == 6 || type == 11) ? kApproachAct : kWanderAct;
     const int32_t actB = story ? kStoryAct : kWanderAct;
-    if (g == kBochiPairGroup) {
-        out[0] = Ahead(kBochiPairTypes[0], kBochiPairDistance, -kPi, actA, actB);
-        out[1] = Ahead(kBochiPairTypes[1], -kBochiPairDistance, kPi, actA, actB);
+    if (g == kClosePairGroup) {
+        out[0] = Ahead(kClosePairTypes[0], kClosePairDistance, -kPi, actA, actB);
+        out[1] = Ahead(kClosePairTypes[1], -kClosePairDistance, kPi, actA, actB);
         return;
     }
     if (g <= 1) {
@@ -273,41 +267,13 @@ void BuildMaps(ShippedTables& t)
     }
 }
 
-// The row BOCHI's first zone draws from in its map holds the pair alone.
-void PlaceBochiEncounter(ShippedTables& t)
-{
-    for (const EncounterZonePair* p = t.maps[kBochiMap]; p->zone != -1; ++p) {
-        if (p->zone != kBochiFirstZone)
-            continue;
-        t.rows[p->weightRow] = EncounterWeightRow{};
-        t.rows[p->weightRow].choices[0] = EncounterChoice{kBochiPairGroup, 1};
-        return;
-    }
-}
-
-// A DOLL in BOCHI's first room, a little ahead of where the stage is
-// entered, facing back, standing.
-ZoneGhostRow BochiZoneGhost()
-{
-    ZoneGhostRow row;
-    row.zone = kBochiFirstZone;
-    row.characterType = kDollType;
-    row.loadSet = LoadSetOf(kDollType);
-    row.position = Math::Vector4{-106.0f, -2.0f, -446.0f, 0.0f};
-    row.yaw = 0.35f;
-    row.act = kZoneGhostStandAct;
-    return row;
-}
-
 ShippedTables* BuildShipped()
 {
     static ShippedTables t;
     BuildGroups(t);
     BuildRows(t);
     BuildMaps(t);
-    PlaceBochiEncounter(t);
-    t.zoneGhosts[0] = BochiZoneGhost();
-    t.zoneGhosts[1] = ZoneGhostRow{};  // the end row
+    t.zoneGhosts[0] = ZoneGhostRow{};  // the end row alone: no zone ghost is ever spawned
     t.view.items = t.items;
     t.view.itemCount = kShippedItemCount;
     t.view.groups = t.groups;

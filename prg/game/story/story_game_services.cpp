@@ -76,10 +76,10 @@ void GameStorySetupServices::LoadPlayerBank(int32_t playerKind, int32_t startPoi
     PlayerBankManager* bank = PlayerBankManager::GetInstance();
     if (set < 0 || bank->IsLoadsetRequested(set, 0))
         return;
-    // The item sets of what she carries come first, then the character's
-    // own. Her spawn equips her fixed parts (the hand light and the Finder
-    // camera) beside what she wears, and an item takes its model only from
-    // a set that is live as it is equipped: no other bank loads these sets.
+    // The item sets of what she wears come first, then the character's own.
+    // We put the sets of her fixed parts (the hand light and the Finder
+    // camera her spawn equips) before them: no bank's list loads sets 640 to
+    // 644, and an item takes its model only from a set live as it is equipped.
     const int32_t type = Player::GetPlayableCharacterType(playerKind);
     std::vector<CostumePart> parts;
     CostumeData::CollectFixedParts(type, parts);

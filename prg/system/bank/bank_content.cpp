@@ -30,9 +30,8 @@ const BankSetDescription kTable0[] = {
     {kActTest2OuseGroup, 1, nullptr, 0, "ACTTEST2_OUSE_GRP"},
 };
 const BankSetDescription kNoneOnly[] = {{nullptr, 0, nullptr, 0, "NONE"}};
-// Table 15, whose start point 9 asks for sets 1 and 5: one slot for the
-// zone ghost and three for an encounter group of zone map 1, for BOCHI's
-// ghosts.
+// Table 15: set 6 reserves one ghost slot and gives three slots ghost set
+// 1, whose zone map the encounters read.
 const BankSetItem kBochiGhosts[] = {{BankSetItem::kGhostSlot, 8, 8, 0, 0}, {BankSetItem::kGhostSet, 9, 11, 0, 1}};
 const BankSetDescription kTable15[] = {
     {nullptr, 0, nullptr, 0, "NONE"},

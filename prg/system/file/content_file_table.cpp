@@ -55,8 +55,8 @@ constexpr KnownRow kKnownRows[] = {
     {52, "RES:/character/H_VOZ_A/H_VOZ_A.campk"},
     // The flash light every playable character carries.
     {53, "RES:/character/I_LIT_A/I_LIT_A.gmpk"},
-    // The encounter's DOLL: its animation pack and script, motions, model
-    // and camera motions.
+    // DOLL: its animation pack and script, motions, model and camera
+    // motions.
     {54, "RES:/character/G_DLA_A/G_DLA_A.anmpk"},
     {55, "RES:/character/G_DLA_A/G_DLA_A.anmscr"},
     {56, "RES:/character/G_DLA_A/G_DLA_A.gapk"},
@@ -68,8 +68,11 @@ constexpr KnownRow kKnownRows[] = {
     {61, "RES:/character/G_ZAN_A/G_ZAN_A.gapk"},
     {62, "RES:/character/G_ZAN_A/G_ZAN_A.gmpk"},
     {63, "RES:/character/G_ZAN_A/G_ZAN_A.campk"},
-    // The --ghost-kinds variant's ghosts of groups B, C and D, the same files
-    // (rows 100-199 are theirs).
+    // The motions the costume screen's previews of DIZ, VOZI and VUD play.
+    {64, "RES:/character/H_DIZ_A_COSSEL/H_DIZ_A_COSSEL.gapk"},
+    {65, "RES:/character/H_VOZ_A_COSSEL/H_VOZ_A_COSSEL.gapk"},
+    {66, "RES:/character/H_VUD_A_COSSEL/H_VUD_A_COSSEL.gapk"},
+    // Ghosts of groups B, C and D, the same files (rows 100-199 are theirs).
     {100, "RES:/character/G_PSA_A/G_PSA_A.anmpk"},
     {101, "RES:/character/G_PSA_A/G_PSA_A.anmscr"},
     {102, "RES:/character/G_PSA_A/G_PSA_A.gapk"},
@@ -115,8 +118,7 @@ constexpr KnownRow kKnownRows[] = {
     {142, "RES:/character/G_TRI_A/G_TRI_A.gapk"},
     {143, "RES:/character/G_TRI_A/G_TRI_A.gmpk"},
     {144, "RES:/character/G_TRI_A/G_TRI_A.campk"},
-    // The ghosts of groups E and F that the line-up content puts in room A,
-    // the same files each (rows 200-299 are theirs).
+    // Ghosts of groups E and F, the same files each (rows 200-274 are theirs).
     {200, "RES:/character/G_KIL_A/G_KIL_A.anmpk"},
     {201, "RES:/character/G_KIL_A/G_KIL_A.anmscr"},
     {202, "RES:/character/G_KIL_A/G_KIL_A.gapk"},
@@ -196,8 +198,9 @@ constexpr KnownRow kKnownRows[] = {
     // row 300 of the folder.
     {300, "RES:/character/R_HAR_A/R_HAR_A.gmpk"},
     {301, "RES:/character/R_LIT_A/R_LIT_A.gmpk"},
-    // The flash light's script, before VUD's files.
-    {485, "RES:/character/I_LIT_A/I_LIT_A.mudd"},
+    // KILLER's knife, its model and its script, before VUD's files.
+    {484, "RES:/character/I_KNF_A/I_KNF_A.gmpk"},
+    {485, "RES:/character/G_KIL_A/G_KIL_A_knife.mudd"},
     // VUD's set, who plays the second mission, at the folder's end.
     {486, "RES:/character/H_VUD_A/H_VUD_A.anmpk"},
     {487, "RES:/character/H_VUD_A/H_VUD_A.anmscr"},
@@ -223,8 +226,7 @@ constexpr KnownRow kKnownRows[] = {
     // the records of banks 640 (its sounds, the ambient loop of its types)
     // and 650 (its voice), and VOZI's voice the record of bank 1280 (the
     // voices of the types that have no bank of their own). A voice bank's
-    // second-language record is the next one; the template's voice banks
-    // serve both languages.
+    // second-language record is the next one, which names the same file.
     {2700, "RES:/sound/se/st_BOCHI_00.sed"},
     {2946, "RES:/sound/se/chr_btl_G_KAG_A.sed"},
     {2947, "RES:/sound/se/chr_btl_G_KAG_A_VO.sed"},

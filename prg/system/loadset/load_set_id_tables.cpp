@@ -150,14 +150,46 @@ const int32_t kZoneKeys[kZoneSetCount][2] = {
     {21, 0}, {22, 0}, {23, 0}, {24, 0}, {25, 0}, {26, 0}, {27, 0}, {28, 0},
 };
 
-// Item sets whose item id this build knows: {item set, item id}. The
-// first five sets hold, in kind order, what every playable character
-// carries whatever it wears: the flash light (3), the Finder cameras of
-// VOZI, DIZ and VUD (33 to 35; the first two share one model) and the
-// spiritual light (36). Set 681 is the film that lies in a stage (13);
-// 651 is the dummy; 695, 698 and 699 are ghost-held items.
-const int32_t kItemIds[][2] = {{640, 3},  {641, 33},  {642, 34},  {643, 35},  {644, 36},
-                               {651, 0},  {681, 13},  {695, 15},  {698, 18},  {699, 19}};
+// The item sets in index order (640 to 710), each with the item kind whose
+// set it is; every kind but ACCENTUATE_LIGHT (1), DUMMY_ITEM (2), FRAGMENT
+// (4) and PUT_NO_MODEL (30) has one. The sets follow the model each loads:
+// the hand-held tools and cameras, the glasses and the other accessories of
+// the costume menu's options, the things that lie in stages, and the props
+// and thrown things of the ghosts that own them.
+constexpr int32_t kFirstItemSet = 640;
+constexpr int32_t kItemSetCount = 71;
+constexpr int32_t kItemIds[kItemSetCount] = {
+    3,  33, 34, 35, 36,          // 640-644: flash light, cameras of VOZI, DIZ, VUD, spiritual light
+    48, 49, 50, 51, 52, 53,      // 645-650: glasses 1-6
+    0,                           // 651: the dummy, which loads nothing
+    54, 55, 56, 57, 58, 59,      // 652-657: ears and tails
+    61, 62, 63, 64, 65, 66,      // 658-663: VOZI's and DIZ's KAT, HIGA_W, HIGA_B
+    72, 73, 74, 67, 68,          // 664-668: MAGI of VOZI and DIZ, VELM_H, CAM of VOZI and DIZ
+    70, 71, 69,                  // 669-671: the rings of VOZI and DIZ, VUD's CAM
+    5,  37, 6,  7,  8,  9,       // 672-677: put cameras A and B, then the kinds in order
+    10, 11, 12, 13, 14,          // 678-682: old book, old and new memo, film, mirror stone
+    38, 39, 40, 41, 42, 43, 44,  // 683-689: photograph, envelopes, pamphlet, documents, notebook
+    32, 45, 46, 47, 60,          // 690-694: hozuki, hair, bag, camera C, album
+    15, 16, 17, 18, 19,          // 695-699: the knives of JISHOU_K and _G, SHIRAGIKU's doll, KILLER's
+    20, 21, 22, 23, 24, 25,      // 700-705: HAKAMORI's staff and fireball, KAGOME's and KAGOME2's
+    26, 27, 28, 29, 31,          // 706-710: YOMIBITO's mask and box, MUSUBIME's and TADASUME's
+};
+
+// The item map files a kind under one set only, so a kind given twice would
+// leave one of its sets unreachable.
+constexpr bool ItemIdsAreDistinct()
+{
+    for (int32_t i = 0; i < kItemSetCount; ++i) {
+        if (kItemIds[i] < 0 || kItemIds[i] >= kNoItemId)
+            return false;
+        for (int32_t j = i + 1; j < kItemSetCount; ++j) {
+            if (kItemIds[i] == kItemIds[j])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(ItemIdsAreDistinct(), "each item set has an item kind of its own");
 
 // Item sets that belong to a character set: {item set, owner}.
 const int32_t kItemOwners[][2] = {
@@ -175,9 +207,12 @@ constexpr int32_t kLastDependentSet = 597;
 const int32_t kCharacterIds[][2] = {{480, 1},  {492, 3},  {502, 4},  {508, 17}, {590, 28}, {593, 30}, {598, 35},
                                      {605, 42}, {608, 45}, {611, 48}, {612, 49}, {623, 60}, {625, 62}, {628, 65},
                                      {631, 68}, {632, 69}, {633, 70}, {635, 73},
-                                     // The line-up's ghosts of groups E and F.
+                                     // Ghosts of groups E and F. Each KUBITSURI and TOBIORI takes the
+                                     // set of the model its tree names its parts after (KUBITSURI_K's
+                                     // noose G_KBK_A, KUBITSURI_G's glass G_KBG_A, TOBIORI_G's hand
+                                     // G_TBG_A), as their face effects do.
                                      {599, 36}, {600, 37}, {601, 38}, {602, 39}, {603, 40}, {604, 41}, {613, 50},
-                                     {614, 51}, {615, 53}, {616, 52}, {617, 55}, {618, 54}, {619, 56}, {620, 57},
+                                     {614, 51}, {615, 52}, {616, 53}, {617, 54}, {618, 55}, {619, 56}, {620, 57},
                                      {622, 58}};
 
 // Bank slot counts this build knows (every other set takes one slot).
@@ -223,8 +258,8 @@ struct BuiltInTables {
             zone[kFirstZoneSet + k].zoneId = kZoneKeys[k][0];
             zone[kFirstZoneSet + k].variant = kZoneKeys[k][1];
         }
-        for (const auto& known : kItemIds)
-            item[known[0]].itemId = known[1];
+        for (int32_t k = 0; k < kItemSetCount; ++k)
+            item[kFirstItemSet + k].itemId = kItemIds[k];
         for (const auto& known : kItemOwners)
             item[known[0]].owner = known[1];
         for (int32_t index = kFirstDependentSet; index <= kLastDependentSet; ++index)

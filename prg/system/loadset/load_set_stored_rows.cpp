@@ -28,23 +28,23 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {898, {{3807, kNone, kNone, kNone, kNone, kNone}}},
     {899, {{3808, kNone, kNone, kNone, kNone, kNone}}},
     // The characters: model, motions, animation pack and script, camera
-    // motions, the cloth parameter file of VOZI's model, KAGOME's effect
-    // pack and the sound banks of KAGOME and of VOZI's voice (the other
-    // banks have no stored record). VOZI, DIZ and VUD as players,
-    // VOZI_BUDDY the companion (VOZI's model and camera motions with motions
-    // of her own), KAGOME, NURE_MIKO, DOLL and SHADOW.
+    // motions, the cloth parameter file of VOZI's model (her own sets alone
+    // carry it), KAGOME's effect pack and the sound banks of KAGOME and of
+    // VOZI's voice (the other banks have no stored record). VOZI, DIZ and
+    // VUD as players, VOZI_BUDDY the companion (VOZI's model and camera
+    // motions with motions of her own), KAGOME, NURE_MIKO, DOLL and SHADOW.
     {480, {{44, 43, 40, 41, 52, kNone, 42, kNone, 3036}}},
     {492, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
     {502, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
-    {508, {{44, 45, 40, 41, 52, kNone, 42, kNone, 3036}}},
+    {508, {{44, 45, 40, 41, 52, kNone, kNone, kNone, 3036}}},
     {590, {{31, 30, 28, 29, 49, 500, kNone, 2946, 2947}}},
     {605, {{35, 34, 32, 33, 50, kNone, kNone, kNone, kNone}}},
     {628, {{57, 56, 54, 55, 58, kNone, kNone, kNone, kNone}}},
     {635, {{62, 61, 59, 60, 63, kNone, kNone, kNone, kNone}}},
-    // The line-up's ghosts of groups E and F: KILLER, HAKAMORI, YOMIBITO,
-    // CRASH_MAN, ISAME, ISAME_LOW, HAKOME_K, KUBITSURI_K, TOBIORI_K,
-    // JISHOU_K, YUUKON_K, HAKOME_G, KUBITSURI_G, TOBIORI_G and JISHOU_G,
-    // each its model's own files.
+    // Ghosts of groups E and F: KILLER, HAKAMORI, YOMIBITO, CRASH_MAN,
+    // ISAME, ISAME_LOW, HAKOME_K, KUBITSURI_G, TOBIORI_G, JISHOU_K,
+    // YUUKON_K, HAKOME_G, KUBITSURI_K, TOBIORI_K and JISHOU_G, each its
+    // model's own files.
     {599, {{203, 202, 200, 201, 204, kNone, kNone, kNone, kNone}}},
     {600, {{208, 207, 205, 206, 209, kNone, kNone, kNone, kNone}}},
     {601, {{213, 212, 210, 211, 214, kNone, kNone, kNone, kNone}}},
@@ -60,7 +60,7 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {615, {{263, 262, 260, 261, 264, kNone, kNone, kNone, kNone}}},
     {617, {{268, 267, 265, 266, 269, kNone, kNone, kNone, kNone}}},
     {620, {{273, 272, 270, 271, 274, kNone, kNone, kNone, kNone}}},
-    // The ghosts of the --ghost-kinds variant: KORO_MIKO, MUSUBIME, TADASUME,
+    // Ghosts of groups B, C and D: KORO_MIKO, MUSUBIME, TADASUME,
     // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX.
     {608, {{103, 102, 100, 101, 104, kNone, kNone, kNone, kNone}}},
     {611, {{108, 107, 105, 106, 109, kNone, kNone, kNone, kNone}}},
@@ -77,25 +77,26 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {593, {{143, kNone, kNone, 141, kNone, kNone, kNone, kNone, kNone}}},
     {598, {{143, 142, 140, 141, 144, kNone, kNone, kNone, kNone}}},
     // The costume screen's previews of the players in their first costumes
-    // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, motions,
-    // animation pack and script, camera motions (and VOZI's cloth).
-    {553, {{44, 43, 40, 41, 52, kNone, 42, kNone, kNone}}},
-    {564, {{39, 38, 36, 37, 51, kNone, kNone, kNone, kNone}}},
-    {574, {{489, 488, 486, 487, 490, kNone, kNone, kNone, kNone}}},
-    // The common sets and the first mission's items: the common texture
-    // file (the hand lights' projected textures), the common motion
-    // package (the doors' motions), the common effect pack, the character
-    // and item parameter files, the flash light's model and script, the
-    // cameras' (VOZI's and DIZ's sets share the model) and the film's models
-    // and the hair thrown by KAGOME.
+    // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, animation pack
+    // and script and camera motions, with the preview's own motions.
+    {553, {{44, 65, 40, 41, 52, kNone, kNone, kNone, kNone}}},
+    {564, {{39, 64, 36, 37, 51, kNone, kNone, kNone, kNone}}},
+    {574, {{489, 66, 486, 487, 490, kNone, kNone, kNone, kNone}}},
+    // The common sets and the items: the common texture file (the hand
+    // lights' projected textures), the common motion package (the doors'
+    // motions), the common effect pack, the character and item parameter
+    // files, the flash light's, the cameras' (VOZI's and DIZ's sets share
+    // the model) and the film's models, the hair thrown by KAGOME, and
+    // KILLER's knife, its model and its script.
     {476, {{kNone, kNone, 4573, kNone, kNone}}},
     {477, {{3798, kNone, kNone, kNone, kNone}}},
     {478, {{kNone, 620, kNone, kNone, kNone}}},
     {479, {{kNone, kNone, kNone, 24, 25}}},
-    {640, {{53, kNone, 485}}},
+    {640, {{53, kNone, kNone}}},
     {641, {{47, kNone, kNone}}},
     {642, {{47, kNone, kNone}}},
     {681, {{48, kNone, kNone}}},
+    {699, {{484, kNone, 485}}},
     {702, {{kNone, kNone, 46}}},
     // The first mission's opening cutscene: its body, main script, program,
     // light area, collision script and load list, its effect pack and its

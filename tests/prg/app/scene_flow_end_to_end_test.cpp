@@ -492,11 +492,11 @@ TEST_F(SceneFlowEndToEndTest, TheFirstRunLoadsTheTemplatesItemAndEffectSets)
     EXPECT_TRUE(ready()) << "the common sets and the items' sets are ready";
     std::vector<std::string> named = {files::kCommonEffects,    files::kItemKindData, files::kCameraModel,
                                       files::kFlashLightModel, files::kFilmModel,    files::kHairScript,
-                                      files::kFlashLightScript, files::kGhostEffects};
+                                      files::kGhostEffects};
     named.insert(named.end(), std::begin(files::kSoundBanks), std::end(files::kSoundBanks));
     EXPECT_EQ(lines.FailedBelow(named), std::vector<std::string>{});
     EXPECT_EQ(lines.NotLoaded({files::kCommonEffects, files::kItemKindData, files::kCameraModel,
-                               files::kFlashLightModel, files::kFlashLightScript, files::kFilmModel,
+                               files::kFlashLightModel, files::kFilmModel,
                                files::kSoundBanks[0]}),
               std::vector<std::string>{});
     EXPECT_NE(Item::GetItemKindData(Item::FindItemKind("KAGOME_HAIR")), nullptr) << "the item data block is bound";

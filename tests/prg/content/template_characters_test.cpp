@@ -51,7 +51,8 @@ constexpr TemplateCharacterCase kCharacters[] = {
     {"the player VOZI", 1, true, "H_VOZ_A_04010_cam_01"},
     {"the player DIZ", 3, false, "H_DIZ_A_04010_cam_01", 5},
     {"the player VUD", 4, false, "H_VUD_A_04010_cam_01"},
-    {"the companion (VOZI_BUDDY)", 17, true, "H_VOZ_A_04010_cam_01"},
+    // VOZI's own sets alone carry her cloth pack, not the companion's.
+    {"the companion (VOZI_BUDDY)", 17, false, "H_VOZ_A_04010_cam_01"},
     {"KAGOME", 28, false, "G_KAG_A_01011_cam_01"},
     {"NURE_MIKO", 42, false, "G_NRE_A_01011_cam_01"},
 };

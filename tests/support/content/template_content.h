@@ -36,11 +36,9 @@ public:
     // alone.
     void SetStartPlaysMovieAndTexts(bool extras) { m_movieAndTexts = extras; }
     // The content variant in which the first mission asks for the character
-    // bank set that reserves slots for ghosts and the stage's rooms carry
-    // the zone ids of BOCHI's zones, so that the game's zone ghost and
-    // ghost encounter of its first room appear there; and the start gives
-    // the stage's zone a trace route, a path of the route graph, and loads
-    // the trace's SHADOW.
+    // bank set that reserves slots for ghosts, and the start gives the
+    // stage's zone a trace route, a path of the route graph, and loads the
+    // trace's SHADOW.
     void SetGhostEncounters(bool encounters) { m_ghostEncounters = encounters; }
     // The content variant in which the first mission's start loads the
     // line-up's ghosts of groups E and F (template_ghost_lineup.h) in place

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "support/game/ghost_encounter_fixture.h"
 
@@ -47,10 +49,9 @@ TEST_F(GhostEncounterTablesTest, TheShippedTablesHaveTheirShape)
     EXPECT_EQ(t.itemCount, 358);
     EXPECT_EQ(t.groupCount, 170);
     EXPECT_EQ(t.weightRowCount, 558);
-    // One zone ghost, a DOLL in BOCHI's first room, then the end row.
-    EXPECT_EQ(t.zoneGhostRows[0].zone, 1601000);
-    EXPECT_EQ(t.zoneGhostRows[0].characterType, 65);
-    EXPECT_EQ(t.zoneGhostRows[1].zone, -1);
+    // Mended: the zone ghost table held a row of a zone before its end row;
+    // it holds the end row alone, so no zone ghost is ever spawned.
+    EXPECT_EQ(t.zoneGhostRows[0].zone, -1);
     // The groups cover the items without gaps, each starting on a header.
     int64_t next = 0;
     int32_t sizes[11] = {};
@@ -90,12 +91,38 @@ TEST_F(GhostEncounterTablesTest, TheShippedTablesHaveTheirShape)
         EXPECT_EQ(pairs, m == 2 ? 332 : 356) << m;
     }
     EXPECT_EQ(referenced.size(), 518u);
-    // BOCHI's first room draws its pair, two kinds, alone.
-    const EncounterWeightRow* bochi = GetEncounterWeightRow(FindEncounterWeightRow(1, 1601000));
-    ASSERT_NE(bochi, nullptr);
-    EXPECT_EQ(bochi->choices[0].group, 40);
-    for (int32_t i = 1; i < kWeightChoices; ++i)
-        EXPECT_EQ(bochi->choices[i].weight, 0) << i;
+    // Mended: one zone's row was rewritten to hold one group alone, and every
+    // zone whose map hands out that row drew that group alone too. 176
+    // distinct rows, the common one 56 times; every row a zone map refers
+    // to holds the common row's ten choices, one group at most replaced.
+    const auto key = [](const EncounterWeightRow& row) {
+        std::vector<std::pair<int32_t, int32_t>> choices;
+        for (const EncounterChoice& c : row.choices)
+            choices.emplace_back(c.group, c.weight);
+        return choices;
+    };
+    std::set<std::vector<std::pair<int32_t, int32_t>>> distinct;
+    for (int32_t r = 0; r < t.weightRowCount; ++r)
+        distinct.insert(key(t.weightRows[r]));
+    EXPECT_EQ(distinct.size(), 176u);
+    const int32_t common[] = {2, 3, 4, 61, 62, 58, 87, 88, 89};
+    int32_t commonRows = 0;
+    for (const int32_t r : referenced) {
+        const EncounterWeightRow& row = t.weightRows[r];
+        int32_t replaced = 0;
+        for (int32_t i = 0; i < 9; ++i) {
+            EXPECT_EQ(row.choices[i].weight, 11) << "row " << r << ", choice " << i;
+            replaced += row.choices[i].group != common[i] ? 1 : 0;
+        }
+        EXPECT_EQ(row.choices[9].group, -1) << "row " << r;
+        EXPECT_EQ(row.choices[9].weight, 1) << "row " << r;
+        EXPECT_LE(replaced, 1) << "row " << r;
+        commonRows += replaced == 0 ? 1 : 0;
+    }
+    for (int32_t r = 0; r < 531; ++r)
+        commonRows += referenced.count(r) == 0 && key(t.weightRows[r]) == key(t.weightRows[0]) ? 1 : 0;
+    EXPECT_EQ(commonRows, 56);
+    // The pair group of type 10: a NURE_MIKO ahead and a DOLL behind.
     EXPECT_EQ(t.items[t.groups[40].first + 1].characterType, 42);
     EXPECT_EQ(t.items[t.groups[40].first + 2].characterType, 65);
     EXPECT_EQ(t.weightRows[534].choices[0].group, 146);

@@ -10,6 +10,7 @@
 #include "item/equipment/character_props.h"
 #include "game/finder/target_circle/fragment_target_circle.h"
 #include "item/battle/fragment_target.h"
+#include "item/item_kinds.h"
 #include "item/item_manager.h"
 #include "item/script/item_script.h"
 #include "qmgl/script/script_context.h"
@@ -18,6 +19,7 @@
 #include "support/item/item_manager_scope.h"
 #include "support/item/item_script_program.h"
 #include "support/loadset/test_load_set.h"
+#include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/resource/file_data_resource.h"
@@ -62,7 +64,7 @@ public:
     void Update() override
     {
         if (!IsReady()) {
-            if (GetIndex() == kScriptSet)
+            if (GetIndex() != kBareSet)
                 Publish(System::kSlotItemData, &m_script);
             SetReady();
         }
@@ -186,6 +188,30 @@ TEST_F(ProjectileTest, AScriptedProjectileShootsAtTheJointOrThePositionOfItsTarg
     projectile->SetTarget(projectile->GetTargetHandle(), 11);
     EXPECT_EQ(target->GetHandles(), projectile->GetTargetHandle());
     EXPECT_EQ(target->GetHandles()->next, nullptr);
+}
+
+// Mended: of the ghosts' item sets only three had their kind, so KAGOME's
+// hair, thrown by kind, found no set and flew with no script.
+TEST_F(ProjectileTest, KagomesHairFindsItsSetInTheGamesTables)
+{
+    System::LoadSetIdHelper* ids = System::LoadSetIdHelper::GetInstance();
+    ids->SetTables(nullptr);
+    ids->BuildMaps();
+    constexpr int32_t kHairSet = 702;
+    const int32_t hair = Item::FindItemKind("KAGOME_HAIR");
+    ASSERT_EQ(ids->FindItemLoadSet(hair), kHairSet);
+    m_factories[kHairSet] = &MakeScriptItemSet<kHairSet>;
+    m_manager->SetFactoryTable(m_factories);
+    ASSERT_NE(Load(kHairSet, static_cast<uint32_t>(thrower->GetResourceInstance())), nullptr);
+    m_manager->Update();
+    Item::ItemObject* item = Throw(hair);
+    Item::Projectile* projectile = Item::GetTypedWork<Item::Projectile>(item);
+    ASSERT_NE(projectile, nullptr);
+    ASSERT_NE(projectile->GetScript(), nullptr);
+    EXPECT_EQ(projectile->GetScript()->GetResource(),
+              m_manager->FindLoadSet(kHairSet, static_cast<uint32_t>(thrower->GetResourceInstance()))->FindScriptData());
+    projectile->Shoot(0);
+    EXPECT_TRUE(projectile->GetScript()->IsRunning());
 }
 
 TEST_F(ProjectileTest, OwnerFlagsHoldTheScriptClockOrEndTheFlight)

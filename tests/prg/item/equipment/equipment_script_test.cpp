@@ -9,6 +9,7 @@
 
 #include "character/character_manager.h"
 #include "character/model/model_reference.h"
+#include "item/equipment/character_equipment.h"
 #include "item/item_manager.h"
 #include "item/script/item_script.h"
 #include "item/equipment/player_items.h"
@@ -30,9 +31,9 @@ using testsupport::ItemScriptProgram;
 using testsupport::MuddWriter;
 
 constexpr float kEquipStep = 1.0f / 60.0f;
-// The item set the tests map the camera's kind to.
-constexpr int32_t kScriptedItemSet = 30;
-constexpr int32_t kCameraKind = 33;
+// A ghost's knife (KILLER_KNIFE), whose item set holds a model and a script.
+constexpr int32_t kScriptedItemSet = 699;
+constexpr int32_t kKnifeKind = 19;
 constexpr int32_t kEquipJoint = 2;
 
 Math::Matrix44 g_equipJointMatrix{};
@@ -93,23 +94,23 @@ protected:
         Character::CharacterManager::Shutdown();
         g_probedEquipment = nullptr;
     }
-    // The camera item of an owner whose item set publishes `program`.
-    void MakeScriptedCamera(const ItemScriptProgram& program)
+    // The knife item of an owner whose item set publishes `program`.
+    void MakeScriptedKnife(const ItemScriptProgram& program)
     {
         // One reference: the load set's.
-        resource = System::NewResource<System::FileDataResource<void>>("RES:/character/test/G_TEST_A.mudd",
+        resource = System::NewResource<System::FileDataResource<void>>("RES:/character/test/G_TEST_A_knife.mudd",
                                                                         System::get_game_allocator());
         ASSERT_NE(resource, nullptr);
         testsupport::GiveImage(resource, System::get_game_allocator(), program.Build());
         ASSERT_TRUE(resource->TrySetup());
         ASSERT_NE(resource->GetData(), nullptr);
-        sets.MapItem<kScriptedItemSet>(kCameraKind);
+        sets.MapItem<kScriptedItemSet>(kKnifeKind);
         ASSERT_NE(sets.Load<kScriptedItemSet>({{System::kSlotItemData, resource}}), nullptr);
-        item = testsupport::MakeItem<Item::SpiritualCamera>(System::get_game_allocator(), kCameraKind, 1, owner,
-                                                           Item::SpiritualCamera::kTypeTag);
+        item = testsupport::MakeItem<Item::CharacterEquipment>(System::get_game_allocator(), kKnifeKind, 1, owner,
+                                                              Item::CharacterEquipment::kTypeTag);
         ASSERT_NE(item, nullptr);
-        camera = Item::GetTypedWork<Item::SpiritualCamera>(item);
-        g_probedEquipment = camera;
+        knife = Item::GetTypedWork<Item::CharacterEquipment>(item);
+        g_probedEquipment = knife;
     }
     bool ItemLives() const { return Item::CollectItemsOfOwner(owner).count == 1; }
 
@@ -121,7 +122,7 @@ protected:
     int m_ownerModel = 0;
     Character::CharacterObject* owner = nullptr;
     Item::ItemObject* item = nullptr;
-    Item::SpiritualCamera* camera = nullptr;
+    Item::CharacterEquipment* knife = nullptr;
 };
 
 ItemScriptProgram JointProbingProgram()
@@ -136,15 +137,15 @@ ItemScriptProgram JointProbingProgram()
 
 TEST_F(EquipmentScriptTest, TheEntriesStartAfterTheJointIsSetAndCleared)
 {
-    MakeScriptedCamera(JointProbingProgram());
-    ASSERT_NE(camera->GetScript(), nullptr) << "the script of the item's load set";
-    ASSERT_TRUE(camera->GetScript()->RegisterNative("probe_joint", &ProbeJoint));
-    camera->Equip(kEquipJoint, EquipIdentity());
-    camera->Unequip();
+    MakeScriptedKnife(JointProbingProgram());
+    ASSERT_NE(knife->GetScript(), nullptr) << "the script of the item's load set";
+    ASSERT_TRUE(knife->GetScript()->RegisterNative("probe_joint", &ProbeJoint));
+    knife->Equip(kEquipJoint, EquipIdentity());
+    knife->Unequip();
     ASSERT_EQ(g_jointsSeen.size(), 2u);
     EXPECT_EQ(g_jointsSeen[0], kEquipJoint) << "EQUIP sees the joint";
     EXPECT_EQ(g_jointsSeen[1], -1) << "UNEQUIP sees the item off the joint";
-    EXPECT_FALSE(camera->GetScript()->IsRunning()) << "UNEQUIP has no update";
+    EXPECT_FALSE(knife->GetScript()->IsRunning()) << "UNEQUIP has no update";
 }
 
 TEST_F(EquipmentScriptTest, TheScriptMovesTheItemOnFromTheJointsPose)
@@ -152,8 +153,8 @@ TEST_F(EquipmentScriptTest, TheScriptMovesTheItemOnFromTheJointsPose)
     ItemScriptProgram program;
     program.Begin("EQUIP::initialize").Call("add_y_speed", Floats({2.0f})).Return();
     program.Begin("EQUIP::update").Return();
-    MakeScriptedCamera(program);
-    camera->Equip(kEquipJoint, EquipIdentity());
+    MakeScriptedKnife(program);
+    knife->Equip(kEquipJoint, EquipIdentity());
     Item::UpdateItems(kEquipStep);
     // The joint puts the item at (10, 20, 30); half a reference frame at 2 adds 1.
     EXPECT_EQ(item->world.r[3].x, 10.0f);
@@ -168,10 +169,10 @@ TEST_F(EquipmentScriptTest, AScriptThatEndsOnItsFirstUpdateEndsTheItemThen)
 {
     ItemScriptProgram program;
     program.Begin("EQUIP::update").Return([](MuddWriter& w) { w.Op(testsupport::kOpPushFalse); });
-    MakeScriptedCamera(program);
+    MakeScriptedKnife(program);
     Item::UpdateItems(kEquipStep);
     EXPECT_TRUE(ItemLives()) << "not started: a plain item";
-    camera->Equip(kEquipJoint, EquipIdentity());
+    knife->Equip(kEquipJoint, EquipIdentity());
     Item::UpdateItems(kEquipStep);
     EXPECT_FALSE(ItemLives());
 }
@@ -180,20 +181,20 @@ TEST_F(EquipmentScriptTest, TheScriptSteersTowardItsTargetCharacter)
 {
     ItemScriptProgram program;
     program.Begin("EQUIP::update").Return();
-    MakeScriptedCamera(program);
+    MakeScriptedKnife(program);
     Character::CharacterObject* target = Character::CharacterManager::CreateCharacter(0, 2, 0);
     ASSERT_NE(target, nullptr);
     Character::CharacterObject::SetPosition(target, Math::Vector4{4.0f, 5.0f, 6.0f, 1.0f});
     Character::CharacterHandle handle;
     handle.character = target;
-    camera->SetTarget(&handle, -1);
-    camera->Equip(kEquipJoint, EquipIdentity());
+    knife->SetTarget(&handle, -1);
+    knife->Equip(kEquipJoint, EquipIdentity());
     Item::UpdateItems(kEquipStep);
-    EXPECT_EQ(camera->GetScript()->targetPosition.x, 4.0f);
-    EXPECT_EQ(camera->GetScript()->targetPosition.z, 6.0f);
+    EXPECT_EQ(knife->GetScript()->targetPosition.x, 4.0f);
+    EXPECT_EQ(knife->GetScript()->targetPosition.z, 6.0f);
     Character::CharacterManager::ReleaseCharacter(target);
     Item::UpdateItems(kEquipStep);
-    EXPECT_EQ(camera->GetScript()->targetPosition.x, 0.0f) << "a released target reads as none";
+    EXPECT_EQ(knife->GetScript()->targetPosition.x, 0.0f) << "a released target reads as none";
 }
 
 TEST_F(EquipmentScriptTest, TheImageOutlivesItsLoadSetAndGoesWithTheItem)
@@ -201,8 +202,8 @@ TEST_F(EquipmentScriptTest, TheImageOutlivesItsLoadSetAndGoesWithTheItem)
     ItemScriptProgram program;
     program.Global("steps", testsupport::kItemCellInteger);
     program.Begin("EQUIP::update").Count("steps").Return();
-    MakeScriptedCamera(program);
-    camera->Equip(kEquipJoint, EquipIdentity());
+    MakeScriptedKnife(program);
+    knife->Equip(kEquipJoint, EquipIdentity());
     qmgl::IMemoryAllocator* resources = System::get_file_handle_allocator();
     const int32_t live = resources->GetAllocationCount();
     sets.Release(kScriptedItemSet);
@@ -210,7 +211,7 @@ TEST_F(EquipmentScriptTest, TheImageOutlivesItsLoadSetAndGoesWithTheItem)
     for (int i = 0; i < 3; ++i)
         Item::UpdateItems(kEquipStep);
     int32_t steps = 0;
-    ASSERT_TRUE(camera->GetScript()->GetContext()->GetInt(&steps, "steps"));
+    ASSERT_TRUE(knife->GetScript()->GetContext()->GetInt(&steps, "steps"));
     EXPECT_EQ(steps, 3);
     Item::ReleaseAllItems();
     EXPECT_EQ(resources->GetAllocationCount(), live - 1) << "the last reference was the script's";
@@ -220,14 +221,14 @@ TEST_F(EquipmentScriptTest, DetachingDropsTheScriptAndAttachingMakesAFreshOne)
 {
     ItemScriptProgram program;
     program.Begin("EQUIP::update").Return();
-    MakeScriptedCamera(program);
-    camera->Equip(kEquipJoint, EquipIdentity());
-    EXPECT_TRUE(camera->GetScript()->IsRunning());
+    MakeScriptedKnife(program);
+    knife->Equip(kEquipJoint, EquipIdentity());
+    EXPECT_TRUE(knife->GetScript()->IsRunning());
     Character::CharacterObject* other = Character::CharacterManager::CreateCharacter(0, 3, 0);
     ASSERT_NE(other, nullptr);
     Item::SetItemOwner(item, other);
-    ASSERT_NE(camera->GetScript(), nullptr) << "the new owner's set has the same script";
-    EXPECT_FALSE(camera->GetScript()->IsRunning()) << "a fresh script waits for its entry";
+    ASSERT_NE(knife->GetScript(), nullptr) << "the new owner's set has the same script";
+    EXPECT_FALSE(knife->GetScript()->IsRunning()) << "a fresh script waits for its entry";
     Item::ReleaseAllItems();
     Character::CharacterManager::ReleaseCharacter(other);
 }

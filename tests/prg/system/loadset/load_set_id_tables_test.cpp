@@ -232,4 +232,78 @@ TEST_F(LoadSetIdTablesTest, ItemSetsAndTheirOwners)
         EXPECT_EQ(m_helper->GetItemOwner(c.item), c.owner) << c.item;
 }
 
+// Mended: ten of the 71 item sets had their kind, so the accessories, the
+// things that lie in stages and most ghost props found no set.
+TEST_F(LoadSetIdTablesTest, EveryItemSetHasAKindOfItsOwn)
+{
+    std::set<int32_t> kinds;
+    for (int32_t set = 640; set <= 710; ++set) {
+        const int32_t kind = m_helper->GetItemId(set);
+        ASSERT_LT(kind, System::kNoItemId) << set;
+        EXPECT_EQ(m_helper->FindItemLoadSet(kind), set) << set;
+        kinds.insert(kind);
+    }
+    EXPECT_EQ(kinds.size(), 71u);
+    // The kinds no set loads: works without a model of their own.
+    for (const char* name : {"ACCENTUATE_LIGHT", "DUMMY_ITEM", "FRAGMENT", "PUT_NO_MODEL"})
+        EXPECT_EQ(m_helper->FindItemLoadSet(Item::FindItemKind(name)), kNoLoadSet) << name;
+    EXPECT_EQ(m_helper->GetItemId(639), System::kNoItemId);
+    EXPECT_EQ(m_helper->GetItemId(711), System::kNoItemId);
+
+    // Each option of the costume menu's accessories names the set its
+    // preview loads and the item its part attaches: the same set.
+    const CostumeData* costumes = CostumeData::GetInstance();
+    int32_t options = 0;
+    for (int32_t type = 0; type < CostumeData::kAccessoryTypeCount; ++type) {
+        for (int32_t option = 1; costumes->GetAccessoryLoadSet(type, option) != CostumeData::kNoLoadSet; ++option) {
+            const int32_t item = costumes->GetAccessoryPart(type, option).itemId;
+            EXPECT_EQ(m_helper->FindItemLoadSet(item), costumes->GetAccessoryLoadSet(type, option))
+                << "type " << type << ", option " << option;
+            ++options;
+        }
+    }
+    EXPECT_EQ(options, 6 + 15 + 3 + 2);
+
+    // Each ghost prop's kind is named after the ghost that owns its set.
+    struct Case {
+        const char* kind;
+        int32_t set;
+    } props[] = {{"JISHOU_K_KNIFE", 695}, {"JISHOU_G_KNIFE", 696}, {"SHIRAGIKU_DOLL", 697}, {"KILLER_TORCH", 698},
+                 {"KILLER_KNIFE", 699}, {"HAKAMORI_STAFF", 700}, {"HAKAMORI_FIREBALL", 701}, {"KAGOME_HAIR", 702},
+                 {"KAGOME_FRAGMENT", 703}, {"KAGOME2_HAIR", 704}, {"KAGOME2_FRAGMENT", 705},
+                 {"YOMIBITO_MASK", 706}, {"YOMIBITO_BOX", 707}, {"MUSUBIME_SPIRIT", 708},
+                 {"MUSUBIME_FRAGMENT", 709}, {"TADASUME_SPIRIT", 710}};
+    for (const Case& c : props)
+        EXPECT_EQ(m_helper->FindItemLoadSet(Item::FindItemKind(c.kind)), c.set) << c.kind;
+}
+
+// Mended: KAGOME's hair and fragment sets had no kind, so a request of her
+// set brought neither along.
+TEST_F(LoadSetIdTablesTest, AGhostsSetBringsItsPropsAlong)
+{
+    System::LoadsetList list;
+    list.push_back(590);
+    list.push_back(599);
+    m_helper->AddDependentItemSets(list);
+    const std::vector<int32_t> got(list.begin(), list.end());
+    EXPECT_EQ(got, (std::vector<int32_t>{590, 599, 702, 703, 698, 699}));
+}
+
+// Mended: the KUBITSURI and TOBIORI kinds took each other's sets. Each kind
+// takes the set of the model its tree names its parts after: KUBITSURI_K's
+// noose "G_KBK_A_P_noose" (set 615, G_KBK_A), KUBITSURI_G's glass
+// "G_KBG_A_P_glass" (616), TOBIORI_G's hand "G_TBG_A_P_hand" (618), and
+// TOBIORI_K the other TOBIORI model (617, G_TBK_A).
+TEST_F(LoadSetIdTablesTest, TheHangingAndFallingGhostsTakeTheirModelsSets)
+{
+    struct Case {
+        const char* kind;
+        int32_t type, set;
+    } cases[] = {{"KUBITSURI_K", 52, 615}, {"KUBITSURI_G", 53, 616}, {"TOBIORI_K", 54, 617}, {"TOBIORI_G", 55, 618}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_helper->FindCharacterLoadSet(c.type), c.set) << c.kind;
+        EXPECT_EQ(m_helper->GetCharacterId(c.set), c.type) << c.kind;
+    }
+}
+
 }  // namespace

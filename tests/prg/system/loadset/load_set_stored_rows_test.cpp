@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "support/loadset/load_set_catalogue.h"
@@ -65,7 +67,13 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {590, CharacterLoadSet::kSecondMotionPackage, "RES:/character/G_KAG_A/G_KAG_A.campk"},
         {508, CharacterLoadSet::kModelPackage, "RES:/character/H_VOZ_A/H_VOZ_A.gmpk"},
         {508, CharacterLoadSet::kMotionPackage, "RES:/character/H_VOZ_A_BUDDY/H_VOZ_A_BUDDY.gapk"},
-        {508, CharacterLoadSet::kDataPack, "RES:/character/H_VOZ_A/H_VOZ_A.cltpk"},
+        {508, CharacterLoadSet::kDataPack, nullptr},
+        {480, CharacterLoadSet::kDataPack, "RES:/character/H_VOZ_A/H_VOZ_A.cltpk"},
+        // The costume screen's previews play their own motion packages.
+        {553, CharacterLoadSet::kMotionPackage, "RES:/character/H_VOZ_A_COSSEL/H_VOZ_A_COSSEL.gapk"},
+        {564, CharacterLoadSet::kMotionPackage, "RES:/character/H_DIZ_A_COSSEL/H_DIZ_A_COSSEL.gapk"},
+        {574, CharacterLoadSet::kMotionPackage, "RES:/character/H_VUD_A_COSSEL/H_VUD_A_COSSEL.gapk"},
+        {553, CharacterLoadSet::kModelPackage, "RES:/character/H_VOZ_A/H_VOZ_A.gmpk"},
         {590, CharacterLoadSet::kAnimationPackData, "RES:/character/G_KAG_A/G_KAG_A.anmpk"},
         {590, CharacterLoadSet::kAnimationScript, "RES:/character/G_KAG_A/G_KAG_A.anmscr"},
         {590, CharacterLoadSet::kEffectData, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
@@ -82,6 +90,9 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         {478, CommonLoadSet::kEffectData, "RES:/effect/cmn/cmn.gepk"},
         {479, CommonLoadSet::kSecondData, "RES:/boot/item_common.dat"},
         {640, ItemLoadSet::kModelPackage, "RES:/character/I_LIT_A/I_LIT_A.gmpk"},
+        {640, ItemLoadSet::kItemData, nullptr},
+        {699, ItemLoadSet::kModelPackage, "RES:/character/I_KNF_A/I_KNF_A.gmpk"},
+        {699, ItemLoadSet::kItemData, "RES:/character/G_KIL_A/G_KIL_A_knife.mudd"},
         {641, ItemLoadSet::kModelPackage, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
         {642, ItemLoadSet::kModelPackage, "RES:/character/I_CAM_A/I_CAM_A.gmpk"},
         {681, ItemLoadSet::kModelPackage, "RES:/character/I_FIL_A/I_FIL_A.gmpk"},
@@ -117,6 +128,27 @@ TEST(StoredLoadSetRows, TheFirstMissionsSetsNameItsStageZoneStoryAndCharacters)
         ASSERT_LT(static_cast<uint32_t>(file), table.count) << where;
         ASSERT_NE(table.records[file].path, nullptr) << where;
         EXPECT_STREQ(table.records[file].path, c.path) << where;
+    }
+}
+
+// Mended: the flash light's set named a script and the companion's and a
+// preview's sets a cloth pack. Twelve item sets, all of them ghosts'
+// props, name a script, and the cloth pack belongs to VOZI's own sets
+// (480-490) alone.
+TEST(StoredLoadSetRows, ScriptsAndClothPacksStayWithTheSetsThatCarryThem)
+{
+    const int32_t scripted[] = {695, 696, 699, 701, 702, 703, 704, 705, 706, 708, 709, 710};
+    for (int32_t set = 640; set <= 710; ++set) {
+        const bool script = GetStoredLoadSetRows()[set].files[ItemLoadSet::kItemData] != System::kAbsentFile;
+        if (script) {
+            EXPECT_NE(std::find(std::begin(scripted), std::end(scripted), set), std::end(scripted)) << set;
+        }
+    }
+    for (int32_t set = 480; set <= 639; ++set) {
+        const bool cloth = GetStoredLoadSetRows()[set].files[CharacterLoadSet::kDataPack] != System::kAbsentFile;
+        if (cloth) {
+            EXPECT_TRUE(set >= 480 && set <= 490) << set;
+        }
     }
 }
 

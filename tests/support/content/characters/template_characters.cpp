@@ -222,6 +222,11 @@ constexpr MotionFolder kMotionFolders[] = {
     {"H_VOZ_A_BUDDY", kCompanionMotionList},
     {"H_DIZ_A", kCommonMotionList, 0, "H_DIZ_A.face0200"},
     {"H_VUD_A", kCommonMotionList},
+    // The costume screen's previews of the three players play motions of
+    // their own packages, the players' own motions.
+    {"H_VOZ_A_COSSEL", kCompanionMotionList},
+    {"H_DIZ_A_COSSEL", kCommonMotionList},
+    {"H_VUD_A_COSSEL", kCommonMotionList},
     {"G_KAG_A", kCommonMotionList, kLastKagomeMotion},
     {"G_NRE_A", kCommonMotionList, kLastEncounterGhostMotion},
     {"G_DLA_A", kCommonMotionList, kLastEncounterGhostMotion},

@@ -33,13 +33,13 @@ inline constexpr LineupGhost kLineupGhosts[] = {
     {40, "ISAME", "G_ISH_A", "G_ISH_A_01011_cam_01", 0x307030, 1},
     {41, "ISAME_LOW", "G_ISH_B", "G_ISH_B_01011_cam_01", 0x408040, 1, "ACT_MACRO_ISAME_LOW_STAND1"},
     {50, "HAKOME_K", "G_ISA_A", "G_ISA_A_01011_cam_01", 0x805020, 1},
-    {52, "KUBITSURI_K", "G_KBG_A", "G_KBG_A_01011_cam_01", 0x205080, 1},
-    {54, "TOBIORI_K", "G_TBG_A", "G_TBG_A_01011_cam_01", 0x802080, 1},
+    {52, "KUBITSURI_K", "G_KBK_A", "G_KBK_A_01011_cam_01", 0x205080, 1},
+    {54, "TOBIORI_K", "G_TBK_A", "G_TBK_A_01011_cam_01", 0x802080, 1},
     {56, "JISHOU_K", "G_JIK_A", "G_JIK_A_01011_cam_01", 0x208080, 1},
     {58, "YUUKON_K", "G_MIS_A", "G_MIS_A_01011_cam_01", 0x808020, 1},
     {51, "HAKOME_G", "G_RUV_A", "G_RUV_A_01011_cam_01", 0xA05030, 2},
-    {53, "KUBITSURI_G", "G_KBK_A", "G_KBK_A_01011_cam_01", 0x3070A0, 2},
-    {55, "TOBIORI_G", "G_TBK_A", "G_TBK_A_01011_cam_01", 0xA030A0, 2},
+    {53, "KUBITSURI_G", "G_KBG_A", "G_KBG_A_01011_cam_01", 0x3070A0, 2},
+    {55, "TOBIORI_G", "G_TBG_A", "G_TBG_A_01011_cam_01", 0xA030A0, 2},
     {57, "JISHOU_G", "G_JIG_A", "G_JIG_A_01011_cam_01", 0x30A0A0, 2},
 };
 // The first wave's ghosts whose fall lets the second come, and the bank

@@ -165,9 +165,9 @@ SpdBox RoomBBox()
 }
 
 // The ghost-encounter variant's character bank set (of the table of start
-// point 9's zone): a slot for the zone ghost and slots for an encounter
-// group of zone map 1. It is asked for before anything loads into the bank,
-// since a switch lets go of what its set does not hold.
+// point 9's zone): a ghost slot and slots of ghost set 1, whose zone map
+// holds no room of the template. It is asked for before anything loads into
+// the bank, since a switch lets go of what its set does not hold.
 constexpr int32_t kGhostsBankSet = 6;
 // The trace's ghost, loaded into the bank's first free slots, and the
 // route the trace gives it in the stage's zone.

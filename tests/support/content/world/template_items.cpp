@@ -1,7 +1,8 @@
 // Items and effects of the template game: the item data block, the models
-// of the camera, the flash light and the film (box meshes with a texture
-// set each), the scripts of the ghost's hair and of the flash light, and
-// the effect packages of the common set, the stage and the ghost.
+// of the camera, the flash light, the film and KILLER's knife (box meshes
+// with a texture set each), the scripts of the ghost's hair and of the
+// knife, and the effect packages of the common set, the stage and the
+// ghost.
 #include "support/content/world/template_items.h"
 
 #include <cstdint>
@@ -49,24 +50,24 @@ std::vector<uint8_t> HairScript()
     return program.Build();
 }
 
-// The flash light's script: taken in hand ("EQUIP"), the light fades in
-// and carries a script effect; its update keeps the script running (an
+// The knife's script: taken in hand ("EQUIP"), the knife fades in and
+// carries a script effect; its update keeps the script running (an
 // equipment whose script ends ends with it) and reads the clock and the
 // ground below it each step. Put away ("UNEQUIP"), the effect is finished
 // and the script ends.
-constexpr float kFlashLightFadeSeconds = 0.25f;
-std::vector<uint8_t> FlashLightScript()
+constexpr float kKnifeFadeSeconds = 0.25f;
+std::vector<uint8_t> KnifeScript()
 {
     ItemScriptProgram program;
     program.Global("clock", kItemCellFloat);
     program.Global("ground", kItemCellFloat);
     program.Global("found", kItemCellBoolean);
-    const uint16_t effect = program.writer.String(kFlashLightScriptEffect);
+    const uint16_t effect = program.writer.String(kKnifeScriptEffect);
     const auto pushEffect = [effect](MuddWriter& w) { w.Op(kOpPushString, effect); };
     const auto pushTrue = [](MuddWriter& w) { w.Op(kOpPushTrue); };
     const auto pushFalse = [](MuddWriter& w) { w.Op(kOpPushFalse); };
     program.Begin("EQUIP::initialize")
-        .Call("set_fadein", Floats({kFlashLightFadeSeconds}))
+        .Call("set_fadein", Floats({kKnifeFadeSeconds}))
         .Call("effect_request", pushEffect)
         .Return();
     program.Begin("EQUIP::update")
@@ -74,7 +75,7 @@ std::vector<uint8_t> FlashLightScript()
         .Store("get_ground_height", {"ground", "found"})
         .Return(pushTrue);
     program.Begin("UNEQUIP::initialize")
-        .Call("set_fadeout", Floats({kFlashLightFadeSeconds}))
+        .Call("set_fadeout", Floats({kKnifeFadeSeconds}))
         .Call("effect_finish", pushEffect)
         .Return();
     program.Begin("UNEQUIP::update").Return(pushFalse);
@@ -121,7 +122,10 @@ void TemplateContent::WriteItemsAndEffects()
                                                   {{1, {0, 0, 5}, {2, 2, 1}}}, 0xC0C0C0, {0, 0, 5}}));
     Write(kFilmModel, tm::PropModelPackage({"I_FIL_A", {0, {0, 0, 0}, {2, 2, 1}}, {}, 0xD0A020, {0, 0, 0}}));
     Write(kHairScript, HairScript());
-    Write(kFlashLightScript, FlashLightScript());
+    // KILLER's knife: a blade on its handle.
+    Write(kKnifeModel, tm::PropModelPackage({"I_KNF_A", {0, {0, 0, 0}, {1, 1, 3}}, {{1, {0, 0, 4}, {0.5f, 1, 4}}},
+                                             0x909098, {0, 0, 4}}));
+    Write(kKnifeScript, KnifeScript());
     // The common texture list, each entry a colour of its own.
     Write(kCommonTextures, tm::TextureListFile({0xF0E0B0, 0x6080C0, 0x80A0D0, 0xA0C0E0, 0xB0F0D0}));
     for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects})

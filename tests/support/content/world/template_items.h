@@ -19,12 +19,14 @@ inline constexpr char kFilmModel[] = "character/I_FIL_A/I_FIL_A.gmpk";
 inline constexpr int32_t kFilmItemKind = 13;
 // The script of the hair the mission's ghost throws.
 inline constexpr char kHairScript[] = "character/G_KAG_A/G_KAG_A_hair.mudd";
-// The flash light's script, which its equipment runs from the moment the
-// light is taken in hand: it fades the light in and carries an effect on it.
-inline constexpr char kFlashLightScript[] = "character/I_LIT_A/I_LIT_A.mudd";
-// The script effect the flash light's script asks for (one of the names
-// the game's script-effect table knows, an effect of the common package).
-inline constexpr char kFlashLightScriptEffect[] = "COMMON.KAGOME_HAIRBALL:FLYING";
+// KILLER's knife (item set 699, which the line-up's KILLER brings along):
+// its model and its script, which its equipment runs from the moment the
+// knife is taken in hand: it fades the knife in and carries an effect on it.
+inline constexpr char kKnifeModel[] = "character/I_KNF_A/I_KNF_A.gmpk";
+inline constexpr char kKnifeScript[] = "character/G_KIL_A/G_KIL_A_knife.mudd";
+// The script effect the knife's script asks for (one of the names the
+// game's script-effect table knows, an effect of the common package).
+inline constexpr char kKnifeScriptEffect[] = "COMMON.KAGOME_HAIRBALL:FLYING";
 // The common texture list (the common set's texture file, loaded at start):
 // what the hand lights project (the flash light entry 0, the spiritual
 // light entry 4) and the rain's drops, splashes and ripples (1 to 3) draw
@@ -79,8 +81,8 @@ inline constexpr int32_t kMissionMusic[] = {18, 1613, 8, 800, 801, 814};
 // mission result's, the pause menu's and mission select's, and the game
 // over's (a player killed in the mission).
 inline constexpr int32_t kScreenMusic[] = {812, 815, 816, 813};
-// The music of the ghost-encounter variant's ghosts, by BGM id: the battle
-// themes of a wandering group and of a zone ghost.
+// The music of the encounter tables' NURE_MIKO and DOLL, by BGM id: the
+// battle themes of a wandering group and of a zone ghost.
 inline constexpr int32_t kEncounterMusic[] = {28, 32};
 // The art book's sound track streams its walk plays, by BGM id: the first
 // two tracks of its second album.

@@ -337,8 +337,9 @@ std::string StageAreas()
 // The route graph: a node in each room's middle and one in the doorway
 // (the door's number on it), linked in a line; each room's floor is the
 // area of its node.
-std::vector<uint8_t> RouteGraph(const int32_t (&rooms)[2], bool tracePath)
+std::vector<uint8_t> RouteGraph(bool tracePath)
 {
+    const int32_t(&rooms)[2] = ts::kRoomNumbers;
     RouteImageWriter route;
     constexpr int32_t kDoorNumber = 1;
     route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, rooms[0], -1, 0, 0});
@@ -542,7 +543,7 @@ void TemplateContent::WriteStage()
     Write(StagePath(".gapk"), MotionPackage());
     Write("area/BOCHI.sad", StageAreas());
     Write("zone/BOCHI/BOCHI_route.bin",
-          RouteGraph(m_ghostEncounters ? ts::kGhostZoneRoomNumbers : ts::kRoomNumbers, m_ghostEncounters));
+          RouteGraph(m_ghostEncounters));
     Write("stage/common/common.gapk", DoorMotionPackage());
 }
 

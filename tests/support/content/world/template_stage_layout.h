@@ -24,11 +24,8 @@ constexpr int32_t kZoneChangeRow = 39;
 // block x 1000 + room, that the map and the ghost manager read where she
 // stands): rooms 0 and 1 of stage 16's block 0, which are rooms of the
 // stage's map (so the second-screen map follows her) and in no zone map of
-// the ghost tables; or, in the ghost-encounter variant, the ids of the first
-// zones of stage 16, whose zone ghost and encounter rows the game's tables
-// hold.
+// the game's encounter tables (so no encounter draws a group in the rooms).
 constexpr int32_t kRoomNumbers[2] = {1600000, 1600001};
-constexpr int32_t kGhostZoneRoomNumbers[2] = {1601000, 1601001};
 // The variant's route path for the ghost trace: from room A's node through
 // the doorway's to room B's.
 constexpr int32_t kTraceRoute = 1;
