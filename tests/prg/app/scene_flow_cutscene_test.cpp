@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,17 @@
 #include "game/environment/zone/zone_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/object/layout_lookup_misses.h"
+#include "qmsl/engine/engine.h"
 #include "rtm/rtm_event_player.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/game_sound_manager.h"
+#include "sound/sound_system.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/story/template_cutscene.h"
 #include "game/story/load_waiter.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -33,14 +37,15 @@ using Game::IngameRtmManager;
 // Passes the cutscene may take from its request to its end: its set-ups and
 // its two seconds (one event frame a pass). Passes made while its files
 // load are not counted: the file threads load in real time, and a busy
-// machine turns the passes round many times meanwhile.
+// machine turns the passes round many times meanwhile. Nor are those made
+// past its end frame while it waits for the event's music to stop: the
+// sound device plays the music on its own clock, a mixer pass every 10 ms
+// that a late mixer does not make up, so on a busy machine (and more so
+// under the sanitizers) a second of music takes many seconds: those passes
+// follow the mixer's, one each. Once the music has stopped, the stage areas
+// it reloads are file loads again; only music that never stops keeps the
+// walk going until the test's time runs out.
 constexpr int32_t kCutscenePasses = 600;
-// Past its end frame the cutscene waits for the event's music to stop, which
-// its stream's thread reports in real time, not in passes, and once it has
-// finished, for the stage areas it reloads, which the file threads load in
-// real time too: on a loaded machine both come late. Only music that never
-// stops, or areas that never load, reach this.
-constexpr std::chrono::seconds kCutsceneEndLimit{60};
 
 class SceneFlowCutsceneTest : public testsupport::SceneFlowWalk {
 protected:
@@ -99,15 +104,17 @@ protected:
     void PlayCutscene(Watch* watch)
     {
         IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
-        const auto endDeadline = std::chrono::steady_clock::now() + kCutsceneEndLimit;
-        auto ending = [cutscenes] {
+        auto waitsForMusic = [cutscenes] {
             const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
-            return player != nullptr && (player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic ||
-                                         player->GetState() == Rtm::RtmEventPlayer::kFinished);
+            const Sound::BgmControl& bgm = Sound::GameSoundManager::GetBgmControl();
+            return player != nullptr && player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic &&
+                   (bgm.IsStreamActive() || bgm.IsBusy());
         };
-        while (AtStep(&Impl::StepCutscene) &&
-               (m_countedPasses < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline))) {
-            CountedPass();
+        while (AtStep(&Impl::StepCutscene) && m_countedPasses < kCutscenePasses) {
+            const bool music = waitsForMusic();
+            if (music)
+                AwaitSoundPass();
+            CountedPass(music);
             ++watch->cutscenePasses;
             Observe(watch);
         }
@@ -116,16 +123,34 @@ protected:
             << (cutscenes->GetPlayer() != nullptr ? cutscenes->GetPlayer()->GetState() : -1);
     }
 
-    // A pass, counted when no load was in flight.
-    void CountedPass()
+    // Blocks until the sound device's mixer has made a pass after this
+    // call (or has stopped making them): a walk that waits for the music
+    // takes its passes at the mixer's pace instead of spinning beside it,
+    // which on a busy machine would take the processor the mixer needs.
+    static void AwaitSoundPass()
+    {
+        const Sound::SoundSystem* sound = System::SingletonPtr<Sound::SoundSystem>::Holder().Peek();
+        qmsl::CQmslEngine* engine = sound != nullptr ? sound->GetEngine() : nullptr;
+        if (engine == nullptr)
+            return;
+        const uint32_t seen = engine->PassCounter();
+        while (!engine->PassesHalted() && !engine->WaitForPassAfter(seen, kSoundPassPollMs)) {
+        }
+    }
+    // How often a wait for the mixer looks again whether it still runs.
+    static constexpr uint32_t kSoundPassPollMs = 100;
+
+    // A pass, counted when no load was in flight and the machine's pace was
+    // not awaited otherwise (`waited`).
+    void CountedPass(bool waited = false)
     {
         const bool loading = LoadsInFlight();
         Pass();
-        m_countedPasses += loading ? 0 : 1;
+        m_countedPasses += loading || waited ? 0 : 1;
     }
 
     // Passes from the cutscene's request on, those made without a load in
-    // flight.
+    // flight or the music awaited.
     int32_t m_countedPasses = 0;
 };
 
