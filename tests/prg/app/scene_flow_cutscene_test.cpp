@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "sound/sound_system.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/story/template_cutscene.h"
+#include "support/log_capture.h"
 #include "game/story/load_waiter.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
@@ -56,7 +58,29 @@ protected:
         bool motionCamera = false;   // the camera ran the event's motion
         bool subtitle = false;       // the cut's subtitle line was shown
         bool skipped = false;        // a skip was asked for
+        // "cutscene: play goes on": how often it was told, and whether once
+        // while the scene was still in its cutscene step or before the
+        // cutscene left the event mode.
+        int32_t playGoesOnTold = 0;
+        bool toldEarly = false;
+        bool eventModeLeft = false;
     };
+
+    // The log lines of a pass, the milestones among them as a pad script
+    // hears them.
+    void ObserveMilestones(Watch* watch)
+    {
+        const std::vector<std::string> lines = m_log.Lines();
+        for (; m_linesSeen < lines.size(); ++m_linesSeen) {
+            const std::string& line = lines[m_linesSeen];
+            if (line == "cutscene: sound layouts and sound effects out of event mode") {
+                watch->eventModeLeft = true;
+            } else if (line == "cutscene: play goes on") {
+                ++watch->playGoesOnTold;
+                watch->toldEarly = watch->toldEarly || AtStep(&Impl::StepCutscene) || !watch->eventModeLeft;
+            }
+        }
+    }
 
     static void Observe(Watch* watch)
     {
@@ -117,6 +141,7 @@ protected:
             CountedPass(music);
             ++watch->cutscenePasses;
             Observe(watch);
+            ObserveMilestones(watch);
         }
         ASSERT_FALSE(AtStep(&Impl::StepCutscene))
             << "still at event frame " << watch->lastFrame << ", player state "
@@ -152,6 +177,10 @@ protected:
     // Passes from the cutscene's request on, those made without a load in
     // flight or the music awaited.
     int32_t m_countedPasses = 0;
+    // The log from the fixture's start (any thread writes to it), and the
+    // lines of it looked at so far.
+    testsupport::LogCapture m_log;
+    size_t m_linesSeen = 0;
 };
 
 TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlayBegins)
@@ -171,6 +200,12 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     // It ended by itself: two seconds at one event frame a pass, and its
     // fades and restoring around them.
     EXPECT_GE(watch.cutscenePasses, static_cast<int32_t>(tc::kEndFrame));
+
+    // The pass that hands the scene back to play tells it, once, after the
+    // event mode has gone: a pad script's steps after a cutscene count from
+    // there.
+    EXPECT_EQ(watch.playGoesOnTold, 1);
+    EXPECT_FALSE(watch.toldEarly) << "told before the scene left its cutscene step or the event mode";
 
     // Play goes on: the manager is idle with the event's banks given back,
     // the camera has left the event's motion, and play runs its frames.
