@@ -147,9 +147,16 @@ void Application::PlayPadScript()
 {
     if (m_options.padScript == nullptr)
         return;
+    // A pass made while a file load is in flight does not count towards a
+    // wait's bound: the file threads keep the machine's pace.
+    bool loading = false;
+    for (int32_t number = 0; number < 2; ++number) {
+        const System::ResourceLoader* loader = System::ResourceLoader::Get(number);
+        loading = loading || (loader != nullptr && loader->HasWork());
+    }
     // A scripted close is the window's own close, as its user would ask it;
     // a window already gone is closed.
-    const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed));
+    const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed), loading);
     // No input thread runs beside a script (CreateInput): the pads take the
     // step now, before the pass reads them.
     if (qmx::io::CHWInputManager* pads = System::Input::GetHardwareInputManager())

@@ -69,6 +69,9 @@ TransitionHolder IngameScene::IngameSceneImpl::StepCutscene(Graphics::RenderFram
         return {};
     IngameSide::SetMoviePause(false);
     IngameMenu::ReturnToPlay(*this, true);
+    // Play takes the pad again only here, after the stage areas the event
+    // reloaded have loaded: what follows a cutscene counts from this line.
+    System::ReportMilestone("cutscene: play goes on");
     return {};
 }
 

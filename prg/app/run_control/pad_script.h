@@ -28,8 +28,10 @@
 //         seconds, at least one pass) bounds the wait from the moment of
 //         the previous wait's milestone (the start for the first): a
 //         milestone not reported by then ends the program with the wait's
-//         line and a nonzero exit. Milestones are taken in the order of the
-//         waits, each reported after the previous wait's.
+//         line and a nonzero exit; the passes that begin with a file load
+//         in flight do not count towards it (PadScriptPlayer::Advance).
+//         Milestones are taken in the order of the waits, each reported
+//         after the previous wait's.
 //
 // The reader validates everything before the program starts: a line it
 // cannot take ends the read with "file:line: what is wrong".

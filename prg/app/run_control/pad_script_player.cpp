@@ -40,7 +40,7 @@ void PadScriptPlayer::Uninstall()
     m_installed = false;
 }
 
-bool PadScriptPlayer::Advance(uint64_t frame)
+bool PadScriptPlayer::Advance(uint64_t frame, bool loading)
 {
     if (m_failed)
         return false;
@@ -67,13 +67,17 @@ bool PadScriptPlayer::Advance(uint64_t frame)
         due = nullptr;
         release = true;
         m_origin = heard;
+        m_loadingPasses = 0;
         ++m_segment;
     }
     if (due != nullptr)
         m_backend.SetGamepadInput(kScriptedGamepadUser, due->input);
     else if (release)
         m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
-    if (m_segment < m_script.waits.size() && frame > m_origin + m_script.waits[m_segment].within) {
+    if (loading)
+        ++m_loadingPasses;
+    if (m_segment < m_script.waits.size() &&
+        frame > m_origin + m_script.waits[m_segment].within + m_loadingPasses) {
         Fail(frame);
         return true;
     }
@@ -114,7 +118,11 @@ void PadScriptPlayer::Fail(uint64_t frame)
                 "\" was not reported within " + std::to_string(wait.within) + " passes of " +
                 (m_segment == 0 ? std::string("the start")
                                 : "\"" + m_script.waits[m_segment - 1].milestone + "\"") +
-                " (pass " + std::to_string(frame) + ")";
+                " (pass " + std::to_string(frame) +
+                (m_loadingPasses != 0
+                     ? "; " + std::to_string(m_loadingPasses) + " passes with a load in flight not counted"
+                     : "") +
+                ")";
     m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
 }
 

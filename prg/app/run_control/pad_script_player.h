@@ -45,9 +45,12 @@ public:
 
     // Pass `frame` begins: the waits whose milestones were reported are met,
     // and the pad takes the input of the last step whose moment has come.
-    // True when a step asking to close the window came due since the last
-    // call, or a wait has just failed (the caller closes it).
-    bool Advance(uint64_t frame);
+    // `loading`: a file load is in flight as the pass begins; such a pass
+    // does not count towards the bound of the wait in force (each call is
+    // one pass), since the file threads load at the machine's pace, not the
+    // game's. True when a step asking to close the window came due since
+    // the last call, or a wait has just failed (the caller closes it).
+    bool Advance(uint64_t frame, bool loading = false);
     // Every step has come due and every wait is met.
     bool IsFinished() const;
     // "FILE:LINE: ..." of the wait that failed; empty while none has.
@@ -68,6 +71,9 @@ private:
     size_t m_next = 0;     // the next step to come due
     size_t m_segment = 0;  // the segment of steps in force: the waits met
     uint64_t m_origin = 0;  // the pass of the segment's moment
+    // Passes of the segment that began with a load in flight: its wait's
+    // bound leaves them out.
+    uint64_t m_loadingPasses = 0;
     bool m_failed = false;
     std::string m_failure;
     // The pass the update thread is in, read by the reporting threads to

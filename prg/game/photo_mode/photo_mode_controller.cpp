@@ -12,6 +12,7 @@
 #include "layout/photo/photo_mode_setting_layout.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
+#include "system/milestone_report.h"
 
 namespace Game::PhotoMode {
 namespace {
@@ -190,6 +191,7 @@ void PhotoModeController::OpenQuitQuestion()
         CameraManager::SetPhotoModeFrozen(true);
     Layout::OpenCommonWindow(kQuitQuestionMessage, kQuitQuestionMode, kNoAutoTimer, kNoHold);
     PlayMenuSound(kBackSound);
+    System::ReportMilestone("photo mode: leave question opens");
 }
 
 void PhotoModeController::Exit()

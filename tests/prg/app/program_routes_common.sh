@@ -7,11 +7,11 @@
 # the rest), the "# TAG anywhere: " lines at any place in it (what comes at
 # a moment the ordered lines do not pin, such as the player getting wet
 # while the companion follows), and no failed look-up or load.
-# The caller sets exe, builder and limit (the seconds of log silence after
-# which a wait gives up, program_wait.sh) and calls route_setup
-# first (with the builder's options for a variant of the content:
-# --fighting-ghost); fail prints the last 50 lines of the log of the run at
-# hand.
+# The caller sets exe, builder and limit (the seconds of standstill, no
+# log line and no update, after which a wait gives up: program_wait.sh)
+# and calls route_setup first (with the builder's options for a variant of
+# the content: --fighting-ghost); fail prints the last 50 lines of the log
+# of the run at hand.
 
 route_setup() {
     home=$(mktemp -d)
@@ -97,17 +97,17 @@ route_check_order() {
 }
 
 # route_wait_end WHICH: waits for the program to end by itself (given up
-# on after the limit of log silence); its exit code must be clean.
+# on after the limit of standstill); its exit code must be clean.
 route_wait_end() {
     local which=$1 rc
-    progress_wait "$log" "$limit" program_ended || fail "$which did not end: no new log line for $limit s"
+    progress_wait "$log" "$limit" program_ended || fail "$which did not end: no new log line and no update for $limit s"
     wait "$pid"
     rc=$?
     pid_done "$rc" "$which"
 }
 
 # route_interrupt_after WHICH SIGNAL: waits for the expected lines (given
-# up on after the limit of log silence), then sends SIGNAL; the end must be
+# up on after the limit of standstill), then sends SIGNAL; the end must be
 # clean.
 route_in_order_or_ended() {
     route_in_order || program_ended

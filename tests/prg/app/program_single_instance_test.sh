@@ -9,8 +9,8 @@
 #           why the lock cannot be taken and exits 1;
 #   killed: after a copy killed with SIGKILL, the next start takes the lock,
 #           reaches the title menu and shuts down cleanly.
-# Arguments: the executable, then the seconds of log silence after which a
-# wait for a milestone gives up (default 120).
+# Arguments: the executable, then the seconds of standstill (program_wait.sh)
+# after which a wait for a milestone gives up (default 120).
 set -u
 exe=$1
 limit=${2:-120}
@@ -53,7 +53,7 @@ wait_for() {
     if program_ended; then
         fail "the program ended before \"$1\""
     else
-        fail "no \"$1\" and no new log line for $limit s"
+        fail "no \"$1\" and no new log line and no update for $limit s"
     fi
     return 1
 }

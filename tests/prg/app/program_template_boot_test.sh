@@ -4,8 +4,8 @@
 # look-up, as its own "load failed:" and "look-up failed:" lines tell (the
 # check every program test on the set shares), loops the title's movie
 # decoded to its last frame, and a SIGTERM then shuts it down cleanly.
-# Arguments: the executable, the set's builder, then the seconds of log
-# silence after which a wait gives up (default 120).
+# Arguments: the executable, the set's builder, then the seconds of
+# standstill (program_wait.sh) after which a wait gives up (default 120).
 set -u
 exe=$1
 builder=$2
@@ -35,7 +35,7 @@ fail() {
 progress_wait "$log" "$limit" log_holds_or_ended "scene: title menu"
 grep -q "scene: title menu" "$log" || {
     program_ended && fail "the program ended before the title menu"
-    fail "no title menu and no new log line for $limit s"
+    fail "no title menu and no new log line and no update for $limit s"
 }
 # The title menu starts its music and loops its movie once it is up: the
 # movie decodes to its last frame (2.97 s of three seconds at 30 frames a
@@ -46,7 +46,7 @@ looped_or_ended() { looped || program_ended; }
 progress_wait "$log" "$limit" looped_or_ended
 looped || {
     program_ended && fail "the program ended before the title movie looped"
-    fail "the title movie did not play twice, and no new log line came for $limit s"
+    fail "the title movie did not play twice, and no new log line nor update came for $limit s"
 }
 grep -q "^movie: $movie ends at 2.9[0-9] s" "$log" || fail "the title movie did not play to its last frame"
 grep -q "cannot be decoded" "$log" && fail "a movie of the title could not be decoded"

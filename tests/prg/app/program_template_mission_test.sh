@@ -21,7 +21,7 @@
 # run); every peak that differs is printed. The frame figures of the first
 # run are printed; on any failure the last 50 lines of the log are.
 #   program_template_mission_test.sh QRVN BUILDER SCRIPT [SECONDS]
-# SECONDS: the log silence after which a wait gives up (program_wait.sh).
+# SECONDS: the standstill after which a wait gives up (program_wait.sh).
 set -u
 exe=$1
 builder=$2
@@ -99,7 +99,7 @@ check_order() {
 wait_for_close() {
     local which=$1
     progress_wait "$log" "$limit" program_ended ||
-        fail "the walk did not end $which: no new log line for $limit s"
+        fail "the walk did not end $which: no new log line and no update for $limit s"
     wait "$pid"
 }
 
@@ -203,7 +203,7 @@ in_order_or_ended() { check_order || program_ended; }
 progress_wait "$log" "$limit" in_order_or_ended
 check_order || {
     program_ended && fail "the program ended before SIGTERM"
-    fail "the milestones are not all there, and no new log line came for $limit s"
+    fail "the milestones are not all there, and no new log line nor update came for $limit s"
 }
 kill -TERM "$pid"
 wait "$pid"

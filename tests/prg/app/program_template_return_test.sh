@@ -7,7 +7,7 @@
 # line, no sanitizer report, no failed debug check and no failed look-up or
 # load. On a failure the last 50 lines of the log are printed.
 #   program_template_return_test.sh QRVN BUILDER SCRIPT [SECONDS]
-# SECONDS: the log silence after which the wait gives up (program_wait.sh).
+# SECONDS: the standstill after which the wait gives up (program_wait.sh).
 set -u
 exe=$1
 builder=$2
@@ -39,7 +39,7 @@ HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DOCUMENTS_DIR=$home/Documents \
     "$exe" --content "$home/content" --pad-script "$script" >"$log" 2>&1 &
 pid=$!
 progress_wait "$log" "$limit" program_ended ||
-    fail "the title's exit did not end the program: no new log line for $limit s"
+    fail "the title's exit did not end the program: no new log line and no update for $limit s"
 wait "$pid"
 rc=$?
 pid=""

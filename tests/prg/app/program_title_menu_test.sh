@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program with no content and a temporary home: it reaches the
 # title menu, and a SIGTERM then shuts it down cleanly (exit code 0, its last
-# line of output). Arguments: the executable, then the seconds of log
-# silence after which the wait for the title menu gives up (default 120).
+# line of output). Arguments: the executable, then the seconds of
+# standstill (program_wait.sh) after which the wait for the title menu gives up (default 120).
 set -u
 exe=$1
 limit=${2:-120}
@@ -29,7 +29,7 @@ fail() {
 progress_wait "$log" "$limit" log_holds_or_ended "scene: title menu"
 grep -q "scene: title menu" "$log" || {
     program_ended && fail "the program ended before the title menu"
-    fail "no title menu and no new log line for $limit s"
+    fail "no title menu and no new log line and no update for $limit s"
 }
 
 kill -TERM "$pid"

@@ -1,22 +1,48 @@
 # Sourced by the program tests. progress_wait LOG LIMIT COMMAND...: runs
-# COMMAND every fifth of a second until it succeeds (0), or until LOG has
-# not grown for LIMIT seconds (1). The bound is the program's silence, not
-# its running time: on a busy machine the game only plays slower and keeps
-# writing its log, and only a program that stopped making progress is
-# given up on.
+# COMMAND every fifth of a second until it succeeds (0), or until the
+# program "$pid" has made no progress for LIMIT seconds (1): LOG has not
+# grown and the program's update thread has not run. The bound is the
+# program's standstill, not its running time: on a busy machine, and more
+# so under the sanitizers, the game only plays slower, and a stretch of its
+# walk without a log line (a walk across a room, a load) takes many times
+# its usual wall time; its update passes still run, and only a program that
+# stopped making progress (a deadlock, a pass that never ends, an end that
+# never comes) is given up on. A game whose passes go on but whose walk
+# does not is the pad script's to fail (its waits' bounds count passes).
 progress_wait() {
-    local log=$1 limit=$2 size last=-1 quiet_since=$SECONDS
+    local log=$1 limit=$2 size last=-1 ticks last_ticks="" quiet_since=$SECONDS
     shift 2
+    update_task=""
     until "$@"; do
         size=$(stat -c %s "$log" 2>/dev/null || echo 0)
-        if [ "$size" != "$last" ]; then
+        ticks=$(update_thread_ticks)
+        if [ "$size" != "$last" ] || [ "$ticks" != "$last_ticks" ]; then
             last=$size
+            last_ticks=$ticks
             quiet_since=$SECONDS
         elif ((SECONDS - quiet_since >= limit)); then
             return 1
         fi
         sleep 0.2
     done
+}
+
+# update_thread_ticks: prints the processor time (clock ticks) the update
+# thread of the program "$pid" has had so far; nothing while it has none
+# (before it starts, once it has ended). Its task is found by its name once
+# and then read without a new process a call.
+update_thread_ticks() {
+    local stat fields
+    if [ -z "$update_task" ] || [ ! -r "$update_task/stat" ]; then
+        update_task=$(grep -lx UpdateThread /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1)
+        update_task=${update_task%/comm}
+        [ -n "$update_task" ] || return 0
+    fi
+    read -r stat 2>/dev/null <"$update_task/stat" || return 0
+    # The fields after the name in parentheses: utime and stime are the
+    # 12th and 13th of them.
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
 }
 
 # program_ended: true once the program "$pid" is gone.

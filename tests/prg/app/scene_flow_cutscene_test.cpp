@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,10 +18,15 @@
 #include "game/environment/zone/zone_manager.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/object/layout_lookup_misses.h"
+#include "qmsl/engine/engine.h"
 #include "rtm/rtm_event_player.h"
+#include "sound/bgm/bgm_control.h"
+#include "sound/game_sound_manager.h"
+#include "sound/sound_system.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/content/story/template_cutscene.h"
 #include "game/player/player_object.h"
+#include "support/log_capture.h"
 #include "game/story/load_waiter.h"
 #include "item/equipment/player_items.h"
 #include "item/equipment/projector_textures.h"
@@ -31,6 +36,7 @@
 #include "rtm/object/rtm_object.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -40,14 +46,15 @@ using Game::IngameRtmManager;
 // Passes the cutscene may take from its request to its end: its set-ups and
 // its two seconds (one event frame a pass). Passes made while its files
 // load are not counted: the file threads load in real time, and a busy
-// machine turns the passes round many times meanwhile.
+// machine turns the passes round many times meanwhile. Nor are those made
+// past its end frame while it waits for the event's music to stop: the
+// sound device plays the music on its own clock, a mixer pass every 10 ms
+// that a late mixer does not make up, so on a busy machine (and more so
+// under the sanitizers) a second of music takes many seconds: those passes
+// follow the mixer's, one each. Once the music has stopped, the stage areas
+// it reloads are file loads again; only music that never stops keeps the
+// walk going until the test's time runs out.
 constexpr int32_t kCutscenePasses = 600;
-// Past its end frame the cutscene waits for the event's music to stop, which
-// its stream's thread reports in real time, not in passes, and once it has
-// finished, for the stage areas it reloads, which the file threads load in
-// real time too: on a loaded machine both come late. Only music that never
-// stops, or areas that never load, reach this.
-constexpr std::chrono::seconds kCutsceneEndLimit{60};
 
 class SceneFlowCutsceneTest : public testsupport::SceneFlowWalk {
 protected:
@@ -61,7 +68,29 @@ protected:
         // The hand light's object took the common textures and made its effect.
         bool lightTextures = false;
         bool lightEffect = false;
+        // "cutscene: play goes on": how often it was told, and whether once
+        // while the scene was still in its cutscene step or before the
+        // cutscene left the event mode.
+        int32_t playGoesOnTold = 0;
+        bool toldEarly = false;
+        bool eventModeLeft = false;
     };
+
+    // The log lines of a pass, the milestones among them as a pad script
+    // hears them.
+    void ObserveMilestones(Watch* watch)
+    {
+        const std::vector<std::string> lines = m_log.Lines();
+        for (; m_linesSeen < lines.size(); ++m_linesSeen) {
+            const std::string& line = lines[m_linesSeen];
+            if (line == "cutscene: sound layouts and sound effects out of event mode") {
+                watch->eventModeLeft = true;
+            } else if (line == "cutscene: play goes on") {
+                ++watch->playGoesOnTold;
+                watch->toldEarly = watch->toldEarly || AtStep(&Impl::StepCutscene) || !watch->eventModeLeft;
+            }
+        }
+    }
 
     static void Observe(Watch* watch)
     {
@@ -127,34 +156,59 @@ protected:
     void PlayCutscene(Watch* watch)
     {
         IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
-        const auto endDeadline = std::chrono::steady_clock::now() + kCutsceneEndLimit;
-        auto ending = [cutscenes] {
+        auto waitsForMusic = [cutscenes] {
             const Rtm::RtmEventPlayer* player = cutscenes->GetPlayer();
-            return player != nullptr && (player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic ||
-                                         player->GetState() == Rtm::RtmEventPlayer::kFinished);
+            const Sound::BgmControl& bgm = Sound::GameSoundManager::GetBgmControl();
+            return player != nullptr && player->GetState() == Rtm::RtmEventPlayer::kEndWithMusic &&
+                   (bgm.IsStreamActive() || bgm.IsBusy());
         };
-        while (AtStep(&Impl::StepCutscene) &&
-               (m_countedPasses < kCutscenePasses || (ending() && std::chrono::steady_clock::now() < endDeadline))) {
-            CountedPass();
+        while (AtStep(&Impl::StepCutscene) && m_countedPasses < kCutscenePasses) {
+            const bool music = waitsForMusic();
+            if (music)
+                AwaitSoundPass();
+            CountedPass(music);
             ++watch->cutscenePasses;
             Observe(watch);
+            ObserveMilestones(watch);
         }
         ASSERT_FALSE(AtStep(&Impl::StepCutscene))
             << "still at event frame " << watch->lastFrame << ", player state "
             << (cutscenes->GetPlayer() != nullptr ? cutscenes->GetPlayer()->GetState() : -1);
     }
 
-    // A pass, counted when no load was in flight.
-    void CountedPass()
+    // Blocks until the sound device's mixer has made a pass after this
+    // call (or has stopped making them): a walk that waits for the music
+    // takes its passes at the mixer's pace instead of spinning beside it,
+    // which on a busy machine would take the processor the mixer needs.
+    static void AwaitSoundPass()
+    {
+        const Sound::SoundSystem* sound = System::SingletonPtr<Sound::SoundSystem>::Holder().Peek();
+        qmsl::CQmslEngine* engine = sound != nullptr ? sound->GetEngine() : nullptr;
+        if (engine == nullptr)
+            return;
+        const uint32_t seen = engine->PassCounter();
+        while (!engine->PassesHalted() && !engine->WaitForPassAfter(seen, kSoundPassPollMs)) {
+        }
+    }
+    // How often a wait for the mixer looks again whether it still runs.
+    static constexpr uint32_t kSoundPassPollMs = 100;
+
+    // A pass, counted when no load was in flight and the machine's pace was
+    // not awaited otherwise (`waited`).
+    void CountedPass(bool waited = false)
     {
         const bool loading = LoadsInFlight();
         Pass();
-        m_countedPasses += loading ? 0 : 1;
+        m_countedPasses += loading || waited ? 0 : 1;
     }
 
     // Passes from the cutscene's request on, those made without a load in
-    // flight.
+    // flight or the music awaited.
     int32_t m_countedPasses = 0;
+    // The log from the fixture's start (any thread writes to it), and the
+    // lines of it looked at so far.
+    testsupport::LogCapture m_log;
+    size_t m_linesSeen = 0;
 };
 
 TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlayBegins)
@@ -176,6 +230,12 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     // It ended by itself: two seconds at one event frame a pass, and its
     // fades and restoring around them.
     EXPECT_GE(watch.cutscenePasses, static_cast<int32_t>(tc::kEndFrame));
+
+    // The pass that hands the scene back to play tells it, once, after the
+    // event mode has gone: a pad script's steps after a cutscene count from
+    // there.
+    EXPECT_EQ(watch.playGoesOnTold, 1);
+    EXPECT_FALSE(watch.toldEarly) << "told before the scene left its cutscene step or the event mode";
 
     // Play goes on: the manager is idle with the event's banks given back,
     // the camera has left the event's motion, and play runs its frames.

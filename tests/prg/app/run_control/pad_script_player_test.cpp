@@ -158,6 +158,38 @@ TEST(PadScriptPlayer, AWaitPastItsBoundClosesTheWindowWithTheReason)
     EXPECT_EQ(first.GetFailure(), "test.pad:1: \"scene: boot\" was not reported within 3 passes of the start (pass 4)");
 }
 
+// The passes that begin with a file load in flight do not count towards the
+// bound of the wait in force (the file threads keep the machine's pace, not
+// the game's); the next wait's bound counts afresh, and the steps keep
+// counting every pass.
+TEST(PadScriptPlayer, PassesWithALoadInFlightDoNotCountTowardsAWaitsBound)
+{
+    Game::PadScriptPlayer player(Read("after \"scene: in-game\" within 4\n+2 b\n"
+                                      "after \"ghost: appeared, type 30, id 2\" within 3\n"));
+    player.Install();
+    uint64_t pass = 0;
+    for (; pass < 4; ++pass)
+        EXPECT_FALSE(player.Advance(pass, false)) << "pass " << pass;
+    for (; pass < 10; ++pass)
+        EXPECT_FALSE(player.Advance(pass, true)) << "pass " << pass << ", loading";
+    EXPECT_FALSE(player.Advance(pass++, false)) << "four passes counted";
+    System::ReportMilestone("scene: in-game");
+    EXPECT_FALSE(player.Advance(pass++, true));
+    EXPECT_EQ(HeldButtons(), 0);
+    EXPECT_FALSE(player.Advance(pass++, true));
+    EXPECT_EQ(HeldButtons(), host::pad::kGamepadB) << "the steps count every pass";
+    // The second bound counts from the milestone's pass 10, afresh: passes
+    // 11 and 12 were loading, so it runs out after pass 15.
+    EXPECT_FALSE(player.Advance(pass++, false));
+    EXPECT_FALSE(player.Advance(pass++, false));
+    EXPECT_FALSE(player.Advance(pass++, false));
+    EXPECT_TRUE(player.Advance(pass, false));
+    EXPECT_EQ(player.GetFailure(),
+              "test.pad:3: \"ghost: appeared, type 30, id 2\" was not reported within 3 passes of "
+              "\"scene: in-game\" (pass 16; 2 passes with a load in flight not counted)");
+    player.Uninstall();
+}
+
 // Milestones reported before the player is installed or after it is gone
 // meet no wait.
 TEST(PadScriptPlayer, OnlyTheInstalledPlayerHearsMilestones)

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/camera/camera_manager.h"
@@ -21,6 +22,7 @@
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "support/game/recording_camera.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -361,19 +363,25 @@ TEST_F(PhotoModeControllerTest, TheCharacterPagesMoveTheSelectedSlotAndTheirBack
 TEST_F(PhotoModeControllerTest, TheCameraPagesBackAsksAndAnOpenWindowIsNotAskedOver)
 {
     EnterAndStart();
+    // The question is told as it opens (a pad script waits for it before it
+    // answers), and not for a back that asks nothing.
+    testsupport::MilestoneLines milestones({" page"});
     Step({PM::kMenuBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::QuitQuestion);
     TakeSounds({PM::kBackSound}, "quit question");
+    EXPECT_EQ(milestones.Take(), std::vector<std::string>{"photo mode: leave question opens"});
     Answer(false);
     Step();
     ASSERT_EQ(controller.GetState(), PhotoModeController::CameraPage);
 
     Layout::OpenCommonWindow(1234, 3, -1, 0);
+    milestones.Take();
     Step({PM::kMenuBackAction});
     EXPECT_EQ(controller.GetState(), PhotoModeController::CameraPage) << "another window is open";
     EXPECT_EQ(window.GetMessageId(), 1234);
     EXPECT_FALSE(CameraManager::IsPhotoModeFrozen());
     TakeSounds({}, "nothing asked");
+    EXPECT_EQ(milestones.Take(), std::vector<std::string>{}) << "nothing asked";
 }
 
 TEST_F(PhotoModeControllerTest, EveryFrameRenewsTheFiltersColour)
