@@ -12,12 +12,26 @@ namespace Game {
 
 bool Application::RunInlinePass()
 {
+    return RunInlinePassInOrder(false);
+}
+
+bool Application::RunInlinePassRenderFirst()
+{
+    return RunInlinePassInOrder(true);
+}
+
+bool Application::RunInlinePassInOrder(bool renderFirst)
+{
     if (m_scene.scene == nullptr || m_updateLock == nullptr || m_frameLock == nullptr ||
         m_frameProduced == nullptr || m_frameDone == nullptr || m_updateFrame == nullptr ||
         m_sharedFrame == nullptr || m_renderFrame == nullptr)
         return false;
     // The draw takes the record only while the update side counts as running.
     m_running.store(true, std::memory_order_release);
+    // The render pass that comes round first decides whether to draw before
+    // the update pass runs, and then waits for the record that pass hands
+    // over.
+    bool sceneTornDown = renderFirst && BeginRenderLoopPass();
     m_updateLock->Enter();
     m_updateStart = qmgl::GetTimerTicks();
     RunUpdateSide(false);
@@ -28,7 +42,9 @@ bool Application::RunInlinePass()
     // handed back was marked ready by the last draw: the exchange never waits.
     ExchangeUpdateFrame();
     m_frameProduced->Set();
-    RenderLoopPass();
+    if (!renderFirst)
+        sceneTornDown = BeginRenderLoopPass();
+    EndRenderLoopPass(sceneTornDown);
     {
         std::lock_guard<std::mutex> lock(m_drawnMutex);
         m_frameDrawn = false;
