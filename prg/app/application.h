@@ -125,12 +125,11 @@ public:
     // (the update thread is never started). A quit flag raised by the flow
     // (a menu's quit) runs the quit's passes as the update thread does.
     // False once the scene is gone.
-    bool RunInlinePass();
-    // Tests: the same pass in the order the two threads take when the
-    // render thread comes round first: its pass decides whether to draw
+    // With `renderFirst` the pass takes the order the two threads take when
+    // the render thread comes round first: its pass decides whether to draw
     // before the update pass runs, then takes the record that pass hands
     // over.
-    bool RunInlinePassRenderFirst();
+    bool RunInlinePass(bool renderFirst = false);
     // Tests, between inline passes: the current scene (null once the flow
     // has ended).
     const SceneState* GetScene() const { return m_scene.scene; }
@@ -188,7 +187,6 @@ private:
     // render side of the setup queue.
     void DrainPass();
     void SignalFrameDrawn();
-    bool RunInlinePassInOrder(bool renderFirst);
     // The update thread's side.
     static uint32_t UpdateThreadEntry(qmgl::CThreadObject* thread, void* application);
     void UpdateThreadMain();

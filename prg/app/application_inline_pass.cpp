@@ -1,6 +1,8 @@
 // One update pass and its draw on a single thread, for tests that walk the
 // scene flow deterministically: the same update, hand-off and draw as the
-// two threads run, in the order they take in lock step.
+// two threads run, in the order they take in lock step (or with the render
+// side's choice to draw made before the update pass, as when the render
+// thread comes round first).
 #include "app/application.h"
 
 #include "graphics/frame/render_frame.h"
@@ -10,17 +12,7 @@
 
 namespace Game {
 
-bool Application::RunInlinePass()
-{
-    return RunInlinePassInOrder(false);
-}
-
-bool Application::RunInlinePassRenderFirst()
-{
-    return RunInlinePassInOrder(true);
-}
-
-bool Application::RunInlinePassInOrder(bool renderFirst)
+bool Application::RunInlinePass(bool renderFirst)
 {
     if (m_scene.scene == nullptr || m_updateLock == nullptr || m_frameLock == nullptr ||
         m_frameProduced == nullptr || m_frameDone == nullptr || m_updateFrame == nullptr ||

@@ -101,7 +101,7 @@ TEST_F(ApplicationInlinePassTest, TheRecordOfTheTeardownPassIsNotDrawnByAPassTha
     for (int32_t pass = 0; pass < 3; ++pass)
         ASSERT_TRUE(App()->RunInlinePass()) << pass;
     ASSERT_EQ(m_observed.updates, 3);
-    EXPECT_FALSE(App()->RunInlinePassRenderFirst()) << "the pass tore the scene down";
+    EXPECT_FALSE(App()->RunInlinePass(true)) << "the pass tore the scene down";
     EXPECT_TRUE(m_observed.sceneGone);
     EXPECT_EQ(m_observed.updates, 3) << "the teardown pass updated nothing";
     EXPECT_EQ(m_observed.drawsAfterTheTeardown, 0);
