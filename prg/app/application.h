@@ -125,7 +125,11 @@ public:
     // (the update thread is never started). A quit flag raised by the flow
     // (a menu's quit) runs the quit's passes as the update thread does.
     // False once the scene is gone.
-    bool RunInlinePass();
+    // With `renderFirst` the pass takes the order the two threads take when
+    // the render thread comes round first: its pass decides whether to draw
+    // before the update pass runs, then takes the record that pass hands
+    // over.
+    bool RunInlinePass(bool renderFirst = false);
     // Tests, between inline passes: the current scene (null once the flow
     // has ended).
     const SceneState* GetScene() const { return m_scene.scene; }
@@ -172,8 +176,16 @@ private:
     void DestroyRenderer();
     void SignalDone();
 
-    // The render thread's side.
+    // The render thread's side. A loop pass: window changes and the choice
+    // between drawing and draining (true: the scene is torn down), then
+    // that choice's work and the frame-done hand-over.
+    bool BeginRenderLoopPass();
+    void EndRenderLoopPass(bool sceneTornDown);
+    bool IsSceneTornDown() const;
     void Draw();
+    // A pass without a draw: releases the update thread's wait and runs the
+    // render side of the setup queue.
+    void DrainPass();
     void SignalFrameDrawn();
     // The update thread's side.
     static uint32_t UpdateThreadEntry(qmgl::CThreadObject* thread, void* application);

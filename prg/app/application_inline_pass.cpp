@@ -1,6 +1,8 @@
 // One update pass and its draw on a single thread, for tests that walk the
 // scene flow deterministically: the same update, hand-off and draw as the
-// two threads run, in the order they take in lock step.
+// two threads run, in the order they take in lock step (or with the render
+// side's choice to draw made before the update pass, as when the render
+// thread comes round first).
 #include "app/application.h"
 
 #include "graphics/frame/render_frame.h"
@@ -10,7 +12,7 @@
 
 namespace Game {
 
-bool Application::RunInlinePass()
+bool Application::RunInlinePass(bool renderFirst)
 {
     if (m_scene.scene == nullptr || m_updateLock == nullptr || m_frameLock == nullptr ||
         m_frameProduced == nullptr || m_frameDone == nullptr || m_updateFrame == nullptr ||
@@ -18,6 +20,10 @@ bool Application::RunInlinePass()
         return false;
     // The draw takes the record only while the update side counts as running.
     m_running.store(true, std::memory_order_release);
+    // The render pass that comes round first decides whether to draw before
+    // the update pass runs, and then waits for the record that pass hands
+    // over.
+    bool sceneTornDown = renderFirst && BeginRenderLoopPass();
     m_updateLock->Enter();
     m_updateStart = qmgl::GetTimerTicks();
     RunUpdateSide(false);
@@ -28,7 +34,9 @@ bool Application::RunInlinePass()
     // handed back was marked ready by the last draw: the exchange never waits.
     ExchangeUpdateFrame();
     m_frameProduced->Set();
-    RenderLoopPass();
+    if (!renderFirst)
+        sceneTornDown = BeginRenderLoopPass();
+    EndRenderLoopPass(sceneTornDown);
     {
         std::lock_guard<std::mutex> lock(m_drawnMutex);
         m_frameDrawn = false;

@@ -59,22 +59,41 @@ void Application::JoinUpdateThread()
 
 void Application::RenderLoopPass()
 {
+    EndRenderLoopPass(BeginRenderLoopPass());
+}
+
+bool Application::IsSceneTornDown() const
+{
+    return GetQuitFlag() != 0 && GetQuitState() == kQuitSceneTornDown;
+}
+
+bool Application::BeginRenderLoopPass()
+{
     ApplyWindowChanges(*this);
     // The passes of a quit (the movie winding down, the scene torn down)
     // are not held to the display rate: pacing them would only make the
     // exit wait one refresh per pass.
     if (GetQuitFlag() != 0 && m_renderer != nullptr)
         m_renderer->SetPresentInterval(0);
-    if (GetQuitFlag() != 0 && GetQuitState() == kQuitSceneTornDown) {
-        // Nothing is drawn once the scene is gone; the update thread still
-        // waits for its frame to be drawn.
-        SignalFrameDrawn();
-        ProcessGraphicsSetups(m_renderer);
-    } else {
+    return IsSceneTornDown();
+}
+
+void Application::EndRenderLoopPass(bool sceneTornDown)
+{
+    if (sceneTornDown)
+        DrainPass();
+    else
         Draw();
-    }
     m_frameDone->Set();
     m_resizing.store(false, std::memory_order_release);
+}
+
+void Application::DrainPass()
+{
+    // Nothing is drawn once the scene is gone; the update thread still
+    // waits for its frame to be drawn.
+    SignalFrameDrawn();
+    ProcessGraphicsSetups(m_renderer);
 }
 
 void Application::SignalFrameDrawn()
@@ -93,6 +112,12 @@ void Application::Draw()
     // ended, so that a draw waiting here wakes; there is no record to draw.
     if (!m_running.load(std::memory_order_acquire))
         return;
+    // The scene may have been torn down while this pass waited: the record
+    // handed over then is not drawn, as on the passes that follow.
+    if (IsSceneTornDown()) {
+        DrainPass();
+        return;
+    }
     m_frameLock->Enter();
     Graphics::RenderFrame* frame = m_sharedFrame;
     m_sharedFrame = m_renderFrame;

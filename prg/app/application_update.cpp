@@ -104,6 +104,7 @@ void Application::UpdateThreadMain()
 void Application::RunUpdateSide(bool stopSignalled)
 {
     MovieManager* movies = MovieManager::GetInstance();
+    bool updated = false;
     if (GetQuitFlag() != 0 && GetQuitState() == kQuitRunning) {
         // First pass of the quit: stop the movie and update nothing. No pass
         // of the quit waits for a display period (a quit from a menu comes
@@ -115,6 +116,7 @@ void Application::RunUpdateSide(bool stopSignalled)
     } else if (!stopSignalled) {
         const int64_t work = host::os::GetThreadCpuNanoseconds();
         Update();
+        updated = true;
         if (m_options.frameStats != nullptr) {
             m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
             const Effect::EffectFrameTally effects = Effect::TakeEffectFrameTally();
@@ -135,6 +137,11 @@ void Application::RunUpdateSide(bool stopSignalled)
         m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
         ShutdownScene();
     }
+    // The record goes to the render thread whatever this pass did. Without
+    // an update it still names the models it was filled with passes ago, and
+    // after a teardown models that are gone: it hands over none.
+    if (!updated || m_scene.scene == nullptr)
+        m_updateFrame->DropQueuedModels();
 }
 
 int32_t Application::PlayerRoomForFigures()

@@ -296,8 +296,8 @@ void CancelOwnJobs(System::ResourceLoader* loader, T* resource)
 
 void RtmEventPlayer::CancelOwnFileJobs()
 {
-    // A pending job holds no reference: the files LoadFiles queued would be
-    // read into freed resources, so their jobs go before the references do.
+    // The files LoadFiles queued are not wanted any more: their jobs go
+    // with the references.
     if (System::ResourceLoader* loader = System::ResourceLoader::Get(0); loader != nullptr && m_ownFileJobs != 0) {
         CancelOwnJobs(loader, m_body);
         CancelOwnJobs(loader, m_mainScript);

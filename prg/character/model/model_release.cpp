@@ -62,6 +62,9 @@ void ReleaseModelAfterFrames(qmgl::IMemoryAllocator* allocator, void* model, con
     }
     ModelRemains* remains = System::NewResource<ModelRemains>(allocator, model, operations);
     if (remains == nullptr) {
+        // Only a record this pass filled can still name it when drawn: every
+        // record is handed over filled anew, or without models when its pass
+        // did not update.
         ReleaseModelNow(allocator, model, operations);
         return;
     }

@@ -74,7 +74,7 @@ void SystemLayout::Setup()
     m_keyTexturePath = KeyTexturePath(host::os::GetKeyboardLayout());
     m_keyTextureBound = 0;
     ReleaseKeyTexture();
-    // The loader's pending job holds no reference: the creating one is ours.
+    // The creating reference is ours; the loader's pending job holds its own.
     m_keyTexture = System::NewResource<Layout::ExternalTextureDataResource>(m_keyTexturePath, false);
     System::ResourceLoader* loader = System::ResourceLoader::Get(0);
     if (m_keyTexture != nullptr && (loader == nullptr || !loader->Queue(m_keyTexture)))

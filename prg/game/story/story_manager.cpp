@@ -108,7 +108,7 @@ RouteSearch::AreaLookup* StoryManager::GetRouteGraph()
 
 void StoryManager::ScriptReleaser::operator()(Touchmode::ScriptResource* script) const
 {
-    // A pending job holds no reference: it must not outlive the manager's.
+    // A pending job would read a script nobody wants any more.
     if (System::ResourceLoader* loader = System::ResourceLoader::Get(0))
         loader->CancelJobs(script);
     qmgl::CSafeResource::Release(script);

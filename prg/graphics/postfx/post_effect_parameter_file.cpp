@@ -24,7 +24,7 @@ public:
     {
         if (m_resource == nullptr)
             return;
-        // A pending load holds no reference: it must not outlive ours.
+        // A pending load would read a file nobody wants any more.
         if (System::ResourceLoader* loader = System::ResourceLoader::Get(0))
             loader->CancelJobs(m_resource);
         m_resource->ReleaseReference();

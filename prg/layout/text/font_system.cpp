@@ -98,8 +98,8 @@ void FontSystem::Release(int32_t index)
         return;
     FontDataResource* resource = m_entries[index];
     m_entries[index] = nullptr;
-    // A waiting job holds no reference: take it out before the last one
-    // goes. A started job holds its own and finishes normally.
+    // A waiting job would read a font nobody wants any more: take it out
+    // with the entry's reference. A started job finishes normally.
     const bool waiting = !resource->IsSetUp() && !resource->inFlight.load(std::memory_order_acquire) &&
                          resource->GetReadResult() == System::kFileReadNone;
     System::ResourceLoader* loader = System::ResourceLoader::Get(0);

@@ -49,7 +49,7 @@ void ReleaseRouteResource(Game::RouteSearch::RouteSearchResource* resource)
 {
     if (resource == nullptr)
         return;
-    // A pending job holds no reference: it must not outlive ours.
+    // A pending job would read a file nobody wants any more.
     if (System::ResourceLoader* loader = System::ResourceLoader::Get(kDataLoader))
         loader->CancelJobs(resource);
     qmgl::CSafeResource::Release(resource);

@@ -40,7 +40,7 @@ void FileJobQueue::PopFront()
     --m_count;
 }
 
-void FileJobQueue::RemoveResource(const void* resource)
+int32_t FileJobQueue::RemoveResource(const void* resource)
 {
     uint32_t kept = 0;
     for (uint32_t i = 0; i < m_count; ++i) {
@@ -48,7 +48,9 @@ void FileJobQueue::RemoveResource(const void* resource)
         if (job.resource != resource)
             m_jobs[(m_head + kept++) % m_capacity] = job;
     }
+    const auto removed = static_cast<int32_t>(m_count - kept);
     m_count = kept;
+    return removed;
 }
 
 void FileJobQueue::FreeStorage()

@@ -24,9 +24,9 @@ public:
     int32_t Size() const { return static_cast<int32_t>(m_count); }
     // The job `index` places behind the front.
     const FileJob& At(uint32_t index) const;
-    // Removes every job of `resource`, keeping the order of the others.
-    void RemoveResource(const void* resource);
-    void Clear() { m_head = m_count = 0; }
+    // Removes every job of `resource`, keeping the order of the others;
+    // answers how many went.
+    int32_t RemoveResource(const void* resource);
     // Empties the queue and returns its storage to the arena.
     void FreeStorage();
 

@@ -38,6 +38,12 @@ FileData* FileDataOf(void* resource)
     return static_cast<T*>(resource);
 }
 
+template <class T>
+qmgl::CSafeResource* CountedOf(void* resource)
+{
+    return static_cast<T*>(resource);
+}
+
 }  // namespace file_load_job_detail
 
 template <class T>
@@ -72,7 +78,8 @@ template <class T>
 const FileJobOperations* ResourceLoader::OperationsOf()
 {
     static constexpr FileJobOperations operations{&StartLoad<T>, &CancelJob<T>, &FinishJob<T>,
-                                                  &file_load_job_detail::FileDataOf<T>};
+                                                  &file_load_job_detail::FileDataOf<T>,
+                                                  &file_load_job_detail::CountedOf<T>};
     return &operations;
 }
 

@@ -6,6 +6,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/load_report.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/core/resource.h"
 #include "qmgl/core/thread_object.h"
 #include "system/resource/section_lock.h"
 #include "qmx/file/file_handle.h"
@@ -103,6 +104,8 @@ ResourceLoader::~ResourceLoader()
     // Every posted request and completion runs before the queues go.
     if (m_scheduler != nullptr)
         m_scheduler->Flush();
+    while (!m_pending.Empty())
+        DropHead();
     m_pending.FreeStorage();
     m_inFlight.FreeStorage();
     ReleaseParts();
@@ -200,18 +203,42 @@ bool ResourceLoader::PushJob(void* resource, const FileJobOperations* operations
 {
     if (resource == nullptr || operations == nullptr)
         return false;
-    return m_pending.PushBack(FileJob{resource, operations, smallBuffer});
+    if (!m_pending.PushBack(FileJob{resource, operations, smallBuffer}))
+        return false;
+    // Held until the job starts or is dropped: a job never names a resource
+    // that has gone, or that waits for its destruction.
+    qmgl::CSafeResource::AddRef(operations->counted(resource));
+    return true;
+}
+
+void ResourceLoader::DropHead()
+{
+    const FileJob job = m_pending.Front();
+    m_pending.PopFront();
+    qmgl::CSafeResource::Release(job.operations->counted(job.resource));
 }
 
 bool ResourceLoader::StartHead()
 {
-    if (m_pending.Empty())
-        return false;
-    const FileJob job = m_pending.Front();
-    if (!job.operations->start(job.resource, this, job.smallBuffer))
-        return false;
-    m_pending.PopFront();
-    return true;
+    while (!m_pending.Empty()) {
+        const FileJob job = m_pending.Front();
+        qmgl::CSafeResource* counted = job.operations->counted(job.resource);
+        // Only this job holds the resource: nobody would ever read what the
+        // load built. Nobody else holds it, so nobody can take it meanwhile.
+        qmgl::EnterReferenceCountLock();
+        const bool abandoned = counted->GetReferenceCount() == 1;
+        qmgl::LeaveReferenceCountLock();
+        if (abandoned) {
+            DropHead();
+            continue;
+        }
+        if (!job.operations->start(job.resource, this, job.smallBuffer))
+            return false;
+        // The load, once started, holds its own reference.
+        DropHead();
+        return true;
+    }
+    return false;
 }
 
 bool ResourceLoader::Step(ResourceLoader* second)
@@ -246,7 +273,8 @@ void ResourceLoader::CancelAll()
             job.operations->cancel(job.resource, this);
         }
     }
-    m_pending.Clear();
+    while (!m_pending.Empty())
+        DropHead();
 }
 
 void ResourceLoader::CancelJobs(void* resource, const FileJobOperations* operations)
@@ -254,7 +282,9 @@ void ResourceLoader::CancelJobs(void* resource, const FileJobOperations* operati
     if (resource == nullptr || operations == nullptr)
         return;
     operations->cancel(resource, this);
-    m_pending.RemoveResource(resource);
+    // The removed jobs take their references with them.
+    for (int32_t removed = m_pending.RemoveResource(resource); removed > 0; --removed)
+        qmgl::CSafeResource::Release(operations->counted(resource));
 }
 
 void ResourceLoader::CancelRequestsOf(void* resource)

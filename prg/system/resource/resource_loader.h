@@ -11,6 +11,10 @@
 // by CreateLoaders: the first (level 2) carries the load sets' files, the
 // second (level 3) runs one priority step higher and is always served first.
 //
+// A pending job holds a reference to its resource, so that an owner may let
+// go of a resource whose load is still queued without cancelling it: the
+// loader then drops the job unstarted, and the resource goes the usual way.
+//
 // Thread rules: pending queues, Step, CancelAll and CancelJobs belong to the
 // update thread (no lock); the in-flight queue is shared with the scheduler
 // thread under the loader lock. Creation, Initialize and destruction run on
@@ -58,10 +62,12 @@ struct FileJobOperations {
     // job's reference.
     void (*finish)(void* resource);
     FileData* (*fileData)(void* resource);
+    // The resource's count: its pending jobs hold references to it.
+    qmgl::CSafeResource* (*counted)(void* resource);
 };
 
 struct FileJob {
-    void* resource = nullptr;  // no reference while pending
+    void* resource = nullptr;  // a reference while pending (see above)
     const FileJobOperations* operations = nullptr;
     bool smallBuffer = false;  // image from the 1 MiB file-buffer arena
 };
@@ -91,21 +97,25 @@ public:
 
     // One update step, on the first loader with the second beside it: starts
     // at most one job over both, the second's first. True while the second
-    // has work pending or in flight, else the first's start result.
+    // has work pending or in flight, else the first's start result. A job at
+    // the head whose reference is the resource's last is dropped unstarted
+    // (its owner let go) and the next one is tried in the same step.
     bool Step(ResourceLoader* second);
     // The same with the published second loader.
     bool Step();
 
-    // Appends a job to the pending queue (update thread). False when the
-    // queue cannot grow.
+    // Appends a job to the pending queue (update thread), which takes a
+    // reference to the resource. False, taking none, when the queue cannot
+    // grow.
     bool PushJob(void* resource, const FileJobOperations* operations, bool smallBuffer);
     template <class T>
     bool Queue(T* resource, bool smallBuffer = false);
 
-    // Cancels every job in flight (oldest first) and drops the pending ones.
+    // Cancels every job in flight (oldest first) and drops the pending ones
+    // with their references.
     void CancelAll();
-    // Cancels a resource's requests and removes its pending jobs, keeping the
-    // order of the rest.
+    // Cancels a resource's requests and removes its pending jobs (and their
+    // references), keeping the order of the rest.
     void CancelJobs(void* resource, const FileJobOperations* operations);
     template <class T>
     void CancelJobs(T* resource);
@@ -152,6 +162,8 @@ public:
 
 private:
     bool StartHead();
+    // Pops the head job and drops its reference.
+    void DropHead();
     void ReleaseParts();
 
     // Guards m_inFlight only (update thread appends, scheduler thread pops).

@@ -136,7 +136,18 @@ struct ApplicationObserved {
     std::atomic<int32_t> drawnPasses{0};
     std::atomic<int32_t> handedBack{0};
     std::atomic<int32_t> doubleDiscards{0};
+    // The scene queues a stand-in model into every record it fills; a
+    // record drawn again without a new update must name none.
+    bool queueStandIns = false;
+    std::atomic<int32_t> drawnAgain{0};
+    std::atomic<int32_t> standInsDrawnAgain{0};
 };
+
+// Stands in for a model the scene queued: never drawn, since the record's
+// callback takes it out of its queue for the draw (a queue whose models
+// nothing reads before the callback's first hook) and puts it back after.
+char g_standInModel;
+constexpr Graphics::ModelQueueId kStandInQueue = Graphics::kExtraShadowQueue;
 
 ApplicationObserved* g_applicationObserved = nullptr;
 
@@ -273,6 +284,13 @@ public:
     explicit SequenceCallback(int32_t sequence) : m_sequence(sequence) {}
     void OnBeginFrame(Graphics::Renderer*, Graphics::RenderFrame* frame) override
     {
+        std::vector<qmgl::CModelObject*>& standIns = frame->modelQueues[kStandInQueue];
+        if (++m_draws > 1) {
+            g_applicationObserved->drawnAgain.fetch_add(1);
+            if (!standIns.empty())
+                g_applicationObserved->standInsDrawnAgain.fetch_add(1);
+        }
+        m_standIns.swap(standIns);
         if (g_applicationObserved->lastBegun.load() + 1 != m_sequence)
             g_applicationObserved->outOfOrder.fetch_add(1);
         if (frame->GetTimeStep() != kStep)
@@ -287,9 +305,10 @@ public:
     {
         g_applicationObserved->drawnPasses.fetch_add(1);
     }
-    void OnFrameDrawn(Graphics::Renderer*, Graphics::RenderFrame*) override
+    void OnFrameDrawn(Graphics::Renderer*, Graphics::RenderFrame* frame) override
     {
         g_applicationObserved->handedBack.fetch_add(1);
+        frame->modelQueues[kStandInQueue].swap(m_standIns);
     }
     void OnDiscard() override
     {
@@ -302,6 +321,8 @@ public:
 private:
     int32_t m_sequence;
     bool m_discarded = false;
+    int32_t m_draws = 0;
+    std::vector<qmgl::CModelObject*> m_standIns;
 };
 
 // The scene the test scene hands over to: it ends the flow on its first update.
@@ -344,6 +365,8 @@ public:
         void* memory = frame->GetAllocator().Allocate(sizeof(SequenceCallback), nullptr);
         if (memory != nullptr)
             frame->AddDrawCallback(::new (memory) SequenceCallback(n));
+        if (o.queueStandIns)
+            frame->modelQueues[kStandInQueue].push_back(reinterpret_cast<qmgl::CModelObject*>(&g_standInModel));
 
         if (o.quitAtUpdate == n) {
             o.quitPass = static_cast<int32_t>(o.application->GetUpdatePassCount());
@@ -799,6 +822,22 @@ TEST_F(ApplicationTest, TheFirstQuitPassStopsTheMovieAndUpdatesNothing)
     EXPECT_NE(std::find(states.begin(), states.end(), movie_state::kClosing), states.end());
     for (size_t i = 1; i + 1 < states.size(); ++i)
         EXPECT_GE(states[i], states[i - 1]) << "update " << i << " after the quit went back";
+}
+
+// The first pass of a quit updates nothing, and the render thread draws the
+// record it hands over all the same: that record was filled passes ago, and
+// the models it named may be gone since (the pass that tears the scene down
+// without updating hands one over too, while the render thread may already
+// wait for it). It is drawn without them.
+TEST_F(ApplicationTest, ARecordHandedOverWithoutAnUpdateNamesNoModels)
+{
+    m_observed.onUpdate = &PlayMovieThenQuit;
+    m_observed.queueStandIns = true;
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(m_observed.movieWasPlaying);
+    ASSERT_GE(m_observed.updates, m_observed.quitAtUpdate + 1) << "updating went on after the skipped pass";
+    EXPECT_EQ(m_observed.drawnAgain.load(), 1) << "one record, the skipped pass's, was drawn again";
+    EXPECT_EQ(m_observed.standInsDrawnAgain.load(), 0);
 }
 
 TEST_F(ApplicationTest, ANullSceneIsNeverUpdatedNorDestroyed)

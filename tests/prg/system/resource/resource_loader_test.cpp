@@ -10,6 +10,7 @@
 #include "../loader_fixture.h"
 #include "host/os/debug_output.h"
 #include "support/recording_allocator.h"
+#include "system/resource/file_backed_resource.h"
 
 namespace {
 
@@ -334,6 +335,145 @@ TEST_F(ResourceLoaderTest, CancelJobsRemovesOnlyThatResourcesJobs)
     EXPECT_TRUE(keep1->IsSetUp() && keep2->IsSetUp());
     EXPECT_FALSE(gone->IsSetUp());
     Drop({keep1, gone, keep2});
+}
+
+// What the set-up of a BuiltResource did, kept outside it: the resource is
+// gone when the test reads it.
+struct BuildLog {
+    int32_t parses = 0;
+    int32_t destroyed = 0;
+};
+
+// A graphics resource whose set-up builds a product, as a model package
+// builds its buffers on the device: a product that outlives its resource
+// leaks.
+class BuiltResource final : public System::FileBackedResource<System::GraphicsResource> {
+public:
+    BuiltResource(const char* path, testsupport::RecordingAllocator* products, BuildLog* log)
+        : FileBackedResource(path, products), m_log(log)
+    {
+    }
+    ~BuiltResource() override
+    {
+        if (m_product != nullptr)
+            m_allocator->Free(m_product);
+        ++m_log->destroyed;
+    }
+    void Parse(System::GraphicsSetupContext* /*renderer*/) override
+    {
+        ++m_log->parses;
+        if (TakeImage())
+            m_product = m_allocator->Allocate(size + 1, &qmgl::kDefaultTag);
+        FreeImage();
+    }
+
+private:
+    BuildLog* m_log;
+    void* m_product = nullptr;
+};
+
+// An owner lets go of its resource, without cancelling its load, at each
+// point of that load: while its job waits, while its file is read, while it
+// waits for its set-up. The resource and what its set-up built go once the
+// render side has run, and the job queued behind it still loads. (A job that
+// held no reference named a resource already queued for destruction, and its
+// load built the products into an object nobody owned, or freed.)
+TEST_F(ResourceLoaderTest, AnOwnerMayLetGoOfAQueuedResourceAtAnyPointOfItsLoad)
+{
+    temp.Write("model.bin", Pattern(3000));
+    enum class Point { kJobPending, kFileRead, kSetupQueued };
+    struct Case {
+        const char* what;
+        Point point;
+        int32_t parses;  // a load under way still builds; a pending one never starts
+    };
+    const Case cases[] = {
+        {"while its job is pending", Point::kJobPending, 0},
+        {"while its file is read", Point::kFileRead, 1},
+        {"while it waits for its set-up", Point::kSetupQueued, 1},
+    };
+    qmgl::IMemoryAllocator* handles = System::get_file_handle_allocator();
+    qmgl::IMemoryAllocator* buffers = System::get_file_buffer_allocator();
+    for (const Case& c : cases) {
+        const int32_t handleBase = handles->GetAllocationCount();
+        const int32_t bufferBase = buffers->GetAllocationCount();
+        testsupport::RecordingAllocator products;
+        BuildLog log;
+        auto* resource = System::NewResource<BuiltResource>("RES:/model.bin", &products, &log);
+        ASSERT_NE(resource, nullptr);
+        RawResource* behind = MakeRaw("RES:/model.bin");
+        ASSERT_TRUE(first->Queue(resource)) << c.what;
+        ASSERT_TRUE(first->Queue(behind)) << c.what;
+        switch (c.point) {
+        case Point::kJobPending: {
+            SchedulerGate gate(first->GetScheduler());
+            Release(resource);
+            // The job of a resource nobody holds is dropped: the step starts
+            // the one behind it.
+            first->Step(second);
+            ASSERT_TRUE(behind->inFlight.load()) << c.what;
+            ASSERT_EQ(first->GetInFlightCount(), 1) << c.what;
+            break;
+        }
+        case Point::kFileRead: {
+            SchedulerGate gate(first->GetScheduler());
+            first->Step(second);
+            ASSERT_EQ(first->GetInFlightCount(), 1) << c.what;
+            Release(resource);
+            break;
+        }
+        case Point::kSetupQueued:
+            first->Step(second);
+            Drain();
+            ASSERT_EQ(queue->CountGraphicsSetups(), 1) << c.what;
+            Release(resource);
+            break;
+        }
+        LoadAll();
+        for (int32_t pass = 0; pass < 4 * System::kGraphicsPassCount &&
+                               queue->CountGraphicsSetups() + queue->CountGraphicsDestroys() != 0;
+             ++pass)
+            queue->ProcessGraphics(nullptr);
+        EXPECT_EQ(queue->CountGraphicsSetups(), 0) << c.what;
+        EXPECT_EQ(queue->CountGraphicsDestroys(), 0) << c.what;
+        EXPECT_EQ(log.parses, c.parses) << c.what;
+        EXPECT_EQ(log.destroyed, 1) << c.what;
+        EXPECT_EQ(products.LiveCount(), 0) << c.what;
+        EXPECT_TRUE(behind->IsSetUp() && !behind->IsFailed()) << c.what;
+        Drop({behind});
+        EXPECT_EQ(handles->GetAllocationCount(), handleBase) << c.what;
+        EXPECT_EQ(buffers->GetAllocationCount(), bufferBase) << c.what;
+    }
+}
+
+// The pending queue's references: a job cancelled, dropped by CancelAll or
+// left when the loader goes gives its reference back, and the owner's
+// release then destroys the resource.
+TEST_F(ResourceLoaderTest, PendingJobsGiveTheirReferencesBackWhenTheyGo)
+{
+    temp.Write("a.bin", Pattern(8));
+    qmgl::IMemoryAllocator* handles = System::get_file_handle_allocator();
+    const int32_t handleBase = handles->GetAllocationCount();
+    RawResource* cancelled = MakeRaw("RES:/a.bin");
+    RawResource* all = MakeRaw("RES:/a.bin");
+    RawResource* left = MakeRaw("RES:/a.bin");
+    for (RawResource* r : {cancelled, cancelled, all})
+        ASSERT_TRUE(first->Queue(r));
+    ASSERT_TRUE(second->Queue(left));
+    EXPECT_EQ(cancelled->GetReferenceCount(), 3);
+    first->CancelJobs(cancelled);
+    EXPECT_EQ(cancelled->GetReferenceCount(), 1);
+    first->CancelAll();
+    EXPECT_EQ(all->GetReferenceCount(), 1);
+    EXPECT_EQ(left->GetReferenceCount(), 2);
+    System::ResourceLoader::DestroyLoaders();
+    EXPECT_EQ(left->GetReferenceCount(), 1);
+    Drop({cancelled, all, left});
+    ASSERT_TRUE(System::ResourceLoader::CreateLoaders(context));
+    first = System::ResourceLoader::Get(0);
+    second = System::ResourceLoader::Get(1);
+    // The loaders' own blocks are back, the resources are not.
+    EXPECT_EQ(handles->GetAllocationCount(), handleBase);
 }
 
 // Pending and running loads, and owners still holding their resources, when
