@@ -13,6 +13,7 @@
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "system/milestone_report.h"
 
 namespace Effect {
 namespace {
@@ -183,6 +184,9 @@ void WaterRipple::Update(float dt)
         if (inWater) {
             state = kInWater;
             Restart();
+            if (character != nullptr)
+                System::ReportMilestone("effect: water ripples start on a character of type %d",
+                                        static_cast<int>(character->GetType()));
         }
         break;
     case kInWater:

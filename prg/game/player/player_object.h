@@ -599,6 +599,7 @@ private:
     bool m_searchBlocked = false;
     Character::PlayerMoveFlags m_moveFlags;
     bool m_movesWet = false;  // what the record said when last published
+    bool m_inWater = false;   // the move state's water when last told
     System::Input::StickShakeDetector m_stickGesture;
     System::FadeTimer m_cameraItemFade{};
 };

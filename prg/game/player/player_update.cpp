@@ -175,6 +175,12 @@ void PlayerObject::UpdateKind3Gauges(float step)
 void PlayerObject::UpdateChill(float step)
 {
     const Character::MoveState& move = m_character->moveState;
+    // Told as she steps into water, again after she has left it.
+    const bool inWater = move.HasGroundFlags();
+    if (inWater && !m_inWater)
+        System::ReportMilestone("player: stands in water, water state %d",
+                                static_cast<int>(Character::CharacterObject::GetWaterState(m_character)));
+    m_inWater = inWater;
     const Environment::WeatherState* weather = Environment::GetWeatherState();
     const bool raining = weather != nullptr && weather->IsRainEnabled();
     if (move.HasGroundFlag80()) {

@@ -52,13 +52,17 @@ qmgl::CCollisionObject* MakeMarkerShape(qmgl::CCollisionSystem* system, const St
 }
 
 // Gives a made body's object its attribute word, flags and owner. The word
-// is also the object's category, which the world's queries and groups go
-// by: ground (1) is what the ground probes find and characters stand on,
-// walls (2) are what the push-normal group pushes characters out of, and
-// the extra bits (0x100 see-through, 0x200, 0x400) and surfaces (0x10)
-// filter the sight and camera rays. The body then joins at once every group
-// that collects its category (the push-normal group of the stage world),
-// rather than at the stage manager's next refresh.
+// is the object's category, which the world's queries and groups go by:
+// ground (1) is what the ground probes find and characters stand on, walls
+// (2) are what the push-normal group pushes characters out of, and the
+// extra bits (0x100 see-through, 0x200, 0x400) and surfaces (0x10) filter
+// the sight and camera rays. What a probe that hits the body reports is its
+// surface mask (and a height map's cell masks): the word only says what
+// kind of body it is, while the mask keeps the surface bits the ground's
+// readers test (water 0x80 and 0x4000000, the footsteps' surface rows).
+// The body then joins at once every group that collects its category (the
+// push-normal group of the stage world), rather than at the stage
+// manager's next refresh.
 void Adopt(StageBody& body)
 {
     qmgl::CCollisionObject* object = body.ref.object;
@@ -68,7 +72,7 @@ void Adopt(StageBody& body)
         qmgl::CCollisionSpinLockScope scope(&object->lock);
         body.attributeWord = AttributeWordOf(body.flags, body.attributeWord);
         body.objectFlags |= kStageObjectFlags;
-        body.surface.word = body.attributeWord;
+        body.surface.word = body.surfaceMask;
         body.surface.cells = body.cellMasks;
         body.surface.cellCount = body.cellMasks != nullptr ? uint64_t{body.cellWidth} * body.cellHeight : 0;
         object->attributes = &body.surface;

@@ -5,8 +5,9 @@
 // while the owner is active: CreateBodies puts them into a world,
 // RemoveBodies takes them out again.
 //
-// A body's collision object has the body as its user pointer (the owner)
-// and the body's attribute word as its attribute record.
+// A body's collision object has the body as its user pointer (the owner),
+// the body's attribute word as its category and the body's surface masks
+// as the attribute record its probes report.
 //
 // One shared empty set stands for "none"; it is never freed.
 //
@@ -70,7 +71,7 @@ struct StageBody {
     uint32_t attributeWord = 0;
     uint32_t objectFlags = 0;
     // What the object's attribute record is for the probes that hit it: the
-    // word, and a height map's cell words.
+    // surface mask, and a height map's cell masks.
     Collision::SurfaceAttributes surface;
     const Collision::CollisionEntry* record = nullptr;  // list bodies
 };

@@ -301,7 +301,13 @@ SeSlot* GameSeManager::PlayCharacterSe(const CharacterSeRequest& request, SoundC
     if (facts.kindWord == 1) {
         if (id == kFootstepId) {
             id = FootstepSe(kFootstepId, character, wet);
-            if (static_cast<uint32_t>(id) > static_cast<uint32_t>(kSeMaxId))
+            const bool silent = static_cast<uint32_t>(id) > static_cast<uint32_t>(kSeMaxId);
+            // Told as the ground under her gives her steps another sound.
+            if (!silent && id != m_toldFootstep)
+                System::ReportMilestone("sound: the player's footsteps sound %d on ground 0x%llx", static_cast<int>(id),
+                                        static_cast<unsigned long long>(facts.groundFlags));
+            m_toldFootstep = silent ? -1 : id;
+            if (silent)
                 return nullptr;
         } else if (id == kSurfaceId) {
             if (!facts.hasGround)

@@ -175,6 +175,7 @@ private:
     float m_layoutPitchOffset = 0.0f;
     uint32_t m_layoutDirty = 0;
     int32_t m_lastLevel = 0;
+    int32_t m_toldFootstep = -1;  // the player's footstep sound last told (-1: silent)
     float m_levelTimers[16] = {};
     uint8_t m_modeFlag = 0;
     int32_t m_modeState = 0;

@@ -5,6 +5,7 @@
 #include "character/character_manager.h"
 #include "act/group_f/shared/move_helpers.h"
 #include "qmgl/core/math/random_index.h"
+#include "system/milestone_report.h"
 
 namespace CharacterAct::GroupF::Kubitsuri {
 namespace {
@@ -47,7 +48,11 @@ void RunHangedDeath(const MoveFrame& f, const HangedDeath& death)
     }
     if (JointHeightAboveGround(f) < kDeathLandingHeight) {
         if (f.Motion() == death.fadeMotionA || f.Motion() == death.fadeMotionB) {
+            const bool fading = f.Self().fade0.fadeOutRemaining > 0.0f;
             DeathFade(f);
+            if (!fading && f.Self().fade0.fadeOutRemaining > 0.0f)
+                System::ReportMilestone("ghost: type %d fades out where its hanged death landed",
+                                        static_cast<int>(f.Self().GetType()));
             return;
         }
         SetMoveMode(f, kGroundSteer);

@@ -301,7 +301,7 @@ TEST_F(StageObjectTableTest, MarkerKindsGiveTheirShapesAndAttributes)
             EXPECT_EQ(body.objectFlags, Stage::kStageObjectFlags) << c.name;
             EXPECT_EQ(body.ref.object->userData, &body) << c.name;
             EXPECT_EQ(body.ref.object->attributes, &body.surface) << c.name;
-            EXPECT_EQ(body.surface.word, c.attribute) << c.name << ": what the probes read";
+            EXPECT_EQ(body.surface.word, body.surfaceMask) << c.name << ": what the probes read";
             EXPECT_EQ(body.ref.object->categoryBits, c.attribute) << c.name << ": what the queries filter by";
             EXPECT_EQ(WorldObjects(), before + 1) << c.name;
         }
@@ -311,8 +311,8 @@ TEST_F(StageObjectTableTest, MarkerKindsGiveTheirShapesAndAttributes)
 }
 
 // The ground probe of the move state (category 1, include) finds a ground
-// marker's body and reads its attribute record; a wall marker's body, of
-// category 2, is not ground.
+// marker's body and reads its attribute record, the body's surface mask (a
+// marker carries none); a wall marker's body, of category 2, is not ground.
 TEST_F(StageObjectTableTest, TheGroundProbeFindsGroundBodiesAndReadsTheirWord)
 {
     m_table->SetCollisionSource(nullptr, m_world, m_system);
@@ -335,7 +335,7 @@ TEST_F(StageObjectTableTest, TheGroundProbeFindsGroundBodiesAndReadsTheirWord)
         EXPECT_EQ(hit.hitObject != nullptr, c.ground) << c.name;
         if (hit.hitObject != nullptr) {
             EXPECT_EQ(hit.hitObject, object->collision->Bodies()[0].ref.object) << c.name;
-            EXPECT_EQ(Collision::ReadHitAttribute(hit, false, 0xFFFFFFFFu), 1u) << c.name;
+            EXPECT_EQ(Collision::ReadHitAttribute(hit, false, 0xFFFFFFFFu), 0u) << c.name;
         }
         m_table->DeactivateObject(object);
     }

@@ -146,28 +146,53 @@ CollisionNodeSpec WallPieceNode(float side)
                    (outer - inner) * side / 2.0f);
 }
 
+// The hall's floor behind room A's far wall, its top at the floor's top.
+CollisionNodeSpec HallNode()
+{
+    const float halfZ = ts::kHallDepth / 2.0f;
+    return BoxNode(ts::kRoomA.x, ts::kFloorTop - kFloorHalfThickness, ts::kRoomA.z - ts::kRoomHalf - halfZ,
+                   ts::kRoomHalf, kFloorHalfThickness, halfZ);
+}
+
+// The pool's water, from the floor's top to its surface.
+CollisionNodeSpec PoolNode()
+{
+    const float halfY = ts::kPoolDepth / 2.0f;
+    return BoxNode(ts::kPool.x, ts::kFloorTop + halfY, ts::kPool.z, ts::kPoolHalfX, halfY, ts::kPoolHalfZ);
+}
+
 // The door fills the doorway, its box about its joint (where the door
 // stands, so that it moves with the door's motion); room A owns its floor
-// and the wall, room B its floor. Each object's run names its model row.
-// The floors are ground (flag bit 9: what characters stand on), the wall
-// and the door walls (flag bit 35: what pushes characters back).
+// and the hall's behind it, the wall and the pool, room B its floor. Each object's run names its
+// model row. The floors are ground (flag bit 9: what characters stand on),
+// the wall and the door walls (flag bit 35: what pushes characters back),
+// the pool a surface (bit 8: what the surface probes find) of clear water
+// (bit 26: what the water tests look for).
 std::vector<uint8_t> CollisionFile()
 {
     CollisionFileSpec file;
     constexpr int32_t kGroundFlagRow = 0;
     constexpr int32_t kWallFlagRow = 1;
-    file.flagSets = {CollisionFlagSetSpec{{{9, true}}}, CollisionFlagSetSpec{{{35, true}}}};
+    constexpr int32_t kWaterFlagRow = 2;
+    file.flagSets = {CollisionFlagSetSpec{{{9, true}}}, CollisionFlagSetSpec{{{35, true}}},
+                     CollisionFlagSetSpec{{{8, true}, {26, true}}}};
     const float halfY = ts::kWallHeight / 2.0f;
     file.nodes = {BoxNode(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth),
-                  FloorNode(ts::kRoomA), WallPieceNode(-1.0f), WallPieceNode(1.0f), FloorNode(ts::kRoomB)};
-    const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kWallFlagRow, kWallFlagRow, kGroundFlagRow};
+                  FloorNode(ts::kRoomA),
+                  HallNode(),
+                  WallPieceNode(-1.0f),
+                  WallPieceNode(1.0f),
+                  PoolNode(),
+                  FloorNode(ts::kRoomB)};
+    const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kGroundFlagRow, kWallFlagRow,
+                                kWallFlagRow, kWaterFlagRow,  kGroundFlagRow};
     // The node ranges of the objects that collide, in name order (the
     // mirror lies flat on its wall and has none).
     struct Run {
         const char* object;
         int32_t first, end;
     };
-    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 4}, {ts::kRoomBObject, 4, 5}};
+    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 7}};
     for (const Run& run : runs) {
         const uint32_t name = AddCollisionName(&file, run.object);
         const int32_t joint = std::string(run.object) == ts::kDoorObject ? kDoorJoint : -1;

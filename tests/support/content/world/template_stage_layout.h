@@ -64,6 +64,19 @@ constexpr Point kSecondMissionHint{-130.0f, kFloorTop + 120.0f, -500.0f};
 // into room B.
 constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 
+// Room A's floor runs on under its far wall (the mirror's) into a hall
+// behind it, kHallDepth deep: a ghost that a photo's knock-back carries
+// through that wall still has ground below it.
+constexpr float kHallDepth = 300.0f;
+
+// A shallow pool of clear water on room A's floor before the door, which
+// the player wades through on her way to it: a water surface (collision
+// flag bits 8 and 26) kPoolDepth above the floor's top.
+constexpr Point kPool{210.0f, kFloorTop, -230.0f};
+constexpr float kPoolHalfX = 60.0f;
+constexpr float kPoolHalfZ = 90.0f;
+constexpr float kPoolDepth = 20.0f;
+
 // The stage objects' names (model rows of the object file, runs of the
 // collision file), in sorted order.
 constexpr const char kDoorObject[] = "BOCHI_00_door01";
