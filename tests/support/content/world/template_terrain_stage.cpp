@@ -5,12 +5,12 @@
 // quad over room B's floor: its base range, its screen-buffer detail range
 // and the range its G-buffer pass draws.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/terrain_records.h"
+#include "support/byte_writer.h"
 #include "support/collision/terrain_writer.h"
 #include "support/content/template_content.h"
 #include "support/content/world/template_stage_layout.h"
@@ -49,22 +49,11 @@ std::vector<uint8_t> ObjectFile()
     return BuildStageObjectFile(spec);
 }
 
-void AppendFloat(std::vector<uint8_t>* out, float value)
-{
-    uint32_t word = 0;
-    static_assert(sizeof word == sizeof value);
-    std::memcpy(&word, &value, sizeof word);
-    for (int shift = 0; shift < 32; shift += 8)
-        out->push_back(static_cast<uint8_t>(word >> shift));
-}
-
 // The patch's ranges: 0 the base (shadows and masks), 1 the detail the
 // screen buffer draws, 2 the G-buffer's (lod zones A and B). Each draws the
 // quad as one strip of four indices.
 constexpr uint32_t kRangeCount = 3;
 constexpr uint16_t kQuadIndices = 4;
-// Patch flags: a detail range and the zones A-B run.
-constexpr uint8_t kDetailAndZonesAB = 0x1 | 0x2;
 
 TerrainFileSpec TerrainData()
 {
@@ -84,24 +73,25 @@ TerrainFileSpec TerrainData()
     patch.zoneAEnd = 3;
     patch.zoneBEnd = 3;
     patch.runEnd = 3;
-    patch.flags = kDetailAndZonesAB;
+    patch.flags = qmgl::kTerrainPatchDetail | qmgl::kTerrainPatchZonesAB;
     spec.patches = {patch};
     spec.ranges.assign(kRangeCount, TerrainRangeSpec{});
     for (TerrainRangeSpec& range : spec.ranges) {
         range.layerCount = 1;
         range.indexCount = kQuadIndices;
     }
+    // Positions (the vertex format's one element) in strip order, and the
+    // strip's 16-bit indices.
     const float y = ts::kFloorTop + ts::kTerrainAboveFloor;
     const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
-    for (const auto& corner : corners) {
-        AppendFloat(&spec.vertexData, ts::kRoomB.x + corner[0] * ts::kRoomHalf);
-        AppendFloat(&spec.vertexData, y);
-        AppendFloat(&spec.vertexData, ts::kRoomB.z + corner[1] * ts::kRoomHalf);
-    }
-    for (uint16_t i = 0; i < kQuadIndices; ++i) {
-        spec.indexData.push_back(static_cast<uint8_t>(i));
-        spec.indexData.push_back(0);
-    }
+    ByteWriter vertices;
+    for (const auto& corner : corners)
+        vertices.F32(ts::kRoomB.x + corner[0] * ts::kRoomHalf).F32(y).F32(ts::kRoomB.z + corner[1] * ts::kRoomHalf);
+    spec.vertexData = vertices.Take();
+    ByteWriter indices;
+    for (uint16_t i = 0; i < kQuadIndices; ++i)
+        indices.U16(i);
+    spec.indexData = indices.Take();
     return spec;
 }
 
