@@ -240,6 +240,12 @@ constexpr KnownRow kKnownRows[] = {
     {3093, "RES:/stage/BOCHI_00/BOCHI_00.rad"},
     {3094, "RES:/stage/BOCHI_00/BOCHI_00.sod"},
     {3095, "RES:/stage/BOCHI_00/BOCHI_00.wad"},
+    // The terrain test stage: its object data and the one terrain file a
+    // stage set names. Where its records lie among the stage folder's is
+    // ours (the content's table places them); the two follow each other, as
+    // a folder's files sorted by extension do.
+    {3770, "RES:/stage/TEST0_00/TEST0_00.sod"},
+    {3771, "RES:/stage/TEST0_00/TEST0_00.trd"},
     // The common motion package (doors, windows and drawers): the last of
     // the stage folder, whose lower-case name sorts after the stages'.
     {3798, "RES:/stage/common/common.gapk"},

@@ -20,6 +20,9 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     // BOCHI_00: model, motion and object data, collision, light, wind and
     // rain areas, no terrain or camera package, and its effect pack.
     {711, {{3091, 3090, 3094, 3089, 3092, 3095, 3093, kNone, kNone, 608}}},
+    // TEST0_00, the one set that names terrain data: its object data and
+    // its terrain.
+    {852, {{kNone, kNone, 3770, kNone, kNone, kNone, kNone, 3771, kNone, kNone}}},
     // BOCHI: route data, stage areas, sound layout and its sound-effect bank.
     {877, {{4575, 0, 4576, 2700, kNone}}},
     // a01a, m01a and m02a: the story file only; their message files have

@@ -16,6 +16,7 @@
 //
 // Thread rules: parse step, listener hooks and destructor on the render thread.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "system/resource/file_backed_resource.h"
@@ -63,6 +64,9 @@ public:
     qmgl::CBlendMapTerrainShader* GetTerrainShader() const { return m_terrainShader; }
     qmgl::CBlendMapTerrainShadowMapShaderBase<qmgl::CShadowMapShader>* GetShadowShader() const { return m_shadowShader; }
     qmgl::CTexture* GetScreenTarget() const { return m_screenTarget; }
+    // True the first time it is asked, false after: the game's draw tells
+    // the log when the terrain first draws.
+    bool TakeFirstDraw() const { return !m_drawn.exchange(true, std::memory_order_relaxed); }
     qmgl::CTerrainDrawList* GetDrawState(int32_t i) const { return i == 0 ? m_drawState1 : i == 1 ? m_drawState2 : nullptr; }
 
 private:
@@ -78,6 +82,7 @@ private:
     qmgl::CTexture* m_screenTarget = nullptr;
     qmgl::CTerrainDrawList* m_drawState1 = nullptr;
     qmgl::CTerrainDrawList* m_drawState2 = nullptr;
+    mutable std::atomic<bool> m_drawn{false};
 };
 
 }  // namespace System

@@ -31,13 +31,17 @@
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/menu_input.h"
+#include "qmgl/terrain/terrain_draw_list.h"
 #include "support/app/scene_flow_walk.h"
+#include "support/milestone_lines.h"
 #include "support/content/world/template_items.h"
 #include "support/content/world/template_stage_layout.h"
 #include "system/bank/bank_kinds.h"
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
+#include "system/loadset/load_set_slots.h"
+#include "system/resource/terrain_data_resource.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -139,6 +143,10 @@ protected:
 constexpr float kPastTitleIdle = 56.0f;
 // The pause menu's item two below resume: mission select.
 constexpr int32_t kDownsToMissionSelect = 2;
+// The terrain stage TEST0_00's load set.
+constexpr int32_t kTerrainStageSet = 852;
+// Passes enough for the terrain's first frames to be drawn.
+constexpr int32_t kDrawnPasses = 30;
 // The pause menu's item three below resume (past options and retry):
 // back to the title.
 constexpr int32_t kDownsToTitle = 3;
@@ -554,6 +562,37 @@ TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBRegistersItsRainAreas)
         const Game::Player::PlayerObject* p = Game::Player::GetPlayerObject();
         return p != nullptr && p->IsRainExposed() && p->GetWetness() > 0.0f;
     }, kSceneLimit)) << "the rain wets her";
+}
+
+
+// Room B's stage area also loads the terrain stage: once she stands there
+// the stage is made from its set, and the frames cull its terrain into the
+// main list and draw it in the G-buffer (the draw's milestone line says so).
+TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBLoadsTheTerrainStageAndDrawsItsTerrain)
+{
+    namespace ts = testsupport::template_stage;
+    testsupport::MilestoneLines lines;
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    EXPECT_TRUE(StandPlayerUntil(ts::kRoomA, [] { return true; }));
+    EXPECT_EQ(Stage::GetStage(ts::kTerrainStageId), nullptr) << "room A's area loads BOCHI_00 only";
+    ASSERT_TRUE(StandPlayerUntil(ts::kRoomB, [] { return Stage::GetStage(ts::kTerrainStageId) != nullptr; },
+                                 kSceneLimit))
+        << "room B's area made the terrain stage";
+    LoadSet* set = System::FindLiveLoadSet(kTerrainStageSet);
+    ASSERT_NE(set, nullptr);
+    const auto* resource =
+        static_cast<const System::TerrainDataResource*>(set->FindPublishedInChain(System::kSlotTerrainData));
+    ASSERT_NE(resource, nullptr);
+    ASSERT_NE(resource->GetTerrain(), nullptr) << "the reader took the terrain file";
+    EXPECT_NE(resource->GetTerrainShader(), nullptr) << "the terrain shader item";
+    EXPECT_NE(resource->GetScreenTarget(), nullptr) << "a QMFK terrain draws through a screen buffer";
+    const std::string drawn = "terrain: a stage's terrain draws in the G-buffer, 1 of 1 leaves in view";
+    StandPlayerUntil(ts::kRoomB, [] { return false; }, kDrawnPasses);
+    const qmgl::CTerrainDrawList* list = resource->GetDrawState(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count(), 1u) << "the frames' cull takes the leaf over room B's floor";
+    const std::vector<std::string> taken = lines.Take();
+    EXPECT_NE(std::find(taken.begin(), taken.end(), drawn), taken.end());
 }
 
 }  // namespace

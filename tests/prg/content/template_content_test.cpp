@@ -51,6 +51,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/postfx/post_effect_package.h"
 #include "qmgl/shader/shader_file.h"
+#include "qmgl/terrain/terrain_data.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/package/qslt_file_reader.h"
 #include "qmgl/sound/sound_device_resource.h"
@@ -64,6 +65,7 @@
 #include "sound/voice/voice_pack.h"
 #include "system/loadset/load_set_files.h"
 #include "system/memory/arenas.h"
+#include "system/resource/terrain_data_resource.h"
 #include "system/resource/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
@@ -560,6 +562,30 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
 }
 
 
+// A stage's terrain file, set up on a device: the terrain is read, its
+// shader fits it (binding it found a variation for every range's key, so it
+// draws), and its draw lists are made.
+std::string ReadTerrainFile(const std::string& relative, Bytes& bytes)
+{
+    devicetest::DeviceRig rig;
+    if (rig.device == nullptr)
+        return "no device to read with";
+    testsupport::RecordingAllocator files;
+    System::TerrainDataResource resource(relative.c_str(), &files);
+    testsupport::GiveImage(&resource, &files, bytes);
+    resource.Build(rig.device);
+    const qmgl::CTerrainData* terrain = resource.GetTerrain();
+    if (terrain == nullptr)
+        return "no terrain";
+    if (resource.GetTerrainShader() == nullptr)
+        return "no terrain shader";
+    if (terrain->Shader() == nullptr)
+        return "the shader does not fit the terrain";
+    if (resource.GetDrawState(0) == nullptr || resource.GetDrawState(1) == nullptr)
+        return "no draw lists";
+    return "";
+}
+
 // Story data: its events, and every box, cylinder and position their code
 // names is a record of the file.
 std::string ReadStoryData(const std::string&, Bytes& bytes)
@@ -831,6 +857,7 @@ const std::vector<ReaderRule>& Rules()
         {"stage/", ".lad", "light areas", ReadAreas<Game::LightArea::LightAreaDataResource>},
         {"stage/", ".wad", "wind areas", ReadAreas<Game::WindArea::WindAreaDataResource>},
         {"stage/", ".rad", "rain areas", ReadAreas<Game::RainArea::RainAreaDataResource>},
+        {"stage/", ".trd", "terrain file on a device", ReadTerrainFile},
         {"area/", ".sad", "stage areas", ReadStageAreas},
         {"zone/", "_route.bin", "route graph", ReadRouteGraph},
         {"zone/", "_ssu.bin", "sound layout", ReadSoundLayout},

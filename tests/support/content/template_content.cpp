@@ -20,6 +20,7 @@ void TemplateContent::WriteAll()
     WriteTitle();
     WriteScreens();
     WriteStage();
+    WriteTerrainStage();
     WriteZoneSound();
     WriteStory();
     WriteSecondStory();

@@ -79,6 +79,9 @@ public:
     // (template_story.cpp): the story data with the mission's records and
     // event scripts.
     void WriteStage();
+    // The terrain stage TEST0_00 that room B's stage area also loads
+    // (template_terrain_stage.cpp): its object file and its terrain file.
+    void WriteTerrainStage();
     // The zone's sound layout and the ambient stream it plays
     // (template_zone_sound.cpp).
     void WriteZoneSound();

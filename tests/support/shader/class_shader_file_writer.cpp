@@ -4,6 +4,7 @@
 
 #include "qmgl/core/name_hash.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
+#include "qmgl/shader/shader_options.h"
 #include "support/shader/shader_container_writer.h"
 #include "support/shader/shader_file_writer.h"
 
@@ -67,7 +68,12 @@ std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec)
     file.programs[0] = {Program(ShaderKind::Vertex, kVertexBit, spec)};
     file.programs[1] = {Program(ShaderKind::Pixel, kPixelBit, spec)};
     file.passCount = spec.passCount;
-    file.passes.assign(spec.passCount, {0, 0});
+    if (!spec.variationKeys.empty()) {
+        file.optionCounts[qmgl::kOptionVariation] = static_cast<uint32_t>(spec.variationKeys.size());
+        file.optionTables[qmgl::kOptionVariation] = OptionTableBytes(spec.variationKeys);
+    }
+    const size_t techniques = spec.variationKeys.empty() ? 1 : spec.variationKeys.size();
+    file.passes.assign(techniques * spec.passCount, {0, 0});
     for (const std::string& name : spec.accessories) {
         ShaderFileAccessory accessory;
         accessory.name = name;

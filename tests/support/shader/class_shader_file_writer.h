@@ -2,7 +2,7 @@
 // draw with one vertex and one pixel program whose constant buffers declare every parameter
 // of the given parameter range records (each walked from its head, in the
 // order of the set they make) at the stages each record allows, sized by
-// its type, and the named accessories. Creating the class on it and binding
+// its type, the named accessories and the variations' keys. Creating the class on it and binding
 // its programs finds every constant.
 #pragma once
 #include <cstdint>
@@ -23,6 +23,9 @@ struct ClassShaderFileSpec {
     std::vector<std::string> accessories;
     uint32_t contentVersion = 0;
     uint32_t passCount = 1;
+    // The variation table's keys (each a technique of passCount passes);
+    // empty: no variation table.
+    std::vector<uint32_t> variationKeys;
 };
 
 std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec);

@@ -10,6 +10,7 @@
 #include "qmgl/terrain/terrain_cull.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_draw_list.h"
+#include "system/milestone_report.h"
 #include "system/resource/terrain_data_resource.h"
 
 namespace Stage {
@@ -110,9 +111,12 @@ void StageTerrainItem::DrawGBuffer(qmgl::CGraphicsDevice* device)
 {
     qmgl::CTerrainData* terrain = m_resource->GetTerrain();
     const qmgl::CTerrainDrawList* list = m_resource->GetDrawState(kMainList);
-    if (terrain != nullptr && list != nullptr && device != nullptr)
-        terrain->DrawMain(device, *list, m_resource->GetScreenTarget(), nullptr,
-                          nullptr, nullptr);
+    if (terrain == nullptr || list == nullptr || device == nullptr)
+        return;
+    terrain->DrawMain(device, *list, m_resource->GetScreenTarget(), nullptr, nullptr, nullptr);
+    if (list->Count() > 0 && terrain->Shader() != nullptr && m_resource->TakeFirstDraw())
+        System::ReportMilestone("terrain: a stage's terrain draws in the G-buffer, %u of %u leaves in view",
+                                list->Count(), terrain->GetLeafCount());
 }
 
 void QueueStageTerrain(Graphics::RenderFrame& frame, const System::TerrainDataResource* resource)

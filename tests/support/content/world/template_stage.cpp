@@ -337,26 +337,33 @@ std::string RainAreas()
            RainElement("Ripple", kRippleAttributes) + "    </Area>\n" + RainShelter() + "</RainAreaData>\n";
 }
 
-// A stage area over each room, meeting in the dividing wall: the stage is
-// loaded, shown and collides in both, and walking through the doorway makes
-// room B's area current.
-std::string StageArea(const char* name, float fromX, float toX)
+std::string StageLoad(uint32_t stageId)
 {
     char load[96];
-    std::snprintf(load, sizeof load, R"(<Load stage="%08x" is_view="1" is_bg="0" collision_active="1"/>)",
-                  ts::kStageId);
+    std::snprintf(load, sizeof load, R"(        <Load stage="%08x" is_view="1" is_bg="0" collision_active="1"/>)",
+                  stageId);
+    return std::string(load) + "\n";
+}
+
+// A stage area over each room, meeting in the dividing wall: the stage is
+// loaded, shown and collides in both, and walking through the doorway makes
+// room B's area current. Room B's area also loads the terrain stage, whose
+// ground patch lies over its floor.
+std::string StageArea(const char* name, float fromX, float toX, bool withTerrain)
+{
     char box[200];
     std::snprintf(box, sizeof box, R"(translation="%g %g %g 0" rotation="0 0 0 0" scaling="%g %g %g 0")",
                   (fromX + toX) / 2.0f, ts::kFloorTop + ts::kWallHeight / 2.0f, ts::kDoor.z, toX - fromX,
                   ts::kWallHeight, 2.0f * ts::kRoomHalf);
-    return std::string("    <Area name=\"") + name + "\" " + box + ">\n        " + load + "\n    </Area>\n";
+    return std::string("    <Area name=\"") + name + "\" " + box + ">\n" + StageLoad(ts::kStageId) +
+           (withTerrain ? StageLoad(ts::kTerrainStageId) : std::string()) + "    </Area>\n";
 }
 
 std::string StageAreas()
 {
     return std::string("<Root version=\"1.0\" scaling=\"1.0\">\n") +
-           StageArea(ts::kRoomAArea, ts::kRoomA.x - ts::kRoomHalf, ts::kDoor.x) +
-           StageArea(ts::kRoomBArea, ts::kDoor.x, ts::kRoomB.x + ts::kRoomHalf) + "</Root>\n";
+           StageArea(ts::kRoomAArea, ts::kRoomA.x - ts::kRoomHalf, ts::kDoor.x, false) +
+           StageArea(ts::kRoomBArea, ts::kDoor.x, ts::kRoomB.x + ts::kRoomHalf, true) + "</Root>\n";
 }
 
 // The route graph: a node in each room's middle and one in the doorway

@@ -91,6 +91,15 @@ constexpr Point kMirror{kRoomA.x, kFloorTop + 140.0f, kRoomA.z - kRoomHalf + 2.0
 // The zone's stage areas, one over each room (each loading the stage).
 constexpr const char kRoomAArea[] = "BOCHI_00_areaA";
 constexpr const char kRoomBArea[] = "BOCHI_00_areaB";
+// The terrain stage TEST0_00 (template_terrain_stage.cpp): room B's stage
+// area loads it beside BOCHI_00, and its terrain, a ground patch over room
+// B's floor, draws there. Its object file holds the marker row its one
+// static record names.
+constexpr const char kTerrainFolder[] = "TEST0_00";
+constexpr uint32_t kTerrainStageId = 0x036C378Eu;
+constexpr const char kTerrainMarkerObject[] = "TEST0_00_object000";
+// The patch lies this far above room B's floor.
+constexpr float kTerrainAboveFloor = 0.5f;
 // The stage's effect anchor: a marker row of the object file (no model, no
 // body) whose instance the stage's static records name; the stage effect
 // placements address it by the key index its record publishes, and it

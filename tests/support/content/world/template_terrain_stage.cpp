@@ -1,0 +1,129 @@
+// The template game's terrain stage, TEST0_00 (template_stage_layout.h): its
+// object file (the marker row of its one static record) and its terrain
+// file "stage/TEST0_00/TEST0_00.trd", a package of the terrain data and the
+// terrain shader it draws with. The terrain is one leaf with one patch, a
+// quad over room B's floor: its base range, its screen-buffer detail range
+// and the range its G-buffer pass draws.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/terrain_records.h"
+#include "support/byte_writer.h"
+#include "support/collision/terrain_writer.h"
+#include "support/content/template_content.h"
+#include "support/content/world/template_stage_layout.h"
+#include "support/game/sod_writer.h"
+#include "support/package_writer.h"
+#include "support/shader/class_shader_file_writer.h"
+
+namespace testsupport {
+// Named: the content's sources share one unity unit.
+namespace terrain_stage_files {
+
+namespace ts = template_stage;
+
+std::string TerrainStagePath(const char* extension)
+{
+    return std::string("stage/") + ts::kTerrainFolder + "/" + ts::kTerrainFolder + extension;
+}
+
+// The marker row (no model, no body) whose instance the stage's static
+// record names, at the patch's middle.
+std::vector<uint8_t> ObjectFile()
+{
+    SodSpec spec;
+    SodModelRow row;
+    row.name = ts::kTerrainMarkerObject;
+    row.firstInstance = 0;
+    row.endInstance = 1;
+    spec.models.push_back(row);
+    SodInstanceRow instance;
+    instance.name = std::string("set-SOBJ-") + ts::kTerrainMarkerObject + "_Instance1";
+    instance.placed = true;
+    instance.position[0] = ts::kRoomB.x;
+    instance.position[1] = ts::kFloorTop + ts::kTerrainAboveFloor;
+    instance.position[2] = ts::kRoomB.z;
+    spec.instances.push_back(instance);
+    return BuildStageObjectFile(spec);
+}
+
+// The patch's ranges: 0 the base (shadows and masks), 1 the detail the
+// screen buffer draws, 2 the G-buffer's (lod zones A and B). Each draws the
+// quad as one strip of four indices.
+constexpr uint32_t kRangeCount = 3;
+constexpr uint16_t kQuadIndices = 4;
+
+TerrainFileSpec TerrainData()
+{
+    TerrainFileSpec spec;
+    spec.layers.resize(1);
+    TerrainNodeSpec leaf;
+    leaf.centre[0] = ts::kRoomB.x;
+    leaf.centre[1] = ts::kFloorTop + ts::kTerrainAboveFloor;
+    leaf.centre[2] = ts::kRoomB.z;
+    leaf.halfExtents[0] = ts::kRoomHalf;
+    leaf.halfExtents[1] = 1.0f;
+    leaf.halfExtents[2] = ts::kRoomHalf;
+    spec.nodes = {leaf};
+    TerrainPatchSpec patch;
+    patch.firstRange = 0;
+    patch.detailEnd = 2;
+    patch.zoneAEnd = 3;
+    patch.zoneBEnd = 3;
+    patch.runEnd = 3;
+    patch.flags = qmgl::kTerrainPatchDetail | qmgl::kTerrainPatchZonesAB;
+    spec.patches = {patch};
+    spec.ranges.assign(kRangeCount, TerrainRangeSpec{});
+    for (TerrainRangeSpec& range : spec.ranges) {
+        range.layerCount = 1;
+        range.indexCount = kQuadIndices;
+    }
+    // Positions (the vertex format's one element) in strip order, and the
+    // strip's 16-bit indices.
+    const float y = ts::kFloorTop + ts::kTerrainAboveFloor;
+    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+    ByteWriter vertices;
+    for (const auto& corner : corners)
+        vertices.F32(ts::kRoomB.x + corner[0] * ts::kRoomHalf).F32(y).F32(ts::kRoomB.z + corner[1] * ts::kRoomHalf);
+    spec.vertexData = vertices.Take();
+    ByteWriter indices;
+    for (uint16_t i = 0; i < kQuadIndices; ++i)
+        indices.U16(i);
+    spec.indexData = indices.Take();
+    return spec;
+}
+
+// The terrain shader: one pass whose programs declare the shader's own
+// parameters, and a variation for the terrain's one key (its ranges' key 0,
+// the base key), which binding the shader to the terrain looks up.
+constexpr uint32_t kTerrainShaderVersion = 0x30303032;
+
+std::vector<uint8_t> TerrainShaderFile()
+{
+    ClassShaderFileSpec spec;
+    spec.name = "TERRAIN";
+    spec.contentVersion = kTerrainShaderVersion;
+    spec.ranges.push_back(&qmgl::kBlendMapTerrainParameters);
+    spec.variationKeys = {qmgl::kTerrainDefaultVariationKey};
+    return WriteClassShaderFile(spec);
+}
+
+std::vector<uint8_t> TerrainFile()
+{
+    ItemPackageSpec spec;
+    spec.items = {WriteTerrainFile(TerrainData()), TerrainShaderFile()};
+    return BuildItemPackage(spec).bytes;
+}
+
+}  // namespace terrain_stage_files
+
+void TemplateContent::WriteTerrainStage()
+{
+    using namespace terrain_stage_files;
+    Write(TerrainStagePath(".sod"), ObjectFile());
+    Write(TerrainStagePath(".trd"), TerrainFile());
+}
+
+}  // namespace testsupport
