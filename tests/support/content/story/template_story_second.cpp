@@ -262,29 +262,23 @@ std::vector<uint8_t> SecondEndEvent()
 }
 
 // The first mission's ghost (KAGOME, which falls to the first photo that
-// hits it), standing: it waits for the shot and never attacks an unhurt
-// player. While the mission's progress record holds no result, its set
-// loads into the character bank's first free slots as the mission starts,
-// and it is put ahead of her once play stands in the stage's zone.
-constexpr uint16_t kOpSpawnGhost = 94;
-constexpr uint16_t kOpLoadCharacterToSlot = 262;
-constexpr uint16_t kOpWaitCharacterLoad = 267;
+// hits it), standing. While the mission's progress record holds no result,
+// its set loads as the mission starts, and it is put ahead of her once play
+// stands in the stage's zone.
 constexpr int32_t kGhostType = 28;
-constexpr int32_t kCharacterBank = 2;
-constexpr int32_t kAnyFreeSlots = -1;
-constexpr const char kStandingGhostAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
 constexpr int32_t kSecondMissionRecord = 10;
 
 std::vector<uint8_t> SecondGhostEvent()
 {
+    namespace rows = story_files::ghost_rows;
     Asm code;
     code.Op(Asm::kIf);
     code.Not().Test(kMissionCleared, {kSecondMissionRecord});
-    code.Op(kOpLoadCharacterToSlot, {kGhostType, kCharacterBank, kAnyFreeSlots});
+    code.Op(rows::kOpLoadCharacterToSlot, {kGhostType, rows::kCharacterBank, rows::kAnyFreeSlots});
     code.Op(Asm::kWaitUntil);
     code.Test(story_files::kInZone, {ts::kZone});
-    code.Op(kOpWaitCharacterLoad, {kGhostType});
-    code.StringOp(kOpSpawnGhost, {kGhostType, kGhostPosition}, kStandingGhostAct);
+    code.Op(rows::kOpWaitCharacterLoad, {kGhostType});
+    code.StringOp(rows::kOpSpawnGhost, {kGhostType, kGhostPosition}, rows::kStandingGhostAct);
     code.Op(Asm::kEndIf);
     code.Op(Asm::kEnd);
     return code.Bytes();
