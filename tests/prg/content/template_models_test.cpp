@@ -64,7 +64,7 @@ protected:
 // What a model's record of one set must hold to draw: entries whose
 // sub-meshes each draw a range of triangles; the shader names of the
 // entries go to `shaders`.
-constexpr uint16_t kClothMeshKind = 1;
+constexpr uint16_t kClothBoundMeshKind = 1;
 
 std::string CheckRecord(const qmgl::CG1MModel& model, const qmgl::S_G1M_MESH_GROUP* record,
                         std::vector<uint32_t>* shaders)
@@ -77,7 +77,7 @@ std::string CheckRecord(const qmgl::CG1MModel& model, const qmgl::S_G1M_MESH_GRO
         const qmgl::S_G1M_MESH& mesh = *record->Entries()[e];
         // An entry bound to a cloth part without a sub-mesh draws nothing:
         // it shows the part (its cloth steps).
-        if (mesh.kind == kClothMeshKind && mesh.submeshCount == 0)
+        if (mesh.kind == kClothBoundMeshKind && mesh.submeshCount == 0)
             continue;
         if (mesh.submeshCount == 0)
             return "part " + std::to_string(e) + " has no sub-mesh";

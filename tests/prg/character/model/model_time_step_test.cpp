@@ -31,7 +31,7 @@ namespace {
 using Character::CharacterManager;
 using Character::CharacterObject;
 
-constexpr uint16_t kClothMeshKind = 1;
+constexpr uint16_t kSheetBoundMeshKind = 1;
 constexpr uint16_t kFirstSheetReference = qmgl::CClothSet::kVertexSheetReferenceBias;
 
 // The fixture's sheet on joint 0 laid flat (its rows along z), free to
@@ -47,7 +47,7 @@ void AddSheet(testsupport::G1MWriter& writer, bool body)
     maps.U32(1).U32(1).U32(0).U32(1).U32(1);
     testsupport::ByteWriter groups;
     groups.U32(1).U32(0).U32(0).U32(0).U32(1).U32(0).U32(0).U32(0).U32(0).U32(0);
-    groups.Chars("ClothMeshShader_").U16(kClothMeshKind).U8(0).U8(0).U16(kFirstSheetReference).U16(0).U32(0);
+    groups.Chars("ClothMeshShader_").U16(kSheetBoundMeshKind).U8(0).U8(0).U16(kFirstSheetReference).U16(0).U32(0);
     testsupport::G1MGeometryWriter geometry;
     geometry.Section(6, maps);
     geometry.Section(9, groups);
