@@ -497,6 +497,10 @@ public:
     uint8_t photoEffectState = 1;
     // Set: the cloth is held where it is (RestartCloth).
     uint8_t clothHold = 0;
+    // The log has said that its cloth steps, and that it steps against her
+    // own body's collision shapes (model_time_step.h).
+    bool clothStepReported = false;
+    bool clothCollisionReported = false;
     System::FadeTimer fade0{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     System::FadeTimer fade1{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     // The character's Finder target entries, built with its type.

@@ -21,6 +21,7 @@
 #include "character/motion/pose/ik_rig.h"
 #include "character/motion/pose/joint_sway.h"
 #include "character/model/model_joints.h"
+#include "character/model/model_time_step.h"
 #include "character/model/model_reference.h"
 #include "character/motion/motion_objects.h"
 #include "character/collision/wall_hit_handler.h"
@@ -647,8 +648,7 @@ void PlaceModels(CharacterObject& character, float dt, int32_t shapeModel)
     JointSway::Update(character.jointSway, character, dt);
     UpdateAuxiliaryJoints(model);
     BlowOnModel(character, character.model, character.modelOps);
-    if (model.operations != nullptr && model.operations->finish != nullptr)
-        model.operations->finish(model.model);
+    AdvanceModelTime(character, model.model, model.operations, dt);
     for (size_t i = 0; i < character.attachedModels.size(); ++i) {
         const AttachedModel& attached = character.attachedModels[i];
         const auto* ops = static_cast<const Graphics::ModelOperationTable*>(attached.operations);
@@ -664,8 +664,7 @@ void PlaceModels(CharacterObject& character, float dt, int32_t shapeModel)
         if (ops->setModelMatrix != nullptr)
             ops->setModelMatrix(object, placed);
         BlowOnModel(character, object, ops);
-        if (ops->finish != nullptr)
-            ops->finish(object);
+        AdvanceModelTime(character, object, ops, dt);
     }
 }
 
@@ -763,8 +762,7 @@ void SimpleCharacterWork::Update(const CharacterUpdateContext& context, Characte
         }
         if (ops->setModelMatrix != nullptr)
             ops->setModelMatrix(m, placed);
-        if (ops->finish != nullptr)
-            ops->finish(m);
+        AdvanceModelTime(c, m, ops, t);
     };
     place(c.model, c.modelOps, c.modelVariant, c.modelAllocator);
     for (size_t i = 0; i < c.attachedModels.size(); ++i)

@@ -13,11 +13,13 @@
 
 #include "app/ingame/ingame_play.h"
 #include "app/ingame/ingame_scene.h"
+#include "character/character_manager.h"
 #include "game/photo_mode/menu/photo_mode_character_page.h"
 #include "game/photo_mode/photo_mode_controller.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/inventory/item_state.h"
+#include "item/put/spawned_objects.h"
 #include "layout/finder/layout_photo_rating.h"
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/layout_manager.h"
@@ -41,6 +43,9 @@ namespace ts = testsupport::template_stage;
 // The first mission and the start point its clear goes on to.
 constexpr int32_t kFirstMission = 9;
 constexpr int32_t kNextStartPoint = 10;
+// The second mission's ghost (KAGOME) and the id the story's spawn gives it.
+constexpr int32_t kSecondMissionGhostType = 28;
+constexpr uint16_t kFirstGhostId = 1025;
 // The mission record of the next start point, whose picture its result shows.
 constexpr int32_t kSecondMissionRecord = 1;
 // The story's difficulty columns of the progress records.
@@ -407,6 +412,13 @@ TEST_F(SceneFlowMissionEndTest, PhotoModeFindsEveryNameAndFileInItsLayouts)
     ASSERT_TRUE(ReachTheNextRun());
     // The run's start uncovers the screen once play stands in the stage.
     Passes(kPhotoModeEntryPasses);
+    // The second mission's first play puts a ghost ahead of her, and photo
+    // mode opens with no ghost about: the walk is about photo mode's
+    // layouts, so the ghost goes.
+    Character::CharacterObject* ghost = Character::CharacterManager::Find(kSecondMissionGhostType, kFirstGhostId);
+    ASSERT_NE(ghost, nullptr);
+    Item::ReleaseSpawnedObject(Item::PutObject{ghost, nullptr});
+    Pass();
     testsupport::LogCapture log;
     Layout::TakeLookupMisses();
     Hold({Game::IngamePlay::kActionFinder});

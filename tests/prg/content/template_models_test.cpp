@@ -64,6 +64,8 @@ protected:
 // What a model's record of one set must hold to draw: entries whose
 // sub-meshes each draw a range of triangles; the shader names of the
 // entries go to `shaders`.
+constexpr uint16_t kClothBoundMeshKind = 1;
+
 std::string CheckRecord(const qmgl::CG1MModel& model, const qmgl::S_G1M_MESH_GROUP* record,
                         std::vector<uint32_t>* shaders)
 {
@@ -73,6 +75,10 @@ std::string CheckRecord(const qmgl::CG1MModel& model, const qmgl::S_G1M_MESH_GRO
         return "no part";
     for (uint32_t e = 0; e < record->countA + record->countB; ++e) {
         const qmgl::S_G1M_MESH& mesh = *record->Entries()[e];
+        // An entry bound to a cloth part without a sub-mesh draws nothing:
+        // it shows the part (its cloth steps).
+        if (mesh.kind == kClothBoundMeshKind && mesh.submeshCount == 0)
+            continue;
         if (mesh.submeshCount == 0)
             return "part " + std::to_string(e) + " has no sub-mesh";
         shaders->push_back(mesh.nameHash);
@@ -143,13 +149,14 @@ void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass, uint32_t se
 TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
 {
     // The ghosts' veils are the second range of their main set: the ghost
-    // pass draws the main set only.
+    // pass draws the main set only. VOZI's second range holds the entry
+    // bound to her cloth.
     const struct {
         const char* path;
         bool secondPass;
         uint32_t secondRange;
     } packages[] = {
-        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 0}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 0},
+        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 1}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 0},
         {"character/G_KAG_A/G_KAG_A.gmpk", false, 1}, {"character/G_NRE_A/G_NRE_A.gmpk", false, 1},
         {"character/I_CAM_A/I_CAM_A.gmpk", false, 0}, {"character/I_FIL_A/I_FIL_A.gmpk", false, 0},
     };
@@ -161,6 +168,11 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         ASSERT_GT(package.GetEntryCount(), 0u);
         EXPECT_NE(package.GetEntry(0)->textures, nullptr) << "no texture set";
         ExpectModelDraws(package.GetEntry(0)->model, p.secondPass, p.secondRange);
+        // VOZI wears cloth that her only variant shows; the others none.
+        const bool wearer = std::string(p.path).find("H_VOZ_A") != std::string::npos;
+        EXPECT_EQ(qmgl::CClothSet::HasCloth(package.GetEntry(0)->model), wearer);
+        EXPECT_EQ(package.GetEntry(0)->model->HasVariantClothReference(0, qmgl::CClothSet::kVertexSheetReferenceBias),
+                  wearer);
     }
 
     // The stage's models, built into the node of its object file.

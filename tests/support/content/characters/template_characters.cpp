@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/cloth/cloth_set.h"
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
@@ -21,6 +22,7 @@
 #include "support/effect/model_effect_record_writer.h"
 #include "support/content/characters/template_motion_script_ops.h"
 #include "support/model/g1a_writer.h"
+#include "support/model/g1m_cloth_model_fixture.h"
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 
@@ -369,15 +371,51 @@ std::vector<uint8_t> FigureModelFile()
 constexpr int kPersonJointCount = 23;
 constexpr FigureJoint kPersonHands[] = {{21, -28.0f, 88.0f}, {22, 28.0f, 88.0f}};
 
-std::vector<uint8_t> PersonModelFile()
+// A wearer's cloth: a panel of her skirt, a vertex sheet two nodes wide and
+// three tall hanging in front of her hips from its top row, which follows
+// her trunk (joint 2, palette entry 2), and her body's collision shape the
+// sheet lists: a sphere about her hips on the trunk, which its free rows
+// lie against.
+constexpr int32_t kClothJoint = 2;
+constexpr float kClothTop = 100.0f;
+constexpr float kClothFront = 14.0f;
+constexpr float kHipsBelowWaist = 20.0f;
+constexpr float kHipsRadius = 20.0f;
+
+void AddWearersCloth(G1MWriter& writer)
+{
+    G1MCollisionGroupSpec hips;
+    G1MCollisionShapeSpec sphere;
+    sphere.joint = kClothJoint;
+    sphere.local = {kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, -kHipsBelowWaist, 0, 1};
+    hips.shapes = {sphere};
+    writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({hips})}));
+    G1MVertexSheetSpec sheet = VertexSheet();
+    sheet.rootJoint = kClothJoint;
+    for (size_t i = 0; i < sheet.rest.size(); ++i)
+        sheet.rest[i] = {sheet.rest[i][0] - 5.0f, kClothTop + sheet.rest[i][1] * 1.5f, kClothFront, 1.0f};
+    for (G1MSheetLinkSpec& link : sheet.links) {
+        link.rightLength = link.rightLength > 0.0f ? 10.0f : 0.0f;
+        link.downLength = link.downLength > 0.0f ? 15.0f : 0.0f;
+    }
+    for (G1MSheetSkinSpec& skin : sheet.skin)
+        skin.slots = {static_cast<uint8_t>(kClothJoint), 0, 0, 0};
+    sheet.groups = {0};
+    writer.Chunk("NUNV", "1100", G1MEntryList({G1MVertexSheetEntry({sheet})}));
+}
+
+std::vector<uint8_t> PersonModelFile(bool wearsCloth)
 {
     tm::MeshPart body{tm::kOpaqueShader, {}};
     body.boxes = {
         {1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}},   {2, {0, 115, 0}, {20, 30, 12}},
         {3, {0, 160, 0}, {10, 12, 10}}, {3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}},
     };
+    tm::MeshSpec mesh{{body}, {}, {}};
+    if (wearsCloth)
+        mesh.clothReferences = {static_cast<uint16_t>(qmgl::CClothSet::kVertexSheetReferenceBias)};
     return tm::ModelFile(ChainedSkeleton(kPersonJointCount, kFigureWaist, kPersonHands, std::size(kPersonHands)),
-                         tm::MeshSpec{{body}, {}, {}});
+                         mesh, wearsCloth ? &AddWearersCloth : nullptr);
 }
 
 // A small box on a person's legs (joint 1): a costume part.
@@ -392,7 +430,7 @@ std::vector<uint8_t> ModelPackage(const TemplateModel& m)
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(), tm::TextureFile(m.ink)};
+    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(m.wearsCloth), tm::TextureFile(m.ink)};
     if (m.costumeParts) {
         spec.blobs.push_back(SkirtModelFile());
         for (const char* part : {"_P_dry", "_P_wet", "_P_socks_dry", "_P_shoes_dry"}) {

@@ -32,6 +32,8 @@ constexpr uint32_t kIndexBits = 16;
 // Joints of each prop model: a root and one child hung on it, enough to
 // attach by.
 constexpr int kPropModelJoints = 2;
+// A mesh entry of this kind is bound to a cloth part.
+constexpr uint16_t kClothMeshKind = 1;
 constexpr uint32_t kOwnMaterial = 1;      // sub-mesh flag: its material record is this model's
 constexpr uint32_t kInputFormatBytes = 64;
 // The material's texture entry: texture 0 of the set, sampled as the
@@ -119,7 +121,8 @@ struct PartRange {
 // The mesh entries of one list, its first-range (A) parts and then its
 // second-range (B) ones: entry p draws sub-mesh `firstSubmesh` + p.
 void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& first,
-               const std::vector<MeshPart>& second, uint32_t firstSubmesh)
+               const std::vector<MeshPart>& second, uint32_t firstSubmesh,
+               const std::vector<uint16_t>& clothReferences = {})
 {
     std::vector<const MeshPart*> parts;
     for (const MeshPart& part : first)
@@ -127,7 +130,8 @@ void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& f
     for (const MeshPart& part : second)
         parts.push_back(&part);
     // skeleton 0, list, not read, A entries, B entries, four palette words
-    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(first.size())).U32(static_cast<uint32_t>(second.size()));
+    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(first.size()));
+    groups.U32(static_cast<uint32_t>(second.size() + clothReferences.size()));
     groups.U32(0).U32(0).U32(0).U32(0);
     for (size_t p = 0; p < parts.size(); ++p) {
         std::string name = parts[p]->shader;
@@ -137,6 +141,12 @@ void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& f
         // entry shares (the first), e, not read, one sub-mesh
         groups.U16(0).U8(0).U8(0).U16(0).U16(0).U32(1);
         groups.U32(firstSubmesh + static_cast<uint32_t>(p));
+    }
+    // kind 1 (bound to a cloth part), e the part's reference, no sub-mesh
+    for (uint16_t reference : clothReferences) {
+        std::string name = kOpaqueShader;
+        name.resize(16, '\0');
+        groups.Chars(name).U16(kClothMeshKind).U8(0).U8(0).U16(reference).U16(0).U32(0);
     }
 }
 
@@ -233,7 +243,7 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
     ByteWriter groups;
     const bool secondPassSet = !mesh.secondPass.empty() || !mesh.secondPassSecondRange.empty();
     groups.U32(secondPassSet ? 2 : 1);
-    MeshGroup(groups, 0, mesh.main, mesh.secondRange, 0);
+    MeshGroup(groups, 0, mesh.main, mesh.secondRange, 0, mesh.clothReferences);
     if (secondPassSet)
         MeshGroup(groups, 1, mesh.secondPass, mesh.secondPassSecondRange,
                   static_cast<uint32_t>(mesh.main.size() + mesh.secondRange.size()));
@@ -243,13 +253,16 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
 
 }  // namespace
 
-std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
+std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh,
+                               const std::function<void(G1MWriter&)>& more)
 {
     G1MWriter writer;
     writer.FileVersion("3300");
     writer.Chunk("G1MS", "0100", G1MSkeletonBody(skeleton));
     writer.Chunk("G1MM", "0100", G1MMatricesBody(InverseBinds(skeleton)));
     writer.Chunk("G1MG", kGeometryVersion, Geometry(skeleton, mesh));
+    if (more)
+        more(writer);
     return writer.Build();
 }
 

@@ -20,6 +20,7 @@
 // Thread rules: none; pure functions of their inputs.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "support/model/g1m_writer.h"
@@ -45,6 +46,9 @@ struct MeshSpec {
     std::vector<MeshPart> secondRange;  // list 0, second range; may be empty
     std::vector<MeshPart> secondPass;   // list 1, first range; may be empty
     std::vector<MeshPart> secondPassSecondRange = {};  // list 1, second range; may be empty
+    // Mesh entries of list 0's second range bound to the model's cloth parts
+    // (their references), with no sub-mesh: the model shows those parts.
+    std::vector<uint16_t> clothReferences = {};
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal
@@ -59,7 +63,9 @@ constexpr const char kMirrorShader[] = "T5MIRROR";
 
 // The model file: `skeleton`, the inverse bind matrices of its joints and
 // the geometry of `mesh`. Every box's joint must be one of the skeleton's.
-std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh);
+// Chunks after the geometry (cloth, collision shapes) go in through `more`.
+std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh,
+                               const std::function<void(G1MWriter&)>& more = {});
 
 // A prop (an item, a cutscene's prop): a root joint and one child hung on
 // it, which stands at `tip` (a camera's lens, a hand light's lamp), one

@@ -9,7 +9,10 @@
 // meets: a survey asks the story's conditions and candidates, and a tally
 // keeps counts in the script machine's flags, variables and clock; once they
 // add up and the survey has ended, she says a line, and one more of the
-// first item is given and taken back.
+// first item is given and taken back. A ghost that falls to one photo stands
+// ahead of her start while the mission has no result yet: once played to
+// its end, the mission is played again without it, and the Finder finds the
+// hint with no ghost about.
 #include <string>
 #include <vector>
 
@@ -33,9 +36,10 @@ enum SecondEvent : int32_t {
     kSecondEndEvent,
     kSecondTallyEvent,
     kSecondSurveyEvent,
+    kSecondGhostEvent,
 };
 enum SecondStoryCylinder : uint32_t { kGoalCylinder };
-enum SecondStoryPosition : uint32_t { kHintPosition };
+enum SecondStoryPosition : uint32_t { kHintPosition, kGhostPosition };
 // The hint point: a hint of the game's table with a photograph and a
 // message (hint 0:17: picture 146, message 3000), which the Finder frames
 // while no ghost is about, and which shows its picture and its message
@@ -59,6 +63,7 @@ std::vector<uint8_t> SecondStartEvent()
     code.Op(Asm::kRunEvent, {kSecondEndEvent});
     code.Op(Asm::kRunEvent, {kSecondTallyEvent});
     code.Op(Asm::kRunEvent, {kSecondSurveyEvent});
+    code.Op(Asm::kRunEvent, {kSecondGhostEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -147,9 +152,11 @@ void PutBackWhatTheTallyTouches(Asm& code)
 {
     code.Op(kOpSetPlayerMarkA);
     for (uint16_t op : {kOpSetScriptInputLock, kOpLockDirectionInput, kOpSetAction39Lock, kOpSetWetState,
-                        kOpSetFullWet, kOpSetControlMode, kOpSetPlayerMarkB, kOpSetPlayerMarkC, kOpSetPlayerMarkE,
-                        kOpSetWet})
+                        kOpSetFullWet, kOpSetPlayerMarkB, kOpSetPlayerMarkC, kOpSetPlayerMarkE, kOpSetWet})
         code.Op(op, {0});
+    // Her control mode stands on: off, it would hide her Finder and keep it
+    // down for the rest of the mission.
+    code.Op(kOpSetControlMode, {1});
     code.Op(kOpSetPlayerSign, {1});
     code.Op(kOpAddWetness, {kFifth});
     code.Op(kOpSubWetness, {kFifth});
@@ -254,6 +261,29 @@ std::vector<uint8_t> SecondEndEvent()
     return code.Bytes();
 }
 
+// The first mission's ghost (KAGOME, which falls to the first photo that
+// hits it), standing. While the mission's progress record holds no result,
+// its set loads as the mission starts, and it is put ahead of her once play
+// stands in the stage's zone.
+constexpr int32_t kGhostType = 28;
+constexpr int32_t kSecondMissionRecord = 10;
+
+std::vector<uint8_t> SecondGhostEvent()
+{
+    namespace rows = story_files::ghost_rows;
+    Asm code;
+    code.Op(Asm::kIf);
+    code.Not().Test(kMissionCleared, {kSecondMissionRecord});
+    code.Op(rows::kOpLoadCharacterToSlot, {kGhostType, rows::kCharacterBank, rows::kAnyFreeSlots});
+    code.Op(Asm::kWaitUntil);
+    code.Test(story_files::kInZone, {ts::kZone});
+    code.Op(rows::kOpWaitCharacterLoad, {kGhostType});
+    code.StringOp(rows::kOpSpawnGhost, {kGhostType, kGhostPosition}, rows::kStandingGhostAct);
+    code.Op(Asm::kEndIf);
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
 // The survey: once play stands in the stage's zone, it asks each condition
 // on the player, her Finder, the world, the layouts, touches, the screen,
 // slots and hints (of record 0 and character 0 where they take one) and
@@ -351,8 +381,10 @@ std::vector<uint8_t> SecondStoryData()
 {
     SpdWriter spd;
     spd.Header()
-        .Events(0, kSecondFirstEvent, {SecondStartEvent(), SecondEndEvent(), SecondTallyEvent(), SecondSurveyEvent()})
-        .Positions({story_files::PositionAt(kHintPosition, ts::kSecondMissionHint)})
+        .Events(0, kSecondFirstEvent,
+                {SecondStartEvent(), SecondEndEvent(), SecondTallyEvent(), SecondSurveyEvent(), SecondGhostEvent()})
+        .Positions({story_files::PositionAt(kHintPosition, ts::kSecondMissionHint),
+                    story_files::PositionAt(kGhostPosition, ts::kGhostAhead)})
         .Cylinders({story_files::CylinderAt(kGoalCylinder, ts::kSecondMissionGoal)});
     return spd.Take();
 }

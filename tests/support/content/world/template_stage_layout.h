@@ -61,7 +61,8 @@ constexpr Point kSecondMissionGoal{-80.0f, kFloorTop, -371.0f};
 constexpr Point kSecondMissionHint{-130.0f, kFloorTop + 120.0f, -500.0f};
 // The ghost's encounter puts it in the player's frame (x to her right, z
 // ahead), the floor under it where she stands: ahead of her as she comes
-// into room B.
+// into room B, and in the second mission ahead of her start, beyond the
+// goal.
 constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 
 // Room A's floor runs on under its far wall (the mirror's) into a hall
