@@ -37,6 +37,9 @@ uint32_t CountParts(const qmgl::CClothSet& cloth)
 
 void ReportClothStep(CharacterObject& character, const qmgl::CClothSet& cloth)
 {
+    // Told once each: past both, nothing is counted on the step's path.
+    if (character.clothStepReported && character.clothCollisionReported)
+        return;
     const uint32_t parts = CountParts(cloth);
     if (parts == 0)
         return;
