@@ -14,11 +14,11 @@ namespace {
 
 using Asm = EventScriptAssembler;
 
-constexpr uint16_t kOpSpawnGhost = 94;
-constexpr uint16_t kOpLoadCharacterToSlot = 262;
-constexpr uint16_t kOpWaitCharacterLoad = 267;
-constexpr int32_t kCharacterBank = 2;
-constexpr int32_t kAnyFreeSlots = -1;
+using story_files::ghost_rows::kOpSpawnGhost;
+using story_files::ghost_rows::kOpLoadCharacterToSlot;
+using story_files::ghost_rows::kOpWaitCharacterLoad;
+using story_files::ghost_rows::kCharacterBank;
+using story_files::ghost_rows::kAnyFreeSlots;
 constexpr const char kStandAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 // Script ticks (1/30 s of play) from entering the zone to the ghosts.
 constexpr int32_t kSettleTicks = 60;

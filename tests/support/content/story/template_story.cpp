@@ -47,15 +47,15 @@ enum Event : int32_t {
 
 // Opcodes and conditions the events use.
 constexpr uint16_t kOpPutObject = 57;
-constexpr uint16_t kOpSpawnGhost = 94;
+using ghost_rows::kOpSpawnGhost;
 constexpr uint16_t kOpGiveItemByDifficulty = 194;
 constexpr uint16_t kOpSetTouchEntry = 184;
 constexpr uint16_t kOpCreateHint = 238;
-constexpr uint16_t kOpLoadCharacterToSlot = 262;
+using ghost_rows::kOpLoadCharacterToSlot;
 constexpr uint16_t kOpRequestCharacterBankSet = 266;
 constexpr uint16_t kOpWaitCharacterBankSet = 269;
 constexpr uint16_t kOpSetTraceRoute = 308;
-constexpr uint16_t kOpWaitCharacterLoad = 267;
+using ghost_rows::kOpWaitCharacterLoad;
 constexpr uint16_t kOpReserveCutsceneSlots = 332;
 constexpr uint16_t kOpPreloadCutscene = 333;
 constexpr uint16_t kOpPlayMovie = 335;
@@ -81,8 +81,8 @@ constexpr int32_t kPlayerType = 3;
 constexpr int32_t kFullGain = 100;
 constexpr int32_t kPlayerInBox = 9;
 // The character bank, and its first run of free slots.
-constexpr int32_t kCharacterBank = 2;
-constexpr int32_t kAnyFreeSlots = -1;
+using ghost_rows::kCharacterBank;
+using ghost_rows::kAnyFreeSlots;
 // The stage-bank slots the cutscene manager keeps for cutscenes (the first
 // operand of the reservation is not read).
 constexpr int32_t kCutsceneStageSlots = 1;

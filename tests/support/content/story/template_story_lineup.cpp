@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "support/content/characters/template_ghost_lineup.h"
+#include "support/content/story/template_story_records.h"
 #include "support/game/event_script_assembler.h"
 
 namespace testsupport::story_files {
@@ -13,12 +14,12 @@ namespace lineup_event {
 namespace gl = template_ghost_lineup;
 using Asm = EventScriptAssembler;
 
-constexpr uint16_t kOpSpawnGhost = 94;
-constexpr uint16_t kOpLoadCharacterToSlot = 262;
+using ghost_rows::kOpSpawnGhost;
+using ghost_rows::kOpLoadCharacterToSlot;
 constexpr uint16_t kOpReleaseBankSlot = 263;
-constexpr uint16_t kOpWaitCharacterLoad = 267;
-constexpr int32_t kCharacterBank = 2;
-constexpr int32_t kAnyFreeSlots = -1;
+using ghost_rows::kOpWaitCharacterLoad;
+using ghost_rows::kCharacterBank;
+using ghost_rows::kAnyFreeSlots;
 // The condition that a character (type, id) is down or gone.
 constexpr int32_t kCharacterDownOrGone = 28;
 // Script ticks (1/30 s) the fallen ghosts take to fade and go before their
