@@ -24,9 +24,13 @@ constexpr uint64_t kGroundGroup = 1;
 constexpr uint64_t kHeightGroup = 16;
 // Ground the height probe answers on at once.
 constexpr uint64_t kHeightGroundAttributes = 0x4000080;
-// What blocks a line, and a line of sight.
+// The kinds a line, and a line of sight, passes through: the others (the
+// ground, the walls and the 0x100/0x200 or 0x200/0x400 bodies) block it.
+// A line that starts inside a character's capsule or an area's box would
+// otherwise meet its far side and be blocked wherever it went.
 constexpr uint64_t kLineMask = 0xFFFFFCFC;
 constexpr uint64_t kSightMask = 0xFFFFF9FC;
+constexpr uint8_t kLineAdmitsOthers = 0;
 // Differences shorter than this (squared) are used as they are.
 constexpr float kNormalizeFloor = 0.0000119f;
 // The search: 30 degrees between directions, 50 nearer each try, and no
@@ -64,7 +68,7 @@ bool LineBlocked(const Math::Vector4& from, const Math::Vector4& to, qmgl::CColl
         d.z /= length;
     }
     Collision::ProbeHit hit;
-    Collision::CastProbe(&hit, world, from, d, length, mask, 1, qmgl::S_RAY_OPTIONS{});
+    Collision::CastProbe(&hit, world, from, d, length, mask, kLineAdmitsOthers, qmgl::S_RAY_OPTIONS{});
     return hit.hitObject != nullptr;
 }
 

@@ -26,9 +26,11 @@ Math::Vector4 SampleGround(const Math::Vector4& position);
 // otherwise SampleGround.
 Math::Vector4 SampleGroundHeight(const Math::Vector4& position);
 
-// Whether the segment between the points is blocked: by every kind but
-// 0, 1, 8 and 9, or (ForSight) every kind but 0, 1, 9 and 10. A null world
-// blocks nothing.
+// Whether the segment between the points is blocked by a body whose kind
+// shares no bit with the line's mask, every bit but 0, 1, 8 and 9 (for
+// sight: but 0, 1, 9 and 10): the ground, walls and the bodies of those
+// bits block; characters, areas and surfaces do not. A null world blocks
+// nothing.
 bool IsLineBlocked(const Math::Vector4& from, const Math::Vector4& to, qmgl::CCollisionWorld* world);
 bool IsLineBlockedForSight(const Math::Vector4& from, const Math::Vector4& to, qmgl::CCollisionWorld* world);
 using LineBlockedTest = bool (*)(const Math::Vector4& from, const Math::Vector4& to, qmgl::CCollisionWorld* world);

@@ -27,10 +27,13 @@ constexpr int32_t kGuideBlindType = 5;
 constexpr int32_t kGuideGhostType = 73;
 // The head the rays start from, above the player's position.
 constexpr float kHeadHeight = 75.0f;
-// What blocks the guide's view, by kind.
+// The kinds the guide's view passes through, by kind of target: bodies
+// that share no bit with the mask (the ground, the walls) block it, so that
+// the ray leaves the player's own capsule and crosses areas and surfaces.
 constexpr uint64_t kFlaggedMask = 0xFCFC;
 constexpr uint64_t kEnemyMask = 0xF9FC;
 constexpr uint64_t kOtherMask = 0xFFFC;
+constexpr uint8_t kViewAdmitsOthers = 0;
 
 struct GuideTarget {
     GuideKind kind = kGuideNone;
@@ -87,7 +90,7 @@ bool RayBlocked(qmgl::CCollisionWorld* world, const Math::Vector4& position, con
     }
     const Math::Vector4 head{position.x, position.y + kHeadHeight, position.z, position.w};
     Collision::ProbeHit hit;
-    Collision::CastProbe(&hit, world, head, d, length, mask, 1, qmgl::S_RAY_OPTIONS{});
+    Collision::CastProbe(&hit, world, head, d, length, mask, kViewAdmitsOthers, qmgl::S_RAY_OPTIONS{});
     if (hit.hitObject == nullptr)
         return false;
     *blockedAt = hit.hitPosition;

@@ -46,11 +46,11 @@ protected:
         EXPECT_TRUE(m_world->AddObject(object));
         EXPECT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
     }
-    // A wall of kind 0x4 from just below the floor's top (0) to 300, across
-    // x at z.
+    // A wall of kind 2 (a stage wall's word) from just below the floor's top
+    // (0) to 300, across x at z.
     void AddWall(float x, float z, float halfX)
     {
-        AddBox(Math::Vector4{x, 147.5f, z, 1}, Math::Vector4{halfX, 152.5f, 10, 0}, 0x4);
+        AddBox(Math::Vector4{x, 147.5f, z, 1}, Math::Vector4{halfX, 152.5f, 10, 0}, 0x2);
     }
 
     template <typename T>

@@ -102,6 +102,36 @@ TEST_F(GroundProbesTest, LinesAreBlockedByTheWallButNotByTheFloor)
     EXPECT_FALSE(Character::IsLineBlocked(eye, Vector4{0, 100, 400, 1}, nullptr));
 }
 
+// A line passes through what is no ground and no wall: the capsule of the
+// character it starts from, the area boxes it lies in (the world reports a
+// ray's exit from a box it starts inside), a water surface. Walls and
+// ground block it; a see-through body (0x100) blocks a line, not a sight.
+TEST_F(GroundProbesTest, LinesPassCapsulesAreasAndSurfacesButNotWalls)
+{
+    const Vector4 eye{0, 100, -500, 1};
+    AddBox(Vector4{0, 100, -500, 1}, Vector4{30, 90, 30, 0}, 0x80);        // her capsule
+    AddBox(Vector4{0, 150, -500, 1}, Vector4{1000, 150, 400, 0}, 0x40);    // a wind area
+    AddBox(Vector4{0, 150, -500, 1}, Vector4{1000, 150, 400, 0}, 0x20);    // a light area
+    AddBox(Vector4{-500, 100, -500, 1}, Vector4{50, 100, 300, 0}, 0x810);  // water
+    AddBox(Vector4{500, 100, -500, 1}, Vector4{50, 100, 300, 0}, 0x101);   // see-through ground
+    struct Case {
+        const char* name;
+        Vector4 to;
+        bool line;
+        bool sight;
+    } cases[] = {
+        {"out of her capsule and the areas", {0, 100, -800, 1}, false, false},
+        {"through the water", {-800, 100, -500, 1}, false, false},
+        {"through a see-through body", {800, 100, -500, 1}, true, false},
+        {"into the wall", {0, 100, 400, 1}, true, true},
+        {"into the floor", {0, -50, -800, 1}, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Character::IsLineBlocked(eye, c.to, m_world), c.line) << c.name;
+        EXPECT_EQ(Character::IsLineBlockedForSight(eye, c.to, m_world), c.sight) << c.name;
+    }
+}
+
 TEST_F(GroundProbesTest, TheSearchStepsThroughDirectionsAndDistancesInItsOrder)
 {
     struct Case {
@@ -187,7 +217,10 @@ TEST_F(GroundProbesTest, PlayerSightSearchesAroundThePlayerWhenTheCharacterFinds
     ASSERT_NE(c, nullptr);
     ASSERT_NE(Game::Player::CreatePlayerObject(0, c), nullptr);
     EXPECT_EQ(Character::FindGroundPointInPlayerSight(m_c, 0.0f, 400.0f, false).y, -10000.0f);
-    // Around the player at the origin, facing the wall: +60 degrees.
+    // Around the player at the origin, facing the wall: +60 degrees, seen
+    // from her eye inside her own capsule and the room's area box.
+    AddBox(Vector4{0, 100, 0, 1}, Vector4{30, 90, 30, 0}, 0x80);
+    AddBox(Vector4{0, 150, 0, 1}, Vector4{1000, 150, 1000, 0}, 0x40);
     const Vector4 around = Character::FindGroundPointInPlayerSight(m_c, 0.0f, 400.0f, true);
     EXPECT_NEAR(around.x, 400.0f * std::sin(1.0471976f), 1e-2f);
     EXPECT_NEAR(around.z, 400.0f * std::cos(1.0471976f), 1e-2f);
