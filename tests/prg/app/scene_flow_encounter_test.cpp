@@ -61,14 +61,6 @@ constexpr int32_t kEncounterAttackPasses = 1800;
 constexpr int32_t kEncounterRushPasses = 900;
 // The character flag of a ghost that is shown (clear while it warps).
 constexpr uint32_t kKagomeShownFlag = 0x10000;
-// Standing nearer to her than this (horizontally), KAGOME warps away to 350
-// to 500 from her, farther than any point of room B lies from its middle:
-// the warp finds no ground to go to, and it stands and warps in place again
-// and again without ever showing whole. Its stand and its two warps that
-// go nowhere near her:
-constexpr float kKagomeEscapeRange = 130.0f;
-constexpr int32_t kKagomeWarpRandom = 5;
-constexpr int32_t kKagomeWarpFake = 8;
 // KAGOME's rushes at its target, the states its counter-attacks end in.
 constexpr int32_t kKagomeRush = 22;
 constexpr int32_t kKagomeDashRush = 23;
@@ -78,8 +70,9 @@ constexpr int32_t kRushDamage = 250;
 constexpr int32_t kDamageMotionFront = 9;
 constexpr int32_t kDamageMotionBack = 10;
 // Where the ghost stands in the raised Finder's view: this far ahead of
-// the eye, on the floor.
-constexpr float kGhostAheadOfTheEye = 250.0f;
+// the player along the view, on the floor. KAGOME warps away from a target
+// nearer than 130, and the view's eye may stand well behind her.
+constexpr float kGhostAheadOfThePlayer = 250.0f;
 // The stand the encounter's event leaves KAGOME in, until a hit moves it.
 constexpr int32_t kKagomeEncounterStand = 30;
 // Its own stand, and its turns to either side: a stand lasts a few
@@ -180,32 +173,20 @@ protected:
     {
         const qmgl::CCamera* view = Game::Camera::CameraManager::GetActiveView();
         Character::CharacterObject* ghost = FindKagome();
-        if (view == nullptr || ghost == nullptr)
+        const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+        if (view == nullptr || ghost == nullptr || player == nullptr)
             return false;
+        const Math::Vector4& from = player->GetWorldMatrix().r[3];
         const float dx = view->target.x - view->eye.x;
         const float dz = view->target.z - view->eye.z;
         const float length = std::sqrt(dx * dx + dz * dz);
         if (length <= 0.0f)
             return false;
         Math::Matrix44 matrix = ghost->GetWorldMatrix();
-        matrix.r[3] = Math::Vector4{view->eye.x + kGhostAheadOfTheEye * dx / length, ts::kFloorTop,
-                                    view->eye.z + kGhostAheadOfTheEye * dz / length, 1.0f};
+        matrix.r[3] = Math::Vector4{from.x + kGhostAheadOfThePlayer * dx / length, ts::kFloorTop,
+                                    from.z + kGhostAheadOfThePlayer * dz / length, 1.0f};
         ghost->SetWorldMatrix(matrix);
         return true;
-    }
-    // KAGOME hidden in a stand or a warp of its own, over her: the warp
-    // that would take it away from her has nowhere to go (above).
-    static bool KagomeWarpsOverThePlayer()
-    {
-        const Character::CharacterObject* ghost = FindKagome();
-        const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
-        const int32_t state = KagomeMoveState();
-        if (ghost == nullptr || player == nullptr || KagomeShown() ||
-            (state != kKagomeStand && state != kKagomeWarpRandom && state != kKagomeWarpFake))
-            return false;
-        const Math::Vector4& at = ghost->GetWorldMatrix().r[3];
-        const Math::Vector4& from = player->GetWorldMatrix().r[3];
-        return std::hypot(at.x - from.x, at.z - from.z) < kKagomeEscapeRange;
     }
     // KAGOME shown and opaque: not in the middle of a warp.
     static bool KagomeShown()
@@ -215,9 +196,7 @@ protected:
     }
     // Waits for a full charge and for KAGOME to show (a hit may send it
     // warping), and takes one photo of it stood in the view (a hit pushes
-    // the ghost away: the player would aim anew). A KAGOME that warps over
-    // her is stood in the view as well, as she would step back from it.
-    // Where `instead` holds first, the wait ends without a photo and
+    // the ghost away: the player would aim anew). Where `instead` holds first, the wait ends without a photo and
     // `taken` is false: a strong photo strikes the ghost, and a struck
     // ghost's attack hits nobody.
     void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr)
@@ -229,11 +208,8 @@ protected:
         // A ghost that starts to warp while the photo settles is waited on
         // again, as she would wait to see it.
         for (int32_t attempt = 0; attempt < kPhotoAttempts; ++attempt) {
-            for (int32_t i = 0; i < kShowPasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i) {
-                if (KagomeWarpsOverThePlayer())
-                    StandKagomeInTheView();
+            for (int32_t i = 0; i < kShowPasses && (finder.charge < 1.0f || !KagomeShown()) && !holdsOff(); ++i)
                 Pass();
-            }
             if (holdsOff())
                 return;
             ASSERT_TRUE(KagomeShown()) << "the ghost never showed again; its move state " << KagomeMoveState()
