@@ -190,6 +190,20 @@ TEST_F(GuideDirectionTest, AVisibleEnemyIsGuidedToDirectly)
     ExpectTowards(r, 300, -400, "in plain view");
 }
 
+// The view starts inside her own capsule and the room's wind area and
+// crosses a pool on its way: none of them hides a target in plain view,
+// which is guided to directly, not by the route.
+TEST_F(GuideDirectionTest, TheViewLeavesHerCapsuleAndCrossesAreasAndWater)
+{
+    AddBox(Vector4{0, 80, 0, 1}, Vector4{30, 80, 30, 0}, 0x80);
+    AddBox(Vector4{0, 150, 0, 1}, Vector4{2000, 150, 2000, 0}, 0x40);
+    AddBox(Vector4{-200, 50, 200, 1}, Vector4{60, 50, 60, 0}, 0x810);
+    Character::GuideResult r;
+    Other(30, 2, -400, 400, 0x4000000);
+    ASSERT_TRUE(Character::FindGuideDirection(&r));
+    ExpectTowards(r, -400, 400, "in plain view");
+}
+
 TEST_F(GuideDirectionTest, BehindTheWallTheGuideTakesTheFirstAreaOfAnotherGroup)
 {
     Character::GuideResult r;
