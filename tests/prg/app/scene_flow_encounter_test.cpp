@@ -196,9 +196,9 @@ protected:
     }
     // Waits for a full charge and for KAGOME to show (a hit may send it
     // warping), and takes one photo of it stood in the view (a hit pushes
-    // the ghost away: the player would aim anew). Where `instead` holds first, the wait ends without a photo and
-    // `taken` is false: a strong photo strikes the ghost, and a struck
-    // ghost's attack hits nobody.
+    // the ghost away: the player would aim anew). Where `instead` holds
+    // first, the wait ends without a photo and `taken` is false: a strong
+    // photo strikes the ghost, and a struck ghost's attack hits nobody.
     void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr)
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
