@@ -1,6 +1,8 @@
 // The default drawing of a character: its models' frame records get the
 // character's light set, opacity and shader parameters, then go to the
-// shadow, forward, main or ghost queues its flags and type ask for.
+// shadow, forward, main or ghost queues its flags and type ask for. The
+// log says when a character's main model is first queued with the nodes
+// its cloth-bound parts draw.
 #include "character/character_draw.h"
 
 #include "character/character_manager.h"
@@ -8,8 +10,11 @@
 #include "character/model/model_reference.h"
 #include "character/environment/light_area_blend.h"
 #include "graphics/frame/render_frame.h"
+#include "graphics/model/frame_cloth_nodes.h"
+#include "graphics/model/model_operation_table.h"
 #include "graphics/shader/shader_parameter_setters.h"
 #include "qmgl/model/light_set.h"
+#include "system/milestone_report.h"
 
 namespace Character {
 namespace {
@@ -68,6 +73,18 @@ Math::Matrix44 LocalLightReference(const CharacterObject& c)
         ops->getJointMatrix(static_cast<qmgl::CModelObject*>(c.model), kLocalLightJoint, &joint))
         return joint;
     return c.GetWorldMatrix();
+}
+
+// Told once per character: the first frame whose record of her main model
+// hands its cloth-bound parts the nodes they draw.
+void ReportClothDraw(CharacterObject& c, const DrawnModel& main)
+{
+    if (c.clothDrawReported || main.record == nullptr || main.record->cloth == nullptr)
+        return;
+    if (const uint32_t vertices = Graphics::CountDrawnClothVertices(main.model, *main.record->cloth); vertices != 0) {
+        c.clothDrawReported = true;
+        System::ReportMilestone("cloth: character type %d draws its cloth, %u vertices", c.GetType(), vertices);
+    }
 }
 
 void Prepare(const DrawnModel& drawn, const CharacterObject& c, qmgl::CLightSet* lights, float opacity, bool ghost)
@@ -152,6 +169,7 @@ void DefaultDraw(CharacterObject* character, Graphics::RenderFrame* frame)
             Prepare(drawn[i], c, lights, w, false);
             frame->QueueModel(drawn[i].model, drawn[i].record);
         }
+        ReportClothDraw(*character, drawn[0]);
     }
 }
 

@@ -498,9 +498,11 @@ public:
     // Set: the cloth is held where it is (RestartCloth).
     uint8_t clothHold = 0;
     // The log has said that its cloth steps, and that it steps against her
-    // own body's collision shapes (model_time_step.h).
+    // own body's collision shapes (model_time_step.h), and that her drawn
+    // model hands its cloth-bound parts their nodes (character_draw.cpp).
     bool clothStepReported = false;
     bool clothCollisionReported = false;
+    bool clothDrawReported = false;
     System::FadeTimer fade0{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     System::FadeTimer fade1{System::FadeTimer::kNoFadeOut, System::FadeTimer::kNoFadeOut, 0.0f, 0.0f};
     // The character's Finder target entries, built with its type.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/frame/render_frame.h"
+#include "graphics/model/frame_cloth_nodes.h"
 #include "graphics/model/game_model_object.h"
 #include "graphics/model/model_operators.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -63,7 +64,9 @@ void HandOverPose(qmgl::CModelObject* model, const Graphics::ModelPoseRecord& re
 
 // The frame's record of a model: from the frame's allocator (null when it
 // is full), drawing with the model's own light set and opacity until the
-// drawing character says otherwise; no shader kind of its own.
+// drawing character says otherwise; no shader kind of its own. A cloth
+// model's record keeps its cloth's node values as they stand now: the
+// live cloth steps on before the frame is drawn.
 ModelFrameRecord* MakeFrameRecord(qmgl::CModelObject* model, int32_t kind, RenderFrame* frame)
 {
     if (frame == nullptr)
@@ -74,6 +77,8 @@ ModelFrameRecord* MakeFrameRecord(qmgl::CModelObject* model, int32_t kind, Rende
     auto* record = ::new (memory) ModelFrameRecord();
     record->lightSet = model->lightSet;
     record->opacity = GetModelTransparency(kind, model);
+    if (kind == kClothModel || kind == kClothFacialModel)
+        record->cloth = CopyFrameClothNodes(model, &frame->GetAllocator());
     return record;
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/frame/render_frame.h"
+#include "graphics/model/model_operation_table.h"
 #include "graphics/model/model_shape_data.h"
 #include "graphics/renderer.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -390,16 +392,27 @@ struct ModelClass {
         return nullptr;
     }
 
-    static void BeginDraw(qmgl::CModelObject* object, Renderer* renderer, RenderFrame* /*frame*/,
+    static void BeginDraw(qmgl::CModelObject* object, Renderer* renderer, RenderFrame* frame,
                           qmgl::CShader* /*shader*/, const ModelDrawPrimitive* primitive)
     {
         T* model = Of(object);
         model->template Get<TimerOperator>().Begin(TimeParameterSet(renderer));
         if constexpr (kIsCloth<T>) {
-            if (primitive != nullptr)
-                model->template Get<ClothOperator>().Begin(primitive->drawKind, primitive->clothIndex,
-                                                           primitive->clothNodes);
+            // Only a part bound to cloth nodes looks for them.
+            if (primitive != nullptr && primitive->drawKind == kClothMeshDrawKind)
+                DrawnClothNodes(model, frame)->Begin(primitive->drawKind, primitive->clothIndex, primitive->clothNodes);
         }
+    }
+
+    // A copy draws the node values it was made with; a live model queued
+    // with a frame record, those its record kept when it was queued.
+    static const ClothOperator* DrawnClothNodes(T* model, const RenderFrame* frame)
+    {
+        const ClothOperator& own = model->template Get<ClothOperator>();
+        if (own.firstCount + own.secondCount != 0 || frame == nullptr)
+            return &own;
+        const ModelFrameRecord* record = frame->GetFrameRecord(model);
+        return record != nullptr && record->cloth != nullptr ? record->cloth : &own;
     }
 
     static void EndDraw(qmgl::CModelObject* object, Renderer* renderer, RenderFrame* /*frame*/,

@@ -32,6 +32,7 @@ struct S_TREE_SWAY_PARAMS;
 namespace Graphics {
 
 class RenderFrame;
+struct ClothOperator;
 
 // What a model draws with in one frame, made from the frame's allocator.
 struct ModelFrameRecord {
@@ -40,6 +41,9 @@ struct ModelFrameRecord {
     void* shader = nullptr;
     int32_t shaderKind = -1;  // which parameter setters apply (-1: none)
     float opacity = 1.0f;
+    // A cloth model's node values as they stood when it was queued, in the
+    // frame's allocator (frame_cloth_nodes.h); null for any other model.
+    const ClothOperator* cloth = nullptr;
 };
 
 // The operations of one model kind that motion playback uses, in the order

@@ -26,6 +26,7 @@
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
+#include "qmgl/model/draw/mesh_cloth_reference.h"
 #include "system/loadset/load_set_files.h"
 #include "system/resource/model_package_resource.h"
 #include "support/arena_scope.h"
@@ -75,10 +76,11 @@ std::string CheckRecord(const qmgl::CG1MModel& model, const qmgl::S_G1M_MESH_GRO
         return "no part";
     for (uint32_t e = 0; e < record->countA + record->countB; ++e) {
         const qmgl::S_G1M_MESH& mesh = *record->Entries()[e];
-        // An entry bound to a cloth part without a sub-mesh draws nothing:
-        // it shows the part (its cloth steps).
-        if (mesh.kind == kClothBoundMeshKind && mesh.submeshCount == 0)
-            continue;
+        // An entry bound to a cloth part draws the part's nodes.
+        uint32_t nodes = 0;
+        if (mesh.kind == kClothBoundMeshKind &&
+            (!qmgl::FindMeshClothNodeCount(&model, nullptr, mesh.e, &nodes) || nodes == 0))
+            return "part " + std::to_string(e) + " is bound to no cloth with nodes";
         if (mesh.submeshCount == 0)
             return "part " + std::to_string(e) + " has no sub-mesh";
         shaders->push_back(mesh.nameHash);
@@ -149,14 +151,14 @@ void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass, uint32_t se
 TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
 {
     // The ghosts' veils are the second range of their main set: the ghost
-    // pass draws the main set only. VOZI's second range holds the entry
-    // bound to her cloth.
+    // pass draws the main set only. The entry bound to VOZI's cloth is
+    // opaque, in her first range.
     const struct {
         const char* path;
         bool secondPass;
         uint32_t secondRange;
     } packages[] = {
-        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 1}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 0},
+        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 0}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 0},
         {"character/G_KAG_A/G_KAG_A.gmpk", false, 1}, {"character/G_NRE_A/G_NRE_A.gmpk", false, 1},
         {"character/I_CAM_A/I_CAM_A.gmpk", false, 0}, {"character/I_FIL_A/I_FIL_A.gmpk", false, 0},
     };

@@ -5,6 +5,7 @@
 // animation packs and animation scripts in the folders the game's load-set
 // rows name, the cloth parameter file of the one who wears cloth, and the
 // character parameter file of the common data set.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -382,14 +383,11 @@ constexpr float kClothFront = 14.0f;
 constexpr float kHipsBelowWaist = 20.0f;
 constexpr float kHipsRadius = 20.0f;
 
-void AddWearersCloth(G1MWriter& writer)
+// The panel's sheet: the fixture's two columns and three rows, 10 apart
+// across and 15 down, its top row skinned to the trunk.
+constexpr uint32_t kClothColumns = 2;
+G1MVertexSheetSpec WearersSheet()
 {
-    G1MCollisionGroupSpec hips;
-    G1MCollisionShapeSpec sphere;
-    sphere.joint = kClothJoint;
-    sphere.local = {kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, -kHipsBelowWaist, 0, 1};
-    hips.shapes = {sphere};
-    writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({hips})}));
     G1MVertexSheetSpec sheet = VertexSheet();
     sheet.rootJoint = kClothJoint;
     for (size_t i = 0; i < sheet.rest.size(); ++i)
@@ -401,7 +399,29 @@ void AddWearersCloth(G1MWriter& writer)
     for (G1MSheetSkinSpec& skin : sheet.skin)
         skin.slots = {static_cast<uint8_t>(kClothJoint), 0, 0, 0};
     sheet.groups = {0};
-    writer.Chunk("NUNV", "1100", G1MEntryList({G1MVertexSheetEntry({sheet})}));
+    return sheet;
+}
+
+void AddWearersCloth(G1MWriter& writer)
+{
+    G1MCollisionGroupSpec hips;
+    G1MCollisionShapeSpec sphere;
+    sphere.joint = kClothJoint;
+    sphere.local = {kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, -kHipsBelowWaist, 0, 1};
+    hips.shapes = {sphere};
+    writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({hips})}));
+    writer.Chunk("NUNV", "1100", G1MEntryList({G1MVertexSheetEntry({WearersSheet()})}));
+}
+
+// The part of her main set that shows the panel: the sheet's nodes as its
+// vertices, where they rest, on the trunk.
+tm::ClothMeshPart WearersClothPart()
+{
+    tm::ClothMeshPart part{tm::kOpaqueShader, static_cast<uint16_t>(qmgl::CClothSet::kVertexSheetReferenceBias),
+                           kClothJoint, kClothColumns, {}};
+    for (const std::array<float, 4>& node : WearersSheet().rest)
+        part.nodes.push_back({node[0], node[1], node[2]});
+    return part;
 }
 
 std::vector<uint8_t> PersonModelFile(bool wearsCloth)
@@ -413,7 +433,7 @@ std::vector<uint8_t> PersonModelFile(bool wearsCloth)
     };
     tm::MeshSpec mesh{{body}, {}, {}};
     if (wearsCloth)
-        mesh.clothReferences = {static_cast<uint16_t>(qmgl::CClothSet::kVertexSheetReferenceBias)};
+        mesh.cloth = {WearersClothPart()};
     return tm::ModelFile(ChainedSkeleton(kPersonJointCount, kFigureWaist, kPersonHands, std::size(kPersonHands)),
                          mesh, wearsCloth ? &AddWearersCloth : nullptr);
 }

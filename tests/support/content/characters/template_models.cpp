@@ -118,36 +118,79 @@ struct PartRange {
     uint32_t indexCount;
 };
 
-// The mesh entries of one list, its first-range (A) parts and then its
-// second-range (B) ones: entry p draws sub-mesh `firstSubmesh` + p.
+// One vertex of a cloth part's sheet: its node on `joint`, facing +z, its
+// texture coordinate by its place in the sheet.
+void ClothVertex(const std::array<float, 3>& node, int32_t joint, float u, float v, ByteWriter& out)
+{
+    out.F32(node[0]).F32(node[1]).F32(node[2]);
+    out.U8(255).U8(0).U8(0).U8(0);
+    out.U8(static_cast<uint8_t>(joint)).U8(0).U8(0).U8(0);
+    out.F32(0.0f).F32(0.0f).F32(1.0f);
+    out.F32(u).F32(v);
+}
+
+// The sheet's vertices (its nodes, in order, from vertex `first`) and two
+// triangles a cell between two rows.
+void ClothSheet(const ClothMeshPart& part, uint32_t first, ByteWriter& vertices, std::vector<uint16_t>& indices)
+{
+    const uint32_t width = std::max<uint32_t>(part.rowLength, 1);
+    const uint32_t rows = static_cast<uint32_t>(part.nodes.size()) / width;
+    for (uint32_t n = 0; n < part.nodes.size(); ++n) {
+        const float u = width > 1 ? static_cast<float>(n % width) / static_cast<float>(width - 1) : 0.0f;
+        const float v = rows > 1 ? static_cast<float>(n / width) / static_cast<float>(rows - 1) : 0.0f;
+        ClothVertex(part.nodes[n], part.joint, u, v, vertices);
+    }
+    for (uint32_t row = 0; row + 1 < rows; ++row) {
+        for (uint32_t column = 0; column + 1 < width; ++column) {
+            const uint32_t a = first + row * width + column;
+            const uint32_t below = a + width;
+            for (uint32_t corner : {a, below, a + 1, a + 1, below, below + 1})
+                indices.push_back(static_cast<uint16_t>(corner));
+        }
+    }
+}
+
+// A mesh entry drawing one sub-mesh: kind 0 (skinned) or 1 (bound to the
+// cloth part its reference e names), c, the main entry whose palette a
+// second-pass entry shares (the first), e, not read.
+void MeshEntry(ByteWriter& groups, const char* shader, uint16_t kind, uint16_t reference, uint32_t submesh)
+{
+    std::string name = shader;
+    name.resize(16, '\0');
+    groups.Chars(name);
+    groups.U16(kind).U8(0).U8(0).U16(reference).U16(0).U32(1);
+    groups.U32(submesh);
+}
+
+// The mesh entries of one list, its first-range (A) parts, its cloth parts
+// (also in A) and then its second-range (B) ones: part p of `first` and
+// `second` draws sub-mesh `firstSubmesh` + p, cloth part k sub-mesh
+// `firstClothSubmesh` + k.
 void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& first,
                const std::vector<MeshPart>& second, uint32_t firstSubmesh,
-               const std::vector<uint16_t>& clothReferences = {})
+               const std::vector<ClothMeshPart>& cloth = {}, uint32_t firstClothSubmesh = 0)
 {
-    std::vector<const MeshPart*> parts;
-    for (const MeshPart& part : first)
-        parts.push_back(&part);
-    for (const MeshPart& part : second)
-        parts.push_back(&part);
     // skeleton 0, list, not read, A entries, B entries, four palette words
-    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(first.size()));
-    groups.U32(static_cast<uint32_t>(second.size() + clothReferences.size()));
+    groups.U32(0).U32(list).U32(0).U32(static_cast<uint32_t>(first.size() + cloth.size()));
+    groups.U32(static_cast<uint32_t>(second.size()));
     groups.U32(0).U32(0).U32(0).U32(0);
-    for (size_t p = 0; p < parts.size(); ++p) {
-        std::string name = parts[p]->shader;
-        name.resize(16, '\0');
-        groups.Chars(name);
-        // kind 0 (skinned), c, the main entry whose palette a second-pass
-        // entry shares (the first), e, not read, one sub-mesh
-        groups.U16(0).U8(0).U8(0).U16(0).U16(0).U32(1);
-        groups.U32(firstSubmesh + static_cast<uint32_t>(p));
+    for (size_t p = 0; p < first.size(); ++p)
+        MeshEntry(groups, first[p].shader, 0, 0, firstSubmesh + static_cast<uint32_t>(p));
+    for (size_t k = 0; k < cloth.size(); ++k)
+        MeshEntry(groups, cloth[k].shader, kClothMeshKind, cloth[k].reference,
+                  firstClothSubmesh + static_cast<uint32_t>(k));
+    for (size_t p = 0; p < second.size(); ++p)
+        MeshEntry(groups, second[p].shader, 0, 0, firstSubmesh + static_cast<uint32_t>(first.size() + p));
+}
+
+void Widen(const float low[3], const float high[3], bool* first, std::array<float, 3>& minimum,
+           std::array<float, 3>& maximum)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        minimum[axis] = *first ? low[axis] : std::min(minimum[axis], low[axis]);
+        maximum[axis] = *first ? high[axis] : std::max(maximum[axis], high[axis]);
     }
-    // kind 1 (bound to a cloth part), e the part's reference, no sub-mesh
-    for (uint16_t reference : clothReferences) {
-        std::string name = kOpaqueShader;
-        name.resize(16, '\0');
-        groups.Chars(name).U16(kClothMeshKind).U8(0).U8(0).U16(reference).U16(0).U32(0);
-    }
+    *first = false;
 }
 
 ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
@@ -159,6 +202,7 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
             parts.push_back(&part);
     }
 
+    // The boxes' sub-meshes, then the cloth parts' (sub-mesh parts.size() + k).
     ByteWriter vertices;
     std::vector<uint16_t> indices;
     std::vector<PartRange> ranges;
@@ -172,26 +216,35 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
             BoxVertices(box, vertices);
             BoxIndices(vertexCount, indices);
             vertexCount += kVerticesPerBox;
+            float low[3], high[3];
             for (int axis = 0; axis < 3; ++axis) {
-                const float low = box.centre[axis] - box.half[axis];
-                const float high = box.centre[axis] + box.half[axis];
-                minimum[axis] = first ? low : std::min(minimum[axis], low);
-                maximum[axis] = first ? high : std::max(maximum[axis], high);
+                low[axis] = box.centre[axis] - box.half[axis];
+                high[axis] = box.centre[axis] + box.half[axis];
             }
-            first = false;
+            Widen(low, high, &first, minimum, maximum);
         }
         ranges.push_back({firstIndex, static_cast<uint32_t>(indices.size()) - firstIndex});
     }
+    for (const ClothMeshPart& part : mesh.cloth) {
+        const uint32_t firstIndex = static_cast<uint32_t>(indices.size());
+        ClothSheet(part, vertexCount, vertices, indices);
+        vertexCount += static_cast<uint32_t>(part.nodes.size());
+        for (const std::array<float, 3>& node : part.nodes)
+            Widen(node.data(), node.data(), &first, minimum, maximum);
+        ranges.push_back({firstIndex, static_cast<uint32_t>(indices.size()) - firstIndex});
+    }
+    const size_t submeshCount = ranges.size();
 
     G1MGeometryWriter geometry;
     geometry.Bounds(minimum, maximum);
 
-    // One material record (colours) a part: white, a translucent part half clear.
+    // One material record (colours) a sub-mesh: white, a translucent part
+    // half clear.
     ByteWriter inputs;
-    inputs.U32(static_cast<uint32_t>(parts.size())).U32(0);
-    for (size_t p = 0; p < parts.size(); ++p) {
-        const float alpha = p < mesh.main.size() ? 1.0f : kVeilAlpha;
-        inputs.F32(1.0f).F32(1.0f).F32(1.0f).F32(alpha);
+    inputs.U32(static_cast<uint32_t>(submeshCount)).U32(0);
+    for (size_t p = 0; p < submeshCount; ++p) {
+        const bool translucent = p >= mesh.main.size() && p < parts.size();
+        inputs.F32(1.0f).F32(1.0f).F32(1.0f).F32(translucent ? kVeilAlpha : 1.0f);
         inputs.Fill(kInputFormatBytes - 16);
     }
     geometry.Section(1, inputs);
@@ -233,8 +286,8 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
 
     // flags, layout, joint map, material record, -, parameter list, material, index buffer, ranges
     ByteWriter submeshes;
-    submeshes.U32(static_cast<uint32_t>(parts.size()));
-    for (size_t p = 0; p < parts.size(); ++p) {
+    submeshes.U32(static_cast<uint32_t>(submeshCount));
+    for (size_t p = 0; p < submeshCount; ++p) {
         submeshes.U32(kOwnMaterial).U32(0).U32(0).U32(static_cast<uint32_t>(p)).U32(0).U32(0).U32(0).U32(0).U32(1);
         submeshes.U32(kTriangleList).U32(0).U32(0).U32(ranges[p].firstIndex).U32(ranges[p].indexCount);
     }
@@ -243,7 +296,7 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
     ByteWriter groups;
     const bool secondPassSet = !mesh.secondPass.empty() || !mesh.secondPassSecondRange.empty();
     groups.U32(secondPassSet ? 2 : 1);
-    MeshGroup(groups, 0, mesh.main, mesh.secondRange, 0, mesh.clothReferences);
+    MeshGroup(groups, 0, mesh.main, mesh.secondRange, 0, mesh.cloth, static_cast<uint32_t>(parts.size()));
     if (secondPassSet)
         MeshGroup(groups, 1, mesh.secondPass, mesh.secondPassSecondRange,
                   static_cast<uint32_t>(mesh.main.size() + mesh.secondRange.size()));

@@ -15,10 +15,13 @@
 // same passes draw after them (its second range); list 1 (the second-pass
 // set) holds the parts a pass draws again on its own, which share the
 // palette of the main set's first part, in its first range and in its
-// second (what the depth-only pass before the forward parts draws).
+// second (what the depth-only pass before the forward parts draws). A
+// model that wears cloth has, after its opaque parts, a part for each
+// cloth it shows, whose vertices are the cloth's nodes.
 //
 // Thread rules: none; pure functions of their inputs.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -41,14 +44,27 @@ struct MeshPart {
     std::vector<MeshBox> boxes;
 };
 
+// A mesh entry bound to one of the model's cloth parts (its reference,
+// drawn with `shader`): its sub-mesh's vertices are the part's nodes in
+// node order, weighing on `joint` alone, in rows of `rowLength` nodes, each
+// cell between two rows two triangles; what the cloth draw moves them to
+// is the part's stepped nodes.
+struct ClothMeshPart {
+    const char* shader;
+    uint16_t reference;
+    int32_t joint;
+    uint32_t rowLength;
+    std::vector<std::array<float, 3>> nodes;  // bind space
+};
+
 struct MeshSpec {
     std::vector<MeshPart> main;         // list 0, first range
     std::vector<MeshPart> secondRange;  // list 0, second range; may be empty
     std::vector<MeshPart> secondPass;   // list 1, first range; may be empty
     std::vector<MeshPart> secondPassSecondRange = {};  // list 1, second range; may be empty
-    // Mesh entries of list 0's second range bound to the model's cloth parts
-    // (their references), with no sub-mesh: the model shows those parts.
-    std::vector<uint16_t> clothReferences = {};
+    // List 0's first range after `main`: the parts that show the model's
+    // cloth.
+    std::vector<ClothMeshPart> cloth = {};
 };
 
 // The shaders the template's parts draw with: opaque parts with a normal
