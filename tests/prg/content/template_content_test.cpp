@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "character/character_types.h"
+#include "character/collision/collision_body.h"
 #include "character/collision/collision_data.h"
 #include "character/model/character_model_info.h"
 #include "character/motion/animation/animation_pack_data.h"
@@ -44,6 +45,8 @@
 #include "item/script/item_script.h"
 #include "layout/message/msg_file_view.h"
 #include "qmgl/collision/collision_system.h"
+#include "qmgl/collision/heightmap/collision_height_map.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
@@ -428,7 +431,23 @@ std::string ReadCollision(const std::string& relative, Bytes& bytes)
     const Collision::CollisionData* data = collision.GetProduct();
     if (data == nullptr)
         return "refused";
-    return data->entryCount == 0 ? "no collision entry" : "";
+    if (data->entryCount == 0)
+        return "no collision entry";
+    // Every entry's shape block makes a body: the game's reader knows its kind.
+    testsupport::RecordingAllocator collisionArena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&collisionArena, 4, nullptr, 64, 0, nullptr);
+    if (system == nullptr)
+        return "no collision system to read with";
+    std::string verdict;
+    for (uint64_t i = 0; i < data->entryCount && verdict.empty(); ++i) {
+        Collision::BodyRef body;
+        data->MakeBody(&data->entries[i], nullptr, system, &body);
+        if (body.object == nullptr)
+            verdict = "entry " + std::to_string(i) + " makes no body";
+        body.Release();
+    }
+    system->ReleaseReference();
+    return verdict;
 }
 
 // The area files make a collision box for every area: they are read with a
@@ -562,6 +581,11 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
 }
 
 
+qmgl::CResource* LoadHeightMap(qmgl::CInputStream* stream, qmgl::IMemoryAllocator* allocator)
+{
+    return qmgl::CCollisionHeightMap::LoadFromStream(stream, allocator);
+}
+
 // A stage's terrain file, set up on a device: the terrain is read, its
 // shader fits it (binding it found a variation for every range's key, so it
 // draws), and its draw lists are made.
@@ -570,6 +594,12 @@ std::string ReadTerrainFile(const std::string& relative, Bytes& bytes)
     devicetest::DeviceRig rig;
     if (rig.device == nullptr)
         return "no device to read with";
+    // The height map goes through the hook the program installs at start-up.
+    struct HookScope {
+        qmgl::HeightMapHook previous = qmgl::GetHeightMapHook();
+        HookScope() { qmgl::SetHeightMapHook(&LoadHeightMap); }
+        ~HookScope() { qmgl::SetHeightMapHook(previous); }
+    } hook;
     testsupport::RecordingAllocator files;
     System::TerrainDataResource resource(relative.c_str(), &files);
     testsupport::GiveImage(&resource, &files, bytes);
@@ -577,6 +607,8 @@ std::string ReadTerrainFile(const std::string& relative, Bytes& bytes)
     const qmgl::CTerrainData* terrain = resource.GetTerrain();
     if (terrain == nullptr)
         return "no terrain";
+    if (terrain->HeightMap() == nullptr)
+        return "no height map";
     if (resource.GetTerrainShader() == nullptr)
         return "no terrain shader";
     if (terrain->Shader() == nullptr)
