@@ -45,8 +45,6 @@
 #include "item/script/item_script.h"
 #include "layout/message/msg_file_view.h"
 #include "qmgl/collision/collision_system.h"
-#include "qmgl/collision/heightmap/collision_height_map.h"
-#include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
@@ -85,6 +83,7 @@
 #include "rtm/script/rtm_load_list_resource.h"
 #include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
+#include "support/collision/height_map_hook_scope.h"
 #include "support/content/world/template_items.h"
 #include "support/content/characters/template_motion_effects.h"
 #include "support/effect/emitter_set_reader_scope.h"
@@ -581,11 +580,6 @@ std::string ReadEffectPackage(const std::string& relative, Bytes& bytes)
 }
 
 
-qmgl::CResource* LoadHeightMap(qmgl::CInputStream* stream, qmgl::IMemoryAllocator* allocator)
-{
-    return qmgl::CCollisionHeightMap::LoadFromStream(stream, allocator);
-}
-
 // A stage's terrain file, set up on a device: the terrain is read, its
 // shader fits it (binding it found a variation for every range's key, so it
 // draws), and its draw lists are made.
@@ -594,12 +588,7 @@ std::string ReadTerrainFile(const std::string& relative, Bytes& bytes)
     devicetest::DeviceRig rig;
     if (rig.device == nullptr)
         return "no device to read with";
-    // The height map goes through the hook the program installs at start-up.
-    struct HookScope {
-        qmgl::HeightMapHook previous = qmgl::GetHeightMapHook();
-        HookScope() { qmgl::SetHeightMapHook(&LoadHeightMap); }
-        ~HookScope() { qmgl::SetHeightMapHook(previous); }
-    } hook;
+    const testsupport::HeightMapHookScope hook;
     testsupport::RecordingAllocator files;
     System::TerrainDataResource resource(relative.c_str(), &files);
     testsupport::GiveImage(&resource, &files, bytes);
