@@ -47,7 +47,7 @@ constexpr uint64_t kGroundCategory = 0x1;
 constexpr uint64_t kWallCategory = 0x2;
 constexpr float kNear = 1e-3f;
 
-Math::Matrix44 Translation(float x, float y, float z)
+Math::Matrix44 StandingAt(float x, float y, float z)
 {
     return Math::Matrix44{{Vector4{1, 0, 0, 0}, Vector4{0, 1, 0, 0}, Vector4{0, 0, 1, 0}, Vector4{x, y, z, 1}}};
 }
@@ -57,7 +57,7 @@ bool DoorJoint(const void*, int32_t joint, Math::Matrix44* out)
 {
     if (joint != 0)
         return false;
-    *out = Translation(ts::kDoor.x, ts::kDoor.y, ts::kDoor.z);
+    *out = StandingAt(ts::kDoor.x, ts::kDoor.y, ts::kDoor.z);
     return true;
 }
 
@@ -121,7 +121,7 @@ protected:
             m_sets.push_back(set);
             ASSERT_TRUE(set->CreateBodies(m_world, m_system, m_data.get()));
             Stage::BodyTransformSource source;
-            source.world = Translation(0.0f, 0.0f, 0.0f);
+            source.world = StandingAt(0.0f, 0.0f, 0.0f);
             source.jointMatrix = &DoorJoint;
             set->SetTransforms(source);
             e = end;
