@@ -24,6 +24,7 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/collision_world_queries.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "support/collision/height_map_hook_scope.h"
@@ -303,6 +304,60 @@ TEST_F(TemplateStageCollisionTest, TheTerrainsHeightMapMeetsRoomBOnlyWhereItsGri
         EXPECT_EQ(hit.shapeType, c.shapeType);
         EXPECT_NEAR(hit.point.y, c.height, 1e-2f);
         EXPECT_NEAR(hit.normal.y, 1.0f, kNear);
+    }
+}
+
+TEST_F(TemplateStageCollisionTest, ASphereSweepMeetsTheWallsAndTheHeightMapButPassesTheMeshFloors)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    ASSERT_NO_FATAL_FAILURE(MakeTerrainBody());
+    ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+    constexpr int kNone = -1;
+    constexpr float kRadius = 10.0f;
+    struct Case {
+        const char* name;
+        Vector4 from, direction;
+        int shapeType;
+        Vector4 point;
+    };
+    const float y = ts::kFloorTop + 100.0f;
+    const float strip = (ts::kRoomB.z + ts::kRoomHalf) / 2.0f;
+    const float wallFace = ts::kDoor.x - ts::kWallHalfThickness;
+    const Vector4 down{0, -1, 0, 0};
+    const Vector4 across{1, 0, 0, 0};
+    const Case cases[] = {
+        {"across to a wall piece", Vector4{ts::kStart.x, y, -400, 1}, across, qmgl::kCollisionShapePolyhedron,
+         Vector4{wallFace, y, -400, 1}},
+        {"down on room A's box", Vector4{ts::kStart.x, y, ts::kStart.z, 1}, down, qmgl::kCollisionShapeBox,
+         Vector4{ts::kStart.x, ts::kFloorTop, ts::kStart.z, 1}},
+        {"down on the height map", Vector4{ts::kRoomB.x, y, strip, 1}, down, qmgl::kCollisionShapeHeightMap,
+         Vector4{ts::kRoomB.x, ts::kFloorTop + ts::kTerrainAboveFloor, strip, 1}},
+        // Sweeps never meet a triangle mesh: the photo camera's sweep goes
+        // through room B's floor, its ray down finds it.
+        {"down on room B's mesh", Vector4{ts::kRoomB.x, y, ts::kRoomB.z, 1}, down, kNone, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmgl::CCollisionObject* hits[4] = {};
+        Vector4 points[4] = {};
+        qmgl::S_COLLISION_SPHERE_SWEEP_QUERY query;
+        query.centre = c.from;
+        query.direction = c.direction;
+        query.maxDistance = ts::kRoomHalf;
+        query.radius = kRadius;
+        query.maxHits = 4;
+        query.objects = hits;
+        query.points = points;
+        m_world->SweepSphere(&query);
+        if (c.shapeType == kNone) {
+            EXPECT_EQ(query.hitCount, 0);
+            continue;
+        }
+        ASSERT_EQ(query.hitCount, 1);
+        EXPECT_EQ(static_cast<int>(hits[0]->GetShapeType()), c.shapeType);
+        EXPECT_NEAR(points[0].x, c.point.x, 1e-2f);
+        EXPECT_NEAR(points[0].y, c.point.y, 1e-2f);
+        EXPECT_NEAR(points[0].z, c.point.z, 1e-2f);
     }
 }
 
