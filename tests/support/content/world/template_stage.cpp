@@ -180,6 +180,7 @@ int32_t FloorFaceCount()
     return static_cast<int32_t>(FloorMesh(ts::kRoomHalf, ts::kRoomHalf).triangles.size());
 }
 
+// Room A's floor slab, a box, its top at the floor's top.
 CollisionNodeSpec FloorNode(const ts::Point& centre)
 {
     return BoxNode(centre.x, ts::kFloorTop - kFloorHalfThickness, centre.z, ts::kRoomHalf, kFloorHalfThickness,
@@ -241,6 +242,7 @@ std::vector<uint8_t> CollisionFile()
                   WallPieceNode(1.0f),
                   PoolNode(),
                   MeshFloorNode(ts::kRoomB, kGroundFlagRow, kWallFlagRow)};
+    // Each entry's flags field: a flag-set row, or minus the mesh's faces.
     const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kGroundFlagRow, kWallFlagRow,
                                 kWallFlagRow, kWaterFlagRow,  -FloorFaceCount()};
     // The node ranges of the objects that collide, in name order (the
