@@ -188,8 +188,8 @@ CollisionNodeSpec FloorNode(const ts::Point& centre)
 }
 
 // One of the two pieces of the dividing wall beside the doorway, a convex
-// polyhedron block of its own; `side` -1 for the piece towards -z, +1 for
-// the one towards +z.
+// polyhedron: the piece towards -z (`side` -1) in a collision data block,
+// the one towards +z (+1) a polyhedron block of its own.
 CollisionNodeSpec WallPieceNode(float side)
 {
     const float inner = ts::kDoor.z + side * ts::kDoorHalfWidth;
@@ -198,7 +198,14 @@ CollisionNodeSpec WallPieceNode(float side)
     const float halfZ = (outer - inner) * side / 2.0f;
     PolyhedronSpec piece = BoxPolyhedron(Math::Vector4{ts::kWallHalfThickness, halfY, halfZ, 0.0f});
     piece.computeOctants = true;
-    return ShapeNode(PolyhedronBlock(piece), ts::kDoor.x, ts::kFloorTop + halfY, (inner + outer) / 2.0f);
+    std::vector<uint8_t> block = PolyhedronBlock(piece);
+    if (side < 0.0f) {
+        CollisionDataSpec data;
+        data.content = 2;
+        data.section = std::move(block);
+        block = CollisionDataImage(data);
+    }
+    return ShapeNode(std::move(block), ts::kDoor.x, ts::kFloorTop + halfY, (inner + outer) / 2.0f);
 }
 
 // The hall's floor behind room A's far wall, its top at the floor's top: a
