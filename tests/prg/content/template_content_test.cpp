@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "character/character_types.h"
+#include "character/collision/collision_body.h"
 #include "character/collision/collision_data.h"
 #include "character/model/character_model_info.h"
 #include "character/motion/animation/animation_pack_data.h"
@@ -82,6 +83,7 @@
 #include "rtm/script/rtm_load_list_resource.h"
 #include "qmgl/script/script_context.h"
 #include "support/arena_scope.h"
+#include "support/collision/height_map_hook_scope.h"
 #include "support/content/world/template_items.h"
 #include "support/content/characters/template_motion_effects.h"
 #include "support/effect/emitter_set_reader_scope.h"
@@ -428,7 +430,23 @@ std::string ReadCollision(const std::string& relative, Bytes& bytes)
     const Collision::CollisionData* data = collision.GetProduct();
     if (data == nullptr)
         return "refused";
-    return data->entryCount == 0 ? "no collision entry" : "";
+    if (data->entryCount == 0)
+        return "no collision entry";
+    // Every entry's shape block makes a body: the game's reader knows its kind.
+    testsupport::RecordingAllocator collisionArena;
+    qmgl::CCollisionSystem* system = qmgl::CCollisionSystem::Create(&collisionArena, 4, nullptr, 64, 0, nullptr);
+    if (system == nullptr)
+        return "no collision system to read with";
+    std::string verdict;
+    for (uint64_t i = 0; i < data->entryCount && verdict.empty(); ++i) {
+        Collision::BodyRef body;
+        data->MakeBody(&data->entries[i], nullptr, system, &body);
+        if (body.object == nullptr)
+            verdict = "entry " + std::to_string(i) + " makes no body";
+        body.Release();
+    }
+    system->ReleaseReference();
+    return verdict;
 }
 
 // The area files make a collision box for every area: they are read with a
@@ -570,6 +588,7 @@ std::string ReadTerrainFile(const std::string& relative, Bytes& bytes)
     devicetest::DeviceRig rig;
     if (rig.device == nullptr)
         return "no device to read with";
+    const testsupport::HeightMapHookScope hook;
     testsupport::RecordingAllocator files;
     System::TerrainDataResource resource(relative.c_str(), &files);
     testsupport::GiveImage(&resource, &files, bytes);
@@ -577,6 +596,8 @@ std::string ReadTerrainFile(const std::string& relative, Bytes& bytes)
     const qmgl::CTerrainData* terrain = resource.GetTerrain();
     if (terrain == nullptr)
         return "no terrain";
+    if (terrain->HeightMap() == nullptr)
+        return "no height map";
     if (resource.GetTerrainShader() == nullptr)
         return "no terrain shader";
     if (terrain->Shader() == nullptr)

@@ -40,26 +40,36 @@ bool SharesOctant(const Vector4& v, int octant)
 
 Vector4 FaceNormal(const PolyhedronSpec& spec, const std::array<uint16_t, 3>& t)
 {
-    const Vector4& a = spec.vertices[t[0]];
-    const Vector4& b = spec.vertices[t[1]];
-    const Vector4& c = spec.vertices[t[2]];
-    const Vector4 u{a.x - b.x, a.y - b.y, a.z - b.z, 0};
-    const Vector4 v{a.x - c.x, a.y - c.y, a.z - c.z, 0};
-    return Vector4{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x, 0};
+    return TriangleNormal(spec.vertices, t);
 }
 
 // Turns every triangle of a shape around the origin outward.
-void OrientOutward(PolyhedronSpec* spec)
+void OrientOutward(const std::vector<Vector4>& vertices, std::vector<std::array<uint16_t, 3>>* triangles)
 {
-    for (auto& t : spec->triangles) {
-        const Vector4 n = FaceNormal(*spec, t);
-        const Vector4& a = spec->vertices[t[0]];
+    for (auto& t : *triangles) {
+        const Vector4 n = TriangleNormal(vertices, t);
+        const Vector4& a = vertices[t[0]];
         if (n.x * a.x + n.y * a.y + n.z * a.z < 0.0f)
             std::swap(t[1], t[2]);
     }
 }
 
+void OrientOutward(PolyhedronSpec* spec)
+{
+    OrientOutward(spec->vertices, &spec->triangles);
+}
+
 }  // namespace
+
+Vector4 TriangleNormal(const std::vector<Vector4>& vertices, const std::array<uint16_t, 3>& t)
+{
+    const Vector4& a = vertices[t[0]];
+    const Vector4& b = vertices[t[1]];
+    const Vector4& c = vertices[t[2]];
+    const Vector4 u{a.x - b.x, a.y - b.y, a.z - b.z, 0};
+    const Vector4 v{a.x - c.x, a.y - c.y, a.z - c.z, 0};
+    return Vector4{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x, 0};
+}
 
 void PatchBytes32(std::vector<uint8_t>* bytes, size_t at, uint32_t value)
 {
@@ -250,6 +260,37 @@ MeshSpec CubeMesh(float half, uint32_t leafSize)
     spec.vertices = cube.vertices;
     spec.triangles = cube.triangles;
     BuildMeshTree(&spec, leafSize, 2);
+    return spec;
+}
+
+MeshSpec SlabMesh(const Vector4& half, uint32_t cells)
+{
+    MeshSpec spec;
+    const auto at = [&](uint32_t c, uint32_t r) { return static_cast<uint16_t>(c + r * (cells + 1)); };
+    for (uint32_t r = 0; r <= cells; ++r) {
+        for (uint32_t c = 0; c <= cells; ++c) {
+            spec.vertices.push_back(Vector4{-half.x + 2.0f * half.x * c / cells, half.y,
+                                            -half.z + 2.0f * half.z * r / cells, 0});
+        }
+    }
+    for (uint32_t r = 0; r < cells; ++r) {
+        for (uint32_t c = 0; c < cells; ++c) {
+            spec.triangles.push_back({at(c, r), at(c, r + 1), at(c + 1, r)});
+            spec.triangles.push_back({at(c + 1, r), at(c, r + 1), at(c + 1, r + 1)});
+        }
+    }
+    // The other five faces over the box's own corners, two triangles each.
+    const PolyhedronSpec box = BoxPolyhedron(half);
+    const auto first = static_cast<uint16_t>(spec.vertices.size());
+    spec.vertices.insert(spec.vertices.end(), box.vertices.begin(), box.vertices.end());
+    for (const auto& t : box.triangles) {
+        if (TriangleNormal(box.vertices, t).y > 0.0f)
+            continue;  // the top: the grid stands for it
+        spec.triangles.push_back({static_cast<uint16_t>(first + t[0]), static_cast<uint16_t>(first + t[1]),
+                                  static_cast<uint16_t>(first + t[2])});
+    }
+    OrientOutward(spec.vertices, &spec.triangles);
+    BuildMeshTree(&spec, 8, 4);
     return spec;
 }
 
@@ -490,9 +531,15 @@ NamedBytes HostilePolyhedronBlocks(const PolyhedronSpec& spec)
 
 PolyhedronSpec CubePolyhedron(float half)
 {
+    return BoxPolyhedron(Vector4{half, half, half, 0});
+}
+
+PolyhedronSpec BoxPolyhedron(const Vector4& half)
+{
     PolyhedronSpec spec;
     for (int i = 0; i < 8; ++i)
-        spec.vertices.push_back(Vector4{i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half, 0});
+        spec.vertices.push_back(
+            Vector4{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z, 0});
     // Two triangles per face: corners whose bit `axis` equals `side`.
     for (int axis = 0; axis < 3; ++axis) {
         for (int side = 0; side < 2; ++side) {
@@ -640,6 +687,20 @@ KeyedTableWriter TableOf(const char* name, const std::vector<std::pair<uint32_t,
 uint32_t CollisionFlagKey(uint32_t bit)
 {
     return kFileFlagKeys[bit];
+}
+
+std::vector<uint32_t> CollisionFaceRuns(const std::vector<uint16_t>& elements)
+{
+    constexpr size_t kLongestRun = 0x10000;
+    std::vector<uint32_t> runs;
+    for (size_t i = 0; i < elements.size();) {
+        size_t end = i + 1;
+        while (end < elements.size() && elements[end] == elements[i] && end - i < kLongestRun)
+            ++end;
+        runs.push_back(static_cast<uint32_t>(end - i - 1) << 16 | elements[i]);
+        i = end;
+    }
+    return runs;
 }
 
 uint32_t AddCollisionName(CollisionFileSpec* spec, const std::string& name)

@@ -79,6 +79,12 @@ NamedBytes HostileMeshBlocks(const MeshSpec& spec);
 // leaves of 8).
 MeshSpec CubeMesh(float half, uint32_t leafSize);
 MeshSpec StripMesh(uint32_t count);
+// A box of half extents `half` about the origin as a closed mesh of outward
+// triangles, its top face (+y) a grid of cells x cells squares, the other
+// faces two triangles each: a floor slab (fanout 4, leaves of 8).
+MeshSpec SlabMesh(const Math::Vector4& half, uint32_t cells);
+// The unnormalised normal of a triangle (b - a) x (c - a).
+Math::Vector4 TriangleNormal(const std::vector<Math::Vector4>& vertices, const std::array<uint16_t, 3>& t);
 MeshSpec GridMesh(uint32_t cells, float cellSize);
 MeshSpec RandomVertexMesh(uint32_t seed, uint32_t vertexCount, float half);
 
@@ -112,6 +118,8 @@ NamedBytes HostilePolyhedronBlocks(const PolyhedronSpec& spec);
 
 // Unit cube about the origin (12 triangles), and an icosahedron of radius 1.
 PolyhedronSpec CubePolyhedron(float half);
+// A box of half extents `half` about the origin (12 triangles).
+PolyhedronSpec BoxPolyhedron(const Math::Vector4& half);
 PolyhedronSpec IcosahedronPolyhedron();
 
 // Offsets of the polyhedron block's fields.
@@ -186,6 +194,9 @@ std::vector<uint8_t> CollisionFileImage(const CollisionFileSpec& spec);
 // name index, node row, flags field and number.
 void AppendCollisionEntry(CollisionFileSpec* spec, uint32_t nameOffset, int32_t node, int32_t flags, int32_t number);
 uint32_t AddCollisionName(CollisionFileSpec* spec, const std::string& name);
+// The face-run words of per-face flag-list elements in face order: each run
+// one element's, at most 65536 faces long.
+std::vector<uint32_t> CollisionFaceRuns(const std::vector<uint16_t>& elements);
 // The flag-key hash of attribute bit i (0 to 37).
 uint32_t CollisionFlagKey(uint32_t bit);
 

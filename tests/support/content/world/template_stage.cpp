@@ -128,30 +128,93 @@ CollisionNodeSpec BoxNode(float x, float y, float z, float halfX, float halfY, f
     return node;
 }
 
-// A room's floor slab, its top at the floor's top.
+// A node whose shape block stands about its position, as a box's does.
+CollisionNodeSpec ShapeNode(std::vector<uint8_t> shape, float x, float y, float z)
+{
+    CollisionNodeSpec node;
+    node.shape = std::move(shape);
+    node.hasPosition = true;
+    node.position = {x, y, z};
+    return node;
+}
+
+// A slab of floor as a triangle mesh about its centre (the top a grid of
+// squares this many to a side), its top at the floor's top.
+constexpr uint32_t kFloorMeshCells = 6;
+
+MeshSpec FloorMesh(float halfX, float halfZ)
+{
+    return SlabMesh(Math::Vector4{halfX, kFloorHalfThickness, halfZ, 0.0f}, kFloorMeshCells);
+}
+
+// The flag-list elements of a floor mesh's faces, in its stored order: the
+// top's faces are ground (element 0, which also stands for the whole
+// body), the slab's edges and underside walls (element 1).
+std::vector<uint16_t> FloorFaceElements(const MeshSpec& mesh)
+{
+    std::vector<uint16_t> elements;
+    for (const auto& triangle : mesh.triangles)
+        elements.push_back(TriangleNormal(mesh.vertices, triangle).y > 0.0f ? 0 : 1);
+    return elements;
+}
+
+// Room B's floor: one triangle mesh in a collision data block (with its
+// tree), whose faces take their flags one by one: the entry's flags field
+// is minus the mesh's face count (see CollisionFile). Room A's floor stays
+// a box.
+CollisionNodeSpec MeshFloorNode(const ts::Point& centre, int32_t groundRow, int32_t wallRow)
+{
+    const MeshSpec mesh = FloorMesh(ts::kRoomHalf, ts::kRoomHalf);
+    CollisionDataSpec data;
+    data.content = 1;
+    data.section = MeshBlock(mesh);
+    CollisionNodeSpec node =
+        ShapeNode(CollisionDataImage(data), centre.x, ts::kFloorTop - kFloorHalfThickness, centre.z);
+    node.flagList = {groundRow, wallRow};
+    node.faceRuns = CollisionFaceRuns(FloorFaceElements(mesh));
+    return node;
+}
+
+int32_t FloorFaceCount()
+{
+    return static_cast<int32_t>(FloorMesh(ts::kRoomHalf, ts::kRoomHalf).triangles.size());
+}
+
+// Room A's floor slab, a box, its top at the floor's top.
 CollisionNodeSpec FloorNode(const ts::Point& centre)
 {
     return BoxNode(centre.x, ts::kFloorTop - kFloorHalfThickness, centre.z, ts::kRoomHalf, kFloorHalfThickness,
                    ts::kRoomHalf);
 }
 
-// One of the two pieces of the dividing wall beside the doorway; `side` -1
-// for the piece towards -z, +1 for the one towards +z.
+// One of the two pieces of the dividing wall beside the doorway, a convex
+// polyhedron: the piece towards -z (`side` -1) in a collision data block,
+// the one towards +z (+1) a polyhedron block of its own.
 CollisionNodeSpec WallPieceNode(float side)
 {
     const float inner = ts::kDoor.z + side * ts::kDoorHalfWidth;
     const float outer = ts::kDoor.z + side * ts::kRoomHalf;
     const float halfY = ts::kWallHeight / 2.0f;
-    return BoxNode(ts::kDoor.x, ts::kFloorTop + halfY, (inner + outer) / 2.0f, ts::kWallHalfThickness, halfY,
-                   (outer - inner) * side / 2.0f);
+    const float halfZ = (outer - inner) * side / 2.0f;
+    PolyhedronSpec piece = BoxPolyhedron(Math::Vector4{ts::kWallHalfThickness, halfY, halfZ, 0.0f});
+    piece.computeOctants = true;
+    std::vector<uint8_t> block = PolyhedronBlock(piece);
+    if (side < 0.0f) {
+        CollisionDataSpec data;
+        data.content = 2;
+        data.section = std::move(block);
+        block = CollisionDataImage(data);
+    }
+    return ShapeNode(std::move(block), ts::kDoor.x, ts::kFloorTop + halfY, (inner + outer) / 2.0f);
 }
 
-// The hall's floor behind room A's far wall, its top at the floor's top.
+// The hall's floor behind room A's far wall, its top at the floor's top: a
+// mesh block of its own (no collision data around it).
 CollisionNodeSpec HallNode()
 {
     const float halfZ = ts::kHallDepth / 2.0f;
-    return BoxNode(ts::kRoomA.x, ts::kFloorTop - kFloorHalfThickness, ts::kRoomA.z - ts::kRoomHalf - halfZ,
-                   ts::kRoomHalf, kFloorHalfThickness, halfZ);
+    return ShapeNode(MeshBlock(FloorMesh(ts::kRoomHalf, halfZ)), ts::kRoomA.x, ts::kFloorTop - kFloorHalfThickness,
+                     ts::kRoomA.z - ts::kRoomHalf - halfZ);
 }
 
 // The pool's water, from the floor's top to its surface.
@@ -167,7 +230,9 @@ CollisionNodeSpec PoolNode()
 // model row. The floors are ground (flag bit 9: what characters stand on),
 // the wall and the door walls (flag bit 35: what pushes characters back),
 // the pool a surface (bit 8: what the surface probes find) of clear water
-// (bit 26: what the water tests look for).
+// (bit 26: what the water tests look for). Room B's mesh floor gives its
+// faces their flags one by one (its top ground, its edges walls); the
+// body as a whole takes its first list element's, ground.
 std::vector<uint8_t> CollisionFile()
 {
     CollisionFileSpec file;
@@ -183,9 +248,10 @@ std::vector<uint8_t> CollisionFile()
                   WallPieceNode(-1.0f),
                   WallPieceNode(1.0f),
                   PoolNode(),
-                  FloorNode(ts::kRoomB)};
+                  MeshFloorNode(ts::kRoomB, kGroundFlagRow, kWallFlagRow)};
+    // Each entry's flags field: a flag-set row, or minus the mesh's faces.
     const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kGroundFlagRow, kWallFlagRow,
-                                kWallFlagRow, kWaterFlagRow,  kGroundFlagRow};
+                                kWallFlagRow, kWaterFlagRow,  -FloorFaceCount()};
     // The node ranges of the objects that collide, in name order (the
     // mirror lies flat on its wall and has none).
     struct Run {

@@ -3,7 +3,8 @@
 // file "stage/TEST0_00/TEST0_00.trd", a package of the terrain data and the
 // terrain shader it draws with. The terrain is one leaf with one patch, a
 // quad over room B's floor: its base range, its screen-buffer detail range
-// and the range its G-buffer pass draws.
+// and the range its G-buffer pass draws; its height map is the stage's
+// ground where it meets room B.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/terrain_records.h"
 #include "support/byte_writer.h"
+#include "support/collision/collision_writer.h"
 #include "support/collision/terrain_writer.h"
 #include "support/content/template_content.h"
 #include "support/content/world/template_stage_layout.h"
@@ -47,6 +49,35 @@ std::vector<uint8_t> ObjectFile()
     instance.position[2] = ts::kRoomB.z;
     spec.instances.push_back(instance);
     return BuildStageObjectFile(spec);
+}
+
+// The terrain's height map, the ground its stage collides with. A height
+// map stands where its grid puts it, its first sample at the world's
+// origin, so the grid runs from there along +x and +z and meets room B's
+// floor in the strip between z = 0 and the room's +z wall: there its
+// samples lie on the terrain's surface (kTerrainAboveFloor above the floor,
+// where the patch draws); its cells towards -x, under room A and the
+// dividing wall, are holes deep under the floors, which the collision
+// world's rays and sweeps pass through.
+constexpr float kHeightMapCell = 10.0f;
+constexpr float kHoleDepth = -50.0f;
+constexpr uint8_t kHoleCell = 2;
+
+std::vector<uint8_t> HeightMap()
+{
+    const float fromX = ts::kRoomB.x - ts::kRoomHalf;
+    const auto cellsX = static_cast<uint16_t>((ts::kRoomB.x + ts::kRoomHalf) / kHeightMapCell);
+    const auto cellsZ = static_cast<uint16_t>((ts::kRoomB.z + ts::kRoomHalf) / kHeightMapCell);
+    std::vector<float> heights;
+    std::vector<uint8_t> flags;
+    for (uint16_t r = 0; r <= cellsZ; ++r) {
+        for (uint16_t c = 0; c <= cellsX; ++c) {
+            const bool inRoomB = c * kHeightMapCell >= fromX;
+            heights.push_back(inRoomB ? ts::kFloorTop + ts::kTerrainAboveFloor : kHoleDepth);
+            flags.push_back(inRoomB ? 0 : kHoleCell);
+        }
+    }
+    return HeightMapImage(HeightMapFromHeights(cellsX, cellsZ, kHeightMapCell, heights, flags));
 }
 
 // The patch's ranges: 0 the base (shadows and masks), 1 the detail the
@@ -92,6 +123,7 @@ TerrainFileSpec TerrainData()
     for (uint16_t i = 0; i < kQuadIndices; ++i)
         indices.U16(i);
     spec.indexData = indices.Take();
+    spec.heightMap = HeightMap();
     return spec;
 }
 

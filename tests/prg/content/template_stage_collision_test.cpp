@@ -1,0 +1,364 @@
+// The template stage's collision as the stage builds it: each object's run
+// of BOCHI_00's collision file becomes a list set whose bodies the game's
+// reader makes in a world, and the terrain stage TEST0_00's height map a
+// height-map set; then the character's probes look at them. The floors
+// (a box in room A, a triangle mesh in room B, a mesh block under the
+// hall) are ground at the floor's top, the dividing wall's polyhedra and
+// the door walls, and the height map lies where its grid puts it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character/character_manager.h"
+#include "character/collision/collision_data.h"
+#include "character/collision/collision_probe.h"
+#include "character/collision/move_state.h"
+#include "game/stage/stage_collision_set.h"
+#include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/heightmap/height_map_resource.h"
+#include "qmgl/collision/world/collision_world.h"
+#include "qmgl/collision/world/collision_world_queries.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/terrain/terrain_data.h"
+#include "support/collision/height_map_hook_scope.h"
+#include "support/content/template_content.h"
+#include "support/content/world/template_stage_layout.h"
+#include "support/file/file_image.h"
+#include "support/recording_allocator.h"
+#include "support/temp_directory.h"
+#include "system/resource/terrain_data_resource.h"
+#include "../character/character_world_fixture.h"
+
+namespace {
+
+namespace ts = testsupport::template_stage;
+using Math::Vector4;
+
+constexpr uint64_t kGroundMask = uint64_t{1} << 9;
+constexpr uint64_t kWallMask = uint64_t{1} << 35;
+// The stage bodies' categories: ground and walls.
+constexpr uint64_t kGroundCategory = 0x1;
+constexpr uint64_t kWallCategory = 0x2;
+constexpr float kNear = 1e-3f;
+
+Math::Matrix44 StandingAt(float x, float y, float z)
+{
+    return Math::Matrix44{{Vector4{1, 0, 0, 0}, Vector4{0, 1, 0, 0}, Vector4{0, 0, 1, 0}, Vector4{x, y, z, 1}}};
+}
+
+// The door's one joint stands in the doorway, where its motion starts.
+bool DoorJoint(const void*, int32_t joint, Math::Matrix44* out)
+{
+    if (joint != 0)
+        return false;
+    *out = StandingAt(ts::kDoor.x, ts::kDoor.y, ts::kDoor.z);
+    return true;
+}
+
+void CountFace(void* user, uint64_t mask)
+{
+    static_cast<std::vector<uint64_t>*>(user)->push_back(mask);
+}
+
+class TemplateStageCollisionTest : public charactertest::CharacterWorldTest {
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        content.WriteStage();
+        content.WriteTerrainStage();
+        const std::vector<uint8_t> bytes = Read(std::string("stage/") + ts::kFolder + "/" + ts::kFolder + ".cod");
+        ASSERT_FALSE(bytes.empty());
+        m_words.assign(bytes.size() / 4 + 1, 0u);
+        std::memcpy(m_words.data(), bytes.data(), bytes.size());
+        m_data = std::make_unique<Collision::CollisionData>(reinterpret_cast<const uint8_t*>(m_words.data()),
+                                                            bytes.size(), &m_dataArena);
+        ASSERT_GT(m_data->entryCount, 0u);
+    }
+
+    void ReleaseResources() override
+    {
+        for (Stage::CollisionSet* set : m_sets)
+            Stage::CollisionSet::Destroy(set);
+        m_sets.clear();
+        m_terrain.reset();
+    }
+
+    std::vector<uint8_t> Read(const std::string& relative) const
+    {
+        std::ifstream in(std::filesystem::path(folder.Path()) / relative, std::ios::binary);
+        return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The entry of the object's run, its first.
+    const Collision::CollisionEntry* RunOf(const char* object) const
+    {
+        for (const Collision::CollisionEntry* e = m_data->entries; e < m_data->entries + m_data->entryCount;
+             e = m_data->FindRunEnd(e)) {
+            uint32_t length = 0;
+            const char* name = m_data->GetEntryName(e, &length);
+            if (name != nullptr && std::string(name, length) == object)
+                return e;
+        }
+        return nullptr;
+    }
+
+    // Every object's run as the stage builds it, its bodies in the world
+    // where the objects stand (the rooms at the origin, the door's at its
+    // joint).
+    void MakeStageBodies()
+    {
+        for (const Collision::CollisionEntry* e = m_data->entries; e < m_data->entries + m_data->entryCount;) {
+            const Collision::CollisionEntry* end = m_data->FindRunEnd(e);
+            Stage::CollisionSet* set = Stage::CollisionSet::CreateList(&m_stageArena, m_data.get(), e, end, nullptr);
+            ASSERT_NE(set, nullptr);
+            m_sets.push_back(set);
+            ASSERT_TRUE(set->CreateBodies(m_world, m_system, m_data.get()));
+            Stage::BodyTransformSource source;
+            source.world = StandingAt(0.0f, 0.0f, 0.0f);
+            source.jointMatrix = &DoorJoint;
+            set->SetTransforms(source);
+            e = end;
+        }
+    }
+
+    // The terrain stage's height map, read as the program reads its terrain
+    // file and made a body as the stage makes it.
+    void MakeTerrainBody()
+    {
+        ASSERT_NE(m_rig.device, nullptr);
+        const std::string relative = std::string("stage/") + ts::kTerrainFolder + "/" + ts::kTerrainFolder + ".trd";
+        m_terrain.emplace(relative.c_str(), &m_files);
+        testsupport::GiveImage(&*m_terrain, &m_files, Read(relative));
+        {
+            const testsupport::HeightMapHookScope hook;
+            m_terrain->Build(m_rig.device);
+        }
+        const qmgl::CTerrainData* terrain = m_terrain->GetTerrain();
+        ASSERT_NE(terrain, nullptr);
+        Stage::StageHeightMapSource source;
+        source.resource = static_cast<qmgl::CHeightMapResource*>(terrain->HeightMap());
+        ASSERT_NE(source.resource, nullptr);
+        Stage::CollisionSet* set = Stage::CollisionSet::CreateHeightMap(&m_stageArena, source);
+        ASSERT_NE(set, nullptr);
+        m_sets.push_back(set);
+        ASSERT_TRUE(set->CreateBodies(m_world, m_system, nullptr));
+    }
+
+    struct Hit {
+        bool hit = false;
+        Vector4 point{}, normal{};
+        int shapeType = -1;
+        uint64_t surface = 0;
+    };
+
+    Hit Probe(const Vector4& origin, const Vector4& direction, float length, uint64_t category)
+    {
+        EXPECT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+        Collision::ProbeHit probe;
+        Collision::CastProbe(&probe, m_world, origin, direction, length, category, 1, qmgl::S_RAY_OPTIONS{});
+        Hit hit;
+        if (probe.hitObject == nullptr)
+            return hit;
+        hit.hit = true;
+        hit.point = probe.hitPosition;
+        hit.normal = probe.hitNormal;
+        hit.shapeType = static_cast<int>(probe.hitObject->GetShapeType());
+        hit.surface = Collision::ReadHitAttribute(probe, true, 0);
+        return hit;
+    }
+
+    // The character's ground probe: straight down from 200 above.
+    Hit Ground(float x, float z)
+    {
+        return Probe(Vector4{x, 200.0f, z, 1.0f}, Vector4{0, -1, 0, 0}, 2200.0f, kGroundCategory);
+    }
+
+    testsupport::TempDirectory folder;
+    testsupport::TemplateContent content{folder.Path()};
+    testsupport::RecordingAllocator m_dataArena;
+    testsupport::RecordingAllocator m_stageArena;
+    testsupport::RecordingAllocator m_files;
+    devicetest::DeviceRig m_rig;
+    std::vector<uint32_t> m_words;
+    std::unique_ptr<Collision::CollisionData> m_data;
+    // Held in place: the resource's memory is not the heap's to free.
+    std::optional<System::TerrainDataResource> m_terrain;
+    std::vector<Stage::CollisionSet*> m_sets;
+};
+
+TEST_F(TemplateStageCollisionTest, EveryFloorIsGroundAtTheFloorsTopWhateverItsShape)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    struct Case {
+        const char* name;
+        float x, z;
+        int shapeType;
+    };
+    const float hallZ = ts::kRoomA.z - ts::kRoomHalf - ts::kHallDepth / 2.0f;
+    const Case cases[] = {
+        {"room A's box", ts::kStart.x, ts::kStart.z, qmgl::kCollisionShapeBox},
+        {"room B's mesh", ts::kRoomB.x, ts::kRoomB.z, qmgl::kCollisionShapeMesh},
+        {"room B's mesh at the item", ts::kItemPlace.x, ts::kItemPlace.z, qmgl::kCollisionShapeMesh},
+        {"room B's mesh by its far corner", ts::kRoomB.x + ts::kRoomHalf - 1.0f, ts::kRoomB.z + ts::kRoomHalf - 1.0f,
+         qmgl::kCollisionShapeMesh},
+        {"the hall's mesh block", ts::kRoomA.x + 100.0f, hallZ, qmgl::kCollisionShapeMesh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hit hit = Ground(c.x, c.z);
+        ASSERT_TRUE(hit.hit);
+        EXPECT_EQ(hit.shapeType, c.shapeType);
+        EXPECT_NEAR(hit.point.y, ts::kFloorTop, kNear);
+        EXPECT_NEAR(hit.normal.y, 1.0f, kNear);
+        EXPECT_EQ(hit.surface, kGroundMask) << "the footsteps' and the water tests' mask";
+    }
+    // Past room B's far wall there is no floor.
+    EXPECT_FALSE(Ground(ts::kRoomB.x + ts::kRoomHalf + 10.0f, ts::kRoomB.z).hit);
+}
+
+TEST_F(TemplateStageCollisionTest, TheDividingWallsPolyhedraAndTheDoorStopARayAcrossTheRooms)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    struct Case {
+        const char* name;
+        float z;
+        float wallFace;
+        int shapeType;
+    };
+    const float wallFace = ts::kDoor.x - ts::kWallHalfThickness;
+    const Case cases[] = {
+        {"the piece towards -z", ts::kDoor.z - ts::kDoorHalfWidth - 100.0f, wallFace,
+         qmgl::kCollisionShapePolyhedron},
+        {"the piece towards +z", ts::kDoor.z + ts::kDoorHalfWidth + 100.0f, wallFace,
+         qmgl::kCollisionShapePolyhedron},
+        {"the shut door", ts::kDoor.z, ts::kDoor.x - ts::kWallHalfThickness / 2.0f, qmgl::kCollisionShapeBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hit hit = Probe(Vector4{ts::kStart.x, ts::kFloorTop + 100.0f, c.z, 1.0f}, Vector4{1, 0, 0, 0},
+                              2.0f * ts::kRoomHalf, kWallCategory);
+        ASSERT_TRUE(hit.hit);
+        EXPECT_EQ(hit.shapeType, c.shapeType);
+        EXPECT_NEAR(hit.point.x, c.wallFace, kNear);
+        EXPECT_NEAR(hit.normal.x, -1.0f, kNear);
+        EXPECT_EQ(hit.surface, kWallMask);
+    }
+    // Above the wall's top the ray passes.
+    EXPECT_FALSE(Probe(Vector4{ts::kStart.x, ts::kFloorTop + ts::kWallHeight + 10.0f, ts::kStart.z, 1.0f},
+                       Vector4{1, 0, 0, 0}, 2.0f * ts::kRoomHalf, kWallCategory)
+                     .hit);
+}
+
+TEST_F(TemplateStageCollisionTest, RoomBsMeshFloorGivesItsFacesTheirFlagsOneByOne)
+{
+    const Collision::CollisionEntry* floor = RunOf(ts::kRoomBObject);
+    ASSERT_NE(floor, nullptr);
+    const uint32_t faces = Collision::CollisionData::GetFaceCount(floor);
+    ASSERT_GT(faces, 0u) << "the entry's flags field counts its faces";
+    std::vector<uint64_t> masks;
+    EXPECT_EQ(m_data->ReadAttributes(floor, &CountFace, &masks, true), kGroundMask);
+    ASSERT_EQ(masks.size(), faces) << "one mask per face of the mesh";
+    size_t ground = 0, walls = 0;
+    for (uint64_t mask : masks) {
+        ground += mask == kGroundMask;
+        walls += mask == kWallMask;
+    }
+    // The top's grid of squares is ground, the slab's four edges and its
+    // underside walls, two triangles each.
+    EXPECT_EQ(walls, 10u);
+    EXPECT_EQ(ground, faces - walls);
+    // The stage's body takes the whole object's: the list's first element.
+    EXPECT_EQ(m_data->ReadAttributes(floor, nullptr, nullptr, false), kGroundMask);
+    EXPECT_EQ(m_dataArena.LiveCount(), 0) << "the face masks' array is freed";
+}
+
+TEST_F(TemplateStageCollisionTest, TheTerrainsHeightMapMeetsRoomBOnlyWhereItsGridLies)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    ASSERT_NO_FATAL_FAILURE(MakeTerrainBody());
+    struct Case {
+        const char* name;
+        float x, z;
+        float height;
+        int shapeType;
+    };
+    const float terrainTop = ts::kFloorTop + ts::kTerrainAboveFloor;
+    const float strip = (ts::kRoomB.z + ts::kRoomHalf) / 2.0f;
+    const Case cases[] = {
+        {"room B by its +z wall, on the terrain", ts::kRoomB.x, strip, terrainTop, qmgl::kCollisionShapeHeightMap},
+        {"room B's middle, off the grid", ts::kRoomB.x, ts::kRoomB.z, ts::kFloorTop, qmgl::kCollisionShapeMesh},
+        {"room A over the grid's holes", ts::kHintPoint.x, strip, ts::kFloorTop, qmgl::kCollisionShapeBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hit hit = Ground(c.x, c.z);
+        ASSERT_TRUE(hit.hit);
+        EXPECT_EQ(hit.shapeType, c.shapeType);
+        EXPECT_NEAR(hit.point.y, c.height, 1e-2f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, kNear);
+    }
+}
+
+TEST_F(TemplateStageCollisionTest, ASphereSweepMeetsTheWallsAndTheHeightMapButPassesTheMeshFloors)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    ASSERT_NO_FATAL_FAILURE(MakeTerrainBody());
+    ASSERT_TRUE(m_world->UpdateBroadPhase(false, nullptr, nullptr, 0, false));
+    constexpr int kNone = -1;
+    constexpr float kRadius = 10.0f;
+    struct Case {
+        const char* name;
+        Vector4 from, direction;
+        int shapeType;
+        Vector4 point;
+    };
+    const float y = ts::kFloorTop + 100.0f;
+    const float strip = (ts::kRoomB.z + ts::kRoomHalf) / 2.0f;
+    const float wallFace = ts::kDoor.x - ts::kWallHalfThickness;
+    const Vector4 down{0, -1, 0, 0};
+    const Vector4 across{1, 0, 0, 0};
+    const Case cases[] = {
+        {"across to a wall piece", Vector4{ts::kStart.x, y, -400, 1}, across, qmgl::kCollisionShapePolyhedron,
+         Vector4{wallFace, y, -400, 1}},
+        {"down on room A's box", Vector4{ts::kStart.x, y, ts::kStart.z, 1}, down, qmgl::kCollisionShapeBox,
+         Vector4{ts::kStart.x, ts::kFloorTop, ts::kStart.z, 1}},
+        {"down on the height map", Vector4{ts::kRoomB.x, y, strip, 1}, down, qmgl::kCollisionShapeHeightMap,
+         Vector4{ts::kRoomB.x, ts::kFloorTop + ts::kTerrainAboveFloor, strip, 1}},
+        // Sweeps never meet a triangle mesh: the photo camera's sweep goes
+        // through room B's floor, its ray down finds it.
+        {"down on room B's mesh", Vector4{ts::kRoomB.x, y, ts::kRoomB.z, 1}, down, kNone, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmgl::CCollisionObject* hits[4] = {};
+        Vector4 points[4] = {};
+        qmgl::S_COLLISION_SPHERE_SWEEP_QUERY query;
+        query.centre = c.from;
+        query.direction = c.direction;
+        query.maxDistance = ts::kRoomHalf;
+        query.radius = kRadius;
+        query.maxHits = 4;
+        query.objects = hits;
+        query.points = points;
+        m_world->SweepSphere(&query);
+        if (c.shapeType == kNone) {
+            EXPECT_EQ(query.hitCount, 0);
+            continue;
+        }
+        ASSERT_EQ(query.hitCount, 1);
+        EXPECT_EQ(static_cast<int>(hits[0]->GetShapeType()), c.shapeType);
+        EXPECT_NEAR(points[0].x, c.point.x, 1e-2f);
+        EXPECT_NEAR(points[0].y, c.point.y, 1e-2f);
+        EXPECT_NEAR(points[0].z, c.point.z, 1e-2f);
+    }
+}
+
+}  // namespace
