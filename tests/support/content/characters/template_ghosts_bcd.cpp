@@ -30,6 +30,9 @@ constexpr int32_t kSettleTicks = 60;
 constexpr float kRowAhead[] = {200.0f, 270.0f, 340.0f};
 constexpr float kColumnSpacing = 40.0f;
 constexpr int32_t kPerRow = 5;
+// The encounter's two face her: one facing away spends its time turning
+// (their plain motions do not turn it) in place of fighting.
+constexpr float kFacingHer = 3.1415927f;
 
 }  // namespace
 
@@ -55,6 +58,8 @@ std::vector<SpdPosition> GhostKindPositions(uint32_t firstId)
         p.id = firstId + static_cast<uint32_t>(i);
         p.position[0] = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.0f) * kColumnSpacing;
         p.position[2] = kRowAhead[row];
+        if (i >= static_cast<int32_t>(std::size(kGhostKinds)))
+            p.rotation[1] = kFacingHer;
         positions.push_back(p);
     }
     return positions;
