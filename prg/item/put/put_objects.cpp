@@ -117,8 +117,11 @@ PutObject PutItem::Put(int32_t kind, int32_t type, uint16_t id, const PutPlaceme
         return out;
     if (kind == kPutKindCharacter) {
         out.character = PutCharacter(type, id, placement, resourceInstance);
+        // A ghost is any hostile or spectral type: the dolls are hostile
+        // without being spectral, and the Finder's photos defeat them too.
         if (out.character != nullptr &&
-            (Character::GetCharacterTraits(static_cast<uint32_t>(type)) & Character::kTraitSpectral) != 0)
+            (Character::GetCharacterTraits(static_cast<uint32_t>(type)) &
+             (Character::kTraitHostile | Character::kTraitSpectral)) != 0)
             System::ReportMilestone("ghost: appeared, type %d, id %u", type, static_cast<unsigned>(id));
     } else if (kind == kPutKindItem)
         out.item = PutPlacedItem(type, id, placement);

@@ -26,6 +26,7 @@ constexpr int32_t kShortSet18 = 70;
 constexpr int32_t kShortSet14 = 71;
 constexpr int32_t kSimpleSet = 72;
 constexpr int32_t kPlayerSet = 73;
+constexpr int32_t kDollSet = 74;
 
 template <int32_t Index>
 LoadSet* MakePutTestSet(qmgl::IMemoryAllocator*, uint32_t instance)
@@ -42,6 +43,7 @@ protected:
         m_tables.character[kShortSet14].characterId = 14;
         m_tables.character[kSimpleSet].characterId = 75;
         m_tables.character[kPlayerSet].characterId = 3;  // player kind 2
+        m_tables.character[kDollSet].characterId = 65;   // hostile, not spectral
         System::LoadSetIdHelper::GetInstance()->SetTables(&m_tables.view);
         System::LoadSetIdHelper::GetInstance()->BuildMaps();
         m_factories[testsupport::kRigItemOwner] = &MakePutTestSet<testsupport::kRigItemOwner>;
@@ -50,8 +52,10 @@ protected:
         m_factories[kShortSet14] = &MakePutTestSet<kShortSet14>;
         m_factories[kSimpleSet] = &MakePutTestSet<kSimpleSet>;
         m_factories[kPlayerSet] = &MakePutTestSet<kPlayerSet>;
+        m_factories[kDollSet] = &MakePutTestSet<kDollSet>;
         m_manager->SetFactoryTable(m_factories);
-        for (const int32_t set : {testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14, kSimpleSet, kPlayerSet})
+        for (const int32_t set : {testsupport::kRigItemOwner, testsupport::kRigItemSet, kShortSet18, kShortSet14, kSimpleSet, kPlayerSet,
+                                  kDollSet})
             ASSERT_NE(Load(set), nullptr);
         Character::CharacterManager::Initialize();
         m_items = std::make_unique<testsupport::ItemManagerScope>();

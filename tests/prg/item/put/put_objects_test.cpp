@@ -63,12 +63,15 @@ TEST_F(PutObjectsTest, AGhostPutTellsTheLogItAppearedAndOtherCharactersDoNot)
 {
     int32_t scene = 0;
     Item::SetPutSceneContext(&scene, owner);
-    Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kSimpleSet});
+    Ready({testsupport::kRigItemOwner, testsupport::kRigItemSet, kSimpleSet, kDollSet});
     testsupport::LogCapture log;
     EXPECT_EQ(PutItem::PutAtPosition(1, 75, 9, Vector4{}, 0.0f, 3).character, nullptr) << "not in instance 3";
     ASSERT_NE(PutItem::PutAtPosition(1, kOwnerType, 5, Vector4{}, 0.0f, 0).character, nullptr);
     ASSERT_NE(PutItem::PutAtPosition(1, 75, 2, Vector4{}, 0.0f, 0).character, nullptr);
-    EXPECT_EQ(log.LinesStartingWith("ghost: "), std::vector<std::string>{"ghost: appeared, type 75, id 2"});
+    // The doll is hostile without being spectral: a ghost all the same.
+    ASSERT_NE(PutItem::PutAtPosition(1, 65, 4, Vector4{}, 0.0f, 0).character, nullptr);
+    EXPECT_EQ(log.LinesStartingWith("ghost: "),
+              (std::vector<std::string>{"ghost: appeared, type 75, id 2", "ghost: appeared, type 65, id 4"}));
 }
 
 TEST_F(PutObjectsTest, TheSpawnContextIsThePutSceneContext)

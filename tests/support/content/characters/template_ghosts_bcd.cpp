@@ -1,8 +1,9 @@
 // The --ghost-kinds variant's ghosts: the event that loads each kind of
-// template_ghosts_bcd.h and puts them, standing, in two rows ahead of the
-// player once play stands in the stage's zone.
+// template_ghosts_bcd.h and puts them, in their combat act, in rows ahead
+// of the player once play stands in the stage's zone.
 #include "support/content/characters/template_ghosts_bcd.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "support/content/world/template_stage_layout.h"
@@ -19,28 +20,46 @@ using story_files::ghost_rows::kOpLoadCharacterToSlot;
 using story_files::ghost_rows::kOpWaitCharacterLoad;
 using story_files::ghost_rows::kCharacterBank;
 using story_files::ghost_rows::kAnyFreeSlots;
-constexpr const char kStandAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
+constexpr const char kCombatAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 // Script ticks (1/30 s of play) from entering the zone to the ghosts.
 constexpr int32_t kSettleTicks = 60;
 
-// Two rows of five ahead of her, close enough for the Finder's frame to
-// hold them.
-constexpr float kRowAhead[2] = {200.0f, 270.0f};
+// Rows of five ahead of her, close enough for the Finder's frame to hold
+// them: the ten kinds fill the first two, the encounter's two stand in the
+// middle of a third behind them.
+constexpr float kRowAhead[] = {200.0f, 270.0f, 340.0f};
 constexpr float kColumnSpacing = 40.0f;
 constexpr int32_t kPerRow = 5;
+// The encounter's two face her: one facing away spends its time turning
+// (their plain motions do not turn it) in place of fighting.
+constexpr float kFacingHer = 3.1415927f;
 
 }  // namespace
 
+std::vector<int32_t> PlacedGhostTypes()
+{
+    std::vector<int32_t> types;
+    for (const GhostKind& kind : kGhostKinds)
+        types.push_back(kind.type);
+    types.insert(types.end(), std::begin(kEncounterKindTypes), std::end(kEncounterKindTypes));
+    return types;
+}
+
 std::vector<SpdPosition> GhostKindPositions(uint32_t firstId)
 {
+    const int32_t count = static_cast<int32_t>(PlacedGhostTypes().size());
     std::vector<SpdPosition> positions;
-    for (size_t i = 0; i < std::size(kGhostKinds); ++i) {
-        const int32_t row = static_cast<int32_t>(i) / kPerRow;
-        const int32_t column = static_cast<int32_t>(i) % kPerRow;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = i / kPerRow;
+        const int32_t column = i % kPerRow;
+        // A row short of five is centred as a full one is.
+        const int32_t inRow = std::min(kPerRow, count - row * kPerRow);
         SpdPosition p;
         p.id = firstId + static_cast<uint32_t>(i);
-        p.position[0] = (static_cast<float>(column) - 2.0f) * kColumnSpacing;
+        p.position[0] = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.0f) * kColumnSpacing;
         p.position[2] = kRowAhead[row];
+        if (i >= static_cast<int32_t>(std::size(kGhostKinds)))
+            p.rotation[1] = kFacingHer;
         positions.push_back(p);
     }
     return positions;
@@ -48,18 +67,19 @@ std::vector<SpdPosition> GhostKindPositions(uint32_t firstId)
 
 std::vector<uint8_t> GhostKindsEvent(uint32_t firstId)
 {
+    const std::vector<int32_t> types = PlacedGhostTypes();
     Asm code;
-    for (const GhostKind& kind : kGhostKinds)
-        code.Op(kOpLoadCharacterToSlot, {kind.type, kCharacterBank, kAnyFreeSlots});
+    for (const int32_t type : types)
+        code.Op(kOpLoadCharacterToSlot, {type, kCharacterBank, kAnyFreeSlots});
     code.Op(Asm::kWaitUntil);
     code.Test(story_files::kInZone, {template_stage::kZone});
     // Play goes on a moment first: the story does not run while the
     // opening cutscene plays, and a wait for a load then would hold the
     // cutscene still until it ends.
     code.Op(Asm::kWait, {kSettleTicks});
-    for (size_t i = 0; i < std::size(kGhostKinds); ++i) {
-        code.Op(kOpWaitCharacterLoad, {kGhostKinds[i].type});
-        code.StringOp(kOpSpawnGhost, {kGhostKinds[i].type, static_cast<int32_t>(firstId + i)}, kStandAct);
+    for (size_t i = 0; i < types.size(); ++i) {
+        code.Op(kOpWaitCharacterLoad, {types[i]});
+        code.StringOp(kOpSpawnGhost, {types[i], static_cast<int32_t>(firstId + i)}, kCombatAct);
     }
     code.Op(Asm::kEnd);
     return code.Bytes();

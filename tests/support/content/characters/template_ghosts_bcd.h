@@ -51,12 +51,22 @@ constexpr bool IsFirstOfItsModel(const GhostKind& kind)
 // The battle music the game plays for them, by BGM id.
 inline constexpr int32_t kGhostKindMusic[] = {39, 29, 27, 26, 41, 33, 10, 9};
 
-// The story's positions of the kinds, in the player's frame (x to her
+// The encounter tables' two kinds, NURE_MIKO of group C and DOLL of group
+// D, whom the story places after the kinds above: their parameter records,
+// models and motions are the template's own for every content, and no
+// other route places them.
+inline constexpr int32_t kEncounterKindTypes[] = {42, 65};
+
+// The types the story loads and places, in the order of their positions:
+// every kind of kGhostKinds, then the encounter's two.
+std::vector<int32_t> PlacedGhostTypes();
+
+// The story's positions of the placed types, in the player's frame (x to her
 // right, z ahead), from the record id `firstId` on.
 std::vector<SpdPosition> GhostKindPositions(uint32_t firstId);
-// The event that loads every kind into the character bank and, once play
-// stands in the stage's zone, puts each at its position (from `firstId`)
-// standing.
+// The event that loads every placed type into the character bank and,
+// once play stands in the stage's zone, puts each at its position (from
+// `firstId`) in its combat act.
 std::vector<uint8_t> GhostKindsEvent(uint32_t firstId);
 
 }  // namespace testsupport::template_ghosts

@@ -186,12 +186,13 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts, bool g
     // The weather rains: the rain areas say where it falls (room B's leak).
     code.Op(kOpSetRain, {1});
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
-    // The line-up's ghosts take every slot of the character bank, so room
-    // B's ghost and the companion stay away; their sets load while the
-    // cutscene plays, and the ghosts come after it.
+    // The line-up's sets load while the cutscene plays, and the ghosts
+    // come after it.
     if (ghostLineup)
         AddLineupLoads(code);
-    const std::vector<int32_t> events = ghostLineup
+    // The line-up's ghosts take every slot of the character bank, and so
+    // do the ghost kinds: room B's ghost and the companion stay away.
+    const std::vector<int32_t> events = ghostLineup || ghostKinds
                                             ? std::vector<int32_t>{kSaveEvent, kDoorEvent, kItemEvent}
                                             : std::vector<int32_t>{kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent,
                                                                    kCompanionEvent};
