@@ -1,0 +1,204 @@
+// The emitter set the template's effects carry (a spawn shape, a life, life
+// modifiers, a texture animation, a forces mover with a wind field of the
+// set), loaded from a byte-built effect file through the effect system and
+// run: every feature passes the checks of the load and does to the
+// particles what its record says.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qmgl/core/file/stream/byte_array_input_stream.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/effect_handle.h"
+#include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_system.h"
+#include "qmgl/effect/emitter/effect_emitter_set.h"
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/emitter/particle_generator.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/fake_particle_types.h"
+#include "support/effect/featured_emitter_set.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+using testsupport::FeaturedEmitterSetSpec;
+using L = testsupport::FeaturedEmitterSetLayout;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+template <typename T>
+T Field(const uint8_t* particle, int32_t at)
+{
+    T value;
+    std::memcpy(&value, particle + at, sizeof(T));
+    return value;
+}
+
+FeaturedEmitterSetSpec Everything()
+{
+    FeaturedEmitterSetSpec spec;
+    spec.rate = 60.0f;
+    spec.shapeKind = qmgl::kShapeBox;
+    spec.shapeParameters = {4.0f, 0.5f, 2.0f};
+    spec.life = 1.0f;
+    spec.fade = true;
+    spec.growth = 0.5f;
+    spec.animationCells = 4;
+    spec.animationRate = 8.0f;
+    spec.velocity = {0.0f, 1.0f, 0.0f, 0.0f};
+    spec.gravity = {0.0f, -0.5f, 0.0f, 0.0f};
+    spec.drag = 0.25f;
+    spec.wind = {0.75f, 0.0f, 0.0f, 0.0f};
+    return spec;
+}
+
+class FeaturedEmitterSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
+        qmgl::SetGeneratorPendingHook(nullptr);
+        qmgl::CEffectSystemDesc desc;
+        desc.particleWorkPoolSize = 1u << 20;
+        system = qmgl::CEffectSystem::Create(rig.device, &desc, &allocator);
+        ASSERT_NE(system, nullptr);
+    }
+    void TearDown() override
+    {
+        if (handle != nullptr)
+            handle->ReleaseReference();
+        if (system != nullptr)
+            qmgl::CSafeResource::Release(system);
+        qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
+        qmgl::SetGeneratorPendingHook(nullptr);
+        EXPECT_EQ(allocator.LiveCount(), 0);
+    }
+
+    // The handle of a file of one instance holding the block; null when the
+    // load refused it.
+    qmgl::CEffectHandle* Load(const std::vector<uint8_t>& block)
+    {
+        testsupport::EffectFileSpec spec;
+        spec.instances.resize(1);
+        spec.instances[0].objects.resize(1);
+        spec.instances[0].objects[0].block = block;
+        const std::vector<uint8_t> bytes = testsupport::BuildEffectFile(spec);
+        qmgl::CByteArrayInputStream stream;
+        stream.Open(bytes.data(), 0, bytes.size());
+        return system->CreateEffectHandleFromStream(&stream, nullptr, &allocator);
+    }
+    qmgl::ParticleEmitter* Emitter()
+    {
+        auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
+        return set != nullptr ? set->GetEmitter(0) : nullptr;
+    }
+    std::vector<const uint8_t*> Particles()
+    {
+        std::vector<const uint8_t*> out;
+        for (qmgl::S_PARTICLE_CHUNK* chunk = Emitter()->firstBlock; chunk != nullptr; chunk = chunk->next)
+            for (auto* p = chunk->liveHead; p != nullptr; p = p->next)
+                out.push_back(reinterpret_cast<const uint8_t*>(p));
+        return out;
+    }
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            handle->GetInstance(0)->Update(kStep);
+    }
+
+    devicetest::DeviceRig rig;
+    testsupport::EffectSystemServicesScope services;
+    testsupport::ParticleTypeTableScope table;
+    testsupport::RecordingAllocator allocator;
+    qmgl::CEffectSystem* system = nullptr;
+    qmgl::CEffectHandle* handle = nullptr;
+};
+
+// Each feature alone, and all of them together, pass the load's checks.
+TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
+{
+    struct Case {
+        const char* name;
+        void (*set)(FeaturedEmitterSetSpec&);
+    };
+    const Case cases[] = {
+        {"plain", [](FeaturedEmitterSetSpec&) {}},
+        {"box shape", [](FeaturedEmitterSetSpec& s) { s.shapeKind = qmgl::kShapeBox, s.shapeParameters = {1, 1, 1}; }},
+        {"sphere shape",
+         [](FeaturedEmitterSetSpec& s) { s.shapeKind = qmgl::kShapeSphereSector, s.shapeParameters = {0, 1, 0, 6.2831853f, 0, 3.1415926f}; }},
+        {"life", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f; }},
+        {"fade", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.fade = true; }},
+        {"growth", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.growth = 1.0f; }},
+        {"animation", [](FeaturedEmitterSetSpec& s) { s.animationCells = 4, s.animationRate = 10.0f; }},
+        {"velocity", [](FeaturedEmitterSetSpec& s) { s.velocity = {0, 1, 0, 0}; }},
+        {"gravity", [](FeaturedEmitterSetSpec& s) { s.gravity = {0, -1, 0, 0}; }},
+        {"drag", [](FeaturedEmitterSetSpec& s) { s.drag = 0.5f; }},
+        {"wind", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}; }},
+        {"everything", [](FeaturedEmitterSetSpec& s) { s = Everything(); }},
+    };
+    for (const Case& c : cases) {
+        FeaturedEmitterSetSpec spec;
+        c.set(spec);
+        handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+        ASSERT_NE(handle, nullptr) << c.name;
+        Run(30);
+        EXPECT_GT(handle->CountParticles(), 0u) << c.name;
+        handle->ReleaseReference();
+        handle = nullptr;
+    }
+}
+
+// Born inside the box, each particle lives its second and has, at its age,
+// the alpha of the fade curve, the grown size, a cell of the animation and
+// the velocity the forces have given it.
+TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
+{
+    const FeaturedEmitterSetSpec spec = Everything();
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    Run(1);
+    // The first births lie in the box (x in +-2, y in +-0.25, z in +-1).
+    const std::vector<const uint8_t*> first = Particles();
+    ASSERT_FALSE(first.empty());
+    bool spread = false;
+    for (const uint8_t* p : first) {
+        const float x = Field<float>(p, L::kPosition), y = Field<float>(p, L::kPosition + 4),
+                    z = Field<float>(p, L::kPosition + 8);
+        EXPECT_LE(std::fabs(x), 2.0f + 0.1f);
+        EXPECT_LE(std::fabs(y), 0.25f + 0.1f);
+        EXPECT_LE(std::fabs(z), 1.0f + 0.1f);
+        spread = spread || std::fabs(x) > 0.05f || std::fabs(z) > 0.05f;
+    }
+    Run(179);
+    // Sixty births a second that live one second: about sixty alive.
+    const std::vector<const uint8_t*> live = Particles();
+    EXPECT_GE(live.size(), 50u);
+    EXPECT_LE(live.size(), 70u);
+    for (const uint8_t* p : live) {
+        const float age = Field<float>(p, L::kAge);
+        ASSERT_LT(age, spec.life + kStep);
+        const float t = age / spec.life;
+        const float fade = std::min(1.0f, std::max(0.0f, 5.0f * t)) - std::min(1.0f, std::max(0.0f, 2.5f * t - 1.5f));
+        EXPECT_NEAR(Field<uint8_t>(p, L::kAlpha), fade * 255.0f, 2.0f) << age;
+        EXPECT_NEAR(Field<float>(p, L::kWidth), 1.0f + spec.growth * t, 0.02f) << age;
+        const float u0 = Field<float>(p, L::kUv);
+        EXPECT_NEAR(u0 * 4.0f, std::round(u0 * 4.0f), 1e-4f) << age;
+        // Wind pushes along x against the drag; gravity takes the rise.
+        const float vx = Field<float>(p, L::kVelocity), vy = Field<float>(p, L::kVelocity + 4);
+        if (age > 0.5f) {
+            EXPECT_GT(vx, 0.1f) << age;
+            EXPECT_LT(vy, 1.0f - 0.2f) << age;
+        }
+    }
+    EXPECT_TRUE(spread);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "support/effect/featured_emitter_set.h"
+
+#include <cstring>
+
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_curve.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/force_field.h"
+#include "qmgl/effect/physics/particle_mover.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/emitter_set_fixture.h"
+
+namespace testsupport {
+namespace {
+
+using L = FeaturedEmitterSetLayout;
+
+constexpr uint32_t kListDArray = 92;  // the free word after list C's array
+constexpr uint32_t kModuleProgramLink = L::kEmitter + 28;
+// Spawner program slots the module program reads.
+constexpr uint32_t kMassProgram = 0x40, kDragProgram = 0x48, kLifeProgram = 0x54;
+// Emitter fields of the type-0 part.
+constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kDataFlagsAt = 528, kPostCountAt = 532;
+constexpr uint32_t kDieAtLife = 1;
+// Attribute slots: world position 6, position 9, velocity 10, the scaled
+// template vector 14, mass 28, drag 29, the expression float 31.
+constexpr int32_t kSlotPosition = 9, kSlotVelocity = 10, kSlotTemplateVector = 14, kSlotMass = 28, kSlotDrag = 29,
+                  kSlotLife = 31;
+
+class BlockImage {
+public:
+    explicit BlockImage(std::vector<uint8_t> base) : m_bytes(std::move(base)) {}
+    // Room for `bytes` more on 16, zeroed; returns its offset.
+    uint32_t Append(size_t bytes)
+    {
+        const auto at = static_cast<uint32_t>((m_bytes.size() + 15) & ~size_t{15});
+        m_bytes.resize(at + bytes, 0);
+        return at;
+    }
+    uint32_t Append(const std::vector<uint8_t>& record)
+    {
+        const uint32_t at = Append(record.size());
+        std::memcpy(m_bytes.data() + at, record.data(), record.size());
+        return at;
+    }
+    template <typename T>
+    void Put(uint32_t at, const T& value)
+    {
+        std::memcpy(m_bytes.data() + at, &value, sizeof(T));
+    }
+    void Link(uint32_t field, uint32_t target)
+    {
+        Put<int32_t>(field, static_cast<int32_t>(target) - static_cast<int32_t>(field));
+    }
+    uint32_t Constant(float value)
+    {
+        const uint32_t at = Append(20);
+        Put(at + 12, int32_t{qmgl::ScalarOp::Const});
+        Put(at + 16, value);
+        return at;
+    }
+    std::vector<uint8_t> Finish()
+    {
+        m_bytes.resize((m_bytes.size() + 15) & ~size_t{15}, 0);
+        Put(0, static_cast<uint32_t>(m_bytes.size()));
+        return std::move(m_bytes);
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+void AddShapes(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    const int32_t bytes = qmgl::kEmitterShapeRecordBytes[spec.shapeKind];
+    // The second shape is the one a reset copies over the first.
+    for (uint32_t field : {L::kGenerator + 128, L::kGenerator + 132}) {
+        const uint32_t at = block.Append(static_cast<size_t>(bytes));
+        block.Put(at, bytes);
+        block.Put(at + 4, spec.shapeKind);
+        for (uint32_t row = 0; row < 4; ++row)
+            block.Put(at + 16 + 20 * row, 1.0f);
+        for (size_t i = 0; i < spec.shapeParameters.size(); ++i)
+            block.Put(at + 80 + 4 * static_cast<uint32_t>(i), spec.shapeParameters[i]);
+        block.Link(field, at);
+    }
+}
+
+// Alpha in over the first fifth and out over the last two fifths of the
+// life, into a float, then into the alpha byte; width and height grow.
+void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    std::vector<std::vector<uint8_t>> modifiers;
+    if (spec.fade) {
+        const ModifierCurveSpec inOut{qmgl::kCurveLinearLinear, {0.0f, 5.0f, -1.5f, 2.5f, 0.0f, 1.0f, -1.0f}};
+        const auto curve =
+            BuildCurveModifier(qmgl::kModifierCurveNormalized, L::kFadeValue, L::kAge, L::kLife, 0, 0.0f, inOut);
+        modifiers.push_back(BuildWrapperModifier(qmgl::kModifierColorChannel, L::kAlpha, curve));
+    }
+    if (spec.growth != 0.0f) {
+        const ModifierCurveSpec grow{qmgl::kCurveLinear, {0.0f, 1.0f, 1.0f, spec.growth}};
+        for (int32_t size : {L::kWidth, L::kHeight})
+            modifiers.push_back(
+                BuildCurveModifier(qmgl::kModifierCurveNormalized, size, L::kAge, L::kLife, 0, 0.0f, grow));
+    }
+    if (modifiers.empty())
+        return;
+    const uint32_t table = block.Append(4 * modifiers.size());
+    block.Put(L::kEmitter + kPostCountAt, static_cast<uint32_t>(modifiers.size()));
+    block.Link(L::kEmitter + kPostCountAt + 4, table);
+    for (size_t i = 0; i < modifiers.size(); ++i)
+        block.Link(table + 4 * static_cast<uint32_t>(i), block.Append(modifiers[i]));
+}
+
+void AddAnimation(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    TextureAnimControllerSpec controller;
+    controller.kind = 1;  // by time
+    controller.rate = spec.animationRate;
+    const float step = 1.0f / static_cast<float>(spec.animationCells);
+    for (uint32_t i = 0; i < spec.animationCells; ++i)
+        controller.cells.push_back({step * static_cast<float>(i), 0.0f, step * static_cast<float>(i + 1), 1.0f});
+    block.Link(L::kEmitter + kUvAnimationAt, block.Append(BuildTextureAnimController(controller)));
+}
+
+// The forces mover: gravity, drag and the wind field's force, each present
+// only when the spec gives it.
+void AddMover(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    std::vector<uint32_t> contributors;
+    const auto header = [&block](uint32_t at, int32_t kind) { block.Put(at + qmgl::kContribKindAt, kind); };
+    if (spec.gravity != std::array<float, 4>{}) {
+        const uint32_t at = block.Append(32);
+        header(at, qmgl::kContribGravity);
+        block.Put(at + 16, spec.gravity);
+        contributors.push_back(at);
+    }
+    if (spec.drag != 0.0f) {
+        const uint32_t at = block.Append(16);
+        header(at, qmgl::kContribLinearDrag);
+        contributors.push_back(at);
+    }
+    if (spec.wind != std::array<float, 4>{}) {
+        // The set's field list holds the wind; a sampler at the particle's
+        // position reads it.
+        const uint32_t node = block.Append(64);
+        block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
+        block.Put(node + 32, spec.wind);
+        block.Put(node + 48, spec.wind);
+        block.Put(20, uint32_t{1});
+        block.Link(36, kListDArray);
+        block.Link(kListDArray, node);
+        const uint32_t at = block.Append(48);
+        header(at, qmgl::kContribFieldForce);
+        block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
+        contributors.push_back(at);
+    }
+    const uint32_t mover = block.Append(20 + 4 * contributors.size());
+    block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
+    block.Put(mover + 16, static_cast<uint32_t>(contributors.size()));
+    for (size_t i = 0; i < contributors.size(); ++i)
+        block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
+    block.Link(L::kEmitter + kMoverAt, mover);
+}
+
+void SetSlot(BlockImage& block, int32_t slot, int32_t offset)
+{
+    block.Put(L::kEmitter + 32 + 4 * static_cast<uint32_t>(slot), offset);
+}
+
+}  // namespace
+
+bool HasMover(const FeaturedEmitterSetSpec& spec)
+{
+    return spec.velocity != std::array<float, 4>{} || spec.gravity != std::array<float, 4>{} || spec.drag != 0.0f ||
+           spec.wind != std::array<float, 4>{};
+}
+
+std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& spec)
+{
+    BlockImage block(BuildOneOfEachEmitterSetBlock());
+    block.Put(L::kGenerator + 108, spec.rate);
+    block.Put(L::kGenerator + 112, spec.rate);
+    if (spec.shapeKind >= 0)
+        AddShapes(block, spec);
+    // The module program: the draw command, the birth position, width and
+    // height, then what the features add.
+    std::vector<std::array<int16_t, 2>> ops = {{0, 0}, {1, 0}, {6, 2}};
+    if (spec.life > 0.0f) {
+        SetSlot(block, kSlotLife, L::kLife);
+        block.Link(L::kSpawner + kLifeProgram, block.Constant(spec.life));
+        block.Put(L::kEmitter + kDataFlagsAt, kDieAtLife);
+        ops.push_back({5, 6});
+    }
+    if (HasMover(spec)) {
+        SetSlot(block, kSlotPosition, L::kPosition);
+        SetSlot(block, kSlotVelocity, L::kVelocity);
+        SetSlot(block, kSlotTemplateVector, L::kVelocity);
+        SetSlot(block, kSlotMass, L::kMass);
+        SetSlot(block, kSlotDrag, L::kDrag);
+        block.Put(L::kParams + L::kVelocity, spec.velocity);
+        block.Link(L::kSpawner + kMassProgram, block.Constant(1.0f));
+        block.Link(L::kSpawner + kDragProgram, block.Constant(spec.drag));
+        ops.insert(ops.end(), {{6, 4}, {5, 1}, {5, 2}});
+        AddMover(block, spec);
+    }
+    if (spec.fade || spec.growth != 0.0f)
+        AddLifeModifiers(block, spec);
+    if (spec.animationCells > 0)
+        AddAnimation(block, spec);
+    const uint32_t program = block.Append(4 + 4 * ops.size());
+    block.Put(program, static_cast<uint32_t>(ops.size()));
+    for (size_t i = 0; i < ops.size(); ++i)
+        block.Put(program + 4 + 4 * static_cast<uint32_t>(i), ops[i]);
+    block.Link(kModuleProgramLink, program);
+    return block.Finish();
+}
+
+}  // namespace testsupport
