@@ -6,6 +6,7 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/module/particle_curve.h"
 #include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/force_field.h"
 #include "qmgl/effect/physics/particle_mover.h"
@@ -18,7 +19,6 @@ namespace {
 using L = FeaturedEmitterSetLayout;
 
 constexpr uint32_t kListDArray = 92;  // the free word after list C's array
-constexpr uint32_t kModuleProgramLink = L::kEmitter + 28;
 // Spawner program slots the module program reads.
 constexpr uint32_t kMassProgram = 0x40, kDragProgram = 0x48, kLifeProgram = 0x54;
 // Emitter fields of the type-0 part.
@@ -27,7 +27,9 @@ constexpr uint32_t kDieAtLife = 1;
 // Attribute slots: world position 6, position 9, velocity 10, the scaled
 // template vector 14, mass 28, drag 29, the expression float 31.
 constexpr int32_t kSlotPosition = 9, kSlotVelocity = 10, kSlotTemplateVector = 14, kSlotMass = 28, kSlotDrag = 29,
-                  kSlotLife = 31;
+                  kSlotLife = 31, kSlotHalfWidth = 32, kSlotAlphaFloat = 39;
+constexpr uint32_t kHalfWidthProgram = 0x58;
+constexpr float kStrandHalfWidth = 0.02f;
 
 class BlockImage {
 public:
@@ -125,30 +127,36 @@ void AddAnimation(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Link(L::kEmitter + kUvAnimationAt, block.Append(BuildTextureAnimController(controller)));
 }
 
-// The forces mover: gravity, drag and the wind field's force, each present
-// only when the spec gives it.
-void AddMover(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+struct Forces {
+    std::array<float, 4> gravity{};
+    float drag = 0.0f;
+    std::array<float, 4> wind{};
+};
+
+// The forces mover of the emitter at `emitter`: gravity, drag and the wind
+// field's force, each present only when given.
+void AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
 {
     std::vector<uint32_t> contributors;
     const auto header = [&block](uint32_t at, int32_t kind) { block.Put(at + qmgl::kContribKindAt, kind); };
-    if (spec.gravity != std::array<float, 4>{}) {
+    if (forces.gravity != std::array<float, 4>{}) {
         const uint32_t at = block.Append(32);
         header(at, qmgl::kContribGravity);
-        block.Put(at + 16, spec.gravity);
+        block.Put(at + 16, forces.gravity);
         contributors.push_back(at);
     }
-    if (spec.drag != 0.0f) {
+    if (forces.drag != 0.0f) {
         const uint32_t at = block.Append(16);
         header(at, qmgl::kContribLinearDrag);
         contributors.push_back(at);
     }
-    if (spec.wind != std::array<float, 4>{}) {
+    if (forces.wind != std::array<float, 4>{}) {
         // The set's field list holds the wind; a sampler at the particle's
         // position reads it.
         const uint32_t node = block.Append(64);
         block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
-        block.Put(node + 32, spec.wind);
-        block.Put(node + 48, spec.wind);
+        block.Put(node + 32, forces.wind);
+        block.Put(node + 48, forces.wind);
         block.Put(20, uint32_t{1});
         block.Link(36, kListDArray);
         block.Link(kListDArray, node);
@@ -162,12 +170,85 @@ void AddMover(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(mover + 16, static_cast<uint32_t>(contributors.size()));
     for (size_t i = 0; i < contributors.size(); ++i)
         block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
-    block.Link(L::kEmitter + kMoverAt, mover);
+    block.Link(emitter + kMoverAt, mover);
 }
 
-void SetSlot(BlockImage& block, int32_t slot, int32_t offset)
+void SetSlot(BlockImage& block, int32_t slot, int32_t offset, uint32_t emitter = L::kEmitter)
 {
-    block.Put(L::kEmitter + 32 + 4 * static_cast<uint32_t>(slot), offset);
+    block.Put(emitter + 32 + 4 * static_cast<uint32_t>(slot), offset);
+}
+
+void WriteModuleProgram(BlockImage& block, uint32_t emitter, const std::vector<std::array<int16_t, 2>>& ops)
+{
+    const uint32_t program = block.Append(4 + 4 * ops.size());
+    block.Put(program, static_cast<uint32_t>(ops.size()));
+    for (size_t i = 0; i < ops.size(); ++i)
+        block.Put(program + 4 + 4 * static_cast<uint32_t>(i), ops[i]);
+    block.Link(emitter + 28, program);
+}
+
+// The strands: a second spawner at each birth, into a type-5 trail emitter
+// whose particles fly off, fall and drag a ring of points behind them.
+// Lists B and C get arrays of two past the base block's.
+void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using T = FeaturedTrailLayout;
+    const uint16_t points = spec.trailPoints;
+    const uint32_t stride = T::StrideOf(points);
+    const int32_t velocity = T::VelocityAt(points);
+    const uint32_t spawners = block.Append(8), emitters = block.Append(8);
+    const uint32_t spawner = block.Append(160), emitter = block.Append(608), params = block.Append(stride);
+    for (uint32_t list : {1u, 2u})
+        block.Put(8 + 4 * list, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(32, emitters);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, spawner);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, emitter);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    block.Put(spawner, int32_t{160});
+    block.Link(spawner + 32, emitter);
+    block.Link(spawner + 36, block.Constant(spec.strandsPerBirth));
+    const uint32_t one = block.Constant(1.0f);
+    for (uint32_t program : {0x40u, 0x4Cu, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(spawner + program, one);
+    block.Link(spawner + kDragProgram, block.Constant(spec.drag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.strandLife));
+    block.Link(spawner + kHalfWidthProgram, block.Constant(kStrandHalfWidth));
+
+    block.Put(emitter, int32_t{608});
+    block.Put(emitter + 4, int32_t{5});
+    block.Put(emitter + 12, uint32_t{64});
+    block.Put(emitter + 16, uint32_t{1});
+    block.Link(emitter + 20, params);
+    block.Link(emitter + 24, 0);  // the set block
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, emitter);
+    for (int32_t slot : {6, kSlotPosition})
+        SetSlot(block, slot, T::kPosition, emitter);
+    SetSlot(block, kSlotVelocity, velocity, emitter);
+    SetSlot(block, kSlotTemplateVector, velocity, emitter);
+    SetSlot(block, kSlotMass, velocity + 16, emitter);
+    SetSlot(block, kSlotDrag, velocity + 20, emitter);
+    SetSlot(block, kSlotLife, T::kLife, emitter);
+    SetSlot(block, kSlotHalfWidth, T::kHalfWidth, emitter);
+    SetSlot(block, kSlotAlphaFloat, T::kInitialFade, emitter);
+    block.Put(emitter + kDataFlagsAt, kDieAtLife);
+    block.Put(emitter + qmgl::kTrailPointCountAt, points);
+    block.Put(emitter + qmgl::kTrailIntervalAt, spec.trailInterval);
+    block.Put(emitter + qmgl::kTrailFadeRateAt, 4.0f);
+    // The trail's draw command and colour, the reset of its ring, where it
+    // is born and how it flies, its life, width and first fade.
+    WriteModuleProgram(block, emitter,
+                       {{0, 4}, {16, 0}, {1, 0}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {5, 7}, {11, 3}});
+    block.Put(params, stride);
+    block.Put(params + 4, int16_t{4});
+    block.Put(params + T::kColour, uint32_t{0xFFFFFFFF});
+    block.Put(params + static_cast<uint32_t>(velocity), spec.strandVelocity);
+    AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}});
 }
 
 }  // namespace
@@ -204,17 +285,15 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         block.Link(L::kSpawner + kMassProgram, block.Constant(1.0f));
         block.Link(L::kSpawner + kDragProgram, block.Constant(spec.drag));
         ops.insert(ops.end(), {{6, 4}, {5, 1}, {5, 2}});
-        AddMover(block, spec);
+        AddMover(block, L::kEmitter, Forces{spec.gravity, spec.drag, spec.wind});
     }
     if (spec.fade || spec.growth != 0.0f)
         AddLifeModifiers(block, spec);
     if (spec.animationCells > 0)
         AddAnimation(block, spec);
-    const uint32_t program = block.Append(4 + 4 * ops.size());
-    block.Put(program, static_cast<uint32_t>(ops.size()));
-    for (size_t i = 0; i < ops.size(); ++i)
-        block.Put(program + 4 + 4 * static_cast<uint32_t>(i), ops[i]);
-    block.Link(kModuleProgramLink, program);
+    WriteModuleProgram(block, L::kEmitter, ops);
+    if (spec.strandsPerBirth > 0.0f)
+        AddStrands(block, spec);
     return block.Finish();
 }
 

@@ -4,7 +4,8 @@
 // particle life, modifiers over that life (alpha in and out through a colour
 // channel, width and height growing), a texture animation, and a forces
 // mover with gravity, drag and a wind from a uniform force field in the set's
-// own field list.
+// own field list; and, when asked, strands that fly off each birth drawing
+// trails (a second spawner and a trail emitter).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -35,6 +36,16 @@ struct FeaturedEmitterSetSpec {
     std::array<float, 4> gravity{};
     float drag = 0.0f;
     std::array<float, 4> wind{};
+    // Above 0: a second spawner and a single-edge trail emitter (type 5):
+    // strands that leave each birth with `strandVelocity` at this many a
+    // birth (on average), move under the gravity and drag above and draw a
+    // trail of `trailPoints` points a `trailInterval` apart, living
+    // `strandLife` seconds.
+    float strandsPerBirth = 0.0f;
+    std::array<float, 4> strandVelocity{};
+    uint16_t trailPoints = 8;
+    float trailInterval = 0.03f;
+    float strandLife = 0.5f;
 };
 
 // Record offsets inside the block, for tests that look at what it holds.
@@ -46,6 +57,16 @@ struct FeaturedEmitterSetLayout {
     static constexpr int32_t kAlpha = 51, kWidth = 52, kHeight = 56, kUv = 64, kPosition = 80, kLife = 104,
                              kAge = 108, kVelocity = 112, kMass = 128, kDrag = 132, kFadeValue = 136;
     static constexpr uint32_t kStride = 192;
+};
+
+// The trail emitter's particle: position, head and tail, colour (alpha at
+// 87), initial fade, half-width, time state, the ring from 144, then the
+// strand's velocity, mass and drag past the ring.
+struct FeaturedTrailLayout {
+    static constexpr int32_t kPosition = 64, kHead = 80, kTail = 81, kColour = 84, kInitialFade = 88,
+                             kHalfWidth = 92, kLife = 104, kAge = 108, kRing = 144, kPointBytes = 32;
+    static constexpr int32_t VelocityAt(uint16_t points) { return kRing + kPointBytes * points; }
+    static constexpr uint32_t StrideOf(uint16_t points) { return static_cast<uint32_t>(VelocityAt(points)) + 32; }
 };
 
 bool HasMover(const FeaturedEmitterSetSpec& spec);

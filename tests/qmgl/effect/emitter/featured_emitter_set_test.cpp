@@ -95,15 +95,15 @@ protected:
         stream.Open(bytes.data(), 0, bytes.size());
         return system->CreateEffectHandleFromStream(&stream, nullptr, &allocator);
     }
-    qmgl::ParticleEmitter* Emitter()
+    qmgl::ParticleEmitter* Emitter(uint32_t index = 0)
     {
         auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
-        return set != nullptr ? set->GetEmitter(0) : nullptr;
+        return set != nullptr ? set->GetEmitter(index) : nullptr;
     }
-    std::vector<const uint8_t*> Particles()
+    std::vector<const uint8_t*> Particles(uint32_t emitter = 0)
     {
         std::vector<const uint8_t*> out;
-        for (qmgl::S_PARTICLE_CHUNK* chunk = Emitter()->firstBlock; chunk != nullptr; chunk = chunk->next)
+        for (qmgl::S_PARTICLE_CHUNK* chunk = Emitter(emitter)->firstBlock; chunk != nullptr; chunk = chunk->next)
             for (auto* p = chunk->liveHead; p != nullptr; p = p->next)
                 out.push_back(reinterpret_cast<const uint8_t*>(p));
         return out;
@@ -142,6 +142,7 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"gravity", [](FeaturedEmitterSetSpec& s) { s.gravity = {0, -1, 0, 0}; }},
         {"drag", [](FeaturedEmitterSetSpec& s) { s.drag = 0.5f; }},
         {"wind", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}; }},
+        {"strands", [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}; }},
         {"everything", [](FeaturedEmitterSetSpec& s) { s = Everything(); }},
     };
     for (const Case& c : cases) {
@@ -199,6 +200,49 @@ TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
         }
     }
     EXPECT_TRUE(spread);
+}
+
+// The strands leave each birth, fall under gravity and keep a ring of the
+// points they passed, spaced along their path and fading with age.
+TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
+{
+    using T = testsupport::FeaturedTrailLayout;
+    FeaturedEmitterSetSpec spec;
+    spec.strandsPerBirth = 1.0f;
+    spec.strandVelocity = {2.0f, 1.0f, 0.0f, 0.0f};
+    spec.gravity = {0.0f, -4.0f, 0.0f, 0.0f};
+    spec.trailPoints = 8;
+    spec.trailInterval = 0.05f;
+    spec.strandLife = 0.5f;
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(Emitter(1)->typeIndex, 5);
+    Run(60);
+    const std::vector<const uint8_t*> strands = Particles(1);
+    // Thirty births a second, each a strand that lives half a second.
+    EXPECT_GE(strands.size(), 10u);
+    EXPECT_LE(strands.size(), 20u);
+    bool long_trail = false;
+    for (const uint8_t* p : strands) {
+        const float age = Field<float>(p, T::kAge);
+        ASSERT_LT(age, spec.strandLife + kStep);
+        // Flown along x at 2 a second.
+        EXPECT_NEAR(Field<float>(p, T::kPosition), 2.0f * age, 0.05f) << age;
+        const uint32_t head = Field<uint8_t>(p, T::kHead), tail = Field<uint8_t>(p, T::kTail);
+        ASSERT_LT(head, spec.trailPoints);
+        ASSERT_LT(tail, spec.trailPoints);
+        const uint32_t count = (tail + spec.trailPoints - head) % spec.trailPoints + 1;
+        if (age > 0.3f) {
+            EXPECT_GE(count, 5u) << age;
+            // The tail lies behind the head along the path, and has faded more.
+            const uint8_t* headPoint = p + T::kRing + T::kPointBytes * head;
+            const uint8_t* tailPoint = p + T::kRing + T::kPointBytes * tail;
+            EXPECT_GT(Field<float>(headPoint, 0), Field<float>(tailPoint, 0) + 0.2f) << age;
+            EXPECT_GT(Field<float>(headPoint, 20), Field<float>(tailPoint, 20)) << age;
+            long_trail = true;
+        }
+    }
+    EXPECT_TRUE(long_trail);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The emitter sets of the template's effects: the plain set (a sprite a
 // birth) for most, and for the effects the routes play where a player sees
 // them, what such effects carry: the stage's dust drifting in its room,
-// the door's dust, the ghost's glow and hair ball, the flash light's motes
-// and the cutscene's wisp, each with a spawn shape, a life with its fade,
-// growth and flip-book, and the forces that move it.
+// the door's dust, the ghost's glow, the hair ball and the rush's hair with
+// their trailing strands, the flash light's motes and the cutscene's wisp,
+// each with a spawn shape, a life with its fade, growth and flip-book, and
+// the forces that move it.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,15 +82,20 @@ FeaturedEmitterSetSpec Glow(float radius, float life)
     return s;
 }
 
-// The hair ball flying at its target: strands shed from a small ball that
-// fall behind it.
-FeaturedEmitterSetSpec HairBall()
+// Strands of hair that leave a ball, fly off and fall, each drawing a
+// trail: the hair ball flying at its target, the ghost's rush.
+FeaturedEmitterSetSpec Strands(float radius, float perBirth)
 {
-    FeaturedEmitterSetSpec s = Glow(0.15f, 0.5f);
+    FeaturedEmitterSetSpec s = Glow(radius, 0.5f);
     s.rate = 60.0f;
     s.growth = -0.5f;
     s.gravity = {0.0f, -2.0f, 0.0f, 0.0f};
     s.drag = 2.0f;
+    s.strandsPerBirth = perBirth;
+    s.strandVelocity = {0.0f, 0.5f, -1.0f, 0.0f};
+    s.trailPoints = 8;
+    s.trailInterval = 0.03f;
+    s.strandLife = 0.4f;
     return s;
 }
 
@@ -109,7 +115,8 @@ const FeaturedEffect* FindFeatured(const std::string& name)
     static const FeaturedEffect kFeatured[] = {
         {kStageDustEffect, StageDust()},
         {"120_cmn_H_door_dust_a00", DoorDust()},
-        {"120_cmn_G_KAG_A_hairball_a00", HairBall()},
+        {"120_cmn_G_KAG_A_hairball_a00", Strands(0.15f, 0.5f)},
+        {"303_G_KAG_A_rush_HM", Strands(0.4f, 0.25f)},
         {"303_G_KAG_A_glow_a00", Glow(0.4f, 1.0f)},
         {"000_cmn_light_a00", Glow(0.05f, 0.5f)},
         {"000_cmn_light_a01", Glow(0.05f, 0.5f)},
