@@ -30,6 +30,7 @@ constexpr int32_t kSlotPosition = 9, kSlotVelocity = 10, kSlotTemplateVector = 1
                   kSlotLife = 31, kSlotHalfWidth = 32, kSlotAlphaFloat = 39;
 constexpr uint32_t kHalfWidthProgram = 0x58;
 constexpr float kStrandHalfWidth = 0.02f;
+constexpr int16_t kCallbackCommand = 5;
 
 class BlockImage {
 public:
@@ -246,6 +247,8 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
                        {{0, 4}, {16, 0}, {1, 0}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {5, 7}, {11, 3}});
     block.Put(params, stride);
     block.Put(params + 4, int16_t{4});
+    // A callback command: the type puts its line routine beside it.
+    block.Put(params + 32, int16_t{kCallbackCommand});
     block.Put(params + T::kColour, uint32_t{0xFFFFFFFF});
     block.Put(params + static_cast<uint32_t>(velocity), spec.strandVelocity);
     AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}});

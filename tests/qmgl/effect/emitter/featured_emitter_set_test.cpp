@@ -13,6 +13,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_system.h"
@@ -20,6 +21,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/model/camera.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/effect_system_stand_ins.h"
@@ -243,6 +245,45 @@ TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
         }
     }
     EXPECT_TRUE(long_trail);
+}
+
+// Queued for a frame, the sprites record a quad each and every strand a
+// line of its own through its points beside them.
+TEST_F(FeaturedEmitterSetTest, AFrameRecordsTheSpritesAndTheStrandsTrails)
+{
+    FeaturedEmitterSetSpec spec = Everything();
+    spec.strandsPerBirth = 0.5f;
+    spec.strandVelocity = {1.0f, 1.0f, 0.0f, 0.0f};
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    Run(90);
+    const size_t sprites = Particles(0).size(), strands = Particles(1).size();
+    ASSERT_GT(sprites, 0u);
+    ASSERT_GT(strands, 0u);
+
+    qmgl::CEffectRenderQueue* queue = system->CreateRenderQueue(4096, 256, 2, &allocator, 0, nullptr);
+    ASSERT_NE(queue, nullptr);
+    qmgl::CCamera camera;
+    camera.Setup(Math::Vector4{0, 0, 10, 1}, Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 1000.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(queue->BeginFrame(1, &camera.Parameters(), nullptr, nullptr));
+    queue->QueueHandle(handle);
+    queue->EndFrame(system->GetDrawContext());
+    ASSERT_GE(queue->GetLastCompletedSlot(), 0);
+    const qmgl::S_EFFECT_QUEUE_SLOT& slot = queue->GetSlot(static_cast<uint32_t>(queue->GetLastCompletedSlot()));
+    EXPECT_EQ(queue->GetStatistics().droppedKeys, 0u);
+    // Faded-out sprites may be culled; the rest draw, and the trails with them.
+    EXPECT_GT(slot.itemCount, strands);
+    EXPECT_LE(slot.itemCount, sprites + strands);
+    EXPECT_GT(slot.recorder.BatchCount(), 0u);
+    size_t points = 0;
+    for (const uint8_t* p : Particles(1)) {
+        using T = testsupport::FeaturedTrailLayout;
+        points += static_cast<size_t>((Field<uint8_t>(p, T::kTail) + spec.trailPoints - Field<uint8_t>(p, T::kHead)) % spec.trailPoints + 1);
+    }
+    // A quad a sprite; a line through a strand's points and its head.
+    EXPECT_EQ(slot.vertexCount, 4 * (slot.itemCount - strands) + points + strands);
+    qmgl::CSafeResource::Release(queue);
 }
 
 }  // namespace
