@@ -34,27 +34,12 @@
 namespace {
 
 namespace files = testsupport::template_files;
-using L = testsupport::FeaturedEmitterSetLayout;
-using T = testsupport::FeaturedTrailLayout;
+using SetLayout = testsupport::FeaturedEmitterSetLayout;
+using TrailLayout = testsupport::FeaturedTrailLayout;
+using testsupport::LiveParticles;
+using testsupport::ParticleField;
 
-constexpr float kStep = 1.0f / 60.0f;
-
-template <typename V>
-V Field(const uint8_t* record, int32_t at)
-{
-    V value;
-    std::memcpy(&value, record + at, sizeof(V));
-    return value;
-}
-
-std::vector<const uint8_t*> LiveParticles(const qmgl::ParticleEmitter* emitter)
-{
-    std::vector<const uint8_t*> out;
-    for (const qmgl::S_PARTICLE_CHUNK* chunk = emitter->firstBlock; chunk != nullptr; chunk = chunk->next)
-        for (const auto* p = chunk->liveHead; p != nullptr; p = p->next)
-            out.push_back(reinterpret_cast<const uint8_t*>(p));
-    return out;
-}
+constexpr float kEffectSetStep = 1.0f / 60.0f;
 
 class TemplateEffectSetsTest : public ::testing::Test {
 protected:
@@ -96,8 +81,8 @@ protected:
             return nullptr;
         m_handles.push_back(handle);
         Effect::StartEffectHandle(handle);
-        for (float t = 0.0f; t < seconds; t += kStep)
-            Effect::UpdateEffectHandle(handle, kStep);
+        for (float t = 0.0f; t < seconds; t += kEffectSetStep)
+            Effect::UpdateEffectHandle(handle, kEffectSetStep);
         return handle;
     }
     static qmgl::ParticleEmitter* EmitterOf(qmgl::CEffectHandle* handle, uint32_t index)
@@ -136,7 +121,7 @@ TEST_F(TemplateEffectSetsTest, EveryPackagedEffectBuildsAndMakesParticles)
             m_handles.push_back(handle);
             Effect::StartEffectHandle(handle);
             for (int frame = 0; frame < 10; ++frame)
-                Effect::UpdateEffectHandle(handle, kStep);
+                Effect::UpdateEffectHandle(handle, kEffectSetStep);
             EXPECT_GT(handle->CountParticles(), 0u) << names[i];
         }
     }
@@ -157,13 +142,13 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
     EXPECT_LE(motes.size(), 75u) << "the older ones died";
     bool drifted = false, faded = false, flipped = false;
     for (const uint8_t* p : motes) {
-        const float age = Field<float>(p, L::kAge);
-        ASSERT_LT(age, 3.0f + kStep);
-        EXPECT_LE(std::fabs(Field<float>(p, L::kPosition)), 2.5f) << "within the box's four units";
-        EXPECT_NEAR(Field<float>(p, L::kWidth), 1.0f + 0.5f * age / 3.0f, 0.02f) << age;
-        drifted = drifted || Field<float>(p, L::kVelocity) > 0.05f;
-        faded = faded || (age > 2.9f && Field<uint8_t>(p, L::kAlpha) < 64);
-        flipped = flipped || Field<float>(p, L::kUv) > 0.2f;
+        const float age = ParticleField<float>(p, SetLayout::kAge);
+        ASSERT_LT(age, 3.0f + kEffectSetStep);
+        EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition)), 2.5f) << "within the box's four units";
+        EXPECT_NEAR(ParticleField<float>(p, SetLayout::kWidth), 1.0f + 0.5f * age / 3.0f, 0.02f) << age;
+        drifted = drifted || ParticleField<float>(p, SetLayout::kVelocity) > 0.05f;
+        faded = faded || (age > 2.9f && ParticleField<uint8_t>(p, SetLayout::kAlpha) < 64);
+        flipped = flipped || ParticleField<float>(p, SetLayout::kUv) > 0.2f;
     }
     EXPECT_TRUE(drifted) << "the wind field moves them";
     EXPECT_TRUE(faded) << "the old ones fade out";
@@ -183,9 +168,9 @@ TEST_F(TemplateEffectSetsTest, TheHairBallShedsStrandsThatDrawTrails)
     ASSERT_FALSE(live.empty());
     bool trailed = false;
     for (const uint8_t* p : live) {
-        const uint32_t head = Field<uint8_t>(p, T::kHead), tail = Field<uint8_t>(p, T::kTail);
+        const uint32_t head = ParticleField<uint8_t>(p, TrailLayout::kHead), tail = ParticleField<uint8_t>(p, TrailLayout::kTail);
         trailed = trailed || head != tail;
-        EXPECT_LT(Field<float>(p, T::VelocityAt(8) + 4), 0.5f) << "gravity takes the rise";
+        EXPECT_LT(ParticleField<float>(p, TrailLayout::VelocityAt(8) + 4), 0.5f) << "gravity takes the rise";
     }
     EXPECT_TRUE(trailed);
 }

@@ -6,6 +6,8 @@
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/module/particle_curve.h"
 #include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/force_field.h"
@@ -298,6 +300,15 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     if (spec.strandsPerBirth > 0.0f)
         AddStrands(block, spec);
     return block.Finish();
+}
+
+std::vector<const uint8_t*> LiveParticles(const qmgl::ParticleEmitter* emitter)
+{
+    std::vector<const uint8_t*> out;
+    for (const qmgl::S_PARTICLE_CHUNK* chunk = emitter->firstBlock; chunk != nullptr; chunk = chunk->next)
+        for (const auto* p = chunk->liveHead; p != nullptr; p = p->next)
+            out.push_back(reinterpret_cast<const uint8_t*>(p));
+    return out;
 }
 
 }  // namespace testsupport

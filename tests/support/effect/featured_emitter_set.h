@@ -9,7 +9,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+namespace qmgl {
+struct ParticleEmitter;
+}
 
 namespace testsupport {
 
@@ -71,5 +76,16 @@ struct FeaturedTrailLayout {
 
 bool HasMover(const FeaturedEmitterSetSpec& spec);
 std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& spec);
+
+// For the tests that look at what the set made: the live records of an
+// emitter, chunk by chunk, and a field of one record.
+std::vector<const uint8_t*> LiveParticles(const qmgl::ParticleEmitter* emitter);
+template <typename V>
+V ParticleField(const uint8_t* record, int32_t at)
+{
+    V value;
+    std::memcpy(&value, record + at, sizeof(V));
+    return value;
+}
 
 }  // namespace testsupport

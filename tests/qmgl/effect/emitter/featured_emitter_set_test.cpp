@@ -32,19 +32,12 @@
 namespace {
 
 using testsupport::FeaturedEmitterSetSpec;
-using L = testsupport::FeaturedEmitterSetLayout;
+using testsupport::ParticleField;
+using SetLayout = testsupport::FeaturedEmitterSetLayout;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kFeaturedStep = 1.0f / 60.0f;
 
-template <typename T>
-T Field(const uint8_t* particle, int32_t at)
-{
-    T value;
-    std::memcpy(&value, particle + at, sizeof(T));
-    return value;
-}
-
-FeaturedEmitterSetSpec Everything()
+FeaturedEmitterSetSpec EveryFeature()
 {
     FeaturedEmitterSetSpec spec;
     spec.rate = 60.0f;
@@ -102,18 +95,11 @@ protected:
         auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
         return set != nullptr ? set->GetEmitter(index) : nullptr;
     }
-    std::vector<const uint8_t*> Particles(uint32_t emitter = 0)
-    {
-        std::vector<const uint8_t*> out;
-        for (qmgl::S_PARTICLE_CHUNK* chunk = Emitter(emitter)->firstBlock; chunk != nullptr; chunk = chunk->next)
-            for (auto* p = chunk->liveHead; p != nullptr; p = p->next)
-                out.push_back(reinterpret_cast<const uint8_t*>(p));
-        return out;
-    }
+    std::vector<const uint8_t*> Particles(uint32_t emitter = 0) { return testsupport::LiveParticles(Emitter(emitter)); }
     void Run(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            handle->GetInstance(0)->Update(kStep);
+            handle->GetInstance(0)->Update(kFeaturedStep);
     }
 
     devicetest::DeviceRig rig;
@@ -145,7 +131,7 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"drag", [](FeaturedEmitterSetSpec& s) { s.drag = 0.5f; }},
         {"wind", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}; }},
         {"strands", [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}; }},
-        {"everything", [](FeaturedEmitterSetSpec& s) { s = Everything(); }},
+        {"everything", [](FeaturedEmitterSetSpec& s) { s = EveryFeature(); }},
     };
     for (const Case& c : cases) {
         FeaturedEmitterSetSpec spec;
@@ -164,7 +150,7 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
 // the velocity the forces have given it.
 TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
 {
-    const FeaturedEmitterSetSpec spec = Everything();
+    const FeaturedEmitterSetSpec spec = EveryFeature();
     handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
     ASSERT_NE(handle, nullptr);
     Run(1);
@@ -173,8 +159,8 @@ TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
     ASSERT_FALSE(first.empty());
     bool spread = false;
     for (const uint8_t* p : first) {
-        const float x = Field<float>(p, L::kPosition), y = Field<float>(p, L::kPosition + 4),
-                    z = Field<float>(p, L::kPosition + 8);
+        const float x = ParticleField<float>(p, SetLayout::kPosition), y = ParticleField<float>(p, SetLayout::kPosition + 4),
+                    z = ParticleField<float>(p, SetLayout::kPosition + 8);
         EXPECT_LE(std::fabs(x), 2.0f + 0.1f);
         EXPECT_LE(std::fabs(y), 0.25f + 0.1f);
         EXPECT_LE(std::fabs(z), 1.0f + 0.1f);
@@ -186,16 +172,16 @@ TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
     EXPECT_GE(live.size(), 50u);
     EXPECT_LE(live.size(), 70u);
     for (const uint8_t* p : live) {
-        const float age = Field<float>(p, L::kAge);
-        ASSERT_LT(age, spec.life + kStep);
+        const float age = ParticleField<float>(p, SetLayout::kAge);
+        ASSERT_LT(age, spec.life + kFeaturedStep);
         const float t = age / spec.life;
         const float fade = std::min(1.0f, std::max(0.0f, 5.0f * t)) - std::min(1.0f, std::max(0.0f, 2.5f * t - 1.5f));
-        EXPECT_NEAR(Field<uint8_t>(p, L::kAlpha), fade * 255.0f, 2.0f) << age;
-        EXPECT_NEAR(Field<float>(p, L::kWidth), 1.0f + spec.growth * t, 0.02f) << age;
-        const float u0 = Field<float>(p, L::kUv);
+        EXPECT_NEAR(ParticleField<uint8_t>(p, SetLayout::kAlpha), fade * 255.0f, 2.0f) << age;
+        EXPECT_NEAR(ParticleField<float>(p, SetLayout::kWidth), 1.0f + spec.growth * t, 0.02f) << age;
+        const float u0 = ParticleField<float>(p, SetLayout::kUv);
         EXPECT_NEAR(u0 * 4.0f, std::round(u0 * 4.0f), 1e-4f) << age;
         // Wind pushes along x against the drag; gravity takes the rise.
-        const float vx = Field<float>(p, L::kVelocity), vy = Field<float>(p, L::kVelocity + 4);
+        const float vx = ParticleField<float>(p, SetLayout::kVelocity), vy = ParticleField<float>(p, SetLayout::kVelocity + 4);
         if (age > 0.5f) {
             EXPECT_GT(vx, 0.1f) << age;
             EXPECT_LT(vy, 1.0f - 0.2f) << age;
@@ -208,7 +194,7 @@ TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
 // points they passed, spaced along their path and fading with age.
 TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
 {
-    using T = testsupport::FeaturedTrailLayout;
+    using TrailLayout = testsupport::FeaturedTrailLayout;
     FeaturedEmitterSetSpec spec;
     spec.strandsPerBirth = 1.0f;
     spec.strandVelocity = {2.0f, 1.0f, 0.0f, 0.0f};
@@ -226,21 +212,21 @@ TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
     EXPECT_LE(strands.size(), 20u);
     bool long_trail = false;
     for (const uint8_t* p : strands) {
-        const float age = Field<float>(p, T::kAge);
-        ASSERT_LT(age, spec.strandLife + kStep);
+        const float age = ParticleField<float>(p, TrailLayout::kAge);
+        ASSERT_LT(age, spec.strandLife + kFeaturedStep);
         // Flown along x at 2 a second.
-        EXPECT_NEAR(Field<float>(p, T::kPosition), 2.0f * age, 0.05f) << age;
-        const uint32_t head = Field<uint8_t>(p, T::kHead), tail = Field<uint8_t>(p, T::kTail);
+        EXPECT_NEAR(ParticleField<float>(p, TrailLayout::kPosition), 2.0f * age, 0.05f) << age;
+        const uint32_t head = ParticleField<uint8_t>(p, TrailLayout::kHead), tail = ParticleField<uint8_t>(p, TrailLayout::kTail);
         ASSERT_LT(head, spec.trailPoints);
         ASSERT_LT(tail, spec.trailPoints);
         const uint32_t count = (tail + spec.trailPoints - head) % spec.trailPoints + 1;
         if (age > 0.3f) {
             EXPECT_GE(count, 5u) << age;
             // The tail lies behind the head along the path, and has faded more.
-            const uint8_t* headPoint = p + T::kRing + T::kPointBytes * head;
-            const uint8_t* tailPoint = p + T::kRing + T::kPointBytes * tail;
-            EXPECT_GT(Field<float>(headPoint, 0), Field<float>(tailPoint, 0) + 0.2f) << age;
-            EXPECT_GT(Field<float>(headPoint, 20), Field<float>(tailPoint, 20)) << age;
+            const uint8_t* headPoint = p + TrailLayout::kRing + TrailLayout::kPointBytes * head;
+            const uint8_t* tailPoint = p + TrailLayout::kRing + TrailLayout::kPointBytes * tail;
+            EXPECT_GT(ParticleField<float>(headPoint, 0), ParticleField<float>(tailPoint, 0) + 0.2f) << age;
+            EXPECT_GT(ParticleField<float>(headPoint, 20), ParticleField<float>(tailPoint, 20)) << age;
             long_trail = true;
         }
     }
@@ -251,7 +237,7 @@ TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
 // line of its own through its points beside them.
 TEST_F(FeaturedEmitterSetTest, AFrameRecordsTheSpritesAndTheStrandsTrails)
 {
-    FeaturedEmitterSetSpec spec = Everything();
+    FeaturedEmitterSetSpec spec = EveryFeature();
     spec.strandsPerBirth = 0.5f;
     spec.strandVelocity = {1.0f, 1.0f, 0.0f, 0.0f};
     handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
@@ -278,8 +264,8 @@ TEST_F(FeaturedEmitterSetTest, AFrameRecordsTheSpritesAndTheStrandsTrails)
     EXPECT_GT(slot.recorder.BatchCount(), 0u);
     size_t points = 0;
     for (const uint8_t* p : Particles(1)) {
-        using T = testsupport::FeaturedTrailLayout;
-        points += static_cast<size_t>((Field<uint8_t>(p, T::kTail) + spec.trailPoints - Field<uint8_t>(p, T::kHead)) % spec.trailPoints + 1);
+        using TrailLayout = testsupport::FeaturedTrailLayout;
+        points += static_cast<size_t>((ParticleField<uint8_t>(p, TrailLayout::kTail) + spec.trailPoints - ParticleField<uint8_t>(p, TrailLayout::kHead)) % spec.trailPoints + 1);
     }
     // A quad a sprite; a line through a strand's points and its head.
     EXPECT_EQ(slot.vertexCount, 4 * (slot.itemCount - strands) + points + strands);
