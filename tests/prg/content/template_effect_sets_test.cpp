@@ -128,8 +128,8 @@ TEST_F(TemplateEffectSetsTest, EveryPackagedEffectBuildsAndMakesParticles)
 }
 
 // The stage's dust: twenty motes a second in the room's box, each living
-// three seconds, fading in and out, growing, flipping through four cells
-// and drifting on the draught.
+// two to four seconds, fading in and out, growing, flipping through four
+// cells and drifting on the draught.
 TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
 {
     qmgl::CEffectHandle* handle =
@@ -138,16 +138,18 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
     const qmgl::ParticleEmitter* emitter = EmitterOf(handle, 0);
     ASSERT_NE(emitter, nullptr);
     const std::vector<const uint8_t*> motes = LiveParticles(emitter);
-    EXPECT_GE(motes.size(), 45u) << "three seconds' worth";
-    EXPECT_LE(motes.size(), 75u) << "the older ones died";
+    EXPECT_GE(motes.size(), 40u) << "two to four seconds' worth";
+    EXPECT_LE(motes.size(), 80u) << "the older ones died";
     bool drifted = false, faded = false, flipped = false;
     for (const uint8_t* p : motes) {
-        const float age = ParticleField<float>(p, SetLayout::kAge);
-        ASSERT_LT(age, 3.0f + kEffectSetStep);
-        EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition)), 2.5f) << "within the box's four units";
-        EXPECT_NEAR(ParticleField<float>(p, SetLayout::kWidth), 1.0f + 0.5f * age / 3.0f, 0.02f) << age;
+        const float age = ParticleField<float>(p, SetLayout::kAge), life = ParticleField<float>(p, SetLayout::kLife);
+        ASSERT_GE(life, 2.0f);
+        ASSERT_LE(life, 4.0f);
+        ASSERT_LT(age, life + kEffectSetStep);
+        EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition)), 3.0f) << "the box's four units and a drift";
+        EXPECT_NEAR(ParticleField<float>(p, SetLayout::kWidth), 1.0f + 0.5f * age / life, 0.02f) << age;
         drifted = drifted || ParticleField<float>(p, SetLayout::kVelocity) > 0.05f;
-        faded = faded || (age > 2.9f && ParticleField<uint8_t>(p, SetLayout::kAlpha) < 64);
+        faded = faded || (age > 0.95f * life && ParticleField<uint8_t>(p, SetLayout::kAlpha) < 64);
         flipped = flipped || ParticleField<float>(p, SetLayout::kUv) > 0.2f;
     }
     EXPECT_TRUE(drifted) << "the wind field moves them";
@@ -170,7 +172,9 @@ TEST_F(TemplateEffectSetsTest, TheHairBallShedsStrandsThatDrawTrails)
     for (const uint8_t* p : live) {
         const uint32_t head = ParticleField<uint8_t>(p, TrailLayout::kHead), tail = ParticleField<uint8_t>(p, TrailLayout::kTail);
         trailed = trailed || head != tail;
-        EXPECT_LT(ParticleField<float>(p, TrailLayout::VelocityAt(8) + 4), 0.5f) << "gravity takes the rise";
+        if (ParticleField<float>(p, TrailLayout::kAge) > 0.1f) {
+            EXPECT_LT(ParticleField<float>(p, TrailLayout::VelocityAt(8) + 4), 0.5f) << "gravity takes the rise";
+        }
     }
     EXPECT_TRUE(trailed);
 }

@@ -1,5 +1,6 @@
 #include "support/effect/featured_emitter_set.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "qmgl/effect/emitter/emitter_shape.h"
@@ -66,6 +67,15 @@ public:
         Put(at + 16, value);
         return at;
     }
+    // centre +- half, drawn once a particle.
+    uint32_t RandomRange(float centre, float half)
+    {
+        const uint32_t at = Append(24);
+        Put(at + 12, int32_t{qmgl::ScalarOp::RandomRange});
+        Put(at + 16, centre);
+        Put(at + 20, half);
+        return at;
+    }
     std::vector<uint8_t> Finish()
     {
         m_bytes.resize((m_bytes.size() + 15) & ~size_t{15}, 0);
@@ -77,20 +87,35 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+// A shape record at the identity: the parameters, then the cached values
+// the kind keeps (written with the data: binding only installs the row).
+// Of the kinds with cached values only the sphere sector is written here.
+uint32_t WriteShape(BlockImage& block, int32_t kind, const std::vector<float>& parameters)
+{
+    const int32_t bytes = qmgl::kEmitterShapeRecordBytes[kind];
+    const uint32_t at = block.Append(static_cast<size_t>(bytes));
+    block.Put(at, bytes);
+    block.Put(at + 4, kind);
+    for (uint32_t row = 0; row < 4; ++row)
+        block.Put(at + 16 + 20 * row, 1.0f);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        block.Put(at + 80 + 4 * static_cast<uint32_t>(i), parameters[i]);
+    if (kind == qmgl::kShapeSphereSector) {
+        const float inner = parameters[0], outer = parameters[1];
+        block.Put(at + 104, outer * outer * outer - inner * inner * inner);
+        block.Put(at + 108, std::cos(parameters[5]));
+        block.Put(at + 112, std::cos(parameters[4]));
+        block.Put(at + 116, std::tan(parameters[3]));
+        block.Put(at + 120, std::tan(parameters[2]));
+    }
+    return at;
+}
+
 void AddShapes(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
-    const int32_t bytes = qmgl::kEmitterShapeRecordBytes[spec.shapeKind];
     // The second shape is the one a reset copies over the first.
-    for (uint32_t field : {L::kGenerator + 128, L::kGenerator + 132}) {
-        const uint32_t at = block.Append(static_cast<size_t>(bytes));
-        block.Put(at, bytes);
-        block.Put(at + 4, spec.shapeKind);
-        for (uint32_t row = 0; row < 4; ++row)
-            block.Put(at + 16 + 20 * row, 1.0f);
-        for (size_t i = 0; i < spec.shapeParameters.size(); ++i)
-            block.Put(at + 80 + 4 * static_cast<uint32_t>(i), spec.shapeParameters[i]);
-        block.Link(field, at);
-    }
+    for (uint32_t field : {L::kGenerator + 128, L::kGenerator + 132})
+        block.Link(field, WriteShape(block, spec.shapeKind, spec.shapeParameters));
 }
 
 // Alpha in over the first fifth and out over the last two fifths of the
@@ -134,7 +159,24 @@ struct Forces {
     std::array<float, 4> gravity{};
     float drag = 0.0f;
     std::array<float, 4> wind{};
+    bool gusts = false;
 };
+
+// Node bytes of a uniform field: its clock and its current vector.
+constexpr int32_t kFieldTimeAt = 16, kFieldVectorAt = 32;
+constexpr float kGustPeriod = 4.0f;
+constexpr float kTurn = 6.2831853f, kHalfTurn = 3.1415927f;
+
+// The gust: wind x = w + w S(t / 2) over the loop's four seconds.
+void AddGusts(BlockImage& block, uint32_t node, float strength)
+{
+    const ModifierCurveSpec swell{qmgl::kCurveSmooth, {0.0f, 0.5f, strength, strength}};
+    const uint32_t table = block.Append(4);
+    block.Put(node + qmgl::kForceFieldModuleCountAt, uint32_t{1});
+    block.Link(node + qmgl::kForceFieldModulesAt, table);
+    block.Link(table, block.Append(BuildCurveModifier(qmgl::kModifierCurveLoop, kFieldVectorAt, kFieldTimeAt, 0, 0,
+                                                      kGustPeriod, swell)));
+}
 
 // The forces mover of the emitter at `emitter`: gravity, drag and the wind
 // field's force, each present only when given.
@@ -163,6 +205,8 @@ void AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
         block.Put(20, uint32_t{1});
         block.Link(36, kListDArray);
         block.Link(kListDArray, node);
+        if (forces.gusts)
+            AddGusts(block, node, forces.wind[0]);
         const uint32_t at = block.Append(48);
         header(at, qmgl::kContribFieldForce);
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
@@ -253,7 +297,7 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(params + 32, int16_t{kCallbackCommand});
     block.Put(params + T::kColour, uint32_t{0xFFFFFFFF});
     block.Put(params + static_cast<uint32_t>(velocity), spec.strandVelocity);
-    AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}});
+    AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}, false});
 }
 
 }  // namespace
@@ -261,7 +305,7 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 bool HasMover(const FeaturedEmitterSetSpec& spec)
 {
     return spec.velocity != std::array<float, 4>{} || spec.gravity != std::array<float, 4>{} || spec.drag != 0.0f ||
-           spec.wind != std::array<float, 4>{};
+           spec.wind != std::array<float, 4>{} || spec.velocitySpread > 0.0f;
 }
 
 std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& spec)
@@ -276,7 +320,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     std::vector<std::array<int16_t, 2>> ops = {{0, 0}, {1, 0}, {6, 2}};
     if (spec.life > 0.0f) {
         SetSlot(block, kSlotLife, L::kLife);
-        block.Link(L::kSpawner + kLifeProgram, block.Constant(spec.life));
+        block.Link(L::kSpawner + kLifeProgram,
+                   spec.lifeSpread > 0.0f ? block.RandomRange(spec.life, spec.lifeSpread) : block.Constant(spec.life));
         block.Put(L::kEmitter + kDataFlagsAt, kDieAtLife);
         ops.push_back({5, 6});
     }
@@ -289,8 +334,16 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         block.Put(L::kParams + L::kVelocity, spec.velocity);
         block.Link(L::kSpawner + kMassProgram, block.Constant(1.0f));
         block.Link(L::kSpawner + kDragProgram, block.Constant(spec.drag));
-        ops.insert(ops.end(), {{6, 4}, {5, 1}, {5, 2}});
-        AddMover(block, L::kEmitter, Forces{spec.gravity, spec.drag, spec.wind});
+        if (spec.velocitySpread > 0.0f) {
+            // The spawner's position shape, sampled into slot 10, the velocity.
+            block.Link(L::kSpawner + 44, WriteShape(block, qmgl::kShapeSphereSector,
+                                                    {0.0f, spec.velocitySpread, 0.0f, kTurn, 0.0f, kHalfTurn}));
+            ops.push_back({2, 1});
+        } else {
+            ops.push_back({6, 4});
+        }
+        ops.insert(ops.end(), {{5, 1}, {5, 2}});
+        AddMover(block, L::kEmitter, Forces{spec.gravity, spec.drag, spec.wind, spec.gusts});
     }
     if (spec.fade || spec.growth != 0.0f)
         AddLifeModifiers(block, spec);

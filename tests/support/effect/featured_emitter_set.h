@@ -25,8 +25,10 @@ struct FeaturedEmitterSetSpec {
     // computed when the shape is bound).
     int32_t shapeKind = -1;
     std::vector<float> shapeParameters;
-    // Above 0: particles die at this age (seconds).
+    // Above 0: particles die at this age (seconds), give or take the spread
+    // (a random range).
     float life = 0.0f;
+    float lifeSpread = 0.0f;
     // Alpha over the life: up over the first fifth, down over the last two.
     bool fade = false;
     // Width and height grow by this much (times the template's) over the life.
@@ -41,6 +43,12 @@ struct FeaturedEmitterSetSpec {
     std::array<float, 4> gravity{};
     float drag = 0.0f;
     std::array<float, 4> wind{};
+    // The wind's x swells to twice its strength and back every four seconds
+    // (a looping curve modifier on the field).
+    bool gusts = false;
+    // Above 0: each particle's velocity is a random point of a ball of this
+    // radius (the spawner's position shape) in place of the template's.
+    float velocitySpread = 0.0f;
     // Above 0: a second spawner and a single-edge trail emitter (type 5):
     // strands that leave each birth with `strandVelocity` at this many a
     // birth (on average), move under the gravity and drag above and draw a

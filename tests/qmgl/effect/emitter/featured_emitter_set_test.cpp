@@ -130,6 +130,9 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"gravity", [](FeaturedEmitterSetSpec& s) { s.gravity = {0, -1, 0, 0}; }},
         {"drag", [](FeaturedEmitterSetSpec& s) { s.drag = 0.5f; }},
         {"wind", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}; }},
+        {"gusts", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}, s.gusts = true; }},
+        {"life spread", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.lifeSpread = 0.5f; }},
+        {"velocity spread", [](FeaturedEmitterSetSpec& s) { s.velocitySpread = 1.0f; }},
         {"strands", [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}; }},
         {"everything", [](FeaturedEmitterSetSpec& s) { s = EveryFeature(); }},
     };
@@ -270,6 +273,54 @@ TEST_F(FeaturedEmitterSetTest, AFrameRecordsTheSpritesAndTheStrandsTrails)
     // A quad a sprite; a line through a strand's points and its head.
     EXPECT_EQ(slot.vertexCount, 4 * (slot.itemCount - strands) + points + strands);
     qmgl::CSafeResource::Release(queue);
+}
+
+// Lives drawn from a range, velocities from a ball, and a wind that swells
+// and falls back as the field's clock loops.
+TEST_F(FeaturedEmitterSetTest, LivesVelocitiesAndTheWindVary)
+{
+    FeaturedEmitterSetSpec spec;
+    spec.rate = 60.0f;
+    spec.life = 1.0f;
+    spec.lifeSpread = 0.5f;
+    spec.velocitySpread = 2.0f;
+    spec.wind = {1.0f, 0.0f, 0.0f, 0.0f};
+    spec.gusts = true;
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->Block()->counts[qmgl::kListForceFields], 1u);
+    const auto* wind = static_cast<const uint8_t*>(qmgl::GetEmitterSetComponent(set->Block(), qmgl::kListForceFields, 0));
+    ASSERT_NE(wind, nullptr);
+    float lowest = 10.0f, highest = 0.0f;
+    for (int frame = 0; frame < 300; ++frame) {
+        Run(1);
+        const float x = ParticleField<float>(wind, 32);
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+    }
+    EXPECT_NEAR(lowest, 1.0f, 0.05f);
+    EXPECT_NEAR(highest, 2.0f, 0.05f);
+    float shortest = 10.0f, longest = 0.0f, fastest = 0.0f;
+    bool up = false, down = false;
+    for (const uint8_t* p : Particles()) {
+        const float life = ParticleField<float>(p, SetLayout::kLife);
+        shortest = std::min(shortest, life);
+        longest = std::max(longest, life);
+        EXPECT_LT(ParticleField<float>(p, SetLayout::kAge), life + kFeaturedStep);
+        // Only the wind, along x, acts on them: y and z keep their draw.
+        const float vy = ParticleField<float>(p, SetLayout::kVelocity + 4),
+                    vz = ParticleField<float>(p, SetLayout::kVelocity + 8);
+        fastest = std::max(fastest, std::sqrt(vy * vy + vz * vz));
+        up = up || vy > 0.2f;
+        down = down || vy < -0.2f;
+    }
+    EXPECT_GE(shortest, 0.5f);
+    EXPECT_LE(longest, 1.5f);
+    EXPECT_GT(longest - shortest, 0.3f);
+    EXPECT_LE(fastest, 2.0f + 0.2f);
+    EXPECT_TRUE(up && down) << "velocities in every direction";
 }
 
 }  // namespace

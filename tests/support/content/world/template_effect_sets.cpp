@@ -32,8 +32,8 @@ struct FeaturedEffect {
     FeaturedEmitterSetSpec spec;
 };
 
-// Dust hanging in the room's air: a wide flat box, motes that live a few
-// seconds, rise a little, settle and drift on the draught.
+// Dust hanging in the room's air: a wide flat box, motes that live two to
+// four seconds, rise a little, settle and drift on a draught that gusts.
 FeaturedEmitterSetSpec StageDust()
 {
     FeaturedEmitterSetSpec s;
@@ -41,6 +41,7 @@ FeaturedEmitterSetSpec StageDust()
     s.shapeKind = qmgl::kShapeBox;
     s.shapeParameters = {4.0f, 1.5f, 4.0f};
     s.life = 3.0f;
+    s.lifeSpread = 1.0f;
     s.fade = true;
     s.growth = 0.5f;
     s.animationCells = 4;
@@ -49,10 +50,12 @@ FeaturedEmitterSetSpec StageDust()
     s.gravity = {0.0f, -0.02f, 0.0f, 0.0f};
     s.drag = 0.5f;
     s.wind = {0.1f, 0.0f, 0.05f, 0.0f};
+    s.gusts = true;
     return s;
 }
 
-// The dust a sliding door raises along its foot: it puffs up and spreads.
+// The dust a sliding door raises along its foot: it puffs out every way and
+// settles.
 FeaturedEmitterSetSpec DoorDust()
 {
     FeaturedEmitterSetSpec s;
@@ -62,7 +65,7 @@ FeaturedEmitterSetSpec DoorDust()
     s.life = 1.0f;
     s.fade = true;
     s.growth = 1.0f;
-    s.velocity = {0.0f, 0.4f, 0.0f, 0.0f};
+    s.velocitySpread = 0.5f;
     s.gravity = {0.0f, -0.3f, 0.0f, 0.0f};
     s.drag = 1.0f;
     return s;
@@ -76,6 +79,7 @@ FeaturedEmitterSetSpec Glow(float radius, float life)
     s.shapeKind = qmgl::kShapeSphereSector;
     s.shapeParameters = Ball(radius);
     s.life = life;
+    s.lifeSpread = 0.25f * life;
     s.fade = true;
     s.animationCells = 4;
     s.animationRate = 12.0f;
