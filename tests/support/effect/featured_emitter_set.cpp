@@ -25,7 +25,7 @@ constexpr uint32_t kListDArray = 92;  // the free word after list C's array
 // Spawner program slots the module program reads.
 constexpr uint32_t kMassProgram = 0x40, kDragProgram = 0x48, kLifeProgram = 0x54;
 // Emitter fields of the type-0 part.
-constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kDataFlagsAt = 528, kPostCountAt = 532;
+constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kPreCountAt = 520, kDataFlagsAt = 528, kPostCountAt = 532;
 constexpr uint32_t kDieAtLife = 1;
 // Attribute slots: world position 6, position 9, velocity 10, the scaled
 // template vector 14, mass 28, drag 29, the expression float 31.
@@ -142,6 +142,25 @@ void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Link(L::kEmitter + kPostCountAt + 4, table);
     for (size_t i = 0; i < modifiers.size(); ++i)
         block.Link(table + 4 * static_cast<uint32_t>(i), block.Append(modifiers[i]));
+}
+
+// The swirl: v += (v x (0, k, 0)) dt, a vector program over the particle
+// (cross of the velocity field and an immediate vector placed after the
+// stream, on 16).
+void AddSwirl(BlockImage& block, float rate)
+{
+    constexpr uint32_t kStreamAt = 28, kImmediateAt = 48, kBytes = 64;
+    std::vector<uint8_t> modifier = BuildProgramModifier(qmgl::kModifierVectorExpressionRate, L::kVelocity, {});
+    modifier.resize(kBytes, 0);
+    const uint32_t words[5] = {qmgl::VectorOp::Cross, qmgl::VectorOp::Field, static_cast<uint32_t>(L::kVelocity),
+                               qmgl::VectorOp::Immediate, kImmediateAt - (kStreamAt + 16)};
+    std::memcpy(modifier.data() + kStreamAt, words, sizeof(words));
+    const float axis[4] = {0.0f, rate, 0.0f, 0.0f};
+    std::memcpy(modifier.data() + kImmediateAt, axis, sizeof(axis));
+    const uint32_t table = block.Append(4);
+    block.Put(L::kEmitter + kPreCountAt, uint32_t{1});
+    block.Link(L::kEmitter + kPreCountAt + 4, table);
+    block.Link(table, block.Append(modifier));
 }
 
 void AddAnimation(BlockImage& block, const FeaturedEmitterSetSpec& spec)
@@ -344,6 +363,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         }
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
         AddMover(block, L::kEmitter, Forces{spec.gravity, spec.drag, spec.wind, spec.gusts});
+        if (spec.swirl != 0.0f)
+            AddSwirl(block, spec.swirl);
     }
     if (spec.fade || spec.growth != 0.0f)
         AddLifeModifiers(block, spec);

@@ -46,6 +46,9 @@ struct FeaturedEmitterSetSpec {
     // The wind's x swells to twice its strength and back every four seconds
     // (a looping curve modifier on the field).
     bool gusts = false;
+    // Not 0: the velocity turns about the y axis at this rate (radians a
+    // second; a vector-program modifier of the first list, v += v x (0, k, 0) dt).
+    float swirl = 0.0f;
     // Above 0: each particle's velocity is a random point of a ball of this
     // radius (the spawner's position shape) in place of the template's.
     float velocitySpread = 0.0f;

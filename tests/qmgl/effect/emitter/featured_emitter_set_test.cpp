@@ -133,6 +133,7 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"gusts", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}, s.gusts = true; }},
         {"life spread", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.lifeSpread = 0.5f; }},
         {"velocity spread", [](FeaturedEmitterSetSpec& s) { s.velocitySpread = 1.0f; }},
+        {"swirl", [](FeaturedEmitterSetSpec& s) { s.velocity = {1, 0, 0, 0}, s.swirl = 2.0f; }},
         {"strands", [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}; }},
         {"everything", [](FeaturedEmitterSetSpec& s) { s = EveryFeature(); }},
     };
@@ -321,6 +322,36 @@ TEST_F(FeaturedEmitterSetTest, LivesVelocitiesAndTheWindVary)
     EXPECT_GT(longest - shortest, 0.3f);
     EXPECT_LE(fastest, 2.0f + 0.2f);
     EXPECT_TRUE(up && down) << "velocities in every direction";
+}
+
+// The swirl turns the velocity about the y axis at its rate, from x towards
+// z (v x (0, k, 0) = (-vz k, 0, vx k)), keeping its speed but for the small
+// growth of explicit steps.
+TEST_F(FeaturedEmitterSetTest, TheSwirlTurnsTheVelocityAboutTheVertical)
+{
+    FeaturedEmitterSetSpec spec;
+    spec.life = 2.0f;
+    spec.velocity = {1.0f, 0.0f, 0.0f, 0.0f};
+    spec.swirl = 3.1415927f;  // half a turn a second
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    Run(60);
+    bool checked = false;
+    for (const uint8_t* p : Particles()) {
+        const float age = ParticleField<float>(p, SetLayout::kAge);
+        const float vx = ParticleField<float>(p, SetLayout::kVelocity),
+                    vz = ParticleField<float>(p, SetLayout::kVelocity + 8);
+        if (age < 0.2f)
+            continue;
+        const float turned = 3.1415927f * age;
+        const float off = std::remainder(std::atan2(vz, vx) - turned, 6.2831853f);
+        EXPECT_NEAR(off, 0.0f, 0.1f) << age;
+        const float speed = std::sqrt(vx * vx + vz * vz);
+        EXPECT_GE(speed, 1.0f) << age;
+        EXPECT_LE(speed, 1.0f + 0.1f * age) << age;
+        checked = true;
+    }
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

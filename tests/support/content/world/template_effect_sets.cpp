@@ -103,11 +103,13 @@ FeaturedEmitterSetSpec Strands(float radius, float perBirth)
     return s;
 }
 
-// The cutscene's wisp: a pale ball whose motes rise and swell.
+// The cutscene's wisp: a pale ball whose motes rise, swell and swirl.
 FeaturedEmitterSetSpec Wisp()
 {
     FeaturedEmitterSetSpec s = Glow(0.3f, 2.0f);
     s.growth = 1.0f;
+    s.velocitySpread = 0.2f;
+    s.swirl = 1.5f;
     s.gravity = {0.0f, 0.2f, 0.0f, 0.0f};
     s.drag = 0.5f;
     s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
