@@ -25,7 +25,9 @@ constexpr uint32_t kListDArray = 92;  // the free word after list C's array
 // Spawner program slots the module program reads.
 constexpr uint32_t kMassProgram = 0x40, kDragProgram = 0x48, kLifeProgram = 0x54;
 // Emitter fields of the type-0 part.
-constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kPreCountAt = 520, kDataFlagsAt = 528, kPostCountAt = 532;
+constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kPreCountAt = 520, kDataFlagsAt = 528, kPostCountAt = 532,
+                   kSpawnBlockAt = 540;
+constexpr uint32_t kSpawnBlockBytes = 240, kSpawnBlockRateAt = 160;
 constexpr uint32_t kDieAtLife = 1;
 // Attribute slots: world position 6, position 9, velocity 10, the scaled
 // template vector 14, mass 28, drag 29, the expression float 31.
@@ -262,18 +264,28 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     const uint16_t points = spec.trailPoints;
     const uint32_t stride = T::StrideOf(points);
     const int32_t velocity = T::VelocityAt(points);
-    const uint32_t spawners = block.Append(8), emitters = block.Append(8);
-    const uint32_t spawner = block.Append(160), emitter = block.Append(608), params = block.Append(stride);
-    for (uint32_t list : {1u, 2u})
-        block.Put(8 + 4 * list, uint32_t{2});
-    block.Link(28, spawners);
+    const bool fromParticles = spec.strandsFromParticles;
+    const uint32_t emitters = block.Append(8);
+    // From particles: the spawner heads the main emitter's spawn-on-particle
+    // block, the owner's advance rate behind it.
+    const uint32_t spawner = block.Append(fromParticles ? kSpawnBlockBytes : 160);
+    const uint32_t emitter = block.Append(608), params = block.Append(stride);
+    block.Put(16, uint32_t{2});
     block.Link(32, emitters);
-    block.Link(spawners, L::kSpawner);
-    block.Link(spawners + 4, spawner);
     block.Link(emitters, L::kEmitter);
     block.Link(emitters + 4, emitter);
-    block.Put(L::kGenerator + 120, uint32_t{2});
-    block.Link(L::kGenerator + 136, spawners);
+    if (fromParticles) {
+        block.Put(spawner + kSpawnBlockRateAt, spec.ownerBurstsPerSecond);
+        block.Link(L::kEmitter + kSpawnBlockAt, spawner);
+    } else {
+        const uint32_t spawners = block.Append(8);
+        block.Put(12, uint32_t{2});
+        block.Link(28, spawners);
+        block.Link(spawners, L::kSpawner);
+        block.Link(spawners + 4, spawner);
+        block.Put(L::kGenerator + 120, uint32_t{2});
+        block.Link(L::kGenerator + 136, spawners);
+    }
 
     block.Put(spawner, int32_t{160});
     block.Link(spawner + 32, emitter);

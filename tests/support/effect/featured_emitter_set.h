@@ -58,6 +58,12 @@ struct FeaturedEmitterSetSpec {
     // trail of `trailPoints` points a `trailInterval` apart, living
     // `strandLife` seconds.
     float strandsPerBirth = 0.0f;
+    // The strands' spawner in the main emitter's spawn-on-particle block in
+    // place of the generator's list: every live particle bursts it each
+    // update (strandsPerBirth is then the count a burst), and the owner's
+    // advance bursts it at its origin this many times a second.
+    bool strandsFromParticles = false;
+    float ownerBurstsPerSecond = 0.0f;
     std::array<float, 4> strandVelocity{};
     uint16_t trailPoints = 8;
     float trailInterval = 0.03f;

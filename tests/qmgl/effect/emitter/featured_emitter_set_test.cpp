@@ -34,6 +34,7 @@ namespace {
 using testsupport::FeaturedEmitterSetSpec;
 using testsupport::ParticleField;
 using SetLayout = testsupport::FeaturedEmitterSetLayout;
+using TrailLayout = testsupport::FeaturedTrailLayout;
 
 constexpr float kFeaturedStep = 1.0f / 60.0f;
 
@@ -135,6 +136,11 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"velocity spread", [](FeaturedEmitterSetSpec& s) { s.velocitySpread = 1.0f; }},
         {"swirl", [](FeaturedEmitterSetSpec& s) { s.velocity = {1, 0, 0, 0}, s.swirl = 2.0f; }},
         {"strands", [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}; }},
+        {"strands from particles",
+         [](FeaturedEmitterSetSpec& s) {
+             s.strandsPerBirth = 0.2f, s.strandsFromParticles = true, s.ownerBurstsPerSecond = 4.0f;
+             s.strandVelocity = {1, 1, 0, 0};
+         }},
         {"everything", [](FeaturedEmitterSetSpec& s) { s = EveryFeature(); }},
     };
     for (const Case& c : cases) {
@@ -198,7 +204,6 @@ TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
 // points they passed, spaced along their path and fading with age.
 TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
 {
-    using TrailLayout = testsupport::FeaturedTrailLayout;
     FeaturedEmitterSetSpec spec;
     spec.strandsPerBirth = 1.0f;
     spec.strandVelocity = {2.0f, 1.0f, 0.0f, 0.0f};
@@ -268,7 +273,6 @@ TEST_F(FeaturedEmitterSetTest, AFrameRecordsTheSpritesAndTheStrandsTrails)
     EXPECT_GT(slot.recorder.BatchCount(), 0u);
     size_t points = 0;
     for (const uint8_t* p : Particles(1)) {
-        using TrailLayout = testsupport::FeaturedTrailLayout;
         points += static_cast<size_t>((ParticleField<uint8_t>(p, TrailLayout::kTail) + spec.trailPoints - ParticleField<uint8_t>(p, TrailLayout::kHead)) % spec.trailPoints + 1);
     }
     // A quad a sprite; a line through a strand's points and its head.
@@ -352,6 +356,42 @@ TEST_F(FeaturedEmitterSetTest, TheSwirlTurnsTheVelocityAboutTheVertical)
         checked = true;
     }
     EXPECT_TRUE(checked);
+}
+
+// Strands from a spawn-on-particle block: every live particle bursts them
+// each update from where it is, and the owner at its origin at the block's
+// rate.
+TEST_F(FeaturedEmitterSetTest, ParticlesShedStrandsWhereTheyAre)
+{
+    FeaturedEmitterSetSpec spec;
+    spec.rate = 2.0f;
+    spec.life = 10.0f;
+    spec.velocity = {0.0f, 3.0f, 0.0f, 0.0f};
+    spec.strandsPerBirth = 0.2f;
+    spec.strandsFromParticles = true;
+    spec.ownerBurstsPerSecond = 10.0f;
+    spec.strandVelocity = {1.0f, 0.0f, 0.0f, 0.0f};
+    spec.strandLife = 0.25f;
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    Run(120);
+    const std::vector<const uint8_t*> carriers = Particles(0), strands = Particles(1);
+    ASSERT_EQ(carriers.size(), 4u);  // two a second for two seconds
+    // A fifth of a strand an update from each of the four, two a second at
+    // the origin, each a quarter of a second: about twelve alive.
+    EXPECT_GE(strands.size(), 5u);
+    EXPECT_LE(strands.size(), 22u);
+    // Born at the origin or on a carrier's path: a height a carrier passed,
+    // less than a quarter second's climb behind the carrier now.
+    for (const uint8_t* strand : strands) {
+        const float y = ParticleField<float>(strand, TrailLayout::kPosition + 4);
+        bool onPath = std::fabs(y) < 0.05f;
+        for (const uint8_t* carrier : carriers) {
+            const float top = ParticleField<float>(carrier, SetLayout::kPosition + 4);
+            onPath = onPath || (y <= top + 0.05f && y >= top - 3.0f * 0.25f - 0.15f);
+        }
+        EXPECT_TRUE(onPath) << y;
+    }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ FeaturedEmitterSetSpec Glow(float radius, float life)
 }
 
 // Strands of hair that leave a ball, fly off and fall, each drawing a
-// trail: the hair ball flying at its target, the ghost's rush.
+// trail: the ghost's rush, and the hair ball below.
 FeaturedEmitterSetSpec Strands(float radius, float perBirth)
 {
     FeaturedEmitterSetSpec s = Glow(radius, 0.5f);
@@ -100,6 +100,16 @@ FeaturedEmitterSetSpec Strands(float radius, float perBirth)
     s.trailPoints = 8;
     s.trailInterval = 0.03f;
     s.strandLife = 0.4f;
+    return s;
+}
+
+// The flying hair ball: its strands come off every hair of the ball as it
+// flies and off the ball's own path (the owner's advance), behind it.
+FeaturedEmitterSetSpec HairBall()
+{
+    FeaturedEmitterSetSpec s = Strands(0.15f, 0.05f);
+    s.strandsFromParticles = true;
+    s.ownerBurstsPerSecond = 20.0f;
     return s;
 }
 
@@ -121,7 +131,7 @@ const FeaturedEffect* FindFeatured(const std::string& name)
     static const FeaturedEffect kFeatured[] = {
         {kStageDustEffect, StageDust()},
         {"120_cmn_H_door_dust_a00", DoorDust()},
-        {"120_cmn_G_KAG_A_hairball_a00", Strands(0.15f, 0.5f)},
+        {"120_cmn_G_KAG_A_hairball_a00", HairBall()},
         {"303_G_KAG_A_rush_HM", Strands(0.4f, 0.25f)},
         {"303_G_KAG_A_glow_a00", Glow(0.4f, 1.0f)},
         {"000_cmn_light_a00", Glow(0.05f, 0.5f)},
