@@ -168,8 +168,10 @@ void AddSwirl(BlockImage& block, float rate)
 void AddAnimation(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     TextureAnimControllerSpec controller;
-    controller.kind = 1;  // by time
-    controller.rate = spec.animationRate;
+    // By time, or by the time over the life (duration, the time state's
+    // third word, is the particle's life).
+    controller.kind = spec.animationOverLife ? 2 : 1;
+    controller.rate = spec.animationOverLife ? static_cast<float>(spec.animationCells) : spec.animationRate;
     const float step = 1.0f / static_cast<float>(spec.animationCells);
     for (uint32_t i = 0; i < spec.animationCells; ++i)
         controller.cells.push_back({step * static_cast<float>(i), 0.0f, step * static_cast<float>(i + 1), 1.0f});
@@ -318,6 +320,10 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(emitter + qmgl::kTrailPointCountAt, points);
     block.Put(emitter + qmgl::kTrailIntervalAt, spec.trailInterval);
     block.Put(emitter + qmgl::kTrailFadeRateAt, 4.0f);
+    if (spec.trailSmoothing != 0.0f) {
+        block.Put(emitter + qmgl::kTrailFlagsAt, qmgl::kTrailSmoothed);
+        block.Put(emitter + qmgl::kTrailSmoothingAt, spec.trailSmoothing);
+    }
     // The trail's draw command and colour, the reset of its ring, where it
     // is born and how it flies, its life, width and first fade.
     WriteModuleProgram(block, emitter,

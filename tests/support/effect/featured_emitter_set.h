@@ -36,6 +36,9 @@ struct FeaturedEmitterSetSpec {
     // A texture animation over the sheet's cells (0: none), cells per second.
     uint32_t animationCells = 0;
     float animationRate = 0.0f;
+    // The flip-book runs through every cell once over the particle's life
+    // (by normalised time) in place of at the rate.
+    bool animationOverLife = false;
     // The forces mover (when any of these is not zero): the template's
     // velocity, gravity as an acceleration, linear drag and a wind force
     // from the set's uniform field.
@@ -68,6 +71,9 @@ struct FeaturedEmitterSetSpec {
     uint16_t trailPoints = 8;
     float trailInterval = 0.03f;
     float strandLife = 0.5f;
+    // Not 0: the trails are smoothed by a spline through their control
+    // points, the velocity change weighted by this much.
+    float trailSmoothing = 0.0f;
 };
 
 // Record offsets inside the block, for tests that look at what it holds.

@@ -127,6 +127,10 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"fade", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.fade = true; }},
         {"growth", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.growth = 1.0f; }},
         {"animation", [](FeaturedEmitterSetSpec& s) { s.animationCells = 4, s.animationRate = 10.0f; }},
+        {"animation over life",
+         [](FeaturedEmitterSetSpec& s) { s.life = 1.0f, s.animationCells = 4, s.animationOverLife = true; }},
+        {"smoothed strands",
+         [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}, s.trailSmoothing = 0.5f; }},
         {"velocity", [](FeaturedEmitterSetSpec& s) { s.velocity = {0, 1, 0, 0}; }},
         {"gravity", [](FeaturedEmitterSetSpec& s) { s.gravity = {0, -1, 0, 0}; }},
         {"drag", [](FeaturedEmitterSetSpec& s) { s.drag = 0.5f; }},
@@ -201,45 +205,58 @@ TEST_F(FeaturedEmitterSetTest, ParticlesFollowTheirRecords)
 }
 
 // The strands leave each birth, fall under gravity and keep a ring of the
-// points they passed, spaced along their path and fading with age.
+// points they passed, spaced along their path and fading with age; a
+// smoothed trail's points lie on the same path.
 TEST_F(FeaturedEmitterSetTest, StrandsDrawTrailsOfThePointsTheyPassed)
 {
-    FeaturedEmitterSetSpec spec;
-    spec.strandsPerBirth = 1.0f;
-    spec.strandVelocity = {2.0f, 1.0f, 0.0f, 0.0f};
-    spec.gravity = {0.0f, -4.0f, 0.0f, 0.0f};
-    spec.trailPoints = 8;
-    spec.trailInterval = 0.05f;
-    spec.strandLife = 0.5f;
-    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
-    ASSERT_NE(handle, nullptr);
-    ASSERT_EQ(Emitter(1)->typeIndex, 5);
-    Run(60);
-    const std::vector<const uint8_t*> strands = Particles(1);
-    // Thirty births a second, each a strand that lives half a second.
-    EXPECT_GE(strands.size(), 10u);
-    EXPECT_LE(strands.size(), 20u);
-    bool long_trail = false;
-    for (const uint8_t* p : strands) {
-        const float age = ParticleField<float>(p, TrailLayout::kAge);
-        ASSERT_LT(age, spec.strandLife + kFeaturedStep);
-        // Flown along x at 2 a second.
-        EXPECT_NEAR(ParticleField<float>(p, TrailLayout::kPosition), 2.0f * age, 0.05f) << age;
-        const uint32_t head = ParticleField<uint8_t>(p, TrailLayout::kHead), tail = ParticleField<uint8_t>(p, TrailLayout::kTail);
-        ASSERT_LT(head, spec.trailPoints);
-        ASSERT_LT(tail, spec.trailPoints);
-        const uint32_t count = (tail + spec.trailPoints - head) % spec.trailPoints + 1;
-        if (age > 0.3f) {
+    for (const float smoothing : {0.0f, 0.5f}) {
+        FeaturedEmitterSetSpec spec;
+        spec.strandsPerBirth = 1.0f;
+        spec.strandVelocity = {2.0f, 1.0f, 0.0f, 0.0f};
+        spec.gravity = {0.0f, -4.0f, 0.0f, 0.0f};
+        spec.trailPoints = 8;
+        spec.trailInterval = 0.05f;
+        spec.strandLife = 0.5f;
+        spec.trailSmoothing = smoothing;
+        handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(Emitter(1)->typeIndex, 5);
+        Run(60);
+        const std::vector<const uint8_t*> strands = Particles(1);
+        // Thirty births a second, each a strand that lives half a second.
+        EXPECT_GE(strands.size(), 10u) << smoothing;
+        EXPECT_LE(strands.size(), 20u) << smoothing;
+        bool longTrail = false;
+        for (const uint8_t* p : strands) {
+            const float age = ParticleField<float>(p, TrailLayout::kAge);
+            ASSERT_LT(age, spec.strandLife + kFeaturedStep);
+            // Flown along x at 2 a second.
+            EXPECT_NEAR(ParticleField<float>(p, TrailLayout::kPosition), 2.0f * age, 0.05f) << age;
+            const uint32_t head = ParticleField<uint8_t>(p, TrailLayout::kHead),
+                           tail = ParticleField<uint8_t>(p, TrailLayout::kTail);
+            ASSERT_LT(head, spec.trailPoints);
+            ASSERT_LT(tail, spec.trailPoints);
+            const uint32_t count = (tail + spec.trailPoints - head) % spec.trailPoints + 1;
+            if (age <= 0.3f)
+                continue;
             EXPECT_GE(count, 5u) << age;
-            // The tail lies behind the head along the path, and has faded more.
+            // Each point where the strand was its age ago; the tail behind
+            // the head, and faded more.
+            for (uint32_t k = 0, i = head; k < count; ++k, i = (i + 1) % spec.trailPoints) {
+                const uint8_t* point = p + TrailLayout::kRing + TrailLayout::kPointBytes * i;
+                EXPECT_NEAR(ParticleField<float>(point, 0), 2.0f * (age - ParticleField<float>(point, 16)), 0.06f)
+                    << "smoothing " << smoothing << ", age " << age << ", point " << k;
+            }
             const uint8_t* headPoint = p + TrailLayout::kRing + TrailLayout::kPointBytes * head;
             const uint8_t* tailPoint = p + TrailLayout::kRing + TrailLayout::kPointBytes * tail;
             EXPECT_GT(ParticleField<float>(headPoint, 0), ParticleField<float>(tailPoint, 0) + 0.2f) << age;
             EXPECT_GT(ParticleField<float>(headPoint, 20), ParticleField<float>(tailPoint, 20)) << age;
-            long_trail = true;
+            longTrail = true;
         }
+        EXPECT_TRUE(longTrail) << smoothing;
+        handle->ReleaseReference();
+        handle = nullptr;
     }
-    EXPECT_TRUE(long_trail);
 }
 
 // Queued for a frame, the sprites record a quad each and every strand a

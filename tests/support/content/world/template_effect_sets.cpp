@@ -45,7 +45,7 @@ FeaturedEmitterSetSpec StageDust()
     s.fade = true;
     s.growth = 0.5f;
     s.animationCells = 4;
-    s.animationRate = 4.0f;
+    s.animationOverLife = true;
     s.velocity = {0.0f, 0.05f, 0.0f, 0.0f};
     s.gravity = {0.0f, -0.02f, 0.0f, 0.0f};
     s.drag = 0.5f;
@@ -103,6 +103,14 @@ FeaturedEmitterSetSpec Strands(float radius, float perBirth)
     return s;
 }
 
+// The rush's hair: long strands whose trails a spline smooths.
+FeaturedEmitterSetSpec RushHair()
+{
+    FeaturedEmitterSetSpec s = Strands(0.4f, 0.25f);
+    s.trailSmoothing = 0.5f;
+    return s;
+}
+
 // The flying hair ball: its strands come off every hair of the ball as it
 // flies and off the ball's own path (the owner's advance), behind it.
 FeaturedEmitterSetSpec HairBall()
@@ -132,7 +140,7 @@ const FeaturedEffect* FindFeatured(const std::string& name)
         {kStageDustEffect, StageDust()},
         {"120_cmn_H_door_dust_a00", DoorDust()},
         {"120_cmn_G_KAG_A_hairball_a00", HairBall()},
-        {"303_G_KAG_A_rush_HM", Strands(0.4f, 0.25f)},
+        {"303_G_KAG_A_rush_HM", RushHair()},
         {"303_G_KAG_A_glow_a00", Glow(0.4f, 1.0f)},
         {"000_cmn_light_a00", Glow(0.05f, 0.5f)},
         {"000_cmn_light_a01", Glow(0.05f, 0.5f)},
