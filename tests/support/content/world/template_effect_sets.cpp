@@ -131,6 +131,24 @@ FeaturedEmitterSetSpec Wisp()
     s.gravity = {0.0f, 0.2f, 0.0f, 0.0f};
     s.drag = 0.5f;
     s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
+    // Each mote drags a faint tail behind it.
+    s.strandsPerBirth = 0.02f;
+    s.strandsFromParticles = true;
+    s.strandLife = 0.3f;
+    return s;
+}
+
+// The ghost's glow: motes about her waist that wisps of hair leave, their
+// trails smoothed.
+FeaturedEmitterSetSpec GhostGlow()
+{
+    FeaturedEmitterSetSpec s = Glow(0.4f, 1.0f);
+    s.gravity = {0.0f, -1.0f, 0.0f, 0.0f};
+    s.drag = 1.0f;
+    s.strandsPerBirth = 0.25f;
+    s.strandVelocity = {0.0f, 0.8f, 0.0f, 0.0f};
+    s.strandLife = 0.5f;
+    s.trailSmoothing = 0.5f;
     return s;
 }
 
@@ -141,7 +159,7 @@ const FeaturedEffect* FindFeatured(const std::string& name)
         {"120_cmn_H_door_dust_a00", DoorDust()},
         {"120_cmn_G_KAG_A_hairball_a00", HairBall()},
         {"303_G_KAG_A_rush_HM", RushHair()},
-        {"303_G_KAG_A_glow_a00", Glow(0.4f, 1.0f)},
+        {"303_G_KAG_A_glow_a00", GhostGlow()},
         {"000_cmn_light_a00", Glow(0.05f, 0.5f)},
         {"000_cmn_light_a01", Glow(0.05f, 0.5f)},
         {"000_cmn_light_a02", Glow(0.05f, 0.5f)},
