@@ -30,7 +30,8 @@ constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kPreCountAt = 520, kDat
 constexpr uint32_t kSpawnBlockBytes = 240, kSpawnBlockRateAt = 160;
 constexpr uint32_t kDieAtLife = 1;
 // Attribute slots: world position 6, position 9, velocity 10, the scaled
-// template vector 14, mass 28, drag 29, the expression float 31.
+// template vector 14, mass 28, drag 29, the expression floats 31 and 32,
+// the float alpha 39.
 constexpr int32_t kSlotPosition = 9, kSlotVelocity = 10, kSlotTemplateVector = 14, kSlotMass = 28, kSlotDrag = 29,
                   kSlotLife = 31, kSlotHalfWidth = 32, kSlotAlphaFloat = 39;
 constexpr uint32_t kHalfWidthProgram = 0x58;
@@ -257,9 +258,11 @@ void WriteModuleProgram(BlockImage& block, uint32_t emitter, const std::vector<s
     block.Link(emitter + 28, program);
 }
 
-// The strands: a second spawner at each birth, into a type-5 trail emitter
-// whose particles fly off, fall and drag a ring of points behind them.
-// Lists B and C get arrays of two past the base block's.
+// The strands: a second spawner into a type-5 trail emitter whose particles
+// fly off, fall and drag a ring of points behind them. List C gets an array
+// of two past the base block's; the spawner is list B's second (a new
+// array of two, the generator bursting both at each birth) or heads the
+// main emitter's spawn-on-particle block.
 void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     using T = FeaturedTrailLayout;
@@ -352,8 +355,9 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     block.Put(L::kGenerator + 112, spec.rate);
     if (spec.shapeKind >= 0)
         AddShapes(block, spec);
-    // The module program: the draw command, the birth position, width and
-    // height, then what the features add.
+    // The module program (in place of the base block's, whose bytes stay
+    // unused): the draw command, the birth position, width and height, then
+    // what the features add.
     std::vector<std::array<int16_t, 2>> ops = {{0, 0}, {1, 0}, {6, 2}};
     if (spec.life > 0.0f) {
         SetSlot(block, kSlotLife, L::kLife);
