@@ -92,7 +92,8 @@ private:
 
 // A shape record at the identity: the parameters, then the cached values
 // the kind keeps (written with the data: binding only installs the row).
-// Of the kinds with cached values only the sphere sector is written here.
+// Of the kinds with cached values the sphere sector, the disc sector and
+// the cone surface are written here.
 uint32_t WriteShape(BlockImage& block, int32_t kind, const std::vector<float>& parameters)
 {
     const int32_t bytes = qmgl::kEmitterShapeRecordBytes[kind];
@@ -110,6 +111,13 @@ uint32_t WriteShape(BlockImage& block, int32_t kind, const std::vector<float>& p
         block.Put(at + 112, std::cos(parameters[4]));
         block.Put(at + 116, std::tan(parameters[3]));
         block.Put(at + 120, std::tan(parameters[2]));
+    } else if (kind == qmgl::kShapeDiscSector) {
+        block.Put(at + 96, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
+        block.Put(at + 100, std::tan(parameters[3]));
+        block.Put(at + 104, std::tan(parameters[2]));
+    } else if (kind == qmgl::kShapeConeSurface) {
+        block.Put(at + 100, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
+        block.Put(at + 104, std::cos(parameters[4]));
     }
     return at;
 }

@@ -411,4 +411,60 @@ TEST_F(FeaturedEmitterSetTest, ParticlesShedStrandsWhereTheyAre)
     }
 }
 
+// Births lie in their generator's shape, as its parameters and the cached
+// values written beside them place them: a box, a ball, a ring of a disc
+// (at height 0) and the surface of a cone about the y axis.
+TEST_F(FeaturedEmitterSetTest, BirthsLieInTheirShapes)
+{
+    constexpr float kTurn = 6.2831853f, kHalfTurn = 3.1415927f, kCone = 0.5f;
+    struct Case {
+        const char* name;
+        int32_t kind;
+        std::vector<float> parameters;
+        bool (*inside)(float x, float y, float z);
+        bool (*spread)(float x, float y, float z);  // a birth off the centre plane
+    };
+    const Case cases[] = {
+        {"box", qmgl::kShapeBox, {2.0f, 1.0f, 4.0f},
+         [](float x, float y, float z) { return std::fabs(x) <= 1.0f && std::fabs(y) <= 0.5f && std::fabs(z) <= 2.0f; },
+         [](float, float y, float) { return std::fabs(y) > 0.1f; }},
+        {"ball", qmgl::kShapeSphereSector, {0.0f, 1.5f, 0.0f, kTurn, 0.0f, kHalfTurn},
+         [](float x, float y, float z) { return x * x + y * y + z * z <= 1.5f * 1.5f + 1e-3f; },
+         [](float, float y, float) { return std::fabs(y) > 0.1f; }},
+        {"disc ring", qmgl::kShapeDiscSector, {0.5f, 1.0f, 0.0f, kTurn},
+         [](float x, float y, float z) {
+             const float r2 = x * x + z * z;
+             return y == 0.0f && r2 >= 0.25f - 1e-3f && r2 <= 1.0f + 1e-3f;
+         },
+         [](float x, float, float) { return std::fabs(x) > 0.1f; }},
+        {"cone", qmgl::kShapeConeSurface, {0.0f, 2.0f, 0.0f, kTurn, kCone},
+         [](float x, float y, float z) {
+             const float rho = std::sqrt(x * x + z * z), d = std::sqrt(rho * rho + y * y);
+             return d <= 2.0f + 1e-3f && (d < 1e-3f || std::fabs(std::atan2(rho, y) - kCone) < 1e-3f);
+         },
+         [](float, float y, float) { return y > 0.1f; }},
+    };
+    for (const Case& c : cases) {
+        FeaturedEmitterSetSpec spec;
+        spec.rate = 600.0f;
+        spec.shapeKind = c.kind;
+        spec.shapeParameters = c.parameters;
+        handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+        ASSERT_NE(handle, nullptr) << c.name;
+        Run(2);
+        const std::vector<const uint8_t*> births = Particles();
+        ASSERT_GE(births.size(), 10u) << c.name;
+        bool spread = false;
+        for (const uint8_t* p : births) {
+            const float x = ParticleField<float>(p, SetLayout::kPosition), y = ParticleField<float>(p, SetLayout::kPosition + 4),
+                        z = ParticleField<float>(p, SetLayout::kPosition + 8);
+            EXPECT_TRUE(c.inside(x, y, z)) << c.name << " " << x << " " << y << " " << z;
+            spread = spread || c.spread(x, y, z);
+        }
+        EXPECT_TRUE(spread) << c.name;
+        handle->ReleaseReference();
+        handle = nullptr;
+    }
+}
+
 }  // namespace

@@ -103,6 +103,24 @@ FeaturedEmitterSetSpec Strands(float radius, float perBirth)
     return s;
 }
 
+// The flash light's beam: motes caught in its cone, ahead of the lamp.
+FeaturedEmitterSetSpec LightBeam()
+{
+    FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    s.shapeKind = qmgl::kShapeConeSurface;
+    s.shapeParameters = {0.2f, 3.0f, 0.0f, kTurn, 0.35f};
+    return s;
+}
+
+// The flash light's lens: a ring of glints about the lamp.
+FeaturedEmitterSetSpec LensRing()
+{
+    FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    s.shapeKind = qmgl::kShapeDiscSector;
+    s.shapeParameters = {0.03f, 0.06f, 0.0f, kTurn};
+    return s;
+}
+
 // The rush's hair: long strands whose trails a spline smooths.
 FeaturedEmitterSetSpec RushHair()
 {
@@ -160,8 +178,8 @@ const FeaturedEffect* FindFeatured(const std::string& name)
         {"120_cmn_G_KAG_A_hairball_a00", HairBall()},
         {"303_G_KAG_A_rush_HM", RushHair()},
         {"303_G_KAG_A_glow_a00", GhostGlow()},
-        {"000_cmn_light_a00", Glow(0.05f, 0.5f)},
-        {"000_cmn_light_a01", Glow(0.05f, 0.5f)},
+        {"000_cmn_light_a00", LightBeam()},
+        {"000_cmn_light_a01", LensRing()},
         {"000_cmn_light_a02", Glow(0.05f, 0.5f)},
         {template_cutscene::kEffectName, Wisp()},
         {template_cutscene::kPlacedEffectName, Wisp()},
