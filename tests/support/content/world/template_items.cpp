@@ -13,7 +13,6 @@
 #include "support/content/template_content.h"
 #include "support/content/characters/template_models.h"
 #include "support/effect/effect_data_writer.h"
-#include "support/effect/emitter_set_fixture.h"
 #include "support/item/item_kind_data_writer.h"
 #include "support/item/item_script_program.h"
 #include "support/name_table_writer.h"
@@ -86,7 +85,8 @@ std::vector<uint8_t> KnifeScript()
 
 // A package of one effect a name (no model, no textures): each effect one
 // instance of one emitter set (a generator, a spawner and a sprite
-// emitter), so that a kind that makes it has particles to draw. A one-shot
+// emitter, with the features EffectSetBlockOf gives the effect), so that a
+// kind that makes it has particles to draw. A one-shot
 // effect's instance ends after its time; the others run until stopped.
 std::vector<uint8_t> template_files::EffectPackageFile(const std::vector<std::string>& names)
 {
@@ -99,7 +99,7 @@ std::vector<uint8_t> template_files::EffectPackageFile(const std::vector<std::st
         if (PlaysOnce(name))
             file.instances[0].timing.duration = kOneShotEffectSeconds;
         file.instances[0].objects.resize(1);
-        file.instances[0].objects[0].block = BuildOneOfEachEmitterSetBlock();
+        file.instances[0].objects[0].block = EffectSetBlockOf(name);
         spec.items.push_back(BuildEffectFile(file));
         index.Add(name, "");
     }

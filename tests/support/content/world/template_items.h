@@ -67,6 +67,12 @@ inline constexpr float kOneShotEffectSeconds = 1.0f;
 // emitter), so that a kind that makes it has particles to draw. A one-shot
 // effect's instance ends after its time; the others run until stopped.
 std::vector<uint8_t> EffectPackageFile(const std::vector<std::string>& names);
+// The emitter set of the named effect (template_effect_sets.cpp): the
+// stage's and the door's dust, the ghost's glow and hair ball, the flash
+// light's and the cutscene's effects carry a spawn shape, a life with its
+// fade, growth and flip-book, and gravity, drag and wind
+// (featured_emitter_set.h); the others the plain set.
+std::vector<uint8_t> EffectSetBlockOf(const std::string& name);
 
 // The sound-effect banks beyond the resident ones: the zone's, the mission
 // ghost's battle and voice banks, and the player's voice bank.

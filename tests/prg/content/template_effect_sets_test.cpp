@@ -1,0 +1,182 @@
+// The template's effects as the game plays them: each package written by
+// the template's writer, read by the game's effect data resource with the
+// engine's effect system in place, each effect cloned as the control
+// objects clone, start and update it. The effects a route shows carry
+// the features of their emitter sets through that path: particles spread
+// over their shape that die at their life, fade and grow and flip through
+// their cells; the hair's strands draw trails.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "effect/data/effect_data_resource.h"
+#include "effect/effect_handle_ops.h"
+#include "effect/effect_system.h"
+#include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/effect_handle.h"
+#include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_system.h"
+#include "qmgl/effect/emitter/effect_emitter_set.h"
+#include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "support/arena_scope.h"
+#include "support/content/story/template_cutscene.h"
+#include "support/content/world/template_items.h"
+#include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/featured_emitter_set.h"
+#include "support/engine_context_scope.h"
+#include "support/recording_allocator.h"
+
+namespace {
+
+namespace files = testsupport::template_files;
+using SetLayout = testsupport::FeaturedEmitterSetLayout;
+using TrailLayout = testsupport::FeaturedTrailLayout;
+using testsupport::LiveParticles;
+using testsupport::ParticleField;
+
+constexpr float kEffectSetStep = 1.0f / 60.0f;
+
+class TemplateEffectSetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qmgl::CEffectSystemDesc desc;
+        desc.particleWorkPoolSize = 1u << 20;
+        m_system = qmgl::CEffectSystem::Create(m_rig.device, &desc, &m_allocator);
+        ASSERT_NE(m_system, nullptr);
+        Effect::SetEffectSystem(m_system);
+    }
+    void TearDown() override
+    {
+        for (qmgl::CEffectHandle* handle : m_handles)
+            Effect::ReleaseEffectHandle(handle);
+        m_packages.clear();
+        Effect::SetEffectSystem(nullptr);
+        if (m_system != nullptr)
+            m_system->ReleaseReference();
+    }
+
+    // The package the template writes for `names`, read by the game.
+    Effect::EffectDataResource& Read(const std::vector<std::string>& names)
+    {
+        m_images.push_back(files::EffectPackageFile(names));
+        m_packages.emplace_back("RES:/effect/fx.gepk", nullptr);
+        m_packages.back().ParseImage(m_images.back().data(), m_images.back().size());
+        return m_packages.back();
+    }
+    // The named effect of the package, cloned and run for `seconds`.
+    qmgl::CEffectHandle* Play(const std::vector<std::string>& names, const std::string& name, float seconds)
+    {
+        Effect::EffectDataResource& package = Read(names);
+        const int32_t index = package.FindEffect(name.c_str());
+        EXPECT_GE(index, 0) << name;
+        qmgl::CEffectHandle* handle = Effect::CreateEffectHandle(package.GetEffect(index));
+        EXPECT_NE(handle, nullptr) << name;
+        if (handle == nullptr)
+            return nullptr;
+        m_handles.push_back(handle);
+        Effect::StartEffectHandle(handle);
+        for (float t = 0.0f; t < seconds; t += kEffectSetStep)
+            Effect::UpdateEffectHandle(handle, kEffectSetStep);
+        return handle;
+    }
+    static qmgl::ParticleEmitter* EmitterOf(qmgl::CEffectHandle* handle, uint32_t index)
+    {
+        auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
+        return set != nullptr && index < set->GetEmitterCount() ? set->GetEmitter(index) : nullptr;
+    }
+
+    testsupport::ArenaScope m_arenas;
+    testsupport::EngineContextScope m_context;
+    devicetest::DeviceRig m_rig;
+    testsupport::EffectSystemServicesScope m_services;
+    testsupport::RecordingAllocator m_allocator;
+    qmgl::CEffectSystem* m_system = nullptr;
+    std::vector<std::vector<uint8_t>> m_images;
+    std::deque<Effect::EffectDataResource> m_packages;  // in place: a resource is not moved
+    std::vector<qmgl::CEffectHandle*> m_handles;
+};
+
+// Every effect of every package the template writes builds and runs through
+// the game's reader; the plain ones and the featured ones alike make
+// particles.
+TEST_F(TemplateEffectSetsTest, EveryPackagedEffectBuildsAndMakesParticles)
+{
+    namespace tc = testsupport::template_cutscene;
+    const std::vector<std::vector<std::string>> packages = {files::EffectNamesOf(files::kCommonEffects),
+                                                            files::EffectNamesOf(files::kStageEffects),
+                                                            files::EffectNamesOf(files::kGhostEffects),
+                                                            {tc::kEffectName, tc::kPlacedEffectName}};
+    for (const std::vector<std::string>& names : packages) {
+        Effect::EffectDataResource& package = Read(names);
+        ASSERT_EQ(package.GetEffectCount(), static_cast<int32_t>(names.size()));
+        for (size_t i = 0; i < names.size(); ++i) {
+            qmgl::CEffectHandle* handle = Effect::CreateEffectHandle(package.GetEffect(static_cast<int32_t>(i)));
+            ASSERT_NE(handle, nullptr) << names[i];
+            m_handles.push_back(handle);
+            Effect::StartEffectHandle(handle);
+            for (int frame = 0; frame < 10; ++frame)
+                Effect::UpdateEffectHandle(handle, kEffectSetStep);
+            EXPECT_GT(handle->CountParticles(), 0u) << names[i];
+        }
+    }
+}
+
+// The stage's dust: twenty motes a second in the room's box, each living
+// two to four seconds, fading in and out, growing, flipping through four
+// cells and drifting on the draught.
+TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
+{
+    qmgl::CEffectHandle* handle =
+        Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 5.0f);
+    ASSERT_NE(handle, nullptr);
+    const qmgl::ParticleEmitter* emitter = EmitterOf(handle, 0);
+    ASSERT_NE(emitter, nullptr);
+    const std::vector<const uint8_t*> motes = LiveParticles(emitter);
+    EXPECT_GE(motes.size(), 40u) << "two to four seconds' worth";
+    EXPECT_LE(motes.size(), 80u) << "the older ones died";
+    bool drifted = false, faded = false, flipped = false;
+    for (const uint8_t* p : motes) {
+        const float age = ParticleField<float>(p, SetLayout::kAge), life = ParticleField<float>(p, SetLayout::kLife);
+        ASSERT_GE(life, 2.0f);
+        ASSERT_LE(life, 4.0f);
+        ASSERT_LT(age, life + kEffectSetStep);
+        EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition)), 3.0f) << "the box's four units and a drift";
+        EXPECT_NEAR(ParticleField<float>(p, SetLayout::kWidth), 1.0f + 0.5f * age / life, 0.02f) << age;
+        drifted = drifted || ParticleField<float>(p, SetLayout::kVelocity) > 0.05f;
+        faded = faded || (age > 0.95f * life && ParticleField<uint8_t>(p, SetLayout::kAlpha) < 64);
+        flipped = flipped || ParticleField<float>(p, SetLayout::kUv) > 0.2f;
+    }
+    EXPECT_TRUE(drifted) << "the wind field moves them";
+    EXPECT_TRUE(faded) << "the old ones fade out";
+    EXPECT_TRUE(flipped) << "the flip-book moved on";
+}
+
+// The hair ball's strands fly off and fall, each with a trail of points.
+TEST_F(TemplateEffectSetsTest, TheHairBallShedsStrandsThatDrawTrails)
+{
+    qmgl::CEffectHandle* handle =
+        Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_G_KAG_A_hairball_a00", 2.0f);
+    ASSERT_NE(handle, nullptr);
+    const qmgl::ParticleEmitter* strands = EmitterOf(handle, 1);
+    ASSERT_NE(strands, nullptr);
+    EXPECT_EQ(strands->typeIndex, 5);
+    const std::vector<const uint8_t*> live = LiveParticles(strands);
+    ASSERT_FALSE(live.empty());
+    bool trailed = false;
+    for (const uint8_t* p : live) {
+        const uint32_t head = ParticleField<uint8_t>(p, TrailLayout::kHead), tail = ParticleField<uint8_t>(p, TrailLayout::kTail);
+        trailed = trailed || head != tail;
+        if (ParticleField<float>(p, TrailLayout::kAge) > 0.1f) {
+            EXPECT_LT(ParticleField<float>(p, TrailLayout::VelocityAt(8) + 4), 0.5f) << "gravity takes the rise";
+        }
+    }
+    EXPECT_TRUE(trailed);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The emitter sets of the template's effects: the plain set (a sprite a
+// birth) for most, and for the effects the routes play where a player sees
+// them, what such effects carry: the stage's dust drifting in its room,
+// the door's dust, the ghost's glow, the hair ball and the rush's hair with
+// their trailing strands, the flash light's motes and the cutscene's wisp,
+// each with a spawn shape, a life with its fade, growth and flip-book, and
+// the forces that move it.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "support/content/story/template_cutscene.h"
+#include "support/content/world/template_items.h"
+#include "support/effect/emitter_set_fixture.h"
+#include "support/effect/featured_emitter_set.h"
+
+namespace testsupport::template_files {
+namespace {
+
+constexpr float kTurn = 6.2831853f;
+constexpr float kHalfTurn = 3.1415927f;
+
+// A ball of `radius` (a whole sphere sector).
+std::vector<float> Ball(float radius)
+{
+    return {0.0f, radius, 0.0f, kTurn, 0.0f, kHalfTurn};
+}
+
+struct FeaturedEffect {
+    const char* name;
+    FeaturedEmitterSetSpec spec;
+};
+
+// Dust hanging in the room's air: a wide flat box, motes that live two to
+// four seconds, rise a little, settle and drift on a draught that gusts.
+FeaturedEmitterSetSpec StageDust()
+{
+    FeaturedEmitterSetSpec s;
+    s.rate = 20.0f;
+    s.shapeKind = qmgl::kShapeBox;
+    s.shapeParameters = {4.0f, 1.5f, 4.0f};
+    s.life = 3.0f;
+    s.lifeSpread = 1.0f;
+    s.fade = true;
+    s.growth = 0.5f;
+    s.animationCells = 4;
+    s.animationOverLife = true;
+    s.velocity = {0.0f, 0.05f, 0.0f, 0.0f};
+    s.gravity = {0.0f, -0.02f, 0.0f, 0.0f};
+    s.drag = 0.5f;
+    s.wind = {0.1f, 0.0f, 0.05f, 0.0f};
+    s.gusts = true;
+    return s;
+}
+
+// The dust a sliding door raises along its foot: it puffs out every way and
+// settles.
+FeaturedEmitterSetSpec DoorDust()
+{
+    FeaturedEmitterSetSpec s;
+    s.rate = 40.0f;
+    s.shapeKind = qmgl::kShapeBox;
+    s.shapeParameters = {1.0f, 0.1f, 0.2f};
+    s.life = 1.0f;
+    s.fade = true;
+    s.growth = 1.0f;
+    s.velocitySpread = 0.5f;
+    s.gravity = {0.0f, -0.3f, 0.0f, 0.0f};
+    s.drag = 1.0f;
+    return s;
+}
+
+// A glow around a body or a light: motes in a ball, flickering through the
+// sheet, fading in and out.
+FeaturedEmitterSetSpec Glow(float radius, float life)
+{
+    FeaturedEmitterSetSpec s;
+    s.shapeKind = qmgl::kShapeSphereSector;
+    s.shapeParameters = Ball(radius);
+    s.life = life;
+    s.lifeSpread = 0.25f * life;
+    s.fade = true;
+    s.animationCells = 4;
+    s.animationRate = 12.0f;
+    return s;
+}
+
+// Strands of hair that leave a ball, fly off and fall, each drawing a
+// trail: the ghost's rush, and the hair ball below.
+FeaturedEmitterSetSpec Strands(float radius, float perBirth)
+{
+    FeaturedEmitterSetSpec s = Glow(radius, 0.5f);
+    s.rate = 60.0f;
+    s.growth = -0.5f;
+    s.gravity = {0.0f, -2.0f, 0.0f, 0.0f};
+    s.drag = 2.0f;
+    s.strandsPerBirth = perBirth;
+    s.strandVelocity = {0.0f, 0.5f, -1.0f, 0.0f};
+    s.trailPoints = 8;
+    s.trailInterval = 0.03f;
+    s.strandLife = 0.4f;
+    return s;
+}
+
+// The flash light's beam: motes caught in its cone, ahead of the lamp.
+FeaturedEmitterSetSpec LightBeam()
+{
+    FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    s.shapeKind = qmgl::kShapeConeSurface;
+    s.shapeParameters = {0.2f, 3.0f, 0.0f, kTurn, 0.35f};
+    return s;
+}
+
+// The flash light's lens: a ring of glints about the lamp.
+FeaturedEmitterSetSpec LensRing()
+{
+    FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    s.shapeKind = qmgl::kShapeDiscSector;
+    s.shapeParameters = {0.03f, 0.06f, 0.0f, kTurn};
+    return s;
+}
+
+// The rush's hair: long strands whose trails a spline smooths.
+FeaturedEmitterSetSpec RushHair()
+{
+    FeaturedEmitterSetSpec s = Strands(0.4f, 0.25f);
+    s.trailSmoothing = 0.5f;
+    return s;
+}
+
+// The flying hair ball: its strands come off every hair of the ball as it
+// flies and off the ball's own path (the owner's advance), behind it.
+FeaturedEmitterSetSpec HairBall()
+{
+    FeaturedEmitterSetSpec s = Strands(0.15f, 0.05f);
+    s.strandsFromParticles = true;
+    s.ownerBurstsPerSecond = 20.0f;
+    return s;
+}
+
+// The cutscene's wisp: a pale ball whose motes rise, swell and swirl.
+FeaturedEmitterSetSpec Wisp()
+{
+    FeaturedEmitterSetSpec s = Glow(0.3f, 2.0f);
+    s.growth = 1.0f;
+    s.velocitySpread = 0.2f;
+    s.swirl = 1.5f;
+    s.gravity = {0.0f, 0.2f, 0.0f, 0.0f};
+    s.drag = 0.5f;
+    s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
+    // Each mote drags a faint tail behind it.
+    s.strandsPerBirth = 0.02f;
+    s.strandsFromParticles = true;
+    s.strandLife = 0.3f;
+    return s;
+}
+
+// The ghost's glow: motes about her waist that wisps of hair leave, their
+// trails smoothed.
+FeaturedEmitterSetSpec GhostGlow()
+{
+    FeaturedEmitterSetSpec s = Glow(0.4f, 1.0f);
+    s.gravity = {0.0f, -1.0f, 0.0f, 0.0f};
+    s.drag = 1.0f;
+    s.strandsPerBirth = 0.25f;
+    s.strandVelocity = {0.0f, 0.8f, 0.0f, 0.0f};
+    s.strandLife = 0.5f;
+    s.trailSmoothing = 0.5f;
+    return s;
+}
+
+const FeaturedEffect* FindFeatured(const std::string& name)
+{
+    static const FeaturedEffect kFeatured[] = {
+        {kStageDustEffect, StageDust()},
+        {"120_cmn_H_door_dust_a00", DoorDust()},
+        {"120_cmn_G_KAG_A_hairball_a00", HairBall()},
+        {"303_G_KAG_A_rush_HM", RushHair()},
+        {"303_G_KAG_A_glow_a00", GhostGlow()},
+        {"000_cmn_light_a00", LightBeam()},
+        {"000_cmn_light_a01", LensRing()},
+        {"000_cmn_light_a02", Glow(0.05f, 0.5f)},
+        {template_cutscene::kEffectName, Wisp()},
+        {template_cutscene::kPlacedEffectName, Wisp()},
+    };
+    for (const FeaturedEffect& effect : kFeatured)
+        if (name == effect.name)
+            return &effect;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EffectSetBlockOf(const std::string& name)
+{
+    if (const FeaturedEffect* effect = FindFeatured(name))
+        return BuildFeaturedEmitterSetBlock(effect->spec);
+    return BuildOneOfEachEmitterSetBlock();
+}
+
+}  // namespace testsupport::template_files

@@ -1,0 +1,418 @@
+#include "support/effect/featured_emitter_set.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/module/particle_curve.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
+#include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/force_field.h"
+#include "qmgl/effect/physics/particle_mover.h"
+#include "support/effect/effect_data_writer.h"
+#include "support/effect/emitter_set_fixture.h"
+
+namespace testsupport {
+namespace {
+
+using L = FeaturedEmitterSetLayout;
+
+constexpr uint32_t kListDArray = 92;  // the free word after list C's array
+// Spawner program slots the module program reads.
+constexpr uint32_t kMassProgram = 0x40, kDragProgram = 0x48, kLifeProgram = 0x54;
+// Emitter fields of the type-0 part.
+constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kPreCountAt = 520, kDataFlagsAt = 528, kPostCountAt = 532,
+                   kSpawnBlockAt = 540;
+constexpr uint32_t kSpawnBlockBytes = 240, kSpawnBlockRateAt = 160;
+constexpr uint32_t kDieAtLife = 1;
+// Attribute slots: world position 6, position 9, velocity 10, the scaled
+// template vector 14, mass 28, drag 29, the expression floats 31 and 32,
+// the float alpha 39.
+constexpr int32_t kSlotPosition = 9, kSlotVelocity = 10, kSlotTemplateVector = 14, kSlotMass = 28, kSlotDrag = 29,
+                  kSlotLife = 31, kSlotHalfWidth = 32, kSlotAlphaFloat = 39;
+constexpr uint32_t kHalfWidthProgram = 0x58;
+constexpr float kStrandHalfWidth = 0.02f;
+constexpr int16_t kCallbackCommand = 5;
+
+class BlockImage {
+public:
+    explicit BlockImage(std::vector<uint8_t> base) : m_bytes(std::move(base)) {}
+    // Room for `bytes` more on 16, zeroed; returns its offset.
+    uint32_t Append(size_t bytes)
+    {
+        const auto at = static_cast<uint32_t>((m_bytes.size() + 15) & ~size_t{15});
+        m_bytes.resize(at + bytes, 0);
+        return at;
+    }
+    uint32_t Append(const std::vector<uint8_t>& record)
+    {
+        const uint32_t at = Append(record.size());
+        std::memcpy(m_bytes.data() + at, record.data(), record.size());
+        return at;
+    }
+    template <typename T>
+    void Put(uint32_t at, const T& value)
+    {
+        std::memcpy(m_bytes.data() + at, &value, sizeof(T));
+    }
+    void Link(uint32_t field, uint32_t target)
+    {
+        Put<int32_t>(field, static_cast<int32_t>(target) - static_cast<int32_t>(field));
+    }
+    uint32_t Constant(float value)
+    {
+        const uint32_t at = Append(20);
+        Put(at + 12, int32_t{qmgl::ScalarOp::Const});
+        Put(at + 16, value);
+        return at;
+    }
+    // centre +- half, drawn once a particle.
+    uint32_t RandomRange(float centre, float half)
+    {
+        const uint32_t at = Append(24);
+        Put(at + 12, int32_t{qmgl::ScalarOp::RandomRange});
+        Put(at + 16, centre);
+        Put(at + 20, half);
+        return at;
+    }
+    std::vector<uint8_t> Finish()
+    {
+        m_bytes.resize((m_bytes.size() + 15) & ~size_t{15}, 0);
+        Put(0, static_cast<uint32_t>(m_bytes.size()));
+        return std::move(m_bytes);
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// A shape record at the identity: the parameters, then the cached values
+// the kind keeps (written with the data: binding only installs the row).
+// Of the kinds with cached values the sphere sector, the disc sector and
+// the cone surface are written here.
+uint32_t WriteShape(BlockImage& block, int32_t kind, const std::vector<float>& parameters)
+{
+    const int32_t bytes = qmgl::kEmitterShapeRecordBytes[kind];
+    const uint32_t at = block.Append(static_cast<size_t>(bytes));
+    block.Put(at, bytes);
+    block.Put(at + 4, kind);
+    for (uint32_t row = 0; row < 4; ++row)
+        block.Put(at + 16 + 20 * row, 1.0f);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        block.Put(at + 80 + 4 * static_cast<uint32_t>(i), parameters[i]);
+    if (kind == qmgl::kShapeSphereSector) {
+        const float inner = parameters[0], outer = parameters[1];
+        block.Put(at + 104, outer * outer * outer - inner * inner * inner);
+        block.Put(at + 108, std::cos(parameters[5]));
+        block.Put(at + 112, std::cos(parameters[4]));
+        block.Put(at + 116, std::tan(parameters[3]));
+        block.Put(at + 120, std::tan(parameters[2]));
+    } else if (kind == qmgl::kShapeDiscSector) {
+        block.Put(at + 96, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
+        block.Put(at + 100, std::tan(parameters[3]));
+        block.Put(at + 104, std::tan(parameters[2]));
+    } else if (kind == qmgl::kShapeConeSurface) {
+        block.Put(at + 100, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
+        block.Put(at + 104, std::cos(parameters[4]));
+    }
+    return at;
+}
+
+void AddShapes(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    // The second shape is the one a reset copies over the first.
+    for (uint32_t field : {L::kGenerator + 128, L::kGenerator + 132})
+        block.Link(field, WriteShape(block, spec.shapeKind, spec.shapeParameters));
+}
+
+// Alpha in over the first fifth and out over the last two fifths of the
+// life, into a float, then into the alpha byte; width and height grow.
+void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    std::vector<std::vector<uint8_t>> modifiers;
+    if (spec.fade) {
+        const ModifierCurveSpec inOut{qmgl::kCurveLinearLinear, {0.0f, 5.0f, -1.5f, 2.5f, 0.0f, 1.0f, -1.0f}};
+        const auto curve =
+            BuildCurveModifier(qmgl::kModifierCurveNormalized, L::kFadeValue, L::kAge, L::kLife, 0, 0.0f, inOut);
+        modifiers.push_back(BuildWrapperModifier(qmgl::kModifierColorChannel, L::kAlpha, curve));
+    }
+    if (spec.growth != 0.0f) {
+        const ModifierCurveSpec grow{qmgl::kCurveLinear, {0.0f, 1.0f, 1.0f, spec.growth}};
+        for (int32_t size : {L::kWidth, L::kHeight})
+            modifiers.push_back(
+                BuildCurveModifier(qmgl::kModifierCurveNormalized, size, L::kAge, L::kLife, 0, 0.0f, grow));
+    }
+    if (modifiers.empty())
+        return;
+    const uint32_t table = block.Append(4 * modifiers.size());
+    block.Put(L::kEmitter + kPostCountAt, static_cast<uint32_t>(modifiers.size()));
+    block.Link(L::kEmitter + kPostCountAt + 4, table);
+    for (size_t i = 0; i < modifiers.size(); ++i)
+        block.Link(table + 4 * static_cast<uint32_t>(i), block.Append(modifiers[i]));
+}
+
+// The swirl: v += (v x (0, k, 0)) dt, a vector program over the particle
+// (cross of the velocity field and an immediate vector placed after the
+// stream, on 16).
+void AddSwirl(BlockImage& block, float rate)
+{
+    constexpr uint32_t kStreamAt = 28, kImmediateAt = 48, kBytes = 64;
+    std::vector<uint8_t> modifier = BuildProgramModifier(qmgl::kModifierVectorExpressionRate, L::kVelocity, {});
+    modifier.resize(kBytes, 0);
+    const uint32_t words[5] = {qmgl::VectorOp::Cross, qmgl::VectorOp::Field, static_cast<uint32_t>(L::kVelocity),
+                               qmgl::VectorOp::Immediate, kImmediateAt - (kStreamAt + 16)};
+    std::memcpy(modifier.data() + kStreamAt, words, sizeof(words));
+    const float axis[4] = {0.0f, rate, 0.0f, 0.0f};
+    std::memcpy(modifier.data() + kImmediateAt, axis, sizeof(axis));
+    const uint32_t table = block.Append(4);
+    block.Put(L::kEmitter + kPreCountAt, uint32_t{1});
+    block.Link(L::kEmitter + kPreCountAt + 4, table);
+    block.Link(table, block.Append(modifier));
+}
+
+void AddAnimation(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    TextureAnimControllerSpec controller;
+    // By time, or by the time over the life (duration, the time state's
+    // third word, is the particle's life).
+    controller.kind = spec.animationOverLife ? 2 : 1;
+    controller.rate = spec.animationOverLife ? static_cast<float>(spec.animationCells) : spec.animationRate;
+    const float step = 1.0f / static_cast<float>(spec.animationCells);
+    for (uint32_t i = 0; i < spec.animationCells; ++i)
+        controller.cells.push_back({step * static_cast<float>(i), 0.0f, step * static_cast<float>(i + 1), 1.0f});
+    block.Link(L::kEmitter + kUvAnimationAt, block.Append(BuildTextureAnimController(controller)));
+}
+
+struct Forces {
+    std::array<float, 4> gravity{};
+    float drag = 0.0f;
+    std::array<float, 4> wind{};
+    bool gusts = false;
+};
+
+// Node bytes of a uniform field: its clock and its current vector.
+constexpr int32_t kFieldTimeAt = 16, kFieldVectorAt = 32;
+constexpr float kGustPeriod = 4.0f;
+constexpr float kTurn = 6.2831853f, kHalfTurn = 3.1415927f;
+
+// The gust: wind x = w + w S(t / 2) over the loop's four seconds.
+void AddGusts(BlockImage& block, uint32_t node, float strength)
+{
+    const ModifierCurveSpec swell{qmgl::kCurveSmooth, {0.0f, 0.5f, strength, strength}};
+    const uint32_t table = block.Append(4);
+    block.Put(node + qmgl::kForceFieldModuleCountAt, uint32_t{1});
+    block.Link(node + qmgl::kForceFieldModulesAt, table);
+    block.Link(table, block.Append(BuildCurveModifier(qmgl::kModifierCurveLoop, kFieldVectorAt, kFieldTimeAt, 0, 0,
+                                                      kGustPeriod, swell)));
+}
+
+// The forces mover of the emitter at `emitter`: gravity, drag and the wind
+// field's force, each present only when given.
+void AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
+{
+    std::vector<uint32_t> contributors;
+    const auto header = [&block](uint32_t at, int32_t kind) { block.Put(at + qmgl::kContribKindAt, kind); };
+    if (forces.gravity != std::array<float, 4>{}) {
+        const uint32_t at = block.Append(32);
+        header(at, qmgl::kContribGravity);
+        block.Put(at + 16, forces.gravity);
+        contributors.push_back(at);
+    }
+    if (forces.drag != 0.0f) {
+        const uint32_t at = block.Append(16);
+        header(at, qmgl::kContribLinearDrag);
+        contributors.push_back(at);
+    }
+    if (forces.wind != std::array<float, 4>{}) {
+        // The set's field list holds the wind; a sampler at the particle's
+        // position reads it.
+        const uint32_t node = block.Append(64);
+        block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
+        block.Put(node + 32, forces.wind);
+        block.Put(node + 48, forces.wind);
+        block.Put(20, uint32_t{1});
+        block.Link(36, kListDArray);
+        block.Link(kListDArray, node);
+        if (forces.gusts)
+            AddGusts(block, node, forces.wind[0]);
+        const uint32_t at = block.Append(48);
+        header(at, qmgl::kContribFieldForce);
+        block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
+        contributors.push_back(at);
+    }
+    const uint32_t mover = block.Append(20 + 4 * contributors.size());
+    block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
+    block.Put(mover + 16, static_cast<uint32_t>(contributors.size()));
+    for (size_t i = 0; i < contributors.size(); ++i)
+        block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
+    block.Link(emitter + kMoverAt, mover);
+}
+
+void SetSlot(BlockImage& block, int32_t slot, int32_t offset, uint32_t emitter = L::kEmitter)
+{
+    block.Put(emitter + 32 + 4 * static_cast<uint32_t>(slot), offset);
+}
+
+void WriteModuleProgram(BlockImage& block, uint32_t emitter, const std::vector<std::array<int16_t, 2>>& ops)
+{
+    const uint32_t program = block.Append(4 + 4 * ops.size());
+    block.Put(program, static_cast<uint32_t>(ops.size()));
+    for (size_t i = 0; i < ops.size(); ++i)
+        block.Put(program + 4 + 4 * static_cast<uint32_t>(i), ops[i]);
+    block.Link(emitter + 28, program);
+}
+
+// The strands: a second spawner into a type-5 trail emitter whose particles
+// fly off, fall and drag a ring of points behind them. List C gets an array
+// of two past the base block's; the spawner is list B's second (a new
+// array of two, the generator bursting both at each birth) or heads the
+// main emitter's spawn-on-particle block.
+void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using T = FeaturedTrailLayout;
+    const uint16_t points = spec.trailPoints;
+    const uint32_t stride = T::StrideOf(points);
+    const int32_t velocity = T::VelocityAt(points);
+    const bool fromParticles = spec.strandsFromParticles;
+    const uint32_t emitters = block.Append(8);
+    // From particles: the spawner heads the main emitter's spawn-on-particle
+    // block, the owner's advance rate behind it.
+    const uint32_t spawner = block.Append(fromParticles ? kSpawnBlockBytes : 160);
+    const uint32_t emitter = block.Append(608), params = block.Append(stride);
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, emitter);
+    if (fromParticles) {
+        block.Put(spawner + kSpawnBlockRateAt, spec.ownerBurstsPerSecond);
+        block.Link(L::kEmitter + kSpawnBlockAt, spawner);
+    } else {
+        const uint32_t spawners = block.Append(8);
+        block.Put(12, uint32_t{2});
+        block.Link(28, spawners);
+        block.Link(spawners, L::kSpawner);
+        block.Link(spawners + 4, spawner);
+        block.Put(L::kGenerator + 120, uint32_t{2});
+        block.Link(L::kGenerator + 136, spawners);
+    }
+
+    block.Put(spawner, int32_t{160});
+    block.Link(spawner + 32, emitter);
+    block.Link(spawner + 36, block.Constant(spec.strandsPerBirth));
+    const uint32_t one = block.Constant(1.0f);
+    for (uint32_t program : {0x40u, 0x4Cu, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(spawner + program, one);
+    block.Link(spawner + kDragProgram, block.Constant(spec.drag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.strandLife));
+    block.Link(spawner + kHalfWidthProgram, block.Constant(kStrandHalfWidth));
+
+    block.Put(emitter, int32_t{608});
+    block.Put(emitter + 4, int32_t{5});
+    block.Put(emitter + 12, uint32_t{64});
+    block.Put(emitter + 16, uint32_t{1});
+    block.Link(emitter + 20, params);
+    block.Link(emitter + 24, 0);  // the set block
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, emitter);
+    for (int32_t slot : {6, kSlotPosition})
+        SetSlot(block, slot, T::kPosition, emitter);
+    SetSlot(block, kSlotVelocity, velocity, emitter);
+    SetSlot(block, kSlotTemplateVector, velocity, emitter);
+    SetSlot(block, kSlotMass, velocity + 16, emitter);
+    SetSlot(block, kSlotDrag, velocity + 20, emitter);
+    SetSlot(block, kSlotLife, T::kLife, emitter);
+    SetSlot(block, kSlotHalfWidth, T::kHalfWidth, emitter);
+    SetSlot(block, kSlotAlphaFloat, T::kInitialFade, emitter);
+    block.Put(emitter + kDataFlagsAt, kDieAtLife);
+    block.Put(emitter + qmgl::kTrailPointCountAt, points);
+    block.Put(emitter + qmgl::kTrailIntervalAt, spec.trailInterval);
+    block.Put(emitter + qmgl::kTrailFadeRateAt, 4.0f);
+    if (spec.trailSmoothing != 0.0f) {
+        block.Put(emitter + qmgl::kTrailFlagsAt, qmgl::kTrailSmoothed);
+        block.Put(emitter + qmgl::kTrailSmoothingAt, spec.trailSmoothing);
+    }
+    // The trail's draw command and colour, the reset of its ring, where it
+    // is born and how it flies, its life, width and first fade.
+    WriteModuleProgram(block, emitter,
+                       {{0, 4}, {16, 0}, {1, 0}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {5, 7}, {11, 3}});
+    block.Put(params, stride);
+    block.Put(params + 4, int16_t{4});
+    // A callback command: the type puts its line routine beside it.
+    block.Put(params + 32, int16_t{kCallbackCommand});
+    block.Put(params + T::kColour, uint32_t{0xFFFFFFFF});
+    block.Put(params + static_cast<uint32_t>(velocity), spec.strandVelocity);
+    AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}, false});
+}
+
+}  // namespace
+
+bool HasMover(const FeaturedEmitterSetSpec& spec)
+{
+    return spec.velocity != std::array<float, 4>{} || spec.gravity != std::array<float, 4>{} || spec.drag != 0.0f ||
+           spec.wind != std::array<float, 4>{} || spec.velocitySpread > 0.0f;
+}
+
+std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& spec)
+{
+    BlockImage block(BuildOneOfEachEmitterSetBlock());
+    block.Put(L::kGenerator + 108, spec.rate);
+    block.Put(L::kGenerator + 112, spec.rate);
+    if (spec.shapeKind >= 0)
+        AddShapes(block, spec);
+    // The module program (in place of the base block's, whose bytes stay
+    // unused): the draw command, the birth position, width and height, then
+    // what the features add.
+    std::vector<std::array<int16_t, 2>> ops = {{0, 0}, {1, 0}, {6, 2}};
+    if (spec.life > 0.0f) {
+        SetSlot(block, kSlotLife, L::kLife);
+        block.Link(L::kSpawner + kLifeProgram,
+                   spec.lifeSpread > 0.0f ? block.RandomRange(spec.life, spec.lifeSpread) : block.Constant(spec.life));
+        block.Put(L::kEmitter + kDataFlagsAt, kDieAtLife);
+        ops.push_back({5, 6});
+    }
+    if (HasMover(spec)) {
+        SetSlot(block, kSlotPosition, L::kPosition);
+        SetSlot(block, kSlotVelocity, L::kVelocity);
+        SetSlot(block, kSlotTemplateVector, L::kVelocity);
+        SetSlot(block, kSlotMass, L::kMass);
+        SetSlot(block, kSlotDrag, L::kDrag);
+        block.Put(L::kParams + L::kVelocity, spec.velocity);
+        block.Link(L::kSpawner + kMassProgram, block.Constant(1.0f));
+        block.Link(L::kSpawner + kDragProgram, block.Constant(spec.drag));
+        if (spec.velocitySpread > 0.0f) {
+            // The spawner's position shape, sampled into slot 10, the velocity.
+            block.Link(L::kSpawner + 44, WriteShape(block, qmgl::kShapeSphereSector,
+                                                    {0.0f, spec.velocitySpread, 0.0f, kTurn, 0.0f, kHalfTurn}));
+            ops.push_back({2, 1});
+        } else {
+            ops.push_back({6, 4});
+        }
+        ops.insert(ops.end(), {{5, 1}, {5, 2}});
+        AddMover(block, L::kEmitter, Forces{spec.gravity, spec.drag, spec.wind, spec.gusts});
+        if (spec.swirl != 0.0f)
+            AddSwirl(block, spec.swirl);
+    }
+    if (spec.fade || spec.growth != 0.0f)
+        AddLifeModifiers(block, spec);
+    if (spec.animationCells > 0)
+        AddAnimation(block, spec);
+    WriteModuleProgram(block, L::kEmitter, ops);
+    if (spec.strandsPerBirth > 0.0f)
+        AddStrands(block, spec);
+    return block.Finish();
+}
+
+std::vector<const uint8_t*> LiveParticles(const qmgl::ParticleEmitter* emitter)
+{
+    std::vector<const uint8_t*> out;
+    for (const qmgl::S_PARTICLE_CHUNK* chunk = emitter->firstBlock; chunk != nullptr; chunk = chunk->next)
+        for (const auto* p = chunk->liveHead; p != nullptr; p = p->next)
+            out.push_back(reinterpret_cast<const uint8_t*>(p));
+    return out;
+}
+
+}  // namespace testsupport

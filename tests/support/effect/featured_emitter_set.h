@@ -1,0 +1,114 @@
+// An emitter-set component block with the features real effects carry, built
+// byte by byte on the layout of BuildOneOfEachEmitterSetBlock (one generator,
+// one spawner, one type-0 sprite emitter): a spawn shape on the generator, a
+// particle life, modifiers over that life (alpha in and out through a colour
+// channel, width and height growing), a texture animation, and a forces
+// mover with gravity, drag and a wind from a uniform force field in the set's
+// own field list; and, when asked, strands that fly off each birth drawing
+// trails (a second spawner and a trail emitter).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace qmgl {
+struct ParticleEmitter;
+}
+
+namespace testsupport {
+
+struct FeaturedEmitterSetSpec {
+    float rate = 30.0f;  // births per second
+    // The generator's spawn shape (kind < 0: none, births at its origin) and
+    // the shape's parameters from record byte 80 (its cached values are
+    // computed when the shape is bound).
+    int32_t shapeKind = -1;
+    std::vector<float> shapeParameters;
+    // Above 0: particles die at this age (seconds), give or take the spread
+    // (a random range).
+    float life = 0.0f;
+    float lifeSpread = 0.0f;
+    // Alpha over the life: up over the first fifth, down over the last two.
+    bool fade = false;
+    // Width and height grow by this much (times the template's) over the life.
+    float growth = 0.0f;
+    // A texture animation over the sheet's cells (0: none), cells per second.
+    uint32_t animationCells = 0;
+    float animationRate = 0.0f;
+    // The flip-book runs through every cell once over the particle's life
+    // (by normalised time) in place of at the rate.
+    bool animationOverLife = false;
+    // The forces mover (when any of these is not zero): the template's
+    // velocity, gravity as an acceleration, linear drag and a wind force
+    // from the set's uniform field.
+    std::array<float, 4> velocity{};
+    std::array<float, 4> gravity{};
+    float drag = 0.0f;
+    std::array<float, 4> wind{};
+    // The wind's x swells to twice its strength and back every four seconds
+    // (a looping curve modifier on the field).
+    bool gusts = false;
+    // Not 0: the velocity turns about the y axis at this rate (radians a
+    // second; a vector-program modifier of the first list, v += v x (0, k, 0) dt).
+    float swirl = 0.0f;
+    // Above 0: each particle's velocity is a random point of a ball of this
+    // radius (the spawner's position shape) in place of the template's.
+    float velocitySpread = 0.0f;
+    // Above 0: a second spawner and a single-edge trail emitter (type 5):
+    // strands that leave each birth with `strandVelocity` at this many a
+    // birth (on average), move under the gravity and drag above and draw a
+    // trail of `trailPoints` points a `trailInterval` apart, living
+    // `strandLife` seconds.
+    float strandsPerBirth = 0.0f;
+    // The strands' spawner in the main emitter's spawn-on-particle block in
+    // place of the generator's list: every live particle bursts it each
+    // update (strandsPerBirth is then the count a burst), and the owner's
+    // advance bursts it at its origin this many times a second.
+    bool strandsFromParticles = false;
+    float ownerBurstsPerSecond = 0.0f;
+    std::array<float, 4> strandVelocity{};
+    uint16_t trailPoints = 8;
+    float trailInterval = 0.03f;
+    float strandLife = 0.5f;
+    // Not 0: the trails are smoothed by a spline through their control
+    // points, the velocity change weighted by this much.
+    float trailSmoothing = 0.0f;
+};
+
+// Record offsets inside the block, for tests that look at what it holds.
+struct FeaturedEmitterSetLayout {
+    static constexpr uint32_t kGenerator = 112, kSpawner = 528, kEmitter = 704, kParams = 1312;
+    // Particle bytes: colour (alpha at 51), width, height, UV rectangle,
+    // position (the world position too), time state (life at 104, age at
+    // 108), velocity, mass, drag, the faded alpha before it becomes a byte.
+    static constexpr int32_t kAlpha = 51, kWidth = 52, kHeight = 56, kUv = 64, kPosition = 80, kLife = 104,
+                             kAge = 108, kVelocity = 112, kMass = 128, kDrag = 132, kFadeValue = 136;
+    static constexpr uint32_t kStride = 192;
+};
+
+// The trail emitter's particle: position, head and tail, colour (alpha at
+// 87), initial fade, half-width, time state, the ring from 144, then the
+// strand's velocity, mass and drag past the ring.
+struct FeaturedTrailLayout {
+    static constexpr int32_t kPosition = 64, kHead = 80, kTail = 81, kColour = 84, kInitialFade = 88,
+                             kHalfWidth = 92, kLife = 104, kAge = 108, kRing = 144, kPointBytes = 32;
+    static constexpr int32_t VelocityAt(uint16_t points) { return kRing + kPointBytes * points; }
+    static constexpr uint32_t StrideOf(uint16_t points) { return static_cast<uint32_t>(VelocityAt(points)) + 32; }
+};
+
+bool HasMover(const FeaturedEmitterSetSpec& spec);
+std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& spec);
+
+// For the tests that look at what the set made: the live records of an
+// emitter, chunk by chunk, and a field of one record.
+std::vector<const uint8_t*> LiveParticles(const qmgl::ParticleEmitter* emitter);
+template <typename V>
+V ParticleField(const uint8_t* record, int32_t at)
+{
+    V value;
+    std::memcpy(&value, record + at, sizeof(V));
+    return value;
+}
+
+}  // namespace testsupport
