@@ -80,6 +80,7 @@ std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec)
         accessory.nameHash = qmgl::HashNameX27(name.c_str());
         file.accessories.push_back(accessory);
     }
+    file.dataBlock.assign(spec.userDataBytes, 0);
     return WriteShaderFile(file, ShaderFileLayout::G2S0003);
 }
 

@@ -26,6 +26,8 @@ struct ClassShaderFileSpec {
     // The variation table's keys (each a technique of passCount passes);
     // empty: no variation table.
     std::vector<uint32_t> variationKeys;
+    // The size of the file's user-data block (zero-filled), 0: no block.
+    uint32_t userDataBytes = 0;
 };
 
 std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/shader/bake_map_accessory.h"
+#include "graphics/shader/shader_file_hook.h"
 #include "graphics/shader/shader_manager.h"
 #include "layout/layout_system.h"
 #include "qmgl/effect/shader/effect_shader.h"
@@ -81,6 +82,9 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     spec.name = name;
     spec.contentVersion = kContentVersion;
     spec.passCount = PassCountOf(name);
+    // The package resource writes the shader's hook record into the file's
+    // user-data block; without one no per-object binder ever runs.
+    spec.userDataBytes = Graphics::kShaderFileHookBytes;
     spec.ranges.push_back(needs.range());
     if (needs.accessory != nullptr) {
         spec.accessories.push_back(needs.accessory);
