@@ -275,6 +275,10 @@ TEST_F(TemplateShadersTest, APlayersMaterialsTakeHerWetLookWhenDrawn)
     EXPECT_EQ(ParameterX(*skin, "vDropSdwColorScale", 3), kWetness);
     EXPECT_EQ(ParameterX(*clothes, "vWetBlendRate", 3), kWetness);
     EXPECT_EQ(ParameterX(*hair, "vWetParam", 3), kWetness);
+    // Her skin is rim lit: the rim vector is built from the accessory's
+    // scalars (2 and 2 from its initialisation).
+    EXPECT_EQ(ParameterX(*skin, "cRim", 0), 2.0f);
+    EXPECT_EQ(ParameterX(*skin, "cRim", 3), 2.0f);
     Graphics::DestroyModelObject(&model);
     data->ReleaseReference();
 }

@@ -79,7 +79,8 @@ constexpr const char kMirrorShader[] = "T5MIRROR";
 // A person's materials, which show her wetness: her skin (rain drops), her
 // clothes and costume parts (the wet cloth layers), her hair with the wet
 // specular layer, and plain hair, whose look stays the same wet or dry.
-constexpr const char kSkinShader[] = "T5SKWT00_N";
+// Her skin is rim lit: its package's files name the rim accessory.
+constexpr const char kSkinShader[] = "T5SKWT00_NRi";
 constexpr const char kClothesShader[] = "T5CHWT01_N";
 constexpr const char kWetHairShader[] = "T5HAIR00_AtN";
 constexpr const char kHairShader[] = "HAIR_AtN";
