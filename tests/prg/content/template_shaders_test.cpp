@@ -6,16 +6,29 @@
 // of its class (a pipeline shader, a model slot's three shaders and its
 // draw-context slot, a shadow shader with its mapper and slot), and every
 // parameter those shaders bind finds its constant in the program that uses
-// it.
+// it; each of those shaders carries its class's hook record, so that a
+// drawn model reaches its per-object binder, and the shaders of a player's
+// skin, clothes and hair take the wet look the player's update writes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "graphics/postfx/hdr_object.h"
+#include "character/model/factory_model_operations.h"
+#include "graphics/model/game_model_object.h"
+#include "graphics/model/model_operation_table.h"
+#include "graphics/model/wet_costume.h"
+#include "graphics/shader/classes/game_shader_classes.h"
+#include "graphics/shader/shader_binders.h"
+#include "graphics/shader/shader_extension.h"
+#include "graphics/shader/shader_hook_table.h"
 #include "graphics/shader/shader_manager.h"
 #include "graphics/shader/shader_package_resource.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/scl/shader/layout_shader.h"
@@ -27,6 +40,9 @@
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
 #include "support/app/scene_flow_rig.h"
+#include "support/content/characters/template_models.h"
+#include "support/model/g1m_model_fixture.h"
+#include "support/recording_allocator.h"
 #include "system/resource/file_backed_resource.h"
 #include "system/resource/post_effect_resources.h"
 
@@ -37,7 +53,10 @@ constexpr int32_t kShaderBootPasses = 2000;
 // The vertex and pixel stages, the only ones the files have programs for.
 constexpr uint32_t kBoundStages = 2;
 
-using TemplateShadersTest = testsupport::SceneFlowRig;
+class TemplateShadersTest : public testsupport::SceneFlowRig {
+protected:
+    void BootEverySlot();
+};
 
 const qmgl::scl::CLayoutShader* DeviceLayoutShader()
 {
@@ -119,11 +138,55 @@ void ExpectBound(const qmgl::CShader* shader, const std::string& what)
     EXPECT_EQ(UnboundParameters(*shader), "") << what << " binds parameters its programs lack";
 }
 
+// A package's shader: bound, and its file holds the hook record the
+// package wrote for it.
+void ExpectPackageShader(const qmgl::CShader* shader, const std::string& what)
+{
+    ExpectBound(shader, what);
+    if (shader != nullptr) {
+        EXPECT_NE(Graphics::FindShaderHookTable(shader), nullptr) << what << "'s file holds no hook record";
+    }
+}
+
+
+void TemplateShadersTest::BootEverySlot()
+{
+    for (int32_t pass = 0; pass < kShaderBootPasses && !EverySlotSetUp(); ++pass) {
+        ASSERT_TRUE(Pass()) << "the flow ended in the boot";
+    }
+    ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kShaderBootPasses << " passes";
+}
+
+// The first shader of the model package a material's shader name loads.
+qmgl::CShader* MaterialShader(const std::string& name)
+{
+    const std::string path = "RES:/shader/" + name + "/" + name + ".gspk";
+    uint32_t count = 0;
+    const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (rows[i].path == path) {
+            const auto* model = dynamic_cast<const Graphics::ModelShaderPackage*>(Graphics::GetShaderManagerSlot(i));
+            return model != nullptr ? model->GetShader(0) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+float ParameterX(const qmgl::CShader& shader, const char* name, int component)
+{
+    const qmgl::CShaderParameterSet* set = shader.GetOwnSet();
+    const int32_t index = set->FindParameter(name);
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+        return -1.0f;
+    float v[4] = {};
+    std::memcpy(v, qmgl::CShaderParameterSet::ValueData(set->Records()[index]), sizeof(float) * (component + 1));
+    return v[component];
+}
+
 TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
 {
-    for (int32_t pass = 0; pass < kShaderBootPasses && !EverySlotSetUp(); ++pass)
-        ASSERT_TRUE(Pass()) << "the flow ended in the boot";
-    ASSERT_TRUE(EverySlotSetUp()) << "not every slot was set up within " << kShaderBootPasses << " passes";
+    ASSERT_NO_FATAL_FAILURE(BootEverySlot());
     {
         const qmgl::scl::CLayoutShader* layout = DeviceLayoutShader();
         ExpectBound(layout, "the device's layout shader");
@@ -139,14 +202,14 @@ TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
             const auto* plain = dynamic_cast<const Graphics::PlainShaderPackage*>(package);
             ASSERT_NE(plain, nullptr);
             ASSERT_EQ(plain->GetShaderCount(), 1u);
-            ExpectBound(plain->GetShader(0), "the shader");
+            ExpectPackageShader(plain->GetShader(0), "the shader");
             break;
         }
         case Graphics::ShaderPackageKind::kModel: {
             const auto* model = dynamic_cast<const Graphics::ModelShaderPackage*>(package);
             ASSERT_NE(model, nullptr);
             for (uint32_t k = 0; k < 3; ++k)
-                ExpectBound(model->GetShader(k), "file " + std::to_string(k));
+                ExpectPackageShader(model->GetShader(k), "file " + std::to_string(k));
             EXPECT_NE(model->GetSlot(), Graphics::kNoShaderSlot);
             break;
         }
@@ -154,7 +217,7 @@ TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
             const auto* shadow = dynamic_cast<const Graphics::ShadowShaderPackage*>(package);
             ASSERT_NE(shadow, nullptr);
             ASSERT_EQ(shadow->GetShaderCount(), 1u);
-            ExpectBound(shadow->GetShader(0), "the shader");
+            ExpectPackageShader(shadow->GetShader(0), "the shader");
             EXPECT_NE(shadow->GetSlot(0), Graphics::kNoShaderSlot);
             EXPECT_NE(shadow->GetMapper(), nullptr);
             break;
@@ -169,6 +232,55 @@ TEST_F(TemplateShadersTest, EveryShaderOfTheSetIsCreatedAndBindsEveryParameter)
         }
         }
     }
+}
+
+// A player's materials drawn on a model whose wet look the player's
+// update wrote: the draw's binder call gives the skin, clothes and hair
+// shaders her wetness, and applying them puts it in their constants.
+TEST_F(TemplateShadersTest, APlayersMaterialsTakeHerWetLookWhenDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(BootEverySlot());
+    testsupport::RecordingAllocator allocator;
+    qmgl::CG1MModel* data = testsupport::LoadModelImage(testsupport::JointModelFile(1), &allocator);
+    ASSERT_NE(data, nullptr);
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&allocator, data, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    const int32_t kind = model.control->getKind(model.object);
+    constexpr float kWetness = 0.75f;
+    Graphics::WetnessParameterWriters[kind](Graphics::WetLook{kWetness, false}, model.object,
+                                            Graphics::GetFactoryModelOperations(kind));
+
+    namespace tm = testsupport::template_models;
+    auto* skin = dynamic_cast<Graphics::ShaderExtension<Graphics::CTarq5SkinWet00Shader>*>(
+        MaterialShader(tm::kSkinShader));
+    auto* clothes = dynamic_cast<Graphics::ShaderExtension<Graphics::CTarq5ClothWet01Shader>*>(
+        MaterialShader(tm::kClothesShader));
+    auto* hair = dynamic_cast<Graphics::ShaderExtension<Graphics::HairWet00Shader>*>(
+        MaterialShader(tm::kWetHairShader));
+    ASSERT_NE(skin, nullptr) << "the skin's package makes the wet skin class";
+    ASSERT_NE(clothes, nullptr) << "the clothes' package makes the wet cloth class";
+    ASSERT_NE(hair, nullptr) << "the wet hair's package makes the wet hair class";
+    EXPECT_NE(dynamic_cast<Graphics::ShaderExtension<Graphics::CTarq5HairShader>*>(MaterialShader(tm::kHairShader)),
+              nullptr);
+    for (qmgl::CShader* shader : std::initializer_list<qmgl::CShader*>{skin, clothes, hair})
+        Graphics::BindShaderObject(shader, nullptr, nullptr, model.object);
+    EXPECT_EQ(skin->dropWetRate, kWetness);
+    EXPECT_EQ(clothes->wetRate, kWetness);
+    EXPECT_TRUE(hair->IsWetDirty());
+
+    for (qmgl::CShader* shader : std::initializer_list<qmgl::CShader*>{skin, clothes, hair}) {
+        shader->GetOwnSet()->m_useMask = ~0ull;
+        shader->ApplyParameters();
+    }
+    EXPECT_EQ(ParameterX(*skin, "vDropSdwColorScale", 3), kWetness);
+    EXPECT_EQ(ParameterX(*clothes, "vWetBlendRate", 3), kWetness);
+    EXPECT_EQ(ParameterX(*hair, "vWetParam", 3), kWetness);
+    // Her skin is rim lit: the rim vector is built from the accessory's
+    // scalars (2 and 2 from its initialisation).
+    EXPECT_EQ(ParameterX(*skin, "cRim", 0), 2.0f);
+    EXPECT_EQ(ParameterX(*skin, "cRim", 3), 2.0f);
+    Graphics::DestroyModelObject(&model);
+    data->ReleaseReference();
 }
 
 }  // namespace

@@ -74,12 +74,15 @@ std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec)
     }
     const size_t techniques = spec.variationKeys.empty() ? 1 : spec.variationKeys.size();
     file.passes.assign(techniques * spec.passCount, {0, 0});
-    for (const std::string& name : spec.accessories) {
+    for (const ClassShaderFileSpec::Accessory& named : spec.accessories) {
         ShaderFileAccessory accessory;
-        accessory.name = name;
-        accessory.nameHash = qmgl::HashNameX27(name.c_str());
+        accessory.name = named.name;
+        accessory.nameHash = qmgl::HashNameX27(named.name.c_str());
+        for (const auto& [attribute, value] : named.attributes)
+            accessory.attributes.emplace_back(qmgl::HashNameX27(attribute.c_str()), value);
         file.accessories.push_back(accessory);
     }
+    file.dataBlock.assign(spec.userDataBytes, 0);
     return WriteShaderFile(file, ShaderFileLayout::G2S0003);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmgl {
@@ -19,13 +20,20 @@ struct ClassShaderFileSpec {
     std::string name;
     // The class's own records, its accessories' and its shared sets'.
     std::vector<const qmgl::S_SHADER_PARAMETER_TABLE*> ranges;
-    // Accessories the file names (no attributes, not required).
-    std::vector<std::string> accessories;
+    // Accessories the file names (not required), each with its attributes
+    // (attribute name, value).
+    struct Accessory {
+        std::string name;
+        std::vector<std::pair<std::string, int32_t>> attributes = {};
+    };
+    std::vector<Accessory> accessories;
     uint32_t contentVersion = 0;
     uint32_t passCount = 1;
     // The variation table's keys (each a technique of passCount passes);
     // empty: no variation table.
     std::vector<uint32_t> variationKeys;
+    // The size of the file's user-data block (zero-filled), 0: no block.
+    uint32_t userDataBytes = 0;
 };
 
 std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec);

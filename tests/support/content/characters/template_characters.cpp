@@ -197,13 +197,16 @@ struct TemplateModel {
     // "_P_wet"), which the wet look swaps when she is soaked, and her socks
     // and shoes, of which the footwear step shows one.
     bool costumeParts = false;
+    // A person's hair: the wet hair of the players who wade and get
+    // soaked, or plain hair.
+    const char* hairShader = tm::kWetHairShader;
 };
 constexpr TemplateModel kModels[] = {
     // VOZI, and VOZI_BUDDY the companion
     {"H_VOZ_A", true, false, kCompanionMotionList, 0xC04060, "H_VOZ_A_04010_cam_01"},
     {"H_DIZ_A", false, false, kCommonMotionList, 0x3060C0, "H_DIZ_A_04010_cam_01", false, true},
     // VUD, who plays the second mission, moves as DIZ does.
-    {"H_VUD_A", false, false, kCommonMotionList, 0x60A040, "H_VUD_A_04010_cam_01"},
+    {"H_VUD_A", false, false, kCommonMotionList, 0x60A040, "H_VUD_A_04010_cam_01", 0, false, tm::kHairShader},
     {"G_KAG_A", false, true, kCommonMotionList, 0xE0E0D0, "G_KAG_A_01011_cam_01", kLastKagomeMotion},
     {"G_NRE_A", false, true, kCommonMotionList, 0x80A0A0, "G_NRE_A_01011_cam_01", kLastEncounterGhostMotion},
     {"G_DLA_A", false, true, kCommonMotionList, 0xA08060, "G_DLA_A_01011_cam_01", kLastEncounterGhostMotion},
@@ -417,31 +420,32 @@ void AddWearersCloth(G1MWriter& writer)
 // vertices, where they rest, on the trunk.
 tm::ClothMeshPart WearersClothPart()
 {
-    tm::ClothMeshPart part{tm::kOpaqueShader, static_cast<uint16_t>(qmgl::CClothSet::kVertexSheetReferenceBias),
+    tm::ClothMeshPart part{tm::kClothesShader, static_cast<uint16_t>(qmgl::CClothSet::kVertexSheetReferenceBias),
                            kClothJoint, kClothColumns, {}};
     for (const std::array<float, 4>& node : WearersSheet().rest)
         part.nodes.push_back({node[0], node[1], node[2]});
     return part;
 }
 
-std::vector<uint8_t> PersonModelFile(bool wearsCloth)
+// Her materials: clothes over her legs and trunk, skin on her arms, hair
+// on her head; each its own part, so that each draws with its own shader.
+std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
 {
-    tm::MeshPart body{tm::kOpaqueShader, {}};
-    body.boxes = {
-        {1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}},   {2, {0, 115, 0}, {20, 30, 12}},
-        {3, {0, 160, 0}, {10, 12, 10}}, {3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}},
-    };
-    tm::MeshSpec mesh{{body}, {}, {}};
-    if (wearsCloth)
+    const tm::MeshPart clothes{tm::kClothesShader,
+                               {{1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}}, {2, {0, 115, 0}, {20, 30, 12}}}};
+    const tm::MeshPart skin{tm::kSkinShader, {{3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}}}};
+    const tm::MeshPart hair{m.hairShader, {{3, {0, 160, 0}, {10, 12, 10}}}};
+    tm::MeshSpec mesh{{clothes, skin, hair}, {}, {}};
+    if (m.wearsCloth)
         mesh.cloth = {WearersClothPart()};
     return tm::ModelFile(ChainedSkeleton(kPersonJointCount, kFigureWaist, kPersonHands, std::size(kPersonHands)),
-                         mesh, wearsCloth ? &AddWearersCloth : nullptr);
+                         mesh, m.wearsCloth ? &AddWearersCloth : nullptr);
 }
 
 // A small box on a person's legs (joint 1): a costume part.
 std::vector<uint8_t> SkirtModelFile()
 {
-    tm::MeshPart skirt{tm::kOpaqueShader, {{1, {0, 70, 0}, {22, 14, 14}}}};
+    tm::MeshPart skirt{tm::kClothesShader, {{1, {0, 70, 0}, {22, 14, 14}}}};
     return tm::ModelFile(ChainedSkeleton(kJointCount, kFigureWaist, nullptr, 0), tm::MeshSpec{{skirt}, {}, {}});
 }
 
@@ -450,7 +454,7 @@ std::vector<uint8_t> ModelPackage(const TemplateModel& m)
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(m.wearsCloth), tm::TextureFile(m.ink)};
+    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(m), tm::TextureFile(m.ink)};
     if (m.costumeParts) {
         spec.blobs.push_back(SkirtModelFile());
         for (const char* part : {"_P_dry", "_P_wet", "_P_socks_dry", "_P_shoes_dry"}) {

@@ -76,6 +76,14 @@ constexpr const char kGhostShader[] = "T5GST00_N";
 constexpr const char kVeilShader[] = "T5GST00_AtN";
 // A stage mirror's pane, drawn with the image of the mirror's view.
 constexpr const char kMirrorShader[] = "T5MIRROR";
+// A person's materials, which show her wetness: her skin (rain drops), her
+// clothes and costume parts (the wet cloth layers), her hair with the wet
+// specular layer, and plain hair, whose look stays the same wet or dry.
+// Her skin is rim lit: its package's files name the rim accessory.
+constexpr const char kSkinShader[] = "T5SKWT00_NRi";
+constexpr const char kClothesShader[] = "T5CHWT01_N";
+constexpr const char kWetHairShader[] = "T5HAIR00_AtN";
+constexpr const char kHairShader[] = "HAIR_AtN";
 
 // The model file: `skeleton`, the inverse bind matrices of its joints and
 // the geometry of `mesh`. Every box's joint must be one of the skeleton's.

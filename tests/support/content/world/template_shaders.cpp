@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "graphics/shader/bake_map_accessory.h"
+#include "graphics/shader/rim_lighting_accessory.h"
+#include "graphics/shader/shader_file_hook.h"
 #include "graphics/shader/shader_manager.h"
 #include "layout/layout_system.h"
 #include "qmgl/effect/shader/effect_shader.h"
@@ -25,6 +27,8 @@ namespace {
 // The newest content version any of the classes asks its file for (the
 // effect shaders'; shadow and tree shaders ask for older ones).
 constexpr uint32_t kContentVersion = qmgl::kEffectMinContentVersion;
+constexpr const char kRimAccessory[] = "Rim";
+constexpr int32_t kRimBuiltFromScalars = 1;
 
 // The packages whose class begins passes past the first, and how many it
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
@@ -53,7 +57,20 @@ uint32_t PassCountOf(std::string_view name)
 const qmgl::S_SHADER_PARAMETER_TABLE* AccessoryRange(std::string_view name)
 {
     static const Graphics::LightMapAccessory lightMap;
+    static const Graphics::CTarq5RimLightingAccessory rim(false);
+    if (name == kRimAccessory)
+        return &rim.GetRange();
     return name == Graphics::kLightMapAccessoryName ? &lightMap.GetRange() : nullptr;
+}
+
+// A model package whose name's options (after the class part) hold "Ri"
+// is rim lit: its files name the rim accessory, whose "Target" (not 2)
+// builds the rim vector from the accessory's own two scalars.
+bool IsRimLit(const Graphics::ShaderSlotRow& row, std::string_view name)
+{
+    const size_t options = name.rfind('_');
+    return row.kind == Graphics::ShaderPackageKind::kModel && options != std::string_view::npos &&
+           name.find("Ri", options) != std::string_view::npos;
 }
 
 // The file's name: the package's, without folder and suffix.
@@ -81,10 +98,17 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     spec.name = name;
     spec.contentVersion = kContentVersion;
     spec.passCount = PassCountOf(name);
+    // The package resource writes the shader's hook record into the file's
+    // user-data block; without one no per-object binder ever runs.
+    spec.userDataBytes = Graphics::kShaderFileHookBytes;
     spec.ranges.push_back(needs.range());
     if (needs.accessory != nullptr) {
-        spec.accessories.push_back(needs.accessory);
+        spec.accessories.push_back({needs.accessory});
         spec.ranges.push_back(AccessoryRange(needs.accessory));
+    }
+    if (IsRimLit(row, name)) {
+        spec.accessories.push_back({kRimAccessory, {{"Target", kRimBuiltFromScalars}}});
+        spec.ranges.push_back(AccessoryRange(kRimAccessory));
     }
     if (needs.sharedRange != nullptr)
         spec.ranges.push_back(needs.sharedRange());
