@@ -1,5 +1,5 @@
 // Shape data of the game's model objects: SetShapeData, the shape drive and
-// the finalizer that lets a released model's shape go on the render side.
+// the finalizer that lets a released model's shape go once no frame reads it.
 #include "graphics/model/model_shape_data.h"
 
 #include "graphics/model/game_model_object.h"
@@ -37,30 +37,39 @@ void LetShapeGo(qmgl::CG1MModel* copy, qmgl::CMorphInstance* instance, qmgl::CG1
         shape->ReleaseReference();
 }
 
-// Holds a released model's shape until the render side of the setup queue
-// has passed it: frames drawn before may still read the copy's buffers.
-class ShapeDataFinalizer final : public System::GraphicsResource {
+// A released model's shape, let go by the update side's destruction pass:
+// its memory (the instance, the copy and its buffer table) comes from the
+// model's and the package's arenas, which belong to the update thread.
+class ShapeDataRemains final : public System::NonGraphicsResource {
 public:
-    ShapeDataFinalizer(qmgl::CG1MModel* copy, qmgl::CMorphInstance* instance, qmgl::CG1HResource* shape)
-        : GraphicsResource(nullptr), m_copy(copy), m_instance(instance), m_shape(shape)
+    ShapeDataRemains(qmgl::CG1MModel* copy, qmgl::CMorphInstance* instance, qmgl::CG1HResource* shape)
+        : NonGraphicsResource(nullptr), m_copy(copy), m_instance(instance), m_shape(shape)
     {
     }
-    // A set-up dropped (no queue, a cancelled entry) still gives all back.
-    ~ShapeDataFinalizer() override { Finish(); }
-    void Parse(System::GraphicsSetupContext*) override { Finish(); }
+    ~ShapeDataRemains() override { LetShapeGo(m_copy, m_instance, m_shape); }
+    void Parse() override {}
 
 private:
-    void Finish()
-    {
-        LetShapeGo(m_copy, m_instance, m_shape);
-        m_copy = nullptr;
-        m_instance = nullptr;
-        m_shape = nullptr;
-    }
-
     qmgl::CG1MModel* m_copy;
     qmgl::CMorphInstance* m_instance;
     qmgl::CG1HResource* m_shape;
+};
+
+// Holds the remains back through the render side's destruction passes, so
+// that every frame drawn before no longer reads the copy's buffers, then
+// hands them to the update side.
+class ShapeDataFinalizer final : public System::GraphicsResource {
+public:
+    explicit ShapeDataFinalizer(ShapeDataRemains* remains) : GraphicsResource(nullptr), m_remains(remains) {}
+    ~ShapeDataFinalizer() override
+    {
+        if (m_remains != nullptr)
+            System::ResourceSetupQueue::PushDataDestroy(m_remains);
+    }
+    void Parse(System::GraphicsSetupContext*) override {}
+
+private:
+    ShapeDataRemains* m_remains;
 };
 
 }  // namespace
@@ -90,16 +99,23 @@ void ReleaseShapeDataLater(GameModelState& state)
     state.modelDataCopy = nullptr;
     state.shapeInstance = nullptr;
     state.shapeData = nullptr;
-    if (copy == nullptr) {
-        LetShapeGo(nullptr, instance, shape);
-        return;
-    }
-    ShapeDataFinalizer* finalizer = System::NewResource<ShapeDataFinalizer>(copy, instance, shape);
-    if (finalizer == nullptr) {
+    // Without a copy no frame draws anything of the shape.
+    if (copy == nullptr || System::ResourceSetupQueue::GetInstance() == nullptr) {
         LetShapeGo(copy, instance, shape);
         return;
     }
-    System::ResourceSetupQueue::PushGraphicsSetup(finalizer);
+    ShapeDataRemains* remains = System::NewResource<ShapeDataRemains>(copy, instance, shape);
+    if (remains == nullptr) {
+        LetShapeGo(copy, instance, shape);
+        return;
+    }
+    ShapeDataFinalizer* finalizer = System::NewResource<ShapeDataFinalizer>(remains);
+    if (finalizer == nullptr) {
+        // Without the carrier the update side's own delay is all there is.
+        System::ResourceSetupQueue::PushDataDestroy(remains);
+        return;
+    }
+    // Its only reference: the release queues its destruction.
     qmgl::CSafeResource::Release(finalizer);
 }
 
@@ -121,7 +137,7 @@ bool SetShapeData(qmgl::CModelObject* object, qmgl::CG1HResource* shape)
     if (state == nullptr)
         return false;
     // The model draws the shared data from now on; the previous copy goes
-    // on the render side, since the frame being drawn may still read it.
+    // once the render side has passed it, since the frame being drawn may still read it.
     if (state->modelDataCopy != nullptr && object->modelData == state->modelDataCopy)
         object->SetModelData(SharedModelData(object, *state));
     ReleaseShapeDataLater(*state);

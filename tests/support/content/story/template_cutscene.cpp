@@ -58,7 +58,13 @@ constexpr float kEyeEnd[3] = {200.0f, kEyeHeight, -260.0f};
 constexpr float kTargetPoint[3] = {0.0f, 90.0f, 150.0f};
 constexpr float kFieldOfView = 0.87f;  // about 50 degrees
 // The motion pack's motions.
-enum Motion : int32_t { kFirstCutCamera, kSecondCutCamera, kDoubleMotion };
+enum Motion : int32_t { kFirstCutCamera, kSecondCutCamera, kDoubleMotion, kCharmSwell };
+// The charm's shape: its plate (the second box) swells by these halves at
+// full weight, and the charm's part motion, a shape motion, takes the
+// weight from 0 to 1 over its key.
+constexpr float kPlateSwell[3] = {1.5f, 1.5f, 0.5f};
+constexpr int32_t kShapeWeightTrack = 401;  // a shape motion's weight channel
+constexpr uint8_t kShapeMotionKind = 4;
 // The value curves (body entry 13), by index: the clip range (its values
 // are hundredths of stage units), the aperture and focal distance of the
 // first cut's depth of field, and the origin's turn (degrees).
@@ -121,6 +127,18 @@ std::vector<uint8_t> DoubleMotion()
     return BuildG1A(clip).bytes;
 }
 
+// The charm's shape motion: the weight of its one target, 0 to 1 over the
+// charm's key.
+std::vector<uint8_t> CharmSwell()
+{
+    constexpr float kSeconds = (tc::kObjectsEndFrame - tc::kCharmFrame) / 30.0f;
+    G1ASpec spec;
+    spec.kind = kShapeMotionKind;
+    spec.duration = kSeconds;
+    spec.groups = {{G1AEntrySpec{0, {kShapeWeightTrack, {LinearCurve(0.0f, 1.0f, kSeconds)}}}}};
+    return BuildG1A(spec).bytes;
+}
+
 RtmCurveSpec Ramp(float from, float to, float frames)
 {
     RtmCurveSpec curve;
@@ -177,7 +195,7 @@ std::vector<RtmBlob> Objects()
             Object(tc::kLightModel, tc::kLightObject, tc::kLightObjectId, kLightPlace,
                    {Key(0.0f, tc::kObjectsEndFrame)}),
             Object(tc::kCharmModel, tc::kCharmObject, tc::kCharmObjectId, kCharmPlace,
-                   {Key(tc::kCharmFrame, tc::kObjectsEndFrame)})};
+                   {Key(tc::kCharmFrame, tc::kObjectsEndFrame, -1, kCharmSwell)})};
 }
 
 // The event's effect: on the ghost over most of the first cut; placed with
@@ -246,7 +264,8 @@ std::vector<uint8_t> EventBody()
 std::vector<uint8_t> MotionPack()
 {
     return BuildRtmMotionPack({CameraMotion(kEyeStart, kEyeMiddle, tc::kSecondCutFrame),
-                               CameraMotion(kEyeSide, kEyeEnd, tc::kEndFrame - tc::kSecondCutFrame), DoubleMotion()})
+                               CameraMotion(kEyeSide, kEyeEnd, tc::kEndFrame - tc::kSecondCutFrame), DoubleMotion(),
+                               CharmSwell()})
         .bytes;
 }
 
@@ -268,7 +287,14 @@ void TemplateContent::WriteCutscene()
     Write(cutscene_files::kLightPackage,
           tm::PropModelPackage({tc::kLightModel, {0, {0, 0, 0}, {3, 3, 8}}, {{1, {0, 0, 9}, {4, 4, 1}}}, 0xF0E0A0, {0, 0, 9}}));
     Write(cutscene_files::kCharmPackage,
-          tm::PropModelPackage({tc::kCharmModel, {0, {0, 0, 0}, {1, 4, 1}}, {{1, {0, -6, 0}, {3, 3, 1}}}, 0xC03030, {0, -6, 0}}));
+          tm::PropModelPackage({tc::kCharmModel,
+                                {0, {0, 0, 0}, {1, 4, 1}},
+                                {{1, {0, -6, 0}, {3, 3, 1}}},
+                                0xC03030,
+                                {0, -6, 0},
+                                {{{0, {0, 0, 0}, {0, 0, 0}},
+                                  {1, {0, 0, 0}, {cutscene_files::kPlateSwell[0], cutscene_files::kPlateSwell[1],
+                                                  cutscene_files::kPlateSwell[2]}}}}}));
 }
 
 }  // namespace testsupport
