@@ -1,5 +1,5 @@
 // Shape data of the game's model objects: SetShapeData, the shape drive and
-// the finalizer that lets a released model's shape go once no frame reads it.
+// the remains of a released model's shape, let go once no frame reads them.
 #include "graphics/model/model_shape_data.h"
 
 #include "graphics/model/game_model_object.h"
@@ -7,6 +7,7 @@
 #include "qmgl/model/morph/g1h_resource.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/morph/morph_instance.h"
+#include "system/resource/release_after_frames.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_setup_queue.h"
 
@@ -55,23 +56,6 @@ private:
     qmgl::CG1HResource* m_shape;
 };
 
-// Holds the remains back through the render side's destruction passes, so
-// that every frame drawn before no longer reads the copy's buffers, then
-// hands them to the update side.
-class ShapeDataFinalizer final : public System::GraphicsResource {
-public:
-    explicit ShapeDataFinalizer(ShapeDataRemains* remains) : GraphicsResource(nullptr), m_remains(remains) {}
-    ~ShapeDataFinalizer() override
-    {
-        if (m_remains != nullptr)
-            System::ResourceSetupQueue::PushDataDestroy(m_remains);
-    }
-    void Parse(System::GraphicsSetupContext*) override {}
-
-private:
-    ShapeDataRemains* m_remains;
-};
-
 }  // namespace
 
 qmgl::CG1MModel* SharedModelData(const qmgl::CModelObject* object, const GameModelState& state)
@@ -109,14 +93,8 @@ void ReleaseShapeDataLater(GameModelState& state)
         LetShapeGo(copy, instance, shape);
         return;
     }
-    ShapeDataFinalizer* finalizer = System::NewResource<ShapeDataFinalizer>(remains);
-    if (finalizer == nullptr) {
-        // Without the carrier the update side's own delay is all there is.
-        System::ResourceSetupQueue::PushDataDestroy(remains);
-        return;
-    }
-    // Its only reference: the release queues its destruction.
-    qmgl::CSafeResource::Release(finalizer);
+    // Every frame drawn before may still read the copy's buffers.
+    System::ReleaseAfterFrames(remains);
 }
 
 void DriveShapeData(qmgl::CModelObject* object, const GameModelState& state, const ModelShapeAnimation& weights,

@@ -42,7 +42,7 @@ namespace {
 
 namespace tc = testsupport::template_cutscene;
 
-std::vector<uint8_t> ReadContentFile(const std::string& folder, const std::string& relative)
+std::vector<uint8_t> ReadCutsceneFile(const std::string& folder, const std::string& relative)
 {
     std::ifstream in(std::filesystem::path(folder) / relative, std::ios::binary);
     return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -131,14 +131,14 @@ TEST(RtmObjectShape, TheCharmsShapeMotionSwellsItsPlateAfterItsUpdateHasReturned
     bank.emplace("RES:/character/R_HAR_A/R_HAR_A.gmpk", System::get_game_allocator());
     System::ModelPackageResource& package = *bank;
     testsupport::GiveImage(&package, System::get_game_allocator(),
-                           ReadContentFile(folder.Path(), "character/R_HAR_A/R_HAR_A.gmpk"));
+                           ReadCutsceneFile(folder.Path(), "character/R_HAR_A/R_HAR_A.gmpk"));
     package.Build(rig.device, nullptr);
     ASSERT_EQ(package.GetEntryCount(), 1u);
     ASSERT_NE(package.GetEntry(0)->morphs, nullptr) << "the charm's package gives its model shape data";
 
     const std::string motions = std::string("rtm/") + tc::kFolder + "/Event_" + tc::kFolder + "_Motion.motpack";
     Rtm::RtmMotionPackResource pack(("RES:/" + motions).c_str(), System::get_game_allocator());
-    testsupport::GiveImage(&pack, System::get_game_allocator(), ReadContentFile(folder.Path(), motions));
+    testsupport::GiveImage(&pack, System::get_game_allocator(), ReadCutsceneFile(folder.Path(), motions));
     pack.TrySetup();
     const qmgl::CG1AAnimation* swell = nullptr;
     for (uint32_t i = 0; i < pack.GetMotionCount(); ++i)

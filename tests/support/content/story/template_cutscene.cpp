@@ -9,13 +9,15 @@
 //     playing a camera motion of the motion pack, whose clip range and depth
 //     of field follow value curves; the four objects with their keys (the
 //     double hides her shoes and plays a motion of her own, the charm's key
-//     begins at kCharmFrame); three effect tracks; the stage it wants (the
-//     one that is there); and the door's stage object, hidden for a while
-//     by a value curve;
-//   - the motion pack: the two camera motions and the double's motion;
+//     begins at kCharmFrame and its part motion swells the charm's plate);
+//     three effect tracks; the stage it wants (the one that is there); and
+//     the door's stage object, hidden for a while by a value curve;
+//   - the motion pack: the two camera motions, the double's motion and the
+//     charm's shape motion;
 //   - the effect pack: the event's effect, under its two names;
 //   - the props' model packages (the hand light's and the charm's object
-//     sets), the ghost's set naming the ghost's own files;
+//     sets, the charm's with its shape data), the ghost's set naming the
+//     ghost's own files;
 //   - the scripts, the light areas and the load list
 //     (template_cutscene_scripts.cpp).
 // The event has no music of its own.
