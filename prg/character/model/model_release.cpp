@@ -2,6 +2,7 @@
 
 #include "graphics/model/model_operation_table.h"
 #include "qmgl/core/memory_allocator.h"
+#include "system/resource/release_after_frames.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_setup_queue.h"
 
@@ -33,23 +34,6 @@ private:
     const void* m_operations;
 };
 
-// Holds the remains back through the render side's destruction passes
-// (every frame queued before the release has been drawn by then; all the
-// carriers count down together), then hands them to the update side.
-class ModelRemainsFinalizer final : public System::GraphicsResource {
-public:
-    explicit ModelRemainsFinalizer(ModelRemains* remains) : GraphicsResource(nullptr), m_remains(remains) {}
-    ~ModelRemainsFinalizer() override
-    {
-        if (m_remains != nullptr)
-            System::ResourceSetupQueue::PushDataDestroy(m_remains);
-    }
-    void Parse(System::GraphicsSetupContext* /*renderer*/) override {}
-
-private:
-    ModelRemains* m_remains;
-};
-
 }  // namespace
 
 void ReleaseModelAfterFrames(qmgl::IMemoryAllocator* allocator, void* model, const void* operations)
@@ -68,14 +52,7 @@ void ReleaseModelAfterFrames(qmgl::IMemoryAllocator* allocator, void* model, con
         ReleaseModelNow(allocator, model, operations);
         return;
     }
-    ModelRemainsFinalizer* finalizer = System::NewResource<ModelRemainsFinalizer>(remains);
-    if (finalizer == nullptr) {
-        // Without the carrier the update side's own delay is all there is.
-        System::ResourceSetupQueue::PushDataDestroy(remains);
-        return;
-    }
-    // Its only reference: the release queues its destruction.
-    qmgl::CSafeResource::Release(finalizer);
+    System::ReleaseAfterFrames(remains);
 }
 
 }  // namespace Character

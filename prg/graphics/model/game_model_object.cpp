@@ -262,9 +262,12 @@ struct ModelClass {
         GameModelState& state = model->state;
         state.allocationTag = tag != nullptr ? *tag : qmgl::S_ALLOCATION_TAG{};
         state.allocator = allocator;
-        // The clone binds the shape afresh below: a copy of the model data
-        // belongs to the one model whose instance made it.
-        model->SetModelData(SharedModelData(source, source->state));
+        // The clone draws what its source draws: with shape data, the
+        // source's own copy of the model data, deformed by the source's
+        // shape (the copy's counted reference keeps it while the clone
+        // lives). The clone binds no shape of its own, so a draw copy made
+        // in a frame's memory holds nothing that outlives the frame.
+        model->SetModelData(source->modelData);
         model->SetLightSet(source->lightSet);
         model->skeletonIndex = source->skeletonIndex;
         model->drawValue = source->drawValue;
@@ -309,8 +312,6 @@ struct ModelClass {
         }
         model->m_drawPointer = const_cast<ModelDrawCallbacks*>(&kDraw);
         ok = ok && BuildModelPrimitiveSets(model, kControl, allocator, &state.allocationTag, &state.primitiveSets);
-        if (ok && source->state.shapeData != nullptr)
-            ok = SetShapeData(model, source->state.shapeData);
         if (!ok) {
             Destroy(model);
             allocator->Free(memory);

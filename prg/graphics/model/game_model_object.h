@@ -17,9 +17,11 @@
 // Shape data (a G1H morph-target resource): the model holds the resource,
 // the engine morph instance that drives it for this model, and its own copy
 // of the model data, which draws from the instance's private buffer table
-// and keeps the shared model data as its source. Releasing the model hands
-// the copy and the instance to the render side of the resource setup queue,
-// since a frame being drawn may still read the copy's buffers.
+// and keeps the shared model data as its source; a clone draws its
+// source's copy and binds no shape of its own. Releasing the model hands the
+// copy and the instance to the resource setup queue, which lets them go on
+// the update side once its render side has passed them, since a frame being
+// drawn may still read the copy's buffers.
 //
 // Thread rules: created, updated, cloned and destroyed on the update
 // thread; the draw callbacks run on the render thread while the object
@@ -266,9 +268,8 @@ ModelObjectHandle CreateModelObject(qmgl::IMemoryAllocator* allocator, qmgl::CG1
                                     const qmgl::S_ALLOCATION_TAG* tag, qmgl::CG1HResource* shape,
                                     qmgl::CExpressionResource* expression, const qmgl::CG1MModel* skeleton);
 // Binds shape data to a factory-made model, also when it is re-bound: the
-// model draws the shared model data again and a previous shape goes on the
-// render side of the setup queue (a frame being drawn may still read its
-// copy), then the new one, when not null, gets a morph instance (three
+// model draws the shared model data again and a previous shape goes through
+// the setup queue (a frame being drawn may still read its copy), then the new one, when not null, gets a morph instance (three
 // history frames, three output copies) and the model draws from its own
 // copy of the model data. False, the model left without shape, when the
 // instance or the copy cannot be had or the object is not factory-made.

@@ -1,5 +1,5 @@
 // Shape data of the game's model objects: SetShapeData, the shape drive and
-// the finalizer that lets a released model's shape go on the render side.
+// the remains of a released model's shape, let go once no frame reads them.
 #include "graphics/model/model_shape_data.h"
 
 #include "graphics/model/game_model_object.h"
@@ -7,6 +7,7 @@
 #include "qmgl/model/morph/g1h_resource.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/morph/morph_instance.h"
+#include "system/resource/release_after_frames.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_setup_queue.h"
 
@@ -37,27 +38,19 @@ void LetShapeGo(qmgl::CG1MModel* copy, qmgl::CMorphInstance* instance, qmgl::CG1
         shape->ReleaseReference();
 }
 
-// Holds a released model's shape until the render side of the setup queue
-// has passed it: frames drawn before may still read the copy's buffers.
-class ShapeDataFinalizer final : public System::GraphicsResource {
+// A released model's shape, let go by the update side's destruction pass:
+// its memory (the instance, the copy and its buffer table) comes from the
+// model's and the package's arenas, which belong to the update thread.
+class ShapeDataRemains final : public System::NonGraphicsResource {
 public:
-    ShapeDataFinalizer(qmgl::CG1MModel* copy, qmgl::CMorphInstance* instance, qmgl::CG1HResource* shape)
-        : GraphicsResource(nullptr), m_copy(copy), m_instance(instance), m_shape(shape)
+    ShapeDataRemains(qmgl::CG1MModel* copy, qmgl::CMorphInstance* instance, qmgl::CG1HResource* shape)
+        : NonGraphicsResource(nullptr), m_copy(copy), m_instance(instance), m_shape(shape)
     {
     }
-    // A set-up dropped (no queue, a cancelled entry) still gives all back.
-    ~ShapeDataFinalizer() override { Finish(); }
-    void Parse(System::GraphicsSetupContext*) override { Finish(); }
+    ~ShapeDataRemains() override { LetShapeGo(m_copy, m_instance, m_shape); }
+    void Parse() override {}
 
 private:
-    void Finish()
-    {
-        LetShapeGo(m_copy, m_instance, m_shape);
-        m_copy = nullptr;
-        m_instance = nullptr;
-        m_shape = nullptr;
-    }
-
     qmgl::CG1MModel* m_copy;
     qmgl::CMorphInstance* m_instance;
     qmgl::CG1HResource* m_shape;
@@ -90,17 +83,18 @@ void ReleaseShapeDataLater(GameModelState& state)
     state.modelDataCopy = nullptr;
     state.shapeInstance = nullptr;
     state.shapeData = nullptr;
-    if (copy == nullptr) {
-        LetShapeGo(nullptr, instance, shape);
-        return;
-    }
-    ShapeDataFinalizer* finalizer = System::NewResource<ShapeDataFinalizer>(copy, instance, shape);
-    if (finalizer == nullptr) {
+    // Without a copy no frame draws anything of the shape.
+    if (copy == nullptr || System::ResourceSetupQueue::GetInstance() == nullptr) {
         LetShapeGo(copy, instance, shape);
         return;
     }
-    System::ResourceSetupQueue::PushGraphicsSetup(finalizer);
-    qmgl::CSafeResource::Release(finalizer);
+    ShapeDataRemains* remains = System::NewResource<ShapeDataRemains>(copy, instance, shape);
+    if (remains == nullptr) {
+        LetShapeGo(copy, instance, shape);
+        return;
+    }
+    // Every frame drawn before may still read the copy's buffers.
+    System::ReleaseAfterFrames(remains);
 }
 
 void DriveShapeData(qmgl::CModelObject* object, const GameModelState& state, const ModelShapeAnimation& weights,
@@ -121,7 +115,7 @@ bool SetShapeData(qmgl::CModelObject* object, qmgl::CG1HResource* shape)
     if (state == nullptr)
         return false;
     // The model draws the shared data from now on; the previous copy goes
-    // on the render side, since the frame being drawn may still read it.
+    // once the render side has passed it, since the frame being drawn may still read it.
     if (state->modelDataCopy != nullptr && object->modelData == state->modelDataCopy)
         object->SetModelData(SharedModelData(object, *state));
     ReleaseShapeDataLater(*state);

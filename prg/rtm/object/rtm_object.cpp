@@ -282,7 +282,8 @@ void RtmObject::DefaultUpdate(float dt)
         return;
     const Graphics::ModelControlTable& control = *m_model.control;
     control.setBindPose(m_model.object);
-    m_bodyMotion.ApplyToModel(ReferenceOf(m_model));
+    m_bodyMotionModel = ReferenceOf(m_model);
+    m_bodyMotion.ApplyToModel(m_bodyMotionModel);
     // R x O x T: the position is applied after the origin, not turned by it.
     Math::Matrix44 rotation;
     Math::MatrixFromQuaternion(&rotation, m_rotation);
@@ -303,10 +304,13 @@ void RtmObject::DefaultUpdate(float dt)
         part.control->updateWorldMatrices(part.object, &Math::IdentityMatrix());
         part.control->update(part.object, dt * m_timeScale);
     }
-    if (m_partMotionTarget == kRtmMainModelTarget)
-        m_partMotion.ApplyToModel(ReferenceOf(m_model));
-    else if (m_partMotionTarget < m_parts.size() && m_parts[m_partMotionTarget].object != nullptr)
-        m_partMotion.ApplyToModel(ReferenceOf(m_parts[m_partMotionTarget]));
+    if (m_partMotionTarget == kRtmMainModelTarget) {
+        m_partMotionModel = ReferenceOf(m_model);
+        m_partMotion.ApplyToModel(m_partMotionModel);
+    } else if (m_partMotionTarget < m_parts.size() && m_parts[m_partMotionTarget].object != nullptr) {
+        m_partMotionModel = ReferenceOf(m_parts[m_partMotionTarget]);
+        m_partMotion.ApplyToModel(m_partMotionModel);
+    }
     Character::ApplyJointCorrections(m_model);
 }
 

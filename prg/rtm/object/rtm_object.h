@@ -206,6 +206,11 @@ private:
     Animation::MotionObject m_bodyMotion;
     Animation::MotionObject m_partMotion;
     uint64_t m_partMotionTarget = kRtmMainModelTarget;
+    // The models the body and part motions were applied to in this update:
+    // a shape motion's job reads its reference on a scheduler worker until
+    // the step's wait, so the reference lives here, not on the stack.
+    Graphics::ModelReference m_bodyMotionModel;
+    Graphics::ModelReference m_partMotionModel;
     System::ModelPackageResource* m_package = nullptr;
     float m_timeScale = 1.0f;
     RtmObjectAttachment m_attachment;

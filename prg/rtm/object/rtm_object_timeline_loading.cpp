@@ -15,7 +15,9 @@
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
 #include "game/cutscene/cutscene_services.h"
+#include "graphics/model/game_model_object.h"
 #include "item/equipment/costume_data.h"
+#include "qmgl/model/morph/g1h_resource.h"
 #include "rtm/object/rtm_character_effects.h"
 #include "rtm/object/rtm_character_work.h"
 #include "rtm/rtm_effect_slots.h"
@@ -158,6 +160,10 @@ void RtmObjectTimeline::SetupModel()
         const bool ghost = work != nullptr && work->isGhost != 0;
         System::ReportMilestone("cutscene: object %s shows %s, %s work%s", m_objectName.c_str(), m_modelName.c_str(),
                                 m_object->GetWorkKind()->name, ghost ? " (a ghost)" : "");
+        const Graphics::GameModelState* state = Graphics::GetGameModelState(m_object->GetModel().object);
+        if (state != nullptr && state->shapeData != nullptr)
+            System::ReportMilestone("cutscene: object %s's model takes its shape data, %d morph set(s)",
+                                    m_objectName.c_str(), static_cast<int>(state->shapeData->GetEntryCount()));
     }
     if (RtmCharacterWork* character = GetCharacterWork(); character != nullptr) {
         if (character->isGhost != 0)

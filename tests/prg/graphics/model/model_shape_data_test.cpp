@@ -1,8 +1,8 @@
 // Shape data of the game's model objects: while a shape is bound the model
 // draws its own copy of the model data, the shape's weights reach only that
-// copy, a re-bind gives the shared model data back, a clone gets a copy of
-// its own, and a released model's shape goes on the render side of the
-// resource setup queue.
+// copy, a re-bind gives the shared model data back, a clone draws its
+// source's copy, and a released model's shape waits out the render side of
+// the resource setup queue and goes on its update side.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -74,26 +74,33 @@ TEST(ModelShapeData, AModelWithoutShapeDataKeepsTheSharedModelData)
     EXPECT_FALSE(Graphics::SetShapeData(&plain, rig.shape)) << "not a factory-made model";
 }
 
-TEST(ModelShapeData, ACloneBindsTheShapeWithACopyOfItsOwn)
+TEST(ModelShapeData, ACloneDrawsItsSourcesShapeAndBindsNoneOfItsOwn)
 {
     ShapeRig rig;
     ASSERT_TRUE(rig.Ready());
     ModelObjectHandle original = rig.Create(rig.shape);
     ASSERT_NE(original.object, nullptr);
+    const uint32_t bound = rig.shape->GetReferenceCount();
     ModelObjectHandle clone = original.control->clone(original.object, &rig.objects, nullptr);
     ASSERT_NE(clone.object, nullptr);
     qmgl::CG1MModel* originalCopy = original.control->getModelData(original.object);
-    qmgl::CG1MModel* cloneCopy = clone.control->getModelData(clone.object);
-    EXPECT_NE(cloneCopy, originalCopy);
-    EXPECT_EQ(cloneCopy->GetSource(), rig.base);
-    // The original's copy goes; the clone still draws from its own.
-    Graphics::DestroyModelObject(&original);
-    clone.control->driveShape(clone.object, Graphics::ModelShapeAnimation{rig.weights, nullptr}, 0.0f);
-    EXPECT_FLOAT_EQ(rig.Vertex(cloneCopy, 2)[1], 2.0f);
+    EXPECT_EQ(clone.control->getModelData(clone.object), originalCopy) << "the clone draws the source's copy";
+    const Graphics::GameModelState* state = Graphics::GetGameModelState(clone.object);
+    EXPECT_EQ(state->shapeData, nullptr);
+    EXPECT_EQ(state->shapeInstance, nullptr);
+    EXPECT_EQ(state->modelDataCopy, nullptr);
+    EXPECT_EQ(rig.shape->GetReferenceCount(), bound) << "a clone holds nothing of the shape";
+    // The source's weights show in what the clone draws.
+    original.control->driveShape(original.object, Graphics::ModelShapeAnimation{rig.weights, nullptr}, 0.0f);
+    EXPECT_FLOAT_EQ(rig.Vertex(clone.control->getModelData(clone.object), 2)[1], 2.0f);
+    // The clone goes first (a frame's draw copy): the source draws on.
     Graphics::DestroyModelObject(&clone);
+    EXPECT_EQ(original.control->getModelData(original.object), originalCopy);
+    EXPECT_FLOAT_EQ(rig.Vertex(originalCopy, 2)[1], 2.0f);
+    Graphics::DestroyModelObject(&original);
 }
 
-TEST(ModelShapeData, AReleasedModelsShapeGoesOnTheRenderSideOfTheSetupQueue)
+TEST(ModelShapeData, AReleasedModelsShapeWaitsOutTheRenderSideAndGoesOnTheUpdateSide)
 {
     ShapeRig rig;
     ASSERT_TRUE(rig.Ready());
@@ -114,16 +121,20 @@ TEST(ModelShapeData, AReleasedModelsShapeGoesOnTheRenderSideOfTheSetupQueue)
     ASSERT_GT(held, 1u);
     // A re-bind draws the shared data at once; the old copy waits as well.
     ASSERT_TRUE(Graphics::SetShapeData(handle.object, rig.shape));
-    EXPECT_EQ(queue->CountGraphicsSetups(), 1);
+    EXPECT_EQ(queue->CountGraphicsDestroys(), 1);
     EXPECT_NE(handle.control->getModelData(handle.object), rig.base);
     Graphics::DestroyModelObject(&handle);
-    EXPECT_EQ(queue->CountGraphicsSetups(), 2);
+    EXPECT_EQ(queue->CountGraphicsDestroys(), 2);
     const uint32_t perBinding = held - 1;
     EXPECT_EQ(rig.shape->GetReferenceCount(), 1 + 2 * perBinding) << "a frame in flight may still draw either copy";
-    for (int pass = 0; pass < 16 && (queue->CountGraphicsSetups() + queue->CountGraphicsDestroys()) > 0; ++pass)
+    // The render side's passes let nothing go: the shapes' memory belongs
+    // to the update side, whose pass does.
+    for (int pass = 0; pass < 16 && queue->CountGraphicsDestroys() > 0; ++pass)
         queue->ProcessGraphics(nullptr);
-    EXPECT_EQ(queue->CountGraphicsSetups(), 0);
     EXPECT_EQ(queue->CountGraphicsDestroys(), 0);
+    EXPECT_EQ(rig.shape->GetReferenceCount(), 1 + 2 * perBinding);
+    queue->ProcessData();
+    queue->ProcessData();
     EXPECT_EQ(rig.shape->GetReferenceCount(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/device/g1t_writer.h"
+#include "support/model/g1h_writer.h"
 #include "support/package_writer.h"
 
 namespace testsupport::template_models {
@@ -355,6 +356,35 @@ std::vector<uint8_t> TextureFile(uint32_t ink)
     return TextureListFile({ink});
 }
 
+namespace {
+
+// A prop's shape data: one morph set over the model's vertex layout 0. A
+// target's positions are offsets from the base (the base box's vertex plus
+// the weight times the target's), so a target box about the origin moves
+// the base box's corners outwards by its halves; its normals, which the
+// blend takes whole, are those of the same faces, so they stay.
+std::vector<uint8_t> PropShapeData(const G1MSkeletonSpec& skeleton, const MeshPart& base,
+                                   const std::vector<std::vector<MeshBox>>& targets)
+{
+    G1HSpec spec;
+    G1HEntrySpec entry;
+    entry.layoutIndex = 0;
+    for (const std::vector<MeshBox>& target : targets) {
+        MeshPart moved = base;
+        // A box the target names no box for stays where it is.
+        for (size_t i = 0; i < moved.boxes.size(); ++i)
+            for (int axis = 0; axis < 3; ++axis) {
+                moved.boxes[i].centre[axis] = 0.0f;
+                moved.boxes[i].half[axis] = i < target.size() ? target[i].half[axis] : 0.0f;
+            }
+        entry.targets.push_back(ModelFile(skeleton, MeshSpec{{moved}, {}, {}}));
+    }
+    spec.entries = {entry};
+    return BuildG1H(spec);
+}
+
+}  // namespace
+
 std::vector<uint8_t> PropModelPackage(const PropShape& shape)
 {
     G1MSkeletonSpec skeleton;
@@ -371,6 +401,10 @@ std::vector<uint8_t> PropModelPackage(const PropShape& shape)
     spec.blobs = {ModelFile(skeleton, MeshSpec{{part}, {}, {}}), TextureFile(shape.ink)};
     spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
     spec.names = {shape.name};
+    if (!shape.shapeTargets.empty()) {
+        spec.entries[0].morph = 2;
+        spec.blobs.push_back(PropShapeData(skeleton, part, shape.shapeTargets));
+    }
     return BuildModelPackage(spec).bytes;
 }
 

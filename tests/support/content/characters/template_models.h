@@ -96,13 +96,17 @@ std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& 
 // chain so that the model's world matrix reaches both; boxes about the root
 // (and `more` on either), and the ink of its texture's checker. Its model
 // package holds one model set of no parts, named `name`, and the model's
-// texture set.
+// texture set; with `shapeTargets`, also the model's shape data: one morph
+// set over its mesh whose target t moves each box's corners outwards by
+// the halves of `shapeTargets[t]`'s box of the same place (body first,
+// then `more`; their joints and centres are not read).
 struct PropShape {
     const char* name;
     MeshBox body;
     std::vector<MeshBox> more;
     uint32_t ink;
     float tip[3];
+    std::vector<std::vector<MeshBox>> shapeTargets = {};
 };
 std::vector<uint8_t> PropModelPackage(const PropShape& shape);
 

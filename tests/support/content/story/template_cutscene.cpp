@@ -9,13 +9,15 @@
 //     playing a camera motion of the motion pack, whose clip range and depth
 //     of field follow value curves; the four objects with their keys (the
 //     double hides her shoes and plays a motion of her own, the charm's key
-//     begins at kCharmFrame); three effect tracks; the stage it wants (the
-//     one that is there); and the door's stage object, hidden for a while
-//     by a value curve;
-//   - the motion pack: the two camera motions and the double's motion;
+//     begins at kCharmFrame and its part motion swells the charm's plate);
+//     three effect tracks; the stage it wants (the one that is there); and
+//     the door's stage object, hidden for a while by a value curve;
+//   - the motion pack: the two camera motions, the double's motion and the
+//     charm's shape motion;
 //   - the effect pack: the event's effect, under its two names;
 //   - the props' model packages (the hand light's and the charm's object
-//     sets), the ghost's set naming the ghost's own files;
+//     sets, the charm's with its shape data), the ghost's set naming the
+//     ghost's own files;
 //   - the scripts, the light areas and the load list
 //     (template_cutscene_scripts.cpp).
 // The event has no music of its own.
@@ -58,7 +60,13 @@ constexpr float kEyeEnd[3] = {200.0f, kEyeHeight, -260.0f};
 constexpr float kTargetPoint[3] = {0.0f, 90.0f, 150.0f};
 constexpr float kFieldOfView = 0.87f;  // about 50 degrees
 // The motion pack's motions.
-enum Motion : int32_t { kFirstCutCamera, kSecondCutCamera, kDoubleMotion };
+enum Motion : int32_t { kFirstCutCamera, kSecondCutCamera, kDoubleMotion, kCharmSwell };
+// The charm's shape: its plate (the second box) swells by these halves at
+// full weight, and the charm's part motion, a shape motion, takes the
+// weight from 0 to 1 over its key.
+constexpr float kPlateSwell[3] = {1.5f, 1.5f, 0.5f};
+constexpr int32_t kShapeWeightTrack = 401;  // a shape motion's weight channel
+constexpr uint8_t kShapeMotionKind = 4;
 // The value curves (body entry 13), by index: the clip range (its values
 // are hundredths of stage units), the aperture and focal distance of the
 // first cut's depth of field, and the origin's turn (degrees).
@@ -121,6 +129,18 @@ std::vector<uint8_t> DoubleMotion()
     return BuildG1A(clip).bytes;
 }
 
+// The charm's shape motion: the weight of its one target, 0 to 1 over the
+// charm's key.
+std::vector<uint8_t> CharmSwell()
+{
+    constexpr float kSeconds = (tc::kObjectsEndFrame - tc::kCharmFrame) / 30.0f;
+    G1ASpec spec;
+    spec.kind = kShapeMotionKind;
+    spec.duration = kSeconds;
+    spec.groups = {{G1AEntrySpec{0, {kShapeWeightTrack, {LinearCurve(0.0f, 1.0f, kSeconds)}}}}};
+    return BuildG1A(spec).bytes;
+}
+
 RtmCurveSpec Ramp(float from, float to, float frames)
 {
     RtmCurveSpec curve;
@@ -177,7 +197,7 @@ std::vector<RtmBlob> Objects()
             Object(tc::kLightModel, tc::kLightObject, tc::kLightObjectId, kLightPlace,
                    {Key(0.0f, tc::kObjectsEndFrame)}),
             Object(tc::kCharmModel, tc::kCharmObject, tc::kCharmObjectId, kCharmPlace,
-                   {Key(tc::kCharmFrame, tc::kObjectsEndFrame)})};
+                   {Key(tc::kCharmFrame, tc::kObjectsEndFrame, -1, kCharmSwell)})};
 }
 
 // The event's effect: on the ghost over most of the first cut; placed with
@@ -246,7 +266,8 @@ std::vector<uint8_t> EventBody()
 std::vector<uint8_t> MotionPack()
 {
     return BuildRtmMotionPack({CameraMotion(kEyeStart, kEyeMiddle, tc::kSecondCutFrame),
-                               CameraMotion(kEyeSide, kEyeEnd, tc::kEndFrame - tc::kSecondCutFrame), DoubleMotion()})
+                               CameraMotion(kEyeSide, kEyeEnd, tc::kEndFrame - tc::kSecondCutFrame), DoubleMotion(),
+                               CharmSwell()})
         .bytes;
 }
 
@@ -268,7 +289,14 @@ void TemplateContent::WriteCutscene()
     Write(cutscene_files::kLightPackage,
           tm::PropModelPackage({tc::kLightModel, {0, {0, 0, 0}, {3, 3, 8}}, {{1, {0, 0, 9}, {4, 4, 1}}}, 0xF0E0A0, {0, 0, 9}}));
     Write(cutscene_files::kCharmPackage,
-          tm::PropModelPackage({tc::kCharmModel, {0, {0, 0, 0}, {1, 4, 1}}, {{1, {0, -6, 0}, {3, 3, 1}}}, 0xC03030, {0, -6, 0}}));
+          tm::PropModelPackage({tc::kCharmModel,
+                                {0, {0, 0, 0}, {1, 4, 1}},
+                                {{1, {0, -6, 0}, {3, 3, 1}}},
+                                0xC03030,
+                                {0, -6, 0},
+                                {{{0, {0, 0, 0}, {0, 0, 0}},
+                                  {1, {0, 0, 0}, {cutscene_files::kPlateSwell[0], cutscene_files::kPlateSwell[1],
+                                                  cutscene_files::kPlateSwell[2]}}}}}));
 }
 
 }  // namespace testsupport
