@@ -7,7 +7,7 @@
 #include "system/loadset/load_set_file_create.h"
 #include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace Character {

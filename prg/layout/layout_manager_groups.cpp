@@ -11,7 +11,7 @@
 #include "character/option/option_manager.h"
 #include "system/memory/arenas.h"
 #include "system/platform/platform_services.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Layout {

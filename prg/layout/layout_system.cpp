@@ -38,7 +38,7 @@
 #include "qmgl/scl/text/text_renderer.h"
 #include "graphics/renderer.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Layout {

@@ -28,8 +28,8 @@
 #include "sound/game_sound_manager.h"
 #include "system/input/vibrate_manager.h"
 #include "system/loadset/load_set_id_helper.h"
-#include "system/resource/file_data_resource.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_data_resource.h"
+#include "system/resource/file/file_load_job.h"
 
 namespace Rtm {
 

@@ -23,7 +23,7 @@
 #include "system/input/vibrate_manager.h"
 #include "system/loadset/load_set_file_create.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace Rtm {
 

@@ -16,7 +16,7 @@
 #include "rtm/object/rtm_object_timeline.h"
 #include "rtm/rtm_stage_motion_timeline.h"
 #include "rtm/rtm_stage_timeline.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace Rtm {
 

@@ -19,7 +19,7 @@
 #include "support/model/g1m_writer.h"
 #include "support/package_writer.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace benchsupport {

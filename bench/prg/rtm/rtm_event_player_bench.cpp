@@ -29,7 +29,7 @@
 #include "support/model/g1a_writer.h"
 #include "support/rtm/rtm_event_writer.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace {
 

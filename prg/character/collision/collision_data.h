@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "qmx/data/keyed_table.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace qmgl {
 class CCollisionObject;

@@ -8,7 +8,7 @@
 #include "character/character_manager.h"
 #include "character/model/character_model_data.h"
 #include "character/character_types.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 #include "system/resource/resource_loader.h"
 #include "qmx/xml/xml_document.h"
 #include "qmx/xml/xml_element.h"

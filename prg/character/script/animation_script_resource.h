@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "character/script/script_operate_base.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmx::xml {
 class CElement;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "qmx/data/name_index_table.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmgl {
 class CEffectHandle;

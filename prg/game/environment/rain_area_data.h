@@ -17,7 +17,7 @@
 #include "qmgl/core/math/math_types.h"
 #include "qmgl/core/resource.h"
 #include "system/memory/byte_allocator.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmgl {
 class CCollisionObject;

@@ -20,7 +20,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/memory/arenas.h"
 #include "system/milestone_report.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/singleton_ptr.h"
 
 namespace Game::Player {

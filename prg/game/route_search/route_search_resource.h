@@ -14,7 +14,7 @@
 
 #include "game/route_search/route_lists.h"
 #include "game/route_search/route_tables.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace Game::RouteSearch {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "game/stage/model/stage_model_node.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace System {
 struct LoadSetFile;

@@ -26,7 +26,7 @@
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/loadset/loadset_list.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/save/save_image.h"
 #include "system/singleton_ptr.h"
 

@@ -14,7 +14,7 @@
 #include "game/touch/script/touchmode_script_resource.h"
 #include "layout/screen_data/ghost_data_manager.h"
 #include "qmgl/core/math/saturate_int.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Game::Story {

@@ -2,7 +2,7 @@
 
 #include "system/singleton_ptr.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/post_effect_resources.h"
 #include "system/resource/resource_loader.h"
 

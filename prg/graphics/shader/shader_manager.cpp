@@ -23,7 +23,7 @@
 #include "qmgl/shader/classes/water_shader.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Graphics {

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "graphics/shader/shader_package_image.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 #include "graphics/shader/game_shader_creation.h"
 #include "graphics/shader/shader_binders.h"

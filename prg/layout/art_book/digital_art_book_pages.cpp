@@ -7,7 +7,7 @@
 #include "layout/art_book/digital_art_book_manager.h"
 #include "layout/layout_system.h"
 #include "layout/resource/texture_data_resource.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Layout {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "layout/message/msg_file_view.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace Message {
 

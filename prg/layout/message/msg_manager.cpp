@@ -15,7 +15,7 @@
 #include "system/loadset/load_set_manager.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Message {

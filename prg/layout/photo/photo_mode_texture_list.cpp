@@ -5,7 +5,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_system.h"
 #include "layout/resource/texture_data_resource.h"
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_loader.h"
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace Graphics {
 class RenderFrame;

@@ -10,7 +10,7 @@
 // Thread rules: update thread (the one that builds layouts); set-up and
 // destruction on the render side.
 #pragma once
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmgl {
 class CGraphicsDevice;

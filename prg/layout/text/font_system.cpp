@@ -3,7 +3,7 @@
 #include "system/singleton_ptr.h"
 #include "character/option/option_manager.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Font {

@@ -17,7 +17,7 @@
 #include "system/loadset/load_set_factory.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_loader.h"
 
 namespace Menu {

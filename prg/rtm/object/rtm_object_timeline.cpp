@@ -19,7 +19,7 @@
 #include "system/loadset/load_set_manager.h"
 #include "system/memory/arenas.h"
 #include "system/milestone_report.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/texture_data_resource.h"
 

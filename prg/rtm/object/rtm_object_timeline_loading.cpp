@@ -27,8 +27,8 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/milestone_report.h"
-#include "system/resource/file_data_resource.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_data_resource.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/resource_loader.h"
 

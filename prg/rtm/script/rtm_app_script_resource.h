@@ -21,7 +21,7 @@
 #include "qmgl/model/model_attachment.h"
 #include "qmx/xml/xml_element.h"
 #include "rtm/script/rtm_script_operations.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace Rtm {
 

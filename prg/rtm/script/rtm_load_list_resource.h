@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmx::xml {
 class CElement;

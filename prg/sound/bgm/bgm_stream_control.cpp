@@ -11,7 +11,7 @@
 #include "sound/language_tables.h"
 #include "sound/bgm/streamset_data_resource.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 
 namespace Sound {
 namespace {

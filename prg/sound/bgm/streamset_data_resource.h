@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 #include "system/resource/resource_bases.h"
 
 namespace qmgl {

@@ -15,8 +15,8 @@
 #pragma once
 #include <cstdint>
 
-#include "system/resource/file_backed_resource.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_backed_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/resource_bases.h"
 
 namespace qmgl {

@@ -1,6 +1,6 @@
 #include "system/loadset/common_load_set.h"
 
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/loadset/load_set_file_create.h"
 #include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"

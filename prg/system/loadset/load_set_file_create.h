@@ -2,7 +2,7 @@
 // included by the kinds' sources and by the modules that register resource
 // kinds (system/loadset/load_set_resource_kinds.h).
 #pragma once
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/loadset/load_set_files.h"
 
 namespace System {

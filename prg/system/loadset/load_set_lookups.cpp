@@ -1,7 +1,7 @@
 // The typed chain lookups of LoadSet: each slot holds resources of one class.
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_slots.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/resource/texture_data_resource.h"

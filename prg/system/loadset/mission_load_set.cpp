@@ -4,7 +4,7 @@
 #include "system/loadset/load_set_game_services.h"
 #include "system/loadset/load_set_resource_kinds.h"
 #include "system/loadset/load_set_slots.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace {
 

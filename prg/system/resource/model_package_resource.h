@@ -27,7 +27,7 @@
 #include "system/resource/movie_paste_target.h"
 #include "qmx/data/keyed_table.h"
 #include "qmx/data/name_index_table.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 #include "system/resource/package_image.h"
 
 namespace qmgl {

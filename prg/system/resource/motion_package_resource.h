@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "qmx/data/name_index_table.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 #include "system/resource/model_motion_data.h"
 
 namespace qmgl {

@@ -3,7 +3,7 @@
 // sound layouts, message files): the resource is made from (path,
 // allocator), loaded and set up like any other, and lets its image go.
 #pragma once
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace System {
 

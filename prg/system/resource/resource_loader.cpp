@@ -13,7 +13,7 @@
 #include "qmx/file/file_scheduler.h"
 #include "system/memory/allocation_failure.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 
 namespace System {
 namespace {

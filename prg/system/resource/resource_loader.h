@@ -24,7 +24,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system/resource/file_job_queue.h"
+#include "system/resource/file/file_job_queue.h"
 
 namespace qmgl {
 class CCriticalSectionObject;

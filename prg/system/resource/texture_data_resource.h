@@ -2,7 +2,7 @@
 // loader and set up on the render thread, where its texture set is made on
 // the graphics device; the image goes right after.
 #pragma once
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmgl {
 class CGraphicsDevice;

@@ -67,7 +67,7 @@
 #include "system/loadset/load_set_files.h"
 #include "system/memory/arenas.h"
 #include "system/resource/terrain_data_resource.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/model_package_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/resource/texture_data_resource.h"

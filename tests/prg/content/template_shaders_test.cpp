@@ -43,7 +43,7 @@
 #include "support/content/characters/template_models.h"
 #include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 #include "system/resource/post_effect_resources.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "qmx/file/file_scheduler.h"
 #include "support/temp_directory.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
 

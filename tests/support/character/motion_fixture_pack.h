@@ -17,7 +17,7 @@
 #include "support/model/g1a_writer.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace testsupport {

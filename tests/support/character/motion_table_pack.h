@@ -17,7 +17,7 @@
 #include "support/file/file_image.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qmgl/core/memory_allocator.h"
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 
 namespace testsupport {
 

@@ -19,7 +19,7 @@
 #include "qmgl/core/file/file_system.h"
 #include "qmx/file/file_scheduler.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
 

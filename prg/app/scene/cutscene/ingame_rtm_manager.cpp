@@ -9,7 +9,7 @@
 #include "game/environment/light/light_area_data.h"
 #include "rtm/rtm_event_player.h"
 #include "rtm/rtm_resources.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/bank/bank_kinds.h"
 #include "system/bank/character_bank_manager.h"
 #include "system/game_stage_manager.h"

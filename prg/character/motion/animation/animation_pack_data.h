@@ -13,7 +13,7 @@
 #include <string>
 
 #include "qmx/data/name_index_table.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace qmgl {
 class IMemoryAllocator;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "system/memory/byte_allocator.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmgl {
 class CCollisionObject;

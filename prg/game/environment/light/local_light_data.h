@@ -23,7 +23,7 @@
 #include "character/environment/local_light_entry.h"
 #include "qmgl/core/math/math_types.h"
 #include "system/memory/byte_allocator.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace Game::Light {
 

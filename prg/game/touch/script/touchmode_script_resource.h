@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "game/touch/script/touchmode_script_operate.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace qmx::xml {
 class CElement;

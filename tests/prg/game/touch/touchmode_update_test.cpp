@@ -25,7 +25,7 @@
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/item/search_target_rig.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "support/character/one_motion_pack.h"
 #include "support/game/touch_rig.h"
 #include "support/game/touch_object_motions_fixture.h"

@@ -18,7 +18,7 @@
 #include "support/arena_scope.h"
 #include "support/shader/shader_file_writer.h"
 #include "support/shader/shader_package_writer.h"
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_loader.h"
 

@@ -22,7 +22,7 @@
 #include "support/loadset/published_load_set_scope.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "support/game/touch_object_motions_fixture.h"
 #include "system/game_stage_manager.h"
 #include "system/loadset/load_set_slots.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "qmgl/model/animation/camera_track.h"
 

@@ -21,7 +21,7 @@
 #include "support/layout/pane_tree_builder.h"
 #include "support/log_capture.h"
 #include "support/scl/qslt_writer.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_load_job.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "support/file/file_image.h"
 #include "support/effect/model_effect_record_writer.h"
 #include "support/package_writer.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "support/seed_corpus.h"
 #include "rtm/object/rtm_object_entry.h"
 #include "rtm_object_rig.h"

@@ -7,7 +7,7 @@
 #include "system/loadset/load_set.h"
 #include "system/loadset/load_set_slots.h"
 #include "system/memory/arenas.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "system/resource/resource_bases.h"
 

@@ -10,7 +10,7 @@
 #include "../loader_fixture.h"
 #include "host/os/debug_output.h"
 #include "support/recording_allocator.h"
-#include "system/resource/file_backed_resource.h"
+#include "system/resource/file/file_backed_resource.h"
 
 namespace {
 

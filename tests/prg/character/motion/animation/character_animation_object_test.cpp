@@ -22,7 +22,7 @@
 #include "character/control/character_step_services.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 #include "qmgl/model/pose/joint_buffer.h"
 #include "qmgl/model/model_object.h"

@@ -24,7 +24,7 @@
 #include "support/character/motion_fixture_pack.h"
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "system/resource/motion_package_resource.h"
 
 namespace testsupport {

@@ -22,7 +22,7 @@
 #include "support/package_writer.h"
 #include "support/recording_allocator.h"
 #include "support/game/touch_rig.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "support/recording_allocator.h"
 #include "support/game/touch_object_motions_fixture.h"
 #include "qmgl/model/animation/camera_track.h"
-#include "system/resource/file_data_resource.h"
+#include "system/resource/file/file_data_resource.h"
 #include "support/loadset/test_load_set.h"
 #include "system/loadset/load_set_id_helper.h"
 #include "system/resource/resource_setup_queue.h"

@@ -1,4 +1,4 @@
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "system/resource/file_job_queue.h"
+#include "system/resource/file/file_job_queue.h"
 
 #include "qmgl/core/memory_allocator.h"
 #include "system/memory/allocation_failure.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "system/resource/file_data.h"
-#include "system/resource/file_load_job.h"
+#include "system/resource/file/file_data.h"
+#include "system/resource/file/file_load_job.h"
 #include "system/resource/resource_bases.h"
 
 namespace System {

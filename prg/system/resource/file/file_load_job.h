@@ -4,7 +4,7 @@
 // System::GraphicsResource (set up on the render side) and from
 // System::FileData. Include this where a class's jobs are queued.
 #pragma once
-#include "system/resource/file_data.h"
+#include "system/resource/file/file_data.h"
 #include "system/resource/resource_bases.h"
 #include "system/resource/resource_loader.h"
 #include "system/resource/resource_setup_queue.h"
