@@ -22,7 +22,7 @@ namespace {
 
 using qmgl::CClothSet;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kGpuSetStep = 1.0f / 60.0f;
 
 // A device whose display lists replay on the stand-in, a solver on it, and
 // the model of one 4 x 4 grid cloth with the link of its instance.
@@ -102,25 +102,25 @@ TEST(ClothGpuSet, AGpuSetStepsOnTheDeviceAndUpdateReadsTheResultBack)
     set->SetModeBits(CClothSet::kModeGpu);
     const std::vector<Math::Vector4> before = Positions(part);
 
-    set->StepGpu(kStep, true);
-    set->StepGpu(kStep, false);
+    set->StepGpu(kGpuSetStep, true);
+    set->StepGpu(kGpuSetStep, false);
     rig.Replay();
     // Until Update reads the result back the part keeps its nodes.
     EXPECT_EQ(part->GetPositions()[15].y, before[15].y);
-    set->Update(kStep);
+    set->Update(kGpuSetStep);
     // Every node fell by one step of the kernels, (g dt) drag dt: a grid
     // part has no skin records, so the device holds none of its nodes.
-    const float fall = -980.0f * kStep * 0.75f * kStep;
+    const float fall = -980.0f * kGpuSetStep * 0.75f * kGpuSetStep;
     for (uint32_t i = 0; i < part->GetNodeCount(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(part->GetPositions()[i].x, before[i].x, 1e-3f);
         EXPECT_NEAR(part->GetPositions()[i].y, before[i].y + fall, 1e-3f);
     }
     // A second frame starts from the read-back nodes.
-    set->StepGpu(kStep, true);
-    set->StepGpu(kStep, false);
+    set->StepGpu(kGpuSetStep, true);
+    set->StepGpu(kGpuSetStep, false);
     rig.Replay();
-    set->Update(kStep);
+    set->Update(kGpuSetStep);
     EXPECT_LT(part->GetPositions()[15].y, before[15].y + 2.0f * fall);
     CClothSet::Destroy(set);
 }
@@ -133,11 +133,11 @@ TEST(ClothGpuSet, WithoutTheSolverOrTheModeBitNothingIsRecordedAndTheCpuSteps)
     qmgl::CClothNuno3Part* part = set->GetPart(4, 0)->AsSolverPart();
     const uint32_t* mark = rig.device.device->GetWritePosition();
     set->SetModeBits(CClothSet::kModeGpu);
-    set->StepGpu(kStep, true);
-    set->StepGpu(kStep, false);  // no solver
+    set->StepGpu(kGpuSetStep, true);
+    set->StepGpu(kGpuSetStep, false);  // no solver
     set->SetModeBits(0);
     set->SetGpuSolver(rig.solver);
-    set->StepGpu(kStep, false);  // no mode bit
+    set->StepGpu(kGpuSetStep, false);  // no mode bit
     EXPECT_EQ(rig.device.device->GetWritePosition(), mark);
 
     // With the bit clear Update runs the part's own step; the same step of
@@ -145,8 +145,8 @@ TEST(ClothGpuSet, WithoutTheSolverOrTheModeBitNothingIsRecordedAndTheCpuSteps)
     CClothSet* cpu = rig.Create(false, nullptr);
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(cpu->GetCount(CClothSet::kGpuList), 0u);
-    set->Update(kStep);
-    cpu->Update(kStep);
+    set->Update(kGpuSetStep);
+    cpu->Update(kGpuSetStep);
     const std::vector<Math::Vector4> gpuSet = Positions(part);
     const std::vector<Math::Vector4> cpuSet = Positions(cpu->GetPart(4, 0)->AsSolverPart());
     for (uint32_t i = 0; i < gpuSet.size(); ++i) {
