@@ -7,6 +7,8 @@
 #include <new>
 
 #include "qmgl/cloth/collision/cloth_collider_list.h"
+#include "qmgl/cloth/gpu/cloth_gpu_solver.h"
+#include "qmgl/cloth/strand/strand_grid.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_scratch_buffer.h"
 #include "qmgl/cloth/strand/cloth_strand_object.h"
@@ -21,6 +23,9 @@ namespace {
 
 constexpr uint64_t kListAlignment = 16;
 constexpr uint32_t kVariantBits = 32;  // a part's variant mask covers variants mod 32
+// The shared strand grid: a box of twice this half span around the model's origin.
+constexpr float kStrandGridHalfSpan = 100.0f;
+const Math::Vector4 kStrandGridOrigin{-100.0f, -100.0f, -100.0f, 0.0f};
 
 ClothPartCreators& RegisteredCreators()
 {
@@ -183,7 +188,9 @@ CClothSet* CClothSet::Create(ClothModelLink* link, IModelAttachment* attachment,
     if (ok && gpuPath) {
         for (uint32_t i = 0; ok && i < set->m_counts[4]; ++i) {
             CResource* handle =
-                creators.gpuHandle != nullptr ? creators.gpuHandle(set, static_cast<CClothPart*>(set->m_lists[4][i])) : nullptr;
+                creators.gpuHandle != nullptr
+                    ? creators.gpuHandle(set, static_cast<CClothPart*>(set->m_lists[4][i]), creators.gpuDevice)
+                    : nullptr;
             ok = handle != nullptr;
             if (ok)
                 set->m_lists[kGpuList][set->m_counts[kGpuList]++] = handle;
@@ -225,6 +232,7 @@ void CClothSet::InitHeader()
         m_lists[list] = nullptr;
     }
     m_link = nullptr;
+    m_strandGrid = nullptr;
     m_gpuSolver = nullptr;
     m_colliderList = nullptr;
 }
@@ -248,6 +256,9 @@ void CClothSet::Release()
     if (m_gpuSolver != nullptr)
         m_gpuSolver->ReleaseReference();
     m_gpuSolver = nullptr;
+    if (m_strandGrid != nullptr)
+        m_strandGrid->ReleaseReference();
+    m_strandGrid = nullptr;
     if (m_colliderList != nullptr)
         m_colliderList->ReleaseReference();
     m_colliderList = nullptr;
@@ -310,13 +321,32 @@ bool CClothSet::SetPart(uint32_t list, uint32_t index, CResource* part)
     return true;
 }
 
-void CClothSet::SetGpuSolver(CResource* solver)
+void CClothSet::SetGpuSolver(CClothGpuSolver* solver)
 {
     if (solver != nullptr)
         solver->AddReference();
     if (m_gpuSolver != nullptr)
         m_gpuSolver->ReleaseReference();
     m_gpuSolver = solver;
+}
+
+bool CClothSet::CreateStrandGrid(uint32_t cells)
+{
+    if (m_strandGrid != nullptr)
+        m_strandGrid->ReleaseReference();
+    m_strandGrid = CStrandVolumeGrid::Create(m_allocator);
+    if (m_strandGrid == nullptr)
+        return false;
+    // The grid spans 200 units: n cells of 100 / (n / 2), halved as integers.
+    const uint32_t half = cells / 2;
+    const float cellSize = half != 0 ? kStrandGridHalfSpan / static_cast<float>(half) : 0.0f;
+    if (half == 0 || !m_strandGrid->Initialize(kStrandGridOrigin, cellSize, cells, cells, cells)) {
+        // A single cell would halve to 0 and give cells of infinite size.
+        m_strandGrid->ReleaseReference();
+        m_strandGrid = nullptr;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qmgl

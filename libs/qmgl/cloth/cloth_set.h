@@ -21,15 +21,18 @@
 namespace qmgl {
 
 class CClothColliderList;
+class CClothGpuSolver;
 class CClothPart;
 class CClothSet;
 class CG1MModel;
+class CGraphicsDevice;
 class ClothScratchBuffer;
 class CResource;
 class IClothDebugWriter;
 class IClothStrandObject;
 class IMemoryAllocator;
 class IModelAttachment;
+class CStrandVolumeGrid;
 struct ClothForceCallback;
 
 // The owner's model link, read by the set on every update.
@@ -48,7 +51,8 @@ using ClothPartCreator = CClothPart* (*)(CClothSet* set, const uint8_t* entry, C
                                          int32_t extraShapeSlots, bool doubleBuffering);
 using ClothStrandCreator = IClothStrandObject* (*)(CClothSet* set, const uint8_t* entry,
                                                    const uint8_t* collisionGroups, IModelAttachment* attachment);
-using ClothGpuHandleCreator = CResource* (*)(CClothSet* set, CClothPart* part);
+// A GPU handle mirrors one solver-object part on `device` (the table's).
+using ClothGpuHandleCreator = CResource* (*)(CClothSet* set, CClothPart* part, CGraphicsDevice* device);
 
 struct ClothPartCreators {
     ClothPartCreator nuno1 = nullptr;  // list 0
@@ -59,6 +63,7 @@ struct ClothPartCreators {
     ClothPartCreator nuno5 = nullptr;  // list 4, after the NUNO 3 parts
     ClothStrandCreator strand = nullptr;   // list 5
     ClothGpuHandleCreator gpuHandle = nullptr;  // list 6
+    CGraphicsDevice* gpuDevice = nullptr;       // handed to gpuHandle
 };
 
 // The table Create uses; the part kinds register their creators at start-up.
@@ -141,7 +146,15 @@ public:
     // Replaces entry `index` of `list` (0-6) with a new counted reference.
     bool SetPart(uint32_t list, uint32_t index, CResource* part);
     // Replaces the GPU solver reference.
-    void SetGpuSolver(CResource* solver);
+    void SetGpuSolver(CClothGpuSolver* solver);
+    // With a GPU solver and mode bit 0: every list-6 handle goes to the
+    // solver's step (prepareOnly on the thread that owns the set, then
+    // without it on the side that records for the device). Update then
+    // reads the device's results back into the parts.
+    void StepGpu(float dt, bool prepareOnly);
+    // Replaces the shared strand grid with one of `cells` cells per axis
+    // around (-100, -100, -100); false (no grid) when it cannot be made.
+    bool CreateStrandGrid(uint32_t cells);
     void WriteJointOutputs(Math::Matrix44* jointMatrices);
     // Solver-object parts, then strand objects, write their debug records;
     // false when the writer lost a write (or there is none).
@@ -165,6 +178,8 @@ public:
     CResource* GetEntry(uint32_t list, uint32_t index) const;
     CClothColliderList* GetColliderList() const { return m_colliderList; }
     ClothModelLink* GetModelLink() const { return m_link; }
+    CClothGpuSolver* GetGpuSolver() const { return m_gpuSolver; }
+    CStrandVolumeGrid* GetStrandGrid() const { return m_strandGrid; }
 
 private:
     friend struct ClothSetBuilder;
@@ -175,6 +190,7 @@ private:
                           Math::Matrix44* joints);
     template <typename Visit>
     void ForEachPart(Visit visit) const;
+    void StepStrandGrid(float dt);
 
     IMemoryAllocator* m_allocator = nullptr;
     ClothScratchBuffer* m_scratch = nullptr;
@@ -183,7 +199,8 @@ private:
     uint32_t m_counts[kListCount] = {};
     CResource** m_lists[kListCount] = {};
     ClothModelLink* m_link = nullptr;
-    CResource* m_gpuSolver = nullptr;
+    CStrandVolumeGrid* m_strandGrid = nullptr;
+    CClothGpuSolver* m_gpuSolver = nullptr;
     CClothColliderList* m_colliderList = nullptr;
 };
 

@@ -2,9 +2,12 @@
 // always in list order 0 to 4 (and the strand objects of list 5 where they
 // take part).
 #include "qmgl/cloth/debug/cloth_debug_text.h"
+#include "qmgl/cloth/gpu/cloth_gpu_buffers.h"
+#include "qmgl/cloth/gpu/cloth_gpu_solver.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/strand/cloth_strand_object.h"
+#include "qmgl/cloth/strand/strand_grid.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/model/g1m/g1m_model.h"
 
@@ -134,13 +137,19 @@ void CClothSet::Update(float dt)
                 part->WriteJoints(joints, variant);
         }
     }
-    // The GPU path has no stepping of its own here: its handles are handed
-    // to the GPU solver through the solver's own entry points.
     if ((m_modeBits & kModeGpu) == 0) {
         for (uint32_t i = 0; i < m_counts[kSolverList]; ++i) {
             auto* part = static_cast<CClothPart*>(m_lists[kSolverList][i]);
             if (PartRuns(part, variant))
                 part->SolverStep(dt, joints, jointCount, parentJoints, parentJointCount);
+        }
+    } else {
+        // The device ran the step StepGpu recorded: each handle reads its
+        // part's positions back and writes the part's joints.
+        for (uint32_t i = 0; i < m_counts[kGpuList]; ++i) {
+            auto* buffers = static_cast<CClothGpuBuffers*>(m_lists[kGpuList][i]);
+            if (buffers != nullptr)
+                buffers->FinishStepInto(joints, jointCount, dt);
         }
     }
     for (uint32_t i = 0; i < m_counts[kStrandList]; ++i) {
@@ -153,6 +162,37 @@ void CClothSet::Update(float dt)
         auto* part = static_cast<CClothPart*>(m_lists[kSolverList][i]);
         if (part != nullptr)
             part->CopyLinkedNodeRanges(solverParts, m_counts[kSolverList]);
+    }
+    StepStrandGrid(dt);
+}
+
+void CClothSet::StepStrandGrid(float dt)
+{
+    if (m_strandGrid == nullptr || m_counts[kStrandList] == 0 || m_lists[kStrandList][0] == nullptr)
+        return;
+    CResource** strands = m_lists[kStrandList];
+    const uint32_t count = m_counts[kStrandList];
+    m_strandGrid->SetTransform(static_cast<IClothStrandObject*>(strands[0])->GetRootMatrix());
+    m_strandGrid->Clear(dt);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (strands[i] != nullptr)
+            static_cast<IClothStrandObject*>(strands[i])->SplatToSharedGrid(m_strandGrid);
+    }
+    m_strandGrid->Normalize();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (strands[i] != nullptr)
+            static_cast<IClothStrandObject*>(strands[i])->CollideWithSharedGrid(m_strandGrid, dt);
+    }
+}
+
+void CClothSet::StepGpu(float dt, bool prepareOnly)
+{
+    if (m_gpuSolver == nullptr || (m_modeBits & kModeGpu) == 0)
+        return;
+    for (uint32_t i = 0; i < m_counts[kGpuList]; ++i) {
+        auto* buffers = static_cast<CClothGpuBuffers*>(m_lists[kGpuList][i]);
+        if (buffers != nullptr)
+            m_gpuSolver->Step(dt, buffers, prepareOnly);
     }
 }
 

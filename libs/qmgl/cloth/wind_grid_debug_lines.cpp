@@ -2,78 +2,31 @@
 // vertices rewritten from the velocities.
 #include <cmath>
 #include <cstring>
-#include <vector>
 
+#include "qmgl/cloth/debug/cloth_debug_lines.h"
 #include "qmgl/cloth/wind_grid.h"
 #include "qmgl/device/buffer/buffers.h"
-#include "qmgl/device/graphics_device.h"
-#include "qmgl/device/buffer/vertex_format.h"
 
 namespace qmgl {
 
 namespace {
 
-// Usage 1: written by the CPU every time the lines are shown.
-constexpr int32_t kDynamicAccess = 1;
-// Index format code of 32-bit indices.
-constexpr int32_t kDebugIndexFormat32 = 2;
-// Lock mode: write, discarding the old contents.
-// Element types and semantic codes of the device's vertex-element table.
-constexpr uint8_t kTypeFloat4 = 3;
-constexpr uint8_t kTypeColour = 13;
-constexpr uint8_t kLineSemanticPosition = 0;
-constexpr uint8_t kLineSemanticNormal = 3;
-constexpr uint8_t kSemanticColour = 10;
 // The speed that draws at full brightness.
 constexpr float kFullBrightSpeed = 40.0f;
 // Colours of the velocity end: rising and falling air.
 constexpr uint32_t kRisingColour = 0xff0000ffu;
 constexpr uint32_t kFallingColour = 0xff00ffffu;
 
-void WriteVertex(uint8_t* at, float x, float y, float z, uint32_t colour)
-{
-    const float vertex[8] = {x, y, z, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};  // position, normal (0, 1, 0, 0)
-    std::memcpy(at, vertex, sizeof(vertex));
-    std::memcpy(at + sizeof(vertex), &colour, sizeof(colour));
-}
-
 }  // namespace
 
 bool CWindGrid::CreateDebugBuffers(CGraphicsDevice* device)
 {
-    const uint64_t cells = m_dimensions.CellCount();
-    std::vector<uint32_t> indices(2 * cells);
-    for (uint64_t i = 0; i < cells; ++i) {
-        indices[2 * i] = static_cast<uint32_t>(i);
-        indices[2 * i + 1] = static_cast<uint32_t>(i + cells);
-    }
-    const S_VERTEX_ELEMENT elements[3] = {
-        {0, 0, kTypeFloat4, 0, kLineSemanticPosition, 0},
-        {0, 16, kTypeFloat4, 0, kLineSemanticNormal, 0},
-        {0, 32, kTypeColour, 0, kSemanticColour, 0},
-    };
-    m_debugVertices = device->CreateVertexBuffer(nullptr, 2 * kDebugVertexStride * cells, kDynamicAccess);
-    m_debugIndices = device->CreateIndexBuffer(indices.data(), indices.size() * sizeof(uint32_t), kDebugIndexFormat32,
-                                               kDynamicAccess);
-    m_debugFormat = device->AcquireVertexFormat(elements, 3);
-    if (m_debugVertices == nullptr || m_debugIndices == nullptr || m_debugFormat == nullptr) {
-        ReleaseDebugBuffers();
-        return false;
-    }
-    return true;
+    return CreateClothDebugLines(device, m_dimensions.CellCount(), &m_debugVertices, &m_debugIndices, &m_debugFormat);
 }
 
 void CWindGrid::ReleaseDebugBuffers()
 {
-    if (m_debugFormat != nullptr)
-        CSafeResource::Release(m_debugFormat);
-    if (m_debugIndices != nullptr)
-        m_debugIndices->ReleaseReference();
-    if (m_debugVertices != nullptr)
-        m_debugVertices->ReleaseReference();
-    m_debugFormat = nullptr;
-    m_debugIndices = nullptr;
-    m_debugVertices = nullptr;
+    ReleaseClothDebugLines(&m_debugVertices, &m_debugIndices, &m_debugFormat);
 }
 
 void CWindGrid::UpdateDebugLines()
@@ -104,8 +57,8 @@ void CWindGrid::UpdateDebugLines()
                 float level = std::sqrt(speed / kFullBrightSpeed) * 255.0f;
                 level = level >= 0.0f ? (level < 255.0f ? level : 255.0f) : 0.0f;
                 const uint32_t b = static_cast<uint8_t>(level);
-                WriteVertex(out + uint64_t{kDebugVertexStride} * i, px, py, pz, b | (b << 24));
-                WriteVertex(out + uint64_t{kDebugVertexStride} * (cells + i), px + u[i], py + v[i], pz + w[i],
+                WriteClothDebugLineVertex(out + uint64_t{kDebugVertexStride} * i, px, py, pz, b | (b << 24));
+                WriteClothDebugLineVertex(out + uint64_t{kDebugVertexStride} * (cells + i), px + u[i], py + v[i], pz + w[i],
                             w[i] > 0.0f ? kRisingColour : kFallingColour);
             }
         }

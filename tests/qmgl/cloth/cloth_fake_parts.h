@@ -15,6 +15,7 @@
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/strand/cloth_strand_object.h"
+#include "qmgl/cloth/strand/strand_grid.h"
 #include "qmgl/cloth/cloth_tags.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
@@ -204,7 +205,28 @@ public:
     void Step(float, Math::Matrix44*) override { Log().calls.push_back("step strand"); }
     void Reset() override { Log().calls.push_back("reset strand"); }
     void SetColliderList(qmgl::CClothColliderList* list) override { colliders = list; }
+    // The shared grid: the strand splats `velocity` at `at` and samples
+    // the grid there again.
+    Math::Matrix44 GetRootMatrix() const override { return root; }
+    void SplatToSharedGrid(qmgl::CStrandVolumeGrid* grid) const override
+    {
+        Log().calls.push_back("splat strand");
+        grid->Splat(at, velocity);
+    }
+    void CollideWithSharedGrid(const qmgl::CStrandVolumeGrid* grid, float dt) override
+    {
+        Log().calls.push_back("collide strand");
+        sampled = grid->Sample(at, &sampledVelocity, &sampledGradient);
+        sampledDt = dt;
+    }
     qmgl::CClothColliderList* colliders = nullptr;
+    Math::Matrix44 root{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Math::Vector4 at{};
+    Math::Vector4 velocity{};
+    bool sampled = false;
+    Math::Vector4 sampledVelocity{};
+    Math::Vector4 sampledGradient{};
+    float sampledDt = -1.0f;
 
 private:
     qmgl::IMemoryAllocator* m_allocator;

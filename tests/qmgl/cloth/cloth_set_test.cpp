@@ -442,3 +442,77 @@ TEST(ClothSet, OwnerStateAndParameterReachThePartsOfEveryList)
 
 
 }  // namespace
+
+namespace {
+
+// The shared strand grid: made around (-100, -100, -100) with n cells of
+// 100 / (n / 2), and stepped after the strands only when there are some.
+TEST(ClothSet, StrandGridIsMadeFromItsCellCountAndRefusesASingleCell)
+{
+    ClothModelSpec spec;
+    spec.nuno1 = {{0, {}}};
+    SetRig rig(ClothModel(spec));
+    CClothSet* set = rig.Create(false);
+    ASSERT_NE(set, nullptr);
+    struct Case {
+        uint32_t cells;
+        bool made;
+        float cellSize;
+    };
+    const Case cases[] = {{4, true, 50.0f}, {5, true, 50.0f}, {8, true, 25.0f}, {1, false, 0.0f}, {0, false, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        EXPECT_EQ(set->CreateStrandGrid(c.cells), c.made);
+        qmgl::CStrandVolumeGrid* grid = set->GetStrandGrid();
+        ASSERT_EQ(grid != nullptr, c.made);
+        if (grid == nullptr)
+            continue;
+        EXPECT_EQ(grid->GetCellSize(), c.cellSize);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(grid->GetCells(axis), c.cells);
+        EXPECT_EQ(grid->GetOrigin().x, -100.0f);
+        EXPECT_EQ(grid->GetOrigin().z, -100.0f);
+    }
+    // Without strands the grid is never stepped: it keeps its first place.
+    ASSERT_TRUE(set->CreateStrandGrid(4));
+    set->Update(0.5f);
+    EXPECT_EQ(set->GetStrandGrid()->GetMatrix().r[3].x, 0.0f);
+    EXPECT_EQ(set->GetStrandGrid()->GetGridVelocity().x, 0.0f);
+    CClothSet::Destroy(set);
+    // Destroy released the grid with the set: the rig checks for leaks.
+}
+
+TEST(ClothSet, StrandGridTakesTheFirstStrandsPlaceAndAveragesEveryStrand)
+{
+    ClothModelSpec spec;
+    spec.nuno4 = {{0, {}}, {0, {}}};
+    SetRig rig(ClothModel(spec));
+    CClothSet* set = rig.Create(false);
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->CreateStrandGrid(4));
+    auto* first = static_cast<clothtest::FakeStrand*>(set->GetStrand(0));
+    auto* second = static_cast<clothtest::FakeStrand*>(set->GetStrand(1));
+    first->root.r[3] = Math::Vector4{30.0f, 0.0f, 0.0f, 1.0f};
+    second->root.r[3] = Math::Vector4{-500.0f, 0.0f, 0.0f, 1.0f};  // not the grid's place
+    // Both splat at one node of the grid (model x 30 + grid x -100 + 2 cells).
+    first->at = second->at = Math::Vector4{30.0f, 0.0f, 0.0f, 1.0f};
+    first->velocity = Math::Vector4{2.0f, 0.0f, 0.0f, 0.0f};
+    second->velocity = Math::Vector4{4.0f, 0.0f, 0.0f, 0.0f};
+    Log().calls.clear();
+    set->Update(0.25f);
+    const std::vector<std::string> order = {"step strand",  "step strand",    "splat strand",
+                                            "splat strand", "collide strand", "collide strand"};
+    EXPECT_EQ(Log().calls, order);
+    const qmgl::CStrandVolumeGrid* grid = set->GetStrandGrid();
+    EXPECT_EQ(grid->GetMatrix().r[3].x, 30.0f);
+    // The grid moved 30 in the step of 0.25 s.
+    EXPECT_FLOAT_EQ(grid->GetGridVelocity().x, 120.0f);
+    for (clothtest::FakeStrand* s : {first, second}) {
+        EXPECT_TRUE(s->sampled);
+        EXPECT_FLOAT_EQ(s->sampledVelocity.x, 3.0f);
+        EXPECT_EQ(s->sampledDt, 0.25f);
+    }
+    CClothSet::Destroy(set);
+}
+
+}  // namespace

@@ -75,6 +75,47 @@ CClothPart* CClothNunvPart::Create(CClothSet* set, const uint8_t* entry, CG1MMod
                        clothmath::ReadField<const int32_t*>(entry, kNunvGroups), &Make);
 }
 
+uint64_t CClothNunvPart::OwnBytes(const uint8_t* entry, bool doubleBuffering)
+{
+    return AlignBlock(sizeof(CClothNunvPart)) +
+           NodeArrayBytes(clothmath::ReadField<uint32_t>(entry, kNunvNodeCount), doubleBuffering);
+}
+
+CClothPart* CClothNunvPart::ConstructAt(void* memory, uint32_t totalSize, uint32_t ownSize, CClothSet* set,
+                                        CG1MModel* modelData, const uint8_t* entry, IModelAttachment* attachment,
+                                        CG1MModel* parentModelData, bool doubleBuffering)
+{
+    if (memory == nullptr || reinterpret_cast<uintptr_t>(memory) % kBlockAlign != 0 || set == nullptr ||
+        entry == nullptr || modelData == nullptr || !NunvEntryUsable(entry, modelData))
+        return nullptr;
+    // The caller's sizes are checked against what the entry needs: the node
+    // arrays and the shape block must lie inside the memory.
+    const uint64_t shapeBytes =
+        ComputeShapeBlockSize(modelData, clothmath::ReadField<uint32_t>(entry, kNunvGroupCount),
+                              clothmath::ReadField<const int32_t*>(entry, kNunvGroups), 0, doubleBuffering);
+    if (ownSize < OwnBytes(entry, doubleBuffering) || ownSize % kBlockAlign != 0 ||
+        uint64_t{totalSize} < uint64_t{ownSize} + shapeBytes)
+        return nullptr;
+    CClothSheetPart* part = BuildSheetIn(memory, totalSize, ownSize, set, entry, modelData, attachment,
+                                         parentModelData, doubleBuffering, &Make);
+    if (part == nullptr)
+        return nullptr;
+    static_cast<CClothNunvPart*>(part)->m_callerBlock = true;
+    return part;
+}
+
+void CClothNunvPart::Destroy()
+{
+    if (!m_callerBlock) {
+        CClothSheetPart::Destroy();
+        return;
+    }
+    CClothSet* set = GetSet();
+    if (set != nullptr)
+        set->ReleaseScratch();
+    this->~CClothNunvPart();
+}
+
 CClothSheetPart* CClothNunvPart::Make(void* block)
 {
     return new (block) CClothNunvPart();

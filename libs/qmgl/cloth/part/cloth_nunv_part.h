@@ -36,6 +36,19 @@ public:
                               IModelAttachment* attachment, CG1MModel* parentModelData, int32_t extraShapeSlots,
                               bool doubleBuffering);
 
+    // The same part built in `memory` that the caller holds (16-byte
+    // aligned, `totalSize` bytes, the part's own `ownSize` bytes first and
+    // the shape block of the entry's groups after them), without the
+    // variant mask. Null, nothing built, for a block too small for the
+    // entry or an entry Create refuses. Destroy then leaves the memory to
+    // the caller.
+    static CClothPart* ConstructAt(void* memory, uint32_t totalSize, uint32_t ownSize, CClothSet* set,
+                                   CG1MModel* modelData, const uint8_t* entry, IModelAttachment* attachment,
+                                   CG1MModel* parentModelData, bool doubleBuffering);
+    // The bytes Create takes for the part of `entry` before its shape block.
+    static uint64_t OwnBytes(const uint8_t* entry, bool doubleBuffering);
+    void Destroy() override;
+
     bool GetBounds(Math::Vector4* maximum, Math::Vector4* minimum, bool transformed) override;
     // The base's mask, then the joints of every joint-link record.
     void UpdateVariantMask() override;
@@ -78,6 +91,7 @@ private:
     const NunvNodeLinks* m_links = nullptr;
     const NunvSkinRecord* m_skin = nullptr;
     uint32_t m_simulateCalls = 0;
+    bool m_callerBlock = false;  // built by ConstructAt: the memory is not the set's
 };
 
 }  // namespace qmgl

@@ -54,18 +54,31 @@ CClothPart* CClothSheetPart::CreateSheet(CClothSet* set, const uint8_t* entry, C
     void* block = allocator->AllocateAligned(total, kBlockAlign, &kClothTag);
     if (block == nullptr)
         return nullptr;
+    CClothSheetPart* part = BuildSheetIn(block, static_cast<uint32_t>(total), static_cast<uint32_t>(ownBytes), set,
+                                         entry, modelData, attachment, parentModelData, doubleBuffering, make);
+    if (part == nullptr) {
+        allocator->Free(block);
+        return nullptr;
+    }
+    part->UpdateVariantMask();
+    return part;
+}
+
+CClothSheetPart* CClothSheetPart::BuildSheetIn(void* block, uint32_t totalSize, uint32_t ownSize, CClothSet* set,
+                                               const uint8_t* entry, CG1MModel* modelData,
+                                               IModelAttachment* attachment, CG1MModel* parentModelData,
+                                               bool doubleBuffering, CClothSheetPart* (*make)(void* block))
+{
     CClothSheetPart* part = make(block);
-    part->Construct(static_cast<uint32_t>(total), static_cast<uint32_t>(ownBytes), set, modelData, attachment,
-                    clothmath::ReadField<int32_t>(entry, 0), parentModelData, doubleBuffering);
+    part->Construct(totalSize, ownSize, set, modelData, attachment, clothmath::ReadField<int32_t>(entry, 0),
+                    parentModelData, doubleBuffering);
     part->m_entry = entry;
     part->m_noise = &SheetDefaultNoise;
     if (!part->Build(set, entry, doubleBuffering)) {
         part->~CClothSheetPart();
-        allocator->Free(block);
         return nullptr;
     }
     part->SetReferenceCount(1);
-    part->UpdateVariantMask();
     return part;
 }
 

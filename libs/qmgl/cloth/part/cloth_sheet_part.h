@@ -72,6 +72,15 @@ protected:
                                    bool doubleBuffering, uint64_t ownBytes, uint32_t groupCount,
                                    const int32_t* groups, CClothSheetPart* (*make)(void* block));
 
+    // The construction and build of CreateSheet in a block the caller
+    // holds (`totalSize` bytes, the shape block from `ownSize` on), without
+    // the variant mask; null, the block left as it was, when the build
+    // fails.
+    static CClothSheetPart* BuildSheetIn(void* block, uint32_t totalSize, uint32_t ownSize, CClothSet* set,
+                                         const uint8_t* entry, CG1MModel* modelData, IModelAttachment* attachment,
+                                         CG1MModel* parentModelData, bool doubleBuffering,
+                                         CClothSheetPart* (*make)(void* block));
+
     // Places the node arrays right after the kind's object of `objectBytes`
     // bytes with every node at rest (w 1) in the current and published
     // arrays; answers the second array (the kind fills it). The rest

@@ -420,20 +420,38 @@ CClothPart* CClothNuno3Part::CreateFromNuno5(CClothSet* set, const uint8_t* grou
                                           parentModelData, extraShapeSlots, doubleBuffering, count);
     if (part == nullptr)
         return nullptr;
-    part->m_mesh->mainVariant = main;
-    part->m_mesh->groupValue = ReadField<uint32_t>(group, kN5GroupValue);
+    if (!part->CreateLodChildren(set, group, modelData, attachment, parentModelData, extraShapeSlots,
+                                 doubleBuffering)) {
+        part->ReleaseReference();
+        return nullptr;
+    }
+    return part;
+}
+
+bool CClothNuno3Part::CreateLodChildren(CClothSet* set, const uint8_t* group, CG1MModel* modelData,
+                                        IModelAttachment* attachment, CG1MModel* parentModelData,
+                                        int32_t extraShapeSlots, bool doubleBuffering)
+{
+    // Only a group's main part keeps room for the other variants.
+    if (set == nullptr || group == nullptr || m_mesh == nullptr || m_mesh->variants == nullptr)
+        return false;
+    const uint32_t count = ReadField<uint32_t>(group, kN5VariantCount);
+    const uint32_t main = ReadField<uint32_t>(group, kN5MainVariant);
+    if (count != m_mesh->variantCount || main >= count || count > kClothMaxLodLevels)
+        return false;
+    m_mesh->mainVariant = main;
+    m_mesh->groupValue = ReadField<uint32_t>(group, kN5GroupValue);
     for (uint32_t i = 0; i < count; ++i) {
-        if (i == main)
+        if (i == main || m_mesh->variants[i] != nullptr)
             continue;
         CClothNuno3Part* other = CreateVariant(set, group, VariantRecord(group, i), modelData, attachment,
                                                parentModelData, extraShapeSlots, doubleBuffering, 0);
-        if (other == nullptr) {
-            part->ReleaseReference();
-            return nullptr;
-        }
-        part->m_mesh->variants[i] = other;  // the reference the creation gave
+        if (other == nullptr)
+            return false;
+        m_mesh->variants[i] = other;  // the reference the creation gave
     }
-    return part;
+    // The other variants are this part's levels of detail, the main one its own.
+    return SetLodChildren(m_mesh->variants, count, main);
 }
 
 uint32_t CClothNuno3Part::GetVariantCount() const

@@ -144,6 +144,12 @@ public:
     static CClothPart* CreateFromNuno5(CClothSet* set, const uint8_t* group, CG1MModel* modelData,
                                        IModelAttachment* attachment, CG1MModel* parentModelData,
                                        int32_t extraShapeSlots, bool doubleBuffering);
+    // Of a group's main part: a part for every other variant record of
+    // `group`, each kept with a reference and made a level-of-detail child
+    // (the main variant is the part's own level). False when a creation
+    // fails, for a part that keeps no variants, or past kClothMaxLodLevels.
+    bool CreateLodChildren(CClothSet* set, const uint8_t* group, CG1MModel* modelData, IModelAttachment* attachment,
+                           CG1MModel* parentModelData, int32_t extraShapeSlots, bool doubleBuffering);
     // The part of one variant record of `group`; `variantCount` is the
     // group's count for the main part (room for the variant references)
     // and 0 for the others.

@@ -12,6 +12,7 @@
 namespace qmgl {
 
 class CClothColliderList;
+class CStrandVolumeGrid;
 class IClothDebugWriter;
 struct ClothForceCallback;
 
@@ -30,6 +31,15 @@ public:
     virtual void SetColliderList(CClothColliderList* /*list*/) {}
     virtual void WriteJointOutputs(Math::Matrix44* /*jointMatrices*/) {}
     virtual void WriteDebugText(IClothDebugWriter* /*writer*/) {}
+
+    // The set's shared grid: placed by the first object's root matrix,
+    // filled by every object, then acting on every object.
+    virtual Math::Matrix44 GetRootMatrix() const
+    {
+        return Math::Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    }
+    virtual void SplatToSharedGrid(CStrandVolumeGrid* /*grid*/) const {}
+    virtual void CollideWithSharedGrid(const CStrandVolumeGrid* /*grid*/, float /*dt*/) {}
 };
 
 }  // namespace qmgl

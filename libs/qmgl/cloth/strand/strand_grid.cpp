@@ -67,9 +67,11 @@ void CStrandVolumeGrid::ReleaseBuffers()
     m_velocity = m_gradient = nullptr;
     m_weight = nullptr;
     m_nodeCount = 0;
+    ReleaseDebugMesh();
 }
 
-bool CStrandVolumeGrid::Initialize(const Vector4& origin, float cellSize, uint32_t nx, uint32_t ny, uint32_t nz)
+bool CStrandVolumeGrid::Initialize(const Vector4& origin, float cellSize, uint32_t nx, uint32_t ny, uint32_t nz,
+                                   bool debugMesh, CGraphicsDevice* device)
 {
     ReleaseBuffers();
     if (m_allocator == nullptr || !(cellSize > 0.0f) || !std::isfinite(cellSize))
@@ -97,6 +99,10 @@ bool CStrandVolumeGrid::Initialize(const Vector4& origin, float cellSize, uint32
     m_nodeCount = static_cast<uint32_t>(nodes);
     m_maxWeight = 1.0f;
     SetTransform(Math::IdentityMatrix());
+    if (debugMesh && !CreateDebugMesh(device)) {
+        ReleaseBuffers();
+        return false;
+    }
     return true;
 }
 

@@ -6,7 +6,9 @@
 // strands; a cloth set may share one among its strand parts.
 //
 // Grid node (ix, iy, iz) has index ix + iy (nx + 1) + iz (nx + 1)(ny + 1).
-// The debug line mesh of the grid is not built here.
+// On request the grid also keeps a debug line mesh in device buffers
+// (strand_grid_debug_mesh.cpp): per node a line from the node to the node
+// moved by a quarter of its velocity.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +17,10 @@
 
 namespace qmgl {
 
+class CGraphicsDevice;
+class CIndexBuffer;
+class CVertexBuffer;
+class CVertexFormat;
 class IMemoryAllocator;
 
 class CStrandVolumeGrid final : public CResource {
@@ -30,9 +36,29 @@ public:
     // Grid nodes for nx x ny x nz cells of `cellSize` from `origin` (grid
     // space), zeroed, and the identity transform. False when there is no
     // node, the counts do not fit, the cell size is not a positive finite
-    // number, or memory runs out.
-    bool Initialize(const Math::Vector4& origin, float cellSize, uint32_t nx, uint32_t ny, uint32_t nz);
+    // number, or memory runs out. With `debugMesh` the debug line mesh is
+    // made on `device` as well; when it cannot be (no device among them)
+    // everything is released and the result is false.
+    bool Initialize(const Math::Vector4& origin, float cellSize, uint32_t nx, uint32_t ny, uint32_t nz,
+                    bool debugMesh = false, CGraphicsDevice* device = nullptr);
+    // The node arrays and the debug mesh go.
     void ReleaseBuffers();
+
+    // Debug line mesh: 2 x nodeCount vertices of kDebugStride bytes
+    // {position, (0, 1, 0, 0), colour}, the nodes first, then the nodes
+    // moved by a quarter of their velocity; the index pairs (i, i + nodeCount)
+    // make a line list. False (nothing kept) when a buffer cannot be made.
+    static constexpr uint32_t kDebugStride = 36;
+    static constexpr uint32_t kFlagDebugMesh = 0x1;  // gridFlags: the mesh exists
+    bool CreateDebugMesh(CGraphicsDevice* device);
+    // With the mesh: the vertices rewritten from the present weights and
+    // velocities.
+    void UpdateDebugMesh();
+    uint32_t GetGridFlags() const { return m_gridFlags; }
+    uint32_t GetDebugStride() const { return m_debugStride; }
+    CVertexBuffer* GetDebugVertices() const { return m_debugVertices; }
+    CIndexBuffer* GetDebugIndices() const { return m_debugIndices; }
+    CVertexFormat* GetDebugFormat() const { return m_debugFormat; }
 
     // The current matrix becomes the previous one and `matrix` the current
     // one; the inverse is rebuilt from it. A singular matrix keeps the old
@@ -69,6 +95,7 @@ public:
 private:
     // The cell of a point and its fractions; false outside.
     bool Locate(const Math::Vector4& position, uint32_t cell[3], float f[3]) const;
+    void ReleaseDebugMesh();
 
     IMemoryAllocator* m_allocator = nullptr;
     Math::Vector4 m_origin;
@@ -85,6 +112,11 @@ private:
     Math::Vector4* m_velocity = nullptr;
     Math::Vector4* m_gradient = nullptr;
     float* m_weight = nullptr;
+    uint32_t m_gridFlags = 0;
+    uint32_t m_debugStride = 0;
+    CVertexFormat* m_debugFormat = nullptr;
+    CVertexBuffer* m_debugVertices = nullptr;
+    CIndexBuffer* m_debugIndices = nullptr;
 };
 
 // The name the rest of the cloth code used for the shared grid.

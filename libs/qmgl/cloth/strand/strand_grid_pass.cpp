@@ -82,7 +82,8 @@ bool CStrandPart::BuildGrid()
     if (fits) {
         m_grid = CStrandVolumeGrid::Create(m_allocator);
         if (m_grid != nullptr &&
-            !m_grid->Initialize(Vector4{lo[0], lo[1], lo[2], 0.0f}, cellSize, cells[0], cells[1], cells[2]))
+            !m_grid->Initialize(Vector4{lo[0], lo[1], lo[2], 0.0f}, cellSize, cells[0], cells[1], cells[2],
+                                (m_flags & StrandFlag::kDebugGrid) != 0, m_debugDevice))
             ReleaseGrid();
     }
     if (m_grid == nullptr) {

@@ -27,6 +27,7 @@ class CClothSet;
 class CCollisionObject;
 class IModelAttachment;
 class CStrandVolumeGrid;
+class CGraphicsDevice;
 class IMemoryAllocator;
 struct S_JOINT_RECORD;
 
@@ -492,8 +493,12 @@ public:
     // With kGrid: a grid fitted around the strands' reach (their rest
     // roots +/- their lengths, a tenth of the mean length more), the
     // longest axis in gridResolution cells (at least 1). A grid that
-    // cannot be built clears kGrid; false then.
+    // cannot be built clears kGrid; false then. With kDebugGrid the grid
+    // makes its debug mesh on the debug device, and fails without one.
     bool BuildGrid();
+    // The device the grid's debug mesh goes on (the owner's, who also sets
+    // kDebugGrid); not counted.
+    void SetDebugDevice(CGraphicsDevice* device) { m_debugDevice = device; }
     void ReleaseGrid();
     CStrandVolumeGrid* GetGrid() const { return m_grid; }
     // The grid to the part matrix, cleared, every second node splatted
@@ -630,6 +635,9 @@ public:
     void RequestScaledReset(float factor) override;
     void RequestRootHistoryReset() override { m_flags |= StrandFlag::kMoveWithRoot; }
     void WriteDebugText(IClothDebugWriter* writer) override;
+    Math::Matrix44 GetRootMatrix() const override { return m_partMatrix; }
+    void SplatToSharedGrid(CStrandVolumeGrid* grid) const override { SplatInto(grid); }
+    void CollideWithSharedGrid(const CStrandVolumeGrid* grid, float dt) override { ApplyGridForces(grid, dt); }
     // The record of kind 7: node count, the four structural options, the
     // two bending coefficients and the profiler's report. Nothing without
     // a writer or a profiler.
@@ -787,6 +795,7 @@ private:
     Math::Matrix44* m_nodeMatrices = nullptr;
     CClothColliderList* m_collisionWorld = nullptr;
     CStrandVolumeGrid* m_grid = nullptr;
+    CGraphicsDevice* m_debugDevice = nullptr;
     Math::Matrix44* m_restFrames = nullptr;
     Math::Matrix44* m_restRelativeFrames = nullptr;
 };

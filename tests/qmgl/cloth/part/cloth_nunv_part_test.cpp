@@ -312,3 +312,57 @@ TEST(ClothNunvPart, DoubleBufferedUpdatesPublishThePreviousPositions)
 }
 
 }  // namespace
+
+namespace {
+
+// The part built in memory its caller holds behaves as the one Create
+// makes, refuses memory too small for the entry, and leaves the memory to
+// the caller when it goes.
+TEST(ClothNunvPart, ConstructAtBuildsInTheCallersMemory)
+{
+    SheetRig rig(SheetModel({ClothNunvPartSheet()}));
+    ASSERT_NE(rig.model, nullptr);
+    const uint32_t own = static_cast<uint32_t>(CClothNunvPart::OwnBytes(rig.Entry(), false));
+    std::vector<Math::Vector4> memory(own / sizeof(Math::Vector4) + 64);  // 16-byte aligned
+    const uint32_t total = static_cast<uint32_t>(memory.size() * sizeof(Math::Vector4));
+    struct Case {
+        const char* name;
+        uint32_t total;
+        uint32_t own;
+        bool built;
+    };
+    const Case cases[] = {
+        {"own bytes short of the node arrays", total, own - 16, false},
+        {"total short of the own bytes", own - 16, own, false},
+        {"room enough", total, own, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t live = rig.allocator.LiveCount();
+        qmgl::CClothPart* made = CClothNunvPart::ConstructAt(memory.data(), c.total, c.own, rig.set, rig.model,
+                                                             rig.Entry(), &rig.attachment, nullptr, false);
+        ASSERT_EQ(made != nullptr, c.built);
+        EXPECT_EQ(rig.allocator.LiveCount(), live);  // nothing taken from the set's allocator
+        if (made == nullptr)
+            continue;
+        EXPECT_EQ(static_cast<void*>(made), static_cast<void*>(memory.data()));
+        auto* part = static_cast<CClothNunvPart*>(made);
+        CClothNunvPart* reference = rig.Create();
+        ASSERT_NE(reference, nullptr);
+        for (int i = 0; i < 30; ++i) {
+            part->Update(kClothNunvPartDt);
+            reference->Update(kClothNunvPartDt);
+        }
+        for (uint32_t i = 0; i < part->GetNodeCount(); ++i)
+            EXPECT_EQ(part->GetPositions()[i].y, reference->GetPositions()[i].y) << i;
+        reference->ReleaseReference();
+        part->ReleaseReference();  // the memory stays the caller's: nothing freed
+        EXPECT_EQ(rig.allocator.LiveCount(), live);
+    }
+    // Memory off the block alignment is refused.
+    EXPECT_EQ(CClothNunvPart::ConstructAt(reinterpret_cast<uint8_t*>(memory.data()) + 8, total - 16, own, rig.set,
+                                          rig.model, rig.Entry(), &rig.attachment, nullptr, false),
+              nullptr);
+}
+
+}  // namespace

@@ -346,3 +346,51 @@ TEST(ClothSolverNuno5, SegmentsOfTheSecondTableTakeTheParentModelsJoints)
 }
 
 }  // namespace
+
+namespace {
+
+// The other variants of a group are the main part's levels of detail:
+// selecting one sets the child simulating in the part's place, and asking
+// past the last child returns to the part itself.
+TEST(ClothSolverNuno5, TheOtherVariantsBecomeLevelOfDetailChildren)
+{
+    G1MMeshGroupSpec group;
+    group.mainVariant = 1;
+    group.variants = {Column(3), Column(5), Column(4)};
+    GroupRig rig(MeshModel({group}));
+    ASSERT_NE(rig.model, nullptr);
+    CClothNuno3Part* part = rig.Create();
+    ASSERT_NE(part, nullptr);
+    CClothNuno3Part* coarser = part->GetVariant(2);
+    ASSERT_NE(coarser, nullptr);
+    // The variant array and the level list each hold a reference.
+    EXPECT_EQ(coarser->GetReferenceCount(), 2);
+    EXPECT_EQ(part->GetLodSelected(), 1u);
+    part->SelectLod(0, 0.0f);
+    EXPECT_EQ(part->GetLodSelected(), 2u);
+    EXPECT_NE(part->GetPartFlags() & qmgl::ClothSolverFlag::kLodOverride, 0u);
+    // The child runs in the part's place; the part has no map to take its
+    // nodes from the child, so the frame reports false.
+    const std::vector<Math::Vector4> own(part->GetPositions(), part->GetPositions() + part->GetNodeCount());
+    EXPECT_FALSE(part->FrameUpdate(1.0f / 60.0f, nullptr, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(part->GetPositions()[4].y, own[4].y);
+    part->SelectLod(1, 0.0f);  // past the last child
+    EXPECT_EQ(part->GetLodSelected(), 1u);
+    EXPECT_EQ(part->GetPartFlags() & qmgl::ClothSolverFlag::kLodOverride, 0u);
+    // A part that keeps no variants makes no children.
+    EXPECT_FALSE(coarser->CreateLodChildren(rig.set, rig.Group(), rig.model, &rig.attachment, nullptr, 0, false));
+    part->ReleaseReference();  // the rig checks that every child went with it
+}
+
+// A group of more variants than a part has levels is refused whole.
+TEST(ClothSolverNuno5, AGroupPastTheLevelLimitIsRefused)
+{
+    G1MMeshGroupSpec group;
+    for (uint32_t i = 0; i <= CClothNuno3Part::kClothMaxLodLevels; ++i)
+        group.variants.push_back(Column(3));
+    GroupRig rig(MeshModel({group}));
+    ASSERT_NE(rig.model, nullptr);
+    EXPECT_EQ(rig.Create(), nullptr);
+}
+
+}  // namespace
