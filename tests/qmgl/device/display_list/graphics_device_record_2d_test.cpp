@@ -19,10 +19,10 @@ using devicetest::FrameRig;
 using host::gpu::Call;
 
 // Both contexts draw into the game image; `other` is a second target of its shape.
-struct Rig2D {
+struct RecordingRig2D {
     FrameRig frame;
     CTexture* other = nullptr;
-    Rig2D()
+    RecordingRig2D()
     {
         CRenderTarget* image = frame.device->GetGameImage();
         other = frame.device->CreateRenderTarget(image->GetWidth(), image->GetHeight(), 1, image->GetEngineFormat(),
@@ -31,7 +31,7 @@ struct Rig2D {
         EXPECT_TRUE(frame.device->PushRenderTargetSet(&image, frame.device->GetDepthTarget(), 1, true, 0, 0, 1.0f, 0));
         EXPECT_TRUE(frame.direct->PushTargetSet(&image, frame.device->GetDepthTarget(), 1, true));
     }
-    ~Rig2D()
+    ~RecordingRig2D()
     {
         frame.device->PopRenderTargets(0);
         frame.direct->PopTargets(0);
@@ -44,7 +44,7 @@ struct Rig2D {
 
 TEST(Record2D, RecordedPrimitivesReplayAsTheDirectCalls)
 {
-    Rig2D r;
+    RecordingRig2D r;
     CGraphicsDevice& device = *r.frame.device;
     CGraphicsContext& direct = *r.frame.direct;
     const float rect[4] = {10, 20, 110, 70};
@@ -115,7 +115,7 @@ TEST(Record2D, RecordedPrimitivesReplayAsTheDirectCalls)
 
 TEST(Record2D, CopiesReplayAsTheDirectCallsWithWholeTargetsForNullRectangles)
 {
-    Rig2D r;
+    RecordingRig2D r;
     CGraphicsDevice& device = *r.frame.device;
     CGraphicsContext& direct = *r.frame.direct;
     const int32_t part[4] = {0, 0, 64, 32};
@@ -147,7 +147,7 @@ TEST(Record2D, CopiesReplayAsTheDirectCallsWithWholeTargetsForNullRectangles)
 
 TEST(Record2D, UserPrimitivesTravelInsideTheListAndAreDrawnWithTheirStride)
 {
-    Rig2D r;
+    RecordingRig2D r;
     CGraphicsDevice& device = *r.frame.device;
     // 5 vertices of 20 bytes: 100 bytes, padded to 25 words.
     uint8_t vertices[100];
@@ -175,7 +175,7 @@ TEST(Record2D, UserPrimitivesTravelInsideTheListAndAreDrawnWithTheirStride)
 
 TEST(Record2D, UserPrimitivesLargerThanThe2DBufferDrawNothing)
 {
-    Rig2D r;
+    RecordingRig2D r;
     // The default 2D buffer holds 1,024 vertices of 24 bytes.
     std::vector<uint8_t> vertices(1025 * 24);
     r.frame.ClearLogs();
@@ -195,7 +195,7 @@ namespace {
 // follows it, so recorders that compare with it drop no needed command.
 TEST(Record2D, NestedBeginsAndAnEndOutside2DLeaveTheRecordedStateAsTheReplay)
 {
-    Rig2D r;
+    RecordingRig2D r;
     CGraphicsDevice& device = *r.frame.device;
     device.ResetRenderState();  // depth test on among others
     const uint64_t depth3D = device.GetDepthStencilKey();
