@@ -5,7 +5,10 @@
 #include "character/act/blackboard_keys.h"
 #include "character/character_manager.h"
 #include "character/character_types.h"
+#include "character/model/model_joints.h"
 #include "character/motion/animation/animation_object.h"
+#include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/core/math/vector_ops.h"
 
 namespace Character {
 namespace {
@@ -25,6 +28,17 @@ void SetAnimationSpeedByRange(Animation::AnimationObject* animation, float value
         return;
     const float t = std::clamp((value - low) / (high - low), 0.0f, 1.0f);
     animation->SetSpeed(from + (to - from) * t);
+}
+
+Math::Vector4 GetTargetPointPosition(const CharacterObject& character, int32_t n)
+{
+    const int32_t joint = std::max(FindTargetPointJoint(character.GetType(), n), 0);
+    // A joint the model lacks, or a character without a model, stands where
+    // the character stands.
+    Math::Matrix44 m = character.GetWorldMatrix();
+    ReadJointMatrix(ModelOf(character), joint, &m);
+    // Row 3 is added whole, whatever the offset's w.
+    return Math::Vector4Transform(Math::WithW(GetKindOffset(n), 1.0f), m);
 }
 
 bool HasTraitBit1(uint32_t type) { return (GetCharacterTraits(type) & kTraitBit1) != 0; }

@@ -295,6 +295,9 @@ public:
     // True once the fence is done; false when it cannot be learnt (a query
     // error, or a dispatcher that does not answer).
     bool WaitFence(uint64_t token);
+    // A fence issued and waited for, so that every command recorded before
+    // has run; then ReadTargetPixels with the same arguments, its result.
+    uint64_t ReadBackAfterFence(COutputStream* stream, uint32_t colorIndex, uint32_t bytesPerRow);
     bool KickFence(uint64_t token) { return KickFenceEx(token, true); }
     bool KickFenceEx(uint64_t token, bool flush);
     bool KickListMarker(uint32_t token);

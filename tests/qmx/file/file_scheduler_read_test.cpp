@@ -217,6 +217,73 @@ TEST_F(SchedulerReadTest, StagesDescrambleTheFileAndChecksumTheData)
     }
 }
 
+// The handle's own synchronous read gives what the scheduler's read gives:
+// the same bytes through both stages, block files across chunk boundaries
+// (also chunks smaller than a block), and the same failures.
+TEST_F(SchedulerReadTest, TheHandlesSynchronousReadMatchesTheSchedulers)
+{
+    const std::vector<uint8_t> data = testsupport::CompressibleBytes(200000, 8);
+    S_CHECKSUM_STAGE whole;
+    ASSERT_TRUE(SetUpChecksum(&whole, 0x04C11DB7, 0xFFFFFFFF, false, 1));
+    RunChecksum(&whole, data.data(), data.size(), 0);
+    std::vector<uint8_t> plain = data;
+    ScrambleKeyed(&plain);
+    std::vector<uint8_t> packed = BlockFileWriter().Blocks(data, 9000, 0x6C).Take();
+    ScrambleKeyed(&packed);
+    temp.Write("plain.bin", plain);
+    temp.Write("packed.bin", packed);
+    temp.Write("clear.bin", BlockFileWriter().Blocks(data, 7777, 0x5A).Take());
+    temp.Write("short.bin", std::vector<uint8_t>(data.begin(), data.begin() + 1000));
+    std::vector<uint8_t> broken = BlockFileWriter::Deflate(data.data(), 10000);
+    broken[10] ^= 0xFF;
+    temp.Write("broken.bin", BlockFileWriter().Header(0x8000u | static_cast<uint32_t>(broken.size()), broken).Take());
+
+    struct Case {
+        const char* name;
+        const char* file;
+        int32_t mode;
+        bool stages;
+        uint64_t bufferSize;
+        uint64_t asked;
+        bool read;
+        int32_t fault;
+    };
+    const Case cases[] = {
+        {"plain, scrambled", "plain.bin", kOpenModeRead, true, 64 * 1024, data.size(), true, kReadFaultNone},
+        {"blocks, scrambled", "packed.bin", kOpenModeBlockCompressed, true, 128 * 1024, data.size(), true,
+         kReadFaultNone},
+        {"blocks in chunks smaller than a block", "clear.bin", kOpenModeBlockCompressed, false, 16384 + 1000,
+         data.size(), true, kReadFaultNone},
+        {"a plain file shorter than asked", "short.bin", kOpenModeRead, false, 64 * 1024, 2000, false,
+         kReadFaultNone},
+        {"a broken zlib block", "broken.bin", kOpenModeBlockCompressed, false, 128 * 1024, 10000, false,
+         kReadFaultInflate},
+        {"buffers too small for the carry area", "clear.bin", kOpenModeBlockCompressed, false, 16384, 1000, false,
+         kReadFaultBufferTooSmall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileHandle* handle = MakeHandle();
+        if (c.stages)
+            SetUpStages(handle);
+        ASSERT_TRUE(handle->OpenAndWait((std::string("ROOT:") + c.file).c_str(), c.mode, 2));
+        std::vector<uint8_t> a(c.bufferSize), b(c.bufferSize);
+        std::vector<uint8_t> destination(c.asked + kFileSchedulerReadGuardBytes, kFileSchedulerReadGuard);
+        EXPECT_EQ(handle->ReadSync(destination.data(), c.asked, a.data(), b.data(), c.bufferSize, nullptr, nullptr),
+                  c.read);
+        EXPECT_EQ(handle->GetReadFault(), c.fault);
+        for (size_t i = c.asked; i < destination.size(); ++i)
+            ASSERT_EQ(destination[i], kFileSchedulerReadGuard) << "written past the request at " << i;
+        if (c.read) {
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), destination.begin()));
+            if (c.stages) {
+                EXPECT_EQ(handle->GetChecksum(), whole.value);
+            }
+        }
+        qmgl::CSafeResource::Release(handle);
+    }
+}
+
 TEST_F(SchedulerReadTest, FailedOpensAndShortFilesEndTheirRequests)
 {
     temp.Write("short.bin", Pattern(1000));

@@ -91,6 +91,13 @@ struct CCollisionHeightMap {
     // The world triangle under world (x, z), the cell clamped into the grid.
     void TriangleAt(CCollisionTriangle* out, float x, float z) const;
 
+    // The feature-geometry operation: the world corners of the cell that a
+    // height-map feature code (height_map_query.h) names, w 1, in the order
+    // S00, S01, S11, S10, and the upward normal of its triangle case; 4.
+    // A cell number outside the grid writes nothing and answers 0.
+    int GetFeaturePoints(Math::Vector4 points[4], uint16_t indices[4], Math::Vector4* normal, float* radius,
+                         uint64_t code) const;
+
     // CHeightMapResource::SweepCapsule on the resource.
     bool SweepCapsule(float* fraction, Math::Vector4* normal, const CCollisionCapsule& capsule,
                       const Math::Vector4& motion) const;

@@ -22,12 +22,6 @@ using Math::Vector4;
 namespace {
 
 const Vector4 kTerrainDown{0.0f, -1.0f, 0.0f, 0.0f};
-// The terrain code: kind 3, the cell in bits 8-32, the triangle in 33-36.
-constexpr int kTerrainCellShift = 8;
-constexpr uint64_t kTerrainCellMask = 0x1FFFFFF;
-constexpr int kTerrainTriangleShift = 33;
-constexpr uint64_t kTerrainTriangleMask = 0xF;
-
 uint64_t TerrainFeature(const CHeightMapProbe& sample)
 {
     return uint64_t{kFeatureCellTriangle} |

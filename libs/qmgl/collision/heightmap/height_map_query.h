@@ -23,6 +23,13 @@ namespace qmgl {
 
 class CHeightMapResource;
 
+// A height-map feature code: kind 3, the cell number (row x cellsX + column)
+// in bits 8-32, the triangle case within the cell in bits 33-36.
+constexpr int kTerrainCellShift = 8;
+constexpr uint64_t kTerrainCellMask = 0x1FFFFFF;
+constexpr int kTerrainTriangleShift = 33;
+constexpr uint64_t kTerrainTriangleMask = 0xF;
+
 struct CHeightMapQuery {
     uint32_t neighbourhood[16];  // row by row, row - 1 first
     Math::Vector4 triangle[3];   // under the point, world space, w 0

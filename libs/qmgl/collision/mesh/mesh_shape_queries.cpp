@@ -178,6 +178,34 @@ bool MeshClosestPoints(Vector4* onMesh, Vector4* onShape, const CCollisionMesh& 
     return ClosestInMeshSpace(onShape, onMesh, shape, mesh);
 }
 
+template <>
+bool MeshContact<CCollisionAabb>(Vector4* onShape, Vector4* onMesh, const CCollisionAabb& box,
+                                 const CCollisionMesh& mesh, Vector4* normal)
+{
+    return MeshContact(onShape, onMesh, NodeBox(box), mesh, normal);
+}
+
+template <>
+bool MeshContact<CCollisionAabb>(Vector4* onMesh, Vector4* onShape, const CCollisionMesh& mesh,
+                                 const CCollisionAabb& box, Vector4* normal)
+{
+    return MeshContact(onMesh, onShape, mesh, NodeBox(box), normal);
+}
+
+template <>
+bool MeshClosestPoints<CCollisionAabb>(Vector4* onShape, Vector4* onMesh, const CCollisionAabb& box,
+                                       const CCollisionMesh& mesh)
+{
+    return MeshClosestPoints(onShape, onMesh, NodeBox(box), mesh);
+}
+
+template <>
+bool MeshClosestPoints<CCollisionAabb>(Vector4* onMesh, Vector4* onShape, const CCollisionMesh& mesh,
+                                       const CCollisionAabb& box)
+{
+    return MeshClosestPoints(onMesh, onShape, mesh, NodeBox(box));
+}
+
 S_MESH_CONTACT_PAIR<CCollisionBox>* InitBoxMeshPair(S_MESH_CONTACT_PAIR<CCollisionBox>* pair,
                                                     const CCollisionBox& box, const CCollisionMesh& mesh)
 {

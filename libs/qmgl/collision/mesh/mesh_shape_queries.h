@@ -14,8 +14,8 @@
 // Contact normals point from the first argument towards the second.
 //
 // Instantiated for the box, sphere, cylinder, capsule, triangle and
-// polyhedron records (and, for the mesh-first overlap, the axis-aligned
-// box). A segment has overlap, contact and closest points, no manifold: it
+// polyhedron records (and, for the mesh-first overlap, the contact and the
+// closest points of both orders, the axis-aligned box). A segment has overlap, contact and closest points, no manifold: it
 // touches only where it crosses a triangle, and its contact pushes it out
 // by its end behind the face. Reentrant; nothing allocates.
 #pragma once
@@ -51,6 +51,14 @@ template <typename Shape>
 bool MeshContact(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape,
                  Math::Vector4* normal);
 
+// The axis-aligned box is taken as an oriented box with the world's axes.
+template <>
+bool MeshContact<CCollisionAabb>(Math::Vector4* onShape, Math::Vector4* onMesh, const CCollisionAabb& box,
+                                 const CCollisionMesh& mesh, Math::Vector4* normal);
+template <>
+bool MeshContact<CCollisionAabb>(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh,
+                                 const CCollisionAabb& box, Math::Vector4* normal);
+
 // The manifold of the shape against the mesh: every touched triangle
 // gathered (back-face prism included), then the deepest penetrating entry
 // as one world-space record with its shape and mesh feature codes, the
@@ -64,6 +72,14 @@ template <typename Shape>
 bool MeshClosestPoints(Math::Vector4* onShape, Math::Vector4* onMesh, const Shape& shape, const CCollisionMesh& mesh);
 template <typename Shape>
 bool MeshClosestPoints(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh, const Shape& shape);
+
+// The axis-aligned box is taken as an oriented box with the world's axes.
+template <>
+bool MeshClosestPoints<CCollisionAabb>(Math::Vector4* onShape, Math::Vector4* onMesh, const CCollisionAabb& box,
+                                       const CCollisionMesh& mesh);
+template <>
+bool MeshClosestPoints<CCollisionAabb>(Math::Vector4* onMesh, Math::Vector4* onShape, const CCollisionMesh& mesh,
+                                       const CCollisionAabb& box);
 
 // Every triangle the shape touches, as world-space contacts (vertices,
 // plane and both points carried by the mesh's matrix) in the order the

@@ -313,13 +313,10 @@ int FeatureRow(S_COLLISION_FEATURE_QUERY* q)
     return q->object->ShapeAs<S>().GetFeaturePoints(q->points, q->vertexNumbers, &q->normal, &q->radius,
                                                     q->featureCode);
 }
-// Height-map cells have no feature geometry yet.
-int NoFeature(S_COLLISION_FEATURE_QUERY*) { return 0; }
-
 using FeatureEntry = int (*)(S_COLLISION_FEATURE_QUERY*);
 const FeatureEntry kFeatureTable[kCollisionShapeTypeCount] = {
     FeatureRow<Box>,      FeatureRow<Sphere>,     FeatureRow<Cylinder>,       FeatureRow<Capsule>,
-    FeatureRow<Triangle>, FeatureRow<Polyhedron>, FeatureRow<CCollisionMesh>, NoFeature,
+    FeatureRow<Triangle>, FeatureRow<Polyhedron>, FeatureRow<CCollisionMesh>, FeatureRow<CCollisionHeightMap>,
 };
 
 template <typename S>

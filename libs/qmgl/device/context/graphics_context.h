@@ -333,6 +333,8 @@ public:
     void SetAntialiasedLine(bool enable);
     void SetBlendEnable(uint32_t target, bool enable);
     void SetColorWriteMask(uint32_t target, bool red, bool green, bool blue, bool alpha);
+    // Red, green and blue switched together.
+    void SetColorWriteMaskRGB(uint32_t target, bool rgb, bool alpha) { SetColorWriteMask(target, rgb, rgb, rgb, alpha); }
     void SetAlphaToCoverage(bool enable);
 
     // --- draws (each commits the draw state first; false from it draws nothing) ----------
@@ -432,6 +434,12 @@ public:
     void AddQuadGouraud(const float xy[8], const float uv[8], const uint32_t colours[4], float z);
     void AddTriangle(const float xy[6], const float uv[6], uint32_t colour, float z);
     void AddTriangleGouraud(const float xy[6], const float uv[6], const uint32_t colours[3], float z);
+    // The same with positions in whole pixels, converted to floats first.
+    void AddRectI(const int32_t position[4], const float texture[4], uint32_t colour, float z);
+    void AddQuadI(const int32_t xy[8], const float uv[8], uint32_t colour, float z);
+    void AddQuadGouraudI(const int32_t xy[8], const float uv[8], const uint32_t colours[4], float z);
+    void AddTriangleI(const int32_t xy[6], const float uv[6], uint32_t colour, float z);
+    void AddTriangleGouraudI(const int32_t xy[6], const float uv[6], const uint32_t colours[3], float z);
     // Shorthands at depth 0 with texture (0, 0)-(1, 1).
     void DrawLineI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
     void DrawRectI(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);

@@ -370,6 +370,52 @@ void CGraphicsContext::AddTriangle(const float xy[6], const float uv[6], uint32_
     AddTriangleGouraud(xy, uv, colours, z);
 }
 
+namespace {
+
+void PixelsToFloats(const int32_t* in, float* out, uint32_t count)
+{
+    for (uint32_t n = 0; n < count; ++n)
+        out[n] = static_cast<float>(in[n]);
+}
+
+}  // namespace
+
+void CGraphicsContext::AddRectI(const int32_t position[4], const float texture[4], uint32_t colour, float z)
+{
+    float xy[4];
+    PixelsToFloats(position, xy, 4);
+    AddRect(xy, texture, colour, z);
+}
+
+void CGraphicsContext::AddQuadI(const int32_t xy[8], const float uv[8], uint32_t colour, float z)
+{
+    float corners[8];
+    PixelsToFloats(xy, corners, 8);
+    AddQuad(corners, uv, colour, z);
+}
+
+void CGraphicsContext::AddQuadGouraudI(const int32_t xy[8], const float uv[8], const uint32_t colours[4], float z)
+{
+    float corners[8];
+    PixelsToFloats(xy, corners, 8);
+    AddQuadGouraud(corners, uv, colours, z);
+}
+
+void CGraphicsContext::AddTriangleI(const int32_t xy[6], const float uv[6], uint32_t colour, float z)
+{
+    float corners[6];
+    PixelsToFloats(xy, corners, 6);
+    AddTriangle(corners, uv, colour, z);
+}
+
+void CGraphicsContext::AddTriangleGouraudI(const int32_t xy[6], const float uv[6], const uint32_t colours[3],
+                                           float z)
+{
+    float corners[6];
+    PixelsToFloats(xy, corners, 6);
+    AddTriangleGouraud(corners, uv, colours, z);
+}
+
 void CGraphicsContext::DrawLineI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
 {
     AddLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), colour,

@@ -123,6 +123,12 @@ bool CGraphicsDevice::WaitFence(uint64_t token)
     return settled && state == FenceState::Done;
 }
 
+uint64_t CGraphicsDevice::ReadBackAfterFence(COutputStream* stream, uint32_t colorIndex, uint32_t bytesPerRow)
+{
+    WaitFence(IssueFence());
+    return ReadTargetPixels(stream, colorIndex, bytesPerRow);
+}
+
 bool CGraphicsDevice::KickListMarker(uint32_t token)
 {
     if (IsListMarkerPassed(token))

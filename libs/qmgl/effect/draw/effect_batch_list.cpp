@@ -236,4 +236,9 @@ void CEffectBatchList::DrawEntries(const CEffectViewCamera* camera)
     m_currentItem = nullptr;
 }
 
+void ForwardDepthSortedDraw(CEffectRenderQueue* queue, CEffectBatchList* list)
+{
+    list->DrawSorted(queue, &queue->GetCamera());
+}
+
 }  // namespace qmgl

@@ -116,4 +116,8 @@ private:
     S_EFFECT_BATCH_STATISTICS m_statistics;
 };
 
+// The list drawn into the queue's open slot with the camera the queue
+// hands its instances for this frame (the one its BeginFrame set).
+void ForwardDepthSortedDraw(CEffectRenderQueue* queue, CEffectBatchList* list);
+
 }  // namespace qmgl

@@ -534,6 +534,71 @@ TEST(MeshShapeQueries, ABoxGapOfTwoTenthsAndARestingBoxOnTwoCoplanarTriangles)
     EXPECT_TRUE(Near3(first, onMesh, 0) && Near3(second, onBox, 0));
 }
 
+// An axis-aligned box over a floor of two triangles at y = 0, placed turned
+// about y and lifted to world y = 2, with a leaf root and with an inner root
+// over two leaves: apart it has closest points and no penetration, resting
+// touching it or sunk deeper it penetrates; the mesh-first forms answer the same with the
+// outputs exchanged and, for the penetration, the normal negated.
+TEST(MeshShapeQueries, AnAxisAlignedBoxAgainstAPlacedFloorInBothOrders)
+{
+    testsupport::MeshSpec leafRoot;
+    leafRoot.vertices = {Vector4{-4, 0, -4, 0}, Vector4{-4, 0, 4, 0}, Vector4{4, 0, 4, 0}, Vector4{4, 0, -4, 0}};
+    leafRoot.triangles = {{0, 1, 2}, {0, 2, 3}};
+    leafRoot.nodes.push_back(Leaf(Vector4{-4, 0, -4, 0}, Vector4{4, 0, 4, 0}, 0, 2));
+    testsupport::MeshSpec innerRoot = leafRoot;
+    innerRoot.nodes = {Inner(Vector4{-4, 0, -4, 0}, Vector4{4, 0, 4, 0}, 1, 2),
+                       Leaf(Vector4{-4, 0, -4, 0}, Vector4{4, 0, 4, 0}, 0, 1),
+                       Leaf(Vector4{-4, 0, -4, 0}, Vector4{4, 0, 4, 0}, 1, 1)};
+    const float c = std::cos(0.5f), s = std::sin(0.5f);
+    Math::Matrix44 placement = Math::IdentityMatrix();
+    placement.r[0] = Vector4{c, 0, -s, 0};
+    placement.r[2] = Vector4{s, 0, c, 0};
+    placement.r[3] = Vector4{1, 2, 3, 1};
+
+    struct Case {
+        const char* name;
+        float bottom;  // world y of the box's lowest face
+        bool apart;
+    };
+    const Case cases[] = {{"apart by 0.2", 2.2f, true},
+                          {"touching: sunk 0.01", 1.99f, false},
+                          {"sunk by 0.3", 1.7f, false}};
+    for (const testsupport::MeshSpec* spec : {&leafRoot, &innerRoot}) {
+        MeshHolder holder(*spec, true);
+        holder.mesh.matrix = placement;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << (spec == &leafRoot ? ", leaf root" : ", inner root"));
+            const qmgl::CCollisionAabb box{Vector4{1.8f, k.bottom + 0.6f, 3.5f, 0}, Vector4{0.8f, k.bottom, 2.9f, 0}};
+            Vector4 onBox = kMeshShapeQueriesSentinel, onMesh = kMeshShapeQueriesSentinel;
+            Vector4 meshFirst = kMeshShapeQueriesSentinel, boxSecond = kMeshShapeQueriesSentinel;
+            const bool apart = collision::MeshClosestPoints(&onBox, &onMesh, box, holder.mesh);
+            EXPECT_EQ(apart, k.apart);
+            EXPECT_EQ(collision::MeshClosestPoints(&meshFirst, &boxSecond, holder.mesh, box), apart);
+            if (apart) {
+                EXPECT_NEAR(onBox.y, 2.2f, 1e-5f);
+                EXPECT_NEAR(onMesh.y, 2.0f, 1e-5f);
+                EXPECT_NEAR(onBox.x, onMesh.x, 1e-5f);
+                EXPECT_NEAR(onBox.z, onMesh.z, 1e-5f);
+                EXPECT_GE(onBox.x, 0.8f - 1e-5f);
+                EXPECT_LE(onBox.x, 1.8f + 1e-5f);
+                EXPECT_EQ(onBox.w, 1.0f);
+                EXPECT_TRUE(Near3(meshFirst, onMesh, 0) && Near3(boxSecond, onBox, 0));
+            }
+
+            Vector4 normal = kMeshShapeQueriesSentinel, meshNormal = kMeshShapeQueriesSentinel;
+            const bool touching = collision::MeshContact(&onBox, &onMesh, box, holder.mesh, &normal);
+            EXPECT_EQ(touching, !k.apart);
+            ASSERT_EQ(collision::MeshContact(&meshFirst, &boxSecond, holder.mesh, box, &meshNormal), touching);
+            if (touching) {
+                EXPECT_TRUE(Near3(normal, Vector4{0, -1, 0, 0}, 1e-5f)) << "from the box into the floor";
+                EXPECT_NEAR(onMesh.y - onBox.y, 2.0f - k.bottom, 1e-4f) << "the depth";
+                EXPECT_TRUE(Near3(meshNormal, Vector4{0, 1, 0, 0}, 1e-5f));
+                EXPECT_TRUE(Near3(meshFirst, onMesh, 0) && Near3(boxSecond, onBox, 0));
+            }
+        }
+    }
+}
+
 TEST(MeshShapeQueries, NoResultForASingularMatrixOrAnEmptyRootLeaf)
 {
     testsupport::MeshSpec spec;

@@ -107,4 +107,87 @@ TEST(Batch2D, TheViewportConstantMapsPixelsToClipSpace)
     r.context->End2D();
 }
 
+// Inputs of the whole-pixel cases; 16777217 is a value a float cannot hold.
+constexpr int32_t kRect[4] = {-3, 7, 16777217, 40};
+constexpr float kRectF[4] = {-3.0f, 7.0f, 16777216.0f, 40.0f};
+constexpr int32_t kQuad[8] = {1, 2, 30, 2, 30, 20, 1, 20};
+constexpr float kQuadF[8] = {1.0f, 2.0f, 30.0f, 2.0f, 30.0f, 20.0f, 1.0f, 20.0f};
+constexpr int32_t kTriangle[6] = {5, 0, 8, -5, 0, 8};
+constexpr float kTriangleF[6] = {5.0f, 0.0f, 8.0f, -5.0f, 0.0f, 8.0f};
+constexpr float kUv[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+constexpr uint32_t kColours[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80808080u};
+
+// The whole-pixel forms write exactly the vertices of the float forms with
+// the positions converted.
+TEST(Batch2D, WholePixelPrimitivesWriteTheFloatFormsVertices)
+{
+    using Append = void (*)(qmgl::CGraphicsContext&, bool whole);
+    struct Case {
+        const char* name;
+        uint32_t vertices;
+        float firstX;
+        Append append;
+    };
+    const Case cases[] = {
+        {"rect", 4, -3.0f,
+         [](qmgl::CGraphicsContext& c, bool whole) {
+             whole ? c.AddRectI(kRect, kUv, kColours[0], 0.25f) : c.AddRect(kRectF, kUv, kColours[0], 0.25f);
+         }},
+        {"quad", 4, 1.0f,
+         [](qmgl::CGraphicsContext& c, bool whole) {
+             whole ? c.AddQuadI(kQuad, kUv, kColours[1], 0.5f) : c.AddQuad(kQuadF, kUv, kColours[1], 0.5f);
+         }},
+        {"gouraud quad", 4, 1.0f,
+         [](qmgl::CGraphicsContext& c, bool whole) {
+             whole ? c.AddQuadGouraudI(kQuad, kUv, kColours, 0.5f) : c.AddQuadGouraud(kQuadF, kUv, kColours, 0.5f);
+         }},
+        {"triangle", 3, 5.0f,
+         [](qmgl::CGraphicsContext& c, bool whole) {
+             whole ? c.AddTriangleI(kTriangle, kUv, kColours[2], 0.75f)
+                   : c.AddTriangle(kTriangleF, kUv, kColours[2], 0.75f);
+         }},
+        {"gouraud triangle", 3, 5.0f,
+         [](qmgl::CGraphicsContext& c, bool whole) {
+             whole ? c.AddTriangleGouraudI(kTriangle, kUv, kColours, 0.75f)
+                   : c.AddTriangleGouraud(kTriangleF, kUv, kColours, 0.75f);
+         }},
+    };
+    constexpr size_t kVertexBytes = 24;
+    for (const Case& c : cases) {
+        Rig2D r;
+        ASSERT_TRUE(r.created && r.pushed);
+        ASSERT_TRUE(r.context->Begin2D());
+        c.append(*r.context, false);
+        c.append(*r.context, true);
+        ASSERT_EQ(r.context->GetBatchVertexPosition(), 2 * c.vertices) << c.name;
+        const host::gpu::Resource* buffer = r.context->GetBatchVertexBuffer();
+        const uint8_t* bytes = buffer->GetData();
+        const size_t size = c.vertices * kVertexBytes;
+        EXPECT_EQ(std::memcmp(bytes, bytes + size, size), 0) << c.name;
+        float firstX = 0.0f;
+        std::memcpy(&firstX, bytes + size, sizeof firstX);
+        EXPECT_EQ(firstX, c.firstX) << c.name;
+        r.context->End2D();
+    }
+}
+
+TEST(Batch2D, TheRgbWriteMaskSwitchesRedGreenAndBlueTogether)
+{
+    Rig2D r;
+    ASSERT_TRUE(r.created);
+    const auto nibble = [&r](uint32_t target) { return (r.device->GetBlendKey() >> (4 * target)) & 0xF; };
+    struct Case {
+        uint32_t target;
+        bool rgb;
+        bool alpha;
+        uint64_t nibble;
+    };
+    const Case cases[] = {{0, false, true, 0x8}, {0, true, false, 0x7}, {1, true, true, 0xF}, {2, false, false, 0x0}};
+    for (const Case& c : cases) {
+        r.device->SetColorWriteMaskRGB(c.target, c.rgb, c.alpha);
+        EXPECT_EQ(nibble(c.target), c.nibble) << "target " << c.target << " rgb " << c.rgb << " alpha " << c.alpha;
+    }
+    EXPECT_EQ(nibble(0), 0x7u) << "another target's mask leaves target 0's alone";
+}
+
 }  // namespace

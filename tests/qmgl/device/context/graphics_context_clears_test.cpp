@@ -8,6 +8,8 @@
 #include "qmgl/device/context/graphics_context.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/core/file/stream/output_stream.h"
+#include "qmgl/device/display_list/display_list_handlers.h"
+#include "qmgl/device/display_list/display_list_opcodes.h"
 
 namespace {
 
@@ -428,6 +430,47 @@ TEST(Copies, PerSliceTargetsReadAndCopyTheirOwnSlice)
     EXPECT_EQ(firstTexel(plain), texels[2]);
     plain->ReleaseReference();
     array->ReleaseReference();
+}
+
+// The back buffer a recorded callback clears green on the dispatcher's context.
+host::gpu::RenderTargetView* g_recordedClearTarget = nullptr;
+
+void ClearGreenWhenReplayed(const qmgl::S_DL_CALLBACK_RECORD& record, uint64_t)
+{
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    record.hostContext->ClearRenderTargetView(g_recordedClearTarget, green);
+}
+
+TEST(Clears, ReadBackAfterAFenceSeesTheRecordedWorkAndAPlainReadBackDoesNot)
+{
+    Rig2D r(1024, 64, 32);
+    ASSERT_TRUE(r.created && r.pushed);
+    g_recordedClearTarget =
+        static_cast<host::gpu::RenderTargetView*>(r.device->GetBackBufferTarget()->GetTargetView());
+    r.device->Clear(kColourBit, 0xFF0000FFu, 1.0f, 0);  // red, on the immediate context at once
+    uint32_t* words = r.device->ReserveCommand(5);
+    ASSERT_NE(words, nullptr);
+    words[0] = qmgl::DL_CALLBACK;
+    qmgl::StorePointer(words + 1, reinterpret_cast<const void*>(&ClearGreenWhenReplayed));
+    words[3] = 0;
+    words[4] = 0;
+
+    const auto firstTexel = [](const ByteSink& sink) {
+        return std::vector<uint8_t>(sink.bytes.begin(), sink.bytes.begin() + 4);
+    };
+    const std::vector<uint8_t> red = {0x00, 0x00, 0xFF, 0xFF}, green = {0x00, 0xFF, 0x00, 0xFF};
+    ByteSink before;
+    ASSERT_EQ(r.device->ReadTargetPixels(&before, 0, 64 * 4), 64u * 4 * 32);
+    EXPECT_EQ(firstTexel(before), red) << "the recorded clear has not run yet";
+
+    ByteSink after;
+    ASSERT_EQ(r.device->ReadBackAfterFence(&after, 0, 64 * 4), 64u * 4 * 32);
+    EXPECT_EQ(firstTexel(after), green) << "the fence ran everything recorded before the read-back";
+    ByteSink none;
+    EXPECT_EQ(r.device->ReadBackAfterFence(&none, 1, 256), 0u) << "the read-back's own answer: no target 1";
+    r.device->SubmitClosingDisplayList();
+    r.device->ExecuteFrameCommandLists(r.device->GetFenceCount(), true, nullptr);
+    g_recordedClearTarget = nullptr;
 }
 
 }  // namespace

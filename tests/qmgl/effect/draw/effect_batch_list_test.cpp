@@ -315,4 +315,33 @@ TEST_F(EffectBatchListTest, BatchesReachTheQueueAsWrappersTaggedWithTheModelData
     qmgl::UnregisterEffectDrawCallback(&RecordBatchCallback);
 }
 
+// The forwarding draw culls and sorts with the camera the queue's frame was
+// begun with: one placement ahead of it and one behind, each camera in turn.
+TEST_F(EffectBatchListTest, TheForwardedDrawUsesTheQueuesFrameCamera)
+{
+    ASSERT_TRUE(qmgl::RegisterEffectDrawCallback(&RecordBatchCallback));
+    qmgl::CEffectRenderQueue* queue =
+        qmgl::CEffectRenderQueue::Create(rig.device, 16, 16, 64, 2, &allocator, nullptr);
+    ASSERT_NE(queue, nullptr);
+    std::vector<float> placements = BatchPlacement(0, 0, -20);
+    const std::vector<float> second = BatchPlacement(0, 0, 10);
+    placements.insert(placements.end(), second.begin(), second.end());
+    list = CEffectBatchList::CreateSized(&allocator, 8, 0, 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->AddGroup(handle, placements.data(), 2, 1.0f));
+    qmgl::CEffectViewCamera behind;
+    behind.Setup(Math::Vector4{0, 0, 0, 1}, Math::Vector4{0, 0, 1, 1}, Math::Vector4{0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                 1000.0f, 1.0f, 1.0f);
+    for (const qmgl::CEffectViewCamera* view : {&camera, &behind}) {
+        ASSERT_TRUE(queue->BeginFrame(1, &view->Parameters(), nullptr, nullptr));
+        qmgl::ForwardDepthSortedDraw(queue, list);
+        ASSERT_EQ(list->GetEntryCount(), 1u);
+        const float* expected = view == &camera ? placements.data() : placements.data() + 16;
+        EXPECT_EQ(list->GetEntries()[0].placement, expected) << "the placement in front of the frame's camera";
+        queue->EndFrame(system->GetDrawContext());
+    }
+    qmgl::CSafeResource::Release(queue);
+    qmgl::UnregisterEffectDrawCallback(&RecordBatchCallback);
+}
+
 }  // namespace

@@ -95,6 +95,19 @@ public:
     uint64_t GetPosition();
     bool GetFileSize(uint64_t* size);
 
+    // The scheduler's chunked read of `size` bytes into `destination`, run
+    // on the calling thread without a scheduler, for an open engine file:
+    // plain, or block by block for a file opened in the block-compressed
+    // mode, with the descrambling and checksum stages as they are set up.
+    // The two staging buffers of `bufferSize` bytes take the chunks (a
+    // block read needs more than kBlockSpanMaximum). The stages run inline
+    // and decode straight into the destination, so `blockBuffer` and
+    // `taskManager` are not needed and may be null. True once every byte
+    // asked for arrived; false for a failed or short read, or a block
+    // fault, which the handle then keeps (GetReadFault).
+    bool ReadSync(void* destination, uint64_t size, uint8_t* stagingA, uint8_t* stagingB, uint64_t bufferSize,
+                  uint8_t* blockBuffer, qmx::task::CManager* taskManager);
+
     // --- Data stages (file_stages.h) ---
     bool SetUpDescramble(const uint8_t* key, int32_t keyLength, int32_t stride);
     bool SetUpDescramble(const uint8_t* key, int32_t keyLength, int32_t stride,
