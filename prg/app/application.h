@@ -196,6 +196,9 @@ private:
     // finds it so tears the scene down). A stop signalled again while the
     // quit runs tears the scene down at once.
     void RunUpdateSide(bool stopSignalled);
+    // Tests the stop event without waiting and raises the quit flag when it
+    // is signalled; true when signalled (or the test failed).
+    bool TakeStopSignal();
     void Update();
     void PlayPadScript();
     // The room the player character stands in (-1 none), the tag of the

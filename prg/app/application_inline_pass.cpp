@@ -14,7 +14,7 @@ namespace Game {
 
 bool Application::RunInlinePass(bool renderFirst)
 {
-    if (m_scene.scene == nullptr || m_updateLock == nullptr || m_frameLock == nullptr ||
+    if (m_scene.scene == nullptr || m_stop == nullptr || m_updateLock == nullptr || m_frameLock == nullptr ||
         m_frameProduced == nullptr || m_frameDone == nullptr || m_updateFrame == nullptr ||
         m_sharedFrame == nullptr || m_renderFrame == nullptr)
         return false;
@@ -26,7 +26,8 @@ bool Application::RunInlinePass(bool renderFirst)
     bool sceneTornDown = renderFirst && BeginRenderLoopPass();
     m_updateLock->Enter();
     m_updateStart = qmgl::GetTimerTicks();
-    RunUpdateSide(false);
+    // A stop (the window's close) is taken as the update thread takes it.
+    RunUpdateSide(TakeStopSignal());
     m_passes.fetch_add(1, std::memory_order_relaxed);
     m_updateLock->Leave();
 

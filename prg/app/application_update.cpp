@@ -64,10 +64,7 @@ void Application::UpdateThreadMain()
 
         PlayPadScript();
 
-        bool timedOut = false;
-        if (m_stop->TryWait(&timedOut))
-            RequestQuit(1);
-        RunUpdateSide(!timedOut);
+        RunUpdateSide(TakeStopSignal());
         m_passes.fetch_add(1, std::memory_order_relaxed);
 
         ExchangeUpdateFrame();
@@ -99,6 +96,14 @@ void Application::UpdateThreadMain()
     m_running.store(false, std::memory_order_release);
     // A render pass may already wait for the next record: wake it.
     m_frameProduced->Set();
+}
+
+bool Application::TakeStopSignal()
+{
+    bool timedOut = false;
+    if (m_stop->TryWait(&timedOut))
+        RequestQuit(1);
+    return !timedOut;
 }
 
 void Application::RunUpdateSide(bool stopSignalled)
@@ -133,10 +138,8 @@ void Application::RunUpdateSide(bool stopSignalled)
     } else {
         ShutdownScene();
     }
-    if (GetQuitState() == kQuitStopRequested && (movies == nullptr || movies->IsIdle())) {
-        m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
+    if (GetQuitState() == kQuitStopRequested && (movies == nullptr || movies->IsIdle()))
         ShutdownScene();
-    }
     // The record goes to the render thread whatever this pass did. Without
     // an update it still names the models it was filled with passes ago, and
     // after a teardown models that are gone: it hands over none.
@@ -199,6 +202,10 @@ void Application::ExchangeUpdateFrame()
 
 void Application::ShutdownScene()
 {
+    // Every teardown is marked, also a second stop's while the movie still
+    // winds down: the render side then draws no record of the scene that
+    // is gone.
+    m_quitState.store(kQuitSceneTornDown, std::memory_order_release);
     if (m_scene.allocator != nullptr) {
         // Clear leaves a null scene (a failed allocation) alone.
         m_scene.Clear();

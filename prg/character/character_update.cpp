@@ -595,11 +595,13 @@ void RunSubSteps(CharacterObject& character, const CharacterUpdateContext& conte
     }
 }
 
-// The room the character stands in, while the story's route graph exists.
+// The room the character stands in, while the story's route graph exists,
+// looked up from the room she was in: she keeps it when she leaves every
+// area, and where areas overlap.
 void UpdateRoom(CharacterObject& character)
 {
     Game::RouteSearch::RouteNode* room = nullptr;
-    if (Character::FindRouteArea(character.GetWorldMatrix().r[3], &room))
+    if (Character::FindRouteArea(character.GetWorldMatrix().r[3], character.currentRoom, &room))
         character.currentRoom = room;
 }
 
@@ -762,7 +764,9 @@ void SimpleCharacterWork::Update(const CharacterUpdateContext& context, Characte
         }
         if (ops->setModelMatrix != nullptr)
             ops->setModelMatrix(m, placed);
-        AdvanceModelTime(c, m, ops, t);
+        // The model's own time (cloth, wind, timers) runs on the step even
+        // while frozen, as the light blend does.
+        AdvanceModelTime(c, m, ops, context.dt);
     };
     place(c.model, c.modelOps, c.modelVariant, c.modelAllocator);
     for (size_t i = 0; i < c.attachedModels.size(); ++i)

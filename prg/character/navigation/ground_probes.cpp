@@ -1,5 +1,6 @@
 #include "character/navigation/ground_probes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/character_manager.h"
@@ -38,6 +39,11 @@ constexpr float kNormalizeFloor = 0.0000119f;
 constexpr float kDirectionStep = 0.5235988f;
 constexpr float kDistanceStep = 50.0f;
 constexpr float kNearestTry = 200.0f;
+// The farthest a search starts: no stage's ground lies this far from a
+// character on it, so a farther (or infinite) distance, which comes from
+// data, would only probe empty space on its way in to the same point. It
+// bounds the tries at 396 a direction.
+constexpr float kFarthestTry = 20000.0f;
 constexpr int32_t kNarrowDirections = 7;
 constexpr int32_t kWideDirections = 12;
 // Where the searches fall back to: behind the character, before the player.
@@ -75,6 +81,20 @@ bool LineBlocked(const Math::Vector4& from, const Math::Vector4& to, qmgl::CColl
 Math::Vector4 LocalPoint(const CharacterObject* c, float z)
 {
     return Math::Vector4Transform(Math::Vector4{0.0f, 0.0f, z, 1.0f}, c->GetWorldMatrix());
+}
+
+// The distances a direction tries: the distance, 50 nearer each time, while
+// above 200, the first always. Counted, not stepped in a float: from about
+// 1.07e9 on, r - 50 rounds back to r, and the search never ended. Not a
+// number tries nothing, as the float comparisons did.
+int32_t CountTries(float distance)
+{
+    if (std::isnan(distance))
+        return 0;
+    const float start = std::min(distance, kFarthestTry);
+    if (!(start > kNearestTry))
+        return 1;
+    return static_cast<int32_t>(std::ceil((start - kNearestTry) / kDistanceStep));
 }
 
 Math::Vector4 NearestNodeOrNoGround(const CharacterObject* c)
@@ -132,9 +152,12 @@ Math::Vector4 FindGroundPointAround(const CharacterObject* character, float angl
         return Math::Vector4{0.0f, kNoGroundHeight, 0.0f, 0.0f};
     StageCollisionWorld world;
     const int32_t directions = wide ? kWideDirections : kNarrowDirections;
+    const int32_t tries = CountTries(distance);
+    const float start = std::clamp(distance, -kFarthestTry, kFarthestTry);
     int32_t d = 0;
     for (int32_t i = 0; i < directions; ++i) {
-        for (float r = distance; r == distance || r > kNearestTry; r -= kDistanceStep) {
+        float r = start;
+        for (int32_t t = 0; t < tries; ++t, r -= kDistanceStep) {
             const Math::Vector4 candidate =
                 CharacterObject::TransformLocalPoint(character, angle + static_cast<float>(d) * kDirectionStep, r);
             const Math::Vector4 ground = SampleGround(candidate);

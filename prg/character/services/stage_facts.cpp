@@ -26,9 +26,10 @@ bool IsTouchFlowActive() { return g_touchFlow != nullptr && g_touchFlow(); }
 
 bool GetGhostGuidePoint(Math::Vector4* out) { return g_guidePoint != nullptr && g_guidePoint(out); }
 
-bool FindRouteArea(const Math::Vector4& point, Game::RouteSearch::RouteNode** out)
+bool FindRouteArea(const Math::Vector4& point, Game::RouteSearch::RouteNode* previous,
+                   Game::RouteSearch::RouteNode** out)
 {
-    return g_routeAreas.areaAt != nullptr && out != nullptr && g_routeAreas.areaAt(point, out);
+    return g_routeAreas.areaAt != nullptr && out != nullptr && g_routeAreas.areaAt(point, previous, out);
 }
 
 bool FindNearestRouteAreaPoint(const Math::Vector4& point, Math::Vector4* out)

@@ -24,9 +24,11 @@ using TouchFlowSource = bool (*)();
 using GuidePointSource = bool (*)(Math::Vector4* out);
 
 struct RouteAreaSource {
-    // The area the point stands in (null outside every area); false while
-    // there is no route graph.
-    bool (*areaAt)(const Math::Vector4& point, Game::RouteSearch::RouteNode** out) = nullptr;
+    // The area the point stands in, starting from `previous` (kept while it
+    // still holds the point, and when no area does; null outside every area
+    // without one); false while there is no route graph.
+    bool (*areaAt)(const Math::Vector4& point, Game::RouteSearch::RouteNode* previous,
+                   Game::RouteSearch::RouteNode** out) = nullptr;
     // The position of the area nearest the point; false without a graph or
     // an area.
     bool (*nearestAreaPoint)(const Math::Vector4& point, Math::Vector4* out) = nullptr;
@@ -42,7 +44,8 @@ int32_t GetStageZone();
 bool IsTouchFlowActive();
 bool GetGhostGuidePoint(Math::Vector4* out);
 // `out` untouched when false.
-bool FindRouteArea(const Math::Vector4& point, Game::RouteSearch::RouteNode** out);
+bool FindRouteArea(const Math::Vector4& point, Game::RouteSearch::RouteNode* previous,
+                   Game::RouteSearch::RouteNode** out);
 bool FindNearestRouteAreaPoint(const Math::Vector4& point, Math::Vector4* out);
 
 }  // namespace Character

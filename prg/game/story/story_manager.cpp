@@ -48,12 +48,15 @@ namespace {
 
 // The characters' view of the route graph: the area a point stands in
 // (only while a story exists, never building one) and the nearest area.
-bool CharacterAreaAt(const Math::Vector4& point, RouteSearch::RouteNode** out)
+// The lookup starts from the character's previous area: without it a
+// character outside every area lost her room, and one where areas overlap
+// flipped to the first listed.
+bool CharacterAreaAt(const Math::Vector4& point, RouteSearch::RouteNode* previous, RouteSearch::RouteNode** out)
 {
     StoryManager* story = System::SingletonPtr<StoryManager>::Holder().Peek();
     if (story == nullptr)
         return false;
-    *out = story->GetRouteGraph()->FindArea(point, nullptr, false);
+    *out = story->GetRouteGraph()->FindArea(point, previous, false);
     return true;
 }
 

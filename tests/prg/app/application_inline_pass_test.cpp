@@ -4,18 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <vector>
 
 #include "app/scene/scene_state.h"
 #include "graphics/frame/draw_callback.h"
 #include "graphics/frame/render_frame.h"
+#include "movie/movie_manager.h"
 #include "support/app/scene_flow_rig.h"
+#include "support/movie/long_null_movie.h"
+#include "qmx/system/event.h"
 #include "system/platform/window_state.h"
 
 namespace {
 
 // What the render side saw of the scene's records, and when the scene went.
 struct InlineQuitObserved {
+    // With a movie the scene starts one at its first update and asks to quit
+    // at the first that sees it playing; without, at its third update.
+    bool withMovie = false;
+    int32_t quitAtUpdate = 0;
+    bool movieIdleAtTeardown = true;
     int32_t updates = 0;
     bool sceneGone = false;
     int32_t drawsAfterTheTeardown = 0;  // hooks of any record run after the scene went
@@ -54,15 +63,36 @@ private:
 // asks to quit on its third update.
 class QuittingScene final : public Game::SceneState {
 public:
-    ~QuittingScene() override { g_inlineQuit->sceneGone = true; }
+    ~QuittingScene() override
+    {
+        g_inlineQuit->sceneGone = true;
+        const MovieManager* movies = MovieManager::GetInstance();
+        g_inlineQuit->movieIdleAtTeardown = movies == nullptr || movies->IsIdle();
+    }
     Game::TransitionHolder Update(Graphics::RenderFrame* frame) override
     {
         void* memory = frame->GetAllocator().Allocate(sizeof(TornDownDrawCheck), nullptr);
         if (memory != nullptr)
             frame->AddDrawCallback(::new (memory) TornDownDrawCheck());
         frame->modelQueues[kInlineStandInQueue].push_back(reinterpret_cast<qmgl::CModelObject*>(&g_inlineStandIn));
-        if (++g_inlineQuit->updates == 3)
+        InlineQuitObserved& o = *g_inlineQuit;
+        const int32_t update = ++o.updates;
+        if (!o.withMovie) {
+            if (update == 3)
+                Game::RequestQuit(1);
+            return {};
+        }
+        MovieManager* movies = MovieManager::GetInstance();
+        if (movies != nullptr && update == 1) {
+            MovieDescriptor movie;
+            movie.id = 1;
+            movies->RequestPlay(movie);
+            movies->RequestStart();
+        }
+        if (o.quitAtUpdate == 0 && movies != nullptr && movies->IsPlaying()) {
+            o.quitAtUpdate = update;
             Game::RequestQuit(1);
+        }
         return {};
     }
     const char* GetName() const override { return "quitting"; }
@@ -107,5 +137,68 @@ TEST_F(ApplicationInlinePassTest, TheRecordOfTheTeardownPassIsNotDrawnByAPassTha
     EXPECT_EQ(m_observed.drawsAfterTheTeardown, 0);
     EXPECT_EQ(m_observed.standInsAfterTheTeardown, 0);
 }
+
+// Passes before a movie that never starts playing ends the walk anyway.
+constexpr int32_t kMostPassesToPlay = 3000;
+
+struct StopDuringQuitCase {
+    const char* name;
+    bool renderFirst;  // the teardown pass's render side chose before it ran
+};
+
+void PrintTo(const StopDuringQuitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ApplicationStopDuringQuitTest : public ApplicationInlinePassTest,
+                                      public ::testing::WithParamInterface<StopDuringQuitCase> {
+protected:
+    void SetUp() override
+    {
+        host::media::SetSourceReaderFactory(&testsupport::MakeLongNullMovie);
+        m_observed.withMovie = true;
+        ApplicationInlinePassTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ApplicationInlinePassTest::TearDown();
+        host::media::SetSourceReaderFactory(nullptr);
+    }
+};
+
+// The window closes while the quit waits for the stopped movie: that pass
+// tears the scene down at once, with the movie still winding down. The
+// teardown is marked as the quit's own is, so no render pass draws a record
+// of the scene that is gone (it used to draw the last one filled, two
+// passes old).
+TEST_P(ApplicationStopDuringQuitTest, AStopWhileTheMovieWindsDownDrawsNothingOfTheGoneScene)
+{
+    const StopDuringQuitCase& c = GetParam();
+    ASSERT_TRUE(Started());
+    for (int32_t pass = 0; pass < kMostPassesToPlay && m_observed.quitAtUpdate == 0; ++pass)
+        ASSERT_TRUE(App()->RunInlinePass()) << pass;
+    ASSERT_NE(m_observed.quitAtUpdate, 0) << "the movie never played";
+    // The quit's first pass stops the movie and updates nothing.
+    ASSERT_TRUE(App()->RunInlinePass());
+    ASSERT_EQ(App()->GetQuitState(), Game::kQuitStopRequested);
+    const int32_t updates = m_observed.updates;
+
+    Launch().stop->Set();  // the window's close
+    EXPECT_FALSE(App()->RunInlinePass(c.renderFirst)) << "the stop tore the scene down";
+    EXPECT_TRUE(m_observed.sceneGone);
+    EXPECT_FALSE(m_observed.movieIdleAtTeardown) << "the order this test is for";
+    EXPECT_EQ(m_observed.updates, updates);
+    EXPECT_EQ(App()->GetQuitState(), Game::kQuitSceneTornDown);
+    EXPECT_EQ(m_observed.drawsAfterTheTeardown, 0);
+    EXPECT_EQ(m_observed.standInsAfterTheTeardown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ApplicationStopDuringQuitTest,
+                         ::testing::Values(StopDuringQuitCase{"update first", false},
+                                           StopDuringQuitCase{"render first", true}),
+                         [](const ::testing::TestParamInfo<StopDuringQuitCase>& info) {
+                             return info.param.renderFirst ? "RenderFirst" : "UpdateFirst";
+                         });
 
 }  // namespace

@@ -63,6 +63,7 @@
 #include "sound/sound_system.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/loadset/game_services_scope.h"
+#include "support/movie/long_null_movie.h"
 #include "support/package_writer.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/resource/resource_loader.h"
@@ -390,13 +391,6 @@ Game::SceneState* MakeNoScene(qmgl::IMemoryAllocator*)
     return nullptr;
 }
 
-// A movie that lasts far longer than any test: the null reader's frames.
-std::unique_ptr<host::media::SourceReader> MakeLongNullMovie(host::media::ByteStream*)
-{
-    constexpr int64_t kHour = int64_t{36000} * 1000 * 1000;  // 100 ns units
-    return host::media::CreateNullSourceReaderFor(kHour);
-}
-
 // Updates before a movie that never starts playing ends the test anyway.
 constexpr int32_t kMostUpdatesToPlay = 3000;
 
@@ -427,7 +421,7 @@ protected:
     {
         m_launch.Enter();
         g_applicationObserved = &m_observed;
-        host::media::SetSourceReaderFactory(&MakeLongNullMovie);
+        host::media::SetSourceReaderFactory(&testsupport::MakeLongNullMovie);
     }
     void TearDown() override
     {

@@ -9,6 +9,12 @@
 #include <string>
 
 #include "character/character_manager.h"
+#include "system/singleton_ptr.h"
+#include "game/story/story_manager.h"
+#include "game/story/area/area_box.h"
+#include "game/route_search/route_node.h"
+#include "game/route_search/area_lookup.h"
+#include "character/simple_character_work.h"
 #include "game/buddy/buddy_character.h"
 #include "game/touch/touchmode_manager.h"
 #include "support/game/touch_rig.h"
@@ -577,6 +583,83 @@ TEST_F(CharacterUpdateTest, AGhostFadesDuringThePlayersKindFifteenMotionThenRetu
     EXPECT_EQ(ghost->fade1.GetWeight(), 1.0f);
     ghost->model = nullptr;
     Character::SetPlayerCharacter(nullptr);
+}
+
+// The room a character stands in, kept by both updates from the story's
+// route graph. Area A (listed first) and area B overlap between them; she
+// walks B, the overlap, A and then out of every area. The lookup starts
+// from the room she was in: she used to lose it outside every area, and to
+// flip to A in the overlap.
+class CharacterRoomTest : public CharacterUpdateTest {
+protected:
+    void SetUp() override
+    {
+        CharacterUpdateTest::SetUp();
+        Game::RouteSearch::AreaLookup* graph = Game::Story::StoryManager::GetInstance()->GetRouteGraph();
+        m_a = AddRoom(graph, 0.0f, 1001);
+        m_b = AddRoom(graph, 600.0f, 1002);
+    }
+    void TearDown() override
+    {
+        Game::Story::ReleaseStory();
+        System::SingletonPtr<Game::Story::StoryManager>::Holder().Handle(System::SingletonInvalidateEvent{});
+        CharacterUpdateTest::TearDown();
+    }
+    // A room whose one box of 1000 runs from x along +x, centred on the x axis.
+    static Game::RouteSearch::RouteNode* AddRoom(Game::RouteSearch::AreaLookup* graph, float x, int32_t room)
+    {
+        Game::RouteSearch::RouteNode* node = graph->AddNode(Math::Vector4{x, 0, 0, 1}, 0, room, -1, 0, room);
+        Game::Story::AreaBox box;
+        box.InitBoxValues(x, -500, -500, 1000, 1000, 1000, 0, 0, 0, false);
+        if (node != nullptr)
+            node->AddArea(box);
+        return node;
+    }
+
+    Game::RouteSearch::RouteNode* m_a = nullptr;
+    Game::RouteSearch::RouteNode* m_b = nullptr;
+};
+
+TEST_F(CharacterRoomTest, SheKeepsTheRoomSheCameFromOutsideEveryAreaAndWhereAreasOverlap)
+{
+    ASSERT_NE(m_a, nullptr);
+    ASSERT_NE(m_b, nullptr);
+    ASSERT_TRUE(m_a->Contains(Math::Vector4{800, 0, 0, 1}) && m_b->Contains(Math::Vector4{800, 0, 0, 1}));
+    ASSERT_FALSE(m_a->Contains(Math::Vector4{1300, 0, 0, 1}));
+    ASSERT_FALSE(m_b->Contains(Math::Vector4{300, 0, 0, 1}));
+    Character::SimpleCharacterWork simple;
+    struct Kind {
+        const char* name;
+        Character::CharacterWork* work;  // null: the default update
+    } kinds[] = {{"default update", nullptr}, {"simple update", &simple}};
+    const struct Step {
+        float x;
+        const Game::RouteSearch::RouteNode* room;
+        const char* where;
+    } walk[] = {
+        {1300, m_b, "in B alone"},
+        {800, m_b, "in the overlap, from B"},
+        {300, m_a, "in A alone"},
+        {800, m_a, "in the overlap, from A"},
+        {5000, m_a, "outside every area"},
+    };
+    uint16_t id = 0;
+    for (const Kind& k : kinds) {
+        CharacterObject* c = CharacterManager::CreateCharacter(12, ++id, 0);
+        ASSERT_NE(c, nullptr) << k.name;
+        int modelStandIn = 0;
+        c->model = &modelStandIn;  // the step needs a model; it is not read here
+        c->work = k.work;          // no arena: the test keeps it
+        Character::CharacterUpdateContext context;
+        context.dt = context.realDt = 1.0f / 60.0f;
+        for (const Step& step : walk) {
+            CharacterObject::SetPosition(c, Math::Vector4{step.x, 0, 0, 1});
+            CharacterObject::Update(c, context);
+            EXPECT_EQ(c->currentRoom, step.room) << k.name << ": " << step.where;
+        }
+        c->work = nullptr;
+        c->model = nullptr;
+    }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "character/model/character_model_data.h"
+#include "graphics/model/model_operation_table.h"
 #include "recording_model.h"
 #include "support/arena_scope.h"
 #include "support/file/file_image.h"
@@ -69,6 +72,38 @@ TEST_F(SimpleCharacterWorkTest, NoModelOrASkippedStepDoesNothingAndFrozenTimeSta
     m_character->flags &= ~0x4u;
     Update();
     EXPECT_LT(m_character->fade0.fadeOutRemaining, falling);
+}
+
+// What the models' time step was told: {model, step}.
+std::vector<std::pair<qmgl::CModelObject*, float>> g_modelTimeSteps;
+
+// The model's own time (its cloth, wind and timers) runs on the step even
+// while the character is frozen, as the light blend does; the motion, the
+// fade and the move stand. It used to stand too.
+TEST_F(SimpleCharacterWorkTest, AFrozenCharactersModelsKeepTheirOwnTime)
+{
+    Graphics::ModelOperationTable timed = testsupport::RecordingSkeletonOperations();
+    timed.advance = [](qmgl::CModelObject* model, float dt) { g_modelTimeSteps.emplace_back(model, dt); };
+    testsupport::RecordingSkeleton attached;
+    attached.SetJoints({0});
+    m_character->modelOps = &timed;
+    m_character->attachedModels.push_back({nullptr, attached.Model(), &timed});
+    struct Case {
+        const char* name;
+        uint32_t flags;
+    } cases[] = {{"running", 0u}, {"frozen", 0x4u}};
+    for (const Case& c : cases) {
+        g_modelTimeSteps.clear();
+        m_character->flags = c.flags;
+        Update();
+        ASSERT_EQ(g_modelTimeSteps.size(), 2u) << c.name;
+        EXPECT_EQ(g_modelTimeSteps[0].first, m_skeleton.Model()) << c.name;
+        EXPECT_EQ(g_modelTimeSteps[1].first, attached.Model()) << c.name;
+        for (const auto& step : g_modelTimeSteps)
+            EXPECT_EQ(step.second, 0.25f) << c.name;
+    }
+    m_character->attachedModels.clear();
+    m_character->modelOps = &testsupport::RecordingSkeletonOperations();
 }
 
 TEST_F(SimpleCharacterWorkTest, TheEndOfAFallVanishesOnlyACharacterMarkedForIt)

@@ -56,6 +56,9 @@ protected:
     // The folder mounted as "RES:".
     std::string ResourceFolder() const;
 
+    // The launch record: its stop event is what the message pump sets when
+    // the window closes.
+    Game::LaunchState& Launch() { return m_launch; }
     Game::Application* App() { return m_application.get(); }
     const Game::Application* App() const { return m_application.get(); }
     bool Started() const { return m_started; }

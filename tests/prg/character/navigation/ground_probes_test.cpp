@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "character/character_manager.h"
@@ -163,6 +164,42 @@ TEST_F(GroundProbesTest, TheSearchStepsThroughDirectionsAndDistancesInItsOrder)
         }
         EXPECT_EQ(point.y, -10000.0f) << "nothing clear and no route node: " << c.name;
     }
+}
+
+// Distances come from data (a home radius an event script sets). From
+// about 1.07e9 on, a radius stepped down by 50 in a float rounded back to
+// itself and the search never ended; 1e6 took 20,000 probes a direction.
+// A huge or infinite distance ends at the point the full search would give:
+// the farthest ground ahead, at the floor's edge.
+TEST_F(GroundProbesTest, AHugeOrInfiniteDistanceEndsAtTheFarthestGround)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float distance;
+        bool ground;  // false: nothing tried, the no-ground point
+    } cases[] = {
+        {"1e6", 1e6f, true},
+        {"2e9", 2e9f, true},
+        {"infinite", inf, true},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        const Vector4 p = Character::FindGroundPointAround(m_c, 0.0f, c.distance, nullptr, Vector4{0, 0, 0, 1},
+                                                           Vector4{0, 0, 0, 0}, false);
+        if (!c.ground) {
+            EXPECT_EQ(p.y, -10000.0f) << c.name;
+            continue;
+        }
+        EXPECT_NEAR(p.y, 0.0f, 1e-3f) << c.name;
+        EXPECT_NEAR(p.x, 0.0f, 1e-2f) << c.name << ": the first direction";
+        EXPECT_GE(p.z, 1950.0f) << c.name;
+        EXPECT_LE(p.z, 2000.0f) << c.name;
+    }
+    // The entry the behaviour trees call (without a player: untested).
+    const Vector4 q = Character::FindGroundPointInPlayerSight(m_c, 0.0f, inf, false);
+    EXPECT_NEAR(q.y, 0.0f, 1e-3f);
+    EXPECT_GE(q.z, 1950.0f);
 }
 
 TEST_F(GroundProbesTest, WithTheWallAheadThePointComesFromTheFirstClearDirection)

@@ -36,7 +36,9 @@ inline constexpr LineupGhost kLineupGhosts[] = {
     {52, "KUBITSURI_K", "G_KBK_A", "G_KBK_A_01011_cam_01", 0x205080, 1},
     {54, "TOBIORI_K", "G_TBK_A", "G_TBK_A_01011_cam_01", 0x802080, 1},
     {56, "JISHOU_K", "G_JIK_A", "G_JIK_A_01011_cam_01", 0x208080, 1},
-    {58, "YUUKON_K", "G_MIS_A", "G_MIS_A_01011_cam_01", 0x808020, 1},
+    // G_MIS_A is YUUKON_G's model (YUUKON_K's is G_MIN_A, which the content
+    // table does not carry); YUUKON_G runs YUUKON_K's tree.
+    {59, "YUUKON_G", "G_MIS_A", "G_MIS_A_01011_cam_01", 0x808020, 1},
     {51, "HAKOME_G", "G_RUV_A", "G_RUV_A_01011_cam_01", 0xA05030, 2},
     {53, "KUBITSURI_G", "G_KBG_A", "G_KBG_A_01011_cam_01", 0x3070A0, 2},
     {55, "TOBIORI_G", "G_TBG_A", "G_TBG_A_01011_cam_01", 0xA030A0, 2},
