@@ -286,6 +286,10 @@ const Application::Step Application::kConstructionSteps[] = {
 // release what the launch record gave or what is harmless to release twice).
 const Application::TeardownStep Application::kDestructionSteps[] = {
     {"arena owner", [](Application&) { System::ClaimUnguardedArenas(); }},
+    // The threads are done with the records: what their last callbacks hold
+    // (the cutscene's draw copies keep models that live in the banks' memory)
+    // is given back before the banks and managers go, not at the records' end.
+    {"frame record callbacks", [](Application& a) { a.DiscardFrameCallbacks(); }},
     // An event still loaded or playing gives back its banks and the
     // resources its player holds while the setup queue still destroys what
     // is released: the cutscene manager itself goes with the singletons,
@@ -631,6 +635,13 @@ void Application::DestroyFrameRecords()
     DestroyFrame(&m_renderFrame, &m_renderFrameOwner);
     DestroyFrame(&m_sharedFrame, &m_sharedFrameOwner);
     DestroyFrame(&m_updateFrame, &m_updateFrameOwner);
+}
+
+void Application::DiscardFrameCallbacks()
+{
+    for (Graphics::RenderFrame* frame : {m_renderFrame, m_sharedFrame, m_updateFrame})
+        if (frame != nullptr)
+            frame->DiscardDrawCallbacks();
 }
 
 void Application::ReleaseEventsAndLocks()

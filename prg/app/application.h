@@ -172,6 +172,9 @@ private:
     bool CreateFrameEvents();
     bool CreateFrameRecords();
     void DestroyFrameRecords();
+    // Gives the records' queued callbacks their discard while the banks and
+    // managers that own what the callbacks keep still exist.
+    void DiscardFrameCallbacks();
     void ReleaseEventsAndLocks();
     void DestroyRenderer();
     void SignalDone();

@@ -103,6 +103,9 @@ RenderFrame::RenderFrame()
 
 RenderFrame::~RenderFrame()
 {
+    // A record that goes without another reset still discards what its
+    // callbacks hold (draw copies, capture targets), before its memory goes.
+    DiscardDrawCallbacks();
     // A frame that goes undrawn takes its fog from the extended shaders.
     if (ShaderExtensionState::GetFog() == &m_extensionFog)
         ShaderExtensionState::ClearFog();
@@ -112,7 +115,6 @@ RenderFrame::~RenderFrame()
     ReleaseEffectBuffers();
     ReleaseLightSet(effectLightSet);
     ReleaseLightSet(lightSet);
-    m_drawCallbacks.clear();
     m_allocator.SetBuffer(nullptr, 0);
     m_secondAllocator.SetBuffer(nullptr, 0);
     if (m_memoryBlock != nullptr && m_memoryOwner != nullptr)
@@ -149,10 +151,16 @@ void RenderFrame::ReleaseFlashlightMapper()
     flashlight.shadowMapper = nullptr;
 }
 
-void RenderFrame::Reset()
+void RenderFrame::DiscardDrawCallbacks()
 {
     for (DrawCallback* callback : m_drawCallbacks)
         callback->OnDiscard();
+    EmptyQueue(m_drawCallbacks);
+}
+
+void RenderFrame::Reset()
+{
+    DiscardDrawCallbacks();
     ReleaseFlashlightMapper();
     EmptyQueue(parallelLights);
     EmptyQueue(pointLights);
@@ -169,7 +177,6 @@ void RenderFrame::Reset()
     for (auto& queue : modelQueues)
         EmptyQueue(queue);
     EmptyQueue(postEffectPasses);
-    EmptyQueue(m_drawCallbacks);
     EmptyQueue(m_frameRecords);
 
     finalCopy = 0;

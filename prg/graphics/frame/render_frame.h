@@ -172,7 +172,8 @@ class RenderFrame {
 public:
     // Takes the block from the graphics arena.
     RenderFrame();
-    // Gives the block back to the arena it came from.
+    // Discards every callback still queued (DiscardDrawCallbacks), then
+    // gives the light sets and the block back.
     ~RenderFrame();
 
     // The shader manager's pipeline packages (shader_manager.cpp): the first
@@ -358,6 +359,11 @@ public:
     // Appends to the callback queue; a null callback is ignored.
     void AddDrawCallback(DrawCallback* callback);
     int32_t GetDrawCallbackCount() const { return static_cast<int32_t>(m_drawCallbacks.size()); }
+    // Update side (or once no thread draws the record): gives every queued
+    // callback its OnDiscard, in queue order, and empties the queue. Reset
+    // and the destructor start with it, so what a callback holds outside
+    // the record's memory is given back however the record ends.
+    void DiscardDrawCallbacks();
 
     // --- scratch stack: a run of 32-bit words in `allocator` for the passes'
     // sorted lists. The top word holds the count of words taken before it.

@@ -137,6 +137,8 @@ struct ApplicationObserved {
     std::atomic<int32_t> drawnPasses{0};
     std::atomic<int32_t> handedBack{0};
     std::atomic<int32_t> doubleDiscards{0};
+    // The shutdown step each discard of the shutdown came in (under `lock`).
+    std::vector<std::string> shutdownDiscardSteps;
     // The scene queues a stand-in model into every record it fills; a
     // record drawn again without a new update must name none.
     bool queueStandIns = false;
@@ -317,6 +319,9 @@ public:
             g_applicationObserved->doubleDiscards.fetch_add(1);
         m_discarded = true;
         g_applicationObserved->discards.fetch_add(1);
+        std::lock_guard<std::mutex> lock(g_applicationObserved->lock);
+        if (g_applicationObserved->destroying)
+            g_applicationObserved->shutdownDiscardSteps.push_back(g_applicationObserved->destruction.back());
     }
 
 private:
@@ -477,7 +482,7 @@ TEST_F(ApplicationTest, StartsAndShutsDownInTheOrderOfItsSteps)
         "effect game services", "weather state", "light-area shadow mappers", "map strings", "frame locks", "frame events", "frame records",
         "display resolution"};
     const std::vector<std::string> destruction = {
-        "arena owner", "cutscene events", "weather state", "light-area shadow mappers", "effect game services", "effect manager",
+        "arena owner", "frame record callbacks", "cutscene events", "weather state", "light-area shadow mappers", "effect game services", "effect manager",
         "setup-queue effect data", "setup-queue prune", "effect system",
         "xml memory", "movie manager", "banks", "item manager", "character manager",
         "stage registry", "shape-motion scheduler", "script allocator", "layout manager",
@@ -745,11 +750,17 @@ TEST_F(ApplicationTest, TheUpdateSideNeverLeadsTheRenderSideByMoreThanOneRecord)
     // One fixed step of 1/60 s per update, and per drawn record.
     EXPECT_EQ(m_observed.wrongTimeSteps, 0);
     EXPECT_EQ(m_observed.wrongDrawnTimeSteps.load(), 0);
-    // Every record is reset before it is filled again: all but the three
-    // records alive at the end have had their callback discarded, once.
+    // Every callback is discarded once: by the next reset of its record, or
+    // for the records still filled at the end, at the start of the shutdown,
+    // before the cutscenes, banks and managers that what they hold needs go.
     EXPECT_EQ(m_observed.doubleDiscards.load(), 0);
-    EXPECT_GE(m_observed.discards.load(), kFrames - 3);
-    EXPECT_LE(m_observed.discards.load(), kFrames);
+    EXPECT_EQ(m_observed.discards.load(), kFrames);
+    const auto& steps = m_observed.destruction;
+    const auto firstRelease = std::find(steps.begin(), steps.end(), "cutscene events");
+    ASSERT_NE(firstRelease, steps.end());
+    EXPECT_FALSE(m_observed.shutdownDiscardSteps.empty()) << "the last records' callbacks wait for the shutdown";
+    for (const std::string& step : m_observed.shutdownDiscardSteps)
+        EXPECT_LT(std::find(steps.begin(), steps.end(), step), firstRelease) << "discarded in step " << step;
     EXPECT_EQ(m_observed.destructions, 1);
     // Both passes of every record are drawn, and each record is handed back.
     EXPECT_EQ(m_observed.drawnPasses.load(), 2 * kFrames);

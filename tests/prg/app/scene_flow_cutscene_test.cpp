@@ -257,6 +257,27 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     EXPECT_TRUE(Item::GetProjectorTextureSize(flashLight->projectorTextures, flashLight->textureIndex, &width, &height));
 }
 
+// A program that quits while its cutscene plays ends with the event's draw
+// copies still queued in all three frame records. The shutdown gives them
+// back, with the player's models they keep; LeakSanitizer would report the
+// models' buffers and the device behind them otherwise.
+TEST_F(SceneFlowCutsceneTest, QuittingOnAPassThatDrewTheCutsceneLeavesNothingHeld)
+{
+    // Event frames drawn before the quit: more than the three records.
+    constexpr float kDrawnFrames = 10.0f;
+    ASSERT_NO_FATAL_FAILURE(ReachCutscene());
+    IngameRtmManager* cutscenes = IngameRtmManager::GetInstance();
+    Watch watch;
+    while (AtStep(&Impl::StepCutscene) && watch.lastFrame < kDrawnFrames && m_countedPasses < kCutscenePasses) {
+        CountedPass();
+        Observe(&watch);
+    }
+    ASSERT_TRUE(AtStep(&Impl::StepCutscene)) << "the cutscene ended before it had drawn";
+    ASSERT_EQ(cutscenes->GetState(), IngameRtmManager::kPlay);
+    EXPECT_GE(watch.lastFrame, kDrawnFrames);
+    // The fixture's end shuts the program down from this pass.
+}
+
 // A story thread that waits for a character's set (which pauses the game
 // through the load waiter) while the cutscene plays: the cutscene step goes
 // on minding the waiter, which ends the wait once the set has loaded, and

@@ -51,6 +51,9 @@ constexpr int32_t kChargePasses = 600;
 constexpr int32_t kShowPasses = 3 * kChargePasses;
 constexpr int32_t kPhotoAttempts = 3;
 constexpr int32_t kMostShots = 12;
+// Photos of a ghost that warped out of the frame as the shutter closed,
+// taken again, at most this many in one defeat.
+constexpr int32_t kMostMissedPhotos = 6;
 // Passes after a photo for the counter-attack it draws to reach its rush
 // (the warp before it takes under 1.5 s), and the most a rush may last: its
 // motion runs 9 s at most.
@@ -199,7 +202,10 @@ protected:
     // the ghost away: the player would aim anew). Where `instead` holds
     // first, the wait ends without a photo and `taken` is false: a strong
     // photo strikes the ghost, and a struck ghost's attack hits nobody.
-    void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr)
+    // `warped`, when given, tells whether KAGOME was out of sight in a warp
+    // on any pass from the press to the photo's end: the game then counts
+    // no ghost in the photo, as it should.
+    void TakeAPhoto(bool (*instead)() = nullptr, bool* taken = nullptr, bool* warped = nullptr)
     {
         const Game::Player::FinderState& finder = Game::Player::GetPlayerObject()->GetFinder();
         const auto holdsOff = [instead] { return instead != nullptr && instead(); };
@@ -221,10 +227,22 @@ protected:
                 break;
         }
         ASSERT_TRUE(KagomeShown()) << "the ghost warped away before every photo";
+        // Aimed again right before the press: the settle passes may have
+        // moved it out of the view.
+        ASSERT_TRUE(StandKagomeInTheView());
         if (taken != nullptr)
             *taken = true;
-        Press(kEncounterShutterAction);
-        Passes(kShortSettlePasses);
+        bool hidden = false;
+        Hold({kEncounterShutterAction});
+        Pass();
+        hidden = hidden || !KagomeShown();
+        Hold({});
+        for (int32_t i = 0; i < 1 + kShortSettlePasses; ++i) {
+            Pass();
+            hidden = hidden || !KagomeShown();
+        }
+        if (warped != nullptr)
+            *warped = hidden;
     }
     // Passes after a hit until `done` holds: true when it did. A hit that
     // leaves KAGOME in the encounter's stand is waited on only for the
@@ -324,17 +342,25 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
     ASSERT_TRUE(ToggleFinderUntil(true)) << "the Finder's raise";
 
     int32_t shots = 0;
+    int32_t missed = 0;
     GiveKagomeALongerLife(kLongerLife);
     int32_t life = kLongerLife;
     while (shots < kMostShots && FindKagome() != nullptr && FindKagome()->hitPoints > 0) {
         SCOPED_TRACE(shots);
-        ASSERT_NO_FATAL_FAILURE(TakeAPhoto());
-        ++shots;
+        bool warped = false;
+        ASSERT_NO_FATAL_FAILURE(TakeAPhoto(nullptr, nullptr, &warped));
         const std::vector<std::string> photos = log.LinesStartingWith("photo: ");
-        ASSERT_EQ(photos.size(), static_cast<size_t>(shots)) << "one photo a press once charged";
+        ASSERT_EQ(photos.size(), static_cast<size_t>(shots + missed + 1)) << "one photo a press once charged";
         int kind = 0;
         int score = 0;
         ASSERT_EQ(std::sscanf(photos.back().c_str(), "photo: taken, kind %d, score %d", &kind, &score), 2);
+        // A warp that began as the shutter closed takes the ghost out of the
+        // frame: a photo of nothing, which the player takes again.
+        if (kind == 0 && warped && missed < kMostMissedPhotos) {
+            ++missed;
+            continue;
+        }
+        ++shots;
         EXPECT_NE(kind, 0) << photos.back() << ": a photo of the ghost";
         EXPECT_GT(score, 0) << photos.back();
         const int32_t now = FindKagome() != nullptr ? FindKagome()->hitPoints : 0;

@@ -106,6 +106,45 @@ TEST(RenderFrameTest, ResetDiscardsEveryCallbackOnceAndEmptiesTheRecord)
     EXPECT_EQ(log.size(), 2u) << "a discarded callback is gone from the record";
 }
 
+// The last records of a run go without another reset: what their callbacks
+// hold outside the record (draw copies, capture targets) is given back by
+// the record's end, once, whether or not the record was drawn.
+TEST(RenderFrameTest, ARecordDestroyedBeforeItsNextResetDiscardsEachCallbackOnce)
+{
+    struct Case {
+        const char* name;
+        bool drawn;        // the render side ran the record's hooks first
+        bool resetBefore;  // a first callback was discarded by a reset already
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"filled only", false, false, {"a:discard", "b:discard"}},
+        {"drawn", true, false, {"a:begin", "b:begin", "a:3d", "b:3d", "a:2d", "b:2d", "a:drawn", "b:drawn",
+                                "a:discard", "b:discard"}},
+        {"reset, then filled again", false, true, {"r:discard", "a:discard", "b:discard"}},
+    };
+    for (const Case& c : cases) {
+        ArenaScope arenas;
+        std::vector<std::string> log;
+        {
+            Graphics::RenderFrame frame;
+            if (c.resetBefore) {
+                Queue(frame, &log, 'r');
+                frame.Reset();
+            }
+            Queue(frame, &log, 'a');
+            Queue(frame, &log, 'b');
+            if (c.drawn) {
+                frame.BeginFrame(nullptr);
+                frame.Draw3D(nullptr);
+                frame.Draw2D(nullptr);
+                frame.MarkReady(nullptr);
+            }
+        }
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
 TEST(RenderFrameTest, TheRenderSideCallsTheHooksInDrawingOrderAndMarksTheRecordReady)
 {
     ArenaScope arenas;

@@ -1,7 +1,7 @@
 // What the event-object tests share: the game's arenas, a set-up model
 // package whose entries are given by name (each a skeleton of a few joints,
 // built without a device), the event's motion pack and a frame record that
-// is reset (dropping its draw copies) before it goes.
+// drops its draw copies when it goes, as a record of the game does.
 //
 // Header-only, for the game's test program.
 #pragma once
@@ -67,7 +67,6 @@ public:
 
 struct RtmFrame {
     Graphics::RenderFrame frame;
-    ~RtmFrame() { frame.Reset(); }
 };
 
 // The singletons an object timeline reaches (costumes, load-set tables and

@@ -11,6 +11,7 @@
 #include "graphics/model/game_model_object.h"
 #include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/light_set.h"
 #include "rtm_object_rig.h"
 
@@ -266,6 +267,34 @@ TEST_F(RtmObjectTest, AQueuedFrameKeepsItsCopiesWhenTheObjectGoes)
         EXPECT_NE(queued[i]->lightSet, nullptr) << i << ": the frame's own light set";
     }
     EXPECT_EQ(queued[1]->attachParent, queued[0]) << "the part hangs from the main copy";
+}
+
+// A program that quits during a cutscene ends its records without another
+// reset: the copies they hold must still give the package's models back,
+// or the models (and their buffers, and the device behind them) outlive it.
+TEST_F(RtmObjectTest, TheDrawCopiesOfABareRecordGiveTheirModelsBackWhenItGoes)
+{
+    rtmtest::RtmModelPackage package({"H_VOZ_A", "H_VOZ_A_P_a"});
+    RtmObject* object = Make();
+    object->SetModelByName(&package.resource, "H_VOZ_A");
+    object->visible = 1;
+    std::vector<const qmgl::CG1MModel*> models;
+    std::vector<int32_t> before;
+    for (uint64_t i = 0; i < 2; ++i) {
+        const System::ModelPackageResource::Entry* entry = package.resource.GetEntry(i);
+        ASSERT_TRUE(entry != nullptr && entry->model != nullptr) << i;
+        models.push_back(entry->model);
+        before.push_back(entry->model->GetReferenceCount());
+    }
+    {
+        Graphics::RenderFrame frame;
+        object->QueueDraw(&frame);
+        ASSERT_EQ(frame.modelQueues[Graphics::kDeferredQueue].size(), 2u) << "the main model and its part";
+        for (size_t i = 0; i < models.size(); ++i)
+            EXPECT_EQ(models[i]->GetReferenceCount(), before[i] + 1) << i << ": the copy holds its model";
+    }
+    for (size_t i = 0; i < models.size(); ++i)
+        EXPECT_EQ(models[i]->GetReferenceCount(), before[i]) << i << ": the record's end released the copy";
 }
 
 }  // namespace

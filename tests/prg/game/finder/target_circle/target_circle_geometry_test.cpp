@@ -206,6 +206,35 @@ TEST_F(TargetCircleJointTest, TheViewFromInsideThePlayersCapsuleSeesOut)
     capsule->ReleaseReference();
 }
 
+// A ghost in the middle of a warp has its shown flag clear: the Finder
+// neither aims at it nor counts it in a photo, wherever it stands.
+TEST_F(TargetCircleJointTest, AnEnemyOutOfSightInAWarpIsNoTarget)
+{
+    constexpr uint32_t kShown = 0x10000;
+    constexpr uint32_t kWithdrawn = 0x40000;
+    struct Case {
+        const char* name;
+        uint32_t flags;  // besides the drawn flag the rig sets
+        int32_t hitPoints;
+        bool targetable;
+    };
+    const Case cases[] = {
+        {"a shown enemy", Character::kCharacterFlagIsEnemy | kShown, 30, true},
+        {"an enemy in a warp", Character::kCharacterFlagIsEnemy, 30, false},
+        {"someone else, never shown", 0, 30, true},
+        {"a withdrawn enemy", Character::kCharacterFlagIsEnemy | kShown | kWithdrawn, 30, false},
+        {"a defeated enemy", Character::kCharacterFlagIsEnemy | kShown, 0, false},
+    };
+    for (const Case& c : cases) {
+        Character::CharacterObject* character = Make(28, {0});
+        ASSERT_NE(character, nullptr);
+        character->flags = 0x1 | c.flags;
+        character->hitPoints = c.hitPoints;
+        EXPECT_EQ(Game::Player::IsCharacterTargetable(character), c.targetable) << c.name;
+    }
+    EXPECT_FALSE(Game::Player::IsCharacterTargetable(nullptr));
+}
+
 TEST_F(TargetCircleJointTest, ScreenRotationFollowsTheJointAxisLessTheRoll)
 {
     Character::CharacterObject* ghost = Make(30, {12});
