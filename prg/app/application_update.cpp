@@ -9,6 +9,7 @@
 #include "app/frame_limiter.h"
 #include "system/pause_manager.h"
 #include "app/run_control/frame_stats.h"
+#include "app/run_control/pad_script_loads.h"
 #include "app/run_control/pad_script_player.h"
 #include "app/run_control/position_log.h"
 #include "character/character_manager.h"
@@ -158,15 +159,14 @@ void Application::PlayPadScript()
     if (m_options.padScript == nullptr)
         return;
     // A pass made while a file load is in flight does not count towards a
-    // wait's bound: the file threads keep the machine's pace.
-    bool loading = false;
-    for (int32_t number = 0; number < 2; ++number) {
-        const System::ResourceLoader* loader = System::ResourceLoader::Get(number);
-        loading = loading || (loader != nullptr && loader->HasWork());
-    }
+    // wait's bound: the file threads keep the machine's pace. The loads'
+    // progress bounds it instead, timed by the monotonic clock.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const PadScriptLoads loads =
+        ReadPadScriptLoads(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     // A scripted close is the window's own close, as its user would ask it;
     // a window already gone is closed.
-    const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed), loading);
+    const bool close = m_options.padScript->Advance(m_passes.load(std::memory_order_relaxed), loads);
     // No input thread runs beside a script (CreateInput): the pads take the
     // step now, before the pass reads them.
     if (qmx::io::CHWInputManager* pads = System::Input::GetHardwareInputManager())

@@ -39,13 +39,12 @@ namespace Animation {
 
 System::FileDataResource<AnimationPackData>* FindAnimationPackData(const LoadSet& set)
 {
-    return static_cast<System::FileDataResource<AnimationPackData>*>(
-        set.FindPublishedInChain(System::kSlotAnimationPackData));
+    return set.FindInChain<System::FileDataResource<AnimationPackData>>(System::kSlotAnimationPackData);
 }
 
 ScriptResource* FindScriptInChain(const LoadSet& set)
 {
-    return static_cast<ScriptResource*>(set.FindFacialInChain());
+    return dynamic_cast<ScriptResource*>(set.FindFacialInChain());
 }
 
 }  // namespace Animation

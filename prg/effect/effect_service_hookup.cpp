@@ -111,7 +111,7 @@ void StartStageEffectsForGame(int32_t slot, const LoadSet& set)
     Manager* manager = LiveManager();
     if (manager == nullptr)
         return;
-    auto* data = static_cast<EffectDataResource*>(set.GetPublished(System::kSlotEffectData));
+    auto* data = set.GetPublishedAs<EffectDataResource>(System::kSlotEffectData);
     if (data == nullptr) {
         const LoadSet* parent = set.FindParent();
         data = parent != nullptr ? FindEffectData(*parent) : nullptr;

@@ -118,8 +118,7 @@ Game::LightArea::LightAreaObject* RtmEventPlayer::FindLightArea(const char* name
         LoadSet* set = System::FindLiveLoadSet(helper->FindStageLoadSet(static_cast<uint32_t>(id)));
         if (set == nullptr || !set->IsReady())
             continue;
-        const auto* data = static_cast<const Game::LightArea::LightAreaDataResource*>(
-            set->FindPublishedInChain(System::kSlotLightAreaData));
+        const auto* data = set->FindInChain<const Game::LightArea::LightAreaDataResource>(System::kSlotLightAreaData);
         if (Game::LightArea::LightAreaObject* area = FindAreaIn(data, name); area != nullptr)
             return area;
     }

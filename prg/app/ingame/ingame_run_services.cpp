@@ -1,5 +1,6 @@
 #include "app/ingame/ingame_run_services.h"
 
+#include "effect/data/effect_data_load_set.h"
 #include "effect/data/effect_data_resource.h"
 #include "game/story/start_point.h"
 #include "layout/screen_data/mission_data_manager.h"
@@ -45,9 +46,7 @@ const Layout::MissionRecord& MissionOfStartPoint(int32_t startPoint)
 void RegisterCommonEffects()
 {
     LoadSet* set = CommonEffectBankManager::FindCommonEffectLoadSet();
-    auto* data = set != nullptr
-                     ? static_cast<Effect::EffectDataResource*>(set->FindPublishedInChain(System::kSlotEffectData))
-                     : nullptr;
+    auto* data = set != nullptr ? Effect::FindEffectData(*set) : nullptr;
     if (data != nullptr)
         Effect::Manager::GetInstance()->RegisterEffectDataOnce(kCommonEffectSlot, data, kCommonEffectSet);
 }

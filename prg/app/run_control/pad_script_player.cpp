@@ -10,6 +10,15 @@ namespace {
 
 // The script plays the first player's pad.
 constexpr uint32_t kScriptedGamepadUser = 0;
+// Loads in flight whose loaders show no progress for this long fail the
+// wait in force: the file threads may crawl on a busy machine (a chunk of a
+// read takes far less), but a load that never ends must fail its route
+// with its name, not hold it silently until the test's own time-out.
+constexpr int64_t kStuckLoadMilliseconds = 60 * 1000;
+// ... with at least this many passes (ten seconds' worth) made meanwhile:
+// a process the machine stopped as a whole (swapped out, suspended) sees
+// the clock jump while all its threads stood, and its loads are not stuck.
+constexpr uint64_t kStuckLoadPasses = 600;
 
 }  // namespace
 
@@ -40,7 +49,7 @@ void PadScriptPlayer::Uninstall()
     m_installed = false;
 }
 
-bool PadScriptPlayer::Advance(uint64_t frame, bool loading)
+bool PadScriptPlayer::Advance(uint64_t frame, const PadScriptLoads& loads)
 {
     if (m_failed)
         return false;
@@ -74,14 +83,31 @@ bool PadScriptPlayer::Advance(uint64_t frame, bool loading)
         m_backend.SetGamepadInput(kScriptedGamepadUser, due->input);
     else if (release)
         m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
-    if (loading)
+    if (loads.inFlight)
         ++m_loadingPasses;
+    if (LoadsStandStill(loads) && m_segment < m_script.waits.size()) {
+        FailStuckLoad(frame, loads);
+        return true;
+    }
     if (m_segment < m_script.waits.size() &&
         frame > m_origin + m_script.waits[m_segment].within + m_loadingPasses) {
         Fail(frame);
         return true;
     }
     return close;
+}
+
+bool PadScriptPlayer::LoadsStandStill(const PadScriptLoads& loads)
+{
+    if (loads.inFlight && m_loadsWatched && loads.progress == m_stillProgress) {
+        ++m_stillPasses;
+        return m_stillPasses >= kStuckLoadPasses && loads.milliseconds - m_stillSince >= kStuckLoadMilliseconds;
+    }
+    m_loadsWatched = loads.inFlight;
+    m_stillProgress = loads.progress;
+    m_stillSince = loads.milliseconds;
+    m_stillPasses = 0;
+    return false;
 }
 
 bool PadScriptPlayer::IsFinished() const
@@ -123,6 +149,17 @@ void PadScriptPlayer::Fail(uint64_t frame)
                      ? "; " + std::to_string(m_loadingPasses) + " passes with a load in flight not counted"
                      : "") +
                 ")";
+    m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
+}
+
+void PadScriptPlayer::FailStuckLoad(uint64_t frame, const PadScriptLoads& loads)
+{
+    const PadScriptWait& wait = m_script.waits[m_segment];
+    m_failed = true;
+    m_failure = m_script.name + ":" + std::to_string(wait.line) + ": \"" + wait.milestone +
+                "\" waits for the load of \"" + loads.oldest + "\", which made no progress in " +
+                std::to_string((loads.milliseconds - m_stillSince) / 1000) + " s and " +
+                std::to_string(m_stillPasses) + " passes (pass " + std::to_string(frame) + ")";
     m_backend.SetGamepadInput(kScriptedGamepadUser, host::pad::GamepadState{});
 }
 

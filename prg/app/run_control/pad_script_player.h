@@ -32,6 +32,15 @@ namespace Game {
 // The exit code of a program whose pad script waited in vain.
 constexpr int kPadScriptFailedExitCode = 3;
 
+// The file loads as a pass begins (ReadPadScriptLoads,
+// app/run_control/pad_script_loads.h).
+struct PadScriptLoads {
+    bool inFlight = false;     // a load is pending or running
+    uint64_t progress = 0;     // the loaders' progress count (see there)
+    int64_t milliseconds = 0;  // the monotonic clock
+    std::string oldest;        // the path of the load the others wait behind
+};
+
 class PadScriptPlayer {
 public:
     explicit PadScriptPlayer(PadScript script);
@@ -45,12 +54,14 @@ public:
 
     // Pass `frame` begins: the waits whose milestones were reported are met,
     // and the pad takes the input of the last step whose moment has come.
-    // `loading`: a file load is in flight as the pass begins; such a pass
-    // does not count towards the bound of the wait in force (each call is
-    // one pass), since the file threads load at the machine's pace, not the
-    // game's. True when a step asking to close the window came due since
-    // the last call, or a wait has just failed (the caller closes it).
-    bool Advance(uint64_t frame, bool loading = false);
+    // A pass that begins with a load in flight does not count towards the
+    // bound of the wait in force (each call is one pass), since the file
+    // threads load at the machine's pace, not the game's; but a wait whose
+    // loads make no progress at all for kStuckLoadMilliseconds and
+    // kStuckLoadPasses fails, naming the load. True when a step asking to
+    // close the window came due since the last call, or a wait has just
+    // failed (the caller closes it).
+    bool Advance(uint64_t frame, const PadScriptLoads& loads = {});
     // Every step has come due and every wait is met.
     bool IsFinished() const;
     // "FILE:LINE: ..." of the wait that failed; empty while none has.
@@ -66,6 +77,10 @@ private:
     // Whether wait `wait`'s milestone was reported, and at which pass.
     bool WasHeard(size_t wait, uint64_t* pass);
     void Fail(uint64_t frame);
+    void FailStuckLoad(uint64_t frame, const PadScriptLoads& loads);
+    // Follows the loaders' progress; true when the loads have stood still
+    // past both bounds.
+    bool LoadsStandStill(const PadScriptLoads& loads);
 
     PadScript m_script;
     size_t m_next = 0;     // the next step to come due
@@ -74,6 +89,12 @@ private:
     // Passes of the segment that began with a load in flight: its wait's
     // bound leaves them out.
     uint64_t m_loadingPasses = 0;
+    // Since when the loads in flight have shown the same progress: the
+    // clock and the passes made since.
+    bool m_loadsWatched = false;
+    uint64_t m_stillProgress = 0;
+    int64_t m_stillSince = 0;
+    uint64_t m_stillPasses = 0;
     bool m_failed = false;
     std::string m_failure;
     // The pass the update thread is in, read by the reporting threads to

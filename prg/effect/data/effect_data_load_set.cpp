@@ -17,7 +17,7 @@ void RegisterLoadSetResources()
 
 EffectDataResource* FindEffectData(const LoadSet& set)
 {
-    return static_cast<EffectDataResource*>(set.FindPublishedInChain(System::kSlotEffectData));
+    return set.FindInChain<EffectDataResource>(System::kSlotEffectData);
 }
 
 }  // namespace Effect

@@ -17,17 +17,17 @@ namespace {
 // Each slot of a load set holds resources of one class.
 LightArea::LightAreaDataResource* StageLightAreas(const LoadSet& set)
 {
-    return static_cast<LightArea::LightAreaDataResource*>(set.FindPublishedInChain(System::kSlotLightAreaData));
+    return set.FindInChain<LightArea::LightAreaDataResource>(System::kSlotLightAreaData);
 }
 
 WindArea::WindAreaDataResource* StageWindAreas(const LoadSet& set)
 {
-    return static_cast<WindArea::WindAreaDataResource*>(set.FindPublishedInChain(System::kSlotWindAreaData));
+    return set.FindInChain<WindArea::WindAreaDataResource>(System::kSlotWindAreaData);
 }
 
 RainArea::RainAreaDataResource* StageRainAreas(const LoadSet& set)
 {
-    return static_cast<RainArea::RainAreaDataResource*>(set.FindPublishedInChain(System::kSlotRainAreaData));
+    return set.FindInChain<RainArea::RainAreaDataResource>(System::kSlotRainAreaData);
 }
 
 EnvironmentAreaSwitch g_environmentAreaSwitch;

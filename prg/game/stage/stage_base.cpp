@@ -14,15 +14,15 @@ StageBuildParams MakeStageBuildParams(qmgl::CSafeResource* objectData,
                                       qmgl::CCollisionWorld* world)
 {
     StageBuildParams params;
-    if (objectData != nullptr)
-        params.nodes = &static_cast<StageObjectFileData*>(objectData)->GetNode();
+    // Each slot's value is taken only as the class it must be; another
+    // reads as missing.
+    if (auto* stageObjects = dynamic_cast<StageObjectFileData*>(objectData))
+        params.nodes = &stageObjects->GetNode();
     params.package = motionPackage;
-    if (collisionData != nullptr)
-        params.collisionData =
-            static_cast<System::FileDataResource<Collision::CollisionData>*>(collisionData)->GetProduct();
+    if (auto* collision = dynamic_cast<System::FileDataResource<Collision::CollisionData>*>(collisionData))
+        params.collisionData = collision->GetProduct();
     params.world = world;
-    if (terrainData != nullptr) {
-        const auto* terrain = static_cast<System::TerrainDataResource*>(terrainData);
+    if (const auto* terrain = dynamic_cast<System::TerrainDataResource*>(terrainData)) {
         params.terrain = terrain;
         // The terrain reader's height-map hook loads height-map resources.
         if (const qmgl::CTerrainData* data = terrain->GetTerrain())

@@ -181,8 +181,7 @@ const uint8_t* GameStorySetupServices::FindStoryData(int32_t missionBankEntry, s
 {
     *size = 0;
     LoadSet* set = System::FindLiveLoadSet(missionBankEntry);
-    auto* file = set != nullptr ? static_cast<System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotStoryData))
-                                : nullptr;
+    auto* file = set != nullptr ? set->FindInChain<System::FileDataResource<void>>(System::kSlotStoryData) : nullptr;
     if (file == nullptr || file->GetData() == nullptr)
         return nullptr;
     *size = static_cast<size_t>(file->GetDataSize());

@@ -27,7 +27,7 @@ MsgDataResource* FindMessageFileInChain(const LoadSet& set, int32_t slot)
     case System::kSlotSecondMessage:
     case System::kSlotThirdMessage:
     case System::kSlotFourthMessage:
-        return static_cast<MsgDataResource*>(set.FindPublishedInChain(slot));
+        return set.FindInChain<MsgDataResource>(slot);
     default:
         return nullptr;
     }

@@ -80,7 +80,7 @@ void RegisterLoadSetResources()
 
 SeBankResource* FindSeBankInChain(const LoadSet& set)
 {
-    return static_cast<SeBankResource*>(set.FindPublishedInChain(System::kSlotSeBank));
+    return set.FindInChain<SeBankResource>(System::kSlotSeBank);
 }
 
 }  // namespace Sound

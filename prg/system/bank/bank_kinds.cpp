@@ -47,12 +47,10 @@ void CommonBankManager::PublishCommonTables()
     const LoadSet* set = System::LoadSetManager::GetInstance()->FindLoadSet(kCommonDataSet, 0);
     if (set == nullptr)
         return;
-    const auto* characters =
-        static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotFirstCommonData));
+    const auto* characters = set->FindInChain<const System::FileDataResource<void>>(System::kSlotFirstCommonData);
     if (characters != nullptr && characters->GetData() != nullptr)
         BindCommonCharacterTable(characters->GetData(), characters->GetDataSize());
-    const auto* items =
-        static_cast<const System::FileDataResource<void>*>(set->FindPublishedInChain(System::kSlotSecondCommonData));
+    const auto* items = set->FindInChain<const System::FileDataResource<void>>(System::kSlotSecondCommonData);
     if (items != nullptr && items->GetData() != nullptr)
         BindCommonItemTable(items->GetData(), items->GetDataSize());
 }

@@ -72,6 +72,19 @@ public:
     // The first non-null value of a slot in this set, its parent, the
     // parent's parent and so on; null when no set of the chain has it.
     qmgl::CSafeResource* FindPublishedInChain(int32_t slot) const;
+    // The same two as a resource of class T. A slot holding another class
+    // reads as empty: a reader takes nothing for a T that is not one (a
+    // set of another kind, or a test's stand-in, may fill the slot).
+    template <class T>
+    T* GetPublishedAs(int32_t slot) const
+    {
+        return dynamic_cast<T*>(GetPublished(slot));
+    }
+    template <class T>
+    T* FindInChain(int32_t slot) const
+    {
+        return dynamic_cast<T*>(FindPublishedInChain(slot));
+    }
     // The chain lookups of the slots that hold the system's own resource
     // classes (system/load_set_lookups.cpp). The modules that register
     // resource kinds (system/loadset/load_set_resource_kinds.h) have the

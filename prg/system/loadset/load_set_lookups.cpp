@@ -11,7 +11,7 @@ namespace {
 template <class T>
 T* Find(const LoadSet* set, int32_t slot)
 {
-    return static_cast<T*>(set->FindPublishedInChain(slot));
+    return set->FindInChain<T>(slot);
 }
 
 }  // namespace

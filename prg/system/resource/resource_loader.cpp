@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <string>
 
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/file/load_report.h"
@@ -87,6 +88,12 @@ void RecordReadResult(void* argument)
 // Images start at least on a cache line: the host copies a file into a
 // destination 16 bytes past a line about a third slower than into one on it.
 constexpr uint64_t kImageLineAlignment = 64;
+
+std::string PathOf(const FileJob& job)
+{
+    const FileData* fileData = job.operations->fileData != nullptr ? job.operations->fileData(job.resource) : nullptr;
+    return fileData != nullptr ? std::string(fileData->path) : std::string();
+}
 
 uint64_t ImageAlignment(uint64_t alignment)
 {
@@ -215,6 +222,7 @@ void ResourceLoader::DropHead()
 {
     const FileJob job = m_pending.Front();
     m_pending.PopFront();
+    ++m_jobsTaken;
     qmgl::CSafeResource::Release(job.operations->counted(job.resource));
 }
 
@@ -262,6 +270,23 @@ int32_t ResourceLoader::GetInFlightCount() const
         return m_inFlight.Size();
     SectionLock locked(m_lock);
     return m_inFlight.Size();
+}
+
+uint64_t ResourceLoader::GetProgress() const
+{
+    return m_jobsTaken + (m_scheduler != nullptr ? m_scheduler->GetStepCount() : 0);
+}
+
+std::string ResourceLoader::GetOldestLoadPath() const
+{
+    // A job in flight holds its resource until the scheduler has popped it
+    // under the lock, so its path stays readable while the lock is held.
+    if (m_lock != nullptr) {
+        SectionLock locked(m_lock);
+        if (!m_inFlight.Empty())
+            return PathOf(m_inFlight.Front());
+    }
+    return m_pending.Empty() ? std::string() : PathOf(m_pending.Front());
 }
 
 void ResourceLoader::CancelAll()

@@ -23,6 +23,7 @@
 // System::get_loadset_allocator.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "system/resource/file/file_job_queue.h"
 
@@ -126,6 +127,14 @@ public:
     // Takes the loader lock.
     int32_t GetInFlightCount() const;
     bool HasWork() const { return !m_pending.Empty() || GetInFlightCount() != 0; }
+    // Grows with every step the loader's loads make: a job taken off the
+    // pending queue (started or dropped), and every entry the scheduler
+    // finishes or chunk it reads. The same answer a while apart, with work
+    // left, means the loads stand still (update thread).
+    uint64_t GetProgress() const;
+    // The path of the load the others wait behind: the oldest in flight,
+    // else the first pending; empty without work. Takes the loader lock.
+    std::string GetOldestLoadPath() const;
 
     // The job operations of a resource class T: a System::NonGraphicsResource
     // or System::GraphicsResource that also derives from System::FileData
@@ -173,6 +182,8 @@ private:
     FileJobQueue m_pending;
     FileJobQueue m_inFlight;
     int32_t m_level = kFirstLoaderLevel;
+    // Jobs taken off the pending queue (update thread).
+    uint64_t m_jobsTaken = 0;
 };
 
 template <class T>

@@ -19,6 +19,7 @@
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
+#include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/particle/particle_chunk.h"
@@ -40,6 +41,9 @@ using testsupport::LiveParticles;
 using testsupport::ParticleField;
 
 constexpr float kEffectSetStep = 1.0f / 60.0f;
+// The effects' random stream is the process's: each test starts it here, so
+// that what it sees does not hang on the draws of the tests before it.
+constexpr uint32_t kEffectSetSeed = 20240611u;
 
 class TemplateEffectSetsTest : public ::testing::Test {
 protected:
@@ -50,6 +54,7 @@ protected:
         m_system = qmgl::CEffectSystem::Create(m_rig.device, &desc, &m_allocator);
         ASSERT_NE(m_system, nullptr);
         Effect::SetEffectSystem(m_system);
+        qmgl::SetEffectRandomSeed(kEffectSetSeed);
     }
     void TearDown() override
     {
@@ -140,7 +145,7 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
     const std::vector<const uint8_t*> motes = LiveParticles(emitter);
     EXPECT_GE(motes.size(), 40u) << "two to four seconds' worth";
     EXPECT_LE(motes.size(), 80u) << "the older ones died";
-    bool drifted = false, faded = false, flipped = false;
+    bool drifted = false, flipped = false;
     for (const uint8_t* p : motes) {
         const float age = ParticleField<float>(p, SetLayout::kAge), life = ParticleField<float>(p, SetLayout::kLife);
         ASSERT_GE(life, 2.0f);
@@ -149,12 +154,27 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
         EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition)), 3.0f) << "the box's four units and a drift";
         EXPECT_NEAR(ParticleField<float>(p, SetLayout::kWidth), 1.0f + 0.5f * age / life, 0.02f) << age;
         drifted = drifted || ParticleField<float>(p, SetLayout::kVelocity) > 0.05f;
-        faded = faded || (age > 0.95f * life && ParticleField<uint8_t>(p, SetLayout::kAlpha) < 64);
         flipped = flipped || ParticleField<float>(p, SetLayout::kUv) > 0.2f;
     }
     EXPECT_TRUE(drifted) << "the wind field moves them";
-    EXPECT_TRUE(faded) << "the old ones fade out";
     EXPECT_TRUE(flipped) << "the flip-book moved on";
+
+    // The fade-out is watched frame by frame for a second: about twenty
+    // motes reach their last twentieth of life in it, so one frame's
+    // snapshot holding none of them is no failure, and every one seen there
+    // must be faded.
+    uint32_t old = 0;
+    for (float t = 0.0f; t < 1.0f; t += kEffectSetStep) {
+        Effect::UpdateEffectHandle(handle, kEffectSetStep);
+        for (const uint8_t* p : LiveParticles(emitter)) {
+            const float age = ParticleField<float>(p, SetLayout::kAge);
+            if (age <= 0.95f * ParticleField<float>(p, SetLayout::kLife))
+                continue;
+            ++old;
+            EXPECT_LT(ParticleField<uint8_t>(p, SetLayout::kAlpha), 64) << "the old ones fade out, age " << age;
+        }
+    }
+    EXPECT_GT(old, 0u) << "motes reached the end of their life";
 }
 
 // The hair ball's strands fly off and fall, each with a trail of points.

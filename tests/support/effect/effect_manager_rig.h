@@ -19,6 +19,7 @@
 #include "effect/effect_manager.h"
 #include "support/name_table_writer.h"
 #include "support/package_writer.h"
+#include "system/singleton_ptr.h"
 
 namespace testsupport {
 
@@ -39,7 +40,9 @@ public:
     // Names go into the name index of the package in slot 0 (effect i is
     // names[i]); without filled slots only the slot operations are logged.
     explicit EffectManagerRig(bool fillSlots = true, std::vector<std::string> names = {})
-        : m_manager(*Effect::Manager::GetInstance()), m_names(std::move(names))
+        : m_madeManager(System::SingletonPtr<Effect::Manager>::Holder().Peek() == nullptr),
+          m_manager(*Effect::Manager::GetInstance()),
+          m_names(std::move(names))
     {
         Rig() = this;
         for (int32_t kind = 0; kind < Effect::Manager::kCreatorCount; ++kind)
@@ -61,6 +64,11 @@ public:
         for (int32_t kind = 0; kind < Effect::Manager::kCreatorCount; ++kind)
             m_manager.SetCreator(kind, m_creators[kind]);
         m_manager.GetCharacterManager().SetEnabled(m_characterEffects);
+        // A manager the rig made goes with it: left behind, its character
+        // manager would stay on the event lists and take the characters of
+        // later tests for its own, with their load sets.
+        if (m_madeManager)
+            System::SingletonPtr<Effect::Manager>::Holder().Handle(System::SingletonInvalidateEvent{});
         Rig() = nullptr;
     }
     EffectManagerRig(const EffectManagerRig&) = delete;
@@ -230,6 +238,7 @@ private:
         package.ParseImage(file.bytes.data(), file.bytes.size());
     }
 
+    bool m_madeManager;  // before m_manager: read before it is made
     Effect::Manager& m_manager;
     std::vector<std::string> m_names;
     Effect::Creator m_creators[Effect::Manager::kCreatorCount] = {};

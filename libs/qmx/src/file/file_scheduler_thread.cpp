@@ -40,7 +40,9 @@ uint32_t CAsyncScheduler::ThreadMain(qmgl::CThreadObject* /*thread*/, void* argu
             request = &scheduler->m_ring[slot];
             kind = request->kind;
         }
-        if (scheduler->RunRequest(request, kind))
+        const bool more = scheduler->RunRequest(request, kind);
+        scheduler->m_steps.fetch_add(1, std::memory_order_relaxed);
+        if (more)
             continue;
         scheduler->FinishEntry(slot);
         if (!scheduler->m_work->TryWait()) {

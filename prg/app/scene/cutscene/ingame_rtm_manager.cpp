@@ -49,9 +49,10 @@ uint32_t CountOf(uint64_t entry)
 // An event's loads into the character bank are no ghost's.
 constexpr uint32_t kEventCharacterInstance = 0;
 
-qmgl::CSafeResource* FromChain(LoadSet* set, int32_t slot)
+template <class T>
+T* FromChain(LoadSet* set, int32_t slot)
 {
-    return set != nullptr ? set->FindPublishedInChain(slot) : nullptr;
+    return set != nullptr ? set->FindInChain<T>(slot) : nullptr;
 }
 
 bool HoldsRegisteredStage(const System::LoadsetList& ids)
@@ -295,14 +296,14 @@ bool IngameRtmManager::Step(int32_t state, float dt, bool flag)
             LoadSet* effects = System::FindLiveLoadSet(ids->GetCutsceneEffectPackSet(m_eventId));
             LoadSet* motions = System::FindLiveLoadSet(ids->GetCutsceneMotionPackSet(m_eventId));
             m_player->SetResources(
-                static_cast<Rtm::RtmEventBodyResource*>(FromChain(event, System::kSlotCutsceneData)),
-                static_cast<Rtm::RtmAppScriptResource*>(FromChain(event, System::kSlotCutsceneScript)),
-                static_cast<Rtm::RtmAppScriptResource*>(FromChain(event, System::kSlotCutsceneProgram)),
-                static_cast<LightArea::LightAreaDataResource*>(FromChain(event, System::kSlotLightAreaData)),
-                static_cast<Rtm::RtmAppScriptResource*>(FromChain(event, System::kSlotCutsceneCollisionScript)),
-                static_cast<Rtm::RtmLoadListResource*>(FromChain(event, System::kSlotCutsceneLoadList)),
-                static_cast<Effect::EffectDataResource*>(FromChain(effects, System::kSlotEffectData)),
-                static_cast<Rtm::RtmMotionPackResource*>(FromChain(motions, System::kSlotCutsceneMotionPack)),
+                FromChain<Rtm::RtmEventBodyResource>(event, System::kSlotCutsceneData),
+                FromChain<Rtm::RtmAppScriptResource>(event, System::kSlotCutsceneScript),
+                FromChain<Rtm::RtmAppScriptResource>(event, System::kSlotCutsceneProgram),
+                FromChain<LightArea::LightAreaDataResource>(event, System::kSlotLightAreaData),
+                FromChain<Rtm::RtmAppScriptResource>(event, System::kSlotCutsceneCollisionScript),
+                FromChain<Rtm::RtmLoadListResource>(event, System::kSlotCutsceneLoadList),
+                FromChain<Effect::EffectDataResource>(effects, System::kSlotEffectData),
+                FromChain<Rtm::RtmMotionPackResource>(motions, System::kSlotCutsceneMotionPack),
                 m_services->GetEventBgmId(m_eventId));
         }
         PushState(kOpen);

@@ -46,16 +46,17 @@ int32_t StageLoadSetOf(uint32_t stage) { return System::LoadSetIdHelper::GetInst
 
 // The stage-area data of the zone's live set (or of its parent); null
 // while the load-set manager does not have the set.
-void* ZonePublished(uint32_t zone, uint32_t subZone, int32_t slot)
+template <class T>
+T* ZonePublished(uint32_t zone, uint32_t subZone, int32_t slot)
 {
     const int32_t index = ZoneLoadSetOf(zone, subZone);
     LoadSet* set = index != System::kNoLoadSet ? System::FindLiveLoadSet(index) : nullptr;
-    return set != nullptr ? set->FindPublishedInChain(slot) : nullptr;
+    return set != nullptr ? set->FindInChain<T>(slot) : nullptr;
 }
 
 StageAreaDataResource* ZoneStageAreaData(uint32_t zone, uint32_t subZone)
 {
-    return static_cast<StageAreaDataResource*>(ZonePublished(zone, subZone, System::kSlotStageAreaData));
+    return ZonePublished<StageAreaDataResource>(zone, subZone, System::kSlotStageAreaData);
 }
 
 // Whether a bank still has to finish the set: a set it was never asked
@@ -137,14 +138,13 @@ void ZoneGameSurroundings::InstallZoneData(uint32_t zone, uint32_t subZone)
     if (StageAreaDataResource* areas = ZoneStageAreaData(zone, subZone))
         StageAreaManager::GetInstance()->AddAreaData(areas);
     // The zone's sound layout, known to the manager by the zone's number.
-    auto* layout = static_cast<Sound::SoundLayoutResource*>(ZonePublished(zone, subZone, System::kSlotSoundLayout));
+    auto* layout = ZonePublished<Sound::SoundLayoutResource>(zone, subZone, System::kSlotSoundLayout);
     Sound::SoundLayoutManager* sound = Sound::SoundLayoutManager::GetInstance();
     if (layout != nullptr && sound != nullptr)
         sound->SetLayout(layout, static_cast<int32_t>(zone));
     // The zone's route graph replaces the story graph; without valid route
     // data the graph stays as it was.
-    auto* route = static_cast<RouteSearch::RouteSearchResource*>(
-        ZonePublished(zone, subZone, System::kSlotRouteSearchData));
+    auto* route = ZonePublished<RouteSearch::RouteSearchResource>(zone, subZone, System::kSlotRouteSearchData);
     if (route != nullptr && route->GetTables() != nullptr)
         Story::StoryManager::GetInstance()->GetRouteGraph()->Load(*route->GetTables());
 }

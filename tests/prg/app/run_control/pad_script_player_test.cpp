@@ -167,26 +167,96 @@ TEST(PadScriptPlayer, PassesWithALoadInFlightDoNotCountTowardsAWaitsBound)
     Game::PadScriptPlayer player(Read("after \"scene: in-game\" within 4\n+2 b\n"
                                       "after \"ghost: appeared, type 30, id 2\" within 3\n"));
     player.Install();
+    // The loads in flight move on at every pass.
+    uint64_t progress = 0;
+    const auto loading = [&progress](bool inFlight) {
+        Game::PadScriptLoads loads;
+        loads.inFlight = inFlight;
+        loads.progress = ++progress;
+        return loads;
+    };
     uint64_t pass = 0;
     for (; pass < 4; ++pass)
-        EXPECT_FALSE(player.Advance(pass, false)) << "pass " << pass;
+        EXPECT_FALSE(player.Advance(pass, loading(false))) << "pass " << pass;
     for (; pass < 10; ++pass)
-        EXPECT_FALSE(player.Advance(pass, true)) << "pass " << pass << ", loading";
-    EXPECT_FALSE(player.Advance(pass++, false)) << "four passes counted";
+        EXPECT_FALSE(player.Advance(pass, loading(true))) << "pass " << pass << ", loading";
+    EXPECT_FALSE(player.Advance(pass++, loading(false))) << "four passes counted";
     System::ReportMilestone("scene: in-game");
-    EXPECT_FALSE(player.Advance(pass++, true));
+    EXPECT_FALSE(player.Advance(pass++, loading(true)));
     EXPECT_EQ(HeldButtons(), 0);
-    EXPECT_FALSE(player.Advance(pass++, true));
+    EXPECT_FALSE(player.Advance(pass++, loading(true)));
     EXPECT_EQ(HeldButtons(), host::pad::kGamepadB) << "the steps count every pass";
     // The second bound counts from the milestone's pass 10, afresh: passes
     // 11 and 12 were loading, so it runs out after pass 15.
-    EXPECT_FALSE(player.Advance(pass++, false));
-    EXPECT_FALSE(player.Advance(pass++, false));
-    EXPECT_FALSE(player.Advance(pass++, false));
-    EXPECT_TRUE(player.Advance(pass, false));
+    EXPECT_FALSE(player.Advance(pass++, loading(false)));
+    EXPECT_FALSE(player.Advance(pass++, loading(false)));
+    EXPECT_FALSE(player.Advance(pass++, loading(false)));
+    EXPECT_TRUE(player.Advance(pass, loading(false)));
     EXPECT_EQ(player.GetFailure(),
               "test.pad:3: \"ghost: appeared, type 30, id 2\" was not reported within 3 passes of "
               "\"scene: in-game\" (pass 16; 2 passes with a load in flight not counted)");
+    player.Uninstall();
+}
+
+// Loads in flight that stand still fail the wait in force once both bounds
+// have passed: a minute of the clock and six hundred passes since their
+// progress last changed. A clock that jumps alone, passes made quickly, a
+// load that keeps moving however slowly, and a pass count that goes on
+// without loads fail nothing.
+TEST(PadScriptPlayer, AWaitBehindLoadsThatStandStillFailsNamingTheLoad)
+{
+    // Passes the cases run at most.
+    constexpr uint64_t kCasePasses = 7000;
+    struct Case {
+        const char* name;
+        bool inFlight;
+        int64_t millisecondsPerPass;
+        uint64_t progressEvery;  // passes between two changes of progress; 0: never
+        uint64_t failsAt;        // 0: not within kCasePasses
+    };
+    const Case cases[] = {
+        {"stuck, a second a pass", true, 1000, 0, 600},
+        {"stuck, the clock jumping", true, 10000, 0, 600},
+        {"stuck, passes quick", true, 10, 0, 6000},
+        {"moving every 500 passes", true, 1000, 500, 0},
+        {"no load in flight", false, 1000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Game::PadScriptPlayer player(Read("after \"scene: in-game\" within 100000\n"));
+        player.Install();
+        Game::PadScriptLoads loads;
+        loads.inFlight = c.inFlight;
+        loads.oldest = c.inFlight ? "RES:/stage/stuck.bin" : "";
+        uint64_t failedAt = 0;
+        for (uint64_t pass = 0; pass < kCasePasses && failedAt == 0; ++pass) {
+            loads.milliseconds = static_cast<int64_t>(pass) * c.millisecondsPerPass;
+            if (c.progressEvery != 0 && pass % c.progressEvery == 0)
+                ++loads.progress;
+            if (player.Advance(pass, loads))
+                failedAt = pass;
+        }
+        EXPECT_EQ(failedAt, c.failsAt) << c.name;
+        if (c.failsAt != 0) {
+            EXPECT_NE(player.GetFailure().find("waits for the load of \"RES:/stage/stuck.bin\""), std::string::npos)
+                << c.name << ": " << player.GetFailure();
+        }
+        player.Uninstall();
+    }
+    Game::PadScriptPlayer player(Read("0 a\nafter \"scene: in-game\" within 4\n"));
+    player.Install();
+    Game::PadScriptLoads loads;
+    loads.inFlight = true;
+    loads.oldest = "RES:/stage/stuck.bin";
+    for (uint64_t pass = 0; pass < 600; ++pass) {
+        loads.milliseconds = static_cast<int64_t>(pass) * 1000;
+        ASSERT_FALSE(player.Advance(pass, loads)) << pass;
+    }
+    loads.milliseconds = 600000;
+    EXPECT_TRUE(player.Advance(600, loads));
+    EXPECT_EQ(HeldButtons(), 0) << "the pad is let go";
+    EXPECT_EQ(player.GetFailure(), "test.pad:2: \"scene: in-game\" waits for the load of \"RES:/stage/stuck.bin\", "
+                                   "which made no progress in 600 s and 600 passes (pass 600)");
+    EXPECT_FALSE(player.Advance(601, loads)) << "the close is asked for once";
     player.Uninstall();
 }
 

@@ -13,6 +13,7 @@
 #include "support/arena_scope.h"
 #include "support/effect/effect_manager_rig.h"
 #include "support/effect/model_effect_record_writer.h"
+#include "system/singleton_ptr.h"
 
 namespace {
 
@@ -381,6 +382,39 @@ TEST_F(CharacterLoadSetEffectsTest, TheLoadSetOfTheTypeAndInstanceGivesPackageAn
     CharacterManager::ReleaseCharacter(other);
     CharacterManager::Shutdown();
     g_published = {};
+}
+
+// A rig that made the effect manager takes it away at its end: the
+// characters a later test makes reach no effect character manager, which,
+// left on the event lists, would read their load sets as its own.
+TEST(EffectManagerRigEnd, TheCharactersOfALaterTestReachNoEffectCharacterManager)
+{
+    testsupport::ArenaScope arenas;
+    System::SingletonPtr<Effect::Manager>::Holder().Handle(System::SingletonInvalidateEvent{});
+    {
+        testsupport::EffectManagerRig rig;
+        rig.CharacterEffects(true);
+    }
+    EXPECT_EQ(System::SingletonPtr<Effect::Manager>::Holder().Peek(), nullptr);
+    CharacterManager::Initialize();
+    static uint32_t s_asked = 0;
+    s_asked = 0;
+    EffectCharacterManager::SetSourceFinder([](const CharacterObject*, CharacterEffectSource*) {
+        ++s_asked;
+        return false;
+    });
+    CharacterObject* character = CharacterManager::CreateCharacter(31, 3, 1);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(s_asked, 0u) << "an effect character manager heard the creation";
+    CharacterManager::ReleaseCharacter(character);
+    CharacterManager::Shutdown();
+    EffectCharacterManager::SetSourceFinder(nullptr);
+
+    // A manager the rig found stays for its owner.
+    Effect::Manager* owned = Effect::Manager::GetInstance();
+    { testsupport::EffectManagerRig rig; }
+    EXPECT_EQ(System::SingletonPtr<Effect::Manager>::Holder().Peek(), owned);
+    System::SingletonPtr<Effect::Manager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 }  // namespace

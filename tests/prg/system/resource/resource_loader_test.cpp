@@ -534,3 +534,44 @@ TEST_F(ResourceLoaderTest, ShutdownWithLoadsInFlightLeavesNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// What a watcher of the loads sees: the path of the load in front, pending
+// or in flight, and a progress count that stands while the scheduler is
+// held and grows with every chunk once it reads (a large file moves it many
+// times, not once at its end).
+TEST_F(ResourceLoaderTest, TheProgressGrowsWithEveryChunkAndTheFrontLoadIsNamed)
+{
+    constexpr size_t kChunks = 4;
+    temp.Write("big.bin", Pattern(kChunks * System::kLoaderBufferSize));
+    temp.Write("next.bin", Pattern(16));
+    RawResource* big = MakeRaw("RES:/big.bin");
+    RawResource* next = MakeRaw("RES:/next.bin");
+    EXPECT_EQ(first->GetOldestLoadPath(), "");
+    ASSERT_TRUE(first->Queue(big));
+    ASSERT_TRUE(first->Queue(next));
+    EXPECT_EQ(first->GetOldestLoadPath(), "RES:/big.bin") << "the first pending";
+    uint64_t held = 0;
+    {
+        SchedulerGate gate(first->GetScheduler());
+        const uint64_t before = first->GetProgress();
+        EXPECT_TRUE(first->Step(second));
+        EXPECT_EQ(first->GetOldestLoadPath(), "RES:/big.bin") << "in flight, ahead of the pending one";
+        EXPECT_TRUE(first->Step(second));
+        held = first->GetProgress();
+        EXPECT_EQ(held, before + 2) << "the two jobs taken, and nothing read behind the gate";
+        EXPECT_EQ(first->GetProgress(), held);
+    }
+    Drain();
+    // The gate, the open, every chunk of the read, the result, the close,
+    // the set-up push and the completion of the big file at least.
+    EXPECT_GE(first->GetProgress(), held + 1 + 1 + kChunks + 4);
+    EXPECT_EQ(first->GetOldestLoadPath(), "");
+    while (queue->CountDataSetups() != 0)
+        queue->ProcessData();
+    EXPECT_TRUE(big->IsSetUp() && !big->IsFailed());
+    Drop({big, next});
+}
+
+}  // namespace

@@ -113,6 +113,10 @@ public:
     bool IsHandleBusy(const CFileHandle* handle) const;
     // Entries queued or running (markers included); for diagnostics and tests.
     int32_t GetQueuedCount() const;
+    // Passes the thread has made over its entries: one for every entry it
+    // finishes and for every chunk a read or write moves. Equal answers a
+    // while apart, with entries queued, mean the thread stands still.
+    uint64_t GetStepCount() const { return m_steps.load(std::memory_order_relaxed); }
 
     // The scheduler thread (its full name is kept there); null once shut down.
     const qmgl::CThreadObject* GetThread() const { return m_thread.load(std::memory_order_acquire); }
@@ -159,6 +163,9 @@ private:
     // before the thread waits for work, runs a client's function or queues
     // an entry itself. Scheduler thread only.
     int32_t m_heldSlots = 0;
+    // Counted by the scheduler thread, read by any thread as a sign of life
+    // (nothing is published with it).
+    std::atomic<uint64_t> m_steps{0};
 
     // Guards the ring's entries (except the progress words of the entry the
     // thread works on), the head and count, and the marker tickets.
