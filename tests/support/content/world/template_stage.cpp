@@ -434,10 +434,11 @@ std::string StageAreas()
 
 // The route graph: a node in each room's middle and one in the doorway
 // (the door's number on it), linked in a line; each room's floor is the
-// area of its node.
-std::vector<uint8_t> RouteGraph(bool tracePath)
+// area of its node. The encounter variant gives room A a zone of the
+// encounters' map and the trace a path.
+std::vector<uint8_t> RouteGraph(bool ghostEncounters)
 {
-    const int32_t(&rooms)[2] = ts::kRoomNumbers;
+    const int32_t rooms[2] = {ghostEncounters ? ts::kEncounterRoomANumber : ts::kRoomNumbers[0], ts::kRoomNumbers[1]};
     RouteImageWriter route;
     constexpr int32_t kDoorNumber = 1;
     route.AddNode({ts::kRoomA.x, ts::kFloorTop, ts::kRoomA.z, 0, rooms[0], -1, 0, 0});
@@ -445,7 +446,7 @@ std::vector<uint8_t> RouteGraph(bool tracePath)
     route.AddNode({ts::kRoomB.x, ts::kFloorTop, ts::kRoomB.z, 0, rooms[1], -1, 0, 2});
     // A negative cost: the distance.
     route.AddLink(0, 1, -1).AddLink(1, 2, -1);
-    if (tracePath)
+    if (ghostEncounters)
         route.AddPath(ts::kTraceRoute, {0, 1, 2});
     for (const auto& [room, node] : {std::pair{ts::kRoomA, 0}, std::pair{ts::kRoomB, 2}})
         route.AddArea({{room.x - ts::kRoomHalf, ts::kFloorTop, room.z - ts::kRoomHalf},

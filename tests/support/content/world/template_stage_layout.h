@@ -24,8 +24,13 @@ constexpr int32_t kZoneChangeRow = 39;
 // block x 1000 + room, that the map and the ghost manager read where she
 // stands): rooms 0 and 1 of stage 16's block 0, which are rooms of the
 // stage's map (so the second-screen map follows her) and in no zone map of
-// the game's encounter tables (so no encounter draws a group in the rooms).
+// the game's encounter tables (so no encounter draws a group in the rooms;
+// the encounter variant renumbers room A, below).
 constexpr int32_t kRoomNumbers[2] = {1600000, 1600001};
+// The encounter variant's number for room A: room 0 of stage 16's block 1,
+// a zone the encounters' zone map 1 holds (its weight row draws a group of
+// wandering ghosts there); room B keeps its number and its story ghost.
+constexpr int32_t kEncounterRoomANumber = 1601000;
 // The variant's route path for the ghost trace: from room A's node through
 // the doorway's to room B's.
 constexpr int32_t kTraceRoute = 1;
