@@ -502,12 +502,16 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         // The lens on a ghost that survived.
         const float lensPower = custom->GetSelectedLensPower();
         if (ghost->hitPoints > 0) {
-            if (lensKind == kLensSlow && !linked)
+            if (lensKind == kLensSlow && !linked) {
                 ghost->ApplySlow(lensPower, custom->GetSelectedLensSecondaryPower());
-            else if (lensKind == kLensStop && !linked)
+            } else if (lensKind == kLensStop && !linked) {
                 ghost->ApplyStop(lensPower, 0.0f);
-            else if (lensKind == kLensStatusThree)
+                // A stopped ghost keeps its place: the hit's knock-back would
+                // slide it off once the stop ends.
+                ghost->ClearImpulse();
+            } else if (lensKind == kLensStatusThree) {
                 ghost->ApplyStatus52(lensPower);
+            }
         }
         if (lensKind == kLensDrain && self != nullptr)
             self->hitPoints = std::clamp(self->hitPoints + static_cast<int32_t>(lensPower * damage), 0,
