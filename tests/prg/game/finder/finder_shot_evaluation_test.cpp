@@ -230,6 +230,33 @@ TEST_F(ShotEvaluationTest, AHitThrowsParticlesAndReleasesFragments)
     particles->Stop();
 }
 
+// The shot releases at the ghost's core, its hit point 0: joint 12 of its
+// model with the offset (0, 3, 0), not its root.
+TEST_F(ShotEvaluationTest, AHitReleasesItsFragmentsAtTheGhostsCore)
+{
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({0, 12});
+    skeleton.joints[12].r[3] = Math::Vector4{20.0f, 80.0f, 0.0f, 1.0f};
+    ghost->model = skeleton.Model();
+    ghost->modelOps = &testsupport::RecordingSkeletonOperations();
+    Finder().targets = {Target(ghost)};
+    Shoot();
+    const std::vector<Game::Battle::Fragment*> released = fragments->CollectFragments();
+    ASSERT_FALSE(released.empty());
+    for (const Game::Battle::Fragment* f : released) {
+        EXPECT_EQ(f->GetParam().targetJoint, 12);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.x, 20.0f);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.y, 83.0f);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.z, 0.0f);
+    }
+    fragments->Stop();
+    ghost->model = nullptr;
+}
+
 TEST_F(ShotEvaluationTest, TheAlignedBitNeedsTheAimAlongTheRollAndNoStrongGuardLocked)
 {
     Character::CharacterObject* ghost = Ghost(100);
