@@ -207,9 +207,8 @@ TEST_F(SceneFlowReturnTest, TheRunsVoiceInformationGoesWithItsScene)
     ASSERT_NE(sound, nullptr);
     const Sound::VoiceSystem* voice = sound->GetVoiceSystem();
     ASSERT_NE(voice, nullptr) << "the rig's sound has its voice player";
-    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
-    ASSERT_NO_FATAL_FAILURE(StartNewGame());
-    ASSERT_TRUE(ReachPlay());
+    // The run is left once its stage is live, not while it still streams.
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
     ASSERT_TRUE(voice->PackIndexesReady());
     ASSERT_GT(voice->GetPackCount(0), 0u) << "the template's common voice pack";
 
@@ -220,6 +219,7 @@ TEST_F(SceneFlowReturnTest, TheRunsVoiceInformationGoesWithItsScene)
 
     ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
     ASSERT_TRUE(ReachPlay());
+    ASSERT_TRUE(ReachTheLiveStage());
     EXPECT_TRUE(voice->PackIndexesReady());
     EXPECT_GT(voice->GetPackCount(0), 0u);
 }
