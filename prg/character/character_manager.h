@@ -269,6 +269,8 @@ public:
     // each covering 1/divisor of what is left. A zero impulse stops a
     // glide that runs.
     void Push(const Math::Vector4& impulse, float divisor) { positionGlide.Start(impulse, divisor); }
+    // Drops what is left of a push: the glide stops where it stands.
+    void ClearImpulse() { positionGlide.Reset(); }
     static constexpr uint32_t kSlowEffect = 50;
     static constexpr uint32_t kStopEffect = 51;
     static constexpr uint32_t kStatus52Effect = 52;

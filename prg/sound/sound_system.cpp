@@ -211,6 +211,12 @@ void SoundSystem::Shutdown()
     ReleaseAll();
 }
 
+void SoundSystem::ReleaseStreamSet()
+{
+    if (m_voice != nullptr)
+        m_voice->ReleasePackIndexes();
+}
+
 void SoundSystem::ReleaseAll()
 {
     DeletePlayer(&m_se, m_allocator);

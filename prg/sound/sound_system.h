@@ -52,6 +52,10 @@ public:
     // Nothing when there is no device.
     void Shutdown();
 
+    // The voice information (the voice packs' indexes) goes with the scene
+    // that loaded it; nothing without a voice player.
+    void ReleaseStreamSet();
+
     // Each argument may be null; the mask sent names the given ones.
     void SetListener(const Math::Vector4* position, const Math::Vector4* front,
                      const Math::Vector4* top, const Math::Vector4* velocity);

@@ -147,6 +147,7 @@ const Call kTeardownCalls[] = {
          Map::SubScreenMapManager::Release();
          Map::InventoryMapManager::Release();
      }},
+    {"voice information", [](Impl&) { ReleaseVoiceInformation(); }},
     {"sound layouts",
      [](Impl&) {
          if (Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance())

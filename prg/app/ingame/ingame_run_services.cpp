@@ -70,4 +70,10 @@ bool IsVoiceInformationIdle()
     return voice == nullptr || voice->PackIndexesReady();
 }
 
+void ReleaseVoiceInformation()
+{
+    if (Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance())
+        sound->ReleaseStreamSet();
+}
+
 }  // namespace Game::IngameRun

@@ -34,5 +34,7 @@ void ReleaseCommonEffects();
 void LoadVoiceInformation();
 // Whether no voice information is loading (also without a voice system).
 bool IsVoiceInformationIdle();
+// Lets the voice information go with the scene that loaded it.
+void ReleaseVoiceInformation();
 
 }  // namespace Game::IngameRun

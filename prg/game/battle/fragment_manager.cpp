@@ -9,7 +9,9 @@
 #include "character/act/fragment_services.h"
 #include "system/singleton_ptr.h"
 #include "character/character_manager.h"
+#include "character/character_types.h"
 #include "character/model/model_joints.h"
+#include "character/model/target_points.h"
 #include "game/battle/fragment_rules.h"
 #include "game/camera/camera_manager.h"
 #include "game/player/player_object.h"
@@ -40,8 +42,8 @@ constexpr int32_t kChanceActMode = 2;
 constexpr int32_t kPickJointLimit = 21;
 // The bound releases' pattern when a template is missing, and the barrier's.
 constexpr int32_t kBarrierPattern = 13;
-// The point fragments move to on a transfer: (0, 3, 0) on joint 0.
-const Math::Vector4 kTransferPoint{0.0f, 3.0f, 0.0f, 1.0f};
+// The local point of a spawn's target joint that a type-1 spawn adds.
+const Math::Vector4 kTargetJointPoint{0.0f, 3.0f, 0.0f, 1.0f};
 // Kind 57 releases nothing while its mode key holds this value.
 constexpr int32_t kKind57Quiet = 94;
 
@@ -74,7 +76,7 @@ public:
         Math::Matrix44 m;
         if (character == nullptr || !Character::ReadJointMatrix(Character::ModelOf(*character), joint, &m))
             return Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-        const Math::Vector4 at = Math::Vector4Transform(kTransferPoint, m);
+        const Math::Vector4 at = Math::Vector4Transform(kTargetJointPoint, m);
         const Math::Vector4& base = character->GetWorldMatrix().r[3];
         Math::Vector4 out{at.x - base.x, at.y - base.y, at.z - base.z, 0.0f};
         if (controlKind == 2 || controlKind == 3)
@@ -130,7 +132,9 @@ void FragmentCharacterEventManager::Handle(const Character::CharacterReleaseEven
     const size_t n = candidates.size();
     const size_t pick =
         n > 1 ? std::min(static_cast<size_t>(qmx::math::RandomFloat() * static_cast<float>(n)), n - 1) : 0;
-    m_manager->ReleaseToCharacter(released, candidates[pick], 0, 0, kTransferPoint);
+    // From the core of the one to the core of the other.
+    m_manager->ReleaseToCharacter(released, candidates[pick], Character::GetPointJoint(released, 0),
+                                  Character::GetPointJoint(candidates[pick], 0), Character::GetKindOffset(0));
 }
 
 // The characters' act code releases and counts fragments through the

@@ -9,6 +9,7 @@
 #include "character/character_manager.h"
 #include "character/character_queries.h"
 #include "character/character_types.h"
+#include "character/model/target_points.h"
 #include "game/camera/shake/camera_shake.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/finder/shot/finder_hint_shot.h"
@@ -410,8 +411,9 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
             damage = ApplyDefence(ComputeRawDamage(d), static_cast<float>(ghost->damageReduction));
             direct = damage > 0.0f && lensKind == kLensGripBreaker;
         }
-        const Math::Vector4 core = ghost->GetWorldMatrix().r[3];
-        const int32_t joint = ghost->targetSet.GetEntry(0) != nullptr ? ghost->targetSet.GetEntry(0)->GetId() : 0;
+        // The core: hit point 0, its joint and where it stands in the world.
+        const int32_t joint = Character::GetPointJoint(ghost, 0);
+        const Math::Vector4 core = Character::GetPointPosition(ghost, 0);
 
         // The knock-back: away from the viewer on the ground plane, weaker
         // with distance and stronger with damage.
@@ -502,12 +504,16 @@ void FinderState::EvaluateShot(PlayerObject* player, bool shutterFired, qmgl::CC
         // The lens on a ghost that survived.
         const float lensPower = custom->GetSelectedLensPower();
         if (ghost->hitPoints > 0) {
-            if (lensKind == kLensSlow && !linked)
+            if (lensKind == kLensSlow && !linked) {
                 ghost->ApplySlow(lensPower, custom->GetSelectedLensSecondaryPower());
-            else if (lensKind == kLensStop && !linked)
+            } else if (lensKind == kLensStop && !linked) {
                 ghost->ApplyStop(lensPower, 0.0f);
-            else if (lensKind == kLensStatusThree)
+                // A stopped ghost keeps its place: the hit's knock-back would
+                // slide it off once the stop ends.
+                ghost->ClearImpulse();
+            } else if (lensKind == kLensStatusThree) {
                 ghost->ApplyStatus52(lensPower);
+            }
         }
         if (lensKind == kLensDrain && self != nullptr)
             self->hitPoints = std::clamp(self->hitPoints + static_cast<int32_t>(lensPower * damage), 0,

@@ -114,6 +114,12 @@ void GameStorySetupServices::RequestCharacterBankSet(int32_t id)
         Game::RequestCharacterBankSet(static_cast<uint16_t>(id));
 }
 
+void GameStorySetupServices::AddCharacterBankSet(int32_t id)
+{
+    if (id >= 0)
+        Game::AddCharacterBankSet(static_cast<uint16_t>(id));
+}
+
 bool GameStorySetupServices::IsCharacterBankSetReady()
 {
     return Game::IsCharacterBankSetReady(GetCharacterBankSetId());

@@ -23,6 +23,7 @@ public:
     bool IsPlayerBankReady(int32_t playerKind) override;
     void SelectCharacterBankSetTable(int32_t table) override;
     void RequestCharacterBankSet(int32_t id) override;
+    void AddCharacterBankSet(int32_t id) override;
     bool IsCharacterBankSetReady() override;
     void StartBankRestores(const uint8_t* gameData, size_t size, uint32_t commands[3]) override;
     bool IsBankCommandDone(int32_t bank, uint32_t command) override;

@@ -136,8 +136,9 @@ void StoryManager::Begin(bool resumed, double time, int32_t score)
         if (services != nullptr) {
             services->SelectCharacterBankSetTable(point.zone);
             services->RequestCharacterBankSet(point.characterBankSet);
+            // The second set joins the first's content; a second request would replace it.
             if (point.secondCharacterBankSet != 0)
-                services->RequestCharacterBankSet(point.secondCharacterBankSet);
+                services->AddCharacterBankSet(point.secondCharacterBankSet);
         }
         m_beginPosition = point.position;
         m_beginYaw = point.yaw;

@@ -47,6 +47,8 @@ public:
     // the table of its zone.
     virtual void SelectCharacterBankSetTable(int32_t table) = 0;
     virtual void RequestCharacterBankSet(int32_t id) = 0;
+    // A second set whose content the requested one's carries along.
+    virtual void AddCharacterBankSet(int32_t id) = 0;
     virtual bool IsCharacterBankSetReady() = 0;
     // A resumed begin: the background, stage and character bank restores
     // from the saved slot lists, and whether a restore command has finished.

@@ -118,11 +118,18 @@ VoiceSystem::~VoiceSystem()
     Shutdown();
     for (int32_t c = 0; c < kVoiceChannelCount; ++c)
         ResetChannel(c);
-    for (VoicePackIndexResource*& index : m_packIndex) {
-        if (index != nullptr)
-            index->ReleaseReference();
-        index = nullptr;
+    ReleasePackIndexes();
+}
+
+void VoiceSystem::ReleasePackIndexes()
+{
+    for (int32_t p = 0; p < kVoicePackCount; ++p) {
+        if (m_packIndex[p] != nullptr)
+            m_packIndex[p]->ReleaseReference();
+        m_packIndex[p] = nullptr;
+        m_packCount[p] = 0;
     }
+    m_indexPhase = 0;
 }
 
 void VoiceSystem::Initialize(qmgl::CSoundDeviceResource* device,

@@ -123,6 +123,9 @@ public:
     void UpdatePackIndexes();
     // True once both full indexes were read (or failed).
     bool PackIndexesReady() const { return m_indexPhase == 0 && m_packIndex[1] != nullptr; }
+    // Lets both indexes go, read or still loading: no line is found until
+    // the next LoadPackIndexes. Lines already loaded play on.
+    void ReleasePackIndexes();
 
     int32_t FindFreeChannel() const;
     int32_t FindChannel(int32_t voiceId) const;

@@ -1,5 +1,9 @@
 #include "system/bank/bank_set.h"
 
+#include <algorithm>
+#include <iterator>
+#include <new>
+
 #include "system/bank/bank_content.h"
 #include "system/bank/bank_game_services.h"
 #include "system/bank/character_bank_manager.h"
@@ -19,6 +23,36 @@ enum SwitchState : int32_t {
     kWaiting = 6,
     kDone = 7,
 };
+
+// The bank set names one requested set only, and a start point may ask for
+// a second beside it: we keep the second id and join its content to the
+// requested set's, so that both load and a switch releases neither. The
+// join takes the second's load groups that the first lacks and lays its
+// slot marks over the first's. False, the content untouched, when neither
+// description has items.
+bool BuildJoinedContent(const BankSetBase& set, uint16_t id, CharacterBankContent& content)
+{
+    const BankSetDescription* first = set.FindDescription(id);
+    const bool built = first != nullptr && BuildBankContent(*first, content);
+    const uint16_t secondId = set.m_secondId;
+    const BankSetDescription* second = secondId != 0 && secondId != id ? set.FindDescription(secondId) : nullptr;
+    if (second == nullptr)
+        return built;
+    CharacterBankContent extra;
+    std::copy(std::begin(content.slots), std::end(content.slots), extra.slots);
+    if (!BuildBankContent(*second, extra))
+        return built;
+    try {
+        content.entries.reserve(content.entries.size() + extra.entries.size());
+    } catch (const std::bad_alloc&) {
+        return built;
+    }
+    for (BankEntry& entry : extra.entries)
+        if (!content.HasEqualEntry(entry))
+            content.entries.push_back(std::move(entry));
+    std::copy(std::begin(extra.slots), std::end(extra.slots), content.slots);
+    return true;
+}
 
 }  // namespace
 
@@ -82,11 +116,8 @@ const BankSetDescription* BankSetCharacter::FindDescription(uint16_t id) const
 
 void BankSetCharacter::ReleaseObsolete(uint16_t /*previousId*/, uint16_t currentId)
 {
-    const BankSetDescription* description = FindDescription(currentId);
-    if (description == nullptr)
-        return;
     CharacterBankContent wanted;
-    if (!BuildBankContent(*description, wanted))
+    if (!BuildJoinedContent(*this, currentId, wanted))
         return;
     CharacterBankManager* bank = CharacterBankManager::GetInstance();
     CharacterBankContent present;
@@ -96,11 +127,8 @@ void BankSetCharacter::ReleaseObsolete(uint16_t /*previousId*/, uint16_t current
 
 void BankSetCharacter::LoadCurrent(uint16_t currentId)
 {
-    const BankSetDescription* description = FindDescription(currentId);
-    if (description == nullptr)
-        return;
     CharacterBankContent content;
-    if (BuildBankContent(*description, content))
+    if (BuildJoinedContent(*this, currentId, content))
         m_command = ApplyBankContent(*CharacterBankManager::GetInstance(), content);
 }
 
@@ -121,6 +149,7 @@ void ResetCharacterBankSet()
     set.m_pendingId = 0;
     set.m_previousId = 0;
     set.m_currentId = 0;
+    set.m_secondId = 0;
     set.m_table = nullptr;
     set.m_command = 0;
     for (int32_t& state : set.m_states)
@@ -141,6 +170,16 @@ void RequestCharacterBankSet(uint16_t id)
     g_characterBankSet.m_pendingId = id == g_characterBankSet.m_currentId ? 0 : id;
 }
 
+void AddCharacterBankSet(uint16_t id)
+{
+    BankSetCharacter& set = g_characterBankSet;
+    if (!set.m_enabled || id == set.m_secondId)
+        return;
+    set.m_secondId = id;
+    if (set.m_pendingId == 0 && set.m_currentId != 0)
+        set.m_pendingId = set.m_currentId;
+}
+
 uint16_t GetCharacterBankSetId()
 {
     return g_characterBankSet.m_pendingId != 0 ? g_characterBankSet.m_pendingId
@@ -149,14 +188,17 @@ uint16_t GetCharacterBankSetId()
 
 bool IsCharacterBankSetReady(uint16_t id)
 {
-    return g_characterBankSet.m_currentId == id && g_characterBankSet.GetState() == kIdle;
+    // A request never leaves the current id pending, but a second set added
+    // to it does: the set is ready once that switch has run too.
+    const BankSetCharacter& set = g_characterBankSet;
+    const bool askedAgain = id != 0 && set.m_pendingId == id;
+    return set.m_currentId == id && !askedAgain && set.GetState() == kIdle;
 }
 
 bool IsBankSetLoaded(uint16_t id)
 {
-    const BankSetDescription* description = g_characterBankSet.FindDescription(id);
     CharacterBankContent wanted;
-    if (description == nullptr || !BuildBankContent(*description, wanted))
+    if (!BuildJoinedContent(g_characterBankSet, id, wanted))
         return false;
     CharacterBankContent present;
     BuildPresentCharacterContent(*CharacterBankManager::GetInstance(), present);
@@ -179,17 +221,13 @@ void BuildCharacterBankSetContent(CharacterBankContent& content)
     const uint16_t id = set.m_pendingId != 0 ? set.m_pendingId : set.m_currentId;
     if (id == 0)
         return;
-    if (const BankSetDescription* description = set.FindDescription(id))
-        BuildBankContent(*description, content);
+    BuildJoinedContent(set, id, content);
 }
 
 bool HasLiveCharactersOutsideBankSet(uint16_t id)
 {
-    const BankSetDescription* description = g_characterBankSet.FindDescription(id);
-    if (description == nullptr)
-        return false;
     CharacterBankContent wanted;
-    if (!BuildBankContent(*description, wanted))
+    if (!BuildJoinedContent(g_characterBankSet, id, wanted))
         return false;
     CharacterBankContent present;
     BuildPresentCharacterContent(*CharacterBankManager::GetInstance(), present);

@@ -3,6 +3,10 @@
 // the current set to the requested one over a few update steps (queue the
 // releases, then the loads, then wait for them).
 //
+// Beside the requested set the bank set may hold a second one (a start
+// point's second set): its description's content joins every content the
+// set builds, until the next reset or another second set.
+//
 // Switch states, kept in a ring of four: 0 idle, 3 releasing, 4 and 5
 // loading, 6 waiting for the loads, 7 done. A switch takes at least two
 // steps: releases are queued in the first, loads in the second.
@@ -35,6 +39,7 @@ public:
     uint16_t m_pendingId = 0;
     uint16_t m_previousId = 0;
     uint16_t m_currentId = 0;
+    uint16_t m_secondId = 0;  // 0: none
     const BankSetTable* m_table = nullptr;
     bool m_enabled = false;
     uint32_t m_command = 0;  // last bank command of the switch
@@ -67,20 +72,25 @@ void ResetCharacterBankSet();
 void SetCharacterBankSetTable(int32_t tableIndex);
 // While enabled: the id becomes pending (0 when it is the current one).
 void RequestCharacterBankSet(uint16_t id);
+// While enabled: `id` becomes the second set (0: none). With no switch
+// pending, the current set is asked for again, so that what the second
+// adds or drops reaches the bank.
+void AddCharacterBankSet(uint16_t id);
 // The pending id when there is one, else the current one.
 uint16_t GetCharacterBankSetId();
 // The switch to `id` has finished.
 bool IsCharacterBankSetReady(uint16_t id);
-// Whether the character bank holds what set `id`'s description asks for:
-// the same entries, no more and no fewer; false for an id without a
-// description or with an empty one.
+// Whether the character bank holds what set `id`'s description (with the
+// second set's) asks for: the same entries, no more and no fewer; false
+// for an id without a description or with an empty one.
 bool IsBankSetLoaded(uint16_t id);
 void UpdateCharacterBankSet();
-// The content of the pending set's description, or the current set's;
-// nothing when both ids are 0 or there is no description.
+// The content of the pending set's description, or the current set's,
+// with the second set's; nothing when both ids are 0 or there is no
+// description.
 void BuildCharacterBankSetContent(CharacterBankContent& content);
 // Whether a live character of instance 0 uses a set that the present
-// content holds and set `id` does not.
+// content holds and set `id` (with the second set) does not.
 bool HasLiveCharactersOutsideBankSet(uint16_t id);
 
 }  // namespace Game

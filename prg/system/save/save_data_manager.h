@@ -105,7 +105,9 @@ public:
     void RequestSaveWithUnlocks();
     // A new game that keeps the costume data and the unlock bits.
     void StartNewGame();
-    // The costume data and the inventory's current points into the live block.
+    // The costume data and the inventory's current points into the live
+    // block. The costume screen's store of "the costume and the items": the
+    // points are all of the item state that screen changes.
     void StoreCostumeAndPoints();
     // Hands the live block to its owners.
     void ApplyGameData();

@@ -1,7 +1,7 @@
 // The way back out of a run on the scene-flow rig: a save made at the
 // template mission's save point, continued from the title into the run
-// where it was made, the pause menu's way back to the title, and the title's
-// own quit.
+// where it was made, the pause menu's way back to the title (the run's voice
+// information going with it), and the title's own quit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +22,8 @@
 #include "qmgl/collision/collision_object.h"
 #include "system/game_stage_manager.h"
 #include "system/save/save_data_manager.h"
+#include "sound/sound_system.h"
+#include "sound/voice/voice_system.h"
 
 namespace {
 
@@ -194,6 +196,32 @@ TEST_F(SceneFlowReturnTest, AMissionChosenFromAContinuedGamesPauseBeginsAtItsSta
     const Math::Vector4& at = player->GetWorldMatrix().r[3];
     EXPECT_GT(std::hypot(at.x - ts::kSavePoint.x, at.z - ts::kSavePoint.z), kResumedPlaceTolerance)
         << "she begins where the stage has her begin, not at the save point";
+}
+
+// The run loads the voice packs' indexes when it starts and lets them go
+// when its scene ends: back at the title no voice line is found, and the
+// next run loads them again.
+TEST_F(SceneFlowReturnTest, TheRunsVoiceInformationGoesWithItsScene)
+{
+    const Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+    ASSERT_NE(sound, nullptr);
+    const Sound::VoiceSystem* voice = sound->GetVoiceSystem();
+    ASSERT_NE(voice, nullptr) << "the rig's sound has its voice player";
+    // The run is left once its stage is live, not while it still streams.
+    ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
+    ASSERT_TRUE(voice->PackIndexesReady());
+    ASSERT_GT(voice->GetPackCount(0), 0u) << "the template's common voice pack";
+
+    ChoosePauseItem(kDownsPastRetryToTitle);
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    EXPECT_FALSE(voice->PackIndexesReady());
+    EXPECT_EQ(voice->GetPackCount(0), 0u);
+
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
+    ASSERT_TRUE(ReachPlay());
+    ASSERT_TRUE(ReachTheLiveStage());
+    EXPECT_TRUE(voice->PackIndexesReady());
+    EXPECT_GT(voice->GetPackCount(0), 0u);
 }
 
 // The exit's question answered no leaves the title at its menu, without a

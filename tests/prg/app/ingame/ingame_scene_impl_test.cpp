@@ -125,9 +125,9 @@ TEST_F(IngameSceneImplTest, DestructionEndsTheRunThenTearsDownAndUnlinks)
     ASSERT_FALSE(m_calls.empty());
     EXPECT_EQ(m_calls.front(), "photo-mode limits");  // EndRun's first
     const std::vector<std::string> teardown = CallsFrom("event layouts");
-    const std::vector<std::string> expected = {"event layouts", "inventory map", "maps",        "sound layouts",
-                                               "layout screen", "run banks",     "menus",       "run layouts",
-                                               "deliverer"};
+    const std::vector<std::string> expected = {"event layouts", "inventory map", "maps",      "voice information",
+                                               "sound layouts", "layout screen", "run banks", "menus",
+                                               "run layouts",   "deliverer"};
     EXPECT_EQ(teardown, expected);
     // No receiver of the character events is left pointing at the freed
     // scene (the sanitizer would see it).

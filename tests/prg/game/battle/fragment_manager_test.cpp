@@ -8,6 +8,7 @@
 #include "character/character_manager.h"
 #include "game/battle/fragment_rules.h"
 #include "game/battle/fragment.h"
+#include "prg/character/recording_model.h"
 #include "prg/game/player/player_rig.h"
 #include "qmx/math/random.h"
 #include "support/item/item_manager_scope.h"
@@ -110,6 +111,38 @@ TEST_F(FragmentManagerTest, AReleasedMarkedEnemyHandsItsFragmentsToAnother)
     Character::CharacterManager::ReleaseCharacter(released);
     EXPECT_GE(manager->CountFragmentsOf(heir), 1u) << "flag bit 17 always hands at least one on";
     EXPECT_EQ(manager->CountFragmentsOf(vanished), 0u) << "bit 9 keeps a character out of the pick";
+}
+
+// The hand-on leaves from the released ghost's core (hit point 0: joint 12
+// with its offset (0, 3, 0)) and makes for the heir's core joint.
+TEST_F(FragmentManagerTest, TheHandOnGoesFromTheCoreOfTheOneToTheCoreOfTheOther)
+{
+    testsupport::RecordingSkeleton released;
+    released.SetJoints({0, 12});
+    released.joints[12].r[3] = Math::Vector4{0.0f, 100.0f, 0.0f, 1.0f};
+    testsupport::RecordingSkeleton heir;
+    heir.SetJoints({0, 12});
+    Character::CharacterObject* source = Make(30, 0x210 | 0x20000);
+    Character::CharacterObject* target = Make(31);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    source->model = released.Model();
+    source->modelOps = &testsupport::RecordingSkeletonOperations();
+    target->model = heir.Model();
+    target->modelOps = &testsupport::RecordingSkeletonOperations();
+    Math::Matrix44 place{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {50, 0, 0, 1}}};
+    Character::CharacterObject::SetWorldMatrix(target, place);
+
+    Character::CharacterManager::ReleaseCharacter(source);
+    const std::vector<Game::Battle::Fragment*> handed = manager->CollectFragments();
+    ASSERT_FALSE(handed.empty());
+    for (const Game::Battle::Fragment* f : handed) {
+        EXPECT_EQ(f->GetParam().targetJoint, 12);
+        // (0, 103, 0) in the world, from the heir's place.
+        EXPECT_FLOAT_EQ(f->GetParam().origin.x, -50.0f);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.y, 103.0f);
+    }
+    target->model = nullptr;
 }
 
 TEST_F(FragmentManagerTest, UpdatesRetireLateLetGoWhenIdleAndReleaseAfterTheChain)

@@ -230,6 +230,33 @@ TEST_F(ShotEvaluationTest, AHitThrowsParticlesAndReleasesFragments)
     particles->Stop();
 }
 
+// The shot releases at the ghost's core, its hit point 0: joint 12 of its
+// model with the offset (0, 3, 0), not its root.
+TEST_F(ShotEvaluationTest, AHitReleasesItsFragmentsAtTheGhostsCore)
+{
+    Game::Battle::FragmentManager* fragments = Game::Battle::FragmentManager::GetInstance();
+    fragments->Start();
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({0, 12});
+    skeleton.joints[12].r[3] = Math::Vector4{20.0f, 80.0f, 0.0f, 1.0f};
+    ghost->model = skeleton.Model();
+    ghost->modelOps = &testsupport::RecordingSkeletonOperations();
+    Finder().targets = {Target(ghost)};
+    Shoot();
+    const std::vector<Game::Battle::Fragment*> released = fragments->CollectFragments();
+    ASSERT_FALSE(released.empty());
+    for (const Game::Battle::Fragment* f : released) {
+        EXPECT_EQ(f->GetParam().targetJoint, 12);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.x, 20.0f);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.y, 83.0f);
+        EXPECT_FLOAT_EQ(f->GetParam().origin.z, 0.0f);
+    }
+    fragments->Stop();
+    ghost->model = nullptr;
+}
+
 TEST_F(ShotEvaluationTest, TheAlignedBitNeedsTheAimAlongTheRollAndNoStrongGuardLocked)
 {
     Character::CharacterObject* ghost = Ghost(100);
@@ -554,6 +581,47 @@ TEST_F(ShotEvaluationTest, HitsKnockTheGhostAwayFromTheViewerThroughItsUpdate)
         ghost->model = nullptr;
         Character::CharacterManager::ReleaseCharacter(ghost);
     }
+}
+
+// The stop lens holds a surviving ghost: the plain hit's knock-back is
+// dropped with the stop, so the ghost has not slid off when the stop ends.
+TEST_F(ShotEvaluationTest, AStoppedGhostStaysWhereItWasHitWhenItsStopEnds)
+{
+    constexpr int32_t kStopLens = 1;
+    FinderCustomizeManager* custom = FinderCustomizeManager::GetInstance();
+    const int32_t savedLens = custom->GetLensInSlot(0);
+    const int32_t savedSlot = custom->GetSelectedLensSlot();
+    custom->SetLensInSlot(0, kStopLens);
+    custom->SetSelectedLensSlot(0);
+    qmgl::CCamera view;
+    view.Setup(Math::Vector4{0.0f, 0.0f, 1000.0f, 1.0f}, Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f},
+               Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 1.0471976f, 5.0f, 100000.0f, 16.0f / 9.0f, 0.0f);
+    Character::CharacterObject* ghost = Ghost(0);
+    ASSERT_NE(ghost, nullptr);
+    testsupport::RecordingSkeleton skeleton;
+    skeleton.SetJoints({0});
+    ghost->model = skeleton.Model();
+    ghost->modelOps = &testsupport::RecordingSkeletonOperations();
+    Finder().targets = {Target(ghost)};
+    Finder().lensKind = kStopLens;
+    Finder().EvaluateShot(player, true, nullptr, &view);
+    ASSERT_GT(ghost->hitPoints, 0);
+    ASSERT_GT(ghost->stopTimer, 0.0f);
+    EXPECT_EQ(ghost->positionGlide.state, Character::PositionGlide::kIdle);
+
+    Character::CharacterUpdateContext step;
+    step.dt = step.realDt = 1.0f / 30.0f;
+    int32_t passes = 0;
+    for (; passes < 2000 && ghost->stopTimer > 0.0f; ++passes)
+        Character::CharacterObject::Update(ghost, step);
+    ASSERT_LE(ghost->stopTimer, 0.0f) << "the stop ends";
+    for (int32_t pass = 0; pass < 60; ++pass)
+        Character::CharacterObject::Update(ghost, step);
+    EXPECT_FLOAT_EQ(ghost->GetWorldMatrix().r[3].z, 0.0f) << "after " << passes << " passes of stop";
+    ghost->model = nullptr;
+    Character::CharacterManager::ReleaseCharacter(ghost);
+    custom->SetLensInSlot(0, savedLens);
+    custom->SetSelectedLensSlot(savedSlot);
 }
 
 TEST_F(ShotEvaluationTest, TheShotTintFollowsTheChainAndTheLens)

@@ -1,6 +1,7 @@
 // A mission's begin: SetStartPoint, the set-up's waits, placing the player
 // and starting the events fresh or from the saved list; the carried time and
-// score of a chained mission; the scene frame and the player kind's acts.
+// score of a chained mission; the scene frame and the player kind's acts;
+// and, over the game's own services, the two character bank sets of a start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/script_variables.h"
 #include "game/story/start_point.h"
+#include "game/story/story_game_services.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_setup_services.h"
 #include "item/inventory/item_state.h"
@@ -29,6 +31,7 @@
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
 #include "support/game/start_point_scope.h"
+#include "support/loadset/bank_rig.h"
 #include "system/save/save_data_manager.h"
 
 namespace {
@@ -54,6 +57,7 @@ public:
         log.push_back("bank set table " + std::to_string(table));
     }
     void RequestCharacterBankSet(int32_t id) override { log.push_back("bank set " + std::to_string(id)); }
+    void AddCharacterBankSet(int32_t id) override { log.push_back("second bank set " + std::to_string(id)); }
     bool IsCharacterBankSetReady() override { return bankSetReady; }
     void StartBankRestores(const uint8_t*, size_t, uint32_t commands[3]) override
     {
@@ -186,7 +190,7 @@ TEST_F(StoryMissionBeginTest, AFreshBeginWaitsForItsLoadsThenStartsTheMissionsEv
     EXPECT_FALSE(story.IsStepActive());
     EXPECT_EQ(story.GetBeginStep(), -1);
     EXPECT_EQ(m_services.log, (std::vector<std::string>{"mission bank 900/1", "player bank 1 at 12",
-                                                         "bank set table 3", "bank set 7", "bank set 8"}));
+                                                         "bank set table 3", "bank set 7", "second bank set 8"}));
     EXPECT_EQ(story.GetBeginPosition().y, 20.0f);
     EXPECT_EQ(story.GetBeginYaw(), 0.5f);
     EXPECT_EQ(story.GetBeginStageId(), 0x1234u);
@@ -503,6 +507,84 @@ TEST_F(StoryMissionBeginTest, TheControlAsksTheManagerForTheStepAndClearsTheHint
     control->Stop();
     EXPECT_EQ(hints->GetCount(), 0);
     control->SetHooks(saved);
+}
+
+// The begin over the game's own set-up services and the real character bank
+// set: the start point's set and its second one, in the table of its zone.
+class StoryMissionBankSetTest : public testsupport::BankRig {
+protected:
+    static constexpr int32_t kZone = 15;
+    static constexpr int32_t kFirstSet = 1;
+    static constexpr int32_t kSecondSet = 2;
+
+    void SetUp() override
+    {
+        BankRig::SetUp();
+        Game::Story::InitializeStartPoints();
+        Game::ZoneManager::GetInstance()->Reset();
+        m_saves = System::SaveDataManager::Create();
+        ES::EventScriptControl::GetInstance()->Stop();
+        for (Game::BankSetTable& table : m_tables32)
+            table = {nullptr, 0};
+        m_tables32[kZone] = {kDescriptions, 3};
+        Game::SetBankSetTables(m_tables32);
+        System::SetLoadGroupTable(kGroups, 3);
+        Game::CharacterBankManager::GetInstance()->Initialize();
+        testsupport::g_readyIndices.insert({10, 11, 20});
+        Game::Story::SetStorySetupServices(&m_services);
+    }
+    void TearDown() override
+    {
+        Game::Story::SetStorySetupServices(nullptr);
+        ES::EventScriptControl::GetInstance()->Stop();
+        Game::ZoneManager::GetInstance()->Reset();
+        m_saves->Release();
+        Game::CharacterBankManager::GetInstance()->ReleaseAllNow();
+        BankRig::TearDown();
+    }
+
+    // Load groups 1 (set 10 with its item set 20) and 2 (set 11 over three
+    // slots); set 1 loads group 1 into slot 0, set 2 group 2 into slots 1-3.
+    static constexpr int32_t kNone = 0xFFFF;
+    static constexpr System::LoadGroupRow kGroups[] = {
+        {0, 4, {480, kNone, kNone, kNone, kNone, kNone}},
+        {1, 1, {10, kNone, kNone, kNone, kNone, kNone}},
+        {2, 3, {11, kNone, kNone, kNone, kNone, kNone}},
+    };
+    static constexpr Game::BankSetItem kFirst[] = {{Game::BankSetItem::kLoadGroup, 0, 0, 0, 1}};
+    static constexpr Game::BankSetItem kSecond[] = {{Game::BankSetItem::kLoadGroup, 1, 3, 0, 2}};
+    static constexpr Game::BankSetDescription kDescriptions[] = {
+        {nullptr, 0, nullptr, 0, "NONE"},
+        {kFirst, 1, nullptr, 0, "FIRST"},
+        {kSecond, 1, nullptr, 0, "SECOND"},
+    };
+
+    Game::BankSetTable m_tables32[Game::kBankSetTableCount];
+    Game::Story::GameStorySetupServices m_services;
+    System::SaveDataManager* m_saves = nullptr;
+};
+
+TEST_F(StoryMissionBankSetTest, AStartWithTwoCharacterBankSetsEndsUpHoldingBoth)
+{
+    Game::Story::StartPoint point = *Game::Story::GetStartPoint(Game::Story::kEndStartPoint);
+    point.zone = kZone;
+    point.characterBankSet = kFirstSet;
+    point.secondCharacterBankSet = kSecondSet;
+    testsupport::ScopedStartPoint mission(12, point);
+    StoryManager story;
+    story.SetStartPoint(12, false);
+
+    Game::CharacterBankManager* bank = Game::CharacterBankManager::GetInstance();
+    EXPECT_FALSE(m_services.IsCharacterBankSetReady());
+    for (int32_t step = 0; step < 64 && !m_services.IsCharacterBankSetReady(); ++step) {
+        Game::UpdateCharacterBankSet();
+        Step(*bank);
+    }
+    ASSERT_TRUE(m_services.IsCharacterBankSetReady());
+    EXPECT_EQ(Game::GetCharacterBankSetId(), kFirstSet);
+    EXPECT_NE(m_manager->FindLoadSet(10, 0), nullptr) << "the start point's set";
+    EXPECT_NE(m_manager->FindLoadSet(11, 0), nullptr) << "its second set";
+    EXPECT_TRUE(Game::IsBankSetLoaded(kFirstSet));
 }
 
 }  // namespace

@@ -322,6 +322,42 @@ TEST_F(StateMissionSelectTest, BuyingACostumeTakesThePriceAndEquipsIt)
     EXPECT_EQ(state->GetCostumeMode(), StateMissionSelectTop::kBrowsing);
 }
 
+// Leaving the costume screen stores the costume data and the points word
+// into the live save data, where the next save takes them: a costume bought
+// there stays bought, its price paid. The rest of the item state (the total
+// points, the slots) is not the screen's to store: it never changes there.
+TEST_F(StateMissionSelectTest, ACostumeBoughtReachesTheLiveSaveDataWithItsPricePaid)
+{
+    Items()->SetPoints(25000);
+    Items()->SetTotalPoints(40000);
+    uint8_t* live = saves->GetGameData();
+    constexpr size_t kPointsWord = 2384;
+    constexpr size_t kTotalPointsWord = 2388;
+    constexpr size_t kFirstItemSlot = 584;
+    live[kTotalPointsWord] = 0x5A;
+    live[kFirstItemSlot] = 0x5B;
+    Start();
+    OpenCostumes(5);  // costume 5 of character 0, 10000 points
+    Press(menutest::kButtonDecide);
+    EXPECT_EQ(Answer(true), 21029);
+    Step();
+    EXPECT_EQ(Answer(true), 846);
+    Step();
+    Press(menutest::kButtonCancel);
+    EXPECT_EQ(Answer(true), 844) << "the bought costume is a change to keep";
+    Step();
+    ASSERT_EQ(state->GetSubScreen(), StateMissionSelectTop::kMissionList);
+    const uint32_t points = static_cast<uint32_t>(live[kPointsWord]) | static_cast<uint32_t>(live[kPointsWord + 1]) << 8 |
+                            static_cast<uint32_t>(live[kPointsWord + 2]) << 16 |
+                            static_cast<uint32_t>(live[kPointsWord + 3]) << 24;
+    EXPECT_EQ(points, 15000u);
+    CostumeData stored;
+    stored.ReadSave(live);
+    EXPECT_TRUE(stored.IsCostumeUnlocked(0, 5));
+    EXPECT_EQ(live[kTotalPointsWord], 0x5A);
+    EXPECT_EQ(live[kFirstItemSlot], 0x5B);
+}
+
 TEST_F(StateMissionSelectTest, BuyingWithoutThePointsChangesNothing)
 {
     Items()->SetPoints(9999);

@@ -210,6 +210,35 @@ TEST_F(VoiceSystemTest, EveryLookupFailsUntilTheFullIndexIsIn)
     EXPECT_EQ(voice->GetEntrySize(0, kPack0Entries), 0u);
 }
 
+// Released, read or half-way through their read, the indexes are gone: no
+// line is found until they are loaded again, and a load after a release
+// reads them in full.
+TEST_F(VoiceSystemTest, ReleasedIndexesFindNoLineUntilTheyAreLoadedAgain)
+{
+    LoadIndexes();
+    ASSERT_TRUE(voice->HasLine(0));
+    voice->ReleasePackIndexes();
+    EXPECT_FALSE(voice->PackIndexesReady());
+    EXPECT_EQ(voice->GetIndexPhase(), 0);
+    EXPECT_EQ(voice->GetPackCount(0), 0u);
+    EXPECT_FALSE(voice->HasLine(0));
+    EXPECT_FALSE(voice->Request(0, 0));
+
+    voice->LoadPackIndexes();
+    LoadAll();
+    voice->UpdatePackIndexes();
+    ASSERT_EQ(voice->GetIndexPhase(), 2);
+    voice->ReleasePackIndexes();
+    LoadAll();
+    voice->UpdatePackIndexes();
+    EXPECT_EQ(voice->GetIndexPhase(), 0) << "no read is waited for";
+    EXPECT_FALSE(voice->HasLine(1000));
+
+    LoadIndexes();
+    EXPECT_EQ(voice->GetPackCount(0), kPack0Entries);
+    EXPECT_TRUE(voice->HasLine(1000));
+}
+
 TEST_F(VoiceSystemTest, IdsMapOntoBothPacksAndOthersAreRefused)
 {
     LoadIndexes();

@@ -18,13 +18,15 @@ using testsupport::g_readyIndices;
 constexpr int32_t kNone = 0xFFFF;
 
 // Load groups: 1 = set 10 (which brings item set 20), 2 = set 11 over three
-// slots, 3 = set 12 over two.
+// slots, 3 = set 12 over two, 4 = set 14.
 const System::LoadGroupRow kGroups[] = {
     {0, 4, {480, kNone, kNone, kNone, kNone, kNone}},
     {1, 1, {10, kNone, kNone, kNone, kNone, kNone}},
     {2, 3, {11, kNone, kNone, kNone, kNone, kNone}},
     {3, 2, {12, kNone, kNone, kNone, kNone, kNone}},
+    {4, 1, {14, kNone, kNone, kNone, kNone, kNone}},
 };
+constexpr int32_t kGroupCount = 5;
 
 const BankSetItem kSetA[] = {
     {BankSetItem::kLoadGroup, 0, 0, 0, 1},
@@ -46,10 +48,21 @@ const BankSetItem kSetC[] = {
     {BankSetItem::kGhostSlot, 6, 6, 0, 0},
     {BankSetItem::kGhostSet, 8, 8, 0, 5},
 };
+// A second set: group 4 in slot 9, slot 10 lent to events; and one that
+// repeats A's first entry.
+const BankSetItem kSetD[] = {
+    {BankSetItem::kLoadGroup, 9, 9, 0, 4},
+    {BankSetItem::kEventSlot, 10, 10, 0, 0},
+};
+const BankSetItem kSetE[] = {
+    {BankSetItem::kLoadGroup, 0, 0, 0, 1},
+};
 constexpr uint16_t kA = 1;
 constexpr uint16_t kB = 2;
 constexpr uint16_t kC = 3;
 constexpr uint16_t kNoItems = 4;
+constexpr uint16_t kD = 5;
+constexpr uint16_t kE = 6;
 constexpr uint16_t kBeyondTable = 9;
 
 const Game::BankSetDescription kDescriptions[] = {
@@ -58,7 +71,10 @@ const Game::BankSetDescription kDescriptions[] = {
     {kSetB, 4, nullptr, 0, "SET_B"},
     {kSetC, 4, nullptr, 0, "SET_C"},
     {nullptr, 0, nullptr, 0, "NO_ITEMS"},
+    {kSetD, 2, nullptr, 0, "SET_D"},
+    {kSetE, 1, nullptr, 0, "SET_E"},
 };
+constexpr uint32_t kDescriptionCount = 7;
 constexpr int32_t kTableIndex = 5;
 
 class BankSetTest : public testsupport::BankRig {
@@ -68,13 +84,13 @@ protected:
         BankRig::SetUp();
         for (Game::BankSetTable& table : m_tables32)
             table = {nullptr, 0};
-        m_tables32[kTableIndex] = {kDescriptions, 5};
+        m_tables32[kTableIndex] = {kDescriptions, kDescriptionCount};
         Game::SetBankSetTables(m_tables32);
-        System::SetLoadGroupTable(kGroups, 4);
+        System::SetLoadGroupTable(kGroups, kGroupCount);
         m_bank = CharacterBankManager::GetInstance();
         m_bank->Initialize();
         Game::SetCharacterBankSetTable(kTableIndex);
-        g_readyIndices = {10, 11, 12, 13, 20};
+        g_readyIndices = {10, 11, 12, 13, 14, 20};
     }
     void TearDown() override
     {
@@ -92,6 +108,16 @@ protected:
     int SwitchTo(uint16_t id)
     {
         Game::RequestCharacterBankSet(id);
+        for (int steps = 0; steps < 64; ++steps) {
+            if (Game::IsCharacterBankSetReady(id))
+                return steps;
+            SwitchStep();
+        }
+        return -1;
+    }
+    // Steps until the set is ready, without asking for it; -1 when never.
+    int Settle(uint16_t id)
+    {
         for (int steps = 0; steps < 64; ++steps) {
             if (Game::IsCharacterBankSetReady(id))
                 return steps;
@@ -220,6 +246,64 @@ TEST_F(BankSetTest, RequestsFollowTheEnabledFlagAndTheCurrentId)
     EXPECT_EQ(Game::GetCharacterBankSetId(), kA);
     SwitchStep();
     EXPECT_TRUE(Game::IsCharacterBankSetReady(kA));
+}
+
+// A start point's second set: its content loads with the requested set's,
+// counts as part of it, and stays through the next switch.
+TEST_F(BankSetTest, ASecondSetLoadsWithTheRequestedOneAndStaysThroughTheNextSwitch)
+{
+    Game::RequestCharacterBankSet(kA);
+    Game::AddCharacterBankSet(kD);
+    EXPECT_EQ(Game::GetCharacterBankSetId(), kA) << "the second set is no request of its own";
+    ASSERT_GE(Settle(kA), 2);
+    EXPECT_NE(m_manager->FindLoadSet(11, 0), nullptr) << "the requested set's";
+    EXPECT_NE(m_manager->FindLoadSet(14, 0), nullptr) << "the second set's";
+    EXPECT_TRUE(m_bank->IsGhostSlot(6));
+    EXPECT_TRUE(m_bank->IsEventSlot(10));
+    EXPECT_TRUE(Game::IsBankSetLoaded(kA));
+    const LoadSet* second = m_manager->FindLoadSet(14, 0);
+
+    ASSERT_GE(SwitchTo(kB), 0);
+    ASSERT_TRUE(StepUntil(*m_bank, [&] { return !m_bank->HasQueuedCommands(); }));
+    EXPECT_TRUE(m_manager->IsReleased(11, 0));
+    EXPECT_NE(m_manager->FindLoadSet(12, 0), nullptr);
+    EXPECT_EQ(m_manager->FindLoadSet(14, 0), second);
+    EXPECT_EQ(Created(14, 0), 1);
+    EXPECT_TRUE(m_bank->IsEventSlot(10));
+    EXPECT_TRUE(Game::IsBankSetLoaded(kB));
+}
+
+// Added to a set already held, the second asks for that set again (its own
+// part loads, nothing of the first twice); dropped (0), it is released at
+// that switch; a second that repeats an entry of the first loads it once.
+TEST_F(BankSetTest, ASecondSetAddedOrDroppedLaterReachesTheBankAtItsOwnSwitch)
+{
+    ASSERT_GE(SwitchTo(kA), 0);
+    Game::AddCharacterBankSet(kD);
+    EXPECT_FALSE(Game::IsCharacterBankSetReady(kA)) << "until its switch has run";
+    ASSERT_GE(Settle(kA), 2);
+    EXPECT_NE(m_manager->FindLoadSet(14, 0), nullptr);
+    EXPECT_EQ(Created(10, 0), 1);
+    EXPECT_EQ(Created(11, 0), 1);
+
+    Game::AddCharacterBankSet(0);
+    ASSERT_GE(Settle(kA), 2);
+    ASSERT_TRUE(StepUntil(*m_bank, [&] { return !m_bank->HasQueuedCommands(); }));
+    EXPECT_TRUE(m_manager->IsReleased(14, 0));
+    EXPECT_FALSE(m_bank->IsEventSlot(10));
+    EXPECT_NE(m_manager->FindLoadSet(11, 0), nullptr);
+
+    Game::AddCharacterBankSet(kE);
+    ASSERT_GE(Settle(kA), 2);
+    EXPECT_EQ(Created(10, 0), 1);
+    EXPECT_TRUE(Game::IsBankSetLoaded(kA)) << "no entry twice";
+
+    // Disabled, and after a reset, there is no second set.
+    Game::GetCharacterBankSet().m_enabled = false;
+    Game::AddCharacterBankSet(kD);
+    EXPECT_EQ(Game::GetCharacterBankSet().m_secondId, kE);
+    Game::ResetCharacterBankSet();
+    EXPECT_EQ(Game::GetCharacterBankSet().m_secondId, 0);
 }
 
 }  // namespace
