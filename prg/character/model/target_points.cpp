@@ -1,9 +1,8 @@
 #include "character/model/target_points.h"
 
 #include "character/character_manager.h"
+#include "character/character_queries.h"
 #include "character/character_types.h"
-#include "character/model/model_joints.h"
-#include "qmgl/core/math/vector_ops.h"
 
 namespace Character {
 
@@ -19,11 +18,7 @@ Math::Vector4 GetPointPosition(const CharacterObject* character, int32_t n)
 {
     if (character == nullptr)
         return Math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    // A model without the point's joint (or no model) carries the point on
-    // the character's own placement, as though the joint sat at its root.
-    Math::Matrix44 frame = character->GetWorldMatrix();
-    ReadJointMatrix(ModelOf(*character), GetPointJoint(character, n), &frame);
-    return Math::Vector4Transform(GetKindOffset(n), frame);
+    return GetTargetPointPosition(*character, n);
 }
 
 }  // namespace Character

@@ -16,8 +16,8 @@ class CharacterObject;
 // The joint id of hit point n: 0 when the kind has no such point (n past
 // its filled slots or outside 0-5) and for no character.
 int32_t GetPointJoint(const CharacterObject* character, int32_t n);
-// Hit point n in the world: the kind offset of n carried by the point's
-// joint; (0, 0, 0, 1) for no character.
+// Hit point n in the world: GetTargetPointPosition under the name the
+// Finder and the fragments use; (0, 0, 0, 1) for no character.
 Math::Vector4 GetPointPosition(const CharacterObject* character, int32_t n);
 
 }  // namespace Character
