@@ -18,7 +18,7 @@ namespace {
 
 using Conditions::Operand;
 
-enum class Direction { kFacing, kBodyFacing };
+enum class FacingKind { kFacing, kBodyFacing };
 
 // The test on an already built reference direction R.
 bool IsWithinTolerance(const Math::Vector4& d, const Math::Vector4& reference, int32_t toleranceDegrees)
@@ -31,12 +31,12 @@ bool IsWithinTolerance(const Math::Vector4& d, const Math::Vector4& reference, i
     return static_cast<float>(toleranceDegrees) * kDegreesToRadians > std::fabs(angle);
 }
 
-const Math::Vector4* DirectionOf(const Player::PlayerObject& player, Direction which)
+const Math::Vector4* DirectionOf(const Player::PlayerObject& player, FacingKind which)
 {
-    return which == Direction::kFacing ? &player.GetFacing() : &player.GetBodyFacing();
+    return which == FacingKind::kFacing ? &player.GetFacing() : &player.GetBodyFacing();
 }
 
-bool FacesYaw(ScriptThread* thread, const uint8_t** pc, Direction which)
+bool FacesYaw(ScriptThread* thread, const uint8_t** pc, FacingKind which)
 {
     const Player::PlayerObject* player = Player::GetPlayerObject();
     if (player == nullptr)
@@ -59,10 +59,10 @@ bool FacesPosition(ScriptThread* thread, const uint8_t** pc)
     return IsWithinTolerance(player->GetFacing(), reference, Operand(thread, pc, 3));
 }
 
-bool IsPlayerFacingYaw(ScriptThread* thread, const uint8_t** pc) { return FacesYaw(thread, pc, Direction::kFacing); }
+bool IsPlayerFacingYaw(ScriptThread* thread, const uint8_t** pc) { return FacesYaw(thread, pc, FacingKind::kFacing); }
 bool IsPlayerHeadingYaw(ScriptThread* thread, const uint8_t** pc)
 {
-    return FacesYaw(thread, pc, Direction::kBodyFacing);
+    return FacesYaw(thread, pc, FacingKind::kBodyFacing);
 }
 bool IsPlayerFacingPosition(ScriptThread* thread, const uint8_t** pc) { return FacesPosition(thread, pc); }
 
