@@ -429,6 +429,7 @@ TEST(ShadowPass, CastersALightCannotReachAreRefusedAndCounted)
         mapper->SetTargetTexture(nullptr, nullptr);
         rig.frame.MarkReady(&rig.renderer);
         rig.frame.Reset();
+        rig.frame.BeginFrame(nullptr);
         EXPECT_EQ(rig.frame.drawnModels.Count(Graphics::kDrawnRejectedShadowCasters), 0u) << "a new frame counts anew";
         mapper->ReleaseReference();
     }
