@@ -9,11 +9,11 @@
 namespace Game {
 namespace {
 
-static_assert(Graphics::kDrawnModelListCount == 7, "one figure per list");
+static_assert(Graphics::kDrawnModelListCount == 8, "one figure per list");
 
 // The lists' names in the lines, in list order.
 const char* const kRoomListNames[] = {"character g-buffer", "stage g-buffer", "shadow casters", "ghosts",
-                                      "forward",            "translucency",   "z pre-pass"};
+                                      "forward",            "translucency",   "z pre-pass",     "rejected shadow casters"};
 
 }  // namespace
 

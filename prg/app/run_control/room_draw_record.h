@@ -3,7 +3,8 @@
 // update; -1 outside every room), and for each list the geometry passes
 // note (the characters and the stage in the G-buffer, the shadow casters,
 // the ghosts, the second ranges drawn forward, the translucency pass, the
-// depth-only pre-pass) the distinct models drawn per frame, and the rain
+// depth-only pre-pass, and the queued casters a light's caster test
+// refused) the distinct models drawn per frame, and the rain
 // drops drawn per frame: mean, fewest, most; and the device's draws per
 // frame in each pass (event marker) that drew in the room. Two lines per
 // tag, in the order the run first drew them:
@@ -34,7 +35,7 @@ public:
     void Write(std::FILE* out) const;
 
 private:
-    static constexpr int32_t kLists = 7;  // Graphics::kDrawnModelListCount
+    static constexpr int32_t kLists = 8;  // Graphics::kDrawnModelListCount
     struct Figure {
         uint64_t total = 0;
         uint64_t fewest = UINT64_MAX;

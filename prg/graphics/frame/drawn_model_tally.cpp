@@ -21,13 +21,19 @@ void DrawnModelTally::Note(DrawnModelList list, const CustomSceneCoordinator& co
         return;
     const uint32_t begin = first ? 0 : coordinator.GetFirstTotal();
     const uint32_t end = coordinator.GetFirstTotal() + (second ? coordinator.GetSecondTotal() : 0);
-    std::vector<const qmgl::CModelObject*>& models = m_models[list];
     for (uint32_t i = begin; i < end; ++i) {
         // An entry without a draw record is passed over by the draw.
-        const qmgl::CModelObject* model = entries[i].draw != nullptr ? entries[i].draw->model : nullptr;
-        if (model != nullptr && std::find(models.begin(), models.end(), model) == models.end())
-            models.push_back(model);
+        NoteModel(list, entries[i].draw != nullptr ? entries[i].draw->model : nullptr);
     }
+}
+
+void DrawnModelTally::NoteModel(DrawnModelList list, const qmgl::CModelObject* model)
+{
+    if (!m_enabled || model == nullptr || list < 0 || list >= kDrawnModelListCount)
+        return;
+    std::vector<const qmgl::CModelObject*>& models = m_models[list];
+    if (std::find(models.begin(), models.end(), model) == models.end())
+        models.push_back(model);
 }
 
 }  // namespace Graphics

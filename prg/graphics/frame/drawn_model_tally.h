@@ -25,6 +25,7 @@ enum DrawnModelList : int32_t {
     kDrawnForward,               // the stage's and characters' second range, drawn forward
     kDrawnTranslucency,          // the translucency pass (models whose draw opacity is below 1)
     kDrawnZPrePass,              // the second-pass sets' second range in the depth-only pre-pass
+    kDrawnRejectedShadowCasters, // queued casters a light's caster test refused (not drawn)
     kDrawnModelListCount,
 };
 
@@ -38,6 +39,8 @@ public:
     // The models with a part in the first range (`first`) and in the second
     // range (`second`) of a sorted list.
     void Note(DrawnModelList list, const CustomSceneCoordinator& coordinator, bool first, bool second);
+    // One model, counted once a frame however often it is noted.
+    void NoteModel(DrawnModelList list, const qmgl::CModelObject* model);
     uint32_t Count(DrawnModelList list) const { return static_cast<uint32_t>(m_models[list].size()); }
     // The drops the rain step drew this frame.
     void NoteRainDrops(uint32_t drops)

@@ -164,9 +164,10 @@ struct ShadowLists {
     }
 };
 
-// Runs the caster test over the queue's models with a mesh.
+// Runs the caster test over the queue's models with a mesh; the ones it
+// refuses go to the frame's figures.
 void CullCasters(qmgl::ShadowObjectTest test, qmgl::CShadowMapper* mapper,
-                 const std::vector<qmgl::CModelObject*>& queue, ShadowLists* lists)
+                 const std::vector<qmgl::CModelObject*>& queue, ShadowLists* lists, DrawnModelTally* tally)
 {
     for (qmgl::CModelObject* model : queue) {
         Math::Matrix44 box;
@@ -175,6 +176,8 @@ void CullCasters(qmgl::ShadowObjectTest test, qmgl::CShadowMapper* mapper,
         const uint32_t bits = test(mapper, box);
         if (bits != 0)
             lists->Add(model, bits);
+        else
+            tally->NoteModel(kDrawnRejectedShadowCasters, model);
     }
 }
 
@@ -424,7 +427,7 @@ void RenderFrame::DrawStageShadowCasters(const ShadowPassRecord& pass, qmgl::CSh
                       static_cast<uint32_t>(queue.size()));
     for (FrameTerrainItem* item : terrainQueue)
         item->PrepareShadow(mapper, test);
-    CullCasters(test, mapper, queue, &lists);
+    CullCasters(test, mapper, queue, &lists, &drawnModels);
     lists.Sort();
     // The caster fit is finished: the views and which of them are drawn.
     mapper->UpdateViews();
@@ -491,7 +494,7 @@ void RenderFrame::DrawSpotLightShadows(const ShadowPassRecord& pass, const SpotL
         for (FrameTerrainItem* item : terrainQueue)
             item->PrepareShadow(mapper, test);
         for (const std::vector<qmgl::CModelObject*>* queue : queues)
-            CullCasters(test, mapper, *queue, &lists);
+            CullCasters(test, mapper, *queue, &lists, &drawnModels);
         lists.Sort();
     }
     mapper->UpdateViews();

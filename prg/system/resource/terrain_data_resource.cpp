@@ -45,14 +45,15 @@ template <class T>
 T* LoadItemShader(const PackageItemTable& items, uint32_t item, qmgl::CGraphicsDevice* device,
                   qmgl::IMemoryAllocator* allocator,
                   T* (*load)(qmgl::CGraphicsDevice*, qmgl::CInputStream*, uint32_t, qmgl::CShaderParameterSet* const*,
-                             qmgl::IMemoryAllocator*, bool, qmgl::CRenderContext*))
+                             qmgl::IMemoryAllocator*, bool, qmgl::CRenderContext*),
+                  uint32_t sharedCount = 0, qmgl::CShaderParameterSet* const* sharedSets = nullptr)
 {
     const PackageRange range = GetPackageItem(items, item);
     if (range.data == nullptr || range.size == 0)
         return nullptr;
     qmgl::CByteArrayInputStream stream;
     stream.Open(range.data, 0, range.size);
-    T* shader = load(device, &stream, 0, nullptr, allocator, true, nullptr);
+    T* shader = load(device, &stream, sharedCount, sharedSets, allocator, true, nullptr);
     stream.Close();
     return shader;
 }
@@ -107,10 +108,13 @@ void TerrainDataResource::Build(qmgl::CGraphicsDevice* device)
     if (items.count > kTerrainItemShadowShader &&
         ReadPackageWord(items.offsets + uint64_t{kTerrainItemShadowShader} * 4) != 0) {
         ReleaseInto(&m_shadowMapper, MakeTerrainShadowMapper(shaderAllocator));
-        // The terrain's mapper has no settings set of its own yet, so the
-        // shadow shader is made without one and with no mapper bound.
+        // The shadow shader shares its mapper's settings set (which a shadow
+        // pass swaps for the drawing light's) and holds the mapper.
+        qmgl::CShaderParameterSet* settings = m_shadowMapper != nullptr ? m_shadowMapper->GetSettings() : nullptr;
         ReleaseInto(&m_shadowShader, LoadItemShader(items, kTerrainItemShadowShader, device, shaderAllocator,
-                                                    qmgl::LoadBlendMapTerrainShadowMapShader));
+                                                    qmgl::LoadBlendMapTerrainShadowMapShader, settings != nullptr ? 1u : 0u,
+                                                    &settings));
+        qmgl::BindShadowMapper(m_shadowShader, m_shadowMapper);
     }
 
     PackageRange data = GetPackageItem(items, kTerrainItemData);

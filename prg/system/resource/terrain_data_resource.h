@@ -4,7 +4,7 @@
 // ("QMFK"), item 1 the terrain shader's file, item 2 the shadow shader's.
 // The parse step builds the terrain shader from item 1, the terrain's own
 // shadow mapper and the shadow shader from item 2 (when the file has that
-// item), the terrain, a screen-sized target when the terrain draws through
+// item; the shader shares the mapper's settings set and holds the mapper), the terrain, a screen-sized target when the terrain draws through
 // one, and two draw lists sized by its leaves; the target follows
 // display-resolution changes once the resource is set up. The mapper is the
 // game renderer's kind, made by the maker the game installs at start-up
@@ -67,6 +67,8 @@ public:
     // True the first time it is asked, false after: the game's draw tells
     // the log when the terrain first draws.
     bool TakeFirstDraw() const { return !m_drawn.exchange(true, std::memory_order_relaxed); }
+    // The same for the first draw of the terrain's shadow casters.
+    bool TakeFirstShadowDraw() const { return !m_shadowDrawn.exchange(true, std::memory_order_relaxed); }
     qmgl::CTerrainDrawList* GetDrawState(int32_t i) const { return i == 0 ? m_drawState1 : i == 1 ? m_drawState2 : nullptr; }
 
 private:
@@ -83,6 +85,7 @@ private:
     qmgl::CTerrainDrawList* m_drawState1 = nullptr;
     qmgl::CTerrainDrawList* m_drawState2 = nullptr;
     mutable std::atomic<bool> m_drawn{false};
+    mutable std::atomic<bool> m_shadowDrawn{false};
 };
 
 }  // namespace System

@@ -147,6 +147,10 @@ check_drawn $room_b "forward" 1 "room B's skylight in the forward pass"
 check_drawn $room_a "translucency" 1 "the companion fading in in the translucency pass"
 check_drawn $room_b "z pre-pass" 1 "room B's skylight in the Z pre-pass"
 check_drawn $room_b "rain" 1 "rain drops"
+# A shadow-casting light's caster test refuses the stage's casters it cannot
+# reach (beyond the lamp's range, outside the hand light's cone): in room A
+# some frame counts one.
+check_drawn $room_a "rejected shadow casters" 1 "a caster a light's caster test refused"
 # The passes that must have drawn in some frame of the walk, at least
 # LEAST draws in one frame, by their "stats: pass NAME: draws mean M, worst
 # W" lines (W: the most in a frame): the stencil copy, the ghost pass

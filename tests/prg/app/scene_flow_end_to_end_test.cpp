@@ -31,6 +31,8 @@
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/menu_input.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
+#include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_draw_list.h"
 #include "support/app/scene_flow_walk.h"
 #include "support/milestone_lines.h"
@@ -586,13 +588,20 @@ TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBLoadsTheTerrainStageAndDrawsI
     ASSERT_NE(resource->GetTerrain(), nullptr) << "the reader took the terrain file";
     EXPECT_NE(resource->GetTerrainShader(), nullptr) << "the terrain shader item";
     EXPECT_NE(resource->GetScreenTarget(), nullptr) << "a QMFK terrain draws through a screen buffer";
+    ASSERT_NE(resource->GetShadowShader(), nullptr) << "the shadow shader item";
+    ASSERT_NE(resource->GetShadowMapper(), nullptr);
+    EXPECT_EQ(resource->GetShadowShader()->GetShadowMapper(), resource->GetShadowMapper());
+    EXPECT_EQ(resource->GetTerrain()->ShadowShader(), resource->GetShadowShader());
     const std::string drawn = "terrain: a stage's terrain draws in the G-buffer, 1 of 1 leaves in view";
+    const std::string shadowed =
+        "terrain: a stage's terrain draws its shadow casters, 1 of 1 leaves, with its own shadow mapper";
     StandPlayerUntil(ts::kRoomB, [] { return false; }, kDrawnPasses);
     const qmgl::CTerrainDrawList* list = resource->GetDrawState(0);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Count(), 1u) << "the frames' cull takes the leaf over room B's floor";
     const std::vector<std::string> taken = lines.Take();
     EXPECT_NE(std::find(taken.begin(), taken.end(), drawn), taken.end());
+    EXPECT_NE(std::find(taken.begin(), taken.end(), shadowed), taken.end()) << "room B's daylight casts the terrain";
 }
 
 }  // namespace

@@ -90,4 +90,38 @@ private:
     }
 };
 
+// Columns 7 (unhook) and 8 (hook) of one type replaced by recorders of the
+// particle each is called with; the real row comes back at the end.
+class HookColumnSpy {
+public:
+    struct Calls {
+        std::vector<void*> hooked;    // column 8
+        std::vector<void*> unhooked;  // column 7
+    };
+    static Calls& Seen()
+    {
+        static Calls calls;
+        return calls;
+    }
+    explicit HookColumnSpy(int32_t type)
+    {
+        Seen() = Calls{};
+        auto& row = qmgl::ParticleTypeTable[type];
+        row[qmgl::kParticleTypeUnhookParticle] = reinterpret_cast<qmgl::ParticleTypeOperation>(&Unhook);
+        row[qmgl::kParticleTypeHookParticle] = reinterpret_cast<qmgl::ParticleTypeOperation>(&Hook);
+    }
+    HookColumnSpy(const HookColumnSpy&) = delete;
+    HookColumnSpy& operator=(const HookColumnSpy&) = delete;
+
+private:
+    ParticleTypeTableScope m_table;
+
+    static void Unhook(qmgl::CParticleEmitter*, void* particle) { Seen().unhooked.push_back(particle); }
+    static uintptr_t Hook(qmgl::CParticleEmitter*, void* particle)
+    {
+        Seen().hooked.push_back(particle);
+        return 1;
+    }
+};
+
 }  // namespace testsupport

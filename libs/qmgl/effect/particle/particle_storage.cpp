@@ -7,6 +7,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/particle/particle_bytes.h"
 #include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_hook_dispatch.h"
 #include "qmgl/effect/particle/particle_initialisers.h"
 #include "qmgl/effect/particle/models/particle_models.h"
 #include "qmgl/effect/particle/particle_type_table.h"
@@ -332,7 +333,7 @@ void ApplyParticleHook(ParticleEmitter* emitter, float limit)
             S_PARTICLE_RECORD_LINKS* next = particle->next;
             float value;
             std::memcpy(&value, reinterpret_cast<uint8_t*>(particle) + offset, sizeof(value));
-            emitter->hook(emitter, particle, std::min(value, limit));
+            DispatchParticleHook(emitter, particle, std::min(value, limit));
             particle = next;
         }
     }

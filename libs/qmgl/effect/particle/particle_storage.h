@@ -55,8 +55,8 @@ void UnlinkParticleBlock(S_PARTICLE_CHUNK* block);
 void InstallParticleHook(ParticleEmitter* emitter, ParticleHook hook, void* context);
 // Stores the second pair without notification.
 void InstallParticleHook2(ParticleEmitter* emitter, ParticleHook hook, void* context);
-// Calls the hook for every live particle with min(hook attribute, limit);
-// the hook may kill the particle it is given.
+// Hands every live particle to the hook (DispatchParticleHook) with
+// min(hook attribute, limit); the hook may kill the particle it is given.
 void ApplyParticleHook(ParticleEmitter* emitter, float limit);
 // Sets state bit 11 when a GPU particle buffer exists.
 void MarkGpuParticlesDirty(ParticleEmitter* emitter);

@@ -7,6 +7,7 @@
 #include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/expression/expression_program.h"
+#include "qmgl/effect/particle/particle_hook_dispatch.h"
 #include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/particle_motion.h"
@@ -182,8 +183,8 @@ void InverseTransform(void* mover, ParticleEmitter* emitter, void* particle, flo
 void MoverHookedApply(void* mover, ParticleEmitter* emitter, void* particle, float dt)
 {
     ApplyMover(mover, emitter, particle, dt);
-    if (emitter->hook != nullptr)
-        emitter->hook(emitter, particle, dt);
+    // The hook's answer goes to the particle's type (hooked, or let go).
+    DispatchParticleHook(emitter, particle, dt);
 }
 
 // --- runs ----------------------------------------------------------------------

@@ -48,4 +48,12 @@ private:
     CShadowMapper* m_mapper = nullptr;
 };
 
+// Gives a newly made shadow shader its mapper (SetShadowMapper); either may
+// be null, which binds nothing.
+inline void BindShadowMapper(CShadowMapShader* shader, CShadowMapper* mapper)
+{
+    if (shader != nullptr && mapper != nullptr)
+        shader->SetShadowMapper(mapper);
+}
+
 }  // namespace qmgl

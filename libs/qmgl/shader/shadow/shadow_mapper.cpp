@@ -314,9 +314,19 @@ uint32_t CShadowMapper::SpotCasterTest(CShadowMapper* m, const Math::Matrix44& b
     return m->m_spotFit.AddCaster(m->m_lightView, box, &m->m_nearestDepth[0]) ? 1u : 0u;
 }
 
-uint32_t CShadowMapper::AnyReceiverTest(CShadowMapper*, const Math::Matrix44&)
+uint32_t CShadowMapper::ParallelReceiverTest(CShadowMapper* m, const Math::Matrix44& box)
 {
-    return 1u;
+    return m->m_parallelFit.InWindow(m->m_lightView, box) ? 1u : 0u;
+}
+
+uint32_t CShadowMapper::PointReceiverTest(CShadowMapper* m, const Math::Matrix44& box)
+{
+    return m->m_pointFit.InRange(m->m_lightView, box) ? 1u : 0u;
+}
+
+uint32_t CShadowMapper::SpotReceiverTest(CShadowMapper* m, const Math::Matrix44& box)
+{
+    return m->m_spotFit.InCone(m->m_lightView, box) ? 1u : 0u;
 }
 
 ShadowObjectTest CShadowMapper::GetCasterTest(int32_t, S_FRAME_WORD_BUFFER*, uint32_t objectCount)
@@ -335,9 +345,18 @@ ShadowObjectTest CShadowMapper::GetCasterTest(int32_t, S_FRAME_WORD_BUFFER*, uin
     }
 }
 
-ShadowObjectTest CShadowMapper::GetReceiverTest(int32_t)
+ShadowObjectTest CShadowMapper::GetReceiverTest(int32_t kind)
 {
-    return &AnyReceiverTest;
+    switch (kind) {
+    case kShadowLightParallel:
+        return &ParallelReceiverTest;
+    case kShadowLightPoint:
+        return &PointReceiverTest;
+    case kShadowLightSpot:
+        return &SpotReceiverTest;
+    default:
+        return nullptr;
+    }
 }
 
 bool CShadowMapper::BeginView(CGraphicsDevice* device, uint32_t slice)

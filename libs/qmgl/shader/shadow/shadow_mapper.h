@@ -105,7 +105,13 @@ public:
     // The view update of the light kind; copies its valid flag, which (for
     // kinds 1-3) also becomes the visible mask: a slice with casters is drawn.
     virtual void UpdateViews();
+    // The caster test of the mapper's light kind (null without objects):
+    // parallel, a box that reaches the fitted window; point, a box with a
+    // corner within the range; spot, a box whose sphere meets the cone. A
+    // refused box changes nothing.
     virtual ShadowObjectTest GetCasterTest(int32_t kind, S_FRAME_WORD_BUFFER* frame, uint32_t objectCount);
+    // The receiver test of `kind` 1-3 (the caster test's, growing nothing),
+    // else null.
     virtual ShadowObjectTest GetReceiverTest(int32_t kind);
     virtual bool BeginView(CGraphicsDevice* device, uint32_t pass);
     virtual void EndView(CGraphicsDevice* device);
@@ -461,7 +467,9 @@ private:
     static uint32_t ParallelCasterTest(CShadowMapper* mapper, const Math::Matrix44& box);
     static uint32_t PointCasterTest(CShadowMapper* mapper, const Math::Matrix44& box);
     static uint32_t SpotCasterTest(CShadowMapper* mapper, const Math::Matrix44& box);
-    static uint32_t AnyReceiverTest(CShadowMapper* mapper, const Math::Matrix44& box);
+    static uint32_t ParallelReceiverTest(CShadowMapper* mapper, const Math::Matrix44& box);
+    static uint32_t PointReceiverTest(CShadowMapper* mapper, const Math::Matrix44& box);
+    static uint32_t SpotReceiverTest(CShadowMapper* mapper, const Math::Matrix44& box);
 };
 
 }  // namespace qmgl

@@ -5,8 +5,11 @@
 #include "graphics/frame/render_frame.h"
 #include "graphics/renderer.h"
 #include "qmgl/core/math/math_constants.h"
+#include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
 #include "qmgl/model/camera.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_cull.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_draw_list.h"
@@ -103,8 +106,17 @@ void StageTerrainItem::DrawShadow(qmgl::CGraphicsDevice* device)
 {
     qmgl::CTerrainData* terrain = m_resource->GetTerrain();
     const qmgl::CTerrainDrawList* casters = m_resource->GetDrawState(kCasterList);
-    if (terrain != nullptr && casters != nullptr && device != nullptr)
-        terrain->DrawShadow(device, *casters);
+    if (terrain == nullptr || casters == nullptr || device == nullptr)
+        return;
+    const uint32_t* before = device->GetWritePosition();
+    terrain->DrawShadow(device, *casters);
+    const qmgl::CShadowMapShader* shader = terrain->ShadowShader();
+    if (casters->Count() > 0 && shader != nullptr && device->GetWritePosition() != before &&
+        shader->GetShadowMapper() != nullptr && shader->GetShadowMapper() == m_resource->GetShadowMapper() &&
+        m_resource->TakeFirstShadowDraw())
+        System::ReportMilestone(
+            "terrain: a stage's terrain draws its shadow casters, %u of %u leaves, with its own shadow mapper",
+            casters->Count(), terrain->GetLeafCount());
 }
 
 void StageTerrainItem::DrawGBuffer(qmgl::CGraphicsDevice* device)

@@ -59,6 +59,8 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
     tally.Note(Graphics::kDrawnForward, list, false, true);
     tally.Note(Graphics::kDrawnTranslucency, list, true, true);
     tally.Note(Graphics::kDrawnZPrePass, list, false, true);
+    tally.NoteModel(Graphics::kDrawnRejectedShadowCasters, &models[1]);
+    tally.NoteModel(Graphics::kDrawnRejectedShadowCasters, &models[1]);  // refused by two lights
     tally.NoteRainDrops(150);
     tally.NoteRainDrops(50);  // two rain steps in a frame add up
     EXPECT_EQ(tally.Count(Graphics::kDrawnCharacterGBuffer), 2u) << "each model once, whatever its parts";
@@ -76,12 +78,14 @@ TEST(RoomDrawRecord, EachRoomGivesTheDistinctModelsItsFramesDrew)
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
               "ghosts mean 1.00, fewest 0, most 2; forward mean 1.00, fewest 0, most 2; "
               "translucency mean 1.00, fewest 0, most 2; z pre-pass mean 1.00, fewest 0, most 2; "
+              "rejected shadow casters mean 0.50, fewest 0, most 1; "
               "drops per frame: rain mean 100.00, fewest 0, most 200\n"
               "stats: room 0: draws per frame:\n"
               "stats: room 1: frames 1; models per frame: character g-buffer mean 0.00, fewest 0, most 0; "
               "stage g-buffer mean 0.00, fewest 0, most 0; shadow casters mean 0.00, fewest 0, most 0; "
               "ghosts mean 0.00, fewest 0, most 0; forward mean 0.00, fewest 0, most 0; "
               "translucency mean 0.00, fewest 0, most 0; z pre-pass mean 0.00, fewest 0, most 0; "
+              "rejected shadow casters mean 0.00, fewest 0, most 0; "
               "drops per frame: rain mean 0.00, fewest 0, most 0\n"
               "stats: room 1: draws per frame:\n");
     tally.Clear();

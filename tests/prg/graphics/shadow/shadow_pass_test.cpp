@@ -5,6 +5,7 @@
 // casters, the cascade clamp and the flashlight published to the shaders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -373,6 +374,63 @@ TEST(ShadowPass, RealMappersDrawTheCastersTheirLightsReach)
         mapper->SetTargetTexture(nullptr, nullptr);
         rig.frame.MarkReady(&rig.renderer);
         rig.frame.Reset();
+        mapper->ReleaseReference();
+    }
+}
+
+// A queued caster a light cannot reach is refused by the light's caster test:
+// not drawn into its map, and counted among the frame's refused casters
+// once, although three queues hold it.
+TEST(ShadowPass, CastersALightCannotReachAreRefusedAndCounted)
+{
+    enum Light { kParallel, kPoint, kFlashlight };
+    struct Case {
+        Light light;
+        const char* name;
+        Math::Vector4 farCaster;  // out of the light's window, range or cone
+    };
+    const Case cases[] = {
+        {kParallel, "beside the daylight's window, behind the camera", {0, 0, -400, 0}},
+        {kPoint, "past the lamp's reach, ahead", {0, 0, 60, 0}},
+        {kFlashlight, "beside the hand light's cone", {30, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PassRig rig;
+        testsupport::RecordingAllocator allocator;
+        qmgl::CShadowMapper* mapper = nullptr;
+        if (c.light == kParallel) {
+            mapper = testsupport::MakeSunMapper(&allocator);
+            ASSERT_NE(mapper, nullptr);
+            rig.scene.AddParallelLight(Math::Vector4{0.3f, -1.0f, 0.2f, 0.0f}, mapper);
+        } else if (c.light == kPoint) {
+            mapper = qmgl::CreateShadowMapper(0, &allocator);
+            ASSERT_NE(mapper, nullptr);
+            rig.scene.AddPointLight(Math::Vector4{0.0f, 4.0f, 0.0f, 1.0f}, 10.0f, mapper);
+        } else {
+            mapper = Graphics::Tarq5ShadowMapper::Create(&allocator);
+            ASSERT_NE(mapper, nullptr);
+            rig.scene.SetFlashlight(Math::Vector4{0, 0, -8, 1}, Math::Vector4{0, 0, 1, 0}, 40.0f, 0.9f, mapper, true);
+        }
+        qmgl::CModelObject* near = rig.scene.AddModel(Graphics::kStageShadowQueue, Math::Vector4{0, 0, 0, 0},
+                                                      Math::Vector4{1, 1, 1, 0});
+        qmgl::CModelObject* far = rig.scene.AddModel(Graphics::kStageShadowQueue, c.farCaster,
+                                                     Math::Vector4{c.farCaster.x + 1, c.farCaster.y + 1, c.farCaster.z + 1, 0});
+        for (qmgl::CModelObject* model : {near, far}) {
+            rig.frame.modelQueues[Graphics::kStageQueue].push_back(model);
+            rig.frame.modelQueues[Graphics::kExtraShadowQueue].push_back(model);
+        }
+        rig.Draw();
+
+        ASSERT_FALSE(g_drawnRuns.empty());
+        for (const auto& run : g_drawnRuns)
+            EXPECT_EQ(std::count(run.begin(), run.end(), far), 0) << "the far caster is not drawn";
+        EXPECT_EQ(rig.frame.drawnModels.Count(Graphics::kDrawnRejectedShadowCasters), 1u);
+        mapper->SetTargetTexture(nullptr, nullptr);
+        rig.frame.MarkReady(&rig.renderer);
+        rig.frame.Reset();
+        rig.frame.BeginFrame(nullptr);
+        EXPECT_EQ(rig.frame.drawnModels.Count(Graphics::kDrawnRejectedShadowCasters), 0u) << "a new frame counts anew";
         mapper->ReleaseReference();
     }
 }

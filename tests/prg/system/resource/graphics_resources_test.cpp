@@ -101,6 +101,12 @@ TEST(TerrainDataResource, ItemsDecideWhatIsBuilt)
             EXPECT_EQ(Graphics::Tarq5ShadowMapper::GetLiveCount(), c.mapper ? 1 : 0);
             EXPECT_EQ(resource.GetTerrainShader() != nullptr, c.shader);
             EXPECT_EQ(resource.GetShadowShader() != nullptr, c.shadowShader);
+            if (c.shadowShader) {
+                // The shadow shader holds the terrain's mapper and shares its settings set.
+                EXPECT_EQ(resource.GetShadowShader()->GetShadowMapper(), resource.GetShadowMapper());
+                EXPECT_EQ(resource.GetShadowShader()->GetSharedSet(0), resource.GetShadowMapper()->GetSettings());
+                EXPECT_NE(resource.GetShadowMapper()->GetSettings(), nullptr);
+            }
             // The terrain draws with what was built.
             EXPECT_EQ(resource.GetTerrain()->Shader(), resource.GetTerrainShader());
             EXPECT_EQ(resource.GetTerrain()->ShadowShader(), resource.GetShadowShader());
@@ -141,7 +147,9 @@ TEST(TerrainDataResource, WithoutAMapperMakerTheShadowShaderIsBuiltAlone)
         resource.Build(device.device);
         ASSERT_NE(resource.GetTerrain(), nullptr);
         EXPECT_EQ(resource.GetShadowMapper(), nullptr);
-        EXPECT_NE(resource.GetShadowShader(), nullptr);
+        ASSERT_NE(resource.GetShadowShader(), nullptr);
+        EXPECT_EQ(resource.GetShadowShader()->GetShadowMapper(), nullptr);
+        EXPECT_EQ(resource.GetShadowShader()->GetSharedSet(0), nullptr);
         EXPECT_EQ(resource.GetTerrain()->ShadowShader(), resource.GetShadowShader());
     }
     EXPECT_EQ(allocator.LiveCount(), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -383,6 +384,53 @@ TEST_F(StorageTest, TheHookSeesEveryParticleWithTheLimitAndMayKillIt)
     qmgl::ApplyParticleHook(&emitter.record, 1.5f);
     EXPECT_EQ(seen, (std::vector<float>{1.5f, 1.5f, 1.0f, 0.0f})) << "newest first, each capped at the limit";
     EXPECT_EQ(qmgl::CountParticles(&emitter.record), 0u);
+    qmgl::ReleaseParticleBlocks(&emitter.record);
+}
+
+// Each particle's answer goes to its type: accepted ones to column 8, a
+// refused one the hook held (flags bit 0) to column 7, which clears the bit.
+TEST_F(StorageTest, TheHooksAnswerGoesToTheParticlesType)
+{
+    struct Case {
+        const char* name;
+        float answer;  // the hook value, which the hook below answers with
+        uint16_t flagsBefore;
+        bool hooked;
+        bool unhooked;
+        uint16_t flagsAfter;
+    };
+    const Case cases[] = {
+        {"accepted, held", 1.0f, 0x7, true, false, 0x7},
+        {"accepted, not held", 1.0f, 0x6, true, false, 0x6},
+        {"refused, held", 0.0f, 0x7, false, true, 0x6},
+        {"refused, not held", 0.0f, 0x6, false, false, 0x6},
+    };
+    TestEmitter emitter(64, 10, 1, 0);
+    Attach(emitter);
+    emitter.record.attributeOffsets[qmgl::kAttributeHookValue] = 40;
+    std::vector<uint8_t*> particles;
+    for (const Case& c : cases) {
+        auto* particle = static_cast<uint8_t*>(qmgl::AllocateParticle(&emitter.record));
+        ASSERT_NE(particle, nullptr) << c.name;
+        std::memcpy(particle + 40, &c.answer, sizeof(c.answer));
+        static_cast<S_PARTICLE_RECORD_LINKS*>(static_cast<void*>(particle))->flags = c.flagsBefore;
+        particles.push_back(particle);
+    }
+    testsupport::HookColumnSpy spy(emitter.record.typeIndex);
+    qmgl::InstallParticleHook(&emitter.record,
+                              [](void*, void*, float value) -> uint32_t { return value != 0.0f ? 1u : 0u; }, nullptr);
+    qmgl::ApplyParticleHook(&emitter.record, 2.0f);
+    const auto& seen = testsupport::HookColumnSpy::Seen();
+    const auto called = [](const std::vector<void*>& list, const void* p) {
+        return std::find(list.begin(), list.end(), p) != list.end();
+    };
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(called(seen.hooked, particles[i]), c.hooked) << c.name;
+        EXPECT_EQ(called(seen.unhooked, particles[i]), c.unhooked) << c.name;
+        EXPECT_EQ(FlagsWord(particles[i]), c.flagsAfter) << c.name;
+    }
+    EXPECT_EQ(seen.hooked.size() + seen.unhooked.size(), 3u) << "one column call per decided particle";
     qmgl::ReleaseParticleBlocks(&emitter.record);
 }
 

@@ -11,6 +11,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/physics/particle_motion.h"
+#include "support/effect/fake_particle_types.h"
 #include "support/effect/physics_rig.h"
 
 namespace {
@@ -192,6 +193,54 @@ TEST(ParticleMoverTest, TheEmitterBindsItsMoverAndHooksIt)
     qmgl::UpdateParticle(rig.Emitter(), rig.Particle(), 0.5f);
     EXPECT_EQ(g_mvHookCalls, 1);
     EXPECT_FLOAT_EQ(g_mvPositionSeenByHook, 2.0f) << "the hook ran before the kind's apply";
+}
+
+uint32_t g_mvHookAnswer = 0;
+uint32_t MvAnsweringHook(void*, void*, float)
+{
+    return g_mvHookAnswer;
+}
+
+// The hooked row hands the hook's answer on: an accepted particle goes to
+// the type's column 8; a refused one that was held (flags bit 0) to column 7,
+// which lets it go, and loses the bit.
+TEST(ParticleMoverTest, TheHookedRowHandsTheHooksAnswerToTheType)
+{
+    struct Case {
+        const char* name;
+        uint32_t answer;
+        uint16_t flagsBefore;
+        size_t hooked;
+        size_t unhooked;
+        uint16_t flagsAfter;
+    };
+    const Case cases[] = {
+        {"accepted, not held", 1, 0x6, 1, 0, 0x6},
+        {"accepted, held", 1, 0x7, 1, 0, 0x7},
+        {"refused, held", 0, 0x7, 0, 1, 0x6},
+        {"refused, not held", 0, 0x6, 0, 0, 0x6},
+    };
+    for (const Case& c : cases) {
+        PhysicsRig rig(16384, 0, kMvMoverAt);
+        testsupport::WriteLinkList(rig.image, kMvMoverAt, qmgl::kMoverForces, {});
+        ASSERT_TRUE(qmgl::ValidateParticleEmitter(rig.Emitter(), rig.image.Begin(), rig.image.End())) << c.name;
+        qmgl::DefaultRestartModules(rig.Emitter());
+        testsupport::HookColumnSpy spy(rig.Emitter()->typeIndex);
+        g_mvHookAnswer = c.answer;
+        rig.Emitter()->hook = &MvAnsweringHook;
+        rig.Emitter()->flags |= qmgl::kEmitterStateResetDone;
+        qmgl::DefaultSetParticleHook(rig.Emitter(), nullptr);
+        rig.Set<uint16_t>(static_cast<int32_t>(qmgl::kPhysParticleFlagsAt), c.flagsBefore);
+        qmgl::UpdateParticle(rig.Emitter(), rig.Particle(), 0.5f);
+        const auto& seen = testsupport::HookColumnSpy::Seen();
+        EXPECT_EQ(seen.hooked.size(), c.hooked) << c.name;
+        EXPECT_EQ(seen.unhooked.size(), c.unhooked) << c.name;
+        for (void* p : seen.hooked)
+            EXPECT_EQ(p, rig.Particle()) << c.name;
+        for (void* p : seen.unhooked)
+            EXPECT_EQ(p, rig.Particle()) << c.name;
+        EXPECT_EQ(rig.Get<uint16_t>(static_cast<int32_t>(qmgl::kPhysParticleFlagsAt)), c.flagsAfter) << c.name;
+    }
 }
 
 // A program mover of `kind` whose program (from byte 28) is `words`.

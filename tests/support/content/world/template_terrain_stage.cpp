@@ -1,7 +1,7 @@
 // The template game's terrain stage, TEST0_00 (template_stage_layout.h): its
 // object file (the marker row of its one static record) and its terrain
-// file "stage/TEST0_00/TEST0_00.trd", a package of the terrain data and the
-// terrain shader it draws with. The terrain is one leaf with one patch, a
+// file "stage/TEST0_00/TEST0_00.trd", a package of the terrain data, the
+// terrain shader it draws with and the shadow shader its casters draw with. The terrain is one leaf with one patch, a
 // quad over room B's floor: its base range, its screen-buffer detail range
 // and the range its G-buffer pass draws; its height map is the stage's
 // ground where it meets room B.
@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/shader/shadow/lsp_shadow_mapper.h"
+#include "qmgl/shader/shadow/shadow_map_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
+#include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_records.h"
 #include "support/byte_writer.h"
 #include "support/collision/collision_writer.h"
@@ -142,10 +145,22 @@ std::vector<uint8_t> TerrainShaderFile()
     return WriteClassShaderFile(spec);
 }
 
+// The terrain's shadow shader: its own two parameters and the settings set
+// of the mapper the terrain makes for it, which it shares; a shadow-map
+// shader's file is refused below content version "0002".
+std::vector<uint8_t> TerrainShadowShaderFile()
+{
+    ClassShaderFileSpec spec;
+    spec.name = "TERRAIN_SHADOW";
+    spec.contentVersion = qmgl::kShadowMapMinContentVersion;
+    spec.ranges = {&qmgl::kBlendMapTerrainShadowParameters, qmgl::DefaultShadowSettingsTable()};
+    return WriteClassShaderFile(spec);
+}
+
 std::vector<uint8_t> TerrainFile()
 {
     ItemPackageSpec spec;
-    spec.items = {WriteTerrainFile(TerrainData()), TerrainShaderFile()};
+    spec.items = {WriteTerrainFile(TerrainData()), TerrainShaderFile(), TerrainShadowShaderFile()};
     return BuildItemPackage(spec).bytes;
 }
 

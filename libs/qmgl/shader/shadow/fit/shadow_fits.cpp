@@ -23,6 +23,15 @@ float Distance3(const Vector4& a, const Vector4& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The bounding sphere of an oriented box already in light view: its centre
+// and the length of the sum of its three half-axes.
+Vector4 LightViewSphere(const Matrix44& w)
+{
+    const Vector4 axes{w.r[0].x + w.r[1].x + w.r[2].x, w.r[0].y + w.r[1].y + w.r[2].y,
+                       w.r[0].z + w.r[1].z + w.r[2].z, 0.0f};
+    return {w.r[3].x, w.r[3].y, w.r[3].z, std::sqrt(Math::Vector3Dot(axes, axes))};
+}
+
 void FitCasterVolume(CConvexVolume* v, const Matrix44& box)
 {
     BuildFrustumPlanes(v, box);
@@ -87,10 +96,31 @@ bool CParallelShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& vie
     return found;
 }
 
+namespace {
+
+// A box in light space that can shadow the window: nearer than its far
+// side, and over it in x and y (touching edges do not count).
+bool BoundsMeetWindow(const CBounds& b, const CBounds& window)
+{
+    return b.min.z < window.max.z && b.min.x < window.max.x && b.max.x > window.min.x &&
+           b.min.y < window.max.y && b.max.y > window.min.y;
+}
+
+}  // namespace
+
+bool CParallelShadowFit::InWindow(const Matrix44& lightView, const Matrix44& box) const
+{
+    CBounds b;
+    TransformBoxToAABB(&b, box, lightView, inverseLightView);
+    return BoundsMeetWindow(b, fitted);
+}
+
 bool CParallelShadowFit::AddCaster(const Matrix44& lightView, const Matrix44& box, float* nearestOut)
 {
     CBounds b;
     TransformBoxToAABB(&b, box, lightView, inverseLightView);
+    if (!BoundsMeetWindow(b, fitted))
+        return false;
     tested.Merge(b);
     valid = 1;
     if (nearestOut != nullptr)
@@ -212,7 +242,7 @@ void CPointShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& view, 
     BuildBasisMatrix(&lightBasis, dir, ShadowUpFor(dir), light);
     InvertRigidMatrix(lightView, lightBasis);
 
-    const float range = std::sqrt(view.pointRangeSquared);
+    range = std::sqrt(view.pointRangeSquared);
     fitted = CFrustumParams::Empty();
     lightPosition = {light.x, light.y, light.z, 0.0f};
     for (uint32_t i = 0; i < count; ++i) {
@@ -234,19 +264,37 @@ void CPointShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& view, 
     fitted.nearZ = std::max(fitted.nearZ, minimumNear);
 }
 
-bool CPointShadowFit::AddCaster(const Matrix44& lightView, const Matrix44& box, float* nearestOut)
+namespace {
+
+// The box's corners in light view, with their tangents and depths.
+CFrustumParams LightViewCorners(const Matrix44& lightView, const Matrix44& box)
 {
     Vector4 corners[8];
     GetOrientedBoxCorners(corners, box);
     CFrustumParams own;
     own.AddTransformedPoints(corners, 8, lightView);
+    return own;
+}
+
+}  // namespace
+
+bool CPointShadowFit::InRange(const Matrix44& lightView, const Matrix44& box) const
+{
+    return LightViewCorners(lightView, box).nearZ <= range;
+}
+
+bool CPointShadowFit::AddCaster(const Matrix44& lightView, const Matrix44& box, float* nearestOut)
+{
+    const CFrustumParams own = LightViewCorners(lightView, box);
+    if (!(own.nearZ <= range))
+        return false;
     tested.tanX = std::max(tested.tanX, own.tanX);
     tested.tanY = std::max(tested.tanY, own.tanY);
     tested.nearZ = std::min(tested.nearZ, own.nearZ);
     tested.farZ = std::max(tested.farZ, own.farZ);
     valid = 1;
     if (nearestOut != nullptr)
-        *nearestOut = own.nearZ;
+        *nearestOut = std::min(range, own.nearZ);
     return true;
 }
 
@@ -295,17 +343,14 @@ void CSpotShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& view, c
     Matrix44 lightBasis;
     BuildBasisMatrix(&lightBasis, view.spotDirection, ShadowUpFor(view.spotDirection), view.lightVector);
     InvertRigidMatrix(lightView, lightBasis);
-    const float range = std::sqrt(view.spotRangeSquared);
+    range = std::sqrt(view.spotRangeSquared);
     coneTangent = std::tan(view.spotConeAngle * 0.5f);
     fitted = CFrustumParams::Empty();
     CBounds world;
     const uint32_t count = casters != nullptr ? view.casterCount : 0;
     for (uint32_t i = 0; i < count; ++i) {
         const Matrix44 w = Math::MatrixMultiply(casters[i], *lightView);
-        const Vector4 axes{w.r[0].x + w.r[1].x + w.r[2].x, w.r[0].y + w.r[1].y + w.r[2].y,
-                           w.r[0].z + w.r[1].z + w.r[2].z, 0.0f};
-        const Vector4 sphere{w.r[3].x, w.r[3].y, w.r[3].z, std::sqrt(Math::Vector3Dot(axes, axes))};
-        if (!SphereIntersectsCone(sphere, coneTangent, range))
+        if (!SphereInCone(LightViewSphere(w), coneTangent, range))
             continue;
         Vector4 corners[8];
         GetOrientedBoxCorners(corners, w);
@@ -336,17 +381,26 @@ void CSpotShadowFit::FitBounds(Matrix44* lightView, const S_SHADOW_VIEW& view, c
     fitted.nearZ = std::max(fitted.nearZ, g.nearZ);
     fitted.farZ = std::min(fitted.farZ, g.farZ);
 
-    if (fitted.nearZ < fitted.farZ && fitted.tanX > 0.0f && fitted.tanY > 0.0f)
+    if (fitted.nearZ < fitted.farZ && fitted.tanX > 0.0f && fitted.tanY > 0.0f) {
         hasCasters = 1;
-    coneTangent = std::tan(std::min(2.0f * std::atan(fitted.tanY), view.spotConeAngle));
+        // The map covers |x| <= z tanX and |y| <= z tanY only: the cone about
+        // that pyramid is as far as a caster can reach it. (The tangent of a
+        // doubled angle, kept here before, turned negative past a quarter turn
+        // and refused every caster of a wide spot.)
+        coneTangent = std::min(coneTangent, std::sqrt(fitted.tanX * fitted.tanX + fitted.tanY * fitted.tanY));
+    }
+}
+
+bool CSpotShadowFit::InCone(const Matrix44& lightView, const Matrix44& box) const
+{
+    return SphereInCone(LightViewSphere(Math::MatrixMultiply(box, lightView)), coneTangent, range);
 }
 
 bool CSpotShadowFit::AddCaster(const Matrix44& lightView, const Matrix44& box, float* nearestOut)
 {
-    Vector4 corners[8];
-    GetOrientedBoxCorners(corners, box);
-    CFrustumParams own;
-    own.AddTransformedPoints(corners, 8, lightView);
+    if (!InCone(lightView, box))
+        return false;
+    const CFrustumParams own = LightViewCorners(lightView, box);
     tested.tanX = std::max(tested.tanX, own.tanX);
     tested.tanY = std::max(tested.tanY, own.tanY);
     tested.nearZ = std::min(tested.nearZ, own.nearZ);

@@ -39,7 +39,12 @@ struct CParallelShadowFit {
     // `view` may be null (the fallback then is the zero matrix).
     void UpdateViews(Math::Matrix44* out, Math::Matrix44* lightView, CShadowDepthParams* depth,
                      const S_SHADOW_VIEW* view);
-    // Caster test: widens `tested` by the box in light space; true.
+    // Whether the box in light space can reach the window (`fitted`): its
+    // nearest depth below the window's farthest, and its x and y ranges
+    // overlapping the window's (strictly).
+    bool InWindow(const Math::Matrix44& lightView, const Math::Matrix44& box) const;
+    // Caster test: a box outside the window is refused (false, nothing
+    // changes); else `tested` widens by it and the casters-found flag is set.
     bool AddCaster(const Math::Matrix44& lightView, const Math::Matrix44& box, float* nearestOut);
 };
 
@@ -47,6 +52,7 @@ struct CPointShadowFit {
     CFrustumParams fitted;
     CFrustumParams tested;
     Math::Vector4 lightPosition{};
+    float range = kShadowEmpty;  // the light's reach, set by FitBounds
     float minimumNear = 0.001f;
     uint32_t hasCasters = 0;
     uint32_t valid = 0;
@@ -55,6 +61,11 @@ struct CPointShadowFit {
     void Reset();
     void FitBounds(Math::Matrix44* lightView, const S_SHADOW_VIEW& view, const Math::Matrix44* casters);
     void UpdateViews(Math::Matrix44* out, const Math::Matrix44& lightView, CShadowDepthParams* depth);
+    // Whether any corner of the box lies at a light-view depth <= range.
+    bool InRange(const Math::Matrix44& lightView, const Math::Matrix44& box) const;
+    // Caster test: a box out of range is refused (false, nothing changes);
+    // else the tangents and depths widen by its corners, the nearest depth
+    // is the smaller of the range and its corners', and the flag is set.
     bool AddCaster(const Math::Matrix44& lightView, const Math::Matrix44& box, float* nearestOut);
 };
 
@@ -62,7 +73,10 @@ struct CSpotShadowFit {
     CFrustumParams fitted;
     CFrustumParams tested;
     float minimumNear = 0.001f;
+    // The cone the casters must meet: the tangent of its half angle (the
+    // spot's, narrowed by FitBounds to the receivers it found) and its reach.
     float coneTangent = 0.0f;
+    float range = kShadowEmpty;
     uint32_t hasCasters = 0;
     uint32_t valid = 0;
     float depthSpan = 0.0f;
@@ -70,6 +84,10 @@ struct CSpotShadowFit {
     void Reset();
     void FitBounds(Math::Matrix44* lightView, const S_SHADOW_VIEW& view, const Math::Matrix44* casters);
     void UpdateViews(Math::Matrix44* out, const Math::Matrix44& lightView, CShadowDepthParams* depth);
+    // The cone test of the box's bounding sphere in light view.
+    bool InCone(const Math::Matrix44& lightView, const Math::Matrix44& box) const;
+    // Caster test: a box outside the cone is refused (false, nothing
+    // changes); else as the point fit's, without the range.
     bool AddCaster(const Math::Matrix44& lightView, const Math::Matrix44& box, float* nearestOut);
 };
 

@@ -440,7 +440,7 @@ int ClassifyOrientedBox(const Vector4& plane, const Matrix44& box)
     return d < 0.0f ? 1 : 0;
 }
 
-bool SphereIntersectsCone(const Vector4& sphere, float tanHalfAngle, float range)
+bool SphereInCone(const Vector4& sphere, float tanHalfAngle, float range)
 {
     const float e = sphere.x * sphere.x + sphere.y * sphere.y;
     const float r = sphere.w;

@@ -125,7 +125,7 @@ void ClipCornersByPlane(CVolumePointList* list, const Math::Vector4* corners, co
 // 2 straddles, 1 wholly outside, 0 wholly inside.
 int ClassifyOrientedBox(const Math::Vector4& plane, const Math::Matrix44& box);
 // Sphere {x, y, z, r} against a +Z cone from the origin.
-bool SphereIntersectsCone(const Math::Vector4& sphere, float tanHalfAngle, float range);
+bool SphereInCone(const Math::Vector4& sphere, float tanHalfAngle, float range);
 
 // Axis-aligned bounds of an oriented box after m; r holds the columns of m's
 // 3x3 part as rows (for a rigid view: the rows of its inverse).

@@ -271,7 +271,7 @@ TEST(ViewVolumeTest, ClassifyOrientedBoxCases)
     }
 }
 
-TEST(ViewVolumeTest, SphereIntersectsConeCases)
+TEST(ViewVolumeTest, SphereInConeCases)
 {
     const float tan = 0.5f;
     const float range = 10.0f;
@@ -289,7 +289,7 @@ TEST(ViewVolumeTest, SphereIntersectsConeCases)
         {"past range and radius", {0, 0, 11.5f, 1.0f}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SphereIntersectsCone(c.sphere, tan, range), c.expected) << c.name;
+        EXPECT_EQ(SphereInCone(c.sphere, tan, range), c.expected) << c.name;
 }
 
 TEST(ViewVolumeTest, ProjectedBoxDividesOnlyWhenWIsNotTiny)
