@@ -164,9 +164,16 @@ void CFbIkLinkTree::Release()
     m_linkCount = 0;
     m_dofCount = 0;
     m_activeDofCount = 0;
+    m_linearScale = kFbIkUnsetScale;
     if (m_pose != nullptr)
         m_pose->ReleaseReference();
     m_pose = nullptr;
+    // A branch's links and kinds live in its source's blocks: it lets the
+    // source go instead of freeing them.
+    if (m_source != nullptr)
+        m_source->ReleaseReference();
+    m_source = nullptr;
+    m_branchRoot = 0;
 }
 
 bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount, const S_FBIK_SETTINGS& settings,
@@ -284,6 +291,11 @@ bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount,
     return true;
 }
 
+bool CFbIkLinkTree::BuildFromDescription(CPose* pose, const S_FBIK_TREE_DESC& record)
+{
+    return Build(pose, record.joints, record.linkCount, record.settings, record.descriptions);
+}
+
 CFbIkLink* CFbIkLinkTree::CreateLink(void* memory, int32_t index, int32_t parent, int32_t joint, CFbIkJoint* kind)
 {
     return new (memory) CFbIkLink(this, index, parent, joint, kind);
@@ -315,8 +327,9 @@ void CFbIkLinkTree::CopyUnmappedJoints(CPose* animated)
 {
     if (m_pose == nullptr || animated == nullptr || animated->GetJointCount() != m_pose->GetJointCount())
         return;
+    // -2 marks a joint outside a branch: its source's links own it.
     for (int32_t j = 1; j < m_pose->GetJointCount(); ++j)
-        if (m_jointMap[j] < 0)
+        if (m_jointMap[j] == -1)
             m_pose->SetLocalTransform(j, *animated->GetLocalJoint(j));
 }
 
@@ -341,19 +354,23 @@ void CFbIkLinkTree::SyncFromPose(CPose* animated)
         return;
     CopyUnmappedJoints(animated);
     for (int32_t i = 0; i < m_linkCount; ++i)
-        TreeCaptureFrom(animated, m_links[i]);
+        if (m_links[i] != nullptr)
+            TreeCaptureFrom(animated, m_links[i]);
 }
 
 void CFbIkLinkTree::CaptureReference()
 {
     for (int32_t i = 0; i < m_linkCount; ++i)
-        TreeCaptureFrom(m_pose, m_links[i]);
+        if (m_links[i] != nullptr)
+            TreeCaptureFrom(m_pose, m_links[i]);
 }
 
 void CFbIkLinkTree::EnforceJointConstraints()
 {
     for (int32_t i = 0; i < m_linkCount; ++i) {
         CFbIkLink* link = m_links[i];
+        if (link == nullptr)
+            continue;  // outside a branch
         S_POSE_JOINT joint;
         S_POSE_JOINT parent;
         link->GetTransforms(&joint, &parent);
