@@ -214,21 +214,12 @@ bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount,
     m_dofCount = static_cast<int32_t>(dofCount);
 
     const uint64_t links = static_cast<uint64_t>(linkCount);
-    const uint64_t indexBytes =
-        TreeRoundUp16(8 * links + 4 * links + 4 * static_cast<uint64_t>(jointCount) + 5 * static_cast<uint64_t>(dofCount));
     m_kindBlock = m_allocator->AllocateAligned(kindBytes, kFbIkBlockAlignment, &kFbIkTag);
     m_linkBlock = m_allocator->AllocateAligned(TreeRoundUp16(GetLinkSize()) * links, kFbIkBlockAlignment, &kFbIkTag);
-    m_indexBlock = m_allocator->AllocateAligned(indexBytes, kFbIkBlockAlignment, &kFbIkTag);
-    if (m_kindBlock == nullptr || m_linkBlock == nullptr || m_indexBlock == nullptr) {
+    if (m_kindBlock == nullptr || m_linkBlock == nullptr || !LayoutIndexBlock(jointCount)) {
         Release();
         return false;
     }
-    auto* index = static_cast<uint8_t*>(m_indexBlock);
-    m_links = reinterpret_cast<CFbIkLink**>(index);
-    m_dofStart = reinterpret_cast<int32_t*>(index + 8 * links);
-    m_jointMap = m_dofStart + linkCount;
-    m_baseWeights = reinterpret_cast<float*>(m_jointMap + jointCount);
-    m_active = reinterpret_cast<uint8_t*>(m_baseWeights + dofCount);
     for (int32_t j = 0; j < jointCount; ++j)
         m_jointMap[j] = -1;
     for (int32_t i = 0; i < linkCount; ++i) {
@@ -288,6 +279,23 @@ bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount,
         Release();
         return false;
     }
+    return true;
+}
+
+bool CFbIkLinkTree::LayoutIndexBlock(int32_t jointCount)
+{
+    const uint64_t links = static_cast<uint64_t>(m_linkCount);
+    const uint64_t bytes = TreeRoundUp16(12 * links + 4 * static_cast<uint64_t>(jointCount) +
+                                         5 * static_cast<uint64_t>(m_dofCount));
+    m_indexBlock = m_allocator->AllocateAligned(bytes, kFbIkBlockAlignment, &kFbIkTag);
+    if (m_indexBlock == nullptr)
+        return false;
+    auto* index = static_cast<uint8_t*>(m_indexBlock);
+    m_links = reinterpret_cast<CFbIkLink**>(index);
+    m_dofStart = reinterpret_cast<int32_t*>(index + 8 * links);
+    m_jointMap = m_dofStart + m_linkCount;
+    m_baseWeights = reinterpret_cast<float*>(m_jointMap + jointCount);
+    m_active = reinterpret_cast<uint8_t*>(m_baseWeights + m_dofCount);
     return true;
 }
 

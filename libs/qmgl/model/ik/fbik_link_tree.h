@@ -223,6 +223,9 @@ protected:
     void FillJacobian(int32_t row, const S_FBIK_TARGET& target, float scale, bool linear);
     bool SolveWeighted();
 
+    // Allocates the index block for the link and DOF counts set and points
+    // the five index arrays into it; false when the allocation fails.
+    bool LayoutIndexBlock(int32_t jointCount);
     // The pivot of the link's kind in model space.
     Math::Vector4 PivotOnLink(const CFbIkLink& link, const S_POSE_JOINT& joint) const;
     bool PoseVelocities(CPose* from, CPose* to, float step, bool pivotMotion, float* out) const;

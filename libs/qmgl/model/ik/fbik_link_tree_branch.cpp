@@ -3,8 +3,6 @@
 // DOF layout, so that a part of the body can be solved on its own.
 #include <cstring>
 
-#include "qmgl/core/allocation_tag.h"
-#include "qmgl/core/memory_allocator.h"
 #include "qmgl/model/ik/fbik_joint.h"
 #include "qmgl/model/ik/fbik_link_tree.h"
 #include "qmgl/model/pose/pose.h"
@@ -12,8 +10,6 @@
 namespace qmgl {
 namespace {
 
-constexpr S_ALLOCATION_TAG kBranchTag{kFbIkAllocationCategory, 0};
-constexpr uint64_t kBranchBlockAlignment = 16;
 // A branch pulls harder towards the reference posture and damps more than
 // its source: it solves a few links against targets meant for the body.
 constexpr float kBranchPostureFactor = 1.5f;
@@ -73,22 +69,12 @@ bool CFbIkLinkTree::InitBranch(CFbIkLinkTree* source, int32_t link)
         if (member != nullptr && (i == link || member->IsDescendantOf(link)))
             dofCount += member->GetKind()->GetDofCount();
     }
-    const uint64_t links = static_cast<uint64_t>(linkCount);
-    const uint64_t indexBytes = (12 * links + 4 * static_cast<uint64_t>(jointCount) +
-                                 5 * static_cast<uint64_t>(dofCount) + 15) & ~uint64_t{15};
-    m_indexBlock = m_allocator->AllocateAligned(indexBytes, kBranchBlockAlignment, &kBranchTag);
-    if (m_indexBlock == nullptr) {
+    m_linkCount = linkCount;
+    m_dofCount = dofCount;
+    if (!LayoutIndexBlock(jointCount)) {
         Release();
         return false;
     }
-    auto* index = static_cast<uint8_t*>(m_indexBlock);
-    m_links = reinterpret_cast<CFbIkLink**>(index);
-    m_dofStart = reinterpret_cast<int32_t*>(index + 8 * links);
-    m_jointMap = m_dofStart + linkCount;
-    m_baseWeights = reinterpret_cast<float*>(m_jointMap + jointCount);
-    m_active = reinterpret_cast<uint8_t*>(m_baseWeights + dofCount);
-    m_linkCount = linkCount;
-    m_dofCount = dofCount;
 
     int32_t dof = 0;
     for (int32_t i = 0; i < linkCount; ++i) {

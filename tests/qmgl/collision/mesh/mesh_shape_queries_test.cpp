@@ -683,27 +683,18 @@ TEST(MeshShapeQueries, ShallowSinksTouchAndNeverFallBetweenApartAndTouching)
             const CCollisionSphere sphere{Vector4{1.3f, bottom + 0.5f, 3.2f, 1}, 0.5f};
             Vector4 onShape, onMesh, meshFirst, shapeSecond, normal, meshNormal;
             bool apart = false, apartMeshFirst = false, touching = false, touchingMeshFirst = false;
-            switch (kind) {
-            case kAabb:
-                apart = collision::MeshClosestPoints(&onShape, &onMesh, aabb, holder.mesh);
-                apartMeshFirst = collision::MeshClosestPoints(&meshFirst, &shapeSecond, holder.mesh, aabb);
-                touching = collision::MeshContact(&onShape, &onMesh, aabb, holder.mesh, &normal);
-                touchingMeshFirst = collision::MeshContact(&meshFirst, &shapeSecond, holder.mesh, aabb, &meshNormal);
-                break;
-            case kBox:
-                apart = collision::MeshClosestPoints(&onShape, &onMesh, box, holder.mesh);
-                apartMeshFirst = collision::MeshClosestPoints(&meshFirst, &shapeSecond, holder.mesh, box);
-                touching = collision::MeshContact(&onShape, &onMesh, box, holder.mesh, &normal);
-                touchingMeshFirst = collision::MeshContact(&meshFirst, &shapeSecond, holder.mesh, box, &meshNormal);
-                break;
-            case kSphere:
-                apart = collision::MeshClosestPoints(&onShape, &onMesh, sphere, holder.mesh);
-                apartMeshFirst = collision::MeshClosestPoints(&meshFirst, &shapeSecond, holder.mesh, sphere);
-                touching = collision::MeshContact(&onShape, &onMesh, sphere, holder.mesh, &normal);
-                touchingMeshFirst =
-                    collision::MeshContact(&meshFirst, &shapeSecond, holder.mesh, sphere, &meshNormal);
-                break;
-            }
+            auto query = [&](const auto& shape) {
+                apart = collision::MeshClosestPoints(&onShape, &onMesh, shape, holder.mesh);
+                apartMeshFirst = collision::MeshClosestPoints(&meshFirst, &shapeSecond, holder.mesh, shape);
+                touching = collision::MeshContact(&onShape, &onMesh, shape, holder.mesh, &normal);
+                touchingMeshFirst = collision::MeshContact(&meshFirst, &shapeSecond, holder.mesh, shape, &meshNormal);
+            };
+            if (kind == kAabb)
+                query(aabb);
+            else if (kind == kBox)
+                query(box);
+            else
+                query(sphere);
             EXPECT_EQ(apart, gap > 0.0f);
             EXPECT_NE(apart, touching) << "exactly one of apart and touching";
             EXPECT_EQ(apartMeshFirst, apart);
