@@ -138,6 +138,7 @@ bool CFbIkLinkTree::SetRootTransform(const Math::Matrix44& a, const Math::Matrix
                              p.x * move.r[0].z + p.y * move.r[1].z + p.z * move.r[2].z + move.r[3].z, p.w};
     joint.rotation = Math::QuaternionNormalize(Math::QuaternionMultiply(turn, joint.rotation));
     m_pose->SetModelTransform(root->GetJoint(), joint);
+    OnSolved();  // the pose moved: a dynamic tree's mass properties follow it
     if (withVelocity) {
         const Vector4 turned = VelocityRotate(turn, velocity);
         for (int c = 0; c < 3; ++c)

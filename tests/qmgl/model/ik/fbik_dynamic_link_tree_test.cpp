@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qmgl/core/math/math_constants.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/quaternion_ops.h"
 #include "qmgl/model/ik/fbik_dynamic_link_tree.h"
@@ -362,6 +363,12 @@ TEST(FbIkDynamicLinkTree, RootCentreOfMassOfTwoLinksFollowsThePose)
     Vector4 centre;
     rig.tree->GetCenterOfMass(&centre, nullptr);
     ExpectTwoLinkNear(centre, swung, "whole body");
+
+    // Moving the root carries the centre along.
+    Math::Matrix44 lift = Math::IdentityMatrix();
+    lift.r[3] = Vector4{0, 0, 5, 1};
+    ASSERT_TRUE(rig.tree->SetRootTransform(lift, Math::IdentityMatrix(), false));
+    ExpectTwoLinkNear(rig.tree->GetRootCenterOfMass(), Vector4{swung.x, swung.y, 5, 0}, "lifted");
 }
 
 TEST(FbIkDynamicLinkTree, MomentaOfTwoLinksByHand)
