@@ -289,7 +289,7 @@ void CRenderContext::Destroy()
     CGraphicsDevice* device = m_device;
     IMemoryAllocator* allocator = m_allocator;
     m_device = nullptr;
-    SetBindingTable(nullptr);
+    SetProgramSet(nullptr);
     this->~CRenderContext();
     if (device != nullptr)
         CSafeResource::Release(device);

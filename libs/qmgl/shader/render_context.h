@@ -152,8 +152,10 @@ public:
     // its light mask is the current shader's and each stage it covers counts
     // as many parameters as the shader's sets use there; otherwise the
     // previous table stays and the answer is false. The previous table's
-    // reference is released.
-    bool SetBindingTable(CShaderBindingTable* table);
+    // reference is released. A new table rebinds every set to its registers
+    // at once; while it covers hull, domain, geometry or compute, a program
+    // set for that stage changes the program only, not the registers.
+    bool SetProgramSet(CShaderBindingTable* table);
     CShaderBindingTable* GetBindingTable() const { return m_bindingTable; }
 
     // The constant layout of a shader's program of one stage (0 vertex ..

@@ -38,9 +38,14 @@ void CRenderContext::ForgetStagePrograms()
 void CRenderContext::SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TABLE* program, bool recordCommand)
 {
     const S_PROGRAM_BINDING_TABLE* current = m_programs[stage];
-    const bool force = m_force[stage] != 0 || DeviceProgram(stage) != ProgramId(current);
-    m_force[stage] = 0;
-    if (force || program != current) {
+    // A stage the held program set places keeps the registers it gave: only
+    // the program changes.
+    const bool covered = stage >= CShaderBindingTable::kFirstPlacedStage && m_bindingTable != nullptr &&
+                         m_bindingTable->GetBindings().Covers(stage);
+    const bool force = !covered && (m_force[stage] != 0 || DeviceProgram(stage) != ProgramId(current));
+    if (!covered)
+        m_force[stage] = 0;
+    if (!covered && (force || program != current)) {
         uint32_t first = 0;
         for (uint32_t slot = 0; slot < kRenderContextSets; ++slot) {
             if (slot == kSetLightArray || m_sets[slot] == nullptr)
@@ -51,7 +56,7 @@ void CRenderContext::SetStageProgram(uint32_t stage, const S_PROGRAM_BINDING_TAB
                 m_sets[slot]->BindStageProgram(stage, program, first, force);
             first += static_cast<uint32_t>(m_sets[slot]->m_stageCounters[stage]);
         }
-    } else if (program == nullptr) {
+    } else if (!covered && program == nullptr) {
         uint32_t first = 0;
         for (uint32_t slot = 0; slot < kInternalBoundSets; ++slot)
             first += static_cast<uint32_t>(m_sets[slot]->m_stageCounters[stage]);
@@ -80,8 +85,10 @@ void CRenderContext::BindShader(const CShader* shader, CShaderParameterSet* cons
     m_currentShader = shader;
 }
 
-bool CRenderContext::SetBindingTable(CShaderBindingTable* table)
+bool CRenderContext::SetProgramSet(CShaderBindingTable* table)
 {
+    if (table == m_bindingTable)
+        return true;
     if (table != nullptr) {
         const CShader* shader = m_currentShader;
         if (shader == nullptr)
@@ -100,6 +107,25 @@ bool CRenderContext::SetBindingTable(CShaderBindingTable* table)
     if (m_bindingTable != nullptr)
         m_bindingTable->ReleaseReference();
     m_bindingTable = table;
+    if (table == nullptr)
+        return true;
+    // Every set takes the table's registers for the stages it places, each
+    // stage forced when its program is not what the device holds.
+    bool force[kParameterStages];
+    for (uint32_t stage = 0; stage < kParameterStages; ++stage) {
+        force[stage] = m_force[stage] != 0 || DeviceProgram(stage) != ProgramId(m_programs[stage]);
+        m_force[stage] = 0;
+    }
+    uint32_t offsets[kParameterStages] = {};
+    const S_PROGRAM_SET_BINDINGS* bindings = &table->GetBindings();
+    for (uint32_t slot = 0; slot < kRenderContextSets; ++slot) {
+        if (slot == kSetLightArray || m_sets[slot] == nullptr)
+            continue;
+        if (slot == kSetSelectable)
+            m_selectable->BindProgramSet(bindings, offsets, force);
+        else
+            m_sets[slot]->BindProgramSet(bindings, offsets, force);
+    }
     return true;
 }
 

@@ -224,7 +224,7 @@ void CBlendMapTerrainShader::End()
     if (context != nullptr) {
         if (m_offsetProjectionInUse)
             context->SetViewProjection(m_plainViewProjection);
-        context->SetBindingTable(nullptr);
+        context->SetProgramSet(nullptr);
     }
     m_offsetProjectionInUse = false;
     CShader::End();

@@ -68,7 +68,7 @@ void CBlendMapTerrainShader::SelectBaseVariation(uint32_t mode)
         return;
     SelectVariationIfNew(FindVariationKey(kTerrainBaseVariationKey));
     if (GetRenderContext() != nullptr)
-        GetRenderContext()->SetBindingTable(m_bindingTables[mode]);
+        GetRenderContext()->SetProgramSet(m_bindingTables[mode]);
 }
 
 

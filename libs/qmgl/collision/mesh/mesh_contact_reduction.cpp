@@ -259,6 +259,15 @@ bool ReduceMeshContacts(S_MESH_CONTACT_PAIR<Shape>* pair, const Math::Matrix44& 
     Vector4 d = c < kBlendThreshold ? s1 : s1 + s2;
     if (IsNull(d))
         d = !IsNull(s1) ? s1 : s2;
+    // Both sums are null when the shape is sunk less than the tolerance in
+    // all: the closest-point query already calls it not apart, so instead of
+    // reporting no contact the entries' face normals give the direction.
+    if (IsNull(d)) {
+        Vector4 faces{};
+        for (uint64_t i = 0; i < buffer.count; ++i)
+            faces = faces + Math::WithW(buffer.entries[i].triangle.plane.plane, 0.0f);
+        d = faces;
+    }
     if (IsNull(d))
         return false;
     const Vector4 n = Math::WithW(Normalized3(d), 0.0f);

@@ -110,6 +110,11 @@ bool CFbIkDynamicLinkTree::Build(CPose* pose, const int32_t* joints, int32_t lin
     return CFbIkLinkTree::Build(pose, joints, linkCount, settings, descriptions);
 }
 
+bool CFbIkDynamicLinkTree::BuildFromDescription(CPose* pose, const S_FBIK_TREE_DESC& record)
+{
+    return Build(pose, record.joints, record.linkCount, record.settings, record.descriptions, record.masses);
+}
+
 CFbIkLink* CFbIkDynamicLinkTree::CreateLink(void* memory, int32_t index, int32_t parent, int32_t joint,
                                             CFbIkJoint* kind)
 {

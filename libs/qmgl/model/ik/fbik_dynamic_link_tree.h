@@ -42,6 +42,9 @@ public:
     bool Build(CPose* pose, const int32_t* joints, int32_t linkCount, const S_FBIK_SETTINGS& settings,
                const S_FBIK_LINK_DESC* descriptions, const S_FBIK_MASS* masses);
 
+    // Build with the arguments of one record, its mass table included.
+    bool BuildFromDescription(CPose* pose, const S_FBIK_TREE_DESC& record);
+
     void EnforceJointConstraints() override;
     void WriteBack() override;
 
@@ -64,6 +67,13 @@ public:
     // The centre-of-mass and angular momentum matrices times the solution.
     void GetComVelocity(Math::Vector4* out);
     void GetAngularMomentum(Math::Vector4* out);
+    // The centre of link 0's subtree (the whole body's) from the mass properties.
+    Math::Vector4 GetRootCenterOfMass();
+    // Linear and angular momentum (about the whole-body centre) summed link
+    // by link from each link's velocity at its centre, beside the same two
+    // from the momentum matrices, for comparing the two ways.
+    void GetMomenta(Math::Vector4* linearSum, Math::Vector4* angularSum, Math::Vector4* linearMatrix,
+                    Math::Vector4* angularMatrix);
     const CFbIkMatrix& GetComMatrix() const { return m_comMatrix; }
     const CFbIkMatrix& GetMomentumMatrix() const { return m_momentumMatrix; }
     float GetMassScale() const { return m_massScale; }

@@ -164,9 +164,16 @@ void CFbIkLinkTree::Release()
     m_linkCount = 0;
     m_dofCount = 0;
     m_activeDofCount = 0;
+    m_linearScale = kFbIkUnsetScale;
     if (m_pose != nullptr)
         m_pose->ReleaseReference();
     m_pose = nullptr;
+    // A branch's links and kinds live in its source's blocks: it lets the
+    // source go instead of freeing them.
+    if (m_source != nullptr)
+        m_source->ReleaseReference();
+    m_source = nullptr;
+    m_branchRoot = 0;
 }
 
 bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount, const S_FBIK_SETTINGS& settings,
@@ -207,21 +214,12 @@ bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount,
     m_dofCount = static_cast<int32_t>(dofCount);
 
     const uint64_t links = static_cast<uint64_t>(linkCount);
-    const uint64_t indexBytes =
-        TreeRoundUp16(8 * links + 4 * links + 4 * static_cast<uint64_t>(jointCount) + 5 * static_cast<uint64_t>(dofCount));
     m_kindBlock = m_allocator->AllocateAligned(kindBytes, kFbIkBlockAlignment, &kFbIkTag);
     m_linkBlock = m_allocator->AllocateAligned(TreeRoundUp16(GetLinkSize()) * links, kFbIkBlockAlignment, &kFbIkTag);
-    m_indexBlock = m_allocator->AllocateAligned(indexBytes, kFbIkBlockAlignment, &kFbIkTag);
-    if (m_kindBlock == nullptr || m_linkBlock == nullptr || m_indexBlock == nullptr) {
+    if (m_kindBlock == nullptr || m_linkBlock == nullptr || !LayoutIndexBlock(jointCount)) {
         Release();
         return false;
     }
-    auto* index = static_cast<uint8_t*>(m_indexBlock);
-    m_links = reinterpret_cast<CFbIkLink**>(index);
-    m_dofStart = reinterpret_cast<int32_t*>(index + 8 * links);
-    m_jointMap = m_dofStart + linkCount;
-    m_baseWeights = reinterpret_cast<float*>(m_jointMap + jointCount);
-    m_active = reinterpret_cast<uint8_t*>(m_baseWeights + dofCount);
     for (int32_t j = 0; j < jointCount; ++j)
         m_jointMap[j] = -1;
     for (int32_t i = 0; i < linkCount; ++i) {
@@ -284,6 +282,28 @@ bool CFbIkLinkTree::Build(CPose* pose, const int32_t* joints, int32_t linkCount,
     return true;
 }
 
+bool CFbIkLinkTree::LayoutIndexBlock(int32_t jointCount)
+{
+    const uint64_t links = static_cast<uint64_t>(m_linkCount);
+    const uint64_t bytes = TreeRoundUp16(12 * links + 4 * static_cast<uint64_t>(jointCount) +
+                                         5 * static_cast<uint64_t>(m_dofCount));
+    m_indexBlock = m_allocator->AllocateAligned(bytes, kFbIkBlockAlignment, &kFbIkTag);
+    if (m_indexBlock == nullptr)
+        return false;
+    auto* index = static_cast<uint8_t*>(m_indexBlock);
+    m_links = reinterpret_cast<CFbIkLink**>(index);
+    m_dofStart = reinterpret_cast<int32_t*>(index + 8 * links);
+    m_jointMap = m_dofStart + m_linkCount;
+    m_baseWeights = reinterpret_cast<float*>(m_jointMap + jointCount);
+    m_active = reinterpret_cast<uint8_t*>(m_baseWeights + m_dofCount);
+    return true;
+}
+
+bool CFbIkLinkTree::BuildFromDescription(CPose* pose, const S_FBIK_TREE_DESC& record)
+{
+    return Build(pose, record.joints, record.linkCount, record.settings, record.descriptions);
+}
+
 CFbIkLink* CFbIkLinkTree::CreateLink(void* memory, int32_t index, int32_t parent, int32_t joint, CFbIkJoint* kind)
 {
     return new (memory) CFbIkLink(this, index, parent, joint, kind);
@@ -315,8 +335,9 @@ void CFbIkLinkTree::CopyUnmappedJoints(CPose* animated)
 {
     if (m_pose == nullptr || animated == nullptr || animated->GetJointCount() != m_pose->GetJointCount())
         return;
+    // -2 marks a joint outside a branch: its source's links own it.
     for (int32_t j = 1; j < m_pose->GetJointCount(); ++j)
-        if (m_jointMap[j] < 0)
+        if (m_jointMap[j] == -1)
             m_pose->SetLocalTransform(j, *animated->GetLocalJoint(j));
 }
 
@@ -341,19 +362,23 @@ void CFbIkLinkTree::SyncFromPose(CPose* animated)
         return;
     CopyUnmappedJoints(animated);
     for (int32_t i = 0; i < m_linkCount; ++i)
-        TreeCaptureFrom(animated, m_links[i]);
+        if (m_links[i] != nullptr)
+            TreeCaptureFrom(animated, m_links[i]);
 }
 
 void CFbIkLinkTree::CaptureReference()
 {
     for (int32_t i = 0; i < m_linkCount; ++i)
-        TreeCaptureFrom(m_pose, m_links[i]);
+        if (m_links[i] != nullptr)
+            TreeCaptureFrom(m_pose, m_links[i]);
 }
 
 void CFbIkLinkTree::EnforceJointConstraints()
 {
     for (int32_t i = 0; i < m_linkCount; ++i) {
         CFbIkLink* link = m_links[i];
+        if (link == nullptr)
+            continue;  // outside a branch
         S_POSE_JOINT joint;
         S_POSE_JOINT parent;
         link->GetTransforms(&joint, &parent);

@@ -56,6 +56,9 @@ public:
     // identity record when the joint has none).
     void GetTransforms(S_POSE_JOINT* joint, S_POSE_JOINT* parent) const;
     CFbIkLink* GetParentLink() const;
+    // Whether the joint lies below the joint of link `link` of the owning
+    // tree (not the link itself; false for -1 or a link the tree lacks).
+    bool IsDescendantOf(int32_t link) const;
     // Evaluates the kind's limits (gain 1, no clamp); the kind's DOF count.
     int32_t EvaluateLimits(float step) const;
 
@@ -88,8 +91,46 @@ public:
     // `descriptions` holds linkCount - 1 records, searched by link index.
     bool Build(CPose* pose, const int32_t* joints, int32_t linkCount, const S_FBIK_SETTINGS& settings,
                const S_FBIK_LINK_DESC* descriptions);
-    // Drops the links, the pose and the index arrays.
+    // Build with the arguments of one record (its mass table is not read).
+    bool BuildFromDescription(CPose* pose, const S_FBIK_TREE_DESC& record);
+    // Drops the links, the pose and the index arrays, and a branch's source.
     void Release();
+
+    // A tree for link `link` of this tree and every link below it, sharing
+    // this tree's pose, links and kinds (count 1); null when `link` is not
+    // a link of a built tree or an allocation fails. A branch keeps its
+    // source alive; rebuild the source only once its branches are gone.
+    CFbIkLinkTree* CreateBranch(int32_t link);
+    // Makes this tree such a branch of `source`; false (and this tree
+    // empty) when `link` is not one of the source's links.
+    bool InitBranch(CFbIkLinkTree* source, int32_t link);
+    int32_t GetBranchRoot() const { return m_branchRoot; }
+
+    // Per link, the DOF velocities that carry the local records of `from`
+    // into those of `to` in `step` seconds: the rotation difference (axis
+    // times angle over the step) and, for translating kinds, the joint
+    // origin's move over the step, each dotted with the DOF's local axis.
+    // `out` holds one value per DOF (absent links' DOF are not written).
+    // False when a pose does not fit the tree or the step is not positive.
+    bool VelocitiesFromPoses(CPose* from, CPose* to, float step, float* out) const;
+    // The same with the move of the kind's pivot point in place of the
+    // joint origin's, so that WriteBack over the step gives `to` again.
+    bool VelocitiesFromPosesLocal(CPose* from, CPose* to, float step, float* out) const;
+    // The linear and angular velocity that the solution's DOF velocities of
+    // the link and its ancestors give the model-space `point`; false for a
+    // link the tree lacks.
+    bool LinkVelocity(int32_t link, const Math::Vector4& point, Math::Vector4* linear,
+                      Math::Vector4* angular) const;
+    // Moves the root link's model record by `a` followed by the inverse of
+    // `b` (row-vector matrices, rigid); with `withVelocity` the root
+    // pivot's velocity, turned by the same rotation, becomes the solution's
+    // first three entries. False without a root link or for a singular `b`.
+    bool SetRootTransform(const Math::Matrix44& a, const Math::Matrix44& b, bool withVelocity);
+    // Limits every link's absolute angular velocity (its parent's limited
+    // one plus its own) to `limit` and rewrites the rotational DOF
+    // velocities of the solution from each link's limited own part. False
+    // when the scratch cannot be allocated.
+    bool ClampChainAngularVelocity(float limit);
 
     // Copies the animated pose's unmapped joints (never joint 0) into the
     // tree's pose and captures every link's reference rotation from it. A
@@ -134,6 +175,7 @@ public:
     const CFbIkMatrix& GetTaskMatrix() const { return m_task; }
     const CFbIkMatrix& GetTaskTargets() const { return m_targets; }
     CFbIkMatrix& GetSolution() { return m_solution; }
+    const CFbIkMatrix& GetSolution() const { return m_solution; }
     CFbIkMatrix& GetSecondary() { return m_secondary; }
     const CFbIkMatrix& GetWeights() const { return m_weights; }
     const CFbIkMatrix& GetMultipliers() const { return m_multipliers; }
@@ -181,7 +223,16 @@ protected:
     void FillJacobian(int32_t row, const S_FBIK_TARGET& target, float scale, bool linear);
     bool SolveWeighted();
 
+    // Allocates the index block for the link and DOF counts set and points
+    // the five index arrays into it; false when the allocation fails.
+    bool LayoutIndexBlock(int32_t jointCount);
+    // The pivot of the link's kind in model space.
+    Math::Vector4 PivotOnLink(const CFbIkLink& link, const S_POSE_JOINT& joint) const;
+    bool PoseVelocities(CPose* from, CPose* to, float step, bool pivotMotion, float* out) const;
+
     IMemoryAllocator* m_allocator;
+    CFbIkLinkTree* m_source = nullptr;  // the tree a branch shares its links with (counted)
+    int32_t m_branchRoot = 0;
     CPose* m_pose = nullptr;
     void* m_kindBlock = nullptr;
     void* m_linkBlock = nullptr;

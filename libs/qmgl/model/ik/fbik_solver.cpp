@@ -47,9 +47,15 @@ Vector4 SolverClamped(const Vector4& v, float limit)
     return limit > 0.0f && length > limit ? v * (limit / length) : v;
 }
 
-// The rotation from `current` to `target` as a unit axis times its angle
-// (zero below the angle epsilon); target is taken in current's hemisphere.
-Vector4 SolverRotationError(Quaternion target, const Quaternion& current)
+Quaternion SolverNormalizedOr(const Quaternion& q, const Quaternion& fallback)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length >= kFbIkAngleEpsilon ? q * (1.0f / length) : fallback;
+}
+
+}  // namespace
+
+Vector4 FbIkRotationError(Quaternion target, const Quaternion& current)
 {
     if (target.x * current.x + target.y * current.y + target.z * current.z + target.w * current.w < 0.0f)
         target = -target;
@@ -63,14 +69,6 @@ Vector4 SolverRotationError(Quaternion target, const Quaternion& current)
         return Vector4{};
     return Vector4{d.x / s, d.y / s, d.z / s, 0.0f} * angle;
 }
-
-Quaternion SolverNormalizedOr(const Quaternion& q, const Quaternion& fallback)
-{
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return length >= kFbIkAngleEpsilon ? q * (1.0f / length) : fallback;
-}
-
-}  // namespace
 
 Vector4 FbIkExpress(const S_FBIK_AXIS_SELECT& select, const Vector4& v)
 {
@@ -179,7 +177,7 @@ bool CFbIkLinkTree::AddTarget(const S_FBIK_TARGET& target, float step)
     case kFbIkTargetOrientation: {
         const Quaternion current =
             Math::QuaternionMultiply(m_pose->GetModelJoint(m_links[target.link]->GetJoint())->rotation, target.offset);
-        velocity = SolverRotationError(target.target, current) * (target.gain / step);
+        velocity = FbIkRotationError(target.target, current) * (target.gain / step);
         [[fallthrough]];
     }
     case kFbIkTargetAngularVelocity: {
@@ -221,7 +219,8 @@ void CFbIkLinkTree::FillJacobian(int32_t row, const S_FBIK_TARGET& target, float
     for (int64_t k = 0; k < int64_t{3} * m_dofCount; ++k)
         m_chain.Data()[k] = 0.0f;
     const Vector4 e = PointOnLink(target.link, target.point);
-    for (CFbIkLink* link = m_links[target.link]; link != nullptr; link = link->GetParentLink()) {
+    // The walk stops where a branch ends: its links above the branch root are null here.
+    for (CFbIkLink* link = m_links[target.link]; link != nullptr; link = GetLink(link->GetParentIndex())) {
         S_POSE_JOINT joint;
         S_POSE_JOINT parent;
         link->GetTransforms(&joint, &parent);
@@ -253,6 +252,8 @@ void CFbIkLinkTree::ComputeSecondaryVelocities(float step)
     float* w = m_weights.Data();
     for (int32_t i = 0; i < m_linkCount; ++i) {
         CFbIkLink* link = m_links[i];
+        if (link == nullptr)
+            continue;  // outside a branch
         CFbIkJoint* kind = link->GetKind();
         S_POSE_JOINT joint;
         S_POSE_JOINT parent;
@@ -299,7 +300,7 @@ void CFbIkLinkTree::ComputeSecondaryVelocities(float step)
             w[k] = (3.0f - kLimitWeightSlope * near + 1.0f) * m_baseWeights[k];
         }
     }
-    if (m_linkCount > 0 && m_links[0]->GetKind()->GetKind() == kFbIkFree && !rootRotationSecondary &&
+    if (m_linkCount > 0 && m_links[0] != nullptr && m_links[0]->GetKind()->GetKind() == kFbIkFree && !rootRotationSecondary &&
         !m_links[0]->IsLocked())
         f[3] = f[4] = f[5] = 0.0f;
 }
@@ -400,6 +401,8 @@ void CFbIkLinkTree::WriteBack()
     const float h = integrationStep;
     for (int32_t i = m_linkCount - 1; i >= 0; --i) {
         CFbIkLink* link = m_links[i];
+        if (link == nullptr)
+            continue;  // outside a branch
         const CFbIkJoint* kind = link->GetKind();
         S_POSE_JOINT local = *m_pose->GetLocalJoint(link->GetJoint());
         Vector4 linear;
@@ -440,7 +443,8 @@ bool CFbIkLinkTree::CheckConvergence(const S_FBIK_TARGET* target)
 {
     if (target == nullptr) {
         for (int32_t i = 0; i < m_linkCount; ++i)
-            m_links[i]->lastPositionError = m_links[i]->lastOrientationError = kFbIkUnsetScale;
+            if (m_links[i] != nullptr)
+                m_links[i]->lastPositionError = m_links[i]->lastOrientationError = kFbIkUnsetScale;
         return false;
     }
     CFbIkLink* link = GetLink(target->link);
@@ -455,7 +459,7 @@ bool CFbIkLinkTree::CheckConvergence(const S_FBIK_TARGET* target)
     if (target->type == kFbIkTargetOrientation) {
         const Quaternion current =
             Math::QuaternionMultiply(m_pose->GetModelJoint(link->GetJoint())->rotation, target->offset);
-        const float error = FbIkNorm(target->select, SolverRotationError(target->target, current));
+        const float error = FbIkNorm(target->select, FbIkRotationError(target->target, current));
         const bool settled = std::fabs(error - link->lastOrientationError) <= kOrientationSettled;
         link->lastOrientationError = error;
         return settled;

@@ -2,9 +2,11 @@
 // and the kinematic and balance targets of one solve. Plain data, laid out
 // as the rig and its provider fill them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "qmgl/core/math/math_types.h"
+#include "qmgl/model/ik/fbik_link_desc.h"
 
 namespace qmgl {
 
@@ -80,6 +82,29 @@ struct S_FBIK_BALANCE_TARGET {
     float velocityGain;      // type 3
 };
 static_assert(sizeof(S_FBIK_BALANCE_TARGET) == 128);
+
+// A whole build in one record, as a rig provider hands it over: the
+// settings, the links' joints and descriptions and (dynamic trees) the
+// mass table. The arrays stay the caller's.
+struct S_FBIK_TREE_DESC {
+    uint8_t unused0[32];
+    S_FBIK_SETTINGS settings;
+    int32_t linkCount;
+    uint8_t unused1[4];
+    const int32_t* joints;
+    uint8_t unused2[8];
+    const S_FBIK_LINK_DESC* descriptions;
+    uint8_t unused3[8];
+    const S_FBIK_MASS* masses;
+};
+static_assert(sizeof(S_FBIK_TREE_DESC) == 144);
+static_assert(offsetof(S_FBIK_TREE_DESC, settings) == 32 && offsetof(S_FBIK_TREE_DESC, linkCount) == 96);
+static_assert(offsetof(S_FBIK_TREE_DESC, joints) == 104 && offsetof(S_FBIK_TREE_DESC, descriptions) == 120);
+static_assert(offsetof(S_FBIK_TREE_DESC, masses) == 136);
+
+// The rotation from `current` to `target` as a unit axis times its angle
+// (zero below the angle epsilon); target is taken in current's hemisphere.
+Math::Vector4 FbIkRotationError(Math::Quaternion target, const Math::Quaternion& current);
 
 // The selected components of v, each replaced by its dot product with the
 // frame row when the frame is used.

@@ -652,3 +652,58 @@ TEST(MeshShapeQueries, TriangleFeatureCodes)
 }
 
 }  // namespace
+
+// Across the surface of a floor turned about y and lifted to world y = 2, a
+// shape is either apart (closest points) or touching (a contact), never
+// neither: a sink shallower than the contact tolerance still touches, with
+// its own depth and the floor's normal.
+TEST(MeshShapeQueries, ShallowSinksTouchAndNeverFallBetweenApartAndTouching)
+{
+    testsupport::MeshSpec spec;
+    spec.vertices = {Vector4{-4, 0, -4, 0}, Vector4{-4, 0, 4, 0}, Vector4{4, 0, 4, 0}, Vector4{4, 0, -4, 0}};
+    spec.triangles = {{0, 1, 2}, {0, 2, 3}};
+    spec.nodes.push_back(Leaf(Vector4{-4, 0, -4, 0}, Vector4{4, 0, 4, 0}, 0, 2));
+    MeshHolder holder(spec, true);
+    const float c = std::cos(0.5f), s = std::sin(0.5f);
+    holder.mesh.matrix = Math::IdentityMatrix();
+    holder.mesh.matrix.r[0] = Vector4{c, 0, -s, 0};
+    holder.mesh.matrix.r[2] = Vector4{s, 0, c, 0};
+    holder.mesh.matrix.r[3] = Vector4{1, 2, 3, 1};
+
+    enum Kind { kAabb, kBox, kSphere };
+    const float gaps[] = {0.01f, 0.0005f, -0.0005f, -0.0011f, -0.002f, -0.01f};  // below 0: sunk
+    for (Kind kind : {kAabb, kBox, kSphere}) {
+        for (float gap : gaps) {
+            SCOPED_TRACE(testing::Message() << (kind == kAabb ? "aabb" : kind == kBox ? "box" : "sphere") << " gap "
+                                            << gap);
+            const float bottom = 2.0f + gap;
+            const qmgl::CCollisionAabb aabb{Vector4{1.8f, bottom + 0.6f, 3.5f, 0}, Vector4{0.8f, bottom, 2.9f, 0}};
+            CCollisionBox box = collisiontest::UnitAxesBox(Vector4{0.5f, 0.3f, 0.3f, 0});
+            box.centre = Vector4{1.3f, bottom + 0.3f, 3.2f, 0};
+            const CCollisionSphere sphere{Vector4{1.3f, bottom + 0.5f, 3.2f, 1}, 0.5f};
+            Vector4 onShape, onMesh, meshFirst, shapeSecond, normal, meshNormal;
+            bool apart = false, apartMeshFirst = false, touching = false, touchingMeshFirst = false;
+            auto query = [&](const auto& shape) {
+                apart = collision::MeshClosestPoints(&onShape, &onMesh, shape, holder.mesh);
+                apartMeshFirst = collision::MeshClosestPoints(&meshFirst, &shapeSecond, holder.mesh, shape);
+                touching = collision::MeshContact(&onShape, &onMesh, shape, holder.mesh, &normal);
+                touchingMeshFirst = collision::MeshContact(&meshFirst, &shapeSecond, holder.mesh, shape, &meshNormal);
+            };
+            if (kind == kAabb)
+                query(aabb);
+            else if (kind == kBox)
+                query(box);
+            else
+                query(sphere);
+            EXPECT_EQ(apart, gap > 0.0f);
+            EXPECT_NE(apart, touching) << "exactly one of apart and touching";
+            EXPECT_EQ(apartMeshFirst, apart);
+            EXPECT_EQ(touchingMeshFirst, touching);
+            if (touching) {
+                EXPECT_NEAR(onMesh.y - onShape.y, -gap, 1e-4f) << "the depth";
+                EXPECT_TRUE(Near3(normal, Vector4{0, -1, 0, 0}, 1e-4f)) << "from the shape into the floor";
+                EXPECT_TRUE(Near3(meshNormal, Vector4{0, 1, 0, 0}, 1e-4f));
+            }
+        }
+    }
+}

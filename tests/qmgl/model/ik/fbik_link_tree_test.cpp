@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qmgl/model/ik/fbik_dynamic_link_tree.h"
 #include "qmgl/model/ik/fbik_joint.h"
 #include "qmgl/model/ik/fbik_link_tree.h"
 #include "qmgl/model/pose/pose.h"
@@ -382,6 +383,207 @@ TEST(FbIkSolver, PostedAndSynchronousIterationsGiveIdenticalPoses)
         EXPECT_EQ(std::memcmp(a, b, sizeof(*a)), 0) << j;
     }
     EXPECT_NE(posted.Hand().z, 0.0f);
+}
+
+}  // namespace
+
+// Trees built from one description record, descendant queries between
+// links, and branches that solve a part of a tree on their own.
+namespace {
+
+using Math::Vector4;
+using qmgl::CFbIkLinkTree;
+using qmgl::CPose;
+using testsupport::IkBone;
+
+// root 0; spine 1; clavicle 2 (unmapped); shoulder 3; elbow 4; hip 5 below the root.
+std::vector<IkBone> BranchBones()
+{
+    return {{-1, {0, 0, 0, 1}}, {0, {0, 1, 0, 1}}, {1, {0.5f, 0, 0, 1}},
+            {2, {0.5f, 0, 0, 1}}, {3, {2, 0, 0, 1}}, {0, {0, -1, 0, 1}}};
+}
+
+// Links 0 root, 1 spine, 2 shoulder, 3 elbow, 4 hip.
+const int32_t kBranchJoints[] = {0, 1, 3, 4, 5};
+constexpr int32_t kBranchLinks = 5;
+
+std::vector<qmgl::S_FBIK_LINK_DESC> BranchDescriptions()
+{
+    std::vector<qmgl::S_FBIK_LINK_DESC> out;
+    for (int32_t link = 1; link < kBranchLinks; ++link) {
+        out.push_back(testsupport::IkFreeMovingDescription(qmgl::kFbIkHinge, link));
+        out.back().weight = 1.0f + 0.5f * static_cast<float>(link);  // 1.5, 2, 2.5, 3
+    }
+    return out;
+}
+
+struct BranchRig {
+    testsupport::RecordingAllocator allocator;
+    testsupport::EngineContextScope engine;
+    CPose* pose = nullptr;
+    CFbIkLinkTree* tree = nullptr;
+    std::vector<qmgl::S_FBIK_LINK_DESC> descriptions = BranchDescriptions();
+    int32_t poseOnly = 0;  // live blocks without the tree
+
+    BranchRig()
+    {
+        pose = testsupport::WriteIkPose(BranchBones(), &allocator);
+        poseOnly = allocator.LiveCount();
+        tree = CFbIkLinkTree::Create(&allocator);
+    }
+    ~BranchRig()
+    {
+        if (tree != nullptr)
+            tree->ReleaseReference();
+        if (pose != nullptr)
+            pose->ReleaseReference();
+    }
+    bool Build()
+    {
+        return tree->Build(pose, kBranchJoints, kBranchLinks, testsupport::IkSettings(), descriptions.data());
+    }
+};
+
+// The record as a provider writes it: every field at its byte offset.
+qmgl::S_FBIK_TREE_DESC BranchRecord(const qmgl::S_FBIK_SETTINGS& settings, int32_t count, const int32_t* joints,
+                                    const qmgl::S_FBIK_LINK_DESC* descriptions, const qmgl::S_FBIK_MASS* masses)
+{
+    alignas(16) unsigned char bytes[sizeof(qmgl::S_FBIK_TREE_DESC)] = {};
+    std::memcpy(bytes + 32, &settings, sizeof settings);
+    std::memcpy(bytes + 96, &count, sizeof count);
+    std::memcpy(bytes + 104, &joints, sizeof joints);
+    std::memcpy(bytes + 120, &descriptions, sizeof descriptions);
+    std::memcpy(bytes + 136, &masses, sizeof masses);
+    qmgl::S_FBIK_TREE_DESC record;
+    std::memcpy(&record, bytes, sizeof record);
+    return record;
+}
+
+TEST(FbIkLinkTreeDescription, BuildsFromTheRecordAtItsOffsets)
+{
+    BranchRig rig;
+    qmgl::S_FBIK_SETTINGS settings = testsupport::IkSettings(2.0f);
+    settings.maxLinearSpeed = 7.0f;
+    settings.rootTranslationWeights[1] = 0.25f;
+    const qmgl::S_FBIK_TREE_DESC record =
+        BranchRecord(settings, kBranchLinks, kBranchJoints, rig.descriptions.data(), nullptr);
+    ASSERT_TRUE(rig.tree->BuildFromDescription(rig.pose, record));
+    EXPECT_EQ(rig.tree->GetLinkCount(), kBranchLinks);
+    EXPECT_EQ(rig.tree->GetDofCount(), 6 + 4);
+    EXPECT_EQ(rig.tree->GetLinkOfJoint(3), 2);
+    EXPECT_EQ(rig.tree->GetLinkOfJoint(2), -1);
+    EXPECT_FLOAT_EQ(rig.tree->maxLinearSpeed, 7.0f);
+    EXPECT_FLOAT_EQ(rig.tree->GetBaseWeight(1), 0.25f);
+    EXPECT_FLOAT_EQ(rig.tree->GetBaseWeight(3), 2.0f);
+    EXPECT_FLOAT_EQ(rig.tree->GetBaseWeight(6 + 3), 3.0f);  // the elbow's description
+
+    // The dynamic tree reads the mass table from the same record; without
+    // one the build is refused.
+    qmgl::CFbIkDynamicLinkTree* dynamic = qmgl::CFbIkDynamicLinkTree::Create(&rig.allocator);
+    ASSERT_NE(dynamic, nullptr);
+    std::vector<qmgl::S_FBIK_MASS> masses;
+    for (int32_t link = 0; link < kBranchLinks; ++link)
+        masses.push_back(testsupport::IkMass(link, 1.0f + static_cast<float>(link), {0, 0, 0, 0}));
+    EXPECT_FALSE(dynamic->BuildFromDescription(rig.pose, record));
+    const qmgl::S_FBIK_TREE_DESC withMasses =
+        BranchRecord(settings, kBranchLinks, kBranchJoints, rig.descriptions.data(), masses.data());
+    ASSERT_TRUE(dynamic->BuildFromDescription(rig.pose, withMasses));
+    Vector4 centre;
+    float total = 0.0f;
+    dynamic->GetCenterOfMass(&centre, &total);
+    EXPECT_FLOAT_EQ(total, 1.0f + 2.0f + 3.0f + 4.0f + 5.0f);
+    dynamic->ReleaseReference();
+}
+
+TEST(FbIkLinkTreeDescription, LinkDescendantQueries)
+{
+    BranchRig rig;
+    ASSERT_TRUE(rig.Build());
+    struct Case {
+        int32_t link;
+        int32_t of;
+        bool expected;
+    };
+    const Case cases[] = {
+        {2, 1, true},    // through the unmapped clavicle
+        {3, 1, true},    {3, 2, true}, {4, 0, true}, {3, 0, true},
+        {2, 2, false},   // not its own descendant
+        {1, 2, false},   // an ancestor
+        {4, 1, false},   // a sibling chain
+        {0, 1, false},   {3, -1, false}, {3, kBranchLinks, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rig.tree->GetLink(c.link)->IsDescendantOf(c.of), c.expected) << c.link << " of " << c.of;
+}
+
+TEST(FbIkLinkTreeBranch, BranchTakesTheLinkAndEverythingBelowIt)
+{
+    BranchRig rig;
+    ASSERT_TRUE(rig.Build());
+    rig.tree->postureGain = 0.4f;
+    CFbIkLinkTree* branch = rig.tree->CreateBranch(1);
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->GetBranchRoot(), 1);
+    EXPECT_EQ(branch->GetPose(), rig.pose);
+    EXPECT_EQ(branch->GetLinkCount(), kBranchLinks);
+    EXPECT_EQ(branch->GetDofCount(), 3);
+    const int32_t dofStart[] = {-1, 0, 1, 2, -1};
+    for (int32_t link = 0; link < kBranchLinks; ++link) {
+        EXPECT_EQ(branch->GetDofStart(link), dofStart[link]) << link;
+        EXPECT_EQ(branch->GetLink(link) == nullptr, dofStart[link] < 0) << link;
+        if (dofStart[link] >= 0) {
+            EXPECT_EQ(branch->GetLink(link), rig.tree->GetLink(link));
+        }
+    }
+    const int32_t jointMap[] = {-2, 1, -1, 2, 3, -2};
+    for (int32_t joint = 0; joint < 6; ++joint)
+        EXPECT_EQ(branch->GetLinkOfJoint(joint), jointMap[joint]) << joint;
+    EXPECT_FLOAT_EQ(branch->GetBaseWeight(0), 1.5f);
+    EXPECT_FLOAT_EQ(branch->GetBaseWeight(2), 2.5f);
+    EXPECT_FLOAT_EQ(branch->postureGain, 0.6f);
+    EXPECT_FLOAT_EQ(branch->dampingScale, 2.0f * rig.tree->dampingScale);
+    EXPECT_FLOAT_EQ(branch->GetLinearScale(), rig.tree->GetLinearScale());
+    branch->ReleaseReference();
+
+    EXPECT_EQ(rig.tree->CreateBranch(kBranchLinks), nullptr);
+    EXPECT_EQ(rig.tree->CreateBranch(-1), nullptr);
+    CFbIkLinkTree* empty = CFbIkLinkTree::Create(&rig.allocator);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->CreateBranch(0), nullptr);
+    EXPECT_FALSE(empty->InitBranch(empty, 0));
+    empty->ReleaseReference();
+}
+
+TEST(FbIkLinkTreeBranch, BranchSolvesOnlyItsLinksAndOutlivesItsSource)
+{
+    BranchRig rig;
+    ASSERT_TRUE(rig.Build());
+    CFbIkLinkTree* branch = rig.tree->CreateBranch(2);  // shoulder and elbow
+    ASSERT_NE(branch, nullptr);
+    // The source goes first: the branch keeps its links alive.
+    rig.tree->ReleaseReference();
+    rig.tree = nullptr;
+
+    const Vector4 root = rig.pose->GetModelJoint(0)->position;
+    const Vector4 spine = rig.pose->GetModelJoint(1)->position;
+    const Vector4 hip = rig.pose->GetModelJoint(5)->position;
+    // The elbow (at 3, 1, 0) is asked up: only the shoulder's hinge can do it.
+    const qmgl::S_FBIK_TARGET reach = testsupport::IkTarget(qmgl::kFbIkTargetPosition, 3, {3.0f, 1.5f, 0, 1}, 1.0f, 0.5f);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(branch->Iterate(&reach, 1));
+    const Vector4 elbow = rig.pose->GetModelJoint(4)->position;
+    EXPECT_GT(elbow.y, 1.2f);
+    for (const auto& [before, joint] : {std::pair{root, 0}, std::pair{spine, 1}, std::pair{hip, 5}}) {
+        const Vector4 after = rig.pose->GetModelJoint(joint)->position;
+        EXPECT_FLOAT_EQ(after.x, before.x) << joint;
+        EXPECT_FLOAT_EQ(after.y, before.y) << joint;
+    }
+    // A target on a link outside the branch is refused.
+    const qmgl::S_FBIK_TARGET outside = testsupport::IkTarget(qmgl::kFbIkTargetPosition, 4, {0, -2, 0, 1});
+    EXPECT_FALSE(branch->Iterate(&outside, 1));
+
+    branch->ReleaseReference();
+    EXPECT_EQ(rig.allocator.LiveCount(), rig.poseOnly);  // the source went with the branch
 }
 
 }  // namespace

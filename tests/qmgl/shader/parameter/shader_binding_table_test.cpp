@@ -8,6 +8,7 @@
 #include "qmgl/shader/render_context.h"
 #include "../shader_test_rig.h"
 #include "support/recording_allocator.h"
+#include "support/shader/shader_container_writer.h"
 
 namespace qmgl {
 namespace {
@@ -204,9 +205,9 @@ TEST(ShaderBindingTableLayout, TheRenderContextTakesOnlyATableThatFitsItsCurrent
     ASSERT_NE(fits, nullptr);
     CRenderContext* context = rig.context;
 
-    EXPECT_FALSE(context->SetBindingTable(fits)) << "no current shader";
+    EXPECT_FALSE(context->SetProgramSet(fits)) << "no current shader";
     context->BindShader(shader, nullptr, 0);
-    EXPECT_TRUE(context->SetBindingTable(fits));
+    EXPECT_TRUE(context->SetProgramSet(fits));
     EXPECT_EQ(context->GetBindingTable(), fits);
     EXPECT_EQ(fits->GetReferenceCount(), 2);
 
@@ -216,17 +217,78 @@ TEST(ShaderBindingTableLayout, TheRenderContextTakesOnlyATableThatFitsItsCurrent
     CShaderBindingTable* small = CShaderBindingTable::Create(other, &rig.allocator);
     ASSERT_NE(small, nullptr);
     small->Clear();
-    EXPECT_FALSE(context->SetBindingTable(small));
+    EXPECT_FALSE(context->SetProgramSet(small));
     EXPECT_EQ(context->GetBindingTable(), fits);
     EXPECT_EQ(small->GetReferenceCount(), 1);
 
-    EXPECT_TRUE(context->SetBindingTable(nullptr));
+    EXPECT_TRUE(context->SetProgramSet(nullptr));
     EXPECT_EQ(context->GetBindingTable(), nullptr);
     EXPECT_EQ(fits->GetReferenceCount(), 1) << "the context's reference is given back";
-    EXPECT_TRUE(context->SetBindingTable(fits));
+    EXPECT_TRUE(context->SetProgramSet(fits));
     context->BindShader(nullptr, nullptr, 0);
     small->ReleaseReference();
     fits->ReleaseReference();  // the context still holds one until it goes
+    shader->ReleaseReference();
+    shared->Release();
+}
+
+TEST(ShaderBindingTableLayout, AProgramSetRebindsAtOnceAndHoldsTheStagesItCovers)
+{
+    shadertest::ShaderRig rig;
+    ASSERT_TRUE(LoadOneProgramFile(rig));
+    CShaderParameterSet* shared = CShaderParameterSet::Create(&rig.allocator, &kAccessoryTable, 0);
+    auto* shader = rig.Make(&kOwnTable, {shared});
+    S_GATHERED_PARAMETER_SETS gathered;
+    gathered.Gather(*shader);
+    const uint32_t hullCount = gathered.StageCount(kHullStage);
+    ASSERT_GE(hullCount, 2u);
+    // Hull programs that bind the shader's oA and the shared aArr, the last two hull entries.
+    std::vector<S_PROGRAM_BINDING_ENTRY> entries(hullCount, Unused());
+    entries[hullCount - 2] = Entry(0, 64, 0);
+    entries[hullCount - 1] = Entry(0, 128, 2);
+    CShaderProgram* programs[2] = {};
+    for (CShaderProgram*& program : programs) {
+        const std::vector<uint8_t> bytes = testsupport::ShaderContainerWriter(testsupport::ShaderKind::Hull, 5, 0).Build();
+        program = rig.Device()->CreateHullShader(bytes.data(), bytes.size());
+        ASSERT_NE(program, nullptr);
+    }
+    const BindingTable first(reinterpret_cast<uintptr_t>(programs[0]), entries);
+    const BindingTable second(reinterpret_cast<uintptr_t>(programs[1]), entries);
+    CShaderParameterSet* own = shader->GetOwnSet();
+    constexpr uint64_t kOA = 1u << 0;
+    CShaderParameterSet* const external[kExternalSets] = {own, shared, nullptr, nullptr, nullptr};
+    CRenderContext* context = rig.context;
+    context->BindShader(shader, external, 0);
+    context->SetHullProgram(first.Get());
+    ASSERT_NE(own->m_useMask & kOA, 0u) << "the hull program binds oA";
+
+    // A table that covers hull with nothing placed: every set is rebound to it at once.
+    CShaderBindingTable* table = CShaderBindingTable::Create(*shader, &rig.allocator);
+    ASSERT_NE(table, nullptr);
+    table->Clear();
+    ASSERT_TRUE(table->GetBindings().Covers(kHullStage));
+    EXPECT_TRUE(context->SetProgramSet(table));
+    EXPECT_EQ(own->m_useMask & kOA, 0u) << "rebound to the table's empty hull registers";
+    EXPECT_EQ(shared->m_useMask, 0u);
+
+    // While the table covers hull, a new hull program is recorded but binds nothing.
+    context->SetHullProgram(second.Get());
+    EXPECT_EQ(rig.recorded.Context().GetRecordedProgram(kStageHull), programs[1]);
+    EXPECT_EQ(own->m_useMask & kOA, 0u) << "a covered stage is not rebound";
+    EXPECT_TRUE(context->SetProgramSet(table)) << "the held table again";
+    EXPECT_EQ(table->GetReferenceCount(), 2);
+
+    // Without the table the next hull program binds again.
+    EXPECT_TRUE(context->SetProgramSet(nullptr));
+    context->SetHullProgram(first.Get());
+    EXPECT_NE(own->m_useMask & kOA, 0u);
+    EXPECT_EQ(rig.recorded.Context().GetRecordedProgram(kStageHull), programs[0]);
+
+    context->SetHullProgram(nullptr);
+    context->BindShader(nullptr, nullptr, 0);
+    table->ReleaseReference();
+    for (CShaderProgram* program : programs)
+        program->ReleaseReference();
     shader->ReleaseReference();
     shared->Release();
 }
