@@ -37,16 +37,16 @@ ShaderFileSpec KeySpec(const std::vector<uint32_t>& keys)
     return spec;
 }
 
-struct RendererRig {
+struct TerrainRendererRig {
     shadertest::ShaderRig shaders;
     CBlendMapTerrainShader* shader = nullptr;
 
-    explicit RendererRig(const std::vector<uint32_t>& keys)
+    explicit TerrainRendererRig(const std::vector<uint32_t>& keys)
     {
         if (shaders.Load(KeySpec(keys)) != nullptr)
             shader = shaders.Make<CBlendMapTerrainShader>(&kBlendMapTerrainParameters);
     }
-    ~RendererRig()
+    ~TerrainRendererRig()
     {
         if (shader != nullptr) {
             shader->SetLayers(nullptr, nullptr, nullptr);
@@ -88,7 +88,7 @@ S_TERRAIN_DRAW_RANGE Range(std::vector<uint8_t> layers, uint8_t flags = 0, uint1
 
 TEST(BlendMapTerrainRenderer, LayerValuesBecomeTexSizeAndHeightmapScale)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     ASSERT_NE(rig.shader->GetOwnSet(), nullptr);
     const S_TERRAIN_LAYER layers[3] = {Layer(0, 1, 2), Layer(1, 3, 4), Layer(2, 5, 6)};
@@ -111,7 +111,7 @@ TEST(BlendMapTerrainRenderer, LayerValuesBecomeTexSizeAndHeightmapScale)
 
 TEST(BlendMapTerrainRenderer, PatchesAndMorphPlanesSetTheirParameters)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     S_TERRAIN_PATCH_PARAM patch{};
     patch.values[0] = 0.5f;
@@ -179,7 +179,7 @@ TEST(BlendMapTerrainRenderer, TheShadowShaderKeepsScaleAndMorphPlane)
 TEST(BlendMapTerrainRenderer, AlternativeRangesDropTheDetailBitOnlyForAPositiveNearDistance)
 {
     // Index 1 has the detail bit; index 2 is the same key without it.
-    RendererRig rig({0x10000000, 0x9020, 0x1020});
+    TerrainRendererRig rig({0x10000000, 0x9020, 0x1020});
     ASSERT_NE(rig.shader, nullptr);
     const S_TERRAIN_PATCH_PARAM patch{};
     const Math::Matrix44 world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -206,7 +206,7 @@ TEST(BlendMapTerrainRenderer, AlternativeRangesDropTheDetailBitOnlyForAPositiveN
 
 TEST(BlendMapTerrainRenderer, RangesTakeTheirTexturesFromThePacks)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     shadertest::TextureSetRig layerPack(rig.shaders.Device(), 6);
     shadertest::TextureSetRig packA(rig.shaders.Device(), 4);
@@ -260,7 +260,7 @@ bool SameMatrix(const Math::Matrix44& a, const Math::Matrix44& b)
 
 TEST(BlendMapTerrainRenderer, TheScreenBufferPassWritesDepthOnlyWithItsFirstRange)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CGraphicsDevice* device = rig.shaders.Device();
     const bool alphaTest = device->IsAlphaTestEnabled();
@@ -327,7 +327,7 @@ TEST(BlendMapTerrainRenderer, TheDescriptionsInputFlagsChooseTheInputFormat)
 
 TEST(BlendMapTerrainRenderer, TheMainPassSetsClipToTargetFromTheViewportAndTheSurface)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CGraphicsDevice* device = rig.shaders.Device();
     rig.shader->BeginTerrainPass(device, kTerrainDrawMain, 0);
@@ -346,7 +346,7 @@ TEST(BlendMapTerrainRenderer, TheMainPassSetsClipToTargetFromTheViewportAndTheSu
 
 TEST(BlendMapTerrainRenderer, TheScreenBufferRunSwitchesToThePlainProjectionOnceAndKeepsIt)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CGraphicsDevice* device = rig.shaders.Device();
     CRenderContext* context = rig.shaders.context;
@@ -445,7 +445,7 @@ std::vector<float> EyeParameter(CRenderContext* context)
 
 TEST(BlendMapTerrainRenderer, PatchesSetTheWorldMatrixAsTheObjectTransform)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CRenderContext* context = rig.shaders.context;
     CShaderParameterSet& transform = *context->GetSet(kSetTransform);
@@ -531,7 +531,7 @@ TEST(BlendMapTerrainRenderer, BeginMovesTheEyeIntoTheTerrainAndEndPutsItBack)
 
 TEST(BlendMapTerrainRenderer, NormalLocalToViewIsTheViewsInverseTimesTheLightTransform)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CRenderContext* context = rig.shaders.context;
     S_CAMERA camera = RotatedCamera();
@@ -573,7 +573,7 @@ TEST(BlendMapTerrainRenderer, NormalLocalToViewIsTheViewsInverseTimesTheLightTra
 
 TEST(BlendMapTerrainRenderer, EndClearsOnlyThePixelSlotsThatHoldSomething)
 {
-    RendererRig rig({0x10000000});
+    TerrainRendererRig rig({0x10000000});
     ASSERT_NE(rig.shader, nullptr);
     CGraphicsDevice* device = rig.shaders.Device();
     shadertest::TextureSetRig pack(device, 2);
@@ -596,7 +596,7 @@ TEST(BlendMapTerrainRenderer, EndClearsOnlyThePixelSlotsThatHoldSomething)
 TEST(BlendMapTerrainRenderer, LitVariationsSendTheLightsInTheTerrainsSpace)
 {
     // Index 0 is unlit, index 1 of the lit class 0x2000.
-    RendererRig rig({0x10000000, 0x2000});
+    TerrainRendererRig rig({0x10000000, 0x2000});
     ASSERT_NE(rig.shader, nullptr);
     CRenderContext* context = rig.shaders.context;
     const Math::Vector4 directional[2] = {{0, -1, 0, 0}, {1, 1, 1, 1}};

@@ -30,9 +30,8 @@ namespace {
 using namespace qmgl;
 using namespace qmgl::scl;
 using testsupport::DecodedCommand;
-using texttest::RendererRig;
 
-struct TextRendererDrawingDrawRig : RendererRig {
+struct TextRendererDrawingDrawRig : texttest::RendererRig {
     TextRendererDrawingDrawRig()
     {
         Chars(u"abc");

@@ -29,13 +29,12 @@ namespace {
 using namespace qmgl;
 using namespace qmgl::scl;
 
-using texttest::RendererRig;
 
 using Pens = std::vector<std::pair<float, float>>;
 
 TEST(TextInterpreter, SpacingCarriesItsRemainderAndRestartsPerLine)
 {
-    RendererRig r;
+    texttest::RendererRig r;
     r.style.characterSpacing = 1;
     r.style.spacingFactor = 0.5f;
     for (const char16_t* c : {u"a", u"b", u"c", u"d"}) {
@@ -71,7 +70,7 @@ TEST(TextInterpreter, LineHeightFollowsTheSubFontsOfTheLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RendererRig r;
+        texttest::RendererRig r;
         if (c.fontBeforeFirstGlyph) {
             r.Add(MakeValueCommand(kTextFont, 1));
             r.Chars(u"a", -1);
@@ -92,7 +91,7 @@ TEST(TextInterpreter, LineHeightFollowsTheSubFontsOfTheLine)
     }
     // A lower font after a taller one keeps the taller height; font -1 keeps the
     // current font.
-    RendererRig r;
+    texttest::RendererRig r;
     r.Chars(u"a", 1);
     r.Chars(u"b", 0);
     r.Chars(u"c", -1);
@@ -109,7 +108,7 @@ TEST(TextInterpreter, LineHeightFollowsTheSubFontsOfTheLine)
 // text layout places its lines by that figure).
 TEST(TextInterpreter, LineHeightFallsBackToTheLetterM)
 {
-    RendererRig r;
+    texttest::RendererRig r;
     const std::vector<uint8_t> bytes =
         testsupport::N1GWriter().SubFont(testsupport::UniformSubFont(u"aM", 8, 20, 10)).Build();
     CByteArrayInputStream stream;
@@ -136,7 +135,7 @@ TEST(TextInterpreter, LineHeightFallsBackToTheLetterM)
 
 TEST(TextInterpreter, MovesPushesAndPops)
 {
-    RendererRig r;
+    texttest::RendererRig r;
     r.Add(MakePositionCommand(5.7f, 7.9f, true, true, false));
     r.Probe();  // (5, 7)
     r.Add(MakePositionCommand(3.0f, 0.0f, true, false, true));
@@ -157,7 +156,7 @@ TEST(TextInterpreter, MovesPushesAndPops)
 
 TEST(TextInterpreter, OriginIsAddedByMovesEvenWithoutCoordinates)
 {
-    RendererRig s;
+    texttest::RendererRig s;
     s.Chars(u"a");
     s.Add(MakePositionCommand(0.0f, 0.0f, false, false, false));
     s.RectProbe();
@@ -200,7 +199,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RendererRig r;
+        texttest::RendererRig r;
         r.style.shadowOn = r.style.outlineOn = 1;
         r.Add(MakeColourCommand(c.kind, set));
         r.Chars(u"a");
@@ -213,7 +212,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
          {std::tuple{kTextResetShadowColour, kTextShadowColour, kTextPassShadow, 0x80000000u},
           std::tuple{kTextResetOutlineColour, kTextOutlineColour, kTextPassOutline, 0xFF00FF00u},
           std::tuple{kTextResetColour, kTextColour, kTextPassMain, red}}) {
-        RendererRig r;
+        texttest::RendererRig r;
         r.style.shadowOn = r.style.outlineOn = 1;
         r.Add(MakeColourCommand(setter, set));
         r.Add(MakeTextCommand(reset));
@@ -225,7 +224,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
     // Opacity scales every alpha; a switched-off shadow draws its glyph in colour
     // 0.
     {
-        RendererRig r;
+        texttest::RendererRig r;
         r.style.shadowOn = 1;
         r.Chars(u"a");
         r.Add(MakeValueCommand(kTextShadow, 0));
@@ -254,7 +253,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
     };
     for (const Switch& c : switches) {
         SCOPED_TRACE(c.name);
-        RendererRig rig;
+        texttest::RendererRig rig;
         rig.style.shadowOn = rig.style.outlineOn = c.styleOn;
         if (c.kind >= 0)
             rig.Add(MakeValueCommand(c.kind, c.value));
@@ -267,7 +266,7 @@ TEST(TextInterpreter, ColourKindsActOnlyInTheirPass)
 TEST(TextInterpreter, InlineObjectsAndByteCommands)
 {
     {
-        RendererRig r;
+        texttest::RendererRig r;
         const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         S_TEXT_COMMAND value = MakeTextCommand(kTextObjectValue);
         value.object.value = 77;
@@ -312,7 +311,7 @@ TEST(TextInterpreter, InlineObjectsAndByteCommands)
     }
 
     // Outside the main pass an inline object only advances the pen.
-    RendererRig s;
+    texttest::RendererRig s;
     S_TEXT_COMMAND box = MakeTextCommand(kTextInlineObject);
     box.box.width = 20;
     box.box.height = 24;
@@ -326,11 +325,11 @@ TEST(TextInterpreter, InlineObjectsAndByteCommands)
 
 TEST(TextInterpreter, ResumeContinuesFromTheLastMainPass)
 {
-    RendererRig r;
+    texttest::RendererRig r;
     r.Chars(u"abc");
     ASSERT_TRUE(r.Run(kTextPassMain));
     EXPECT_EQ(r.renderer->GetSavedPenX(), 30.0f);
-    RendererRig& again = r;
+    texttest::RendererRig& again = r;
     again.commands.clear();
     again.Add(MakeTextCommand(kTextResume));
     again.Probe();
@@ -341,7 +340,7 @@ TEST(TextInterpreter, ResumeContinuesFromTheLastMainPass)
 
 TEST(TextInterpreter, FailsWhenTheWriterIsAlreadyBound)
 {
-    RendererRig r;
+    texttest::RendererRig r;
     r.Chars(u"a");
     ASSERT_TRUE(r.writer->Bind(r.atlas, false));
     r.renderer->SetAtlas(r.atlas);
@@ -359,7 +358,7 @@ TEST(TextInterpreter, FailsWhenTheWriterIsAlreadyBound)
 
 TEST(TextRenderer, GlyphRequestsFailWhenTheAtlasIsFull)
 {
-    RendererRig r;
+    texttest::RendererRig r;
     CGlyphAtlas* small = CGlyphAtlas::Create(r.font, 2, &r.rig.allocator, 0, true);
     small->SetTextures(r.texture, nullptr, nullptr);
     r.Chars(u"aba");
