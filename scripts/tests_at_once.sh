@@ -8,10 +8,11 @@
 
 # The most one test of each build holds resident, in MiB: a game process
 # (game_tests on a scene-flow suite, the game played by a program route),
-# the largest of the tests, measured with /usr/bin/time -v. The
-# ThreadSanitizer's shadow memory makes its games half as large again.
+# the largest of the tests, measured with /usr/bin/time -v: a scene-flow
+# suite 1.16 GB and a route 0.97 GB in the test build, 1.94 and 1.96 GB
+# under ThreadSanitizer, whose shadow memory makes the games larger.
 per_test_mib_test=1300
-per_test_mib_tsan=2000
+per_test_mib_tsan=2048
 
 tests_at_once() {
     local kind=$1 meminfo=${2:-/proc/meminfo} cores per available total by_cores by_memory
