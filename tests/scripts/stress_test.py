@@ -39,7 +39,9 @@ done
 echo "program $$"
 case " $SLEEP_RUNS " in *" $run "*) sleep 60 ;; esac
 case " $FAIL_RUNS " in
-  *" $run "*) echo "noise before"; echo "thing_test.cpp:12: Failure"; echo "Value of: it holds"; exit 3 ;;
+  *" $run "*) echo "noise before"; echo "thing_test.cpp:12: Failure"; echo "Value of: it holds"
+    echo "[  FAILED  ] Suite.Broken (5 ms)"; echo "[  FAILED  ] 1 test, listed below:"
+    echo "[  FAILED  ] Suite.Broken"; echo "==77==ERROR: LeakSanitizer: detected memory leaks"; exit 3 ;;
 esac
 exit 0
 """
@@ -109,7 +111,9 @@ class StressTest(unittest.TestCase):
         for k in (2, 4):
             log = os.path.join(self.logs, f"run-{k}.log")
             self.assertIn(f"stress: run {k} FAILED (exit 3), log {log}", out)
-            self.assertIn(f"  run {k}: {log}: thing_test.cpp:12: Failure Value of: it holds", out)
+            self.assertIn(f"  run {k}: {log}: thing_test.cpp:12: Failure Value of: it holds\n"
+                          "    failed: Suite.Broken\n"
+                          "    ERROR: LeakSanitizer: detected memory leaks\n", out)
         for k in (1, 3):
             self.assertIn(f"stress: run {k} passed", out)
             self.assertNotIn(f"  run {k}: ", out)
