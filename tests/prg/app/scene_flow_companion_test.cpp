@@ -147,8 +147,7 @@ TEST_F(SceneFlowCompanionTest, SheFollowsThePlayerThroughTheDoorIntoRoomB)
 {
     testsupport::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
-    for (int32_t i = 0; i < kCompanionPutPasses && Game::Buddy::GetBuddyCharacter() == nullptr; ++i)
-        Pass();
+    PassUntil([] { return Game::Buddy::GetBuddyCharacter() != nullptr; }, kCompanionPutPasses);
     const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
     ASSERT_NE(companion, nullptr) << "the story puts her";
     EXPECT_EQ(companion->GetType(), kFollowingCompanionType);
@@ -193,8 +192,7 @@ TEST_F(SceneFlowCompanionTest, SheFollowsThePlayerThroughTheDoorIntoRoomB)
 TEST_F(SceneFlowCompanionTest, SheTurnsToFaceThePlayerBehindHerOnEitherSide)
 {
     ASSERT_NO_FATAL_FAILURE(EnterTheTemplateStage());
-    for (int32_t i = 0; i < kCompanionPutPasses && Game::Buddy::GetBuddyCharacter() == nullptr; ++i)
-        Pass();
+    PassUntil([] { return Game::Buddy::GetBuddyCharacter() != nullptr; }, kCompanionPutPasses);
     const Character::CharacterObject* companion = Game::Buddy::GetBuddyCharacter();
     ASSERT_NE(companion, nullptr) << "the story puts her";
     const Math::Vector4 at = companion->GetWorldMatrix().r[3];

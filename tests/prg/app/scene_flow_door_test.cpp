@@ -120,8 +120,7 @@ TEST_F(SceneFlowDoorTest, TheTouchOpensTheDoorAndThePlayerWalksThroughIntoRoomB)
     const std::vector<std::string> lines = log.LinesStartingWith("touch: ");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].rfind(door + " ends, succeeded after ", 0), 0u) << lines[2];
-    for (int32_t i = 0; i < kDoorSpawnPasses && !KagomeAppeared(); ++i)
-        Pass();
+    PassUntil(KagomeAppeared, kDoorSpawnPasses);
     EXPECT_TRUE(KagomeAppeared()) << "room B's encounter";
     EXPECT_EQ(log.LinesStartingWith("ghost: appeared, type 28").size(), 1u);
     for (int32_t i = 0; i < kDoorSpawnPasses && std::fabs(DoorZ() - ts::kDoor.z) > 1.0f; ++i)

@@ -52,8 +52,7 @@ TEST_F(SceneFlowHudTest, TheFirstRunHoldsTheEventLayoutsAndDrawsTheCaptionsOverT
 
     // The package's layout has room for its own resources only: the key
     // list's entry takes one more.
-    for (int32_t i = 0; i < kSceneLimit && !system->IsKeyTextureBound(); ++i)
-        Pass();
+    PassUntil([&] { return system->IsKeyTextureBound(); }, kSceneLimit);
     ASSERT_TRUE(system->IsKeyTextureBound());
     const qmgl::scl::CLayout* layout = system->GetLayoutInstance()->GetLayout();
     ASSERT_NE(layout, nullptr);

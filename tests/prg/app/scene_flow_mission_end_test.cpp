@@ -77,8 +77,7 @@ protected:
         const size_t scenes = Scenes().size();
         Layout::TakeLookupMisses();
         StandPlayerUntil(ts::kItemPlace, [] { return false; });
-        for (int32_t i = 0; i < kSceneLimit && Scenes().size() == scenes; ++i)
-            Pass();
+        PassUntil([&] { return Scenes().size() != scenes; }, kSceneLimit);
         ASSERT_GT(Scenes().size(), scenes) << "the mission's end left the run";
         m_pickupMisses = Layout::TakeLookupMisses();
     }
@@ -217,8 +216,7 @@ TEST_F(SceneFlowMissionEndTest, TheMapTakesTheRoomSheStandsInAndTheSecondMission
         });
         return std::find(end, lines.end(), "save: the game is saved to GAMEDATA (65536 bytes)") != lines.end();
     };
-    for (int32_t i = 0; i < kSceneLimit && !savedAfterTheEnd(); ++i)
-        Pass();
+    PassUntil(savedAfterTheEnd, kSceneLimit);
     ASSERT_TRUE(savedAfterTheEnd());
     int32_t slot = 0;
     while (Map::GetSlotFloor(slot) != nullptr && Map::GetSlotFloor(slot) != floor)
@@ -249,12 +247,11 @@ TEST_F(SceneFlowMissionEndTest, TheSecondMissionsGoalOpensTheResultScreenWhichLe
     EXPECT_EQ(log.LinesStartingWith("mission: start point 10 "),
               std::vector<std::string>{"mission: start point 10 begins"});
     StandPlayerUntil(ts::kSecondMissionGoal, [] { return false; });
-    const Layout::LayoutResult* result = nullptr;
-    for (int32_t i = 0; i < kSceneLimit && (result == nullptr || result->GetState() != Layout::LayoutResult::kShown);
-         ++i) {
-        Pass();
-        result = Layout::GetResult();
-    }
+    PassUntil([] {
+        const Layout::LayoutResult* shown = Layout::GetResult();
+        return shown != nullptr && shown->GetState() == Layout::LayoutResult::kShown;
+    }, kSceneLimit);
+    const Layout::LayoutResult* result = Layout::GetResult();
     ASSERT_NE(result, nullptr) << "the result screen loaded";
     ASSERT_EQ(result->GetState(), Layout::LayoutResult::kShown);
     const int32_t picture = Layout::MissionDataManager::GetMission(kSecondMissionRecord).resultPicture;
@@ -286,8 +283,7 @@ TEST_F(SceneFlowMissionEndTest, TheSecondMissionsGoalOpensTheResultScreenWhichLe
                std::find(lines.begin() + at, lines.end(), "save: the game is saved to GAMEDATA (65536 bytes)") !=
                    lines.end();
     };
-    for (int32_t i = 0; i < kSceneLimit && !savedAfterTheEnd(); ++i)
-        Pass();
+    PassUntil(savedAfterTheEnd, kSceneLimit);
     EXPECT_TRUE(savedAfterTheEnd()) << "the clear after the result saves the game";
     const Game::Story::StoryManager* story = Game::Story::StoryManager::GetInstance();
     const Game::Story::ProgressRecord* record =
@@ -318,9 +314,7 @@ TEST_F(SceneFlowMissionEndTest, ThePhotoRatingFindsEveryNameInItsLayout)
     Layout::TakeLookupMisses();
     using State = Layout::LayoutPhotoRating::State;
     const auto passUntil = [&](State state) {
-        for (int32_t i = 0; i < kSceneLimit && rating->GetState() != state; ++i)
-            Pass();
-        return rating->GetState() == state;
+        return PassUntil([&] { return rating->GetState() == state; }, kSceneLimit);
     };
     constexpr int32_t kTargets = 3;
     constexpr int32_t kPhotoKind = 1;

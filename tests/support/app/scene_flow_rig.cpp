@@ -1,5 +1,6 @@
 #include "support/app/scene_flow_rig.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/path_roots.h"
@@ -176,15 +177,40 @@ bool SceneFlowRig::LoadsInFlight()
     return false;
 }
 
+WalkProgress SceneFlowRig::Progress() const
+{
+    WalkProgress progress;
+    for (int32_t number = 0; number < 2; ++number) {
+        const System::ResourceLoader* loader = System::ResourceLoader::Get(number);
+        if (loader == nullptr)
+            continue;
+        progress.loads[2 * number] = loader->GetPendingCount();
+        progress.loads[2 * number + 1] = loader->GetInFlightCount();
+    }
+    progress.scenes = m_scenes.size();
+    return progress;
+}
+
+bool SceneFlowRig::BoundedPass(WalkBound& bound)
+{
+    const bool loading = LoadsInFlight();
+    if (!Pass())
+        return false;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const WalkProgress seen = Progress();
+    if (bound.Count(loading, seen, now))
+        return true;
+    if (bound.StoodStill())
+        ADD_FAILURE() << "the game stood still for " << bound.QuietSeconds(now) << " s with loads in flight, at scene '"
+                      << SceneName() << "', pass " << m_passCount << ": loader 0 " << seen.loads[0] << " pending, "
+                      << seen.loads[1] << " reading; loader 1 " << seen.loads[2] << " pending, " << seen.loads[3]
+                      << " reading";
+    return false;
+}
+
 bool SceneFlowRig::PassUntilScene(const char* name, int32_t limit)
 {
-    for (int32_t i = 0; i < limit; ++i) {
-        if (SceneName() == name)
-            return true;
-        if (!Pass())
-            break;
-    }
-    return SceneName() == name;
+    return PassUntil([this, name] { return SceneName() == name; }, limit);
 }
 
 void SceneFlowRig::Hold(std::initializer_list<int32_t> actions)

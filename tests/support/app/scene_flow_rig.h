@@ -28,6 +28,7 @@
 
 #include "app/application.h"
 #include "app/launch_state.h"
+#include "support/app/walk_bound.h"
 #include "support/input/game_input_rig.h"
 #include "support/temp_directory.h"
 
@@ -91,9 +92,29 @@ protected:
     bool Pass();
     // `count` passes, or fewer when the flow ends.
     void Passes(int32_t count);
-    // Passes until `name` is the current scene, at most `limit`; true when
-    // it came.
+    // Passes until `name` is the current scene, at most `limit` counted by
+    // a WalkBound; true when it came.
     bool PassUntilScene(const char* name, int32_t limit);
+    // Passes until `done()` holds, at most `limit` counted by a WalkBound
+    // (the passes made while a load is in flight are not, and a standstill
+    // of the loads fails the test with what they were); true when it came.
+    template <class Done>
+    bool PassUntil(Done&& done, int32_t limit)
+    {
+        WalkBound bound(limit);
+        if (limit <= 0)
+            return done();
+        while (!done())
+            if (!BoundedPass(bound))
+                return done();
+        return true;
+    }
+    // One pass, counted by `bound`. False once the flow has ended or the
+    // bound has run out; a standstill adds a failure that names the scene,
+    // the pass and each loader's jobs.
+    bool BoundedPass(WalkBound& bound);
+    // What the loaders and the scenes have done so far.
+    WalkProgress Progress() const;
 
     // Holds exactly these actions for the following passes (none: releases
     // every button); the next pass reads a newly held action as pressed.

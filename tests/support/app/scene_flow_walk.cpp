@@ -70,31 +70,36 @@ bool SceneFlowWalk::HasPlacedPlayer()
 
 bool SceneFlowWalk::ReachGuideMapLoad()
 {
-    for (int32_t i = 0; i < kMostIntroPresses * kPassesBetweenPresses; ++i) {
-        if (AtStep(&Impl::StepLoadGuideMap) || AtStep(&Impl::StepWaitGuideMap))
-            return true;
+    const auto atTheLoad = [this] { return AtStep(&Impl::StepLoadGuideMap) || AtStep(&Impl::StepWaitGuideMap); };
+    WalkBound bound(kMostIntroPresses * kPassesBetweenPresses);
+    for (int32_t i = 0; !atTheLoad(); ++i) {
         const bool press = i % kPassesBetweenPresses == 0;
         if (press)
             Hold({Menu::kActionMenuDecide});
-        Pass();
+        const bool more = BoundedPass(bound);
         if (press)
             Hold({});
+        if (!more)
+            return atTheLoad();
     }
-    return false;
+    return true;
 }
 
 bool SceneFlowWalk::ReachPlay()
 {
-    for (int32_t i = 0; i < kMostIntroPresses && !InPlay(); ++i) {
-        Passes(kPassesBetweenPresses);
-        Press(Menu::kActionMenuDecide);
+    WalkBound intro(kMostIntroPresses * kPassesBetweenPresses);
+    bool more = true;
+    while (more && !InPlay()) {
+        for (int32_t i = 0; more && i < kPassesBetweenPresses; ++i)
+            more = BoundedPass(intro);
+        if (more)
+            Press(Menu::kActionMenuDecide);
     }
     // The start event runs in the first passes of play: its zone change
     // holds the game paused, and its opening cutscene takes the screen
     // until it has ended.
     Passes(kShortSettlePasses);
-    for (int32_t i = 0; i < kMostLoadPasses && (Game::ZoneManager::GetInstance()->IsBusy() || CutsceneUnderWay()); ++i)
-        Pass();
+    PassUntil([] { return !Game::ZoneManager::GetInstance()->IsBusy() && !CutsceneUnderWay(); }, kMostLoadPasses);
     return InPlay() && !Game::ZoneManager::GetInstance()->IsBusy();
 }
 
@@ -172,9 +177,7 @@ bool SceneFlowWalk::ReachTheLiveStage()
         const Stage::StageBase* stage = Stage::GetStage(template_stage::kStageId);
         return stage != nullptr && stage->IsActive() && !Game::ZoneManager::GetInstance()->IsBusy();
     };
-    for (int32_t i = 0; i < kMostLoadPasses && !live(); ++i)
-        Pass();
-    return live();
+    return PassUntil(live, kMostLoadPasses);
 }
 
 bool SceneFlowWalk::StandPlayerUntil(const template_stage::Point& place, bool (*done)(), int32_t passes)

@@ -81,9 +81,10 @@ protected:
     // is let go at the end.
     bool WalkTowardsUntil(const template_stage::Point& place, int32_t passes, bool (*done)());
 
-    // The intro's screens wait for loads that run beside the passes; on a
-    // busy machine a pass comes round many times before a load ends, so the
-    // bound is generous (the walk stops as soon as play is reached).
+    // The intro's screens wait for loads that run beside the passes; the
+    // walks count the passes as a WalkBound does (none made while a load is
+    // in flight), and the bound is generous besides (the walk stops as soon
+    // as play is reached).
     static constexpr int32_t kMostIntroPresses = 400;
     static constexpr int32_t kPassesBetweenPresses = 20;
     // Passes for screens to open or close between inputs.
@@ -91,8 +92,9 @@ protected:
     static constexpr int32_t kShortSettlePasses = 5;
     // Most passes any one scene change may take.
     static constexpr int32_t kSceneLimit = 2000;
-    // Most passes a zone change's loads may take: they run beside the
-    // passes, which a busy machine turns round many times meanwhile.
+    // Most passes a zone change may take, counted as a WalkBound does: its
+    // loads run beside the passes, which a busy machine turns round many
+    // times meanwhile.
     static constexpr int32_t kMostLoadPasses = 20000;
 };
 
