@@ -127,6 +127,7 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->UpdateTimes().Add(host::os::GetThreadCpuNanoseconds() - work);
             const Effect::EffectFrameTally effects = Effect::TakeEffectFrameTally();
             m_options.frameStats->AddEffects(effects.effects, effects.emitters, effects.particles);
+            m_options.frameStats->AddEffectChildParticles(effects.childParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
         }

@@ -39,6 +39,11 @@ void FrameStats::AddEffects(uint32_t effects, uint32_t emitters, uint32_t partic
     m_particles.Take(particles);
 }
 
+void FrameStats::AddEffectChildParticles(uint32_t particles)
+{
+    m_childParticles.Take(particles);
+}
+
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
 {
     m_scriptSoundsRequested += requested;
@@ -89,6 +94,8 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<double>(m_effects.total) / passes, m_effects.worst,
                  static_cast<double>(m_emitters.total) / passes, m_emitters.worst,
                  static_cast<double>(m_particles.total) / passes, m_particles.worst);
+    std::fprintf(out, "stats: effect particles shed by emitter-particles per frame: mean %.2f, worst %u\n",
+                 static_cast<double>(m_childParticles.total) / passes, m_childParticles.worst);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));

@@ -34,6 +34,9 @@ public:
 
     // What one update pass queued to draw in effects (the update thread).
     void AddEffects(uint32_t effects, uint32_t emitters, uint32_t particles);
+    // The particles emitter-particles shed into their child emitters, in
+    // the effects one update pass queued (the update thread).
+    void AddEffectChildParticles(uint32_t particles);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -60,6 +63,7 @@ private:
     EffectFigure m_effects;
     EffectFigure m_emitters;
     EffectFigure m_particles;
+    EffectFigure m_childParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
 };

@@ -7,6 +7,9 @@
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
 #include "qmgl/effect/effect_object.h"
+#include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/types/particle_composite_types.h"
 
 namespace Effect {
 namespace {
@@ -15,6 +18,23 @@ namespace {
 EffectFrameTally g_tally;
 // Set at start-up, read by the recorder on the update thread.
 std::atomic<bool> g_tallyOn{false};
+
+// The live particles of a composite's child emitters (types 3 and 8 hold
+// them; the children's own children count too).
+uint32_t CountChildParticles(const qmgl::ParticleEmitter* emitter)
+{
+    if (emitter == nullptr || (emitter->typeIndex != 3 && emitter->typeIndex != 8))
+        return 0;
+    uint32_t sum = 0;
+    const uint32_t children = qmgl::CompositeGroupCount(emitter, qmgl::kCompositeGroupC);
+    for (uint32_t k = 0; k < children; ++k) {
+        const auto* child = static_cast<const qmgl::ParticleEmitter*>(
+            qmgl::CompositeGroupRecord(emitter, qmgl::kCompositeGroupC, k));
+        if (child != nullptr)
+            sum += qmgl::CountParticles(child) + CountChildParticles(child);
+    }
+    return sum;
+}
 
 }  // namespace
 
@@ -31,8 +51,11 @@ void TallyQueuedEffect(const qmgl::CEffectHandle& handle)
     for (uint32_t i = 0; i < handle.GetInstanceCount(); ++i)
         if (const qmgl::CEffectInstance* instance = handle.GetInstance(i))
             for (uint32_t j = 0; j < instance->GetObjectCount(); ++j)
-                if (qmgl::CEffectObject* object = instance->GetObject(j))
+                if (qmgl::CEffectObject* object = instance->GetObject(j)) {
                     g_tally.emitters += object->GetEmitterCount();
+                    for (uint32_t k = 0; k < object->GetEmitterCount(); ++k)
+                        g_tally.childParticles += CountChildParticles(object->GetEmitter(k));
+                }
     g_tally.particles += handle.CountParticles();
 }
 

@@ -1,6 +1,7 @@
 // What the effect recordings queued to draw since the last take: the effect
 // handles, the emitters of their instances and those emitters' particles,
-// summed over every queue recorded (for `--stats`).
+// and the particles that emitter-particles (composite emitters) shed into
+// their child emitters, which the emitters' own counts leave out, summed over every queue recorded (for `--stats`).
 //
 // Thread rules: the recorder adds under the effect mutex on the update
 // thread; the update thread takes once a pass, after the pass recorded.
@@ -17,6 +18,7 @@ struct EffectFrameTally {
     uint32_t effects = 0;
     uint32_t emitters = 0;
     uint32_t particles = 0;
+    uint32_t childParticles = 0;
 };
 
 // Whether queued handles are counted at all (off by default): counting walks

@@ -198,6 +198,14 @@ script_sounds=$(sed -nE 's/^stats: animation script sounds: [0-9]+ requested, ([
     "$home/user/walk.stats")
 [ -n "$script_sounds" ] || fail "no figure of the animation scripts' sounds"
 [ "$script_sounds" -gt 0 ] || fail "no animation script started a sound over the walk"
+# The door's dust, raised as her slide opens the door, carries clumps of
+# emitter-particles that shed motes into their child emitter: the frames that
+# queue it count those motes ("stats: effect particles shed by
+# emitter-particles per frame: mean M, worst W").
+shed=$(sed -nE 's/^stats: effect particles shed by emitter-particles per frame: mean [0-9.]+, worst ([0-9]+)$/\1/p' \
+    "$home/user/walk.stats")
+[ -n "$shed" ] || fail "no figure of the particles emitter-particles shed"
+[ "$shed" -gt 0 ] || fail "no emitter-particle shed a particle over the walk"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

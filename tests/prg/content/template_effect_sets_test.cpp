@@ -7,6 +7,7 @@
 // their cells; the hair's strands draw trails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -16,6 +17,7 @@
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_system.h"
+#include "effect/frame/effect_frame_tally.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -24,6 +26,7 @@
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "support/arena_scope.h"
 #include "support/content/story/template_cutscene.h"
 #include "support/content/world/template_items.h"
@@ -197,6 +200,66 @@ TEST_F(TemplateEffectSetsTest, TheHairBallShedsStrandsThatDrawTrails)
         }
     }
     EXPECT_TRUE(trailed);
+}
+
+// The door's dust clumps are emitter-particles: each, while it lives, flies
+// out and sheds motes into its sprite child emitter along its path, and the
+// motes die at their own life, not with the clump.
+TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
+{
+    using Clump = testsupport::FeaturedClumpLayout;
+    qmgl::CEffectHandle* handle =
+        Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_H_door_dust_a00", 1.0f);
+    ASSERT_NE(handle, nullptr);
+    qmgl::ParticleEmitter* clumps = EmitterOf(handle, 1);
+    ASSERT_NE(clumps, nullptr);
+    ASSERT_EQ(clumps->typeIndex, 3);
+    ASSERT_EQ(qmgl::CompositeGroupCount(clumps, qmgl::kCompositeGroupC), 1u);
+    const auto* motes = static_cast<const qmgl::ParticleEmitter*>(
+        qmgl::CompositeGroupRecord(clumps, qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(motes, nullptr);
+    const std::vector<const uint8_t*> live = LiveParticles(clumps);
+    ASSERT_FALSE(live.empty()) << "eight a second, living 0.6 s";
+    bool moved = false;
+    for (const uint8_t* p : live) {
+        EXPECT_NEAR(ParticleField<float>(p, Clump::kLife), 0.6f, 1e-6f);
+        EXPECT_LT(ParticleField<float>(p, Clump::kAge), 0.6f + kEffectSetStep);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, Clump::kRate), 30.0f);
+        moved = moved || ParticleField<float>(p, Clump::kMatrix + 56) > 0.05f;
+    }
+    EXPECT_TRUE(moved) << "the clumps roll out along +z";
+    const std::vector<const uint8_t*> shed = LiveParticles(motes);
+    EXPECT_GE(shed.size(), live.size()) << "thirty motes a second from each clump";
+    float farthest = 0.0f;
+    for (const uint8_t* p : shed) {
+        EXPECT_LT(ParticleField<float>(p, SetLayout::kAge), 0.4f + kEffectSetStep);
+        farthest = std::max(farthest, ParticleField<float>(p, SetLayout::kPosition + 8));
+    }
+    EXPECT_GT(farthest, 0.05f) << "motes are shed along the clumps' paths, not all at the door";
+}
+
+// The `--stats` tally of a queued effect counts the motes the clumps shed
+// apart from the emitters' own particles; an effect without emitter-particles
+// sheds none.
+TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsTheParticlesClumpsShed)
+{
+    qmgl::CEffectHandle* door = Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_H_door_dust_a00", 1.0f);
+    qmgl::CEffectHandle* stage = Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 1.0f);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(stage, nullptr);
+    const auto* motes = static_cast<const qmgl::ParticleEmitter*>(
+        qmgl::CompositeGroupRecord(EmitterOf(door, 1), qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(motes, nullptr);
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*stage);
+    EXPECT_EQ(Effect::TakeEffectFrameTally().childParticles, 0u);
+    Effect::TallyQueuedEffect(*door);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_GT(tally.childParticles, 0u);
+    EXPECT_EQ(tally.childParticles, LiveParticles(motes).size());
+    EXPECT_EQ(tally.particles, door->CountParticles()) << "the emitters' own particles, as before";
 }
 
 }  // namespace

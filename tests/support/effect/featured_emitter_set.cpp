@@ -59,6 +59,14 @@ public:
     {
         std::memcpy(m_bytes.data() + at, &value, sizeof(T));
     }
+    template <typename T>
+    T Get(uint32_t at) const
+    {
+        T value;
+        std::memcpy(&value, m_bytes.data() + at, sizeof(T));
+        return value;
+    }
+    uint8_t* Data() { return m_bytes.data(); }
     void Link(uint32_t field, uint32_t target)
     {
         Put<int32_t>(field, static_cast<int32_t>(target) - static_cast<int32_t>(field));
@@ -348,6 +356,115 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}, false});
 }
 
+// The clumps: a second spawner of the generator's list into an emitter of
+// emitter-particles (type 3), each of which, while it lives, sheds motes
+// through a child emission record, its spawn target and a sprite child
+// emitter (the plain set's sprite). Each clump is placed by its birth
+// matrix, flies out with its template's velocity under gravity and drag
+// (its position is its matrix's last row, which the mover moves), and
+// carries its shedding rate in its first rate slot.
+void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using C = FeaturedClumpLayout;
+    // Emitter-particle fields past the type's own: velocity, mass, drag.
+    constexpr int32_t kClumpVelocity = 352, kClumpMass = 368, kClumpDrag = 372;
+    constexpr int32_t kSlotRate = 30;  // op 5's expression slot of spawner program 0x50
+    constexpr uint32_t kRateProgram = 0x50, kScaleProgram = 0x4C;
+    constexpr uint32_t kCompositeDataFlagsAt = 524, kCompositeMoverAt = 512;
+    constexpr uint32_t kChildRatePerSecond = 1;
+    const std::vector<uint8_t> base = BuildOneOfEachEmitterSetBlock();
+
+    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
+    const uint32_t spawner = block.Append(160), clumps = block.Append(608), clumpParams = block.Append(C::kStride);
+    const uint32_t emission = block.Append(40), target = block.Append(160), motes = block.Append(608);
+    const uint32_t moteParams = block.Append(L::kStride), tables = block.Append(16);
+    const uint32_t shape = WriteShape(block, qmgl::kShapePoint, {});
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, clumps);
+    block.Put(12, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, spawner);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    // The clumps' spawner: a share of each birth, the clump's life, its
+    // shedding rate, unit mass and the drag.
+    block.Put(spawner, int32_t{160});
+    block.Link(spawner + 32, clumps);
+    block.Link(spawner + 36, block.Constant(spec.clumpsPerSecond / spec.rate));
+    block.Link(spawner + kMassProgram, block.Constant(1.0f));
+    block.Link(spawner + kDragProgram, block.Constant(spec.drag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.clumpLife));
+    block.Link(spawner + kRateProgram, block.Constant(spec.motesPerSecond));
+
+    block.Put(clumps, int32_t{608});
+    block.Put(clumps + 4, int32_t{3});
+    block.Put(clumps + 8, block.Get<uint32_t>(L::kEmitter + 8));
+    block.Put(clumps + 12, uint32_t{16});
+    block.Put(clumps + 16, uint32_t{1});
+    block.Link(clumps + 20, clumpParams);
+    block.Link(clumps + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, clumps);
+    SetSlot(block, qmgl::kAttributeOrientation, C::kMatrix, clumps);
+    SetSlot(block, kSlotPosition, C::kMatrix + 48, clumps);
+    SetSlot(block, kSlotVelocity, kClumpVelocity, clumps);
+    SetSlot(block, kSlotTemplateVector, kClumpVelocity, clumps);
+    SetSlot(block, kSlotMass, kClumpMass, clumps);
+    SetSlot(block, kSlotDrag, kClumpDrag, clumps);
+    SetSlot(block, kSlotLife, C::kLife, clumps);
+    SetSlot(block, kSlotRate, C::kRate, clumps);
+    block.Put(clumps + kCompositeDataFlagsAt, kDieAtLife);
+    // The transform state and age (the core's variant 2), the birth matrix,
+    // the template's velocity, mass, drag, life and rate.
+    WriteModuleProgram(block, clumps, {{0, 2}, {1, 8}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {5, 3}});
+    block.Put(clumpParams, C::kStride);
+    block.Put(clumpParams + static_cast<uint32_t>(kClumpVelocity), spec.clumpVelocity);
+    block.Put(clumpParams + static_cast<uint32_t>(C::kRate), spec.motesPerSecond);
+    AddMover(block, clumps, Forces{spec.gravity, spec.drag, {}, false});
+    // The mover of a composite is its motion block at 512, not type 0's 516.
+    block.Put(clumps + kCompositeMoverAt, block.Get<int32_t>(clumps + kMoverAt) + 4);
+    block.Put(clumps + kMoverAt, int32_t{0});
+
+    // Group A: the child emission record; B: its spawn target; C: the motes.
+    const uint32_t groups[3] = {emission, target, motes};
+    for (uint32_t group = 0; group < 3; ++group) {
+        block.Put(clumps + 536 + 4 * group, uint32_t{1});
+        block.Link(clumps + 552 + 4 * group, tables + 4 * group);
+        block.Link(tables + 4 * group, groups[group]);
+    }
+    block.Put(emission, int32_t{40});
+    block.Put(emission + 4, kChildRatePerSecond);
+    block.Put(emission + 8, uint32_t{1});
+    block.Link(emission + 16, shape);
+    block.Link(emission + 20, tables + 12);
+    block.Link(tables + 12, target);
+    block.Link(emission + 28, clumps);
+
+    block.Put(target, int32_t{160});
+    block.Link(target + 32, motes);
+    const uint32_t one = block.Constant(1.0f);
+    block.Link(target + 36, one);
+    for (uint32_t program : {kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(target + program, one);
+    block.Link(target + kLifeProgram, block.Constant(spec.moteLife));
+
+    // The motes: the plain set's sprite (its slots and template), dying at
+    // their life.
+    std::memcpy(block.Data() + motes, base.data() + L::kEmitter, 32);
+    block.Link(motes + 20, moteParams);
+    block.Link(motes + 24, 0);
+    std::memcpy(block.Data() + motes + 32, base.data() + L::kEmitter + 32, 4 * 80);
+    SetSlot(block, kSlotLife, L::kLife, motes);
+    block.Put(motes + kDataFlagsAt, kDieAtLife);
+    block.Put(motes + 12, uint32_t{64});
+    WriteModuleProgram(block, motes, {{0, 0}, {1, 0}, {6, 2}, {5, 6}});
+    std::memcpy(block.Data() + moteParams, base.data() + L::kParams, L::kStride);
+}
+
 }  // namespace
 
 bool HasMover(const FeaturedEmitterSetSpec& spec)
@@ -403,6 +520,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     WriteModuleProgram(block, L::kEmitter, ops);
     if (spec.strandsPerBirth > 0.0f)
         AddStrands(block, spec);
+    else if (spec.clumpsPerSecond > 0.0f)
+        AddClumps(block, spec);
     return block.Finish();
 }
 

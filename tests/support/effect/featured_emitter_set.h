@@ -74,6 +74,18 @@ struct FeaturedEmitterSetSpec {
     // Not 0: the trails are smoothed by a spline through their control
     // points, the velocity change weighted by this much.
     float trailSmoothing = 0.0f;
+    // Above 0: clumps, this many a second from a second spawner of the
+    // generator's list into an emitter of emitter-particles (type 3), each
+    // living `clumpLife` seconds and shedding `motesPerSecond` motes a
+    // second along its path (a child emission record into a sprite child
+    // emitter, whose motes live `moteLife` seconds); the clumps leave with
+    // `clumpVelocity` under the gravity and drag above. Not with strands: both
+    // take the set's second emitter.
+    float clumpsPerSecond = 0.0f;
+    float clumpLife = 0.5f;
+    std::array<float, 4> clumpVelocity{};
+    float motesPerSecond = 0.0f;
+    float moteLife = 0.4f;
 };
 
 // Record offsets inside the block, for tests that look at what it holds.
@@ -85,6 +97,14 @@ struct FeaturedEmitterSetLayout {
     static constexpr int32_t kAlpha = 51, kWidth = 52, kHeight = 56, kUv = 64, kPosition = 80, kLife = 104,
                              kAge = 108, kVelocity = 112, kMass = 128, kDrag = 132, kFadeValue = 136;
     static constexpr uint32_t kStride = 192;
+};
+
+// The emitter-particle of the clumps (type 3): its world matrix, age,
+// life and first rate slot; the motes are type-0 sprites of the plain
+// layout above.
+struct FeaturedClumpLayout {
+    static constexpr int32_t kMatrix = 32, kAge = 320, kLife = 324, kRate = 336;
+    static constexpr uint32_t kStride = 512;
 };
 
 // The trail emitter's particle: position, head and tail, colour (alpha at

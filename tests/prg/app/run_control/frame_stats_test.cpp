@@ -51,6 +51,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     // Two update passes' effects: the means are per pass.
     stats.AddEffects(1, 2, 10);
     stats.AddEffects(3, 4, 70);
+    stats.AddEffectChildParticles(3);
+    stats.AddEffectChildParticles(9);
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
@@ -70,14 +72,15 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
         << text;
     EXPECT_NE(text.find("stats: effects queued per frame: mean 2.00, worst 3; emitters mean 3.00, worst 4; "
                         "particles mean 40.00, worst 70\n"
+                        "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
                         "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 5u)
-        << "and the work: the outside pass, primitives, refusals; effects; animation script sounds";
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 6u)
+        << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds";
 }
 
 }  // namespace

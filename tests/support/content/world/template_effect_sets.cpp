@@ -55,7 +55,8 @@ FeaturedEmitterSetSpec StageDust()
 }
 
 // The dust a sliding door raises along its foot: it puffs out every way and
-// settles.
+// settles, and a few clumps of it roll out along the floor shedding motes
+// as they go.
 FeaturedEmitterSetSpec DoorDust()
 {
     FeaturedEmitterSetSpec s;
@@ -68,6 +69,11 @@ FeaturedEmitterSetSpec DoorDust()
     s.velocitySpread = 0.5f;
     s.gravity = {0.0f, -0.3f, 0.0f, 0.0f};
     s.drag = 1.0f;
+    s.clumpsPerSecond = 8.0f;
+    s.clumpLife = 0.6f;
+    s.clumpVelocity = {0.0f, 0.1f, 0.6f, 0.0f};
+    s.motesPerSecond = 30.0f;
+    s.moteLife = 0.4f;
     return s;
 }
 
