@@ -351,8 +351,6 @@ protected:
     void SetUp() override
     {
         Input::SetUp();
-        // A request another suite's test left pending is not this test's.
-        Game::Camera::CameraManager::Clear();
         if constexpr (kOwnsWorld)
             Character::CharacterManager::Initialize();
         env.backend.ConnectGamepad(0);

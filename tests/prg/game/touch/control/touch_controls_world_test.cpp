@@ -69,6 +69,9 @@ protected:
     void SetUp() override
     {
         TouchRig::SetUp();
+        // The tests read the pending camera request: one another suite's test
+        // left behind is not theirs (this fixture runs no camera of its own).
+        Game::Camera::CameraManager::Clear();
         Layout::SetPhotoRating(&rating);
         request.times[0] = 0.0f;
         request.times[1] = 0.1f;
