@@ -35,6 +35,9 @@
 // save point saved her, holding the first mission's film and the Finder's
 // lens part.
 //   template_content_builder --equipped-game
+// With --roaming-game it writes VOZI saved in room B's rain at a start point
+// of no mission, with two map pins.
+//   template_content_builder --roaming-game
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +59,7 @@ constexpr SavedGameOption kSavedGames[] = {
     {"--saved-game", "saved", &testsupport::TemplateContent::WriteSavedGame},
     {"--replayed-game", "replayed", &testsupport::TemplateContent::WriteReplayedGame},
     {"--equipped-game", "equipped", &testsupport::TemplateContent::WriteEquippedGame},
+    {"--roaming-game", "roaming", &testsupport::TemplateContent::WriteRoamingGame},
 };
 
 int WriteSavedGame(const SavedGameOption& game)
@@ -86,7 +90,8 @@ int main(int argc, char** argv)
     if (argc != 2 && !ghostFights && !movieAndTexts && !ghostEncounters && !ghostLineup && !ghostKinds) {
         std::fprintf(stderr,
                      "usage: template_content_builder [--fighting-ghost | --movie-and-texts | --ghost-encounters | "
-                     "--ghost-lineup | --ghost-kinds] FOLDER | --saved-game | --replayed-game | --equipped-game\n");
+                     "--ghost-lineup | --ghost-kinds] FOLDER | --saved-game | --replayed-game | --equipped-game | "
+                     "--roaming-game\n");
         return 2;
     }
     const char* name = argv[argc - 1];

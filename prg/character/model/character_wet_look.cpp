@@ -53,13 +53,15 @@ void WriteByKind(const Graphics::WetLook& look, void* model, const void* operati
         Graphics::WetnessParameterWriters[kind](look, object, TableOf(operations));
 }
 
-void BlendByKind(const Graphics::WetClothSource& cloth, const Graphics::WetClothSets& sets, float wetness,
-                 void* model, const void* operations)
+// The cloth parts that took a blended record.
+uint32_t BlendByKind(const Graphics::WetClothSource& cloth, const Graphics::WetClothSets& sets, float wetness,
+                     void* model, const void* operations)
 {
     auto* object = static_cast<qmgl::CModelObject*>(model);
     const int32_t kind = Graphics::WetModelKind(object, TableOf(operations));
-    if (kind >= 0 && kind < Graphics::kWetKindCount)
-        Graphics::WetClothBlenders[kind](cloth, sets, wetness, object, TableOf(operations));
+    if (kind < 0 || kind >= Graphics::kWetKindCount)
+        return 0;
+    return Graphics::WetClothBlenders[kind](cloth, sets, wetness, object, TableOf(operations));
 }
 
 // The two pieces of the name table's entry for the character's part index,
@@ -157,7 +159,12 @@ void BlendTarget(CharacterObject& c, int32_t target, const Graphics::WetClothSou
         return;
     if (t.blended && t.model == model && t.operations == operations && t.wetness == wetness)
         return;
-    BlendByKind(cloth, Graphics::WetClothSets{t.drySet, t.wetSet}, wetness, model, operations);
+    const uint32_t parts = BlendByKind(cloth, Graphics::WetClothSets{t.drySet, t.wetSet}, wetness, model, operations);
+    if (parts > 0 && wetness > 0.0f && !t.toldWet) {
+        t.toldWet = true;
+        System::ReportMilestone("cloth: character type %d blends its cloth towards its wet set, %u part(s)", c.GetType(),
+                                parts);
+    }
     t.model = model;
     t.operations = operations;
     t.wetness = wetness;

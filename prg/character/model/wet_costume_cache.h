@@ -32,6 +32,8 @@ struct WetCostumeCache {
         const void* operations = nullptr;
         float wetness = 0.0f;
         bool blended = false;
+        // The log has told of a blend with some wetness in it.
+        bool toldWet = false;
     };
 
     // The model data, its part-name strings, the variant and the number of

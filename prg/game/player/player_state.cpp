@@ -6,6 +6,7 @@
 #include "character/motion/animation/character_animation_object.h"
 #include "game/player/player_object.h"
 #include "qmgl/core/math/matrix_ops.h"
+#include "system/milestone_report.h"
 
 namespace Game::Player {
 namespace {
@@ -50,8 +51,12 @@ bool PlayerObject::ApplyState(const PlayerStateRecord& record)
         m_hudGauge1DropPending = true;
     m_hudGauge1 = gauge1;
     const int32_t difficultyLife = DifficultyMaxLife();
-    if (m_character->maxHitPoints != difficultyLife)
+    if (m_character->maxHitPoints != difficultyLife) {
+        const int32_t savedMax = m_character->maxHitPoints;
         SetMaxLife(difficultyLife);
+        System::ReportMilestone("player: saved maximum life %d rescaled to %d, life %d", savedMax, difficultyLife,
+                                m_character->hitPoints);
+    }
     Character::CharacterAnimationObject& animation = m_character->animation;
     if (animation.GetMotionId() >= 0)
         animation.PlayMotion(animation.GetMotionId(), 0, 0.0f, 1.0f, 0.0f);

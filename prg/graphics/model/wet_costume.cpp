@@ -28,8 +28,9 @@ void WriteModelWetness(const WetLook& look, qmgl::CModelObject* model, const Mod
         WriteWetnessParameters(look, block);
 }
 
-void NoClothBlend(const WetClothSource&, const WetClothSets&, float, qmgl::CModelObject*, const ModelOperationTable*)
+uint32_t NoClothBlend(const WetClothSource&, const WetClothSets&, float, qmgl::CModelObject*, const ModelOperationTable*)
 {
+    return 0;
 }
 
 }  // namespace
@@ -80,19 +81,23 @@ bool FindWetClothSets(const WetClothSource& cloth, const char* name, size_t leng
     return true;
 }
 
-void BlendWetClothSets(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
-                       qmgl::CModelObject* model, const ModelOperationTable* operations)
+uint32_t BlendWetClothSets(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
+                           qmgl::CModelObject* model, const ModelOperationTable* operations)
 {
     if (cloth.data == nullptr || model == nullptr || operations == nullptr ||
         operations->getClothPartCount == nullptr || operations->setClothPartParameters == nullptr)
-        return;
+        return 0;
     const ClothParameterSetFile file(cloth.data, cloth.size);
     const uint32_t parts = operations->getClothPartCount(model);
+    uint32_t blendedParts = 0;
     for (uint32_t i = 0; i < parts; ++i) {
         qmgl::ClothParameters blended;
-        if (ClothParameterSetFile::Blend(file.GetRecord(sets.dry, i), file.GetRecord(sets.wet, i), wetness, &blended))
+        if (ClothParameterSetFile::Blend(file.GetRecord(sets.dry, i), file.GetRecord(sets.wet, i), wetness, &blended)) {
             operations->setClothPartParameters(model, i, blended);
+            ++blendedParts;
+        }
     }
+    return blendedParts;
 }
 
 }  // namespace Graphics

@@ -66,14 +66,16 @@ struct WetClothSets {
 // once and blend with them on every change of the wetness.
 bool FindWetClothSets(const WetClothSource& cloth, const char* name, size_t length, WetClothSets* out);
 
-using WetClothBlender = void (*)(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
-                                 qmgl::CModelObject* model, const ModelOperationTable* operations);
+// Each answers how many cloth parts took a blended record (0 for the kinds
+// that carry no cloth).
+using WetClothBlender = uint32_t (*)(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
+                                     qmgl::CModelObject* model, const ModelOperationTable* operations);
 extern const WetClothBlender WetClothBlenders[kWetKindCount];
 
 // Each cloth part i takes record i of both sets blended by `wetness` (a
 // part without both records keeps its parameters); nothing without a cloth
-// file or with a set outside it.
-void BlendWetClothSets(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
+// file or with a set outside it. Answers the parts blended.
+uint32_t BlendWetClothSets(const WetClothSource& cloth, const WetClothSets& sets, float wetness,
                        qmgl::CModelObject* model, const ModelOperationTable* operations);
 
 // The model's kind by its table (-1 when it has none to report).

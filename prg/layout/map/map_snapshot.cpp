@@ -5,6 +5,7 @@
 
 #include "layout/map/map_state.h"
 #include "layout/map/map_tables.h"
+#include "system/milestone_report.h"
 #include "system/save/save_image.h"
 
 namespace Map {
@@ -148,6 +149,8 @@ void ReadSave(const uint8_t* record)
     std::memcpy(g_current.bytes, record + kCurrentSaveOffset, MapSnapshot::kSize);
     ApplySnapshot();
     SetMapEnabled(record[kEnabledSaveOffset] != 0);
+    if (GetPinCount() > 0)
+        System::ReportMilestone("map: %d saved pin(s) read, the first on map point %d", GetPinCount(), GetPin(0).key);
 }
 
 void ResetSave(uint8_t* record)

@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "system/platform/window_state.h"
+#include "host/os/file/user_folder.h"
 #include "character/character_manager.h"
 #include "game/environment/zone/zone_manager.h"
 #include "game/player/player_object.h"
 #include "game/story/story_links.h"
 #include "game/story/story_manager.h"
 #include "game/story/event_script/script_variables.h"
+#include "layout/map/map_state.h"
 #include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
+#include "support/content/template_content.h"
 #include "support/content/world/template_stage_layout.h"
 #include "support/log_capture.h"
 #include "qmgl/collision/collision_object.h"
@@ -232,6 +235,62 @@ TEST_F(SceneFlowReturnTest, TheExitAnsweredNoStaysAtTheTitle)
     ChooseExit(false);
     EXPECT_EQ(Game::GetQuitFlag(), 0);
     EXPECT_EQ(SceneName(), "title menu");
+}
+
+// The template's roaming game: VOZI saved in room B's rain at a start point
+// of no mission, her record saved with the lowest difficulty's maximum
+// life, the map with two pins. The rig's home holds it in place of the
+// template's saved game.
+class SceneFlowRoamingReturnTest : public SceneFlowReturnTest {
+protected:
+    void WriteContent(testsupport::TemplateContent& content) override
+    {
+        content.WriteAll();
+        std::string userFolder;
+        ASSERT_TRUE(host::os::GetUserFolder(&userFolder));
+        testsupport::TemplateContent::WriteRoamingGame(userFolder);
+    }
+    static bool Logged(const testsupport::LogCapture& log, const std::string& line)
+    {
+        return Count(log.Lines(), line) > 0;
+    }
+};
+
+// The save's start point gives the player's kind (0: VOZI, whose own set
+// carries her cloth pack), the save her place, her life and the map's pins;
+// the rain wets her, and the wet look blends her costume's cloth sets from
+// that pack into her panel.
+TEST_F(SceneFlowRoamingReturnTest, VoziContinuedInTheRainBlendsHerClothAndTheSavedPinsAndLifeAreRead)
+{
+    constexpr int32_t kVoziType = 1;
+    constexpr int32_t kDifficultyLife = 750;  // the game's second difficulty
+    constexpr int32_t kRescaledLife = 450;    // 600 of 1000 kept as a share
+    constexpr char kBlendLine[] = "cloth: character type 1 blends its cloth towards its wet set, 1 part(s)";
+    testsupport::LogCapture log;
+    ASSERT_TRUE(PassUntilScene("title menu", kSceneLimit));
+    ASSERT_EQ(Map::GetPinCount(), 2) << "the save's two pins are read at the boot's load";
+    EXPECT_EQ(Map::GetPin(0).key, 2);
+    EXPECT_EQ(Map::GetPin(0).value, 0);
+    EXPECT_EQ(Map::GetPin(1).key, 5);
+    EXPECT_EQ(Map::GetPin(1).value, 1);
+    ASSERT_NO_FATAL_FAILURE(ContinueFromTheTitle());
+    ASSERT_TRUE(ReachPlay());
+    ASSERT_TRUE(ReachTheLiveStage()) << "the saved zone streams the stage in";
+    const Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    const Game::Player::PlayerObject* object = Game::Player::GetPlayerObject();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(player->GetType(), kVoziType);
+    EXPECT_EQ(object->GetCharacterKind(), 0);
+    EXPECT_EQ(player->maxHitPoints, kDifficultyLife);
+    EXPECT_EQ(player->hitPoints, kRescaledLife);
+    const Math::Vector4& at = player->GetWorldMatrix().r[3];
+    EXPECT_GT(at.x, ts::kDoor.x + ts::kDoorHalfWidth) << "she stands in room B, under its rain";
+    for (int32_t i = 0; i < kSceneLimit && !Logged(log, kBlendLine); ++i)
+        Pass();
+    EXPECT_TRUE(Logged(log, kBlendLine)) << "the rain wets her and her cloth blends towards its wet set";
+    EXPECT_GT(object->GetWetness(), 0.0f);
+    EXPECT_TRUE(Logged(log, "cloth: character type 1 steps its cloth, 1 part(s)"));
 }
 
 }  // namespace

@@ -752,15 +752,18 @@ std::string ReadAnimationScript(const std::string& relative, Bytes& bytes)
     return "";
 }
 
-std::string ReadClothParameters(const std::string&, Bytes& bytes)
+// The wet look blends a wearer's cloth by her costume's name (her model's)
+// and that name + "_wet": both sets must be there, each with a record.
+std::string ReadClothParameters(const std::string& relative, Bytes& bytes)
 {
     std::vector<uint32_t> words((bytes.size() + 3) / 4);
     std::memcpy(words.data(), bytes.data(), bytes.size());
     const Graphics::ClothParameterSetFile file(reinterpret_cast<const uint8_t*>(words.data()), bytes.size());
-    for (const char* name : {"skirt", "skirt_wet"}) {
-        const int64_t set = file.FindSet(name, std::strlen(name));
+    const std::string costume = std::filesystem::path(relative).stem().string();
+    for (const std::string& name : {costume, costume + "_wet"}) {
+        const int64_t set = file.FindSet(name.data(), name.size());
         if (set < 0 || file.GetRecord(set, 0) == nullptr)
-            return std::string("no record of ") + name;
+            return "no record of " + name;
     }
     return "";
 }

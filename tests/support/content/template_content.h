@@ -136,6 +136,10 @@ public:
     // her, holding the film the first mission's item gives (5 of film 1) and
     // the Finder's lens part (the content builder's --equipped-game).
     static void WriteEquippedGame(const std::string& userFolder);
+    // VOZI saved in room B's rain at a start point of no mission, her life
+    // saved on another difficulty, the map holding two pins (the content
+    // builder's --roaming-game).
+    static void WriteRoamingGame(const std::string& userFolder);
 
     // Writes one file below the resource folder ("boot/x.xml", or the path
     // the game asks for, "RES:/boot/x.xml"), making its folders; every file

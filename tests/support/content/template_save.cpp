@@ -4,11 +4,13 @@
 // what a save at the template's save point holds on top of it.
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "app/hookup/game_system_hookup.h"
 #include "character/option/option_manager.h"
 #include "game/finder/customize/finder_customize_manager.h"
 #include "game/player/player_state_record.h"
+#include "layout/map/map_snapshot.h"
 #include "item/inventory/item_state.h"
 #include "support/content/template_content.h"
 #include "support/content/world/template_stage_layout.h"
@@ -90,6 +92,49 @@ void PutPlayerAtSavePoint(uint8_t* gameData)
     System::WriteI32(gameData + kSavedZoneOffset, kTemplateZone);
 }
 
+// The roaming game: VOZI (player kind 0, whom the start point's kind gives
+// her) saved in room B's rain at a start point that belongs to no mission,
+// so that a continue places her there with no story running. Her record was
+// saved on the lowest difficulty (its maximum life), the game is on the
+// second, and the map holds two pins. She is saved dry: the rain wets her.
+constexpr int32_t kRoamingStartPoint = 40;
+constexpr int32_t kVoziType = 1;
+constexpr Math::Vector4 kRoamingPlace{template_stage::kRoomB.x + 70.0f, template_stage::kFloorTop,
+                                      template_stage::kRoomB.z - 70.0f, 1.0f};
+constexpr float kRoamingYaw = 1.5708f;
+constexpr int32_t kEasyMaxLife = 1000;
+constexpr int32_t kRoamingLife = 600;
+struct SavedPin {
+    int32_t key;
+    int32_t value;
+};
+constexpr SavedPin kRoamingPins[] = {{2, 0}, {5, 1}};
+// The weather's byte: it was raining as she saved.
+constexpr size_t kRainEnabledOffset = 34736;
+
+void PutVoziInTheRain(uint8_t* gameData)
+{
+    Game::Player::PlayerStateRecord player{};
+    player.kind = Game::Player::kStateRecordCaptured;
+    player.characterType = kVoziType;
+    player.stageId = static_cast<int32_t>(kBochiStageId);
+    player.position = kRoamingPlace;
+    player.yaw = kRoamingYaw;
+    player.life = kRoamingLife;
+    player.maxLife = kEasyMaxLife;
+    player.dryingRate = kDryingRate;
+    player.psychoGauge = kFullGauge;
+    player.hudGauge2 = kFullGauge;
+    std::memcpy(gameData + kPlayerStateOffset, &player, sizeof player);
+    System::WriteI32(gameData + kSavedZoneOffset, kTemplateZone);
+    gameData[kRainEnabledOffset] = 1;
+    uint8_t* pins = gameData + Map::kCurrentSaveOffset + Map::MapSnapshot::kPinsOffset;
+    for (size_t i = 0; i < std::size(kRoamingPins); ++i) {
+        System::WriteI32(pins + Map::MapSnapshot::kBytesPerPin * i, kRoamingPins[i].key);
+        System::WriteI32(pins + Map::MapSnapshot::kBytesPerPin * i + 4, kRoamingPins[i].value);
+    }
+}
+
 void FillSaveImage(SaveImageBuilder* image, int32_t startPoint, bool atCheckPoint, bool firstMissionCleared)
 {
     static_assert(SaveImageBuilder::kGameDataSize == System::kGameDataSize, "one game-data block");
@@ -133,6 +178,15 @@ void TemplateContent::WriteSavedGame(const std::string& userFolder)
 void TemplateContent::WriteReplayedGame(const std::string& userFolder)
 {
     WriteSaveFile(userFolder, kSavedGameStartPoint, true, true);
+}
+
+void TemplateContent::WriteRoamingGame(const std::string& userFolder)
+{
+    SaveImageBuilder image;
+    // Saved at a save point (variable 0 holds one), so the title continues it.
+    FillSaveImage(&image, kRoamingStartPoint, true, false);
+    PutVoziInTheRain(image.GameData());
+    WriteSaveImage(userFolder, image);
 }
 
 void TemplateContent::WriteEquippedGame(const std::string& userFolder)

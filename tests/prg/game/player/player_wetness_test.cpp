@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "game/environment/zone/zone_manager.h"
 #include "item/equipment/costume_data.h"
@@ -334,6 +336,35 @@ TEST_F(PlayerCostumeTest, WithoutBothPartsTheMainModelBlendsUnderTheCostumeName)
     player->SetClothParameterSet(file.data(), file.size());
     Step();
     EXPECT_TRUE(main.clothCalls.empty());
+}
+
+// The log tells the first blend that has wetness in it, once, with the
+// cloth parts that took a record: a dry blend is no news, and a model whose
+// kind carries no cloth (the wet part's, made plain here) blends nothing.
+TEST_F(PlayerCostumeTest, TheFirstWetBlendIsToldOnceWithThePartsThatTookARecord)
+{
+    attached[2].kind = 0;
+    UseFile({"H_VOZ_A_P_dry", "H_VOZ_A_P_wet"});
+    testsupport::LogCapture log;
+    auto told = [&log] {
+        std::vector<std::string> lines;
+        for (const std::string& l : log.LinesStartingWith("cloth: character type"))
+            if (l.find("blends its cloth") != std::string::npos)
+                lines.push_back(l);
+        return lines;
+    };
+    player->SetWetness(0.0f);
+    Step();
+    EXPECT_TRUE(told().empty()) << "a dry blend";
+    player->SetWetness(0.25f);
+    Step();
+    player->SetWetness(0.5f);
+    Step();
+    // Of the dry part's three cloth parts, one has both records.
+    const std::vector<std::string> expected = {"cloth: character type " + std::to_string(character->GetType()) +
+                                               " blends its cloth towards its wet set, 1 part(s)"};
+    EXPECT_EQ(told(), expected);
+    EXPECT_TRUE(attached[2].clothCalls.empty());
 }
 
 TEST_F(PlayerCostumeTest, TheClothIsBlendedAgainOnlyWhenTheWetnessOrTheFileChanges)

@@ -8,11 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "qmgl/cloth/cloth_set.h"
+#include "qmgl/cloth/part/cloth_parameters.h"
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
@@ -702,16 +704,31 @@ std::vector<uint8_t> CameraMotionPackage(const TemplateModel& m)
     return BuildItemPackage(spec).bytes;
 }
 
-// The skirt and the hair, dry and wet: the wet sets hang heavier.
-std::vector<uint8_t> ClothParameters()
+// The wearer's costume, dry and wet, under the names the wet look blends
+// her model's cloth by (her costume's name, and that name + "_wet"), one
+// record for her one cloth part: dry, the panel's own parameters; wet, the
+// panel hanging heavier and dragging more.
+ClothPartRecordSpec WearersClothRecord(bool wet)
 {
-    std::vector<ClothParameterSetSpec> sets;
-    const char* const names[] = {"skirt", "skirt_wet", "hair", "hair_wet"};
-    for (int n = 0; n < 4; ++n) {
-        const float base = (n % 2 == 0) ? 1.0f : 2.0f;
-        sets.push_back(ClothParameterSetSpec{names[n], {CountingClothRecord(base, static_cast<uint8_t>(n))}});
+    qmgl::ClothParameters p;
+    std::memcpy(&p, WearersSheet().parameters.data(), sizeof p);
+    if (wet) {
+        p.gravityScale *= 1.5f;
+        p.totalDrag *= 2.0f;
+        p.damping *= 2.0f;
     }
-    return BuildClothParameterFile(sets);
+    ClothPartRecordSpec record;
+    std::memcpy(record.floats, &p, sizeof record.floats);
+    std::memcpy(record.bytes, &p.neighbourPull, sizeof record.bytes);
+    return record;
+}
+
+std::vector<uint8_t> ClothParameters(const TemplateModel& m)
+{
+    const std::string dry = m.name;
+    return BuildClothParameterFile(
+            {ClothParameterSetSpec{dry, {WearersClothRecord(false)}},
+             ClothParameterSetSpec{dry + "_wet", {WearersClothRecord(true)}}});
 }
 
 std::vector<uint8_t> CharacterParameters()
@@ -752,7 +769,7 @@ void TemplateContent::WriteCharacters()
         Write(folder + ".anmscr", AnimationScript(m));
         Write(folder + ".campk", CameraMotionPackage(m));
         if (m.wearsCloth)
-            Write(folder + ".cltpk", ClothParameters());
+            Write(folder + ".cltpk", ClothParameters(m));
     };
     for (const TemplateModel& m : kModels)
         writeModel(m);
