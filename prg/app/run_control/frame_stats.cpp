@@ -1,5 +1,6 @@
 #include "app/run_control/frame_stats.h"
 
+#include "graphics/shader/state_accessories.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 
@@ -99,6 +100,11 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));
+    const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
+    std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
+                 static_cast<unsigned long long>(applies.alphaTest),
+                 static_cast<unsigned long long>(applies.resetCull),
+                 static_cast<unsigned long long>(applies.fieldBlend));
     std::fflush(out);
 }
 

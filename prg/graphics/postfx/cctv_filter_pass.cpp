@@ -129,6 +129,9 @@ void CCTVFilterPass::Draw(Renderer* renderer, RenderFrame* frame)
     qmgl::CTexture* const sources[kCctvPassCount] = {renderer->GetColorTarget(), renderer->GetCctvWorkTarget(0),
                                                      renderer->GetCctvWorkTarget(0), renderer->GetCctvWorkTarget(2)};
     qmgl::CQuadMesh* quad = renderer->GetFullScreenQuad();
+    // The filter's draws are counted under their own marker, apart from the
+    // post effects before them.
+    renderer->BeginMarker("CCTV Noise Filter");
     for (int32_t pass = 0; pass < kCctvPassCount; ++pass) {
         if (!PushPassTarget(renderer, targets[pass]))
             continue;
@@ -147,6 +150,7 @@ void CCTVFilterPass::Draw(Renderer* renderer, RenderFrame* frame)
         }
         renderer->PopTarget();
     }
+    renderer->EndMarker();
 }
 
 }  // namespace Graphics

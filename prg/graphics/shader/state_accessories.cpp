@@ -1,5 +1,6 @@
 #include "graphics/shader/state_accessories.h"
 
+#include <atomic>
 #include <new>
 
 #include "graphics/shader/game_shader_accessory.h"
@@ -42,6 +43,14 @@ constexpr uint32_t kResetCullCodes[] = {1, 2, 3};
 constexpr uint32_t kFieldBlendTargets = 3;
 constexpr uint32_t kColourBits = 7, kAlphaBit = 8;
 
+// The applies counted; render thread writes, the figures read them once it
+// has ended.
+std::atomic<uint64_t> g_alphaTestApplies{0};
+std::atomic<uint64_t> g_resetCullApplies{0};
+std::atomic<uint64_t> g_fieldBlendApplies{0};
+
+void CountApply(std::atomic<uint64_t>& count) { count.fetch_add(1, std::memory_order_relaxed); }
+
 class AlphaTestAccessory final : public GameShaderAccessory {
 public:
     AlphaTestAccessory() : GameShaderAccessory(1, kAlphaTestParameters) {}
@@ -50,6 +59,7 @@ public:
         qmgl::CGraphicsDevice* device = shader->GetDevice();
         if (device == nullptr)
             return;
+        CountApply(g_alphaTestApplies);
         m_saved = device->IsAlphaTestEnabled() ? 1 : 0;
         SetAlphaTest(device, true);
     }
@@ -75,6 +85,7 @@ public:
     }
     void Apply(qmgl::CShader* shader) override
     {
+        CountApply(g_resetCullApplies);
         uint32_t code = 0;
         if (ResetCullCode(ReadInt(shader, Index(0)), &code))
             SetCullMode(shader->GetDevice(), code);
@@ -115,6 +126,7 @@ public:
         qmgl::CGraphicsDevice* device = shader->GetDevice();
         if (device == nullptr)
             return;
+        CountApply(g_fieldBlendApplies);
         uint32_t word = 0;
         if (FieldBlendWord(ReadInt(shader, Index(kBlendType)), &word))
             SetBlendModeAll(device, word);
@@ -144,6 +156,15 @@ private:
 };
 
 }  // namespace
+
+StateAccessoryApplies GetStateAccessoryApplies()
+{
+    StateAccessoryApplies applies;
+    applies.alphaTest = g_alphaTestApplies.load(std::memory_order_relaxed);
+    applies.resetCull = g_resetCullApplies.load(std::memory_order_relaxed);
+    applies.fieldBlend = g_fieldBlendApplies.load(std::memory_order_relaxed);
+    return applies;
+}
 
 bool FieldBlendWord(int32_t type, uint32_t* word)
 {

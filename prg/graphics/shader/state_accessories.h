@@ -48,6 +48,15 @@ void GetAlphaTestAccessoryCreator();
 void GetResetCullAccessoryCreator();
 void GetFieldBlendAccessoryCreator();
 
+// How many draws each kind has applied its state to since the program
+// started (the run's frame figures print them).
+struct StateAccessoryApplies {
+    uint64_t alphaTest = 0;
+    uint64_t resetCull = 0;
+    uint64_t fieldBlend = 0;
+};
+StateAccessoryApplies GetStateAccessoryApplies();
+
 // The blend word of a "nUIBlendType" value and the cull code of a
 // "nUICullMode" value; false outside their tables.
 bool FieldBlendWord(int32_t type, uint32_t* word);

@@ -19,4 +19,9 @@ route_saved_game --replayed-game
 
 route_start "$script" photo
 route_wait_end "the photo-mode run"
+# The night camera's filter drew the CCTV noise filter's four passes in a
+# frame, by the "stats: pass NAME: draws mean M, worst W" line.
+cctv=$(sed -nE 's/^stats: pass CCTV Noise Filter: draws mean [0-9.]+, worst ([0-9]+);.*/\1/p' "${log%.log}.stats")
+[ -n "$cctv" ] || fail "the CCTV noise filter never drew"
+[ "$cctv" -ge 4 ] || fail "no frame drew the CCTV noise filter's four passes (at most $cctv)"
 echo "photo mode opened over the replayed game, its filter and a character row changed, its menu hidden and shown, and play came back"

@@ -191,6 +191,18 @@ check_room_pass $room_a "Point Light" 1 "room A's lamp casting the stage's shado
 check_room_pass $room_b "Parallel Light" 1 "room B's daylight casting the stage's shadows"
 check_room_pass $room_a "Mirror" 1 "room A's mirror"
 check_pass "Reflection" 1
+# Room A's pool draws its water surface in the water pass.
+check_room_pass $room_a "WaterModel" 1 "the pool's water surface"
+# The stage's and the people's materials bind their render-state
+# accessories: the alpha-tested ones (the skylight, hair), room A's cobweb
+# with its own cull mode and its stain blended over the floor, by the
+# "stats: state accessories applied: AlphaTest A, ResetCull R, FieldBlend F"
+# line.
+for accessory in AlphaTest ResetCull FieldBlend; do
+    applied=$(sed -nE "s/^stats: state accessories applied: .*$accessory ([0-9]+).*/\1/p" "$home/user/walk.stats")
+    [ -n "$applied" ] || fail "no figure of the $accessory accessory"
+    [ "$applied" -gt 0 ] || fail "no draw applied the $accessory accessory over the walk"
+done
 # The people's walks and runs ask for their step sounds in their animation
 # scripts: over the walk those requests start sounds, by the "stats:
 # animation script sounds: R requested, S started" line.

@@ -261,6 +261,21 @@ TEST(GameShaderAccessories, AlphaTestRestoresTheSwitchSeenByTheLastApply)
     EXPECT_TRUE(d->IsAlphaTestEnabled());
 }
 
+TEST(GameShaderAccessories, EachKindCountsTheDrawsItAppliedItsStateTo)
+{
+    AccessoryRig r({Entry("AlphaTest"), Entry("FieldBlend")});
+    ASSERT_NE(r.shader, nullptr);
+    const Graphics::StateAccessoryApplies before = Graphics::GetStateAccessoryApplies();
+    r.Begin();
+    r.Apply();
+    r.Apply();
+    r.End();
+    const Graphics::StateAccessoryApplies after = Graphics::GetStateAccessoryApplies();
+    EXPECT_EQ(after.alphaTest - before.alphaTest, 2u);
+    EXPECT_EQ(after.fieldBlend - before.fieldBlend, 2u);
+    EXPECT_EQ(after.resetCull, before.resetCull) << "a kind the chain lacks counts nothing";
+}
+
 TEST(GameShaderAccessories, RimTagsTheStencilOnlyInTheCharacterPass)
 {
     AccessoryRig r({Entry("Rim", 0, {{"Target", 1}})});

@@ -17,6 +17,7 @@
 #include "layout/layout_system.h"
 #include "qmgl/effect/shader/effect_shader.h"
 #include "qmgl/scl/shader/layout_shader.h"
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/content/template_content.h"
 #include "support/shader/class_shader_file_writer.h"
 #include "support/shader/shader_package_writer.h"
@@ -30,10 +31,31 @@ constexpr uint32_t kContentVersion = qmgl::kEffectMinContentVersion;
 constexpr const char kRimAccessory[] = "Rim";
 constexpr int32_t kRimBuiltFromScalars = 1;
 
+// The render-state accessories a model package's name options ask for:
+// "At" alpha-tested, "Rc" its own cull mode (0, none: both faces show),
+// "Fb" blended over what lies below it. Each declares its parameters as the
+// accessory binds them; their values stay 0 (no culling, ordinary alpha
+// blend, no depth bias).
+const qmgl::S_SHADER_PARAMETER_DESC kAlphaTestParameters[] = {{"fUIATest", 2, qmgl::kParameterFloat, 0}};
+const qmgl::S_SHADER_PARAMETER_DESC kResetCullParameters[] = {{"nUICullMode", 0, qmgl::kParameterInt, 0}};
+const qmgl::S_SHADER_PARAMETER_DESC kFieldBlendParameters[] = {{"nUIBlendType", 0, qmgl::kParameterInt, 0},
+                                                               {"fUIDepthBias", 0, qmgl::kParameterFloat, 0}};
+struct StateAccessoryRow {
+    std::string_view option;
+    const char* accessory;
+    qmgl::S_SHADER_PARAMETER_TABLE range;
+};
+const StateAccessoryRow kStateAccessories[] = {
+    {"At", "AlphaTest", {nullptr, 0, 1, kAlphaTestParameters}},
+    {"Rc", "ResetCull", {nullptr, 0, 1, kResetCullParameters}},
+    {"Fb", "FieldBlend", {nullptr, 0, 2, kFieldBlendParameters}},
+};
+
 // The packages whose class begins passes past the first, and how many it
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
 // rain shader runs one pass per technique (drops to ripples), the glass
-// shader draws forward in pass 1. Every other package begins pass 0 only.
+// shader draws forward in pass 1, the CCTV filter draws its image in four
+// passes. Every other package begins pass 0 only.
 struct PassCountRow {
     std::string_view name;
     uint32_t passes;
@@ -42,6 +64,7 @@ constexpr PassCountRow kPassCounts[] = {
     {"T5MR", 3},
     {"T5RAIN", 9},
     {"STD_At", 2},
+    {"T5CCTVNF", 4},
 };
 
 uint32_t PassCountOf(std::string_view name)
@@ -63,15 +86,19 @@ const qmgl::S_SHADER_PARAMETER_TABLE* AccessoryRange(std::string_view name)
     return name == Graphics::kLightMapAccessoryName ? &lightMap.GetRange() : nullptr;
 }
 
-// A model package whose name's options (after the class part) hold "Ri"
-// is rim lit: its files name the rim accessory, whose "Target" (not 2)
-// builds the rim vector from the accessory's own two scalars.
-bool IsRimLit(const Graphics::ShaderSlotRow& row, std::string_view name)
+// Whether a model package's name options (after the class part) hold
+// `option`.
+bool HasOption(const Graphics::ShaderSlotRow& row, std::string_view name, std::string_view option)
 {
     const size_t options = name.rfind('_');
     return row.kind == Graphics::ShaderPackageKind::kModel && options != std::string_view::npos &&
-           name.find("Ri", options) != std::string_view::npos;
+           name.find(option, options) != std::string_view::npos;
 }
+
+// A model package whose name's options hold "Ri" is rim lit: its files name
+// the rim accessory, whose "Target" (not 2) builds the rim vector from the
+// accessory's own two scalars.
+bool IsRimLit(const Graphics::ShaderSlotRow& row, std::string_view name) { return HasOption(row, name, "Ri"); }
 
 // The file's name: the package's, without folder and suffix.
 std::string FileName(std::string_view path)
@@ -105,6 +132,12 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     if (needs.accessory != nullptr) {
         spec.accessories.push_back({needs.accessory});
         spec.ranges.push_back(AccessoryRange(needs.accessory));
+    }
+    for (const StateAccessoryRow& state : kStateAccessories) {
+        if (HasOption(row, name, state.option)) {
+            spec.accessories.push_back({state.accessory});
+            spec.ranges.push_back(&state.range);
+        }
     }
     if (IsRimLit(row, name)) {
         spec.accessories.push_back({kRimAccessory, {{"Target", kRimBuiltFromScalars}}});

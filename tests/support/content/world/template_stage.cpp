@@ -55,13 +55,15 @@ std::string StagePath(const char* extension)
 // its own each, in name order.
 std::vector<std::string> ObjectNames()
 {
-    return {ts::kDoorObject, ts::kMirrorObject, ts::kRoomAObject, ts::kRoomBObject};
+    return {ts::kDoorObject, ts::kMirrorObject, ts::kPoolObject, ts::kRoomAObject, ts::kRoomBObject};
 }
 
 // The instances' kind bits: the rooms and the door cast the stage's shadows
 // (their models join the stage's shadow casters); the mirror draws in the
-// mirror pass instead of with the stage.
+// mirror pass instead of with the stage; the pool's water in the water
+// pass.
 constexpr uint32_t kCastsStageShadows = 0x2;
+constexpr uint32_t kWaterKind = 0x4;
 constexpr uint32_t kMirrorKind = 0x20;
 
 std::vector<uint8_t> ObjectFile()
@@ -86,6 +88,8 @@ std::vector<uint8_t> ObjectFile()
             instance.position[0] = ts::kDoor.x;
             instance.position[1] = ts::kDoor.y;
             instance.position[2] = ts::kDoor.z;
+        } else if (names[i] == ts::kPoolObject) {
+            instance.flags = kWaterKind;
         } else if (names[i] == ts::kMirrorObject) {
             instance.flags = kMirrorKind;
             instance.placed = true;
@@ -463,6 +467,7 @@ constexpr uint32_t kRoomAInk = 0x607090;
 constexpr uint32_t kRoomBInk = 0x906040;
 constexpr uint32_t kDoorInk = 0x704020;
 constexpr uint32_t kMirrorInk = 0xC0C0C8;
+constexpr uint32_t kPoolInk = 0x305870;
 // The slabs of floor and ceiling and the outer walls are this thick.
 constexpr float kSlabHalf = 10.0f;
 
@@ -517,6 +522,30 @@ models::MeshBox SkylightBox()
     return StageBox(ts::kRoomB.x, below, ts::kRoomB.z, ts::kRoomHalf / 2.0f, kSlabHalf / 2.0f, ts::kRoomHalf / 2.0f);
 }
 
+// Room A's cobweb in its far corner under the ceiling, alpha-tested and
+// seen from both sides (its material's own cull mode: none), and the damp
+// stain on its floor by the pool, blended over the floor in the forward
+// pass.
+constexpr const char kCobwebShader[] = "STD_AtRc";
+constexpr const char kStainShader[] = "STD_FbN";
+constexpr float kCobwebInset = 40.0f;
+constexpr float kCobwebHalf = 30.0f;
+constexpr float kStainHalf = 40.0f;
+constexpr float kStainLift = 0.5f;
+
+models::MeshBox CobwebBox()
+{
+    const float corner = ts::kRoomHalf - kCobwebInset;
+    return StageBox(ts::kRoomA.x - corner, ts::kFloorTop + ts::kWallHeight - kCobwebInset, ts::kRoomA.z - corner,
+                    kCobwebHalf, kCobwebHalf, kSlabHalf / 8.0f);
+}
+
+models::MeshBox StainBox()
+{
+    return StageBox(ts::kPool.x - ts::kPoolHalfX - kStainHalf, ts::kFloorTop + kStainLift, ts::kPool.z, kStainHalf,
+                    kStainLift / 2.0f, kStainHalf);
+}
+
 // Room A owns the dividing wall with its doorway; room B only its own walls
 // and its skylight, translucent: the forward pass draws it, in the main
 // set's second range, and its depth goes in first, in the second-pass
@@ -528,7 +557,9 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     if (roomA) {
         part.boxes.push_back(WallPieceBox(-1.0f));
         part.boxes.push_back(WallPieceBox(1.0f));
-        return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {}, {}});
+        const models::MeshPart cobweb{kCobwebShader, {CobwebBox()}};
+        const models::MeshPart stain{kStainShader, {StainBox()}};
+        return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, cobweb}, {stain}, {}});
     }
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
@@ -567,8 +598,21 @@ std::vector<uint8_t> MirrorModelFile()
     return models::ModelFile(skeleton, models::MeshSpec{{pane}, {}, {}});
 }
 
+// The pool's water: its body from the floor's top to its surface, drawn
+// with the water surface material (the water pass draws it after the
+// reflection and refraction of the surface nearest the camera).
+constexpr const char kWaterSurfaceShader[] = "T5WTSF00_N";
+
+std::vector<uint8_t> PoolModelFile()
+{
+    const float halfY = ts::kPoolDepth / 2.0f;
+    const models::MeshPart water{kWaterSurfaceShader, {StageBox(ts::kPool.x, ts::kFloorTop + halfY, ts::kPool.z,
+                                                                ts::kPoolHalfX, halfY, ts::kPoolHalfZ)}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{water}, {}, {}});
+}
+
 // The model package: an entry for the shared texture slot and one for every
-// stage object (in name order: the door, the mirror, room A, room B), each
+// stage object (in name order: the door, the mirror, the pool, room A, room B), each
 // with its model and its texture set.
 std::vector<uint8_t> ModelPackage()
 {
@@ -579,11 +623,12 @@ std::vector<uint8_t> ModelPackage()
     spec.blobs = {models::TextureFile(kSharedInk),
                   DoorModelFile(),       models::TextureFile(kDoorInk),
                   MirrorModelFile(),     models::TextureFile(kMirrorInk),
+                  PoolModelFile(),       models::TextureFile(kPoolInk),
                   RoomModelFile(true),   models::TextureFile(kRoomAInk),
                   RoomModelFile(false),  models::TextureFile(kRoomBInk)};
     spec.entries = {ModelPackageEntrySpec{-2, -1, 0, -1}, ModelPackageEntrySpec{-2, 1, 2, -1},
                     ModelPackageEntrySpec{-2, 3, 4, -1}, ModelPackageEntrySpec{-2, 5, 6, -1},
-                    ModelPackageEntrySpec{-2, 7, 8, -1}};
+                    ModelPackageEntrySpec{-2, 7, 8, -1}, ModelPackageEntrySpec{-2, 9, 10, -1}};
     return BuildModelPackage(spec).bytes;
 }
 

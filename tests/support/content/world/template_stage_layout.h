@@ -87,6 +87,7 @@ constexpr float kPoolDepth = 20.0f;
 // collision file), in sorted order.
 constexpr const char kDoorObject[] = "BOCHI_00_door01";
 constexpr const char kMirrorObject[] = "BOCHI_00_mirror01";
+constexpr const char kPoolObject[] = "BOCHI_00_pool01";
 constexpr const char kRoomAObject[] = "BOCHI_00_roomA";
 constexpr const char kRoomBObject[] = "BOCHI_00_roomB";
 // A mirror hangs on room A's far wall (the one the camera faces at the
