@@ -41,7 +41,6 @@ public:
     void AddScriptSounds(uint32_t requested, uint32_t started);
     // The characters' contacts of one update pass (the update thread).
     void AddCharacterContacts(const Collision::ContactTally& contacts);
-    uint64_t GetCharacterContacts(uint32_t own, uint32_t other) const { return m_contacts[own][other]; }
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
