@@ -23,6 +23,7 @@
 #include "character/motion/shape_motion_scheduler.h"
 #include "effect/effect_manager.h"
 #include "effect/frame/effect_frame_tally.h"
+#include "character/collision/contact_tally.h"
 #include "character/script/script_sound_tally.h"
 #include "system/save/save_data_manager.h"
 #include "game/environment/zone/zone_manager.h"
@@ -130,6 +131,7 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->AddEffectChildParticles(effects.childParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
+            m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());
         }
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)

@@ -12,6 +12,7 @@
 #include "character/act/act_command_queue.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
+#include "character/collision/contact_tally.h"
 #include "character/collision/wall_hit_handler.h"
 #include "effect/effect_manager.h"
 #include "game/battle/fragment_manager.h"
@@ -104,6 +105,7 @@ void RunCollision(const PlayFrame& frame)
 {
     if (qmgl::CCollisionWorld* world = WorldOf(frame)) {
         world->Update(true, true, true, true, false, nullptr, nullptr, 0, false);
+        Collision::TallyCharacterContacts(*world);
         world->DispatchEvents(false, nullptr);
     }
     Character::SyncCharactersFromWallHits();

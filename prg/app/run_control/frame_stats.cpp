@@ -51,6 +51,13 @@ void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
     m_scriptSoundsStarted += started;
 }
 
+void FrameStats::AddCharacterContacts(const Collision::ContactTally& contacts)
+{
+    for (uint32_t own = 0; own < Collision::kContactShapeKinds; ++own)
+        for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other)
+            m_contacts[own][other] += contacts.pairs[own][other];
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -105,6 +112,18 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.alphaTest),
                  static_cast<unsigned long long>(applies.resetCull),
                  static_cast<unsigned long long>(applies.fieldBlend));
+    // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
+    std::fprintf(out, "stats: character contacts:");
+    const char* separator = " ";
+    for (uint32_t own = 0; own < Collision::kContactShapeKinds; ++own)
+        for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other) {
+            if (m_contacts[own][other] == 0)
+                continue;
+            std::fprintf(out, "%s%s-%s %llu", separator, Collision::ContactShapeName(own),
+                         Collision::ContactShapeName(other), static_cast<unsigned long long>(m_contacts[own][other]));
+            separator = ", ";
+        }
+    std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
     std::fflush(out);
 }
 

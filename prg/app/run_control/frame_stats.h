@@ -3,7 +3,8 @@
 // render submission (mean, 99th percentile, worst), the peak use of every
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles), and
-// the sound requests of the animation scripts with the sounds they started.
+// the sound requests of the animation scripts with the sounds they started,
+// and the characters' contacts in the stage collision world by pair kind.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
@@ -15,6 +16,7 @@
 
 #include "app/run_control/frame_time_record.h"
 #include "app/run_control/frame_work_record.h"
+#include "character/collision/contact_tally.h"
 #include "system/memory/arenas.h"
 
 namespace Game {
@@ -40,6 +42,8 @@ public:
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
+    // The characters' contacts of one update pass (the update thread).
+    void AddCharacterContacts(const Collision::ContactTally& contacts);
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
@@ -66,6 +70,7 @@ private:
     EffectFigure m_childParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
+    uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};
 };
 
 }  // namespace Game

@@ -218,6 +218,16 @@ shed=$(sed -nE 's/^stats: effect particles shed by emitter-particles per frame: 
     "$home/user/walk.stats")
 [ -n "$shed" ] || fail "no figure of the particles emitter-particles shed"
 [ "$shed" -gt 0 ] || fail "no emitter-particle shed a particle over the walk"
+# On her walk east through room B her capsule meets its two pillars, a
+# triangle mesh and a convex polyhedron, by the "stats: character contacts:
+# OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).
+check_contacts() {
+    local pair=$1 what=$2 count
+    count=$(sed -nE "s/^stats: character contacts:.*[ ,]$pair ([0-9]+)(,.*)?$/\1/p" "$home/user/walk.stats")
+    [ -n "$count" ] || fail "no character's capsule touched $what (no $pair contact)"
+}
+check_contacts capsule-mesh "room B's mesh pillar"
+check_contacts capsule-polyhedron "room B's polyhedron pillar"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

@@ -19,9 +19,11 @@
 #include "character/character_manager.h"
 #include "character/collision/collision_data.h"
 #include "character/collision/collision_probe.h"
+#include "character/collision/contact_tally.h"
 #include "character/collision/move_state.h"
 #include "game/stage/stage_collision_set.h"
 #include "qmgl/collision/collision_object.h"
+#include "qmgl/collision/collision_system.h"
 #include "qmgl/collision/heightmap/height_map_resource.h"
 #include "qmgl/collision/world/collision_world.h"
 #include "qmgl/collision/world/collision_world_queries.h"
@@ -359,6 +361,45 @@ TEST_F(TemplateStageCollisionTest, ASphereSweepMeetsTheWallsAndTheHeightMapButPa
         EXPECT_NEAR(points[0].y, c.point.y, 1e-2f);
         EXPECT_NEAR(points[0].z, c.point.z, 1e-2f);
     }
+}
+
+// The player's capsule (radius 50, its middle 80 above her feet, of the
+// character kind, passing through the ground) walked east from the doorway
+// along the doorway's z to the item's x, one step a world update: room B's
+// pillars are walls its contact tests meet, the one a mesh, the other a
+// polyhedron, while the floors under it give no contact.
+TEST_F(TemplateStageCollisionTest, ThePlayersCapsuleWalkingEastInRoomBMeetsTheMeshAndThePolyhedronPillars)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    constexpr float kRadius = 50.0f;
+    constexpr float kHalfLength = 32.5f;
+    constexpr float kAboveFeet = 80.0f;
+    constexpr uint64_t kCharacterKind = 0x80;
+    constexpr float kStep = 10.0f;
+    qmgl::CCollisionObject* capsule = m_system->CreateCapsule(
+        Vector4{ts::kDoor.x, ts::kFloorTop + kAboveFeet, ts::kDoor.z, 1.0f}, Vector4{0, 1, 0, 0}, kHalfLength, kRadius);
+    ASSERT_NE(capsule, nullptr);
+    capsule->categoryBits = kCharacterKind;
+    capsule->ignoreMask = kGroundCategory | kCharacterKind;
+    ASSERT_TRUE(m_world->AddObject(capsule));
+    Collision::TakeContactTally();
+    Collision::ContactTally walk;
+    for (float x = ts::kDoor.x + ts::kWallHalfThickness + kRadius; x <= ts::kItemPlace.x; x += kStep) {
+        capsule->SetPosition(Vector4{x, ts::kFloorTop + kAboveFeet, ts::kDoor.z, 1.0f});
+        m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
+        Collision::TallyCharacterContacts(*m_world);
+        const Collision::ContactTally step = Collision::TakeContactTally();
+        for (uint32_t own = 0; own < Collision::kContactShapeKinds; ++own)
+            for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other)
+                walk.pairs[own][other] += step.pairs[own][other];
+    }
+    m_world->RemoveObject(capsule);
+    capsule->ReleaseReference();
+    const auto& fromCapsule = walk.pairs[qmgl::kCollisionShapeCapsule];
+    // The pillars are some 60 wide: 5 or 6 steps of 10 reach each.
+    EXPECT_GE(fromCapsule[qmgl::kCollisionShapeMesh], 5u) << "the mesh pillar";
+    EXPECT_GE(fromCapsule[qmgl::kCollisionShapePolyhedron], 5u) << "the polyhedron pillar";
+    EXPECT_EQ(fromCapsule[qmgl::kCollisionShapeBox], 0u) << "the floor of room A is ground, the door behind her";
 }
 
 }  // namespace

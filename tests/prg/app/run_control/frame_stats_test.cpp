@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "qmgl/collision/collision_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
 #include "support/arena_scope.h"
@@ -56,6 +57,14 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
+    // The characters' contacts, summed by pair kind over the passes and
+    // listed in the kinds' order (the character's shape, then the other's).
+    Collision::ContactTally contacts;
+    contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapeMesh] = 2;
+    contacts.pairs[qmgl::kCollisionShapeSphere][qmgl::kCollisionShapeBox] = 1;
+    stats.AddCharacterContacts(contacts);
+    contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapePolyhedron] = 3;
+    stats.AddCharacterContacts(contacts);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -76,11 +85,29 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                         "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"),
+              std::string::npos)
+        << text;
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 6u)
-        << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds";
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 8u)
+        << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds; "
+           "state accessories; contacts";
+}
+
+TEST(FrameStats, ARunWithoutContactsSaysNone)
+{
+    Game::FrameStats stats;
+    stats.AddCharacterContacts(Collision::ContactTally{});
+    testsupport::TempDirectory folder;
+    std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    stats.Write(out);
+    std::fclose(out);
+    const std::vector<uint8_t> bytes = folder.Read("stats.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("\nstats: character contacts: none\n"), std::string::npos) << text;
 }
 
 }  // namespace

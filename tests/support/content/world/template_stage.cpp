@@ -221,6 +221,28 @@ CollisionNodeSpec HallNode()
                      ts::kRoomA.z - ts::kRoomHalf - halfZ);
 }
 
+// Room B's pillars, floor to ceiling about their foot's centre: the one a
+// triangle mesh block of its own (a slab of one cell a side), the other a
+// polyhedron in a collision data block.
+CollisionNodeSpec MeshPillarNode()
+{
+    const float halfY = ts::kWallHeight / 2.0f;
+    const Math::Vector4 half{ts::kPillarHalf, halfY, ts::kPillarHalf, 0.0f};
+    return ShapeNode(MeshBlock(SlabMesh(half, 1)), ts::kMeshPillar.x, ts::kFloorTop + halfY, ts::kMeshPillar.z);
+}
+
+CollisionNodeSpec PolyhedronPillarNode()
+{
+    const float halfY = ts::kWallHeight / 2.0f;
+    PolyhedronSpec pillar = BoxPolyhedron(Math::Vector4{ts::kPillarHalf, halfY, ts::kPillarHalf, 0.0f});
+    pillar.computeOctants = true;
+    CollisionDataSpec data;
+    data.content = 2;
+    data.section = PolyhedronBlock(pillar);
+    return ShapeNode(CollisionDataImage(data), ts::kPolyhedronPillar.x, ts::kFloorTop + halfY,
+                     ts::kPolyhedronPillar.z);
+}
+
 // The pool's water, from the floor's top to its surface.
 CollisionNodeSpec PoolNode()
 {
@@ -230,7 +252,7 @@ CollisionNodeSpec PoolNode()
 
 // The door fills the doorway, its box about its joint (where the door
 // stands, so that it moves with the door's motion); room A owns its floor
-// and the hall's behind it, the wall and the pool, room B its floor. Each object's run names its
+// and the hall's behind it, the wall and the pool, room B its floor and its two pillars. Each object's run names its
 // model row. The floors are ground (flag bit 9: what characters stand on),
 // the wall and the door walls (flag bit 35: what pushes characters back),
 // the pool a surface (bit 8: what the surface probes find) of clear water
@@ -252,17 +274,19 @@ std::vector<uint8_t> CollisionFile()
                   WallPieceNode(-1.0f),
                   WallPieceNode(1.0f),
                   PoolNode(),
-                  MeshFloorNode(ts::kRoomB, kGroundFlagRow, kWallFlagRow)};
+                  MeshFloorNode(ts::kRoomB, kGroundFlagRow, kWallFlagRow),
+                  MeshPillarNode(),
+                  PolyhedronPillarNode()};
     // Each entry's flags field: a flag-set row, or minus the mesh's faces.
-    const int32_t flagRows[] = {kWallFlagRow, kGroundFlagRow, kGroundFlagRow, kWallFlagRow,
-                                kWallFlagRow, kWaterFlagRow,  -FloorFaceCount()};
+    const int32_t flagRows[] = {kWallFlagRow,  kGroundFlagRow,    kGroundFlagRow, kWallFlagRow, kWallFlagRow,
+                                kWaterFlagRow, -FloorFaceCount(), kWallFlagRow,   kWallFlagRow};
     // The node ranges of the objects that collide, in name order (the
     // mirror lies flat on its wall and has none).
     struct Run {
         const char* object;
         int32_t first, end;
     };
-    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 7}};
+    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 9}};
     for (const Run& run : runs) {
         const uint32_t name = AddCollisionName(&file, run.object);
         const int32_t joint = std::string(run.object) == ts::kDoorObject ? kDoorJoint : -1;
@@ -561,6 +585,9 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
         const models::MeshPart stain{kStainShader, {StainBox()}};
         return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, cobweb}, {stain}, {}});
     }
+    for (const ts::Point& pillar : {ts::kMeshPillar, ts::kPolyhedronPillar})
+        part.boxes.push_back(StageBox(pillar.x, ts::kFloorTop + ts::kWallHeight / 2.0f, pillar.z, ts::kPillarHalf,
+                                      ts::kWallHeight / 2.0f, ts::kPillarHalf));
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
     return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}, {glassDepth}});

@@ -70,6 +70,19 @@ constexpr Point kSecondMissionHint{-130.0f, kFloorTop + 120.0f, -500.0f};
 // goal.
 constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 
+// Two pillars stand in room B on the +z side of the line along which the
+// player walks east from the doorway (z = kDoor.z) to the item's x, past the
+// places of the ghost and of its flight (so no sight line to it meets them):
+// their faces reach kPillarReach into her capsule's round (radius 50), so her
+// capsule meets them on the way, the first a triangle mesh, the second (its
+// face as much deeper as the first one's push moves her) a convex
+// polyhedron, both walls.
+constexpr float kPillarHalf = 30.0f;
+constexpr float kPillarReach = 10.0f;
+constexpr float kPlayerCapsuleRadius = 50.0f;
+constexpr Point kMeshPillar{700.0f, kFloorTop, kDoor.z + kPlayerCapsuleRadius - kPillarReach + kPillarHalf};
+constexpr Point kPolyhedronPillar{780.0f, kFloorTop, kMeshPillar.z - kPillarReach};
+
 // Room A's floor runs on under its far wall (the mirror's) into a hall
 // behind it, kHallDepth deep: a ghost that a photo's knock-back carries
 // through that wall still has ground below it.
