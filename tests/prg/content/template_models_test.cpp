@@ -190,20 +190,24 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
     Stage::ModelPackageFileData::graphics_data_builder builder(rig.device, nullptr, &heap);
     stageModels.Build(&builder);
     const Stage::StageModelNode& node = objects.GetNode();
-    // The four objects with models, then the effect anchor's marker row.
-    ASSERT_EQ(node.ModelTable().rowCount, 5u);
-    EXPECT_LT(node.GetModelRow(4).record->modelIndex, 0) << "the effect anchor has no model";
-    for (uint32_t row = 0; row < 4; ++row) {
+    // The five objects with models, then the effect anchor's marker row.
+    ASSERT_EQ(node.ModelTable().rowCount, 6u);
+    EXPECT_LT(node.GetModelRow(5).record->modelIndex, 0) << "the effect anchor has no model";
+    for (uint32_t row = 0; row < 5; ++row) {
         SCOPED_TRACE(std::string(node.GetRowName(row)));
         const auto* pair = node.GetModelPair(node.GetModelRow(row).record);
         ASSERT_NE(pair, nullptr);
         EXPECT_NE(pair->texture, nullptr) << "no texture set";
-        // Rows in name order: the door, the mirror, room A, and room B,
+        // Rows in name order: the door, the mirror, the pool's water, room A,
+        // and room B,
         // whose skylight is glass in the second range, its depth in the
         // second-pass set's second range (the one range the depth-only pass
         // draws).
-        const bool roomB = row == 3;
-        ExpectModelDraws(pair->model, roomB, roomB ? 1 : 0);
+        // Room A's damp stain by the pool blends over the field, so it too
+        // draws in the second range.
+        const bool roomA = row == 3;
+        const bool roomB = row == 4;
+        ExpectModelDraws(pair->model, roomB, roomA || roomB ? 1 : 0);
         if (roomB) {
             Graphics::ModelObjectHandle handle = Graphics::CreateModelObject(
                 &heap, const_cast<qmgl::CG1MModel*>(pair->model), nullptr, nullptr, nullptr);
