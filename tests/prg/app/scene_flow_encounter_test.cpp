@@ -540,6 +540,12 @@ TEST_F(SceneFlowEncounterTest, AKagomeRushThatReachesThePlayerHurtsHer)
 TEST_F(SceneFlowEncounterTest, KagomeTurnedAwayFromThePlayerTurnsToHerAndGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(SetKagomeMoving());
+    // A life no minute of rushes takes: the numbers earlier tests drew can
+    // give it rushes before its stand, and her death would stop the world.
+    Character::CharacterObject* player = Game::Player::GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    player->maxHitPoints = kPlayerMinuteLife;
+    player->hitPoints = kPlayerMinuteLife;
 
     // Its next stand, turned away.
     int32_t passes = 0;
