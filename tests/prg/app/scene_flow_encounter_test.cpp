@@ -51,8 +51,8 @@ constexpr int32_t kChargePasses = 600;
 constexpr int32_t kShowPasses = 3 * kChargePasses;
 constexpr int32_t kPhotoAttempts = 3;
 constexpr int32_t kMostShots = 12;
-// Photos of a ghost that warped out of the frame as the shutter closed,
-// taken again, at most this many in one defeat.
+// Photos of a ghost that left the frame as the shutter closed, taken again,
+// at most this many in one defeat.
 constexpr int32_t kMostMissedPhotos = 6;
 // Passes after a photo for the counter-attack it draws to reach its rush
 // (the warp before it takes under 1.5 s), and the most a rush may last: its
@@ -354,14 +354,16 @@ TEST_F(SceneFlowEncounterTest, PhotosOfKagomeDefeatItAndTheFinderIsLoweredAgain)
         int kind = 0;
         int score = 0;
         ASSERT_EQ(std::sscanf(photos.back().c_str(), "photo: taken, kind %d, score %d", &kind, &score), 2);
-        // A warp that began as the shutter closed takes the ghost out of the
-        // frame: a photo of nothing, which the player takes again.
-        if (kind == 0 && warped && missed < kMostMissedPhotos) {
+        // A warp that began as the shutter closed, or a move that carried the
+        // ghost out of the frame between the aim and the shutter (its moves
+        // follow the random numbers), leaves a photo of nothing, which the
+        // player takes again; a few in a row at most.
+        if (kind == 0 && missed < kMostMissedPhotos) {
             ++missed;
             continue;
         }
         ++shots;
-        EXPECT_NE(kind, 0) << photos.back() << ": a photo of the ghost";
+        EXPECT_NE(kind, 0) << photos.back() << ": a photo of the ghost" << (warped ? " (it warped)" : "");
         EXPECT_GT(score, 0) << photos.back();
         const int32_t now = FindKagome() != nullptr ? FindKagome()->hitPoints : 0;
         EXPECT_LT(now, life) << "the photo hurt the ghost";
