@@ -15,8 +15,9 @@ struct EventCharacterRow {
 // The hanging and falling ghosts' rows and G_MIS_A's read as the
 // characters' own trees, the face table and the character sets do
 // (G_KBK_A 52, G_KBG_A 53, G_TBK_A 54, G_TBG_A 55, G_MIN_A 58, G_MIS_A 59);
-// this table was once given with each pair the other way round and G_MIS_A
-// as 58, which put a cutscene's ghost on the other kind's type.
+// the cutscenes' own list of these rows gives each pair the other way round
+// and G_MIS_A as 58, which would put a cutscene's ghost on the other kind's
+// type, so the characters' reading holds here.
 constexpr EventCharacterRow kEventCharacterTypeTable[] = {
     {"H_VUD_C", 0},  {"H_VOZ_", 1},   {"H_ZID_", 2},   {"H_DIZ_", 3},   {"H_VUD_", 4},   {"H_ZAV_", 5},
     {"H_DAV_", 6},   {"H_DUD_", 10},  {"H_DIR_A", 11}, {"G_KAG_A", 28}, {"G_TRI_A", 30}, {"G_TRC_A", 31},

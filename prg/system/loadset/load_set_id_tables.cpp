@@ -212,8 +212,8 @@ const int32_t kCharacterIds[][2] = {{480, 1},  {492, 3},  {502, 4},  {508, 17}, 
                                      // noose G_KBK_A, KUBITSURI_G's glass G_KBG_A, TOBIORI_G's hand
                                      // G_TBG_A), as their face effects do; YUUKON_K and YUUKON_G
                                      // take G_MIN_A and G_MIS_A as the face table gives them. The
-                                     // cutscenes' object-name table reads the same (it was once given
-                                     // with those pairs the other way round, G_MIS_A as 58).
+                                     // cutscenes' object-name table reads the same, although its own
+                                     // list gives those pairs the other way round and G_MIS_A as 58.
                                      {599, 36}, {600, 37}, {601, 38}, {602, 39}, {603, 40}, {604, 41}, {613, 50},
                                      {614, 51}, {615, 52}, {616, 53}, {617, 54}, {618, 55}, {619, 56}, {620, 57},
                                      {621, 58}, {622, 59}};
