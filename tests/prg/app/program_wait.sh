@@ -21,10 +21,25 @@ progress_wait() {
             last_ticks=$ticks
             quiet_since=$SECONDS
         elif ((SECONDS - quiet_since >= limit)); then
+            program_stacks
             return 1
         fi
         sleep 0.2
     done
+}
+
+# program_stacks: prints the stack of each thread of the program "$pid",
+# so that a standstill names the wait each thread stands in (a log that
+# merely stops cannot tell a lost wake-up from a readiness that never
+# comes). Nothing when gdb is missing or may not attach.
+program_stacks() {
+    command -v gdb >/dev/null 2>&1 || return 0
+    kill -0 "$pid" 2>/dev/null || return 0
+    echo "---- the program's threads at the standstill ----"
+    timeout 180 gdb -p "$pid" -batch -nx -ex 'set pagination off' \
+        -ex 'thread apply all bt 40' </dev/null 2>&1 |
+        grep -v -e '^\[New LWP' -e '^\[Thread debugging' -e '^Using host libthread' || true
+    echo "---- end of the threads ----"
 }
 
 # update_thread_ticks: prints the processor time (clock ticks) the update
