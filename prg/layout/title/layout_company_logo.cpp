@@ -23,6 +23,8 @@ constexpr uint16_t kLogoLanguageEnglish = 1;
 constexpr uint16_t kLogoLanguageTraditionalChinese = 4;
 constexpr uint16_t kLogoLanguageSimplifiedChinese = 5;
 
+LayoutCompanyLogo::Clock g_logoClock = nullptr;
+
 float EngineSeconds()
 {
     return static_cast<float>(qmgl::GetTimerTicks()) / static_cast<float>(qmgl::GetTimerTickRate());
@@ -46,9 +48,14 @@ LayoutCompanyLogo* GetLayoutCompanyLogo()
     return manager->GetLayout<LayoutCompanyLogo>(kind);
 }
 
-float LayoutCompanyLogo::Now() const
+void LayoutCompanyLogo::SetClock(Clock clock)
 {
-    return m_clock != nullptr ? m_clock() : EngineSeconds();
+    g_logoClock = clock;
+}
+
+float LayoutCompanyLogo::Now()
+{
+    return g_logoClock != nullptr ? g_logoClock() : EngineSeconds();
 }
 
 bool LayoutCompanyLogo::Skip() const

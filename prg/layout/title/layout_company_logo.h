@@ -41,6 +41,11 @@ public:
     };
     // Seconds on a monotonic clock.
     using Clock = float (*)();
+    // The clock of every logo, the ones made later too (null restores the
+    // engine timer). One for all, as a logo reads it on the update step that
+    // makes it: a clock handed to the instance afterwards would time its
+    // first hold from a reading of another clock.
+    static void SetClock(Clock clock);
 
     explicit LayoutCompanyLogo(LayoutInstance* instance) : LayoutBase(instance) {}
     ~LayoutCompanyLogo() override = default;
@@ -63,13 +68,11 @@ public:
     void PlayLogoOut();
 
     int32_t GetState() const { return m_state; }
-    // Null restores the engine timer.
-    void SetClock(Clock clock) { m_clock = clock; }
 
     bool finished = false;
 
 private:
-    float Now() const;
+    static float Now();
     bool Skip() const;
 
     int32_t m_state = kIdle;
@@ -77,7 +80,6 @@ private:
     float m_holdStart = 0.0f;
     float m_holdElapsed = 0.0f;
     const System::Input::PadEntry* m_pad = nullptr;
-    Clock m_clock = nullptr;
 };
 
 // Kind 32 for English text without the regional title variant, else 31.

@@ -13,9 +13,7 @@
 #include "host/os/file/user_folder.h"
 #include "host/os/foreground_window.h"
 #include "item/item_kinds.h"
-#include "layout/layout_manager.h"
 #include "layout/title/layout_company_logo.h"
-#include "qmgl/core/engine_context.h"
 #include "prg/app/launch_environment.h"
 #include "support/content/template_content.h"
 #include "system/memory/arenas.h"
@@ -29,25 +27,13 @@ namespace {
 constexpr double kPassSeconds = 1.0 / 30.0;
 
 // The clock of what the flow waits on for seconds (the company logo's
-// panels): the engine's time when the rig started, then one step a pass, so
-// that a walk takes the same passes on any machine. It starts from the
-// engine's time because a logo reads that until the rig reaches it.
-double g_clockStart = 0.0;
+// panels): one step a pass, so that a walk takes the same passes on any
+// machine. Every logo reads it from its first update on.
 int64_t g_clockPasses = 0;
 
 float PassSeconds()
 {
-    return static_cast<float>(g_clockStart + static_cast<double>(g_clockPasses) * kPassSeconds);
-}
-
-void GiveTheLogosThePassClock()
-{
-    const Layout::LayoutManager* layouts = Layout::LayoutManager::GetInstance();
-    if (layouts == nullptr)
-        return;
-    for (const int32_t kind : {Layout::LayoutCompanyLogo::kKind, Layout::LayoutCompanyLogo::kEnglishKind})
-        if (auto* logo = dynamic_cast<Layout::LayoutCompanyLogo*>(layouts->FindLayout(kind)))
-            logo->SetClock(&PassSeconds);
+    return static_cast<float>(static_cast<double>(g_clockPasses) * kPassSeconds);
 }
 
 }  // namespace
@@ -139,8 +125,12 @@ void SceneFlowBase::TearDown()
 
 void SceneFlowRig::SetUp()
 {
-    g_clockStart = static_cast<double>(qmgl::GetTimerTicks()) / static_cast<double>(qmgl::GetTimerTickRate());
     g_clockPasses = 0;
+    // Given before the game starts rather than to each logo found after a
+    // pass: a logo reads its clock on the update that makes it, and that
+    // first reading of the engine's time, which a slow machine leaves far
+    // ahead of the passes, held the first panel for minutes.
+    Layout::LayoutCompanyLogo::SetClock(&PassSeconds);
     GameInputRigOver<SceneFlowBase>::SetUp();
     ASSERT_TRUE(Started());
     // The pads read input only while their window is in front; the main
@@ -149,10 +139,15 @@ void SceneFlowRig::SetUp()
     env.backend.ConnectGamepad(0);
 }
 
+void SceneFlowRig::TearDown()
+{
+    GameInputRigOver<SceneFlowBase>::TearDown();
+    Layout::LayoutCompanyLogo::SetClock(nullptr);
+}
+
 bool SceneFlowRig::Pass()
 {
     System::Input::GetHardwareInputManager()->PollOnce();
-    GiveTheLogosThePassClock();
     ++g_clockPasses;
     const bool running = App()->RunInlinePass();
     ++m_passCount;

@@ -86,6 +86,7 @@ private:
 class SceneFlowRig : public GameInputRigOver<SceneFlowBase> {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // One update pass and its draw, with the pads held as they are. False
     // once the scene is gone (the flow has ended).

@@ -35,11 +35,12 @@ protected:
         rig->Build(0, testsupport::CompanyLogoPanes(), testsupport::CompanyLogoAnimations());
         logo = std::make_unique<LayoutCompanyLogo>(rig->Instance());
         logo->Setup();
-        logo->SetClock(&LogoClock);
+        LayoutCompanyLogo::SetClock(&LogoClock);
         g_logoNow = 100.0f;
     }
     void TearDown() override
     {
+        LayoutCompanyLogo::SetClock(nullptr);
         logo.reset();
         rig.reset();
         Menu::OptionManager::GetInstance()->SetTextLanguage(0);
