@@ -1,14 +1,19 @@
 // The boot over the template content on the scene-flow rig: its start-up
 // logo's panels hold for their seconds of the rig's pass clock whatever the
-// machine's pace.
+// machine's pace, and a walk whose bound runs out in the boot names what the
+// boot still waits for.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/scene/boot_scene.h"
 #include "layout/layout_manager.h"
 #include "layout/title/layout_company_logo.h"
+#include "sound/sound_system.h"
+#include "support/app/boot_waits.h"
 #include "support/app/scene_flow_rig.h"
 
 namespace {
@@ -70,6 +75,41 @@ TEST_F(SceneFlowBootTest, TheLogosPanelsHoldForTheirSecondsOfPasses)
         EXPECT_GE(passesInState[state], kPanelHoldPasses);
         EXPECT_LE(passesInState[state], kPanelHoldPasses + kPassesPerSecond / 10);
     }
+}
+
+// What the boot waits for, read from the services it polls: right after it
+// requested the system data nothing of it is in (no load can have started
+// on the pass of the request), and while its logo plays only the logo.
+TEST_F(SceneFlowBootTest, ABoundThatRunsOutInTheBootNamesWhatTheBootWaitsFor)
+{
+    EXPECT_EQ(testsupport::BootWaits(*Boot()), std::vector<std::string>{"its first updates"});
+    ASSERT_TRUE(PassInTheBootUntil([](const BootScene& boot) {
+        return boot.GetStepIndex() == BootScene::kStepIndexInitializeSystems &&
+               boot.GetStepState() == BootScene::kStepStarted;
+    }));
+    std::vector<std::string> requested = {"the common message files", "layout screen set 0", "layout screen set 1",
+                                          "the system sound-effect banks"};
+    const Sound::SoundSystem* sound = Sound::SoundSystem::GetInstance();
+    if (sound != nullptr && sound->GetVoiceSystem() != nullptr)
+        requested.push_back("the voice pack indexes");
+    EXPECT_EQ(testsupport::BootWaits(*Boot()), requested);
+
+    ASSERT_TRUE(PassInTheBootUntil([](const BootScene& boot) { return boot.IsStartupLayoutStarted(); }));
+    // The logo holds for far more passes than this bound gives the walk.
+    constexpr int32_t kShortBound = 10;
+    ::testing::TestPartResultArray failures;
+    bool reached = true;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        reached = PassUntilScene("out-game load", kShortBound);
+    }
+    EXPECT_FALSE(reached);
+    ASSERT_EQ(failures.size(), 1);
+    const std::string logo = "the start-up logo (kind " + std::to_string(BootScene::GetStartupLayoutKind()) + ")";
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("the boot waits for " + logo + " in its state"),
+              std::string::npos)
+        << failures.GetTestPartResult(0).message();
 }
 
 }  // namespace

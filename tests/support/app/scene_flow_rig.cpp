@@ -7,6 +7,7 @@
 #include "app/platform/main_window.h"
 #include "app/platform/platform.h"
 #include "system/platform/window_state.h"
+#include "app/scene/boot_scene.h"
 #include "app/scene/scene_state.h"
 #include "character/character_types.h"
 #include "game/camera/camera_manager.h"
@@ -15,6 +16,7 @@
 #include "item/item_kinds.h"
 #include "layout/title/layout_company_logo.h"
 #include "prg/app/launch_environment.h"
+#include "support/app/boot_waits.h"
 #include "support/content/template_content.h"
 #include "system/memory/arenas.h"
 #include "system/memory/engine_memory.h"
@@ -195,11 +197,17 @@ bool SceneFlowRig::BoundedPass(WalkBound& bound)
     const WalkProgress seen = Progress();
     if (bound.Count(loading, seen, now))
         return true;
+    // In the boot the scene's name says nothing of the part that never came.
+    const auto* boot = dynamic_cast<const Game::BootScene*>(App()->GetScene());
+    const std::string waits = boot != nullptr ? "; the boot waits for " + DescribeBootWaits(*boot) : std::string();
     if (bound.StoodStill())
         ADD_FAILURE() << "the game stood still for " << bound.QuietSeconds(now) << " s with loads in flight, at scene '"
                       << SceneName() << "', pass " << m_passCount << ": loader 0 " << seen.loads[0] << " pending, "
                       << seen.loads[1] << " reading; loader 1 " << seen.loads[2] << " pending, " << seen.loads[3]
-                      << " reading";
+                      << " reading" << waits;
+    else if (boot != nullptr)
+        ADD_FAILURE() << "the boot used up its " << bound.Counted() << " passes without a load, at pass " << m_passCount
+                      << waits;
     return false;
 }
 

@@ -112,7 +112,8 @@ protected:
     }
     // One pass, counted by `bound`. False once the flow has ended or the
     // bound has run out; a standstill adds a failure that names the scene,
-    // the pass and each loader's jobs.
+    // the pass and each loader's jobs, and a bound that runs out in the boot
+    // (either way) one that names what the boot still waits for.
     bool BoundedPass(WalkBound& bound);
     // What the loaders and the scenes have done so far.
     WalkProgress Progress() const;
