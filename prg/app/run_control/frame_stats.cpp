@@ -45,6 +45,12 @@ void FrameStats::AddEffectChildParticles(uint32_t particles)
     m_childParticles.Take(particles);
 }
 
+void FrameStats::AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles)
+{
+    m_pointLights.Take(pointLights);
+    m_hookedParticles.Take(hookedParticles);
+}
+
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
 {
     m_scriptSoundsRequested += requested;
@@ -104,6 +110,10 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<double>(m_particles.total) / passes, m_particles.worst);
     std::fprintf(out, "stats: effect particles shed by emitter-particles per frame: mean %.2f, worst %u\n",
                  static_cast<double>(m_childParticles.total) / passes, m_childParticles.worst);
+    std::fprintf(out, "stats: effect point lights queued per frame: mean %.2f, worst %u\n",
+                 static_cast<double>(m_pointLights.total) / passes, m_pointLights.worst);
+    std::fprintf(out, "stats: effect particles answered by particle hooks per frame: mean %.2f, worst %u\n",
+                 static_cast<double>(m_hookedParticles.total) / passes, m_hookedParticles.worst);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));
