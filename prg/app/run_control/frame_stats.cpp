@@ -1,5 +1,6 @@
 #include "app/run_control/frame_stats.h"
 
+#include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
@@ -122,6 +123,8 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.alphaTest),
                  static_cast<unsigned long long>(applies.resetCull),
                  static_cast<unsigned long long>(applies.fieldBlend));
+    std::fprintf(out, "stats: tree shader wind steps: %llu\n",
+                 static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

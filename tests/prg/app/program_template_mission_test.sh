@@ -203,6 +203,11 @@ for accessory in AlphaTest ResetCull FieldBlend; do
     [ -n "$applied" ] || fail "no figure of the $accessory accessory"
     [ "$applied" -gt 0 ] || fail "no draw applied the $accessory accessory over the walk"
 done
+# Room B's potted plant wears a tree material: each draw of the room hands
+# its wind to the tree shader ("stats: tree shader wind steps: N").
+tree_steps=$(sed -nE 's/^stats: tree shader wind steps: ([0-9]+)$/\1/p' "$home/user/walk.stats")
+[ -n "$tree_steps" ] || fail "no figure of the tree shaders' wind steps"
+[ "$tree_steps" -gt 0 ] || fail "no tree shader took a model's wind over the walk"
 # The people's walks and runs ask for their step sounds in their animation
 # scripts: over the walk those requests start sounds, by the "stats:
 # animation script sounds: R requested, S started" line.
