@@ -1,5 +1,6 @@
 #include "app/run_control/frame_stats.h"
 
+#include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
@@ -43,6 +44,12 @@ void FrameStats::AddEffects(uint32_t effects, uint32_t emitters, uint32_t partic
 void FrameStats::AddEffectChildParticles(uint32_t particles)
 {
     m_childParticles.Take(particles);
+}
+
+void FrameStats::AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles)
+{
+    m_pointLights.Take(pointLights);
+    m_hookedParticles.Take(hookedParticles);
 }
 
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
@@ -104,6 +111,10 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<double>(m_particles.total) / passes, m_particles.worst);
     std::fprintf(out, "stats: effect particles shed by emitter-particles per frame: mean %.2f, worst %u\n",
                  static_cast<double>(m_childParticles.total) / passes, m_childParticles.worst);
+    std::fprintf(out, "stats: effect point lights queued per frame: mean %.2f, worst %u\n",
+                 static_cast<double>(m_pointLights.total) / passes, m_pointLights.worst);
+    std::fprintf(out, "stats: effect particles answered by particle hooks per frame: mean %.2f, worst %u\n",
+                 static_cast<double>(m_hookedParticles.total) / passes, m_hookedParticles.worst);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));
@@ -112,6 +123,8 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.alphaTest),
                  static_cast<unsigned long long>(applies.resetCull),
                  static_cast<unsigned long long>(applies.fieldBlend));
+    std::fprintf(out, "stats: tree shader wind steps: %llu\n",
+                 static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

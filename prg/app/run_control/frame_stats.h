@@ -2,7 +2,8 @@
 // updated and drawn, the processor time of each update pass and of each
 // render submission (mean, 99th percentile, worst), the peak use of every
 // memory arena, the device work of the drawn frames, the effects each
-// update queued to draw (effect handles, their emitters and particles), and
+// update queued to draw (effect handles, their emitters and particles, the
+// point lights effects queued, the particles the game's hooks answered), and
 // the sound requests of the animation scripts with the sounds they started,
 // and the characters' contacts in the stage collision world by pair kind.
 //
@@ -39,6 +40,9 @@ public:
     // The particles emitter-particles shed into their child emitters, in
     // the effects one update pass queued (the update thread).
     void AddEffectChildParticles(uint32_t particles);
+    // The point lights the effect objects queued into the frame and the
+    // particles the game's particle hooks answered, in one update pass.
+    void AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -68,6 +72,8 @@ private:
     EffectFigure m_emitters;
     EffectFigure m_particles;
     EffectFigure m_childParticles;
+    EffectFigure m_pointLights;
+    EffectFigure m_hookedParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};

@@ -18,6 +18,9 @@ namespace {
 EffectFrameTally g_tally;
 // Set at start-up, read by the recorder on the update thread.
 std::atomic<bool> g_tallyOn{false};
+// Counted off the effect mutex: the draw job and the effects' updates.
+std::atomic<uint32_t> g_pointLights{0};
+std::atomic<uint32_t> g_hookedParticles{0};
 
 // The live particles of a composite's child emitters (types 3 and 8 hold
 // them; the children's own children count too).
@@ -59,11 +62,25 @@ void TallyQueuedEffect(const qmgl::CEffectHandle& handle)
     g_tally.particles += handle.CountParticles();
 }
 
+void TallyEffectPointLight()
+{
+    if (g_tallyOn.load(std::memory_order_relaxed))
+        g_pointLights.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TallyHookedParticle()
+{
+    if (g_tallyOn.load(std::memory_order_relaxed))
+        g_hookedParticles.fetch_add(1, std::memory_order_relaxed);
+}
+
 EffectFrameTally TakeEffectFrameTally()
 {
     std::lock_guard<std::mutex> lock(GetEffectMutex());
-    const EffectFrameTally taken = g_tally;
+    EffectFrameTally taken = g_tally;
     g_tally = {};
+    taken.pointLights = g_pointLights.exchange(0, std::memory_order_relaxed);
+    taken.hookedParticles = g_hookedParticles.exchange(0, std::memory_order_relaxed);
     return taken;
 }
 

@@ -1,10 +1,14 @@
 // What the effect recordings queued to draw since the last take: the effect
 // handles, the emitters of their instances and those emitters' particles,
 // and the particles that emitter-particles (composite emitters) shed into
-// their child emitters, which the emitters' own counts leave out, summed over every queue recorded (for `--stats`).
+// their child emitters, which the emitters' own counts leave out, summed over every queue recorded, the point
+// lights the effect objects queued into the frame and the particles the game's particle hooks answered (for
+// `--stats`).
 //
 // Thread rules: the recorder adds under the effect mutex on the update
-// thread; the update thread takes once a pass, after the pass recorded.
+// thread; the point lights and hook answers are counted on whichever thread
+// queues or updates the effect; the update thread takes once a pass, after
+// the pass recorded.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +23,8 @@ struct EffectFrameTally {
     uint32_t emitters = 0;
     uint32_t particles = 0;
     uint32_t childParticles = 0;
+    uint32_t pointLights = 0;
+    uint32_t hookedParticles = 0;
 };
 
 // Whether queued handles are counted at all (off by default): counting walks
@@ -26,6 +32,12 @@ struct EffectFrameTally {
 void SetEffectFrameTallyOn(bool on);
 // One handle queued to draw; nothing while the tally is off.
 void TallyQueuedEffect(const qmgl::CEffectHandle& handle);
+// One point light an effect object queued into the frame; nothing while the
+// tally is off.
+void TallyEffectPointLight();
+// One particle a particle hook of the game answered (accepted); nothing
+// while the tally is off.
+void TallyHookedParticle();
 // The sums since the last take, set back to 0.
 EffectFrameTally TakeEffectFrameTally();
 

@@ -1,6 +1,7 @@
 #include "effect/frame/effect_point_light.h"
 
 #include "effect/frame/effect_frame_queues.h"
+#include "effect/frame/effect_frame_tally.h"
 
 namespace Effect {
 
@@ -27,6 +28,8 @@ void PushPointLight(Graphics::RenderFrame* frame, const Graphics::PointLightReco
         record[row * 4 + 3] = rows[row]->w;
     }
     PushEffectRecord(frame, record);
+    if (frame != nullptr)
+        TallyEffectPointLight();
 }
 
 }  // namespace Effect

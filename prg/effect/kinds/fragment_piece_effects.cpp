@@ -4,6 +4,7 @@
 
 #include "effect/data/effect_data_resource.h"
 #include "effect/frame/effect_frame_queues.h"
+#include "effect/frame/effect_frame_tally.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/kinds/kind_effect_names.h"
@@ -323,6 +324,7 @@ uint32_t CmnGhostPieceA::TagParticle(void* emitter, void* particle, float)
     if (colour == nullptr)
         return 0;
     colour[0] = owner->ghostSlot.load(std::memory_order_relaxed);
+    TallyHookedParticle();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/frame/effect_frame_tally.h"
 #include "qmgl/core/math/vector_ops.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -118,6 +119,7 @@ uint32_t ToolColourHook(void* emitter, void* particle, float)
         return 0;
     ApplyToolColour(colour, state->colour, state->fading, state->ratio);
     std::memcpy(bytes, colour.bytes, 4);
+    TallyHookedParticle();
     return 1;
 }
 
@@ -148,6 +150,7 @@ uint32_t GhostMaskHook(void* emitter, void* particle, float)
         return 0;
     ApplyGhostMask(colour, *state);
     std::memcpy(bytes, colour.bytes, 4);
+    TallyHookedParticle();
     return 1;
 }
 
@@ -200,6 +203,7 @@ uint32_t DistanceFadeHook(void* emitter, void* particle, float)
     ApplyDistanceFade(faded, state->viewProjection, state->cameraPosition);
     if (coloured)
         std::memcpy(bytes, faded.colour.bytes, 4);
+    TallyHookedParticle();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The per-class binders and hook tables (shader_binders.h).
 #include "graphics/shader/shader_binders.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -76,6 +77,9 @@ void StoreFloatIfChanged(qmgl::CShaderParameterSet* set, int32_t index, float va
     set->SetFloatVector(index, qmgl::kParameterFloat, &value);
 }
 
+// Counted on the render thread, read by the `--stats` report.
+std::atomic<uint64_t> g_treeWindSteps{0};
+
 // The per-object wind step of the tree shaders: the response's direction
 // and strength into the first tree parameters, and the wind switch on.
 void TreeWindStep(qmgl::CShader* shader, const WindResponse& response)
@@ -84,6 +88,7 @@ void TreeWindStep(qmgl::CShader* shader, const WindResponse& response)
     const int32_t base = set != nullptr ? set->FindParameter("tree_vWindDir") : -1;
     if (base < 0)
         return;
+    g_treeWindSteps.fetch_add(1, std::memory_order_relaxed);
     set->SetVector4(base + kTreeWindVector, response.vector[0], response.vector[1], response.vector[2],
                         response.vector[3]);
     StoreFloatIfChanged(set, base + kTreeWindStrength, response.strength);
@@ -282,6 +287,11 @@ bool IsDrawSkippedFor(const qmgl::S_DRAW_ENTRY&, const qmgl::CShaderFile*, qmgl:
 }
 
 }  // namespace
+
+uint64_t GetTreeWindSteps()
+{
+    return g_treeWindSteps.load(std::memory_order_relaxed);
+}
 
 template <class T>
 const ShaderHookTable* GetShaderHookTable()

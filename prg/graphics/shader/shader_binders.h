@@ -8,6 +8,7 @@
 //
 // Thread rules: the render thread.
 #pragma once
+#include <cstdint>
 
 #include "graphics/shader/shader_hook_table.h"
 
@@ -16,5 +17,9 @@ namespace Graphics {
 // The table of class T, one of the classes a package resource creates.
 template <class T>
 const ShaderHookTable* GetShaderHookTable();
+
+// The tree shaders' per-object wind steps run so far, a drawn model's wind
+// into their parameters (for `--stats`; any thread may read it).
+uint64_t GetTreeWindSteps();
 
 }  // namespace Graphics

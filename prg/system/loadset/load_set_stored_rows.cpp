@@ -47,8 +47,8 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     // Ghosts of groups E and F: KILLER, HAKAMORI, YOMIBITO, CRASH_MAN,
     // ISAME, ISAME_LOW, HAKOME_K, KUBITSURI_G, TOBIORI_G, JISHOU_K,
     // YUUKON_K, HAKOME_G, KUBITSURI_K, TOBIORI_K and JISHOU_G, each its
-    // model's own files.
-    {599, {{203, 202, 200, 201, 204, kNone, kNone, kNone, kNone}}},
+    // model's own files; KILLER's also his effect pack.
+    {599, {{203, 202, 200, 201, 204, 530, kNone, kNone, kNone}}},
     {600, {{208, 207, 205, 206, 209, kNone, kNone, kNone, kNone}}},
     {601, {{213, 212, 210, 211, 214, kNone, kNone, kNone, kNone}}},
     {602, {{218, 217, 215, 216, 219, kNone, kNone, kNone, kNone}}},

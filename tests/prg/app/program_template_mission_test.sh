@@ -203,6 +203,11 @@ for accessory in AlphaTest ResetCull FieldBlend; do
     [ -n "$applied" ] || fail "no figure of the $accessory accessory"
     [ "$applied" -gt 0 ] || fail "no draw applied the $accessory accessory over the walk"
 done
+# Room B's potted plant wears a tree material: each draw of the room hands
+# its wind to the tree shader ("stats: tree shader wind steps: N").
+tree_steps=$(sed -nE 's/^stats: tree shader wind steps: ([0-9]+)$/\1/p' "$home/user/walk.stats")
+[ -n "$tree_steps" ] || fail "no figure of the tree shaders' wind steps"
+[ "$tree_steps" -gt 0 ] || fail "no tree shader took a model's wind over the walk"
 # The people's walks and runs ask for their step sounds in their animation
 # scripts: over the walk those requests start sounds, by the "stats:
 # animation script sounds: R requested, S started" line.
@@ -218,6 +223,13 @@ shed=$(sed -nE 's/^stats: effect particles shed by emitter-particles per frame: 
     "$home/user/walk.stats")
 [ -n "$shed" ] || fail "no figure of the particles emitter-particles shed"
 [ "$shed" -gt 0 ] || fail "no emitter-particle shed a particle over the walk"
+# The slide's kind hooks those motes with its colour rule: their mover hands
+# each to the hook as it moves it, and the hook answers ("stats: effect
+# particles answered by particle hooks per frame: mean M, worst W").
+hooked=$(sed -nE 's/^stats: effect particles answered by particle hooks per frame: mean [0-9.]+, worst ([0-9]+)$/\1/p' \
+    "$home/user/walk.stats")
+[ -n "$hooked" ] || fail "no figure of the particles the particle hooks answered"
+[ "$hooked" -gt 0 ] || fail "no particle hook answered a particle over the walk"
 # On her walk east through room B her capsule meets its two pillars, a
 # triangle mesh and a convex polyhedron, by the "stats: character contacts:
 # OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).

@@ -18,6 +18,9 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_system.h"
 #include "effect/frame/effect_frame_tally.h"
+#include "effect/control/tool_effect_control_object.h"
+#include "effect/particle/particle_hooks.h"
+#include "effect/particle/particle_hooks_state.h"
 #include "qmgl/device/device_test_rig.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -26,6 +29,7 @@
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_hook_dispatch.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "support/arena_scope.h"
 #include "support/content/story/template_cutscene.h"
@@ -119,7 +123,10 @@ TEST_F(TemplateEffectSetsTest, EveryPackagedEffectBuildsAndMakesParticles)
     const std::vector<std::vector<std::string>> packages = {files::EffectNamesOf(files::kCommonEffects),
                                                             files::EffectNamesOf(files::kStageEffects),
                                                             files::EffectNamesOf(files::kGhostEffects),
+                                                            files::EffectNamesOf(files::kKillerEffects),
                                                             {tc::kEffectName, tc::kPlacedEffectName}};
+    EXPECT_NE(std::find(packages[3].begin(), packages[3].end(), "335_G_KIL_A_torch_a01"), packages[3].end())
+        << "KILLER's torch";
     for (const std::vector<std::string>& names : packages) {
         Effect::EffectDataResource& package = Read(names);
         ASSERT_EQ(package.GetEffectCount(), static_cast<int32_t>(names.size()));
@@ -211,7 +218,7 @@ TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
     qmgl::CEffectHandle* handle =
         Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_H_door_dust_a00", 1.0f);
     ASSERT_NE(handle, nullptr);
-    qmgl::ParticleEmitter* clumps = EmitterOf(handle, 1);
+    qmgl::ParticleEmitter* clumps = EmitterOf(handle, 0);
     ASSERT_NE(clumps, nullptr);
     ASSERT_EQ(clumps->typeIndex, 3);
     ASSERT_EQ(qmgl::CompositeGroupCount(clumps, qmgl::kCompositeGroupC), 1u);
@@ -231,10 +238,13 @@ TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
     const std::vector<const uint8_t*> shed = LiveParticles(motes);
     EXPECT_GE(shed.size(), live.size()) << "thirty motes a second from each clump";
     float farthest = 0.0f;
+    bool aged = false;
     for (const uint8_t* p : shed) {
         EXPECT_LT(ParticleField<float>(p, SetLayout::kAge), 0.4f + kEffectSetStep);
+        aged = aged || ParticleField<float>(p, SetLayout::kAge) > 0.1f;
         farthest = std::max(farthest, ParticleField<float>(p, SetLayout::kPosition + 8));
     }
+    EXPECT_TRUE(aged) << "the motes age by their own update, as their parent runs it";
     EXPECT_GT(farthest, 0.05f) << "motes are shed along the clumps' paths, not all at the door";
 }
 
@@ -248,7 +258,7 @@ TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsTheParticlesClumpsShed)
     ASSERT_NE(door, nullptr);
     ASSERT_NE(stage, nullptr);
     const auto* motes = static_cast<const qmgl::ParticleEmitter*>(
-        qmgl::CompositeGroupRecord(EmitterOf(door, 1), qmgl::kCompositeGroupC, 0));
+        qmgl::CompositeGroupRecord(EmitterOf(door, 0), qmgl::kCompositeGroupC, 0));
     ASSERT_NE(motes, nullptr);
     Effect::SetEffectFrameTallyOn(true);
     Effect::TakeEffectFrameTally();
@@ -260,6 +270,44 @@ TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsTheParticlesClumpsShed)
     EXPECT_GT(tally.childParticles, 0u);
     EXPECT_EQ(tally.childParticles, LiveParticles(motes).size());
     EXPECT_EQ(tally.particles, door->CountParticles()) << "the emitters' own particles, as before";
+}
+
+// The door slide's kind hooks the motes of the dust's first emitter, its
+// clumps, with its colour rule: as their own mover moves them, each mote is
+// handed to the hook, which answers it (the tally counts the answers) and
+// paints it; the mote is held by the hook and settles under gravity.
+TEST_F(TemplateEffectSetsTest, TheDoorDustsMotesAreAnsweredByTheSlidesColourHook)
+{
+    qmgl::CEffectHandle* door = Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_H_door_dust_a00", 0.1f);
+    ASSERT_NE(door, nullptr);
+    ASSERT_EQ(EmitterOf(door, 0)->typeIndex, 3) << "the clumps lead the set";
+    auto* motes = static_cast<qmgl::ParticleEmitter*>(
+        qmgl::CompositeGroupRecord(EmitterOf(door, 0), qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(motes, nullptr);
+    Effect::ToolEffectParam param;
+    param.colour[0] = 200;  // red over the template's
+    Effect::ToolColourState state;
+    Effect::InstallToolColourHooks(door, param, &state);
+    ASSERT_EQ(motes->hook, &Effect::ToolColourHook);
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    for (int step = 0; step < 30; ++step)
+        Effect::UpdateEffectHandle(door, kEffectSetStep);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_GT(tally.hookedParticles, 0u);
+    const std::vector<const uint8_t*> live = LiveParticles(motes);
+    ASSERT_FALSE(live.empty());
+    bool fell = false;
+    for (const uint8_t* p : live) {
+        const uint16_t flags = ParticleField<uint16_t>(p, 6);
+        EXPECT_NE(flags & qmgl::kParticleHooked, 0) << "held by the hook";
+        EXPECT_EQ(p[SetLayout::kAlpha - 1], 200) << "the red byte the hook paints";
+        fell = fell || ParticleField<float>(p, SetLayout::kVelocity + 4) < 0.0f;
+    }
+    EXPECT_TRUE(fell) << "the motes settle under the dust's gravity";
+    Effect::RemoveParticleHooks(door, &state);
+    EXPECT_EQ(motes->hook, nullptr);
 }
 
 }  // namespace

@@ -381,8 +381,8 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     const uint32_t shape = WriteShape(block, qmgl::kShapePoint, {});
     block.Put(16, uint32_t{2});
     block.Link(32, emitters);
-    block.Link(emitters, L::kEmitter);
-    block.Link(emitters + 4, clumps);
+    block.Link(emitters + (spec.clumpsFirst ? 4 : 0), L::kEmitter);
+    block.Link(emitters + (spec.clumpsFirst ? 0 : 4), clumps);
     block.Put(12, uint32_t{2});
     block.Link(28, spawners);
     block.Link(spawners, L::kSpawner);
@@ -460,9 +460,29 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     std::memcpy(block.Data() + motes + 32, base.data() + L::kEmitter + 32, 4 * 80);
     SetSlot(block, kSlotLife, L::kLife, motes);
     block.Put(motes + kDataFlagsAt, kDieAtLife);
+    // A child emitter runs its particles' update only with its update bit
+    // set in its record's state word (the set's own emitters are updated
+    // by the set whatever it holds): without it the motes never aged, moved
+    // or died at their life.
+    block.Put(motes + 8, block.Get<uint32_t>(motes + 8) | qmgl::kEmitterStateUpdateEnabled);
     block.Put(motes + 12, uint32_t{64});
-    WriteModuleProgram(block, motes, {{0, 0}, {1, 0}, {6, 2}, {5, 6}});
+    std::vector<std::array<int16_t, 2>> moteOps = {{0, 0}, {1, 0}, {6, 2}, {5, 6}};
+    if (spec.motesSettle) {
+        // Shed at rest (the template's velocity, 0), unit mass and the drag.
+        SetSlot(block, kSlotPosition, L::kPosition, motes);
+        SetSlot(block, kSlotVelocity, L::kVelocity, motes);
+        SetSlot(block, kSlotTemplateVector, L::kVelocity, motes);
+        SetSlot(block, kSlotMass, L::kMass, motes);
+        SetSlot(block, kSlotDrag, L::kDrag, motes);
+        block.Link(target + kMassProgram, one);
+        block.Link(target + kDragProgram, block.Constant(spec.drag));
+        moteOps.insert(moteOps.end(), {{6, 4}, {5, 1}, {5, 2}});
+        AddMover(block, motes, Forces{spec.gravity, spec.drag, {}, false});
+    }
+    WriteModuleProgram(block, motes, moteOps);
     std::memcpy(block.Data() + moteParams, base.data() + L::kParams, L::kStride);
+    if (spec.motesSettle)
+        block.Put(moteParams + static_cast<uint32_t>(L::kVelocity), std::array<float, 4>{});
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ struct FeaturedEmitterSetSpec {
     std::array<float, 4> clumpVelocity{};
     float motesPerSecond = 0.0f;
     float moteLife = 0.4f;
+    // The clumps are the set's first emitter (the sprite emitter its
+    // second), so that a kind that hooks the particles of an effect's
+    // emitter-particles hooks their motes; and the motes settle under the
+    // gravity and drag above (a forces mover of their own, whose hooked row
+    // hands each mote it moves to the hook).
+    bool clumpsFirst = false;
+    bool motesSettle = false;
 };
 
 // Record offsets inside the block, for tests that look at what it holds.

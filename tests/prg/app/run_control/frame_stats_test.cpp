@@ -54,6 +54,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddEffects(3, 4, 70);
     stats.AddEffectChildParticles(3);
     stats.AddEffectChildParticles(9);
+    stats.AddEffectLightsAndHooks(1, 0);
+    stats.AddEffectLightsAndHooks(2, 5);
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
@@ -82,6 +84,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find("stats: effects queued per frame: mean 2.00, worst 3; emitters mean 3.00, worst 4; "
                         "particles mean 40.00, worst 70\n"
                         "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
+                        "stats: effect point lights queued per frame: mean 1.50, worst 2\n"
+                        "stats: effect particles answered by particle hooks per frame: mean 2.50, worst 5\n"
                         "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
@@ -91,9 +95,10 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 8u)
-        << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds; "
-           "state accessories; contacts";
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 11u)
+        << "and the work: the outside pass, primitives, refusals; effects; shed particles; effect point lights; "
+           "hooked particles; animation script sounds; "
+           "state accessories; tree wind steps; contacts";
 }
 
 TEST(FrameStats, ARunWithoutContactsSaysNone)

@@ -9,6 +9,7 @@
 #include "character/character_manager.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/frame/effect_frame_queues.h"
+#include "effect/frame/effect_frame_tally.h"
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_kinds.h"
 #include "effect/effect_manager.h"
@@ -258,19 +259,23 @@ TEST_F(TorchTest, AHiddenFigureQueuesNeitherFlameNorLight)
     CharacterObject* character = MakeCharacter(2, &key);
     auto* torch = Make<Effect::SKillerTorch>(&Effect::CreateSKillerTorch);
     ASSERT_TRUE(torch->Initialize(&m_data, &key));
+    Effect::SetEffectFrameTallyOn(true);
     for (const Case& c : cases) {
         character->flags = c.shown ? (character->flags | 1u) : (character->flags & ~1u);
         character->figureFlag = c.figureFlag;
         character->figureFreeze = c.figureFreeze;
         Graphics::RenderFrame frame;
+        Effect::TakeEffectFrameTally();
         torch->QueueDraw(&frame);
         const size_t expected = c.queued ? 1u : 0u;
+        EXPECT_EQ(Effect::TakeEffectFrameTally().pointLights, expected) << "the `--stats` count of queued lights";
         EXPECT_EQ(frame.effectLists[Effect::kMainEffectQueue].size(), expected) << c.shown << c.figureFreeze;
         ASSERT_EQ(frame.pendingPointLights.size(), expected);
         if (c.queued) {
             EXPECT_FLOAT_EQ(frame.pendingPointLights[0].record[3].y, 200.0f) << "the range row";
         }
     }
+    Effect::SetEffectFrameTallyOn(false);
     Effect::FreeControlObject(torch);
 }
 

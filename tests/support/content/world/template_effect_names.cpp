@@ -32,11 +32,21 @@ struct TypePackage {
     const char* typeName;
     const char* path;
 };
-constexpr TypePackage kTypePackages[] = {{"KAGOME", kGhostEffects}};
+constexpr TypePackage kTypePackages[] = {{"KAGOME", kGhostEffects}, {"KILLER", kKillerEffects}};
+// The line-up's ghost whose package the template holds: what the kinds that
+// read a type's own package ask it for him (the common kinds he runs read
+// the common package, which holds them for the characters above).
+constexpr const char* kOwnPackageTypes[] = {"KILLER"};
 
 bool IsTemplateCharacter(const char* typeName)
 {
     return std::any_of(std::begin(kEffectCharacterTypes), std::end(kEffectCharacterTypes),
+                       [typeName](const char* name) { return std::strcmp(name, typeName) == 0; });
+}
+
+bool IsOwnPackageType(const char* typeName)
+{
+    return std::any_of(std::begin(kOwnPackageTypes), std::end(kOwnPackageTypes),
                        [typeName](const char* name) { return std::strcmp(name, typeName) == 0; });
 }
 
@@ -67,9 +77,16 @@ std::vector<std::string> KindNamesIn(const char* path, const Kinds& kinds)
     std::vector<std::string> names;
     for (const int32_t kind : kinds) {
         const KindPackage package = Effect::GetKindPackage(kind);
-        if (package.owner != nullptr && package.where != KindPackage::kStage && !IsTemplateCharacter(package.owner))
+        const bool ownKind = package.owner != nullptr && IsOwnPackageType(package.owner);
+        if (package.owner != nullptr && package.where != KindPackage::kStage && !IsTemplateCharacter(package.owner) &&
+            !ownKind)
             continue;
-        for (const char* typeName : kEffectCharacterTypes) {
+        // A type with a package of its own runs its type's kinds into it
+        // (its own and those any character runs from its type's package).
+        std::vector<const char*> typeNames(std::begin(kEffectCharacterTypes), std::end(kEffectCharacterTypes));
+        if (package.where == KindPackage::kCharacterType)
+            typeNames.insert(typeNames.end(), std::begin(kOwnPackageTypes), std::end(kOwnPackageTypes));
+        for (const char* typeName : typeNames) {
             const char* read = PackageFor(package, typeName);
             if (read == nullptr || std::strcmp(read, path) != 0)
                 continue;

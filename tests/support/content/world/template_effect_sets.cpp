@@ -74,6 +74,10 @@ FeaturedEmitterSetSpec DoorDust()
     s.clumpVelocity = {0.0f, 0.1f, 0.6f, 0.0f};
     s.motesPerSecond = 30.0f;
     s.moteLife = 0.4f;
+    // The slide's kind hooks the motes (its colour rule): the clumps lead
+    // the set, and the motes settle as the mover hands them to the hook.
+    s.clumpsFirst = true;
+    s.motesSettle = true;
     return s;
 }
 

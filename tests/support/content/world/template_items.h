@@ -37,6 +37,9 @@ inline constexpr char kCommonTextures[] = "texture/common/common.g1t";
 inline constexpr char kCommonEffects[] = "effect/cmn/cmn.gepk";
 inline constexpr char kStageEffects[] = "effect/416_BOCHI_00/416_BOCHI_00.gepk";
 inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
+// KILLER's own package (the line-up's KILLER, whose set loads it): his
+// torch, the effect whose point light lights the room about him.
+inline constexpr char kKillerEffects[] = "effect/335_G_KIL_A/335_G_KIL_A.gepk";
 // The stage's own dust, which the stage effect data places on the stage's
 // effect anchor (template_stage_layout.h) to start with the stage.
 inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
@@ -46,12 +49,13 @@ inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
 // places, has no effect package of her own.
 inline constexpr const char* kEffectCharacterTypes[] = {"DIZ", "VUD", "VOZI_BUDDY", "VOZI", "KAGOME"};
 // The package of a character type's own effects (KAGOME's, the ghost
-// package); null for a type without one.
+// package, and KILLER's); null for a type without one.
 const char* EffectPackageOf(const char* typeName);
 // The effect names the package at `path` holds, one name an effect, in the
 // package's order: the common and the ghost package every name an effect
 // kind asks them for (Effect::ForEachKindEffectName) for the characters
-// above, less the kinds of characters and stages the template lacks; the
+// above, less the kinds of characters and stages the template lacks; KILLER's
+// what his own kinds ask his package for; the
 // stage's package the stage's own dust, which its effect records may place;
 // and the effects the template's motions start by name
 // (template_motion_effects.h) in the package that holds them. Empty for

@@ -570,6 +570,21 @@ models::MeshBox StainBox()
                     kStainLift / 2.0f, kStainHalf);
 }
 
+// A potted plant in room B beside the doorway, south of the player's way
+// in: a tree material (alpha-tested leaves seen from both sides), whose
+// shader takes the room model's wind each time it is drawn.
+constexpr const char kPlantShader[] = "TRCP_AtRc";
+constexpr float kPlantInset = 70.0f;
+constexpr float kPlantSouth = 130.0f;
+constexpr float kPlantHalf = 20.0f;
+constexpr float kPlantHalfHeight = 45.0f;
+
+models::MeshBox PlantBox()
+{
+    return StageBox(ts::kRoomB.x - ts::kRoomHalf + kPlantInset, ts::kFloorTop + kPlantHalfHeight,
+                    ts::kDoor.z - kPlantSouth, kPlantHalf, kPlantHalfHeight, kPlantHalf);
+}
+
 // Room A owns the dividing wall with its doorway; room B only its own walls
 // and its skylight, translucent: the forward pass draws it, in the main
 // set's second range, and its depth goes in first, in the second-pass
@@ -590,7 +605,8 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
                                       ts::kWallHeight / 2.0f, ts::kPillarHalf));
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part}, {glass}, {}, {glassDepth}});
+    const models::MeshPart plant{kPlantShader, {PlantBox()}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, plant}, {glass}, {}, {glassDepth}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its
