@@ -2,8 +2,9 @@
 # The ghost trace: the built program plays the pad script on the template
 # content's variant whose first mission reserves the character bank's slots
 # for ghosts and gives the stage's zone a trace route, in a fresh temporary
-# home. The player's sense brings the ghost trace's SHADOW onto the stage's
-# trace route, and it is sent away as her sense ends. The run must print the script's "# expect:" lines in order and end
+# home. Room A's far end, another zone of the encounters' zone map, draws
+# an encounter group as she walks into it. The player's sense brings the
+# ghost trace's SHADOW onto the stage's trace route, and it is sent away as her sense ends. The run must print the script's "# expect:" lines in order and end
 # by the script's close, with exit code 0, its shutdown line, no sanitizer
 # report, no failed debug check and no failed look-up or load. Its frame
 # figures are printed.

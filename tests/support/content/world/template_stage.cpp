@@ -476,11 +476,27 @@ std::vector<uint8_t> RouteGraph(bool ghostEncounters)
     route.AddLink(0, 1, -1).AddLink(1, 2, -1);
     if (ghostEncounters)
         route.AddPath(ts::kTraceRoute, {0, 1, 2});
-    for (const auto& [room, node] : {std::pair{ts::kRoomA, 0}, std::pair{ts::kRoomB, 2}})
-        route.AddArea({{room.x - ts::kRoomHalf, ts::kFloorTop, room.z - ts::kRoomHalf},
-                       {2.0f * ts::kRoomHalf, ts::kWallHeight, 2.0f * ts::kRoomHalf},
+    // On the encounter variant room A's far end is a zone of its own.
+    const float farEnd = ghostEncounters ? ts::kEncounterFarEndDepth : 0.0f;
+    const float roomAFar = ts::kRoomA.z - ts::kRoomHalf;
+    route.AddArea({{ts::kRoomA.x - ts::kRoomHalf, ts::kFloorTop, roomAFar + farEnd},
+                   {2.0f * ts::kRoomHalf, ts::kWallHeight, 2.0f * ts::kRoomHalf - farEnd},
+                   {0.0f, 0.0f, 0.0f},
+                   0});
+    route.AddArea({{ts::kRoomB.x - ts::kRoomHalf, ts::kFloorTop, ts::kRoomB.z - ts::kRoomHalf},
+                   {2.0f * ts::kRoomHalf, ts::kWallHeight, 2.0f * ts::kRoomHalf},
+                   {0.0f, 0.0f, 0.0f},
+                   2});
+    if (ghostEncounters) {
+        constexpr int32_t kFarEndNode = 3;
+        route.AddNode({ts::kRoomA.x, ts::kFloorTop, roomAFar + farEnd / 2.0f, 0, ts::kEncounterFarEndNumber, -1, 0,
+                       kFarEndNode});
+        route.AddLink(0, kFarEndNode, -1);
+        route.AddArea({{ts::kRoomA.x - ts::kRoomHalf, ts::kFloorTop, roomAFar},
+                       {2.0f * ts::kRoomHalf, ts::kWallHeight, farEnd},
                        {0.0f, 0.0f, 0.0f},
-                       node});
+                       kFarEndNode});
+    }
     return route.Build();
 }
 

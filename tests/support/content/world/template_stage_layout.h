@@ -31,6 +31,12 @@ constexpr int32_t kRoomNumbers[2] = {1600000, 1600001};
 // a zone the encounters' zone map 1 holds (its weight row draws a group of
 // wandering ghosts there); room B keeps its number and its story ghost.
 constexpr int32_t kEncounterRoomANumber = 1601000;
+// The encounter variant's far end of room A (the strip along the far wall,
+// the mirror's, the room's whole width): room 1 of stage 16's block 1,
+// another zone of zone map 1 with a weight row of its own, so that walking
+// into it has the zone's encounter draw again.
+constexpr int32_t kEncounterFarEndNumber = 1601001;
+constexpr float kEncounterFarEndDepth = 250.0f;
 // The variant's route path for the ghost trace: from room A's node through
 // the doorway's to room B's.
 constexpr int32_t kTraceRoute = 1;
