@@ -58,6 +58,13 @@ void FrameStats::AddCharacterContacts(const Collision::ContactTally& contacts)
             m_contacts[own][other] += contacts.pairs[own][other];
 }
 
+void FrameStats::AddClothSteps(uint32_t strands, uint32_t springSheetNodes)
+{
+    ++m_clothPasses;
+    m_clothStrands.Take(strands);
+    m_clothSheetNodes.Take(springSheetNodes);
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -124,6 +131,12 @@ void FrameStats::Write(std::FILE* out) const
             separator = ", ";
         }
     std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
+    const double clothPasses = m_clothPasses != 0 ? static_cast<double>(m_clothPasses) : 1.0;
+    std::fprintf(out,
+                 "stats: cloth stepped per frame: hair strands mean %.2f, worst %u; "
+                 "spring sheet nodes mean %.2f, worst %u\n",
+                 static_cast<double>(m_clothStrands.total) / clothPasses, m_clothStrands.worst,
+                 static_cast<double>(m_clothSheetNodes.total) / clothPasses, m_clothSheetNodes.worst);
     std::fflush(out);
 }
 
