@@ -1,5 +1,6 @@
 #include "app/run_control/frame_stats.h"
 
+#include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/state_accessories.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
@@ -119,6 +120,9 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.alphaTest),
                  static_cast<unsigned long long>(applies.resetCull),
                  static_cast<unsigned long long>(applies.fieldBlend));
+    const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();
+    std::fprintf(out, "stats: tear shader passes: alpha blended %llu, additive %llu\n",
+                 static_cast<unsigned long long>(tears.alphaBlended), static_cast<unsigned long long>(tears.additive));
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

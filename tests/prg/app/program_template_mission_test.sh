@@ -240,6 +240,14 @@ check_cloth() {
 }
 check_cloth "hair strands" "companion's hair strands"
 check_cloth "spring sheet nodes" "spring sheet behind the companion's hips"
+# The player's tears draw with the tear material in the forward pass, which
+# blends its first pass and adds its second, by the "stats: tear shader
+# passes: alpha blended B, additive A" line.
+for blend in "alpha blended" additive; do
+    passes=$(sed -nE "s/^stats: tear shader passes: .*$blend ([0-9]+).*/\1/p" "$home/user/walk.stats")
+    [ -n "$passes" ] || fail "no figure of the tear shader's $blend passes"
+    [ "$passes" -gt 0 ] || fail "the player's tears drew no $blend pass over the walk"
+done
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

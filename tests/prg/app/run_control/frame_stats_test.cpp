@@ -98,9 +98,10 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 9u)
+    EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 10u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds; "
-           "state accessories; contacts; cloth";
+           "state accessories; tear shader passes; contacts; cloth";
 }
 
 TEST(FrameStats, ARunWithoutContactsSaysNone)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qmgl/cloth/cloth_set.h"
@@ -435,6 +436,13 @@ tm::ClothMeshPart WearersClothPart()
     return part;
 }
 
+// The player of the first mission weeps: a tear down each cheek of her
+// face (the front of her head's box), translucent, in the second range of
+// her main set, which the forward pass draws after her opaque parts.
+constexpr const char kTearfulModel[] = "H_DIZ_A";
+const std::vector<tm::MeshBox> kTears = {{3, {-4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}},
+                                         {3, {4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}}};
+
 // Her materials: clothes over her legs and trunk, skin on her arms, hair
 // on her head; each its own part, so that each draws with its own shader.
 std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
@@ -454,6 +462,8 @@ std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
         jointCount += template_wearer::kHairJointCount;
     }
     tm::MeshSpec mesh{{clothes, skin, hair}, {}, {}};
+    if (std::string_view(m.name) == kTearfulModel)
+        mesh.secondRange = {tm::MeshPart{tm::kTearShader, kTears}};
     if (m.wearsCloth)
         mesh.cloth = {WearersClothPart(), template_wearer::BackPanelPart(tm::kClothesShader, kClothJoint)};
     return tm::ModelFile(ChainedSkeleton(jointCount, kFigureWaist, placed.data(), placed.size()), mesh,
