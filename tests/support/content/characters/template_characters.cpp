@@ -440,8 +440,8 @@ tm::ClothMeshPart WearersClothPart()
 // face (the front of her head's box), translucent, in the second range of
 // her main set, which the forward pass draws after her opaque parts.
 constexpr const char kTearfulModel[] = "H_DIZ_A";
-const std::vector<tm::MeshBox> kTears = {{3, {-4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}},
-                                         {3, {4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}}};
+constexpr tm::MeshBox kTears[] = {{3, {-4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}},
+                                  {3, {4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}}};
 
 // Her materials: clothes over her legs and trunk, skin on her arms, hair
 // on her head; each its own part, so that each draws with its own shader.
@@ -463,7 +463,7 @@ std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
     }
     tm::MeshSpec mesh{{clothes, skin, hair}, {}, {}};
     if (std::string_view(m.name) == kTearfulModel)
-        mesh.secondRange = {tm::MeshPart{tm::kTearShader, kTears}};
+        mesh.secondRange = {tm::MeshPart{tm::kTearShader, {std::begin(kTears), std::end(kTears)}}};
     if (m.wearsCloth)
         mesh.cloth = {WearersClothPart(), template_wearer::BackPanelPart(tm::kClothesShader, kClothJoint)};
     return tm::ModelFile(ChainedSkeleton(jointCount, kFigureWaist, placed.data(), placed.size()), mesh,
