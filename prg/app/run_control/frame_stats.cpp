@@ -1,6 +1,7 @@
 #include "app/run_control/frame_stats.h"
 
 #include "graphics/shader/shader_binders.h"
+#include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/state_accessories.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
@@ -65,6 +66,13 @@ void FrameStats::AddCharacterContacts(const Collision::ContactTally& contacts)
             m_contacts[own][other] += contacts.pairs[own][other];
 }
 
+void FrameStats::AddClothSteps(uint32_t strands, uint32_t springSheetNodes)
+{
+    ++m_clothPasses;
+    m_clothStrands.Take(strands);
+    m_clothSheetNodes.Take(springSheetNodes);
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -125,6 +133,9 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.fieldBlend));
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
+    const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();
+    std::fprintf(out, "stats: tear shader passes: alpha blended %llu, additive %llu\n",
+                 static_cast<unsigned long long>(tears.alphaBlended), static_cast<unsigned long long>(tears.additive));
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";
@@ -137,6 +148,12 @@ void FrameStats::Write(std::FILE* out) const
             separator = ", ";
         }
     std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
+    const double clothPasses = m_clothPasses != 0 ? static_cast<double>(m_clothPasses) : 1.0;
+    std::fprintf(out,
+                 "stats: cloth stepped per frame: hair strands mean %.2f, worst %u; "
+                 "spring sheet nodes mean %.2f, worst %u\n",
+                 static_cast<double>(m_clothStrands.total) / clothPasses, m_clothStrands.worst,
+                 static_cast<double>(m_clothSheetNodes.total) / clothPasses, m_clothSheetNodes.worst);
     std::fflush(out);
 }
 

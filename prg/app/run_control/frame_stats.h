@@ -5,7 +5,8 @@
 // update queued to draw (effect handles, their emitters and particles, the
 // point lights effects queued, the particles the game's hooks answered), and
 // the sound requests of the animation scripts with the sounds they started,
-// and the characters' contacts in the stage collision world by pair kind.
+// the characters' contacts in the stage collision world by pair kind, and
+// the hair strands and spring sheet nodes the characters' cloth stepped.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
@@ -48,6 +49,9 @@ public:
     void AddScriptSounds(uint32_t requested, uint32_t started);
     // The characters' contacts of one update pass (the update thread).
     void AddCharacterContacts(const Collision::ContactTally& contacts);
+    // The hair strands and the spring sheets' nodes the characters' cloth
+    // stepped in one update pass (the update thread).
+    void AddClothSteps(uint32_t strands, uint32_t springSheetNodes);
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
@@ -77,6 +81,9 @@ private:
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};
+    uint64_t m_clothPasses = 0;
+    EffectFigure m_clothStrands;
+    EffectFigure m_clothSheetNodes;
 };
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 #include "character/model/model_time_step.h"
 
 #include "character/character_manager.h"
+#include "character/model/cloth_step_tally.h"
 #include "graphics/model/model_operation_table.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/cloth_set.h"
@@ -71,8 +72,10 @@ void AdvanceModelTime(CharacterObject& character, void* model, const void* opera
     }
     ops->advance(object, dt);
     if (dt > 0.0f && ops->getClothSet != nullptr)
-        if (const qmgl::CClothSet* cloth = ops->getClothSet(object))
+        if (const qmgl::CClothSet* cloth = ops->getClothSet(object)) {
+            TallyClothStep(*cloth);
             ReportClothStep(character, *cloth);
+        }
 }
 
 }  // namespace Character

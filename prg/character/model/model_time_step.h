@@ -1,7 +1,8 @@
 // A character's model at the end of its update step: its time-driven
 // effects (timers, wind and cloth) advance by the step, and the run's log
 // says when a character's cloth first steps and when it first steps
-// against her own body's collision shapes.
+// against her own body's collision shapes; each step is tallied for the
+// run's figures (cloth_step_tally.h).
 //
 // Thread rules: the update thread.
 #pragma once

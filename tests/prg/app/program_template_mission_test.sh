@@ -240,6 +240,26 @@ check_contacts() {
 }
 check_contacts capsule-mesh "room B's mesh pillar"
 check_contacts capsule-polyhedron "room B's polyhedron pillar"
+# The companion's cloth steps her hair strands and the spring sheet behind
+# her hips, by the "stats: cloth stepped per frame: hair strands mean M,
+# worst W; spring sheet nodes mean M, worst W" line.
+check_cloth() {
+    local figure=$1 what=$2 worst
+    worst=$(sed -nE "s/^stats: cloth stepped per frame:.*$figure mean [0-9.]+, worst ([0-9]+)(;.*)?$/\1/p" \
+        "$home/user/walk.stats")
+    [ -n "$worst" ] || fail "no figure of the $what stepped"
+    [ "$worst" -gt 0 ] || fail "no frame stepped the $what"
+}
+check_cloth "hair strands" "companion's hair strands"
+check_cloth "spring sheet nodes" "spring sheet behind the companion's hips"
+# The player's tears draw with the tear material in the forward pass, which
+# blends its first pass and adds its second, by the "stats: tear shader
+# passes: alpha blended B, additive A" line.
+for blend in "alpha blended" additive; do
+    passes=$(sed -nE "s/^stats: tear shader passes: .*$blend ([0-9]+).*/\1/p" "$home/user/walk.stats")
+    [ -n "$passes" ] || fail "no figure of the tear shader's $blend passes"
+    [ "$passes" -gt 0 ] || fail "the player's tears drew no $blend pass over the walk"
+done
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

@@ -151,14 +151,14 @@ void ExpectModelDraws(const qmgl::CG1MModel* model, bool secondPass, uint32_t se
 TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
 {
     // The ghosts' veils are the second range of their main set: the ghost
-    // pass draws the main set only. The entry bound to VOZI's cloth is
-    // opaque, in her first range.
+    // pass draws the main set only. The entries bound to VOZI's cloth are
+    // opaque, in her first range; DIZ's tears are translucent, in her second.
     const struct {
         const char* path;
         bool secondPass;
         uint32_t secondRange;
     } packages[] = {
-        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 0}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 0},
+        {"character/H_VOZ_A/H_VOZ_A.gmpk", false, 0}, {"character/H_DIZ_A/H_DIZ_A.gmpk", false, 1},
         {"character/G_KAG_A/G_KAG_A.gmpk", false, 1}, {"character/G_NRE_A/G_NRE_A.gmpk", false, 1},
         {"character/I_CAM_A/I_CAM_A.gmpk", false, 0}, {"character/I_FIL_A/I_FIL_A.gmpk", false, 0},
     };
@@ -175,6 +175,7 @@ TEST_F(TemplateModelsTest, EveryModelsRecordsHaveTheirSetsParts)
         EXPECT_EQ(qmgl::CClothSet::HasCloth(package.GetEntry(0)->model), wearer);
         EXPECT_EQ(package.GetEntry(0)->model->HasVariantClothReference(0, qmgl::CClothSet::kVertexSheetReferenceBias),
                   wearer);
+        EXPECT_EQ(package.GetEntry(0)->model->HasVariantClothReference(0, 0), wearer) << "her spring sheet";
     }
 
     // The stage's models, built into the node of its object file.

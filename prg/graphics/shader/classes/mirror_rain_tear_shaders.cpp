@@ -1,5 +1,7 @@
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 
+#include <atomic>
+
 #include "graphics/shader/classes/deferred_shader.h"
 #include "graphics/shader/parameter_range.h"
 #include "graphics/frame/render_state.h"
@@ -31,6 +33,10 @@ struct MirrorState {
     Math::Matrix44 viewProjection{};
 };
 MirrorState s_mirror;
+
+// The tear shaders' passes by blend: counts alone, read with no hand-off.
+std::atomic<uint64_t> g_tearAlphaBlendedPasses{0};
+std::atomic<uint64_t> g_tearAdditivePasses{0};
 
 enum RainParameter : int32_t {
     kRnLineWidth, kRnExclusiveCount, kRnExclusiveData, kRnConstantColor, kRnMaterialColor, kRnSplashConstantColor,
@@ -297,10 +303,13 @@ bool TearShader::BeginPass(int32_t pass)
 {
     const bool result = CShader::BeginPass(pass);
     const int32_t current = GetCurrentPass();
-    if (current == 0)
+    if (current == 0) {
         SetBlendModeAll(GetDevice(), kTearAlphaBlend);
-    else if (current == 1)
+        g_tearAlphaBlendedPasses.fetch_add(1, std::memory_order_relaxed);
+    } else if (current == 1) {
         SetBlendModeAll(GetDevice(), kTearAdditiveBlend);
+        g_tearAdditivePasses.fetch_add(1, std::memory_order_relaxed);
+    }
     return result;
 }
 
@@ -308,6 +317,14 @@ void TearShader::End()
 {
     CShader::End();
     SetBlendModeAll(GetDevice(), savedBlendMode);
+}
+
+TearShaderPasses GetTearShaderPasses()
+{
+    TearShaderPasses passes;
+    passes.alphaBlended = g_tearAlphaBlendedPasses.load(std::memory_order_relaxed);
+    passes.additive = g_tearAdditivePasses.load(std::memory_order_relaxed);
+    return passes;
 }
 
 }  // namespace Graphics

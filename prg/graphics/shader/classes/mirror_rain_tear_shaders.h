@@ -109,6 +109,15 @@ private:
     Math::Matrix44 m_uploadWorldToView{};
 };
 
+// How many passes the tear shaders have begun since the program started, by
+// the blend each sets: pass 0 alpha blended, pass 1 additive (the run's frame
+// figures print them). Counted on the render thread, read at any time.
+struct TearShaderPasses {
+    uint64_t alphaBlended = 0;
+    uint64_t additive = 0;
+};
+TearShaderPasses GetTearShaderPasses();
+
 class TearShader : public qmgl::CShader {
 public:
     static const qmgl::S_SHADER_PARAMETER_TABLE* GetParameterRange();

@@ -67,6 +67,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddCharacterContacts(contacts);
     contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapePolyhedron] = 3;
     stats.AddCharacterContacts(contacts);
+    // The characters' cloth: the means are per pass.
+    stats.AddClothSteps(2, 9);
+    stats.AddClothSteps(0, 0);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -92,13 +95,18 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("\nstats: cloth stepped per frame: hair strands mean 1.00, worst 2; "
+                        "spring sheet nodes mean 4.50, worst 9\n"),
+              std::string::npos)
+        << text;
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 11u)
+    EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 13u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; effect point lights; "
            "hooked particles; animation script sounds; "
-           "state accessories; tree wind steps; contacts";
+           "state accessories; tree wind steps; tear shader passes; contacts; cloth";
 }
 
 TEST(FrameStats, ARunWithoutContactsSaysNone)

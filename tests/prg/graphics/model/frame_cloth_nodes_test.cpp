@@ -2,7 +2,9 @@
 // her skirt's vertex sheet, her character's draw queues her model with a
 // frame record that keeps the sheet's nodes as they stood then, and a scene
 // pass drawing the part of her main set bound to the sheet puts those nodes
-// in the render context's block 13 and draws the part's triangles.
+// in the render context's block 13 and draws the part's triangles. The
+// spring sheet behind her hips reaches it the same way, from the record's
+// first list, and her hair strands drive the joints her locks hang on.
 #include "graphics/model/frame_cloth_nodes.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "character/character_draw.h"
 #include "character/character_manager.h"
 #include "character/character_update.h"
+#include "character/model/cloth_step_tally.h"
 #include "character/model/factory_model_operations.h"
 #include "draw_model_rig.h"
 #include "graphics/frame/render_frame.h"
@@ -28,7 +31,9 @@
 #include "graphics/renderer.h"
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/cloth_set.h"
+#include "qmgl/cloth/part/cloth_nuno1_part.h"
 #include "qmgl/cloth/part/cloth_nunv_part.h"
+#include "qmgl/cloth/strand/strand_part.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
@@ -50,7 +55,17 @@ using Character::CharacterObject;
 
 constexpr int32_t kWearerType = 17;
 constexpr uint32_t kDrawMainFlag = 0x1;
-constexpr uint32_t kSheetList = 2;  // the cloth set's list of vertex sheets
+constexpr uint32_t kSheetList = 2;        // the cloth set's list of vertex sheets
+constexpr uint32_t kSpringSheetList = 0;  // and of spring sheets
+// The back panel's nodes, which her cloth-bound parts draw beside the
+// skirt's 6.
+constexpr uint32_t kPanelNodes = 9;
+// Her two locks of hair, each a strand of four nodes (no ghosts) whose three
+// lower nodes drive the joints after her own 23.
+constexpr uint32_t kLockStrands = 2;
+constexpr uint32_t kLockNodes = 4;
+constexpr uint32_t kFirstLockJoint = 23;
+constexpr uint32_t kLockJointsPerStrand = 3;
 constexpr const char kWearerPackage[] = "character/H_VOZ_A/H_VOZ_A.gmpk";
 
 std::vector<uint8_t> ReadWearerContent(const std::string& folder, const std::string& relative)
@@ -109,15 +124,32 @@ protected:
         CharacterObject::DefaultUpdate(wearer, context);
     }
 
-    // Her model's part drawn with the sheet's nodes (draw kind 1).
-    const qmgl::S_MESH_PART* ClothPart() const
+    // Her model's part drawn with the nodes of the cloth part `reference`
+    // names (draw kind 1): the skirt's vertex sheet by default.
+    const qmgl::S_MESH_PART* ClothPart(uint16_t reference = qmgl::CClothSet::kVertexSheetReferenceBias) const
     {
         const Graphics::ModelPrimitiveSets& sets = Graphics::GetGameModelState(handle.object)->primitiveSets;
         for (uint32_t i = 0; i < sets.counts[0]; ++i) {
-            if (sets.parts[i].drawKind == Graphics::kClothMeshDrawKind)
+            const auto* mesh = static_cast<const qmgl::S_G1M_MESH*>(sets.parts[i].record);
+            if (sets.parts[i].drawKind == Graphics::kClothMeshDrawKind && mesh != nullptr && mesh->e == reference)
                 return &sets.parts[i];
         }
         return nullptr;
+    }
+
+    // The indexed draws of a scene pass drawing `part` of her model from
+    // `frame` with `shader`.
+    std::vector<testsupport::DecodedCommand> DrawScenePart(const qmgl::S_MESH_PART& part,
+                                                           Graphics::RenderFrame& frame, qmgl::CShader& shader)
+    {
+        Graphics::ScenePassContext pass(&renderer, &frame);
+        Graphics::CoordinatorDrawRecord item;
+        item.model = handle.object;
+        qmgl::CDrawContext* draw = renderer.GetDrawContext(0);
+        const uint32_t* from = draw->GetDevice()->GetWritePosition();
+        Graphics::DrawPassEntry(Graphics::PrimitiveEntry{&part, &item}, pass, draw, &shader);
+        return testsupport::CommandsWithOpcode(
+                testsupport::DecodeDisplayList(from, draw->GetDevice()->GetWritePosition()), qmgl::DL_DRAW_INDEXED);
     }
 
     // The draw milestones told since the last call.
@@ -157,7 +189,8 @@ TEST_F(FrameClothNodesTest, HerDrawnSkirtDrawsTheNodesHerClothHadWhenSheWasQueue
     const Graphics::ModelFrameRecord* record = frame.GetFrameRecord(handle.object);
     ASSERT_NE(record, nullptr) << "her model is queued with its frame record";
     ASSERT_NE(record->cloth, nullptr) << "the record keeps her cloth's nodes";
-    EXPECT_EQ(DrawLines(), std::vector<std::string>{"cloth: character type 17 draws its cloth, 6 vertices"});
+    EXPECT_EQ(DrawLines(), std::vector<std::string>{"cloth: character type 17 draws its cloth, 15 vertices"})
+        << "the skirt's 6 nodes and the back panel's 9";
     // The live cloth goes on before the frame is drawn.
     Step(1.0f / 30.0f);
     ASSERT_FALSE(SameClothNodes(sheet->GetPositions(), queued));
@@ -168,14 +201,8 @@ TEST_F(FrameClothNodesTest, HerDrawnSkirtDrawsTheNodesHerClothHadWhenSheWasQueue
     ASSERT_EQ(mesh->submeshCount, 1u);
     qmgl::CRenderContext* context = renderer.GetRenderContext();
     submissiontest::PaletteDrawShader shader(context);
-    Graphics::ScenePassContext pass(&renderer, &frame);
-    Graphics::CoordinatorDrawRecord item;
-    item.model = handle.object;
     qmgl::CDrawContext* draw = renderer.GetDrawContext(0);
-    const uint32_t* from = draw->GetDevice()->GetWritePosition();
-    Graphics::DrawPassEntry(Graphics::PrimitiveEntry{part, &item}, pass, draw, &shader);
-    const std::vector<testsupport::DecodedCommand> draws = testsupport::CommandsWithOpcode(
-        testsupport::DecodeDisplayList(from, draw->GetDevice()->GetWritePosition()), qmgl::DL_DRAW_INDEXED);
+    const std::vector<testsupport::DecodedCommand> draws = DrawScenePart(*part, frame, shader);
 
     EXPECT_TRUE(SameClothNodes(context->Storage().clothNodes, queued)) << "block 13 holds the queued nodes";
     EXPECT_TRUE(renderer.GetClothNodes()->changed);
@@ -192,6 +219,82 @@ TEST_F(FrameClothNodesTest, HerDrawnSkirtDrawsTheNodesHerClothHadWhenSheWasQueue
     EXPECT_TRUE(SameClothNodes(next.GetFrameRecord(handle.object)->cloth->second[0].values, SheetNodes(*sheet)));
     EXPECT_TRUE(DrawLines().empty()) << "told once";
     draw->EndPendingShader();
+}
+
+// The back panel is a spring sheet: its free rows move as her update steps
+// it, the frame record's first list keeps its nodes, and the draw of the
+// part bound to it (reference 0) puts those nodes in block 13 and draws two
+// triangles a cell of the 3 x 3 sheet.
+TEST_F(FrameClothNodesTest, HerBackPanelIsASpringSheetDrawnWithTheNodesItWasQueuedWith)
+{
+    const qmgl::CClothSet* cloth = handle.control->getClothSet(handle.object);
+    const auto* panel = dynamic_cast<const qmgl::CClothNuno1Part*>(cloth->GetPart(kSpringSheetList, 0));
+    ASSERT_NE(panel, nullptr) << "the model's NUNO kind 1 entry";
+    ASSERT_EQ(panel->GetNodeCount(), kPanelNodes);
+    const std::vector<Math::Vector4> rest(panel->GetPositions(), panel->GetPositions() + kPanelNodes);
+    (void)Character::TakeClothStepTally();
+    for (int i = 0; i < 10; ++i)
+        Step(1.0f / 30.0f);
+    EXPECT_FALSE(SameClothNodes(panel->GetPositions(), rest)) << "the panel has stepped";
+    const Character::ClothStepTally tally = Character::TakeClothStepTally();
+    EXPECT_EQ(tally.springSheetNodes, 10 * kPanelNodes) << "each step counts the panel's nodes";
+    EXPECT_EQ(tally.strands, 10 * kLockStrands) << "and her two strands";
+
+    Graphics::RenderFrame frame;
+    Character::DefaultDraw(wearer, &frame);
+    const Graphics::ModelFrameRecord* record = frame.GetFrameRecord(handle.object);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->cloth, nullptr);
+    ASSERT_EQ(record->cloth->firstCount, 1u);
+    const std::vector<Math::Vector4> queued(panel->GetPositions(), panel->GetPositions() + kPanelNodes);
+    EXPECT_TRUE(SameClothNodes(record->cloth->first[0].values, queued));
+    EXPECT_EQ(DrawLines(), std::vector<std::string>{"cloth: character type 17 draws its cloth, 15 vertices"});
+    Step(1.0f / 30.0f);
+
+    const qmgl::S_MESH_PART* part = ClothPart(0);
+    ASSERT_NE(part, nullptr) << "her main set has a part bound to the spring sheet";
+    qmgl::CRenderContext* context = renderer.GetRenderContext();
+    submissiontest::PaletteDrawShader shader(context);
+    qmgl::CDrawContext* draw = renderer.GetDrawContext(0);
+    const std::vector<testsupport::DecodedCommand> draws = DrawScenePart(*part, frame, shader);
+    EXPECT_TRUE(SameClothNodes(context->Storage().clothNodes, queued)) << "block 13 holds the queued nodes";
+    EXPECT_EQ(renderer.GetClothNodes()->changedCount, kPanelNodes);
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_GE(draws[0].payload.size(), 2u);
+    EXPECT_EQ(draws[0].payload[1], 24u) << "two triangles a cell of the 3 x 3 sheet";
+    draw->EndPendingShader();
+}
+
+// Her hair strands hang from her head and write their nodes into the joints
+// after her own, which her locks' boxes are skinned to: once her update has
+// stepped them, each driven joint stands where its node is.
+TEST_F(FrameClothNodesTest, HerHairStrandsDriveTheJointsHerLocksHangOn)
+{
+    const qmgl::CClothSet* cloth = handle.control->getClothSet(handle.object);
+    ASSERT_EQ(cloth->GetCount(qmgl::CClothSet::kStrandList), 1u) << "the model's NUNO kind 4 entry";
+    const auto* hair = dynamic_cast<const qmgl::CStrandPart*>(cloth->GetStrand(0));
+    ASSERT_NE(hair, nullptr);
+    ASSERT_EQ(hair->GetStrandCount(), kLockStrands);
+    ASSERT_EQ(hair->GetJointBindingCount(), kLockStrands * kLockJointsPerStrand);
+    const Graphics::GameModelState* state = Graphics::GetGameModelState(handle.object);
+    ASSERT_GE(state->jointMatrixCount, kFirstLockJoint + kLockStrands * kLockJointsPerStrand);
+    const float restTipX = state->jointMatrices[kFirstLockJoint + kLockJointsPerStrand - 1].r[3].x;
+    for (int i = 0; i < 10; ++i)
+        Step(1.0f / 30.0f);
+    EXPECT_NE(hair->GetFlags() & qmgl::StrandFlag::kStarted, 0u) << "her update has stepped the strands";
+    // Each lock's nodes below its root, in order, are the joints' places.
+    for (uint32_t strand = 0; strand < kLockStrands; ++strand) {
+        for (uint32_t k = 0; k < kLockJointsPerStrand; ++k) {
+            SCOPED_TRACE(testing::Message() << "strand " << strand << ", joint " << k);
+            const qmgl::StrandNode& node = hair->GetNodes()[strand * kLockNodes + 1 + k];
+            const Math::Vector4& joint = state->jointMatrices[kFirstLockJoint + strand * kLockJointsPerStrand + k].r[3];
+            EXPECT_FLOAT_EQ(joint.x, node.position.x);
+            EXPECT_FLOAT_EQ(joint.y, node.position.y);
+            EXPECT_FLOAT_EQ(joint.z, node.position.z);
+        }
+    }
+    EXPECT_FLOAT_EQ(state->jointMatrices[kFirstLockJoint + kLockJointsPerStrand - 1].r[3].x, restTipX)
+        << "standing still, the lock hangs where it rests";
 }
 
 // A cloth part of a model the frame holds no record of (nobody queued it)

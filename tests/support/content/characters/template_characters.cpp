@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qmgl/cloth/cloth_set.h"
@@ -24,6 +25,7 @@
 #include "support/content/characters/template_motion_effects.h"
 #include "support/effect/model_effect_record_writer.h"
 #include "support/content/characters/template_motion_script_ops.h"
+#include "support/content/characters/template_wearers_hair.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_cloth_model_fixture.h"
 #include "support/model/g1m_writer.h"
@@ -383,6 +385,10 @@ constexpr FigureJoint kPersonHands[] = {{21, -28.0f, 88.0f}, {22, 28.0f, 88.0f}}
 // sheet lists: a sphere about her hips on the trunk, which its free rows
 // lie against.
 constexpr int32_t kClothJoint = 2;
+// Her head, from which her hair strands hang, and the joints after her own
+// that they drive.
+constexpr int32_t kHeadJoint = 3;
+constexpr int32_t kFirstHairJoint = kPersonJointCount;
 constexpr float kClothTop = 100.0f;
 constexpr float kClothFront = 14.0f;
 constexpr float kHipsBelowWaist = 20.0f;
@@ -415,6 +421,7 @@ void AddWearersCloth(G1MWriter& writer)
     sphere.local = {kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, -kHipsBelowWaist, 0, 1};
     hips.shapes = {sphere};
     writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({hips})}));
+    template_wearer::AddHairAndBackPanel(writer, kHeadJoint, kFirstHairJoint, kClothJoint);
     writer.Chunk("NUNV", "1100", G1MEntryList({G1MVertexSheetEntry({WearersSheet()})}));
 }
 
@@ -429,6 +436,13 @@ tm::ClothMeshPart WearersClothPart()
     return part;
 }
 
+// The player of the first mission weeps: a tear down each cheek of her
+// face (the front of her head's box), translucent, in the second range of
+// her main set, which the forward pass draws after her opaque parts.
+constexpr const char kTearfulModel[] = "H_DIZ_A";
+constexpr tm::MeshBox kTears[] = {{3, {-4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}},
+                                  {3, {4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}}};
+
 // Her materials: clothes over her legs and trunk, skin on her arms, hair
 // on her head; each its own part, so that each draws with its own shader.
 std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
@@ -436,12 +450,24 @@ std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
     const tm::MeshPart clothes{tm::kClothesShader,
                                {{1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}}, {2, {0, 115, 0}, {20, 30, 12}}}};
     const tm::MeshPart skin{tm::kSkinShader, {{3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}}}};
-    const tm::MeshPart hair{m.hairShader, {{3, {0, 160, 0}, {10, 12, 10}}}};
+    tm::MeshPart hair{m.hairShader, {{3, {0, 160, 0}, {10, 12, 10}}}};
+    std::vector<FigureJoint> placed(std::begin(kPersonHands), std::end(kPersonHands));
+    int jointCount = kPersonJointCount;
+    // A wearer's locks of hair hang on the joints her strands drive.
+    if (m.wearsCloth) {
+        for (const tm::MeshBox& lock : template_wearer::HairLockBoxes(kFirstHairJoint))
+            hair.boxes.push_back(lock);
+        for (const template_wearer::HairJointPlace& place : template_wearer::HairJointPlaces(kFirstHairJoint))
+            placed.push_back({place.joint, place.x, place.y});
+        jointCount += template_wearer::kHairJointCount;
+    }
     tm::MeshSpec mesh{{clothes, skin, hair}, {}, {}};
+    if (std::string_view(m.name) == kTearfulModel)
+        mesh.secondRange = {tm::MeshPart{tm::kTearShader, {std::begin(kTears), std::end(kTears)}}};
     if (m.wearsCloth)
-        mesh.cloth = {WearersClothPart()};
-    return tm::ModelFile(ChainedSkeleton(kPersonJointCount, kFigureWaist, kPersonHands, std::size(kPersonHands)),
-                         mesh, m.wearsCloth ? &AddWearersCloth : nullptr);
+        mesh.cloth = {WearersClothPart(), template_wearer::BackPanelPart(tm::kClothesShader, kClothJoint)};
+    return tm::ModelFile(ChainedSkeleton(jointCount, kFigureWaist, placed.data(), placed.size()), mesh,
+                         m.wearsCloth ? &AddWearersCloth : nullptr);
 }
 
 // A small box on a person's legs (joint 1): a costume part.

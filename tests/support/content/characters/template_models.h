@@ -76,6 +76,8 @@ constexpr const char kGhostShader[] = "T5GST00_N";
 constexpr const char kVeilShader[] = "T5GST00_AtN";
 // A stage mirror's pane, drawn with the image of the mirror's view.
 constexpr const char kMirrorShader[] = "T5MIRROR";
+// Tears on a face: blended over it in the first pass, added in the second.
+constexpr const char kTearShader[] = "T5TEAR_AtNT0Tn";
 // A person's materials, which show her wetness: her skin (rain drops), her
 // clothes and costume parts (the wet cloth layers), her hair with the wet
 // specular layer, and plain hair, whose look stays the same wet or dry.

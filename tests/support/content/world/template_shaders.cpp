@@ -55,7 +55,8 @@ const StateAccessoryRow kStateAccessories[] = {
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
 // rain shader runs one pass per technique (drops to ripples), the glass
 // shader draws forward in pass 1, the CCTV filter draws its image in four
-// passes. Every other package begins pass 0 only.
+// passes, the tear shader blends its first pass and adds its second. Every
+// other package begins pass 0 only.
 struct PassCountRow {
     std::string_view name;
     uint32_t passes;
@@ -65,6 +66,7 @@ constexpr PassCountRow kPassCounts[] = {
     {"T5RAIN", 9},
     {"STD_At", 2},
     {"T5CCTVNF", 4},
+    {"T5TEAR_AtNT0Tn", 2},
 };
 
 uint32_t PassCountOf(std::string_view name)

@@ -224,6 +224,7 @@ TEST(MirrorRainTearShaders, TearPassesSwitchBlendingAndEndRestoresIt)
         return words;
     };
     blendWords();
+    const Graphics::TearShaderPasses counted = Graphics::GetTearShaderPasses();
     ASSERT_TRUE(t.shader->Begin());
     EXPECT_EQ(t.shader->GetSavedBlendMode(), before);
     t.shader->BeginPass(0);
@@ -240,6 +241,9 @@ TEST(MirrorRainTearShaders, TearPassesSwitchBlendingAndEndRestoresIt)
     t.shader->End();
     EXPECT_EQ(blendWords(), std::vector<uint32_t>{before});
     EXPECT_EQ(device->GetBlendFunction(0), before);
+    // The run's figures count the passes by blend, pass 2 in neither.
+    EXPECT_EQ(Graphics::GetTearShaderPasses().alphaBlended - counted.alphaBlended, 2u);
+    EXPECT_EQ(Graphics::GetTearShaderPasses().additive - counted.additive, 1u);
 
     // Already additive: pass 1 and End send nothing.
     Graphics::SetBlendModeAll(device, 0x111100);
