@@ -1,7 +1,7 @@
 #include "app/run_control/frame_stats.h"
 
-#include "graphics/shader/shader_binders.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
+#include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
