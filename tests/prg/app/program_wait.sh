@@ -28,18 +28,43 @@ progress_wait() {
     done
 }
 
-# program_stacks: prints the stack of each thread of the program "$pid",
-# so that a standstill names the wait each thread stands in (a log that
-# merely stops cannot tell a lost wake-up from a readiness that never
-# comes). Nothing when gdb is missing or may not attach.
+# program_stacks: prints the state of each thread of the program "$pid"
+# and, with gdb, its stack, so that a standstill names the wait each thread
+# stands in (a log that merely stops cannot tell a lost wake-up from a
+# readiness that never comes, nor either from a machine that stood still).
+# Only the stacks are left out when gdb is missing or may not attach.
 program_stacks() {
-    command -v gdb >/dev/null 2>&1 || return 0
     kill -0 "$pid" 2>/dev/null || return 0
     echo "---- the program's threads at the standstill ----"
-    timeout 180 gdb -p "$pid" -batch -nx -ex 'set pagination off' \
-        -ex 'thread apply all bt 40' </dev/null 2>&1 |
-        grep -v -e '^\[New LWP' -e '^\[Thread debugging' -e '^Using host libthread' || true
+    program_thread_states
+    if command -v gdb >/dev/null 2>&1; then
+        timeout 180 gdb -p "$pid" -batch -nx -ex 'set pagination off' \
+            -ex 'thread apply all bt 40' </dev/null 2>&1 |
+            grep -v -e '^\[New LWP' -e '^\[Thread debugging' -e '^Using host libthread' || true
+    fi
     echo "---- end of the threads ----"
+}
+
+# program_thread_states: a line for each thread of the program "$pid", its
+# name, its state and the kernel function it sleeps in, then the machine's
+# free memory, load and memory and I/O pressure. A thread sleeping (S) in a
+# futex waits for another of the game's threads; one in disk sleep (D), and
+# pressure whose "full" share grows, wait for the machine: with no swap, a
+# machine short of memory reads the programs' own pages back again and
+# again, and every game on it stands still without a fault of its own.
+program_thread_states() {
+    local task name state wchan kind
+    for task in /proc/"$pid"/task/*; do
+        read -r name 2>/dev/null <"$task/comm" || continue
+        state=$(sed -n 's/^State:[[:space:]]*//p' "$task/status" 2>/dev/null)
+        wchan=$(cat "$task/wchan" 2>/dev/null)
+        echo "thread ${task##*/} $name: ${state:-gone}, in ${wchan:-?}"
+    done
+    echo "machine: $(grep -m 1 '^MemAvailable:' /proc/meminfo | tr -s ' '), load $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    for kind in memory io; do
+        [ -r "/proc/pressure/$kind" ] && echo "pressure of $kind: $(tr '\n' ' ' <"/proc/pressure/$kind")"
+    done
+    return 0
 }
 
 # update_thread_ticks: prints the processor time (clock ticks) the update
