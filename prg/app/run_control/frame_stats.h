@@ -4,7 +4,8 @@
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles), and
 // the sound requests of the animation scripts with the sounds they started,
-// and the characters' contacts in the stage collision world by pair kind.
+// the characters' contacts in the stage collision world by pair kind, and
+// how many different acts the trees of each character type decided.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
