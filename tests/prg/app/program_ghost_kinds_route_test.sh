@@ -35,4 +35,9 @@ for type in 30 35 45 48 49 60 62 68 69 70 42 65; do
     total=$((total + count))
 done
 [ "$total" -ge 60 ] || fail "the placed kinds' trees decided $total acts in all, fewer than 60"
+# The photos take whoever their frames hold: at least half the twelve
+# kinds fall over the route (in either wave).
+fallen=$(sed -nE 's/^ghost: defeated, type ([0-9]+), id [0-9]+$/\1/p' "$log" | sort -u | tr '\n' ' ')
+echo "kinds defeated: $fallen"
+[ "$(wc -w <<<"$fallen")" -ge 6 ] || fail "fewer than six kinds fell to the Finder's photos: ${fallen:-none}"
 echo "the ghosts of each kind appeared with their trees, fought, came again in a second wave and met the Finder's photos"
