@@ -25,7 +25,7 @@ constexpr const char kCombatAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 constexpr int32_t kSettleTicks = 60;
 // Script ticks from the first wave to the second: the first has fought
 // and met the Finder's photos by then.
-constexpr int32_t kSecondWaveTicks = 1050;
+constexpr int32_t kSecondWaveTicks = 1470;
 
 // The second wave's acts, by type: each kind comes again at its place
 // through another way in that its act macros offer, a warp in from ahead,
