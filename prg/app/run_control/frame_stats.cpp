@@ -1,5 +1,6 @@
 #include "app/run_control/frame_stats.h"
 
+#include "character/act/act_tally.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
@@ -154,6 +155,17 @@ void FrameStats::Write(std::FILE* out) const
                  "spring sheet nodes mean %.2f, worst %u\n",
                  static_cast<double>(m_clothStrands.total) / clothPasses, m_clothStrands.worst,
                  static_cast<double>(m_clothSheetNodes.total) / clothPasses, m_clothSheetNodes.worst);
+    // Only the types whose trees decided an act: "30 5, 45 7", or none.
+    std::fprintf(out, "stats: acts decided by character type:");
+    separator = " ";
+    for (int32_t type = 0; type < Character::kTalliedTypes; ++type) {
+        const int32_t acts = Character::CountActsEntered(type);
+        if (acts == 0)
+            continue;
+        std::fprintf(out, "%s%d %d", separator, static_cast<int>(type), static_cast<int>(acts));
+        separator = ", ";
+    }
+    std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
     std::fflush(out);
 }
 

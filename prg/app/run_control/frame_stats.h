@@ -6,7 +6,8 @@
 // point lights effects queued, the particles the game's hooks answered), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
-// the hair strands and spring sheet nodes the characters' cloth stepped.
+// the hair strands and spring sheet nodes the characters' cloth stepped, and
+// how many different acts the trees of each character type decided.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at

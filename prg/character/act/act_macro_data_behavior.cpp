@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "character/act/act_tally.h"
 #include "character/act/behavior_node.h"
 #include "character/act/blackboard.h"
 #include "qmgl/core/allocation_tag.h"
@@ -176,6 +177,7 @@ void ActMacroDataBehavior::Decide(Act::Blackboard* blackboard, CharacterObject* 
     if (requested != current) {
         bb.GetBool(Keys::ActChanged) = true;
         bb.GetInt(Keys::CurrentAct) = requested;
+        TallyActEntered(static_cast<int32_t>(character->GetType()), requested);
     }
 
     mode = NameList::ToGlobal(decideModes, mode);

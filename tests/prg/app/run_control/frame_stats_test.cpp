@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "character/act/act_tally.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -103,10 +104,38 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
     EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 13u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 14u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; effect point lights; "
            "hooked particles; animation script sounds; "
-           "state accessories; tree wind steps; tear shader passes; contacts; cloth";
+           "state accessories; tree wind steps; tear shader passes; contacts; cloth; acts";
+}
+
+// The acts the trees decided, by character type in type order: each act
+// counts once however often it comes again. Types 78 and 79 are no
+// character's, so no other test of the process has recorded theirs; 79 is
+// the last type the tally holds, so its figure ends the line.
+TEST(FrameStats, TheActsLineCountsEachTypesDifferentActs)
+{
+    constexpr int32_t kLastType = Character::kTalliedTypes - 1;
+    for (const int32_t act : {3, 7, 3, 200})
+        Character::TallyActEntered(kLastType, act);
+    Character::TallyActEntered(kLastType - 1, 0);
+    Character::TallyActEntered(kLastType - 1, Character::kTalliedActs);  // beyond the acts told apart
+    Character::TallyActEntered(Character::kTalliedTypes, 1);            // no such type
+    EXPECT_EQ(Character::CountActsEntered(kLastType), 3);
+    EXPECT_EQ(Character::CountActsEntered(kLastType - 1), 1);
+    Game::FrameStats stats;
+    testsupport::TempDirectory folder;
+    std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    stats.Write(out);
+    std::fclose(out);
+    const std::vector<uint8_t> bytes = folder.Read("stats.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t line = text.find("\nstats: acts decided by character type: ");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string rest = text.substr(line + 1, text.find('\n', line + 1) - line);
+    EXPECT_NE(rest.find(" 78 1, 79 3\n"), std::string::npos) << rest;
 }
 
 TEST(FrameStats, ARunWithoutContactsSaysNone)

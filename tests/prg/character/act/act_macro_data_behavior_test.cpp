@@ -9,6 +9,7 @@
 #include "character/act/behavior_node.h"
 #include "character/act/blackboard.h"
 #include "character/act/act_macro_data_behavior.h"
+#include "character/act/act_tally.h"
 #include "character/character_manager.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -191,6 +192,29 @@ TEST_F(ActMacroDataBehaviorTest, InitializeDecideAndMoveConvertModesMacrosAndAct
     EXPECT_EQ(moveLog.back().mode, -117);   // the move list lacks mode 115
     EXPECT_EQ(bb().FindInt(Keys::Mode), 115);
     EXPECT_FLOAT_EQ(bb().FindFloat(Keys::BehaviorTime), 1.0f);
+}
+
+// Each act a deciding pass changes to is recorded under the character's
+// type, once however often it comes back; a pass that keeps its act
+// records nothing new. Types 76 and 77 are no character's, so no other
+// test of the process has recorded their acts.
+TEST_F(ActMacroDataBehaviorTest, DecideTalliesTheActsItsTypeChangesTo)
+{
+    constexpr int32_t kUnusedType = 77;
+    character = CharacterManager::CreateCharacter(kUnusedType, 2, 0);
+    ASSERT_NE(character, nullptr);
+    ActMacroDataBehavior* host = Install();
+    int32_t next = 0;
+    comBody = [&next](Blackboard& b) {
+        b.GetInt(Keys::RequestedAct) = next;
+        return Act::kBehaviorSuccess;
+    };
+    for (const int32_t act : {1, 1, 3, 1}) {
+        next = act;
+        host->Decide(&bb(), character, 0.1f);
+    }
+    EXPECT_EQ(Character::CountActsEntered(kUnusedType), 2) << "WALK and JUMP";
+    EXPECT_EQ(Character::CountActsEntered(kUnusedType - 1), 0);
 }
 
 TEST_F(ActMacroDataBehaviorTest, ActTriggerByTimerAndByRestart)

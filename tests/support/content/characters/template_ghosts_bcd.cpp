@@ -23,6 +23,35 @@ using story_files::ghost_rows::kAnyFreeSlots;
 constexpr const char kCombatAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
 // Script ticks (1/30 s of play) from entering the zone to the ghosts.
 constexpr int32_t kSettleTicks = 60;
+// Script ticks from the first wave to the second: the first has fought
+// and met the Finder's photos by then.
+constexpr int32_t kSecondWaveTicks = 1470;
+
+// The second wave's acts, by type: each kind comes again at its place
+// through another way in that its act macros offer, a warp in from ahead,
+// from behind or by surprise, or a sneaking ghost's wander and watch
+// (MUSUBIME, whose macros offer neither, stands and turns).
+struct SecondWaveAct {
+    int32_t type;
+    const char* act;
+};
+constexpr SecondWaveAct kSecondWaveActs[] = {
+    {30, "ACT_MACRO_CMN_SNEAK_WANDERING_WALK"},   {35, "ACT_MACRO_CMN_SNEAK_WANDERING_STAND"},
+    {45, "ACT_MACRO_CMN_SNEAK_WANDERING_LOOK"},   {48, "ACT_MACRO_CMN_ENEMY_STAND_TURN"},
+    {49, "ACT_MACRO_CMN_ENEMY_WARP_APPEAR"},      {60, "ACT_MACRO_CMN_ENEMY_WARP_BACK_APPEAR"},
+    {62, "ACT_MACRO_CMN_ENEMY_WARP_SURPRISE_APPEAR"}, {68, "ACT_MACRO_CMN_ENEMY_WARP_APPEAR"},
+    {69, "ACT_MACRO_CMN_ENEMY_WARP_BACK_APPEAR"}, {70, "ACT_MACRO_CMN_ENEMY_WARP_SURPRISE_APPEAR"},
+    {42, "ACT_MACRO_CMN_SNEAK_WATCHMOVE_WALK"},   {65, "ACT_MACRO_CMN_ENEMY_WARP_APPEAR"},
+};
+
+const char* SecondWaveActOf(int32_t type)
+{
+    for (const SecondWaveAct& each : kSecondWaveActs) {
+        if (each.type == type)
+            return each.act;
+    }
+    return kCombatAct;
+}
 
 // Rows of five ahead of her, close enough for the Finder's frame to hold
 // them: the ten kinds fill the first two, the encounter's two stand in the
@@ -30,8 +59,8 @@ constexpr int32_t kSettleTicks = 60;
 constexpr float kRowAhead[] = {200.0f, 270.0f, 340.0f};
 constexpr float kColumnSpacing = 40.0f;
 constexpr int32_t kPerRow = 5;
-// The encounter's two face her: one facing away spends its time turning
-// (their plain motions do not turn it) in place of fighting.
+// Every one faces her: one facing away spends its time turning (their
+// plain motions do not turn it) in place of fighting.
 constexpr float kFacingHer = 3.1415927f;
 
 }  // namespace
@@ -58,8 +87,7 @@ std::vector<SpdPosition> GhostKindPositions(uint32_t firstId)
         p.id = firstId + static_cast<uint32_t>(i);
         p.position[0] = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2.0f) * kColumnSpacing;
         p.position[2] = kRowAhead[row];
-        if (i >= static_cast<int32_t>(std::size(kGhostKinds)))
-            p.rotation[1] = kFacingHer;
+        p.rotation[1] = kFacingHer;
         positions.push_back(p);
     }
     return positions;
@@ -81,6 +109,11 @@ std::vector<uint8_t> GhostKindsEvent(uint32_t firstId)
         code.Op(kOpWaitCharacterLoad, {types[i]});
         code.StringOp(kOpSpawnGhost, {types[i], static_cast<int32_t>(firstId + i)}, kCombatAct);
     }
+    // The second wave, at the first's places (those of the first still
+    // about keep theirs: the newcomers take the next free ids).
+    code.Op(Asm::kWait, {kSecondWaveTicks});
+    for (size_t i = 0; i < types.size(); ++i)
+        code.StringOp(kOpSpawnGhost, {types[i], static_cast<int32_t>(firstId + i)}, SecondWaveActOf(types[i]));
     code.Op(Asm::kEnd);
     return code.Bytes();
 }

@@ -66,7 +66,9 @@ std::vector<int32_t> PlacedGhostTypes();
 std::vector<SpdPosition> GhostKindPositions(uint32_t firstId);
 // The event that loads every placed type into the character bank and,
 // once play stands in the stage's zone, puts each at its position (from
-// `firstId`) in its combat act.
+// `firstId`) in its combat act; 49 s later it puts each there again, in
+// another act of its macros (a warp in, a sneaking ghost's wander or
+// watch: the second wave).
 std::vector<uint8_t> GhostKindsEvent(uint32_t firstId);
 
 }  // namespace testsupport::template_ghosts
