@@ -129,6 +129,8 @@ void Application::RunUpdateSide(bool stopSignalled)
             const Effect::EffectFrameTally effects = Effect::TakeEffectFrameTally();
             m_options.frameStats->AddEffects(effects.effects, effects.emitters, effects.particles);
             m_options.frameStats->AddEffectChildParticles(effects.childParticles);
+            m_options.frameStats->AddEffectKindParticles(effects.ribbonParticles, effects.meshParticles,
+                                                         effects.boxParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());

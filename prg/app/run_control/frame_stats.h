@@ -2,7 +2,8 @@
 // updated and drawn, the processor time of each update pass and of each
 // render submission (mean, 99th percentile, worst), the peak use of every
 // memory arena, the device work of the drawn frames, the effects each
-// update queued to draw (effect handles, their emitters and particles), and
+// update queued to draw (effect handles, their emitters and particles, the
+// ribbon, mesh and box particles among them), and
 // the sound requests of the animation scripts with the sounds they started,
 // and the characters' contacts in the stage collision world by pair kind.
 //
@@ -13,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/run_control/frame_time_record.h"
 #include "app/run_control/frame_work_record.h"
@@ -39,6 +41,9 @@ public:
     // The particles emitter-particles shed into their child emitters, in
     // the effects one update pass queued (the update thread).
     void AddEffectChildParticles(uint32_t particles);
+    // The ribbon, mesh and box particles of the effects one update pass
+    // queued (the update thread).
+    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -58,6 +63,12 @@ private:
         uint32_t worst = 0;
         void Take(uint32_t count);
     };
+    struct NamedFigure {
+        const char* name;  // with its space, or "" for the line's first
+        const EffectFigure* figure;
+    };
+    static void WriteEffectFigures(std::FILE* out, const char* what, std::initializer_list<NamedFigure> figures,
+                                   double passes);
 
     FrameTimeRecord m_update;
     FrameTimeRecord m_render;
@@ -68,6 +79,9 @@ private:
     EffectFigure m_emitters;
     EffectFigure m_particles;
     EffectFigure m_childParticles;
+    EffectFigure m_ribbonParticles;
+    EffectFigure m_meshParticles;
+    EffectFigure m_boxParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};

@@ -218,6 +218,17 @@ shed=$(sed -nE 's/^stats: effect particles shed by emitter-particles per frame: 
     "$home/user/walk.stats")
 [ -n "$shed" ] || fail "no figure of the particles emitter-particles shed"
 [ "$shed" -gt 0 ] || fail "no emitter-particle shed a particle over the walk"
+# The drawn kinds of particles the template's effects carry, by the "stats:
+# effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
+# flash light's lamp glints lay a ribbon.
+check_kind() {
+    local kind=$1 what=$2 worst
+    worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
+        "$home/user/walk.stats")
+    [ -n "$worst" ] || fail "no figure of the $kind particles"
+    [ "$worst" -gt 0 ] || fail "no frame queued $what"
+}
+check_kind ribbon "the lamp glints' ribbon"
 # On her walk east through room B her capsule meets its two pillars, a
 # triangle mesh and a convex polyhedron, by the "stats: character contacts:
 # OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).

@@ -25,7 +25,10 @@
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "support/arena_scope.h"
 #include "support/content/story/template_cutscene.h"
@@ -230,12 +233,76 @@ TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
     EXPECT_TRUE(moved) << "the clumps roll out along +z";
     const std::vector<const uint8_t*> shed = LiveParticles(motes);
     EXPECT_GE(shed.size(), live.size()) << "thirty motes a second from each clump";
-    float farthest = 0.0f;
+    float farthest = 0.0f, oldest = 0.0f;
     for (const uint8_t* p : shed) {
         EXPECT_LT(ParticleField<float>(p, SetLayout::kAge), 0.4f + kEffectSetStep);
         farthest = std::max(farthest, ParticleField<float>(p, SetLayout::kPosition + 8));
+        oldest = std::max(oldest, ParticleField<float>(p, SetLayout::kAge));
     }
+    // A composite's child emitter is updated only with its state's update
+    // bit: without it the motes never aged, so never died.
+    EXPECT_GT(oldest, 0.1f) << "the motes age";
     EXPECT_GT(farthest, 0.05f) << "motes are shed along the clumps' paths, not all at the door";
+}
+
+// The flash light's lamp glints are type-8 heads that lay their points into
+// a ribbon (type 9): every point hangs from a live head (its ribbon record,
+// which gives the strip its width) and holds the head's transform state, and
+// the live points, joined in order, make the segments the type submits.
+TEST_F(TemplateEffectSetsTest, TheLampsGlintsLayARibbonAlongTheirPath)
+{
+    using R = testsupport::FeaturedRibbonLayout;
+    qmgl::CEffectHandle* handle = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f);
+    ASSERT_NE(handle, nullptr);
+    qmgl::ParticleEmitter* heads = EmitterOf(handle, 1);
+    ASSERT_NE(heads, nullptr);
+    ASSERT_EQ(heads->typeIndex, 8);
+    ASSERT_EQ(qmgl::CompositeGroupCount(heads, qmgl::kCompositeGroupC), 1u);
+    auto* ribbon = static_cast<qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(heads, qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_EQ(ribbon->typeIndex, 9);
+    const std::vector<const uint8_t*> live = LiveParticles(heads);
+    ASSERT_FALSE(live.empty()) << "eight a second, living 0.4 s";
+    for (const uint8_t* p : live) {
+        EXPECT_NEAR(ParticleField<float>(p, R::kHeadLife), 0.4f, 1e-6f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, R::kHeadWidth), 0.03f);
+    }
+    const std::vector<const uint8_t*> points = LiveParticles(ribbon);
+    ASSERT_GE(points.size(), 2u) << "thirty points a second from each head";
+    // A head rises at 0.2 a second: of two points it laid, the older lies
+    // lower by 0.2 times the difference of their ages.
+    uint32_t pairs = 0;
+    for (const uint8_t* p : points) {
+        const auto* head = ParticleField<const uint8_t*>(p, R::kPointHead);
+        EXPECT_NE(std::find(live.begin(), live.end(), head), live.end()) << "a point outlived its head";
+        EXPECT_EQ(ParticleField<const uint8_t*>(p, R::kPointResource), head + R::kHeadTransform);
+        const float age = ParticleField<float>(p, R::kPointAge);
+        EXPECT_LT(age, 0.3f + kEffectSetStep) << "a point outlived its life";
+        for (const uint8_t* q : points) {
+            const float older = ParticleField<float>(q, R::kPointAge) - age;
+            if (q == p || ParticleField<const uint8_t*>(q, R::kPointHead) != head || older < 0.05f)
+                continue;
+            ++pairs;
+            EXPECT_NEAR(ParticleField<float>(p, R::kPointPosition + 4) - ParticleField<float>(q, R::kPointPosition + 4),
+                        0.2f * older, 1e-3f);
+        }
+    }
+    EXPECT_GT(pairs, 0u) << "each head lays its points along its path";
+
+    // Seen through an identity view, every consecutive pair of the ribbon's
+    // points is a segment, submitted as its first point.
+    struct CountingSink final : qmgl::ParticleDrawSink {
+        uint32_t items = 0;
+        void Add(void*, float, uint32_t) override { ++items; }
+    } sink;
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 4; ++i)
+        view.cameraRows[i * 5] = view.projection[i * 5] = view.viewProjection[i * 5] = 1.0f;
+    view.cameraPosition[2] = -2.0f;
+    view.cameraPosition[3] = 1.0f;
+    reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(ribbon, 4))(
+        ribbon, &sink, &view);
+    EXPECT_EQ(sink.items, static_cast<uint32_t>(ribbon->firstBlock->liveCount) - 1);
 }
 
 // The `--stats` tally of a queued effect counts the motes the clumps shed
@@ -260,6 +327,25 @@ TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsTheParticlesClumpsShed)
     EXPECT_GT(tally.childParticles, 0u);
     EXPECT_EQ(tally.childParticles, LiveParticles(motes).size());
     EXPECT_EQ(tally.particles, door->CountParticles()) << "the emitters' own particles, as before";
+    EXPECT_EQ(tally.ribbonParticles + tally.meshParticles + tally.boxParticles, 0u) << "the door dust has none";
+}
+
+// The tally's kinds: the lamp's ribbon points, under their heads, count as
+// ribbon particles.
+TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsParticlesByKind)
+{
+    qmgl::CEffectHandle* lamp = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f);
+    ASSERT_NE(lamp, nullptr);
+    const auto* ribbon = static_cast<const qmgl::ParticleEmitter*>(
+        qmgl::CompositeGroupRecord(EmitterOf(lamp, 1), qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(ribbon, nullptr);
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*lamp);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_GT(tally.ribbonParticles, 0u);
+    EXPECT_EQ(tally.ribbonParticles, LiveParticles(ribbon).size());
 }
 
 }  // namespace

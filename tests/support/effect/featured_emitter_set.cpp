@@ -29,6 +29,9 @@ constexpr uint32_t kUvAnimationAt = 512, kMoverAt = 516, kPreCountAt = 520, kDat
                    kSpawnBlockAt = 540;
 constexpr uint32_t kSpawnBlockBytes = 240, kSpawnBlockRateAt = 160;
 constexpr uint32_t kDieAtLife = 1;
+// A composite's child emitters are updated only with this state bit, which
+// the data carries (the set updates its own emitters without it).
+constexpr uint32_t kStateUpdateEnabled = 1u << 5;
 // Attribute slots: world position 6, position 9, velocity 10, the scaled
 // template vector 14, mass 28, drag 29, the expression floats 31 and 32,
 // the float alpha 39.
@@ -455,6 +458,8 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     // The motes: the plain set's sprite (its slots and template), dying at
     // their life.
     std::memcpy(block.Data() + motes, base.data() + L::kEmitter, 32);
+    // Without the bit the motes never aged, and so never died at their life.
+    block.Put(motes + 8, block.Get<uint32_t>(motes + 8) | kStateUpdateEnabled);
     block.Link(motes + 20, moteParams);
     block.Link(motes + 24, 0);
     std::memcpy(block.Data() + motes + 32, base.data() + L::kEmitter + 32, 4 * 80);
@@ -463,6 +468,136 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(motes + 12, uint32_t{64});
     WriteModuleProgram(block, motes, {{0, 0}, {1, 0}, {6, 2}, {5, 6}});
     std::memcpy(block.Data() + moteParams, base.data() + L::kParams, L::kStride);
+}
+
+// The ribbon: a second spawner of the generator's list into an emitter of
+// emitter-particles of type 8 (the heads), each of which, while it lives,
+// lays points through a child emission record and its spawn target into a
+// ribbon child emitter (type 9) that joins its live points into one strip.
+// Each point holds its head as its ribbon record (the head gives the strip
+// its width and colour) and the head's transform state as its resource
+// reference, so the points go when their head goes.
+void AddRibbon(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using R = FeaturedRibbonLayout;
+    constexpr int32_t kHeadMass = 400, kHeadDrag = 404;
+    constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 1: scale x the template's float
+    constexpr uint32_t kHeadRateTemplateAt = 368;  // op 0 variant 7 copies it into the rate slot
+    constexpr uint32_t kScaleProgram = 0x4C, kCompositeDataFlagsAt = 524, kCompositeMoverAt = 512;
+    constexpr uint32_t kChildRatePerSecond = 1, kChildOwnerType8 = 1u << 9;
+    constexpr int16_t kRibbonTemplateKind = 9;   // no colour for the data's preparation to exchange
+    constexpr uint32_t kRibbonFacingCamera = 0;  // orientation mode: edges turned to the eye
+    constexpr uint32_t kRibbonCapacity = 64;
+    const std::vector<uint8_t> base = BuildOneOfEachEmitterSetBlock();
+
+    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
+    const uint32_t spawner = block.Append(160), heads = block.Append(608), headParams = block.Append(R::kHeadStride);
+    const uint32_t emission = block.Append(40), target = block.Append(160), ribbon = block.Append(608);
+    const uint32_t ribbonParams = block.Append(R::kPointStride), tables = block.Append(16);
+    const uint32_t shape = WriteShape(block, qmgl::kShapePoint, {});
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, heads);
+    block.Put(12, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, spawner);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    // The heads' spawner: a share of each birth, unit scale, mass and
+    // colour, the drag and the head's life.
+    const uint32_t one = block.Constant(1.0f);
+    block.Put(spawner, int32_t{160});
+    block.Link(spawner + 32, heads);
+    block.Link(spawner + 36, block.Constant(spec.ribbonHeadsPerSecond / spec.rate));
+    for (uint32_t program : {kMassProgram, kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(spawner + program, one);
+    block.Link(spawner + kDragProgram, block.Constant(spec.drag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.ribbonHeadLife));
+
+    block.Put(heads, int32_t{608});
+    block.Put(heads + 4, int32_t{8});
+    block.Put(heads + 8, block.Get<uint32_t>(L::kEmitter + 8));
+    block.Put(heads + 12, uint32_t{16});
+    block.Put(heads + 16, uint32_t{1});
+    block.Link(heads + 20, headParams);
+    block.Link(heads + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, heads);
+    SetSlot(block, qmgl::kAttributeOrientation, R::kHeadMatrix, heads);
+    SetSlot(block, kSlotPosition, R::kHeadMatrix + 48, heads);
+    SetSlot(block, kSlotVelocity, R::kHeadVelocity, heads);
+    SetSlot(block, kSlotTemplateVector, R::kHeadVelocity, heads);
+    SetSlot(block, kSlotMass, kHeadMass, heads);
+    SetSlot(block, kSlotDrag, kHeadDrag, heads);
+    SetSlot(block, kSlotLife, R::kHeadLife, heads);
+    SetSlot(block, kSlotScaledFirst, R::kHeadWidth, heads);
+    block.Put(heads + kCompositeDataFlagsAt, kDieAtLife);
+    // The head's draw command, colour, time and transform state and rate
+    // (the type's variant 7), the birth matrix, the template's velocity,
+    // mass, drag, life and the ribbon's width.
+    WriteModuleProgram(block, heads, {{0, 7}, {1, 8}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {6, 1}});
+    block.Put(headParams, R::kHeadStride);
+    block.Put(headParams + 48, uint32_t{0xFFFFFFFF});
+    block.Put(headParams + static_cast<uint32_t>(R::kHeadWidth), spec.ribbonWidth);
+    block.Put(headParams + kHeadRateTemplateAt, spec.ribbonPointsPerSecond);
+    block.Put(headParams + static_cast<uint32_t>(R::kHeadVelocity), spec.ribbonHeadVelocity);
+    AddMover(block, heads, Forces{spec.gravity, spec.drag, {}, false});
+    // The mover of a composite is its motion block at 512, not type 0's 516.
+    block.Put(heads + kCompositeMoverAt, block.Get<int32_t>(heads + kMoverAt) + 4);
+    block.Put(heads + kMoverAt, int32_t{0});
+
+    // Group A: the child emission record; B: its spawn target; C: the ribbon.
+    const uint32_t groups[3] = {emission, target, ribbon};
+    for (uint32_t group = 0; group < 3; ++group) {
+        block.Put(heads + 536 + 4 * group, uint32_t{1});
+        block.Link(heads + 552 + 4 * group, tables + 4 * group);
+        block.Link(tables + 4 * group, groups[group]);
+    }
+    block.Put(emission, int32_t{40});
+    block.Put(emission + 4, kChildRatePerSecond | kChildOwnerType8);
+    block.Put(emission + 8, uint32_t{1});
+    block.Link(emission + 16, shape);
+    block.Link(emission + 20, tables + 12);
+    block.Link(tables + 12, target);
+    block.Link(emission + 28, heads);
+
+    block.Put(target, int32_t{160});
+    block.Link(target + 32, ribbon);
+    block.Link(target + 36, one);
+    for (uint32_t program : {kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(target + program, one);
+    block.Link(target + kLifeProgram, block.Constant(spec.ribbonPointLife));
+
+    block.Put(ribbon, int32_t{608});
+    block.Put(ribbon + 4, int32_t{9});
+    block.Put(ribbon + 8, block.Get<uint32_t>(L::kEmitter + 8) | kStateUpdateEnabled);
+    block.Put(ribbon + 12, kRibbonCapacity);
+    block.Put(ribbon + 16, uint32_t{1});
+    block.Link(ribbon + 20, ribbonParams);
+    block.Link(ribbon + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, ribbon);
+    SetSlot(block, qmgl::kAttributePosition, R::kPointPosition, ribbon);
+    SetSlot(block, kSlotTemplateVector, R::kPointSide, ribbon);
+    SetSlot(block, kSlotScaledFirst, R::kPointScale, ribbon);
+    SetSlot(block, kSlotLife, R::kPointLife, ribbon);
+    SetSlot(block, qmgl::kAttributeResource, R::kPointResource, ribbon);
+    block.Put(ribbon + kDataFlagsAt, kDieAtLife);
+    // The point's draw command and colour (the type's variant 8), where it
+    // is laid, its side axis and scale, its life, the head's transform state
+    // it holds and the head itself as its ribbon record.
+    WriteModuleProgram(block, ribbon, {{0, 8}, {1, 0}, {6, 4}, {6, 1}, {5, 6}, {4, 0}, {16, 2}});
+    block.Put(ribbonParams, R::kPointStride);
+    block.Put(ribbonParams + 4, kRibbonTemplateKind);
+    // A callback command: the type puts its segment routine beside it.
+    block.Put(ribbonParams + 32, int16_t{kCallbackCommand});
+    block.Put(ribbonParams + 64, uint32_t{0xFFFFFFFF});
+    block.Put(ribbonParams + static_cast<uint32_t>(R::kPointScale), 1.0f);
+    block.Put(ribbonParams + static_cast<uint32_t>(R::kPointSide), std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f});
+    block.Put(ribbonParams + static_cast<uint32_t>(R::kPointMode), kRibbonFacingCamera);
 }
 
 }  // namespace
@@ -522,6 +657,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         AddStrands(block, spec);
     else if (spec.clumpsPerSecond > 0.0f)
         AddClumps(block, spec);
+    else if (spec.ribbonHeadsPerSecond > 0.0f)
+        AddRibbon(block, spec);
     return block.Finish();
 }
 

@@ -86,6 +86,20 @@ struct FeaturedEmitterSetSpec {
     std::array<float, 4> clumpVelocity{};
     float motesPerSecond = 0.0f;
     float moteLife = 0.4f;
+    // Above 0: ribbon heads, this many a second from a second spawner of the
+    // generator's list into an emitter of emitter-particles of type 8, each
+    // living `ribbonHeadLife` seconds, leaving with `ribbonHeadVelocity`
+    // under the gravity and drag above and laying `ribbonPointsPerSecond`
+    // points a second along its path into a ribbon child emitter (type 9),
+    // whose points live `ribbonPointLife` seconds (and no longer than their
+    // head) and join into one strip `ribbonWidth` wide. Not with strands or
+    // clumps: all three take the set's second emitter.
+    float ribbonHeadsPerSecond = 0.0f;
+    float ribbonHeadLife = 0.5f;
+    std::array<float, 4> ribbonHeadVelocity{};
+    float ribbonPointsPerSecond = 30.0f;
+    float ribbonPointLife = 0.3f;
+    float ribbonWidth = 0.05f;
 };
 
 // Record offsets inside the block, for tests that look at what it holds.
@@ -105,6 +119,21 @@ struct FeaturedEmitterSetLayout {
 struct FeaturedClumpLayout {
     static constexpr int32_t kMatrix = 32, kAge = 320, kLife = 324, kRate = 336;
     static constexpr uint32_t kStride = 512;
+};
+
+// The ribbon's head (type 8): its world matrix (its position the last row),
+// time state (life at 136, age at 140), transform state, rate slot, the
+// ribbon's width at 52 (read by the ribbon's segments through their
+// record), then its velocity, mass and drag. The ribbon's points (type 9):
+// position, the head they hang from (their ribbon record), their resource
+// reference (the head's transform state), life and age.
+struct FeaturedRibbonLayout {
+    static constexpr int32_t kHeadWidth = 52, kHeadMatrix = 64, kHeadLife = 136, kHeadAge = 140,
+                             kHeadTransform = 144, kHeadRate = 372, kHeadVelocity = 384;
+    static constexpr uint32_t kHeadStride = 416;
+    static constexpr int32_t kPointScale = 72, kPointSide = 96, kPointPosition = 128, kPointMode = 192,
+                             kPointHead = 200, kPointResource = 208, kPointLife = 216, kPointAge = 220;
+    static constexpr uint32_t kPointStride = 256;
 };
 
 // The trail emitter's particle: position, head and tail, colour (alpha at

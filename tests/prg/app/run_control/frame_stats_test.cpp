@@ -54,6 +54,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddEffects(3, 4, 70);
     stats.AddEffectChildParticles(3);
     stats.AddEffectChildParticles(9);
+    stats.AddEffectKindParticles(4, 0, 1);
+    stats.AddEffectKindParticles(6, 2, 0);
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
@@ -82,6 +84,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find("stats: effects queued per frame: mean 2.00, worst 3; emitters mean 3.00, worst 4; "
                         "particles mean 40.00, worst 70\n"
                         "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
+                        "stats: effect particles by kind per frame: ribbon mean 5.00, worst 6; mesh mean 1.00, "
+                        "worst 2; box mean 0.50, worst 1\n"
                         "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
@@ -91,8 +95,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 8u)
-        << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds; "
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 9u)
+        << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
+           "animation script sounds; "
            "state accessories; contacts";
 }
 

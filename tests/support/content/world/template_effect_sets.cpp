@@ -127,6 +127,21 @@ FeaturedEmitterSetSpec LensRing()
     return s;
 }
 
+// The flash light's lamp: its glow, and glints that leave the lamp, drift
+// up and draw a ribbon along their way, so that a swung lamp leaves a short
+// streak behind it.
+FeaturedEmitterSetSpec LampGlow()
+{
+    FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    s.ribbonHeadsPerSecond = 8.0f;
+    s.ribbonHeadLife = 0.4f;
+    s.ribbonHeadVelocity = {0.0f, 0.2f, 0.0f, 0.0f};
+    s.ribbonPointsPerSecond = 30.0f;
+    s.ribbonPointLife = 0.3f;
+    s.ribbonWidth = 0.03f;
+    return s;
+}
+
 // The rush's hair: long strands whose trails a spline smooths.
 FeaturedEmitterSetSpec RushHair()
 {
@@ -186,7 +201,7 @@ const FeaturedEffect* FindFeatured(const std::string& name)
         {"303_G_KAG_A_glow_a00", GhostGlow()},
         {"000_cmn_light_a00", LightBeam()},
         {"000_cmn_light_a01", LensRing()},
-        {"000_cmn_light_a02", Glow(0.05f, 0.5f)},
+        {"000_cmn_light_a02", LampGlow()},
         {template_cutscene::kEffectName, Wisp()},
         {template_cutscene::kPlacedEffectName, Wisp()},
     };
