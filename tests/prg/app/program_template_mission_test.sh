@@ -220,7 +220,8 @@ shed=$(sed -nE 's/^stats: effect particles shed by emitter-particles per frame: 
 [ "$shed" -gt 0 ] || fail "no emitter-particle shed a particle over the walk"
 # The drawn kinds of particles the template's effects carry, by the "stats:
 # effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
-# flash light's lamp glints lay a ribbon.
+# flash light's lamp glints lay a ribbon, the stage's dust drops plaster
+# chips, mesh particles of its package's effect model.
 check_kind() {
     local kind=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
@@ -229,6 +230,7 @@ check_kind() {
     [ "$worst" -gt 0 ] || fail "no frame queued $what"
 }
 check_kind ribbon "the lamp glints' ribbon"
+check_kind mesh "the stage dust's chips"
 # On her walk east through room B her capsule meets its two pillars, a
 # triangle mesh and a convex polyhedron, by the "stats: character contacts:
 # OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).

@@ -72,18 +72,20 @@ protected:
             m_system->ReleaseReference();
     }
 
-    // The package the template writes for `names`, read by the game.
-    Effect::EffectDataResource& Read(const std::vector<std::string>& names)
+    // The package the template writes for `names`, read by the game (its
+    // effect model made on `device`, when given).
+    Effect::EffectDataResource& Read(const std::vector<std::string>& names, qmgl::CGraphicsDevice* device = nullptr)
     {
         m_images.push_back(files::EffectPackageFile(names));
         m_packages.emplace_back("RES:/effect/fx.gepk", nullptr);
-        m_packages.back().ParseImage(m_images.back().data(), m_images.back().size());
+        m_packages.back().ParseImage(m_images.back().data(), m_images.back().size(), device);
         return m_packages.back();
     }
     // The named effect of the package, cloned and run for `seconds`.
-    qmgl::CEffectHandle* Play(const std::vector<std::string>& names, const std::string& name, float seconds)
+    qmgl::CEffectHandle* Play(const std::vector<std::string>& names, const std::string& name, float seconds,
+                              qmgl::CGraphicsDevice* device = nullptr)
     {
-        Effect::EffectDataResource& package = Read(names);
+        Effect::EffectDataResource& package = Read(names, device);
         const int32_t index = package.FindEffect(name.c_str());
         EXPECT_GE(index, 0) << name;
         qmgl::CEffectHandle* handle = Effect::CreateEffectHandle(package.GetEffect(index));
@@ -100,6 +102,23 @@ protected:
     {
         auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
         return set != nullptr && index < set->GetEmitterCount() ? set->GetEmitter(index) : nullptr;
+    }
+
+    // What an emitter's submission (column 4) hands its sink through `view`.
+    struct Submitted {
+        uint32_t items = 0;    // draw items with their keys
+        uint32_t records = 0;  // effect records
+    };
+    static Submitted Submit(qmgl::ParticleEmitter* emitter, const qmgl::EffectViewRecord& view)
+    {
+        struct CountingSink final : qmgl::ParticleDrawSink {
+            Submitted counts;
+            void Add(void*, float, uint32_t) override { ++counts.items; }
+            void AddEffectRecord(const void*) override { ++counts.records; }
+        } sink;
+        reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(emitter, 4))(
+            emitter, &sink, &view);
+        return sink.counts;
     }
 
     testsupport::ArenaScope m_arenas;
@@ -291,18 +310,48 @@ TEST_F(TemplateEffectSetsTest, TheLampsGlintsLayARibbonAlongTheirPath)
 
     // Seen through an identity view, every consecutive pair of the ribbon's
     // points is a segment, submitted as its first point.
-    struct CountingSink final : qmgl::ParticleDrawSink {
-        uint32_t items = 0;
-        void Add(void*, float, uint32_t) override { ++items; }
-    } sink;
     qmgl::EffectViewRecord view{};
     for (int i = 0; i < 4; ++i)
         view.cameraRows[i * 5] = view.projection[i * 5] = view.viewProjection[i * 5] = 1.0f;
     view.cameraPosition[2] = -2.0f;
     view.cameraPosition[3] = 1.0f;
-    reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(ribbon, 4))(
-        ribbon, &sink, &view);
-    EXPECT_EQ(sink.items, static_cast<uint32_t>(ribbon->firstBlock->liveCount) - 1);
+    EXPECT_EQ(Submit(ribbon, view).items, static_cast<uint32_t>(ribbon->firstBlock->liveCount) - 1);
+}
+
+// The stage's dust drops chips of plaster now and then: mesh particles
+// (type 7) that fall and draw the first part of the stage package's effect
+// model, which the game's reader makes and hands to every effect of the
+// package; each chip seen is submitted with that part chosen.
+TEST_F(TemplateEffectSetsTest, TheStageDustDropsChipsThatDrawTheModelsPart)
+{
+    using M = testsupport::FeaturedChipLayout;
+    const std::vector<std::string> names = files::EffectNamesOf(files::kStageEffects);
+    qmgl::CEffectHandle* handle = Play(names, files::kStageDustEffect, 3.0f, m_rig.device);
+    ASSERT_NE(handle, nullptr);
+    const Effect::EffectDataResource& package = m_packages.back();
+    ASSERT_NE(package.GetEffectModel(), nullptr) << "the package carries the chip's model";
+    qmgl::ParticleEmitter* chips = EmitterOf(handle, 1);
+    ASSERT_NE(chips, nullptr);
+    ASSERT_EQ(chips->typeIndex, 7);
+    const std::vector<const uint8_t*> live = LiveParticles(chips);
+    ASSERT_FALSE(live.empty()) << "two a second, living two seconds";
+    bool falling = false;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kLife), 2.0f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kScale), 0.02f);
+        falling = falling || ParticleField<float>(p, M::kVelocity + 4) < -0.5f;
+    }
+    EXPECT_TRUE(falling) << "the chips fall";
+
+    // A view that holds the room: clip space is world space shrunk tenfold.
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 3; ++i)
+        view.viewProjection[i * 5] = 0.1f;
+    view.viewProjection[15] = 1.0f;
+    view.farDistance = 100.0f;
+    EXPECT_EQ(Submit(chips, view).items, live.size());
+    for (const uint8_t* p : live)
+        EXPECT_NE(ParticleField<const void*>(p, M::kPart), nullptr) << "the model's part 0 chosen";
 }
 
 // The `--stats` tally of a queued effect counts the motes the clumps shed

@@ -600,6 +600,89 @@ void AddRibbon(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(ribbonParams + static_cast<uint32_t>(R::kPointMode), kRibbonFacingCamera);
 }
 
+// The chips: a second spawner of the generator's list into a mesh emitter
+// (type 7) whose particles each draw the first part of the package's effect
+// model, placed by their own world matrix and scaled by their size, and
+// fall.
+void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using M = FeaturedChipLayout;
+    constexpr int32_t kChipMass = 192, kChipDrag = 196;
+    constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 3: slots 33-35 := scale x the template's
+    constexpr uint32_t kScaleProgram = 0x4C;
+    // Mesh fields of the emitter: the bounds' half extents, the choice of
+    // part (mode 0, by distance: with one choice every chip draws its id),
+    // the thresholds and the part ids.
+    constexpr uint32_t kBoundsAt = 560, kChoiceModeAt = 576, kChoiceCountAt = 578, kThresholdsAt = 580, kIdsAt = 584;
+    constexpr int16_t kMeshInstanceCommand = 6;
+    // A mesh draw mode in the byte form mesh commands hold (128-233): the
+    // first of the mesh techniques.
+    constexpr uint16_t kChipDrawMode = 128;
+    constexpr float kAnyDistance = 1.0e6f;
+
+    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
+    const uint32_t spawner = block.Append(160), chips = block.Append(608), params = block.Append(M::kStride);
+    const uint32_t thresholds = block.Append(4), ids = block.Append(4);
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, chips);
+    block.Put(12, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, spawner);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    const uint32_t one = block.Constant(1.0f);
+    block.Put(spawner, int32_t{160});
+    block.Link(spawner + 32, chips);
+    block.Link(spawner + 36, block.Constant(spec.chipsPerSecond / spec.rate));
+    for (uint32_t program : {kMassProgram, kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(spawner + program, one);
+    block.Link(spawner + kDragProgram, block.Constant(spec.chipDrag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.chipLife));
+
+    block.Put(chips, int32_t{608});
+    block.Put(chips + 4, int32_t{7});
+    block.Put(chips + 8, block.Get<uint32_t>(L::kEmitter + 8));
+    block.Put(chips + 12, uint32_t{32});
+    block.Put(chips + 16, uint32_t{1});
+    block.Link(chips + 20, params);
+    block.Link(chips + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, chips);
+    SetSlot(block, qmgl::kAttributeOrientation, M::kMatrix, chips);
+    SetSlot(block, kSlotPosition, M::kMatrix + 48, chips);
+    SetSlot(block, kSlotVelocity, M::kVelocity, chips);
+    SetSlot(block, kSlotTemplateVector, M::kVelocity, chips);
+    SetSlot(block, kSlotMass, kChipMass, chips);
+    SetSlot(block, kSlotDrag, kChipDrag, chips);
+    SetSlot(block, kSlotLife, M::kLife, chips);
+    for (int32_t axis = 0; axis < 3; ++axis)
+        SetSlot(block, kSlotScaledFirst + axis, M::kScale + 4 * axis, chips);
+    block.Put(chips + kDataFlagsAt, kDieAtLife);
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        block.Put(chips + kBoundsAt + 4 * axis, spec.chipBounds);
+    block.Put(chips + kChoiceModeAt, uint16_t{0});
+    block.Put(chips + kChoiceCountAt, uint16_t{1});
+    block.Put(thresholds, kAnyDistance);
+    block.Put(ids, uint32_t{0});
+    block.Link(chips + kThresholdsAt, thresholds);
+    block.Link(chips + kIdsAt, ids);
+    // The mesh command, colour and intensity (the type's variant 6), the
+    // birth matrix, the size on three axes, the life, the template's
+    // velocity, mass and drag.
+    WriteModuleProgram(block, chips, {{0, 6}, {1, 8}, {6, 3}, {5, 6}, {6, 4}, {5, 1}, {5, 2}});
+    block.Put(params, M::kStride);
+    block.Put(params + 32, kMeshInstanceCommand);
+    block.Put(params + 42, kChipDrawMode);
+    block.Put(params + 48, uint32_t{0xFFFFFFFF});
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        block.Put(params + static_cast<uint32_t>(M::kScale) + 4 * axis, spec.chipSize);
+    AddMover(block, chips, Forces{spec.chipGravity, spec.chipDrag, {}, false});
+}
+
 }  // namespace
 
 bool HasMover(const FeaturedEmitterSetSpec& spec)
@@ -659,6 +742,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         AddClumps(block, spec);
     else if (spec.ribbonHeadsPerSecond > 0.0f)
         AddRibbon(block, spec);
+    else if (spec.chipsPerSecond > 0.0f)
+        AddChips(block, spec);
     return block.Finish();
 }
 

@@ -100,6 +100,18 @@ struct FeaturedEmitterSetSpec {
     float ribbonPointsPerSecond = 30.0f;
     float ribbonPointLife = 0.3f;
     float ribbonWidth = 0.05f;
+    // Above 0: chips, this many a second from a second spawner of the
+    // generator's list into a mesh emitter (type 7), each drawing part 0 of
+    // the package's effect model (a unit mesh, bounds of half-extent
+    // `chipBounds`) scaled by `chipSize`, living `chipLife` seconds and
+    // falling under `chipGravity` and `chipDrag` of their own. Not with
+    // strands, clumps or a ribbon.
+    float chipsPerSecond = 0.0f;
+    float chipLife = 2.0f;
+    float chipSize = 0.02f;
+    float chipBounds = 1.0f;
+    std::array<float, 4> chipGravity{};
+    float chipDrag = 0.0f;
 };
 
 // Record offsets inside the block, for tests that look at what it holds.
@@ -134,6 +146,14 @@ struct FeaturedRibbonLayout {
     static constexpr int32_t kPointScale = 72, kPointSide = 96, kPointPosition = 128, kPointMode = 192,
                              kPointHead = 200, kPointResource = 208, kPointLife = 216, kPointAge = 220;
     static constexpr uint32_t kPointStride = 256;
+};
+
+// The chip (type 7): its scale, world matrix (its position the last row),
+// chosen mesh part, time state (life at 168, age at 172), then its
+// velocity, mass and drag.
+struct FeaturedChipLayout {
+    static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176;
+    static constexpr uint32_t kStride = 208;
 };
 
 // The trail emitter's particle: position, head and tail, colour (alpha at
