@@ -221,7 +221,8 @@ shed=$(sed -nE 's/^stats: effect particles shed by emitter-particles per frame: 
 # The drawn kinds of particles the template's effects carry, by the "stats:
 # effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
 # flash light's lamp glints lay a ribbon, the stage's dust drops plaster
-# chips, mesh particles of its package's effect model.
+# chips, mesh particles of its package's effect model, and the flash light's
+# beam leaves boxes of light, box particles.
 check_kind() {
     local kind=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
@@ -231,6 +232,7 @@ check_kind() {
 }
 check_kind ribbon "the lamp glints' ribbon"
 check_kind mesh "the stage dust's chips"
+check_kind box "the beam's boxes of light"
 # On her walk east through room B her capsule meets its two pillars, a
 # triangle mesh and a convex polyhedron, by the "stats: character contacts:
 # OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).

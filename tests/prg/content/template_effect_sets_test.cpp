@@ -354,6 +354,41 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDropsChipsThatDrawTheModelsPart)
         EXPECT_NE(ParticleField<const void*>(p, M::kPart), nullptr) << "the model's part 0 chosen";
 }
 
+// The flash light's beam leaves short-lived boxes of light along it: box
+// particles (type 13) placed and sized as the set gives them, each handing
+// its record to the draw as a kind-9 effect record, not as a keyed item.
+TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
+{
+    using B = testsupport::FeaturedBoxLayout;
+    qmgl::CEffectHandle* handle = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a00", 2.0f);
+    ASSERT_NE(handle, nullptr);
+    qmgl::ParticleEmitter* boxes = EmitterOf(handle, 1);
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_EQ(boxes->typeIndex, 13);
+    const std::vector<const uint8_t*> live = LiveParticles(boxes);
+    ASSERT_FALSE(live.empty()) << "twelve a second, living half a second";
+    for (const uint8_t* p : live) {
+        EXPECT_EQ(ParticleField<uint16_t>(p, B::kRecord), 9u) << "a kind-9 effect record";
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kLife), 0.5f);
+        EXPECT_LT(ParticleField<float>(p, B::kAge), 0.5f + kEffectSetStep);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kSize + 8), 0.8f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kCone), 0.35f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kMatrix + 60), 1.0f) << "a placed matrix";
+        const float x = ParticleField<float>(p, B::kMatrix + 48), y = ParticleField<float>(p, B::kMatrix + 52),
+                    z = ParticleField<float>(p, B::kMatrix + 56);
+        const float reach = std::sqrt(x * x + y * y + z * z);
+        EXPECT_GT(reach, 0.15f) << "on the beam's cone, 0.2 to 3 from the lamp";
+        EXPECT_LT(reach, 3.5f);
+    }
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 3; ++i)
+        view.viewProjection[i * 5] = 0.1f;
+    view.viewProjection[15] = 1.0f;
+    const Submitted submitted = Submit(boxes, view);
+    EXPECT_EQ(submitted.records, live.size());
+    EXPECT_EQ(submitted.items, 0u);
+}
+
 // The `--stats` tally of a queued effect counts the motes the clumps shed
 // apart from the emitters' own particles; an effect without emitter-particles
 // sheds none.
@@ -379,22 +414,33 @@ TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsTheParticlesClumpsShed)
     EXPECT_EQ(tally.ribbonParticles + tally.meshParticles + tally.boxParticles, 0u) << "the door dust has none";
 }
 
-// The tally's kinds: the lamp's ribbon points, under their heads, count as
-// ribbon particles.
+// The tally's kinds: the lamp's ribbon points (under their heads), the
+// stage dust's chips and the beam's boxes, each counted as its kind.
 TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsParticlesByKind)
 {
     qmgl::CEffectHandle* lamp = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f);
+    qmgl::CEffectHandle* beam = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a00", 1.0f);
+    qmgl::CEffectHandle* dust =
+        Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 2.0f, m_rig.device);
     ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_NE(dust, nullptr);
     const auto* ribbon = static_cast<const qmgl::ParticleEmitter*>(
         qmgl::CompositeGroupRecord(EmitterOf(lamp, 1), qmgl::kCompositeGroupC, 0));
     ASSERT_NE(ribbon, nullptr);
     Effect::SetEffectFrameTallyOn(true);
     Effect::TakeEffectFrameTally();
     Effect::TallyQueuedEffect(*lamp);
+    Effect::TallyQueuedEffect(*beam);
+    Effect::TallyQueuedEffect(*dust);
     const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
     Effect::SetEffectFrameTallyOn(false);
     EXPECT_GT(tally.ribbonParticles, 0u);
     EXPECT_EQ(tally.ribbonParticles, LiveParticles(ribbon).size());
+    EXPECT_GT(tally.meshParticles, 0u);
+    EXPECT_EQ(tally.meshParticles, LiveParticles(EmitterOf(dust, 1)).size());
+    EXPECT_GT(tally.boxParticles, 0u);
+    EXPECT_EQ(tally.boxParticles, LiveParticles(EmitterOf(beam, 1)).size());
 }
 
 }  // namespace

@@ -600,6 +600,48 @@ void AddRibbon(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(ribbonParams + static_cast<uint32_t>(R::kPointMode), kRibbonFacingCamera);
 }
 
+// A second spawner of the generator's list (`perBirth` of each birth, unit
+// scale, mass and colour factors) into a second emitter of `type` holding
+// `capacity` particles of `stride` bytes, every attribute slot unset.
+struct SecondEmitter {
+    uint32_t spawner, emitter, params;
+};
+SecondEmitter AddSecondEmitter(BlockImage& block, float perBirth, int32_t type, uint32_t capacity, uint32_t stride)
+{
+    constexpr uint32_t kScaleProgram = 0x4C;
+    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
+    const SecondEmitter second{block.Append(160), block.Append(608), block.Append(stride)};
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, second.emitter);
+    block.Put(12, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, second.spawner);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    const uint32_t one = block.Constant(1.0f);
+    block.Put(second.spawner, int32_t{160});
+    block.Link(second.spawner + 32, second.emitter);
+    block.Link(second.spawner + 36, block.Constant(perBirth));
+    for (uint32_t program : {kMassProgram, kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(second.spawner + program, one);
+
+    block.Put(second.emitter, int32_t{608});
+    block.Put(second.emitter + 4, type);
+    block.Put(second.emitter + 8, block.Get<uint32_t>(L::kEmitter + 8));
+    block.Put(second.emitter + 12, capacity);
+    block.Put(second.emitter + 16, uint32_t{1});
+    block.Link(second.emitter + 20, second.params);
+    block.Link(second.emitter + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, second.emitter);
+    block.Put(second.params, stride);
+    return second;
+}
+
 // The chips: a second spawner of the generator's list into a mesh emitter
 // (type 7) whose particles each draw the first part of the package's effect
 // model, placed by their own world matrix and scaled by their size, and
@@ -609,7 +651,6 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     using M = FeaturedChipLayout;
     constexpr int32_t kChipMass = 192, kChipDrag = 196;
     constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 3: slots 33-35 := scale x the template's
-    constexpr uint32_t kScaleProgram = 0x4C;
     // Mesh fields of the emitter: the bounds' half extents, the choice of
     // part (mode 0, by distance: with one choice every chip draws its id),
     // the thresholds and the part ids.
@@ -620,38 +661,12 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     constexpr uint16_t kChipDrawMode = 128;
     constexpr float kAnyDistance = 1.0e6f;
 
-    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
-    const uint32_t spawner = block.Append(160), chips = block.Append(608), params = block.Append(M::kStride);
+    const SecondEmitter second = AddSecondEmitter(block, spec.chipsPerSecond / spec.rate, 7, 32, M::kStride);
+    const uint32_t spawner = second.spawner, chips = second.emitter, params = second.params;
     const uint32_t thresholds = block.Append(4), ids = block.Append(4);
-    block.Put(16, uint32_t{2});
-    block.Link(32, emitters);
-    block.Link(emitters, L::kEmitter);
-    block.Link(emitters + 4, chips);
-    block.Put(12, uint32_t{2});
-    block.Link(28, spawners);
-    block.Link(spawners, L::kSpawner);
-    block.Link(spawners + 4, spawner);
-    block.Put(L::kGenerator + 120, uint32_t{2});
-    block.Link(L::kGenerator + 136, spawners);
-
-    const uint32_t one = block.Constant(1.0f);
-    block.Put(spawner, int32_t{160});
-    block.Link(spawner + 32, chips);
-    block.Link(spawner + 36, block.Constant(spec.chipsPerSecond / spec.rate));
-    for (uint32_t program : {kMassProgram, kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
-        block.Link(spawner + program, one);
     block.Link(spawner + kDragProgram, block.Constant(spec.chipDrag));
     block.Link(spawner + kLifeProgram, block.Constant(spec.chipLife));
 
-    block.Put(chips, int32_t{608});
-    block.Put(chips + 4, int32_t{7});
-    block.Put(chips + 8, block.Get<uint32_t>(L::kEmitter + 8));
-    block.Put(chips + 12, uint32_t{32});
-    block.Put(chips + 16, uint32_t{1});
-    block.Link(chips + 20, params);
-    block.Link(chips + 24, 0);
-    for (int32_t slot = 0; slot < 80; ++slot)
-        SetSlot(block, slot, -1, chips);
     SetSlot(block, qmgl::kAttributeOrientation, M::kMatrix, chips);
     SetSlot(block, kSlotPosition, M::kMatrix + 48, chips);
     SetSlot(block, kSlotVelocity, M::kVelocity, chips);
@@ -674,13 +689,43 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     // birth matrix, the size on three axes, the life, the template's
     // velocity, mass and drag.
     WriteModuleProgram(block, chips, {{0, 6}, {1, 8}, {6, 3}, {5, 6}, {6, 4}, {5, 1}, {5, 2}});
-    block.Put(params, M::kStride);
     block.Put(params + 32, kMeshInstanceCommand);
     block.Put(params + 42, kChipDrawMode);
     block.Put(params + 48, uint32_t{0xFFFFFFFF});
     for (uint32_t axis = 0; axis < 3; ++axis)
         block.Put(params + static_cast<uint32_t>(M::kScale) + 4 * axis, spec.chipSize);
     AddMover(block, chips, Forces{spec.chipGravity, spec.chipDrag, {}, false});
+}
+
+// The boxes: a second spawner of the generator's list into a box emitter
+// (type 13) whose particles are oriented boxes placed by their birth matrix,
+// each handing its record to the draw as a kind-9 effect record (a box
+// light with a cone).
+void AddBoxes(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using B = FeaturedBoxLayout;
+    constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 3: slots 33-35 := scale x the template's
+    constexpr uint16_t kBoxLightRecord = 9;   // the effect record's kind: 160 bytes, a box light with a cone
+    constexpr uint8_t kBothViewModes = 3;     // the record's view mask: seen in view modes 0 and 1
+    constexpr uint32_t kViewMaskAt = 34, kLightScalarAt = 72;
+    const SecondEmitter second = AddSecondEmitter(block, spec.boxesPerSecond / spec.rate, 13, 8, B::kStride);
+    block.Link(second.spawner + kLifeProgram, block.Constant(spec.boxLife));
+    const uint32_t boxes = second.emitter, params = second.params;
+    SetSlot(block, qmgl::kAttributeOrientation, B::kMatrix, boxes);
+    SetSlot(block, kSlotLife, B::kLife, boxes);
+    for (int32_t axis = 0; axis < 3; ++axis)
+        SetSlot(block, kSlotScaledFirst + axis, B::kSize + 4 * axis, boxes);
+    block.Put(boxes + kDataFlagsAt, kDieAtLife);
+    // The record's head, colour and light values (the type's variant 12),
+    // the birth matrix, the size on three axes and the life.
+    WriteModuleProgram(block, boxes, {{0, 12}, {1, 8}, {6, 3}, {5, 6}});
+    block.Put(params + static_cast<uint32_t>(B::kRecord), kBoxLightRecord);
+    block.Put(params + kViewMaskAt, kBothViewModes);
+    block.Put(params + static_cast<uint32_t>(B::kColour), spec.boxColour);
+    block.Put(params + static_cast<uint32_t>(B::kCone), spec.boxCone);
+    block.Put(params + kLightScalarAt, 1.0f);
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        block.Put(params + static_cast<uint32_t>(B::kSize) + 4 * axis, spec.boxSize[axis]);
 }
 
 }  // namespace
@@ -744,6 +789,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         AddRibbon(block, spec);
     else if (spec.chipsPerSecond > 0.0f)
         AddChips(block, spec);
+    else if (spec.boxesPerSecond > 0.0f)
+        AddBoxes(block, spec);
     return block.Finish();
 }
 

@@ -112,6 +112,18 @@ struct FeaturedEmitterSetSpec {
     float chipBounds = 1.0f;
     std::array<float, 4> chipGravity{};
     float chipDrag = 0.0f;
+    // Above 0: boxes, this many a second from a second spawner of the
+    // generator's list into a box emitter (type 13), each an oriented box of
+    // `boxSize` (full extents) placed by its birth matrix and living
+    // `boxLife` seconds, whose record (from particle byte 32) is a kind-9
+    // effect record: a box light of `boxColour` (alpha the second float)
+    // with cone angles `boxCone`. Not with strands, clumps, a ribbon or
+    // chips.
+    float boxesPerSecond = 0.0f;
+    float boxLife = 0.2f;
+    std::array<float, 3> boxSize{1.0f, 1.0f, 1.0f};
+    std::array<float, 4> boxColour{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 2> boxCone{0.5f, 0.6f};
 };
 
 // Record offsets inside the block, for tests that look at what it holds.
@@ -153,6 +165,15 @@ struct FeaturedRibbonLayout {
 // velocity, mass and drag.
 struct FeaturedChipLayout {
     static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176;
+    static constexpr uint32_t kStride = 208;
+};
+
+// The box (type 13): its record's kind at 32, colour floats from 48, cone
+// angles at 64 and 68, size (full extents), UV rectangle, world matrix
+// (axis rows and the position last), time state (life at 200, age at 204).
+struct FeaturedBoxLayout {
+    static constexpr int32_t kRecord = 32, kColour = 48, kCone = 64, kSize = 80, kUv = 96, kMatrix = 112,
+                             kLife = 200, kAge = 204;
     static constexpr uint32_t kStride = 208;
 };
 

@@ -116,12 +116,18 @@ FeaturedEmitterSetSpec Strands(float radius, float perBirth)
     return s;
 }
 
-// The flash light's beam: motes caught in its cone, ahead of the lamp.
+// The flash light's beam: motes caught in its cone, ahead of the lamp, and
+// short-lived boxes of warm light where they are (box lights with a cone).
 FeaturedEmitterSetSpec LightBeam()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
     s.shapeKind = qmgl::kShapeConeSurface;
     s.shapeParameters = {0.2f, 3.0f, 0.0f, kTurn, 0.35f};
+    s.boxesPerSecond = 12.0f;
+    s.boxLife = 0.5f;
+    s.boxSize = {0.4f, 0.4f, 0.8f};
+    s.boxColour = {1.0f, 0.3f, 0.9f, 0.8f};
+    s.boxCone = {0.35f, 0.45f};
     return s;
 }
 
