@@ -103,6 +103,18 @@ protected:
         auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
         return set != nullptr && index < set->GetEmitterCount() ? set->GetEmitter(index) : nullptr;
     }
+    // Emitter `index` of the named effect played for `seconds`, when it is
+    // of `type`; else null, and the test fails.
+    qmgl::ParticleEmitter* PlayedEmitter(const std::vector<std::string>& names, const std::string& name,
+                                         float seconds, uint32_t index, int32_t type,
+                                         qmgl::CGraphicsDevice* device = nullptr)
+    {
+        qmgl::CEffectHandle* handle = Play(names, name, seconds, device);
+        qmgl::ParticleEmitter* emitter = handle != nullptr ? EmitterOf(handle, index) : nullptr;
+        const bool found = emitter != nullptr && emitter->typeIndex == type;
+        EXPECT_TRUE(found) << name << " has no emitter " << index << " of type " << type;
+        return found ? emitter : nullptr;
+    }
 
     // What an emitter's submission (column 4) hands its sink through `view`.
     struct Submitted {
@@ -271,11 +283,9 @@ TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
 TEST_F(TemplateEffectSetsTest, TheLampsGlintsLayARibbonAlongTheirPath)
 {
     using R = testsupport::FeaturedRibbonLayout;
-    qmgl::CEffectHandle* handle = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f);
-    ASSERT_NE(handle, nullptr);
-    qmgl::ParticleEmitter* heads = EmitterOf(handle, 1);
+    qmgl::ParticleEmitter* heads =
+        PlayedEmitter(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f, 1, 8);
     ASSERT_NE(heads, nullptr);
-    ASSERT_EQ(heads->typeIndex, 8);
     ASSERT_EQ(qmgl::CompositeGroupCount(heads, qmgl::kCompositeGroupC), 1u);
     auto* ribbon = static_cast<qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(heads, qmgl::kCompositeGroupC, 0));
     ASSERT_NE(ribbon, nullptr);
@@ -325,14 +335,10 @@ TEST_F(TemplateEffectSetsTest, TheLampsGlintsLayARibbonAlongTheirPath)
 TEST_F(TemplateEffectSetsTest, TheStageDustDropsChipsThatDrawTheModelsPart)
 {
     using M = testsupport::FeaturedChipLayout;
-    const std::vector<std::string> names = files::EffectNamesOf(files::kStageEffects);
-    qmgl::CEffectHandle* handle = Play(names, files::kStageDustEffect, 3.0f, m_rig.device);
-    ASSERT_NE(handle, nullptr);
-    const Effect::EffectDataResource& package = m_packages.back();
-    ASSERT_NE(package.GetEffectModel(), nullptr) << "the package carries the chip's model";
-    qmgl::ParticleEmitter* chips = EmitterOf(handle, 1);
+    qmgl::ParticleEmitter* chips = PlayedEmitter(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect,
+                                                 3.0f, 1, 7, m_rig.device);
     ASSERT_NE(chips, nullptr);
-    ASSERT_EQ(chips->typeIndex, 7);
+    ASSERT_NE(m_packages.back().GetEffectModel(), nullptr) << "the package carries the chip's model";
     const std::vector<const uint8_t*> live = LiveParticles(chips);
     ASSERT_FALSE(live.empty()) << "two a second, living two seconds";
     bool falling = false;
@@ -360,11 +366,9 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDropsChipsThatDrawTheModelsPart)
 TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
 {
     using B = testsupport::FeaturedBoxLayout;
-    qmgl::CEffectHandle* handle = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a00", 2.0f);
-    ASSERT_NE(handle, nullptr);
-    qmgl::ParticleEmitter* boxes = EmitterOf(handle, 1);
+    qmgl::ParticleEmitter* boxes =
+        PlayedEmitter(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a00", 2.0f, 1, 13);
     ASSERT_NE(boxes, nullptr);
-    ASSERT_EQ(boxes->typeIndex, 13);
     const std::vector<const uint8_t*> live = LiveParticles(boxes);
     ASSERT_FALSE(live.empty()) << "twelve a second, living half a second";
     for (const uint8_t* p : live) {
