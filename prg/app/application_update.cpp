@@ -131,6 +131,8 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->AddEffects(effects.effects, effects.emitters, effects.particles);
             m_options.frameStats->AddEffectChildParticles(effects.childParticles);
             m_options.frameStats->AddEffectLightsAndHooks(effects.pointLights, effects.hookedParticles);
+            m_options.frameStats->AddEffectKindParticles(effects.ribbonParticles, effects.meshParticles,
+                                                         effects.boxParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());

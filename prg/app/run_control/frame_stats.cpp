@@ -28,6 +28,20 @@ void WriteTimes(std::FILE* out, const char* work, const FrameTimeRecord& times)
 
 }  // namespace
 
+// "stats: WHAT per frame: NAME mean M, worst W; ..." over the passes.
+void FrameStats::WriteEffectFigures(std::FILE* out, const char* what,
+                                    std::initializer_list<NamedFigure> figures, double passes)
+{
+    std::fprintf(out, "stats: %s per frame: ", what);
+    const char* separator = "";
+    for (const NamedFigure& figure : figures) {
+        std::fprintf(out, "%s%smean %.2f, worst %u", separator, figure.name,
+                     static_cast<double>(figure.figure->total) / passes, figure.figure->worst);
+        separator = "; ";
+    }
+    std::fprintf(out, "\n");
+}
+
 void FrameStats::EffectFigure::Take(uint32_t count)
 {
     total += count;
@@ -52,6 +66,13 @@ void FrameStats::AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedPa
 {
     m_pointLights.Take(pointLights);
     m_hookedParticles.Take(hookedParticles);
+}
+
+void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box)
+{
+    m_ribbonParticles.Take(ribbon);
+    m_meshParticles.Take(mesh);
+    m_boxParticles.Take(box);
 }
 
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
@@ -112,18 +133,14 @@ void FrameStats::Write(std::FILE* out) const
     }
     m_work.Write(out);
     const double passes = m_effectPasses != 0 ? static_cast<double>(m_effectPasses) : 1.0;
-    std::fprintf(out,
-                 "stats: effects queued per frame: mean %.2f, worst %u; emitters mean %.2f, worst %u; "
-                 "particles mean %.2f, worst %u\n",
-                 static_cast<double>(m_effects.total) / passes, m_effects.worst,
-                 static_cast<double>(m_emitters.total) / passes, m_emitters.worst,
-                 static_cast<double>(m_particles.total) / passes, m_particles.worst);
-    std::fprintf(out, "stats: effect particles shed by emitter-particles per frame: mean %.2f, worst %u\n",
-                 static_cast<double>(m_childParticles.total) / passes, m_childParticles.worst);
-    std::fprintf(out, "stats: effect point lights queued per frame: mean %.2f, worst %u\n",
-                 static_cast<double>(m_pointLights.total) / passes, m_pointLights.worst);
-    std::fprintf(out, "stats: effect particles answered by particle hooks per frame: mean %.2f, worst %u\n",
-                 static_cast<double>(m_hookedParticles.total) / passes, m_hookedParticles.worst);
+    WriteEffectFigures(out, "effects queued", {{"", &m_effects}, {"emitters ", &m_emitters}, {"particles ", &m_particles}},
+                       passes);
+    WriteEffectFigures(out, "effect particles shed by emitter-particles", {{"", &m_childParticles}}, passes);
+    WriteEffectFigures(out, "effect particles by kind",
+                       {{"ribbon ", &m_ribbonParticles}, {"mesh ", &m_meshParticles}, {"box ", &m_boxParticles}},
+                       passes);
+    WriteEffectFigures(out, "effect point lights queued", {{"", &m_pointLights}}, passes);
+    WriteEffectFigures(out, "effect particles answered by particle hooks", {{"", &m_hookedParticles}}, passes);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));

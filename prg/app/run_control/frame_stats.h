@@ -3,7 +3,8 @@
 // render submission (mean, 99th percentile, worst), the peak use of every
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles, the
-// point lights effects queued, the particles the game's hooks answered), and
+// point lights effects queued, the particles the game's hooks answered, the
+// ribbon, mesh and box particles among them), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
 // the hair strands and spring sheet nodes the characters' cloth stepped, and
@@ -16,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/run_control/frame_time_record.h"
 #include "app/run_control/frame_work_record.h"
@@ -45,6 +47,9 @@ public:
     // The point lights the effect objects queued into the frame and the
     // particles the game's particle hooks answered, in one update pass.
     void AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles);
+    // The ribbon, mesh and box particles of the effects one update pass
+    // queued (the update thread).
+    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -67,6 +72,12 @@ private:
         uint32_t worst = 0;
         void Take(uint32_t count);
     };
+    struct NamedFigure {
+        const char* name;  // with its space, or "" for the line's first
+        const EffectFigure* figure;
+    };
+    static void WriteEffectFigures(std::FILE* out, const char* what, std::initializer_list<NamedFigure> figures,
+                                   double passes);
 
     FrameTimeRecord m_update;
     FrameTimeRecord m_render;
@@ -79,6 +90,9 @@ private:
     EffectFigure m_childParticles;
     EffectFigure m_pointLights;
     EffectFigure m_hookedParticles;
+    EffectFigure m_ribbonParticles;
+    EffectFigure m_meshParticles;
+    EffectFigure m_boxParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};

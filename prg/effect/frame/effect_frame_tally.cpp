@@ -39,6 +39,38 @@ uint32_t CountChildParticles(const qmgl::ParticleEmitter* emitter)
     return sum;
 }
 
+// The particles of the drawn kinds the routes follow, in the emitter and
+// under it.
+void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* tally)
+{
+    if (emitter == nullptr)
+        return;
+    switch (emitter->typeIndex) {
+    case 9:
+        tally->ribbonParticles += qmgl::CountParticles(emitter);
+        return;
+    case 7:
+    case 14:
+        tally->meshParticles += qmgl::CountParticles(emitter);
+        return;
+    case 12:
+    case 13:
+        tally->boxParticles += qmgl::CountParticles(emitter);
+        return;
+    case 3:
+    case 8: {
+        const uint32_t children = qmgl::CompositeGroupCount(emitter, qmgl::kCompositeGroupC);
+        for (uint32_t k = 0; k < children; ++k)
+            CountKindParticles(static_cast<const qmgl::ParticleEmitter*>(
+                                   qmgl::CompositeGroupRecord(emitter, qmgl::kCompositeGroupC, k)),
+                               tally);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 }  // namespace
 
 void SetEffectFrameTallyOn(bool on)
@@ -56,8 +88,10 @@ void TallyQueuedEffect(const qmgl::CEffectHandle& handle)
             for (uint32_t j = 0; j < instance->GetObjectCount(); ++j)
                 if (qmgl::CEffectObject* object = instance->GetObject(j)) {
                     g_tally.emitters += object->GetEmitterCount();
-                    for (uint32_t k = 0; k < object->GetEmitterCount(); ++k)
+                    for (uint32_t k = 0; k < object->GetEmitterCount(); ++k) {
                         g_tally.childParticles += CountChildParticles(object->GetEmitter(k));
+                        CountKindParticles(object->GetEmitter(k), &g_tally);
+                    }
                 }
     g_tally.particles += handle.CountParticles();
 }

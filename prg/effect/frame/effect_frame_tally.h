@@ -1,9 +1,10 @@
 // What the effect recordings queued to draw since the last take: the effect
 // handles, the emitters of their instances and those emitters' particles,
 // and the particles that emitter-particles (composite emitters) shed into
-// their child emitters, which the emitters' own counts leave out, summed over every queue recorded, the point
-// lights the effect objects queued into the frame and the particles the game's particle hooks answered (for
-// `--stats`).
+// their child emitters, which the emitters' own counts leave out, and the
+// particles of the ribbon, mesh and box types among them, summed over every
+// queue recorded; the point lights the effect objects queued into the frame
+// and the particles the game's particle hooks answered (for `--stats`).
 //
 // Thread rules: the recorder adds under the effect mutex on the update
 // thread; the point lights and hook answers are counted on whichever thread
@@ -25,6 +26,11 @@ struct EffectFrameTally {
     uint32_t childParticles = 0;
     uint32_t pointLights = 0;
     uint32_t hookedParticles = 0;
+    // The particles of the ribbon (9), mesh (7, 14) and box (12, 13) types,
+    // at the top or under emitter-particles.
+    uint32_t ribbonParticles = 0;
+    uint32_t meshParticles = 0;
+    uint32_t boxParticles = 0;
 };
 
 // Whether queued handles are counted at all (off by default): counting walks

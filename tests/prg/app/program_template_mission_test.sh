@@ -230,6 +230,21 @@ hooked=$(sed -nE 's/^stats: effect particles answered by particle hooks per fram
     "$home/user/walk.stats")
 [ -n "$hooked" ] || fail "no figure of the particles the particle hooks answered"
 [ "$hooked" -gt 0 ] || fail "no particle hook answered a particle over the walk"
+# The drawn kinds of particles the template's effects carry, by the "stats:
+# effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
+# flash light's lamp glints lay a ribbon, the stage's dust drops plaster
+# chips, mesh particles of its package's effect model, and the flash light's
+# beam leaves boxes of light, box particles.
+check_kind() {
+    local kind=$1 what=$2 worst
+    worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
+        "$home/user/walk.stats")
+    [ -n "$worst" ] || fail "no figure of the $kind particles"
+    [ "$worst" -gt 0 ] || fail "no frame queued $what"
+}
+check_kind ribbon "the lamp glints' ribbon"
+check_kind mesh "the stage dust's chips"
+check_kind box "the beam's boxes of light"
 # On her walk east through room B her capsule meets its two pillars, a
 # triangle mesh and a convex polyhedron, by the "stats: character contacts:
 # OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).

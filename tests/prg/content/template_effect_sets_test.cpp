@@ -28,8 +28,11 @@
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
 #include "qmgl/effect/particle/particle_chunk.h"
+#include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_hook_dispatch.h"
+#include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "support/arena_scope.h"
 #include "support/content/story/template_cutscene.h"
@@ -73,18 +76,20 @@ protected:
             m_system->ReleaseReference();
     }
 
-    // The package the template writes for `names`, read by the game.
-    Effect::EffectDataResource& Read(const std::vector<std::string>& names)
+    // The package the template writes for `names`, read by the game (its
+    // effect model made on `device`, when given).
+    Effect::EffectDataResource& Read(const std::vector<std::string>& names, qmgl::CGraphicsDevice* device = nullptr)
     {
         m_images.push_back(files::EffectPackageFile(names));
         m_packages.emplace_back("RES:/effect/fx.gepk", nullptr);
-        m_packages.back().ParseImage(m_images.back().data(), m_images.back().size());
+        m_packages.back().ParseImage(m_images.back().data(), m_images.back().size(), device);
         return m_packages.back();
     }
     // The named effect of the package, cloned and run for `seconds`.
-    qmgl::CEffectHandle* Play(const std::vector<std::string>& names, const std::string& name, float seconds)
+    qmgl::CEffectHandle* Play(const std::vector<std::string>& names, const std::string& name, float seconds,
+                              qmgl::CGraphicsDevice* device = nullptr)
     {
-        Effect::EffectDataResource& package = Read(names);
+        Effect::EffectDataResource& package = Read(names, device);
         const int32_t index = package.FindEffect(name.c_str());
         EXPECT_GE(index, 0) << name;
         qmgl::CEffectHandle* handle = Effect::CreateEffectHandle(package.GetEffect(index));
@@ -101,6 +106,35 @@ protected:
     {
         auto* set = dynamic_cast<qmgl::CEffectEmitterSet*>(handle->GetInstance(0)->GetObject(0));
         return set != nullptr && index < set->GetEmitterCount() ? set->GetEmitter(index) : nullptr;
+    }
+    // Emitter `index` of the named effect played for `seconds`, when it is
+    // of `type`; else null, and the test fails.
+    qmgl::ParticleEmitter* PlayedEmitter(const std::vector<std::string>& names, const std::string& name,
+                                         float seconds, uint32_t index, int32_t type,
+                                         qmgl::CGraphicsDevice* device = nullptr)
+    {
+        qmgl::CEffectHandle* handle = Play(names, name, seconds, device);
+        qmgl::ParticleEmitter* emitter = handle != nullptr ? EmitterOf(handle, index) : nullptr;
+        const bool found = emitter != nullptr && emitter->typeIndex == type;
+        EXPECT_TRUE(found) << name << " has no emitter " << index << " of type " << type;
+        return found ? emitter : nullptr;
+    }
+
+    // What an emitter's submission (column 4) hands its sink through `view`.
+    struct Submitted {
+        uint32_t items = 0;    // draw items with their keys
+        uint32_t records = 0;  // effect records
+    };
+    static Submitted Submit(qmgl::ParticleEmitter* emitter, const qmgl::EffectViewRecord& view)
+    {
+        struct CountingSink final : qmgl::ParticleDrawSink {
+            Submitted counts;
+            void Add(void*, float, uint32_t) override { ++counts.items; }
+            void AddEffectRecord(const void*) override { ++counts.records; }
+        } sink;
+        reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(emitter, 4))(
+            emitter, &sink, &view);
+        return sink.counts;
     }
 
     testsupport::ArenaScope m_arenas;
@@ -248,6 +282,123 @@ TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
     EXPECT_GT(farthest, 0.05f) << "motes are shed along the clumps' paths, not all at the door";
 }
 
+// The flash light's lamp glints are type-8 heads that lay their points into
+// a ribbon (type 9): every point hangs from a live head (its ribbon record,
+// which gives the strip its width) and holds the head's transform state, and
+// the live points, joined in order, make the segments the type submits.
+TEST_F(TemplateEffectSetsTest, TheLampsGlintsLayARibbonAlongTheirPath)
+{
+    using R = testsupport::FeaturedRibbonLayout;
+    qmgl::ParticleEmitter* heads =
+        PlayedEmitter(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f, 1, 8);
+    ASSERT_NE(heads, nullptr);
+    ASSERT_EQ(qmgl::CompositeGroupCount(heads, qmgl::kCompositeGroupC), 1u);
+    auto* ribbon = static_cast<qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(heads, qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_EQ(ribbon->typeIndex, 9);
+    const std::vector<const uint8_t*> live = LiveParticles(heads);
+    ASSERT_FALSE(live.empty()) << "eight a second, living 0.4 s";
+    for (const uint8_t* p : live) {
+        EXPECT_NEAR(ParticleField<float>(p, R::kHeadLife), 0.4f, 1e-6f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, R::kHeadWidth), 0.03f);
+    }
+    const std::vector<const uint8_t*> points = LiveParticles(ribbon);
+    ASSERT_GE(points.size(), 2u) << "thirty points a second from each head";
+    // A head rises at 0.2 a second: of two points it laid, the older lies
+    // lower by 0.2 times the difference of their ages.
+    uint32_t pairs = 0;
+    for (const uint8_t* p : points) {
+        const auto* head = ParticleField<const uint8_t*>(p, R::kPointHead);
+        EXPECT_NE(std::find(live.begin(), live.end(), head), live.end()) << "a point outlived its head";
+        EXPECT_EQ(ParticleField<const uint8_t*>(p, R::kPointResource), head + R::kHeadTransform);
+        const float age = ParticleField<float>(p, R::kPointAge);
+        EXPECT_LT(age, 0.3f + kEffectSetStep) << "a point outlived its life";
+        for (const uint8_t* q : points) {
+            const float older = ParticleField<float>(q, R::kPointAge) - age;
+            if (q == p || ParticleField<const uint8_t*>(q, R::kPointHead) != head || older < 0.05f)
+                continue;
+            ++pairs;
+            EXPECT_NEAR(ParticleField<float>(p, R::kPointPosition + 4) - ParticleField<float>(q, R::kPointPosition + 4),
+                        0.2f * older, 1e-3f);
+        }
+    }
+    EXPECT_GT(pairs, 0u) << "each head lays its points along its path";
+
+    // Seen through an identity view, every consecutive pair of the ribbon's
+    // points is a segment, submitted as its first point.
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 4; ++i)
+        view.cameraRows[i * 5] = view.projection[i * 5] = view.viewProjection[i * 5] = 1.0f;
+    view.cameraPosition[2] = -2.0f;
+    view.cameraPosition[3] = 1.0f;
+    EXPECT_EQ(Submit(ribbon, view).items, static_cast<uint32_t>(ribbon->firstBlock->liveCount) - 1);
+}
+
+// The stage's dust drops chips of plaster now and then: mesh particles
+// (type 7) that fall and draw the first part of the stage package's effect
+// model, which the game's reader makes and hands to every effect of the
+// package; each chip seen is submitted with that part chosen.
+TEST_F(TemplateEffectSetsTest, TheStageDustDropsChipsThatDrawTheModelsPart)
+{
+    using M = testsupport::FeaturedChipLayout;
+    qmgl::ParticleEmitter* chips = PlayedEmitter(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect,
+                                                 3.0f, 1, 7, m_rig.device);
+    ASSERT_NE(chips, nullptr);
+    ASSERT_NE(m_packages.back().GetEffectModel(), nullptr) << "the package carries the chip's model";
+    const std::vector<const uint8_t*> live = LiveParticles(chips);
+    ASSERT_FALSE(live.empty()) << "two a second, living two seconds";
+    bool falling = false;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kLife), 2.0f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kScale), 0.02f);
+        falling = falling || ParticleField<float>(p, M::kVelocity + 4) < -0.5f;
+    }
+    EXPECT_TRUE(falling) << "the chips fall";
+
+    // A view that holds the room: clip space is world space shrunk tenfold.
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 3; ++i)
+        view.viewProjection[i * 5] = 0.1f;
+    view.viewProjection[15] = 1.0f;
+    view.farDistance = 100.0f;
+    EXPECT_EQ(Submit(chips, view).items, live.size());
+    for (const uint8_t* p : live)
+        EXPECT_NE(ParticleField<const void*>(p, M::kPart), nullptr) << "the model's part 0 chosen";
+}
+
+// The flash light's beam leaves short-lived boxes of light along it: box
+// particles (type 13) placed and sized as the set gives them, each handing
+// its record to the draw as a kind-9 effect record, not as a keyed item.
+TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
+{
+    using B = testsupport::FeaturedBoxLayout;
+    qmgl::ParticleEmitter* boxes =
+        PlayedEmitter(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a00", 2.0f, 1, 13);
+    ASSERT_NE(boxes, nullptr);
+    const std::vector<const uint8_t*> live = LiveParticles(boxes);
+    ASSERT_FALSE(live.empty()) << "twelve a second, living half a second";
+    for (const uint8_t* p : live) {
+        EXPECT_EQ(ParticleField<uint16_t>(p, B::kRecord), 9u) << "a kind-9 effect record";
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kLife), 0.5f);
+        EXPECT_LT(ParticleField<float>(p, B::kAge), 0.5f + kEffectSetStep);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kSize + 8), 0.8f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kCone), 0.35f);
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, B::kMatrix + 60), 1.0f) << "a placed matrix";
+        const float x = ParticleField<float>(p, B::kMatrix + 48), y = ParticleField<float>(p, B::kMatrix + 52),
+                    z = ParticleField<float>(p, B::kMatrix + 56);
+        const float reach = std::sqrt(x * x + y * y + z * z);
+        EXPECT_GT(reach, 0.15f) << "on the beam's cone, 0.2 to 3 from the lamp";
+        EXPECT_LT(reach, 3.5f);
+    }
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 3; ++i)
+        view.viewProjection[i * 5] = 0.1f;
+    view.viewProjection[15] = 1.0f;
+    const Submitted submitted = Submit(boxes, view);
+    EXPECT_EQ(submitted.records, live.size());
+    EXPECT_EQ(submitted.items, 0u);
+}
+
 // The `--stats` tally of a queued effect counts the motes the clumps shed
 // apart from the emitters' own particles; an effect without emitter-particles
 // sheds none.
@@ -270,6 +421,36 @@ TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsTheParticlesClumpsShed)
     EXPECT_GT(tally.childParticles, 0u);
     EXPECT_EQ(tally.childParticles, LiveParticles(motes).size());
     EXPECT_EQ(tally.particles, door->CountParticles()) << "the emitters' own particles, as before";
+    EXPECT_EQ(tally.ribbonParticles + tally.meshParticles + tally.boxParticles, 0u) << "the door dust has none";
+}
+
+// The tally's kinds: the lamp's ribbon points (under their heads), the
+// stage dust's chips and the beam's boxes, each counted as its kind.
+TEST_F(TemplateEffectSetsTest, TheFrameTallyCountsParticlesByKind)
+{
+    qmgl::CEffectHandle* lamp = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f);
+    qmgl::CEffectHandle* beam = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a00", 1.0f);
+    qmgl::CEffectHandle* dust =
+        Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 2.0f, m_rig.device);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_NE(dust, nullptr);
+    const auto* ribbon = static_cast<const qmgl::ParticleEmitter*>(
+        qmgl::CompositeGroupRecord(EmitterOf(lamp, 1), qmgl::kCompositeGroupC, 0));
+    ASSERT_NE(ribbon, nullptr);
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*lamp);
+    Effect::TallyQueuedEffect(*beam);
+    Effect::TallyQueuedEffect(*dust);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_GT(tally.ribbonParticles, 0u);
+    EXPECT_EQ(tally.ribbonParticles, LiveParticles(ribbon).size());
+    EXPECT_GT(tally.meshParticles, 0u);
+    EXPECT_EQ(tally.meshParticles, LiveParticles(EmitterOf(dust, 1)).size());
+    EXPECT_GT(tally.boxParticles, 0u);
+    EXPECT_EQ(tally.boxParticles, LiveParticles(EmitterOf(beam, 1)).size());
 }
 
 // The door slide's kind hooks the motes of the dust's first emitter, its

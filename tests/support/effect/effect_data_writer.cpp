@@ -89,6 +89,9 @@ uint64_t EffectModelIndexSize(uint32_t format)
 
 std::vector<uint8_t> EffectModelMeshData(const EffectModelMeshSpec& mesh, bool indices)
 {
+    const std::vector<uint8_t>& given = indices ? mesh.indexData : mesh.vertexData;
+    if (!given.empty())
+        return given;
     int64_t bytes = 0;
     if (indices)
         bytes = mesh.indexBytesOverride >= 0 ? mesh.indexBytesOverride

@@ -94,6 +94,9 @@ struct EffectModelMeshSpec {
     int64_t vertexBytesOverride = -1;
     int64_t indexBytesOverride = -1;
     uint8_t seed = 0;
+    // When not empty, written in place of the seeded bytes (real geometry).
+    std::vector<uint8_t> vertexData;
+    std::vector<uint8_t> indexData;
 };
 
 struct EffectModelPartSpec {

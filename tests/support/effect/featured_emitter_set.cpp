@@ -485,6 +485,264 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
         block.Put(moteParams + static_cast<uint32_t>(L::kVelocity), std::array<float, 4>{});
 }
 
+// The ribbon: a second spawner of the generator's list into an emitter of
+// emitter-particles of type 8 (the heads), each of which, while it lives,
+// lays points through a child emission record and its spawn target into a
+// ribbon child emitter (type 9) that joins its live points into one strip.
+// Each point holds its head as its ribbon record (the head gives the strip
+// its width and colour) and the head's transform state as its resource
+// reference, so the points go when their head goes.
+void AddRibbon(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using R = FeaturedRibbonLayout;
+    constexpr int32_t kHeadMass = 400, kHeadDrag = 404;
+    constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 1: scale x the template's float
+    constexpr uint32_t kHeadRateTemplateAt = 368;  // op 0 variant 7 copies it into the rate slot
+    constexpr uint32_t kScaleProgram = 0x4C, kCompositeDataFlagsAt = 524, kCompositeMoverAt = 512;
+    constexpr uint32_t kChildRatePerSecond = 1, kChildOwnerType8 = 1u << 9;
+    constexpr int16_t kRibbonTemplateKind = 9;   // no colour for the data's preparation to exchange
+    constexpr uint32_t kRibbonFacingCamera = 0;  // orientation mode: edges turned to the eye
+    constexpr uint32_t kRibbonCapacity = 64;
+    const std::vector<uint8_t> base = BuildOneOfEachEmitterSetBlock();
+
+    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
+    const uint32_t spawner = block.Append(160), heads = block.Append(608), headParams = block.Append(R::kHeadStride);
+    const uint32_t emission = block.Append(40), target = block.Append(160), ribbon = block.Append(608);
+    const uint32_t ribbonParams = block.Append(R::kPointStride), tables = block.Append(16);
+    const uint32_t shape = WriteShape(block, qmgl::kShapePoint, {});
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, heads);
+    block.Put(12, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, spawner);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    // The heads' spawner: a share of each birth, unit scale, mass and
+    // colour, the drag and the head's life.
+    const uint32_t one = block.Constant(1.0f);
+    block.Put(spawner, int32_t{160});
+    block.Link(spawner + 32, heads);
+    block.Link(spawner + 36, block.Constant(spec.ribbonHeadsPerSecond / spec.rate));
+    for (uint32_t program : {kMassProgram, kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(spawner + program, one);
+    block.Link(spawner + kDragProgram, block.Constant(spec.drag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.ribbonHeadLife));
+
+    block.Put(heads, int32_t{608});
+    block.Put(heads + 4, int32_t{8});
+    block.Put(heads + 8, block.Get<uint32_t>(L::kEmitter + 8));
+    block.Put(heads + 12, uint32_t{16});
+    block.Put(heads + 16, uint32_t{1});
+    block.Link(heads + 20, headParams);
+    block.Link(heads + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, heads);
+    SetSlot(block, qmgl::kAttributeOrientation, R::kHeadMatrix, heads);
+    SetSlot(block, kSlotPosition, R::kHeadMatrix + 48, heads);
+    SetSlot(block, kSlotVelocity, R::kHeadVelocity, heads);
+    SetSlot(block, kSlotTemplateVector, R::kHeadVelocity, heads);
+    SetSlot(block, kSlotMass, kHeadMass, heads);
+    SetSlot(block, kSlotDrag, kHeadDrag, heads);
+    SetSlot(block, kSlotLife, R::kHeadLife, heads);
+    SetSlot(block, kSlotScaledFirst, R::kHeadWidth, heads);
+    block.Put(heads + kCompositeDataFlagsAt, kDieAtLife);
+    // The head's draw command, colour, time and transform state and rate
+    // (the type's variant 7), the birth matrix, the template's velocity,
+    // mass, drag, life and the ribbon's width.
+    WriteModuleProgram(block, heads, {{0, 7}, {1, 8}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {6, 1}});
+    block.Put(headParams, R::kHeadStride);
+    block.Put(headParams + 48, uint32_t{0xFFFFFFFF});
+    block.Put(headParams + static_cast<uint32_t>(R::kHeadWidth), spec.ribbonWidth);
+    block.Put(headParams + kHeadRateTemplateAt, spec.ribbonPointsPerSecond);
+    block.Put(headParams + static_cast<uint32_t>(R::kHeadVelocity), spec.ribbonHeadVelocity);
+    AddMover(block, heads, Forces{spec.gravity, spec.drag, {}, false});
+    // The mover of a composite is its motion block at 512, not type 0's 516.
+    block.Put(heads + kCompositeMoverAt, block.Get<int32_t>(heads + kMoverAt) + 4);
+    block.Put(heads + kMoverAt, int32_t{0});
+
+    // Group A: the child emission record; B: its spawn target; C: the ribbon.
+    const uint32_t groups[3] = {emission, target, ribbon};
+    for (uint32_t group = 0; group < 3; ++group) {
+        block.Put(heads + 536 + 4 * group, uint32_t{1});
+        block.Link(heads + 552 + 4 * group, tables + 4 * group);
+        block.Link(tables + 4 * group, groups[group]);
+    }
+    block.Put(emission, int32_t{40});
+    block.Put(emission + 4, kChildRatePerSecond | kChildOwnerType8);
+    block.Put(emission + 8, uint32_t{1});
+    block.Link(emission + 16, shape);
+    block.Link(emission + 20, tables + 12);
+    block.Link(tables + 12, target);
+    block.Link(emission + 28, heads);
+
+    block.Put(target, int32_t{160});
+    block.Link(target + 32, ribbon);
+    block.Link(target + 36, one);
+    for (uint32_t program : {kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(target + program, one);
+    block.Link(target + kLifeProgram, block.Constant(spec.ribbonPointLife));
+
+    block.Put(ribbon, int32_t{608});
+    block.Put(ribbon + 4, int32_t{9});
+    block.Put(ribbon + 8, block.Get<uint32_t>(L::kEmitter + 8) | qmgl::kEmitterStateUpdateEnabled);
+    block.Put(ribbon + 12, kRibbonCapacity);
+    block.Put(ribbon + 16, uint32_t{1});
+    block.Link(ribbon + 20, ribbonParams);
+    block.Link(ribbon + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, ribbon);
+    SetSlot(block, qmgl::kAttributePosition, R::kPointPosition, ribbon);
+    SetSlot(block, kSlotTemplateVector, R::kPointSide, ribbon);
+    SetSlot(block, kSlotScaledFirst, R::kPointScale, ribbon);
+    SetSlot(block, kSlotLife, R::kPointLife, ribbon);
+    SetSlot(block, qmgl::kAttributeResource, R::kPointResource, ribbon);
+    block.Put(ribbon + kDataFlagsAt, kDieAtLife);
+    // The point's draw command and colour (the type's variant 8), where it
+    // is laid, its side axis and scale, its life, the head's transform state
+    // it holds and the head itself as its ribbon record.
+    WriteModuleProgram(block, ribbon, {{0, 8}, {1, 0}, {6, 4}, {6, 1}, {5, 6}, {4, 0}, {16, 2}});
+    block.Put(ribbonParams, R::kPointStride);
+    block.Put(ribbonParams + 4, kRibbonTemplateKind);
+    // A callback command: the type puts its segment routine beside it.
+    block.Put(ribbonParams + 32, int16_t{kCallbackCommand});
+    block.Put(ribbonParams + 64, uint32_t{0xFFFFFFFF});
+    block.Put(ribbonParams + static_cast<uint32_t>(R::kPointScale), 1.0f);
+    block.Put(ribbonParams + static_cast<uint32_t>(R::kPointSide), std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f});
+    block.Put(ribbonParams + static_cast<uint32_t>(R::kPointMode), kRibbonFacingCamera);
+}
+
+// A second spawner of the generator's list (`perBirth` of each birth, unit
+// scale, mass and colour factors) into a second emitter of `type` holding
+// `capacity` particles of `stride` bytes, every attribute slot unset.
+struct SecondEmitter {
+    uint32_t spawner, emitter, params;
+};
+SecondEmitter AddSecondEmitter(BlockImage& block, float perBirth, int32_t type, uint32_t capacity, uint32_t stride)
+{
+    constexpr uint32_t kScaleProgram = 0x4C;
+    const uint32_t emitters = block.Append(8), spawners = block.Append(8);
+    const SecondEmitter second{block.Append(160), block.Append(608), block.Append(stride)};
+    block.Put(16, uint32_t{2});
+    block.Link(32, emitters);
+    block.Link(emitters, L::kEmitter);
+    block.Link(emitters + 4, second.emitter);
+    block.Put(12, uint32_t{2});
+    block.Link(28, spawners);
+    block.Link(spawners, L::kSpawner);
+    block.Link(spawners + 4, second.spawner);
+    block.Put(L::kGenerator + 120, uint32_t{2});
+    block.Link(L::kGenerator + 136, spawners);
+
+    const uint32_t one = block.Constant(1.0f);
+    block.Put(second.spawner, int32_t{160});
+    block.Link(second.spawner + 32, second.emitter);
+    block.Link(second.spawner + 36, block.Constant(perBirth));
+    for (uint32_t program : {kMassProgram, kScaleProgram, 0x5Cu, 0x60u, 0x64u, 0x68u})
+        block.Link(second.spawner + program, one);
+
+    block.Put(second.emitter, int32_t{608});
+    block.Put(second.emitter + 4, type);
+    block.Put(second.emitter + 8, block.Get<uint32_t>(L::kEmitter + 8));
+    block.Put(second.emitter + 12, capacity);
+    block.Put(second.emitter + 16, uint32_t{1});
+    block.Link(second.emitter + 20, second.params);
+    block.Link(second.emitter + 24, 0);
+    for (int32_t slot = 0; slot < 80; ++slot)
+        SetSlot(block, slot, -1, second.emitter);
+    block.Put(second.params, stride);
+    return second;
+}
+
+// The chips: a second spawner of the generator's list into a mesh emitter
+// (type 7) whose particles each draw the first part of the package's effect
+// model, placed by their own world matrix and scaled by their size, and
+// fall.
+void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using M = FeaturedChipLayout;
+    constexpr int32_t kChipMass = 192, kChipDrag = 196;
+    constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 3: slots 33-35 := scale x the template's
+    // Mesh fields of the emitter: the bounds' half extents, the choice of
+    // part (mode 0, by distance: with one choice every chip draws its id),
+    // the thresholds and the part ids.
+    constexpr uint32_t kBoundsAt = 560, kChoiceModeAt = 576, kChoiceCountAt = 578, kThresholdsAt = 580, kIdsAt = 584;
+    constexpr int16_t kMeshInstanceCommand = 6;
+    // A mesh draw mode in the byte form mesh commands hold (128-233): the
+    // first of the mesh techniques.
+    constexpr uint16_t kChipDrawMode = 128;
+    constexpr float kAnyDistance = 1.0e6f;
+
+    const SecondEmitter second = AddSecondEmitter(block, spec.chipsPerSecond / spec.rate, 7, 32, M::kStride);
+    const uint32_t spawner = second.spawner, chips = second.emitter, params = second.params;
+    const uint32_t thresholds = block.Append(4), ids = block.Append(4);
+    block.Link(spawner + kDragProgram, block.Constant(spec.chipDrag));
+    block.Link(spawner + kLifeProgram, block.Constant(spec.chipLife));
+
+    SetSlot(block, qmgl::kAttributeOrientation, M::kMatrix, chips);
+    SetSlot(block, kSlotPosition, M::kMatrix + 48, chips);
+    SetSlot(block, kSlotVelocity, M::kVelocity, chips);
+    SetSlot(block, kSlotTemplateVector, M::kVelocity, chips);
+    SetSlot(block, kSlotMass, kChipMass, chips);
+    SetSlot(block, kSlotDrag, kChipDrag, chips);
+    SetSlot(block, kSlotLife, M::kLife, chips);
+    for (int32_t axis = 0; axis < 3; ++axis)
+        SetSlot(block, kSlotScaledFirst + axis, M::kScale + 4 * axis, chips);
+    block.Put(chips + kDataFlagsAt, kDieAtLife);
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        block.Put(chips + kBoundsAt + 4 * axis, spec.chipBounds);
+    block.Put(chips + kChoiceModeAt, uint16_t{0});
+    block.Put(chips + kChoiceCountAt, uint16_t{1});
+    block.Put(thresholds, kAnyDistance);
+    block.Put(ids, uint32_t{0});
+    block.Link(chips + kThresholdsAt, thresholds);
+    block.Link(chips + kIdsAt, ids);
+    // The mesh command, colour and intensity (the type's variant 6), the
+    // birth matrix, the size on three axes, the life, the template's
+    // velocity, mass and drag.
+    WriteModuleProgram(block, chips, {{0, 6}, {1, 8}, {6, 3}, {5, 6}, {6, 4}, {5, 1}, {5, 2}});
+    block.Put(params + 32, kMeshInstanceCommand);
+    block.Put(params + 42, kChipDrawMode);
+    block.Put(params + 48, uint32_t{0xFFFFFFFF});
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        block.Put(params + static_cast<uint32_t>(M::kScale) + 4 * axis, spec.chipSize);
+    AddMover(block, chips, Forces{spec.chipGravity, spec.chipDrag, {}, false});
+}
+
+// The boxes: a second spawner of the generator's list into a box emitter
+// (type 13) whose particles are oriented boxes placed by their birth matrix,
+// each handing its record to the draw as a kind-9 effect record (a box
+// light with a cone).
+void AddBoxes(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+{
+    using B = FeaturedBoxLayout;
+    constexpr int32_t kSlotScaledFirst = 33;  // op 6 variant 3: slots 33-35 := scale x the template's
+    constexpr uint16_t kBoxLightRecord = 9;   // the effect record's kind: 160 bytes, a box light with a cone
+    constexpr uint8_t kBothViewModes = 3;     // the record's view mask: seen in view modes 0 and 1
+    constexpr uint32_t kViewMaskAt = 34, kLightScalarAt = 72;
+    const SecondEmitter second = AddSecondEmitter(block, spec.boxesPerSecond / spec.rate, 13, 8, B::kStride);
+    block.Link(second.spawner + kLifeProgram, block.Constant(spec.boxLife));
+    const uint32_t boxes = second.emitter, params = second.params;
+    SetSlot(block, qmgl::kAttributeOrientation, B::kMatrix, boxes);
+    SetSlot(block, kSlotLife, B::kLife, boxes);
+    for (int32_t axis = 0; axis < 3; ++axis)
+        SetSlot(block, kSlotScaledFirst + axis, B::kSize + 4 * axis, boxes);
+    block.Put(boxes + kDataFlagsAt, kDieAtLife);
+    // The record's head, colour and light values (the type's variant 12),
+    // the birth matrix, the size on three axes and the life.
+    WriteModuleProgram(block, boxes, {{0, 12}, {1, 8}, {6, 3}, {5, 6}});
+    block.Put(params + static_cast<uint32_t>(B::kRecord), kBoxLightRecord);
+    block.Put(params + kViewMaskAt, kBothViewModes);
+    block.Put(params + static_cast<uint32_t>(B::kColour), spec.boxColour);
+    block.Put(params + static_cast<uint32_t>(B::kCone), spec.boxCone);
+    block.Put(params + kLightScalarAt, 1.0f);
+    for (uint32_t axis = 0; axis < 3; ++axis)
+        block.Put(params + static_cast<uint32_t>(B::kSize) + 4 * axis, spec.boxSize[axis]);
+}
+
 }  // namespace
 
 bool HasMover(const FeaturedEmitterSetSpec& spec)
@@ -542,6 +800,12 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         AddStrands(block, spec);
     else if (spec.clumpsPerSecond > 0.0f)
         AddClumps(block, spec);
+    else if (spec.ribbonHeadsPerSecond > 0.0f)
+        AddRibbon(block, spec);
+    else if (spec.chipsPerSecond > 0.0f)
+        AddChips(block, spec);
+    else if (spec.boxesPerSecond > 0.0f)
+        AddBoxes(block, spec);
     return block.Finish();
 }
 

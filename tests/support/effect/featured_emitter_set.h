@@ -93,6 +93,44 @@ struct FeaturedEmitterSetSpec {
     // hands each mote it moves to the hook).
     bool clumpsFirst = false;
     bool motesSettle = false;
+    // Above 0: ribbon heads, this many a second from a second spawner of the
+    // generator's list into an emitter of emitter-particles of type 8, each
+    // living `ribbonHeadLife` seconds, leaving with `ribbonHeadVelocity`
+    // under the gravity and drag above and laying `ribbonPointsPerSecond`
+    // points a second along its path into a ribbon child emitter (type 9),
+    // whose points live `ribbonPointLife` seconds (and no longer than their
+    // head) and join into one strip `ribbonWidth` wide. Not with strands or
+    // clumps: all three take the set's second emitter.
+    float ribbonHeadsPerSecond = 0.0f;
+    float ribbonHeadLife = 0.5f;
+    std::array<float, 4> ribbonHeadVelocity{};
+    float ribbonPointsPerSecond = 30.0f;
+    float ribbonPointLife = 0.3f;
+    float ribbonWidth = 0.05f;
+    // Above 0: chips, this many a second from a second spawner of the
+    // generator's list into a mesh emitter (type 7), each drawing part 0 of
+    // the package's effect model (a unit mesh, bounds of half-extent
+    // `chipBounds`) scaled by `chipSize`, living `chipLife` seconds and
+    // falling under `chipGravity` and `chipDrag` of their own. Not with
+    // strands, clumps or a ribbon.
+    float chipsPerSecond = 0.0f;
+    float chipLife = 2.0f;
+    float chipSize = 0.02f;
+    float chipBounds = 1.0f;
+    std::array<float, 4> chipGravity{};
+    float chipDrag = 0.0f;
+    // Above 0: boxes, this many a second from a second spawner of the
+    // generator's list into a box emitter (type 13), each an oriented box of
+    // `boxSize` (full extents) placed by its birth matrix and living
+    // `boxLife` seconds, whose record (from particle byte 32) is a kind-9
+    // effect record: a box light of `boxColour` (alpha the second float)
+    // with cone angles `boxCone`. Not with strands, clumps, a ribbon or
+    // chips.
+    float boxesPerSecond = 0.0f;
+    float boxLife = 0.2f;
+    std::array<float, 3> boxSize{1.0f, 1.0f, 1.0f};
+    std::array<float, 4> boxColour{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 2> boxCone{0.5f, 0.6f};
 };
 
 // Record offsets inside the block, for tests that look at what it holds.
@@ -112,6 +150,38 @@ struct FeaturedEmitterSetLayout {
 struct FeaturedClumpLayout {
     static constexpr int32_t kMatrix = 32, kAge = 320, kLife = 324, kRate = 336;
     static constexpr uint32_t kStride = 512;
+};
+
+// The ribbon's head (type 8): its world matrix (its position the last row),
+// time state (life at 136, age at 140), transform state, rate slot, the
+// ribbon's width at 52 (read by the ribbon's segments through their
+// record), then its velocity, mass and drag. The ribbon's points (type 9):
+// position, the head they hang from (their ribbon record), their resource
+// reference (the head's transform state), life and age.
+struct FeaturedRibbonLayout {
+    static constexpr int32_t kHeadWidth = 52, kHeadMatrix = 64, kHeadLife = 136, kHeadAge = 140,
+                             kHeadTransform = 144, kHeadRate = 372, kHeadVelocity = 384;
+    static constexpr uint32_t kHeadStride = 416;
+    static constexpr int32_t kPointScale = 72, kPointSide = 96, kPointPosition = 128, kPointMode = 192,
+                             kPointHead = 200, kPointResource = 208, kPointLife = 216, kPointAge = 220;
+    static constexpr uint32_t kPointStride = 256;
+};
+
+// The chip (type 7): its scale, world matrix (its position the last row),
+// chosen mesh part, time state (life at 168, age at 172), then its
+// velocity, mass and drag.
+struct FeaturedChipLayout {
+    static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176;
+    static constexpr uint32_t kStride = 208;
+};
+
+// The box (type 13): its record's kind at 32, colour floats from 48, cone
+// angles at 64 and 68, size (full extents), UV rectangle, world matrix
+// (axis rows and the position last), time state (life at 200, age at 204).
+struct FeaturedBoxLayout {
+    static constexpr int32_t kRecord = 32, kColour = 48, kCone = 64, kSize = 80, kUv = 96, kMatrix = 112,
+                             kLife = 200, kAge = 204;
+    static constexpr uint32_t kStride = 208;
 };
 
 // The trail emitter's particle: position, head and tail, colour (alpha at

@@ -279,16 +279,29 @@ uint8_t* CEffectPrimitiveRecorder::ReserveInstance(const uint8_t* command)
 
 void CEffectPrimitiveRecorder::BeginCommand(const uint8_t* command)
 {
-    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
     const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
-    m_textureList = nullptr;
-    m_textureIndex = LoadField<uint16_t>(command, kDrawCommandTextureAt);
-    m_blendCode = LoadField<uint16_t>(command, kDrawCommandBlendAt);
     // The low byte picks the row and technique (the high bits carry depth
     // write and cull mode); the checked accessors refuse and count a mode
     // outside the tables, and such a command records nothing.
     m_vertex->writerRow = GetEffectVertexWriterRow(mode & 0xFF);
     m_technique = GetEffectTechnique(mode & 0xFF);
+    BeginCommandState(command);
+}
+
+void CEffectPrimitiveRecorder::BeginMeshCommand(const uint8_t* command)
+{
+    const uint16_t mode = LoadField<uint16_t>(command, kDrawCommandModeAt);
+    m_vertex->writerRow = nullptr;
+    m_technique = GetEffectTechniqueOfModeByte(mode & 0xFF);
+    BeginCommandState(command);
+}
+
+void CEffectPrimitiveRecorder::BeginCommandState(const uint8_t* command)
+{
+    const uint16_t flags = LoadField<uint16_t>(command, kDrawCommandFlagsAt);
+    m_textureList = nullptr;
+    m_textureIndex = LoadField<uint16_t>(command, kDrawCommandTextureAt);
+    m_blendCode = LoadField<uint16_t>(command, kDrawCommandBlendAt);
     m_alphaReference = (flags & kFlagAlphaTest) != 0 ? static_cast<uint8_t>(~command[kDrawCommandAlphaAt]) : 0;
     uint32_t state = CommonStateBits(m_state, flags);
     const bool twoCell = (flags & kFlagTwoCell) != 0;
@@ -382,8 +395,9 @@ bool CEffectPrimitiveRecorder::CommitSpriteBatch()
 bool CEffectPrimitiveRecorder::CommitMeshBatch(const uint8_t* command)
 {
     S_EFFECT_RECORDER_SLOT* slot = m_slot;
+    // A mesh batch reads instance records, which no vertex writer makes.
     if (slot == nullptr || slot->batches == nullptr || slot->BatchCount() >= slot->batchCapacity ||
-        m_technique < 0 || m_vertex->writerRow == nullptr)
+        m_technique < 0)
         return false;
     m_current = m_next;
     S_EFFECT_DRAW_BATCH* batch = NextRecorderBatch(slot, m_blendCode, m_technique, m_state);

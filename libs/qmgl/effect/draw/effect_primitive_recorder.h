@@ -120,6 +120,12 @@ public:
     uint8_t* ReserveQuad(const uint8_t* command);
     uint8_t* ReserveInstance(const uint8_t* command);
     void BeginCommand(const uint8_t* command);
+    // The mesh instance command's begin (kind 6): its draw mode holds the
+    // byte form (128-233), whose technique is the map's entry 156 + byte -
+    // 128; the instance record takes no vertex writer, so none is looked up
+    // (a CPU row for the byte picked a sprite technique, and a byte past 155
+    // refused the command).
+    void BeginMeshCommand(const uint8_t* command);
     void BeginCommandEx(uint16_t flags, uint16_t flags2, bool opaque, uint32_t extra);
     // Appends the mesh batch (kinds 6, 10) and moves to the next write position.
     bool CommitMeshBatch(const uint8_t* command);
@@ -174,6 +180,8 @@ public:
     bool GetThirdFlag() const { return m_thirdFlag != 0; }
 
 private:
+    // Texture index, blend code, alpha reference and the state word.
+    void BeginCommandState(const uint8_t* command);
     CEffectVertexContext* m_vertex;
     S_EFFECT_RECORDER_SLOT* m_slot;
     uint32_t m_typeCode;

@@ -507,9 +507,7 @@ bool PlainMaterialInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command,
 
 bool PlainMeshInstance(CEffectPrimitiveRecorder* recorder, uint8_t* command, const uint8_t*)
 {
-    recorder->BeginCommand(command);
-    if (recorder->VertexContext().writerRow == nullptr)
-        return false;
+    recorder->BeginMeshCommand(command);
     uint8_t* out = recorder->ReserveInstance(command);
     if (out == nullptr)
         return false;

@@ -428,15 +428,30 @@ void CEffectEmitterSet::Update(float dt)
     UpdateEmitterSetBlock(m_block, dt);
 }
 
+namespace {
+
+// Column 20 of every emitter of the block with `pointer`.
+void SetEmitterPointers(S_EMITTER_SET_BLOCK* block, void* pointer)
+{
+    emitter_set_ops::ForEach(block, kListEmitters, [pointer](void* e) {
+        auto* emitter = static_cast<ParticleEmitter*>(e);
+        const auto set = reinterpret_cast<particle_columns::PointerSetter>(
+            FindParticleTypeOperation(emitter, emitter_set_ops::kColumnBindDrawContext));
+        if (set != nullptr)
+            set(emitter, pointer);
+    });
+}
+
+}  // namespace
+
 void CEffectEmitterSet::BindDrawContext(CEffectDrawContext* context)
 {
-    emitter_set_ops::ForEach(m_block, kListEmitters, [context](void* e) {
-        auto* emitter = static_cast<ParticleEmitter*>(e);
-        const auto bind = reinterpret_cast<particle_columns::PointerSetter>(
-            FindParticleTypeOperation(emitter, emitter_set_ops::kColumnBindDrawContext));
-        if (bind != nullptr)
-            bind(emitter, context);
-    });
+    SetEmitterPointers(m_block, context);
+}
+
+void CEffectEmitterSet::SetModel(CEffectModel* model)
+{
+    SetEmitterPointers(m_block, model);
 }
 
 void CEffectEmitterSet::QueueDraw(void* drawList, const CCamera* camera)
@@ -544,6 +559,24 @@ bool CEffectEmitterSet::IsAliveExceptEmitters()
     return emitter_set_ops::GeneratorsAlive(m_block, true) || GpuAlive();
 }
 
+namespace {
+
+// The effect model an emitter draws: a mesh emitter's own, or the first a
+// composite's children hold; null for none.
+void* EmitterModel(const ParticleEmitter* emitter)
+{
+    if (emitter == nullptr)
+        return nullptr;
+    if (emitter->typeIndex == kMeshEmitterType || emitter->typeIndex == kMeshElementEmitterType)
+        return emitter->TypeField<void*>(kMeshEmitterModelAt);
+    for (uint32_t k = 0; k < GetChildEmitterCount(emitter); ++k)
+        if (void* model = EmitterModel(GetChildEmitter(emitter, k)))
+            return model;
+    return nullptr;
+}
+
+}  // namespace
+
 CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAllocator* allocator, void* arg)
 {
     CEffectEmitterSet* set = Allocate(allocator, instance, m_block->size);
@@ -564,6 +597,18 @@ CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAlloca
     if (!BindEmitterSetEmitters(set->m_block, allocator, arg)) {
         set->Destroy();
         return nullptr;
+    }
+    // The copy shares this set's effect model: the check above cleared the
+    // copied words (a file's bytes hold no model), which left a clone's mesh
+    // emitters without one; each takes its own reference again.
+    for (uint32_t i = 0; i < GetEmitterCount(); ++i) {
+        void* model = EmitterModel(static_cast<const ParticleEmitter*>(GetEmitter(i)));
+        auto* copy = static_cast<ParticleEmitter*>(set->GetEmitter(i));
+        const auto give = copy != nullptr ? reinterpret_cast<particle_columns::PointerSetter>(FindParticleTypeOperation(
+                                                copy, emitter_set_ops::kColumnBindDrawContext))
+                                          : nullptr;
+        if (model != nullptr && give != nullptr)
+            give(copy, model);
     }
     return set;
 }

@@ -115,6 +115,10 @@ public:
     void Start() override;
     // Each emitter: its type's draw-context bind (column 20).
     void BindDrawContext(CEffectDrawContext* context) override;
+    // The package's effect model to every emitter (column 20: the mesh types
+    // keep a counted reference, the composites pass it on, the others
+    // ignore it). The base's did nothing, so no mesh emitter had a model.
+    void SetModel(CEffectModel* model) override;
     // The system's GPU particle manager (null: none, or no system) goes to
     // every GPU emitter, whose GPU storage is then bound; with a GPU emitter
     // the set makes its data, counter and staging buffers. False when one of

@@ -57,6 +57,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddEffectChildParticles(9);
     stats.AddEffectLightsAndHooks(1, 0);
     stats.AddEffectLightsAndHooks(2, 5);
+    stats.AddEffectKindParticles(4, 0, 1);
+    stats.AddEffectKindParticles(6, 2, 0);
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
@@ -88,6 +90,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find("stats: effects queued per frame: mean 2.00, worst 3; emitters mean 3.00, worst 4; "
                         "particles mean 40.00, worst 70\n"
                         "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
+                        "stats: effect particles by kind per frame: ribbon mean 5.00, worst 6; mesh mean 1.00, "
+                        "worst 2; box mean 0.50, worst 1\n"
                         "stats: effect point lights queued per frame: mean 1.50, worst 2\n"
                         "stats: effect particles answered by particle hooks per frame: mean 2.50, worst 5\n"
                         "stats: animation script sounds: 4 requested, 2 started\n"),
@@ -104,9 +108,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
     EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 14u)
-        << "and the work: the outside pass, primitives, refusals; effects; shed particles; effect point lights; "
-           "hooked particles; animation script sounds; "
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 15u)
+        << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
+           "effect point lights; hooked particles; animation script sounds; "
            "state accessories; tree wind steps; tear shader passes; contacts; cloth; acts";
 }
 

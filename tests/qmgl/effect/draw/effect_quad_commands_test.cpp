@@ -280,6 +280,35 @@ TEST_F(QuadTest, MeshInstanceRecordOfKindSix)
     EXPECT_EQ(recorder.GetUsed(), 2u);
     EXPECT_EQ(batches[0].mesh, &kMeshRecord);
     EXPECT_EQ(batches[0].firstUnit, 0u);
+    EXPECT_EQ(batches[0].technique, 121) << "the byte form's entry 156 + 146 - 128, a mesh technique";
+}
+
+// A mesh instance's draw mode is the byte form, 128-233: its technique is
+// the byte's entry of the map (a mesh technique), and a byte past the CPU
+// modes' 155 records as any other, with nothing refused.
+TEST_F(QuadTest, MeshInstancesTakeTheTechniqueOfTheirModeByte)
+{
+    const uint64_t refusedRows = qmgl::GetEffectRefusalCount(qmgl::EffectRefusal::WriterRow);
+    static const int kMeshRecord = 0;
+    std::vector<EffectQuadCommandsCommand> meshes;
+    for (const uint16_t byte : {128, 155, 156, 200, 233}) {
+        EffectQuadCommandsCommand mesh{};
+        EffectQuadCommandsPut<uint16_t>(mesh.data(), 0, 6);
+        EffectQuadCommandsPut<uint16_t>(mesh.data(), 10, byte);
+        EffectQuadCommandsPut<const void*>(mesh.data(), 112, &kMeshRecord);
+        meshes.push_back(mesh);
+    }
+    std::vector<qmgl::S_EFFECT_DRAW_NODE> nodes(meshes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i] = {meshes[i].data(), 0, i + 1 < nodes.size() ? &nodes[i + 1] : nullptr};
+    recorder.Record(&nodes[0], &slot, 16, 64);
+    ASSERT_EQ(slot.frontCount, meshes.size());
+    const int32_t techniques[] = {103, 130, 131, 175, 258};
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        EXPECT_EQ(batches[i].technique, techniques[i]) << i;
+        EXPECT_TRUE(qmgl::IsMeshTechnique(batches[i].technique)) << i;
+    }
+    EXPECT_EQ(qmgl::GetEffectRefusalCount(qmgl::EffectRefusal::WriterRow), refusedRows);
 }
 
 }  // namespace
@@ -365,7 +394,7 @@ TEST_F(QuadTest, MeshAndMaterialInstancesCrossFade)
         EffectQuadCommandsPut<uint16_t>(c, 0, k.kind);
         EffectQuadCommandsPut<uint16_t>(c, 2, 0x10);
         EffectQuadCommandsPut<uint16_t>(c, 8, 2);
-        EffectQuadCommandsPut<uint16_t>(c, 10, 12);
+        EffectQuadCommandsPut<uint16_t>(c, 10, 140);  // the byte form both kinds hold
         const uint8_t colour[4] = {0x40, 0x50, 0x60, 200};
         std::memcpy(c + 16, colour, 4);
         const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f};

@@ -12,6 +12,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "support/content/story/template_cutscene.h"
 #include "support/content/world/template_items.h"
+#include "support/effect/effect_data_writer.h"
 #include "support/effect/emitter_set_fixture.h"
 #include "support/effect/featured_emitter_set.h"
 
@@ -51,6 +52,12 @@ FeaturedEmitterSetSpec StageDust()
     s.drag = 0.5f;
     s.wind = {0.1f, 0.0f, 0.05f, 0.0f};
     s.gusts = true;
+    // Now and then a chip of plaster drops from the old ceiling.
+    s.chipsPerSecond = 2.0f;
+    s.chipLife = 2.0f;
+    s.chipSize = 0.02f;
+    s.chipGravity = {0.0f, -2.0f, 0.0f, 0.0f};
+    s.chipDrag = 0.5f;
     return s;
 }
 
@@ -113,12 +120,18 @@ FeaturedEmitterSetSpec Strands(float radius, float perBirth)
     return s;
 }
 
-// The flash light's beam: motes caught in its cone, ahead of the lamp.
+// The flash light's beam: motes caught in its cone, ahead of the lamp, and
+// short-lived boxes of warm light where they are (box lights with a cone).
 FeaturedEmitterSetSpec LightBeam()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
     s.shapeKind = qmgl::kShapeConeSurface;
     s.shapeParameters = {0.2f, 3.0f, 0.0f, kTurn, 0.35f};
+    s.boxesPerSecond = 12.0f;
+    s.boxLife = 0.5f;
+    s.boxSize = {0.4f, 0.4f, 0.8f};
+    s.boxColour = {1.0f, 0.3f, 0.9f, 0.8f};
+    s.boxCone = {0.35f, 0.45f};
     return s;
 }
 
@@ -128,6 +141,21 @@ FeaturedEmitterSetSpec LensRing()
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
     s.shapeKind = qmgl::kShapeDiscSector;
     s.shapeParameters = {0.03f, 0.06f, 0.0f, kTurn};
+    return s;
+}
+
+// The flash light's lamp: its glow, and glints that leave the lamp, drift
+// up and draw a ribbon along their way, so that a swung lamp leaves a short
+// streak behind it.
+FeaturedEmitterSetSpec LampGlow()
+{
+    FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    s.ribbonHeadsPerSecond = 8.0f;
+    s.ribbonHeadLife = 0.4f;
+    s.ribbonHeadVelocity = {0.0f, 0.2f, 0.0f, 0.0f};
+    s.ribbonPointsPerSecond = 30.0f;
+    s.ribbonPointLife = 0.3f;
+    s.ribbonWidth = 0.03f;
     return s;
 }
 
@@ -190,7 +218,7 @@ const FeaturedEffect* FindFeatured(const std::string& name)
         {"303_G_KAG_A_glow_a00", GhostGlow()},
         {"000_cmn_light_a00", LightBeam()},
         {"000_cmn_light_a01", LensRing()},
-        {"000_cmn_light_a02", Glow(0.05f, 0.5f)},
+        {"000_cmn_light_a02", LampGlow()},
         {template_cutscene::kEffectName, Wisp()},
         {template_cutscene::kPlacedEffectName, Wisp()},
     };
@@ -201,6 +229,34 @@ const FeaturedEffect* FindFeatured(const std::string& name)
 }
 
 }  // namespace
+
+bool EffectSetDrawsMeshes(const std::string& name)
+{
+    const FeaturedEffect* effect = FindFeatured(name);
+    return effect != nullptr && effect->spec.chipsPerSecond > 0.0f;
+}
+
+// A chip: a flat tetrahedron of unit size (positions only), as one mesh
+// and its one part, a triangle list.
+std::vector<uint8_t> TemplateEffectModel()
+{
+    const float corners[4][3] = {{-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.4f, 0.0f}};
+    const uint16_t faces[12] = {0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0};
+    EffectModelMeshSpec mesh;
+    mesh.vertexCount = 4;
+    mesh.stride = sizeof(corners[0]);
+    mesh.indexCount = 12;
+    mesh.vertexData.resize(sizeof(corners));
+    std::memcpy(mesh.vertexData.data(), corners, sizeof(corners));
+    mesh.indexData.resize(sizeof(faces));
+    std::memcpy(mesh.indexData.data(), faces, sizeof(faces));
+    EffectModelSpec model;
+    model.meshes = {mesh};
+    EffectModelPartSpec part;
+    part.indexCount = 12;
+    model.parts = {part};
+    return BuildEffectModel(model);
+}
 
 std::vector<uint8_t> EffectSetBlockOf(const std::string& name)
 {

@@ -83,15 +83,19 @@ std::vector<uint8_t> KnifeScript()
 
 }  // namespace
 
-// A package of one effect a name (no model, no textures): each effect one
-// instance of one emitter set (a generator, a spawner and a sprite
-// emitter, with the features EffectSetBlockOf gives the effect), so that a
-// kind that makes it has particles to draw. A one-shot
-// effect's instance ends after its time; the others run until stopped.
+// A package of one effect a name (no textures; the effect model when an
+// effect of it draws meshes): each effect one instance of one emitter set (a
+// generator, a spawner and a sprite emitter, with the features
+// EffectSetBlockOf gives the effect), so that a kind that makes it has
+// particles to draw. A one-shot effect's instance ends after its time; the
+// others run until stopped.
 std::vector<uint8_t> template_files::EffectPackageFile(const std::vector<std::string>& names)
 {
     ItemPackageSpec spec;
     spec.items = {{}, {}};  // model and texture entries absent
+    for (const std::string& name : names)
+        if (EffectSetDrawsMeshes(name))
+            spec.items[0] = TemplateEffectModel();
     NameIndexWriter index("fx", static_cast<uint32_t>(names.size() * kEffectNameSlotsPerName + 1), false);
     for (const std::string& name : names) {
         EffectFileSpec file;

@@ -66,11 +66,16 @@ std::vector<std::string> EffectNamesOf(const char* path);
 // that holds them stops them.
 bool PlaysOnce(const std::string& name);
 inline constexpr float kOneShotEffectSeconds = 1.0f;
-// A package of one effect a name (no model, no textures): each effect one
-// instance of one emitter set (a generator, a spawner and a sprite
-// emitter), so that a kind that makes it has particles to draw. A one-shot
-// effect's instance ends after its time; the others run until stopped.
+// A package of one effect a name (no textures; an effect model when one of
+// its effects draws meshes): each effect one instance of one emitter set (a
+// generator, a spawner and a sprite emitter), so that a kind that makes it
+// has particles to draw. A one-shot effect's instance ends after its time;
+// the others run until stopped.
 std::vector<uint8_t> EffectPackageFile(const std::vector<std::string>& names);
+// Whether the named effect's set has a mesh emitter, which draws a part of
+// its package's effect model; and that model (a chip of plaster, part 0).
+bool EffectSetDrawsMeshes(const std::string& name);
+std::vector<uint8_t> TemplateEffectModel();
 // The emitter set of the named effect (template_effect_sets.cpp): the
 // stage's and the door's dust, the ghost's glow and hair ball, the flash
 // light's and the cutscene's effects carry a spawn shape, a life with its
