@@ -24,6 +24,7 @@
 #include "effect/effect_manager.h"
 #include "effect/frame/effect_frame_tally.h"
 #include "character/collision/contact_tally.h"
+#include "character/motion/animation/motion_start_tally.h"
 #include "character/script/script_sound_tally.h"
 #include "system/save/save_data_manager.h"
 #include "game/environment/zone/zone_manager.h"
@@ -132,6 +133,7 @@ void Application::RunUpdateSide(bool stopSignalled)
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());
+            m_options.frameStats->AddMotionStarts(Character::TakeMotionStartTally());
         }
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)

@@ -58,6 +58,17 @@ void FrameStats::AddCharacterContacts(const Collision::ContactTally& contacts)
             m_contacts[own][other] += contacts.pairs[own][other];
 }
 
+void FrameStats::AddMotionStarts(const Character::MotionStartTally& starts)
+{
+    for (uint32_t n = 0; n < starts.count && n < Character::kMotionStartsPerTake; ++n) {
+        const Character::MotionStart& start = starts.starts[n];
+        if (start.characterType < 0 || start.characterType >= kMotionTypes || start.motionId < 0 ||
+            start.motionId >= kMotionIds)
+            continue;
+        m_motionsStarted[start.characterType].set(static_cast<size_t>(start.motionId));
+    }
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -123,6 +134,16 @@ void FrameStats::Write(std::FILE* out) const
                          Collision::ContactShapeName(other), static_cast<unsigned long long>(m_contacts[own][other]));
             separator = ", ";
         }
+    std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
+    // Only the types that started any: "3 12, 36 14", or none.
+    std::fprintf(out, "stats: distinct motions started by character type:");
+    separator = " ";
+    for (int32_t type = 0; type < kMotionTypes; ++type) {
+        if (m_motionsStarted[type].none())
+            continue;
+        std::fprintf(out, "%s%d %zu", separator, static_cast<int>(type), m_motionsStarted[type].count());
+        separator = ", ";
+    }
     std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
     std::fflush(out);
 }

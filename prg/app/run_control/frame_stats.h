@@ -4,19 +4,22 @@
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles), and
 // the sound requests of the animation scripts with the sounds they started,
-// and the characters' contacts in the stage collision world by pair kind.
+// the characters' contacts in the stage collision world by pair kind, and
+// the distinct motions the characters of each type started.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
 // shutdown, while the arenas live and once the update thread has ended;
 // Write once every game thread has ended.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 
 #include "app/run_control/frame_time_record.h"
 #include "app/run_control/frame_work_record.h"
 #include "character/collision/contact_tally.h"
+#include "character/motion/animation/motion_start_tally.h"
 #include "system/memory/arenas.h"
 
 namespace Game {
@@ -44,6 +47,9 @@ public:
     void AddScriptSounds(uint32_t requested, uint32_t started);
     // The characters' contacts of one update pass (the update thread).
     void AddCharacterContacts(const Collision::ContactTally& contacts);
+    // The motions the characters started in one update pass (the update
+    // thread).
+    void AddMotionStarts(const Character::MotionStartTally& starts);
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
@@ -71,6 +77,11 @@ private:
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};
+    // Room for every character type and motion id the game's tables hold;
+    // a start outside it is left out of the figure.
+    static constexpr int32_t kMotionTypes = 128;
+    static constexpr int32_t kMotionIds = 1024;
+    std::bitset<kMotionIds> m_motionsStarted[kMotionTypes];
 };
 
 }  // namespace Game

@@ -65,6 +65,20 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddCharacterContacts(contacts);
     contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapePolyhedron] = 3;
     stats.AddCharacterContacts(contacts);
+    // The motions started over two passes: distinct ids by type, in the
+    // types' order; a start outside the figure's room is left out.
+    Character::MotionStartTally starts;
+    starts.starts[0] = {36, 0};
+    starts.starts[1] = {36, 5};
+    starts.starts[2] = {3, 1};
+    starts.starts[3] = {36, 5};
+    starts.count = 4;
+    stats.AddMotionStarts(starts);
+    starts.starts[0] = {36, 12};
+    starts.starts[1] = {300, 2};
+    starts.starts[2] = {3, 5000};
+    starts.count = 3;
+    stats.AddMotionStarts(starts);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -85,15 +99,16 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                         "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"),
+    EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"
+                        "stats: distinct motions started by character type: 3 1, 36 3\n"),
               std::string::npos)
         << text;
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 8u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 9u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; animation script sounds; "
-           "state accessories; contacts";
+           "state accessories; contacts; motions started";
 }
 
 TEST(FrameStats, ARunWithoutContactsSaysNone)
@@ -108,6 +123,7 @@ TEST(FrameStats, ARunWithoutContactsSaysNone)
     const std::vector<uint8_t> bytes = folder.Read("stats.txt");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("\nstats: character contacts: none\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nstats: distinct motions started by character type: none\n"), std::string::npos) << text;
 }
 
 }  // namespace
