@@ -25,6 +25,7 @@
 #include "effect/frame/effect_frame_tally.h"
 #include "character/collision/contact_tally.h"
 #include "character/model/cloth_step_tally.h"
+#include "character/motion/animation/motion_start_tally.h"
 #include "character/script/script_sound_tally.h"
 #include "system/save/save_data_manager.h"
 #include "game/environment/zone/zone_manager.h"
@@ -138,6 +139,7 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());
             const Character::ClothStepTally cloth = Character::TakeClothStepTally();
             m_options.frameStats->AddClothSteps(cloth.strands, cloth.springSheetNodes);
+            m_options.frameStats->AddMotionStarts(Character::TakeMotionStartTally());
         }
         if (m_options.positionPasses > 0 &&
             m_passes.load(std::memory_order_relaxed) % static_cast<uint64_t>(m_options.positionPasses) == 0)

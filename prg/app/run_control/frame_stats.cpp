@@ -95,6 +95,17 @@ void FrameStats::AddClothSteps(uint32_t strands, uint32_t springSheetNodes)
     m_clothSheetNodes.Take(springSheetNodes);
 }
 
+void FrameStats::AddMotionStarts(const Character::MotionStartTally& starts)
+{
+    for (uint32_t n = 0; n < starts.count && n < Character::kMotionStartsPerTake; ++n) {
+        const Character::MotionStart& start = starts.starts[n];
+        if (start.characterType < 0 || start.characterType >= kMotionTypes || start.motionId < 0 ||
+            start.motionId >= kMotionIds)
+            continue;
+        m_motionsStarted[start.characterType].set(static_cast<size_t>(start.motionId));
+    }
+}
+
 void FrameStats::TakeArenaPeaks()
 {
     for (int32_t n = 0; n < System::kArenaCount; ++n) {
@@ -165,6 +176,16 @@ void FrameStats::Write(std::FILE* out) const
                          Collision::ContactShapeName(other), static_cast<unsigned long long>(m_contacts[own][other]));
             separator = ", ";
         }
+    std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
+    // Only the types that started any: "3 12, 36 14", or none.
+    std::fprintf(out, "stats: distinct motions started by character type:");
+    separator = " ";
+    for (int32_t type = 0; type < kMotionTypes; ++type) {
+        if (m_motionsStarted[type].none())
+            continue;
+        std::fprintf(out, "%s%d %zu", separator, static_cast<int>(type), m_motionsStarted[type].count());
+        separator = ", ";
+    }
     std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
     const double clothPasses = m_clothPasses != 0 ? static_cast<double>(m_clothPasses) : 1.0;
     std::fprintf(out,

@@ -7,14 +7,16 @@
 // ribbon, mesh and box particles among them), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
-// the hair strands and spring sheet nodes the characters' cloth stepped, and
-// how many different acts the trees of each character type decided.
+// the hair strands and spring sheet nodes the characters' cloth stepped, how
+// many different acts the trees of each character type decided, and the
+// distinct motions the characters of each type started.
 //
 // Thread rules: the update thread adds update times, the render thread
 // render times and work (each record has one writer); TakeArenaPeaks runs at
 // shutdown, while the arenas live and once the update thread has ended;
 // Write once every game thread has ended.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -22,6 +24,7 @@
 #include "app/run_control/frame_time_record.h"
 #include "app/run_control/frame_work_record.h"
 #include "character/collision/contact_tally.h"
+#include "character/motion/animation/motion_start_tally.h"
 #include "system/memory/arenas.h"
 
 namespace Game {
@@ -58,6 +61,9 @@ public:
     // The hair strands and the spring sheets' nodes the characters' cloth
     // stepped in one update pass (the update thread).
     void AddClothSteps(uint32_t strands, uint32_t springSheetNodes);
+    // The motions the characters started in one update pass (the update
+    // thread).
+    void AddMotionStarts(const Character::MotionStartTally& starts);
 
     void TakeArenaPeaks();
     const ArenaPeak& GetArenaPeak(System::ArenaIndex index) const { return m_arenas[index]; }
@@ -99,6 +105,11 @@ private:
     uint64_t m_clothPasses = 0;
     EffectFigure m_clothStrands;
     EffectFigure m_clothSheetNodes;
+    // Room for every character type and motion id the game's tables hold;
+    // a start outside it is left out of the figure.
+    static constexpr int32_t kMotionTypes = 128;
+    static constexpr int32_t kMotionIds = 1024;
+    std::bitset<kMotionIds> m_motionsStarted[kMotionTypes];
 };
 
 }  // namespace Game

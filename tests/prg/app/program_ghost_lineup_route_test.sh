@@ -2,9 +2,11 @@
 # Ghosts of groups E and F: the built program plays the pad script on the
 # template content's variant whose first mission puts a line-up of them
 # ahead of the player in room A, in a fresh temporary home. Each appears
-# with its tree built and stands; a photo of the line-up defeats all but
-# ISAME_LOW, and the second wave put in the fallen ones' place falls to the
-# next photos. The run must print the script's "# expect:" lines in order and
+# with its tree built and fights (ISAME_LOW stands) until the story stands
+# it back in its row; a photo of the line-up defeats all but ISAME_LOW, and
+# the second wave put in the fallen ones' place fights, stands and falls to
+# the next photos. Their fights show in the motions their trees started
+# (--stats: distinct motions by character type). The run must print the script's "# expect:" lines in order and
 # its "# expect anywhere:" lines, and end by the script's close, with exit
 # code 0, its shutdown line, no sanitizer report, no failed debug check and
 # no failed look-up or load, and KILLER's torch must have queued its point
@@ -27,4 +29,19 @@ lights=$(sed -nE 's/^stats: effect point lights queued per frame: mean [0-9.]+, 
     "${log%.log}.stats")
 [ -n "$lights" ] || fail "no figure of the effects' point lights"
 [ "$lights" -gt 0 ] || fail "KILLER's torch queued no point light"
-echo "the line-up's ghosts of groups E and F appeared and stood, a photo defeated all but ISAME_LOW, and the second wave came and fell"
+
+# The fighters' distinct motions between them: a line-up that fights turns,
+# walks, strikes and warps (some 80 here), one that only stood started its
+# stands, hurts and deaths (some 37).
+fighters="36 37 38 39 40 50 52 54 56 59 51 53 55 57"
+least_fought=60
+row=$(sed -n 's/^stats: distinct motions started by character type: //p' "$home/user/lineup.stats")
+[ -n "$row" ] || fail "no figure of the motions started"
+fought=0
+for type in $fighters; do
+    n=$(tr ',' '\n' <<<"$row" | awk -v t="$type" '$1 == t { print $2 }')
+    fought=$((fought + ${n:-0}))
+done
+echo "the line-up's fighters started $fought distinct motions ($row)"
+[ "$fought" -ge "$least_fought" ] || fail "the line-up's fighters started $fought distinct motions, fewer than $least_fought: they did not fight"
+echo "the line-up's ghosts of groups E and F appeared and fought, stood back in their rows, a photo defeated all but ISAME_LOW, and the second wave came, fought and fell"

@@ -5,6 +5,7 @@
 
 #include "character/act/act_link.h"
 #include "character/motion/animation/animation_pack_data.h"
+#include "character/motion/animation/motion_start_tally.h"
 #include "character/script/animation_script_resource.h"
 #include "character/character_manager.h"
 #include "character/motion/character_motion_object.h"
@@ -204,6 +205,8 @@ void CharacterAnimationObject::UpdateForCharacter(float dt, CharacterObject* cha
     out->rootMotionKind = 1;
     const int32_t previousId = m_motionId;
     const bool started = Update(character, motionObject, out);
+    if (started && character != nullptr)
+        TallyMotionStart(character->GetType(), m_motionId);
     if (motionObject != nullptr)
         motionObject->ApplyPending();
     UpdateOverlay(character, previousId);

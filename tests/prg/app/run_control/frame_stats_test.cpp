@@ -73,6 +73,20 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     // The characters' cloth: the means are per pass.
     stats.AddClothSteps(2, 9);
     stats.AddClothSteps(0, 0);
+    // The motions started over two passes: distinct ids by type, in the
+    // types' order; a start outside the figure's room is left out.
+    Character::MotionStartTally starts;
+    starts.starts[0] = {36, 0};
+    starts.starts[1] = {36, 5};
+    starts.starts[2] = {3, 1};
+    starts.starts[3] = {36, 5};
+    starts.count = 4;
+    stats.AddMotionStarts(starts);
+    starts.starts[0] = {36, 12};
+    starts.starts[1] = {300, 2};
+    starts.starts[2] = {3, 5000};
+    starts.count = 3;
+    stats.AddMotionStarts(starts);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -97,7 +111,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                         "stats: animation script sounds: 4 requested, 2 started\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"),
+    EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"
+                        "stats: distinct motions started by character type: 3 1, 36 3\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nstats: cloth stepped per frame: hair strands mean 1.00, worst 2; "
@@ -108,10 +123,10 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
     EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 15u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 16u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "effect point lights; hooked particles; animation script sounds; "
-           "state accessories; tree wind steps; tear shader passes; contacts; cloth; acts";
+           "state accessories; tree wind steps; tear shader passes; contacts; cloth; acts; motions started";
 }
 
 // The acts the trees decided, by character type in type order: each act
@@ -154,6 +169,7 @@ TEST(FrameStats, ARunWithoutContactsSaysNone)
     const std::vector<uint8_t> bytes = folder.Read("stats.txt");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("\nstats: character contacts: none\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nstats: distinct motions started by character type: none\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -18,20 +18,25 @@ struct LineupGhost {
     const char* cameraMotion;
     uint32_t ink;           // the colour of its texture's checker
     int32_t wave;           // 1: put first, 2: after the first wave's fall
-    const char* act = "ACT_MACRO_CMN_ENEMY_STAND";  // standing until hurt
+    // Fighting from its put (its tree turns it on her and closes in) until
+    // the story stands it back in its row.
+    const char* act = "ACT_MACRO_CMN_ENEMY_COMBAT";
+    bool fights = true;
 };
 
 // In the order the story loads and puts them. HAKAMORI's set takes two
 // bank slots, the others one each: with the player's bank apart, the
 // twelve slots of the character bank hold the first wave at once, in this
-// order from slot 0. ISAME_LOW, a story ghost, knows only its own stands.
+// order from slot 0. ISAME_LOW, a story ghost, knows only its own stands,
+// and stands.
 inline constexpr LineupGhost kLineupGhosts[] = {
     {36, "KILLER", "G_KIL_A", "G_KIL_A_01011_cam_01", 0x702020, 1},
     {37, "HAKAMORI", "G_HAK_A", "G_HAK_A_01011_cam_01", 0x605030, 1},
     {38, "YOMIBITO", "G_BOX_A", "G_BOX_A_01011_cam_01", 0x506070, 1},
     {39, "CRASH_MAN", "G_JKO_A", "G_JKO_A_01011_cam_01", 0x703050, 1},
     {40, "ISAME", "G_ISH_A", "G_ISH_A_01011_cam_01", 0x307030, 1},
-    {41, "ISAME_LOW", "G_ISH_B", "G_ISH_B_01011_cam_01", 0x408040, 1, "ACT_MACRO_ISAME_LOW_STAND1"},
+    {41, "ISAME_LOW", "G_ISH_B", "G_ISH_B_01011_cam_01", 0x408040, 1, "ACT_MACRO_ISAME_LOW_STAND1",
+     false},
     {50, "HAKOME_K", "G_ISA_A", "G_ISA_A_01011_cam_01", 0x805020, 1},
     {52, "KUBITSURI_K", "G_KBK_A", "G_KBK_A_01011_cam_01", 0x205080, 1},
     {54, "TOBIORI_K", "G_TBK_A", "G_TBK_A_01011_cam_01", 0x802080, 1},

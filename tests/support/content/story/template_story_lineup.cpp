@@ -22,6 +22,17 @@ using ghost_rows::kCharacterBank;
 using ghost_rows::kAnyFreeSlots;
 // The condition that a character (type, id) is down or gone.
 constexpr int32_t kCharacterDownOrGone = 28;
+constexpr uint16_t kOpClearSelection = 52;
+constexpr uint16_t kOpSelect = 54;
+constexpr uint16_t kOpPlaceRelativeToPlayer = 60;
+constexpr uint16_t kOpSelectedRequestAct = 72;
+// The selection's candidate of a character type, in the characters' category.
+constexpr int32_t kTypeCandidate = 1;
+constexpr int32_t kCharacterCategory = 1;
+// Script ticks (1/30 s) each wave fights before the story stands it back in
+// its rows: long enough for the trees to turn, close in, strike and warp.
+constexpr int32_t kFightTicks = 600;
+constexpr char kStandAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
 // Script ticks (1/30 s) the fallen ghosts take to fade and go before their
 // sets are let go.
 constexpr int32_t kFadeTicks = 300;
@@ -52,12 +63,34 @@ void PutWave(Asm& code, int32_t wave, uint32_t firstPosition)
     }
 }
 
+// After its fight, each fighter of the wave back at its place in the rows,
+// standing for the Finder's frame (ISAME_LOW stood all along).
+void StandWave(Asm& code, int32_t wave, uint32_t firstPosition)
+{
+    code.Op(Asm::kWait, {kFightTicks});
+    uint32_t position = firstPosition;
+    for (const gl::LineupGhost& g : gl::kLineupGhosts) {
+        if (g.wave != wave)
+            continue;
+        const int32_t record = static_cast<int32_t>(position++);
+        if (!g.fights)
+            continue;
+        code.Op(kOpClearSelection);
+        code.Op(kOpSelect);
+        code.CandidateWords(kTypeCandidate, {kCharacterCategory, g.type});
+        code.Op(kOpPlaceRelativeToPlayer, {record});
+        code.StringOp(kOpSelectedRequestAct, {}, kStandAct);
+    }
+    code.Op(kOpClearSelection);
+}
+
 // The second wave stands where the first wave's first ghosts stood, once
 // those have fallen and their sets have made room for its sets.
 std::vector<uint8_t> Event(uint32_t firstPosition)
 {
     Asm code;
     PutWave(code, 1, firstPosition);
+    StandWave(code, 1, firstPosition);
     for (int32_t type : gl::kFirstWaveMakingRoom) {
         code.Op(Asm::kWaitUntil);
         code.Test(kCharacterDownOrGone, {type, gl::kLineupGhostId});
@@ -67,6 +100,7 @@ std::vector<uint8_t> Event(uint32_t firstPosition)
         code.Op(kOpReleaseBankSlot, {kCharacterBank, slot});
     LoadWave(code, 2);
     PutWave(code, 2, firstPosition);
+    StandWave(code, 2, firstPosition);
     code.Op(Asm::kEnd);
     return code.Bytes();
 }

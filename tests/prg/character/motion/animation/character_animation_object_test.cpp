@@ -9,6 +9,7 @@
 #include "character/character_manager.h"
 #include "character/motion/character_motion_object.h"
 #include "character/motion/animation/motion_keys.h"
+#include "character/motion/animation/motion_start_tally.h"
 #include "character/character_update.h"
 #include "character/script/script_services.h"
 #include "effect/effect_manager.h"
@@ -166,6 +167,31 @@ TEST_F(CharacterAnimationObjectTest, KeyedLoopsReResolveAtTheLoopPoint)
     Frame(0.3f);
     EXPECT_EQ(Anim().GetMotionId(), 2);
     EXPECT_FLOAT_EQ(m_character->motion.GetBlendDuration(), 0.4f);
+}
+
+// The frame step tallies each motion it starts with the character's type
+// (what --stats counts by type): a request and a chain's follow-up, and
+// nothing while a motion runs on.
+TEST_F(CharacterAnimationObjectTest, EachStartedMotionIsTalliedWithItsCharactersType)
+{
+    Character::TakeMotionStartTally();
+    Anim().PlayMotion(3, 0, 0.0f, 1.0f, 0.0f);
+    Frame(0.1f);
+    Character::MotionStartTally taken = Character::TakeMotionStartTally();
+    ASSERT_EQ(taken.count, 1u);
+    EXPECT_EQ(taken.starts[0].characterType, 1);
+    EXPECT_EQ(taken.starts[0].motionId, 3);
+    Frame(0.1f);
+    EXPECT_EQ(Character::TakeMotionStartTally().count, 0u) << "a running motion starts nothing";
+    Frame(0.35f);  // CHAIN's 0.5 s end: its follow-up 4 starts
+    taken = Character::TakeMotionStartTally();
+    ASSERT_EQ(taken.count, 1u);
+    EXPECT_EQ(taken.starts[0].motionId, 4);
+    for (uint32_t n = 0; n < Character::kMotionStartsPerTake + 2; ++n)
+        Character::TallyMotionStart(1, 0);
+    taken = Character::TakeMotionStartTally();
+    EXPECT_EQ(taken.count, Character::kMotionStartsPerTake);
+    EXPECT_EQ(taken.dropped, 2u) << "starts past the room are counted, not written past it";
 }
 
 TEST_F(CharacterAnimationObjectTest, RootKindThreeBecomesFourOnlyOnAJointTwoChange)
