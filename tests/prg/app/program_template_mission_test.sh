@@ -245,9 +245,10 @@ check_kind() {
 check_kind ribbon "the lamp glints' ribbon"
 check_kind mesh "the stage dust's chips"
 check_kind box "the beam's boxes of light"
-# On her walk east through room B her capsule meets its two pillars, a
-# triangle mesh and a convex polyhedron, by the "stats: character contacts:
-# OWN-OTHER N, ..." line (the pair kinds the characters' bodies touched).
+# On her walk east through room B her capsule meets its pillars, a
+# triangle mesh, a convex polyhedron, a cylinder, a capsule and a lamp's
+# sphere, by the "stats: character contacts: OWN-OTHER N, ..." line (the
+# pair kinds the characters' bodies touched).
 check_contacts() {
     local pair=$1 what=$2 count
     count=$(sed -nE "s/^stats: character contacts:.*[ ,]$pair ([0-9]+)(,.*)?$/\1/p" "$home/user/walk.stats")
@@ -255,6 +256,9 @@ check_contacts() {
 }
 check_contacts capsule-mesh "room B's mesh pillar"
 check_contacts capsule-polyhedron "room B's polyhedron pillar"
+check_contacts capsule-cylinder "room B's cylinder pillar"
+check_contacts capsule-capsule "room B's capsule pillar"
+check_contacts capsule-sphere "room B's lamp globe"
 # The companion's cloth steps her hair strands and the spring sheet behind
 # her hips, by the "stats: cloth stepped per frame: hair strands mean M,
 # worst W; spring sheet nodes mean M, worst W" line.

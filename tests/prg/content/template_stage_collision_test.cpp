@@ -365,10 +365,12 @@ TEST_F(TemplateStageCollisionTest, ASphereSweepMeetsTheWallsAndTheHeightMapButPa
 
 // The player's capsule (radius 50, its middle 80 above her feet, of the
 // character kind, passing through the ground) walked east from the doorway
-// along the doorway's z to the item's x, one step a world update: room B's
-// pillars are walls its contact tests meet, the one a mesh, the other a
-// polyhedron, while the floors under it give no contact.
-TEST_F(TemplateStageCollisionTest, ThePlayersCapsuleWalkingEastInRoomBMeetsTheMeshAndThePolyhedronPillars)
+// to the item's x, one step a world update, along the doorway's z and along
+// the line kPillarReach towards +z where the pillars' pushes leave her in
+// turn: room B's pillars are walls its contact tests meet, a cylinder, a
+// capsule, the lamp's sphere, a mesh and a polyhedron, while the floors
+// under it give no contact.
+TEST_F(TemplateStageCollisionTest, ThePlayersCapsuleWalkingEastInRoomBMeetsEachPillarsShape)
 {
     ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
     constexpr float kRadius = 50.0f;
@@ -384,21 +386,27 @@ TEST_F(TemplateStageCollisionTest, ThePlayersCapsuleWalkingEastInRoomBMeetsTheMe
     ASSERT_TRUE(m_world->AddObject(capsule));
     Collision::TakeContactTally();
     Collision::ContactTally walk;
-    for (float x = ts::kDoor.x + ts::kWallHalfThickness + kRadius; x <= ts::kItemPlace.x; x += kStep) {
-        capsule->SetPosition(Vector4{x, ts::kFloorTop + kAboveFeet, ts::kDoor.z, 1.0f});
-        m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
-        Collision::TallyCharacterContacts(*m_world);
-        const Collision::ContactTally step = Collision::TakeContactTally();
-        for (uint32_t own = 0; own < Collision::kContactShapeKinds; ++own)
-            for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other)
-                walk.pairs[own][other] += step.pairs[own][other];
-    }
+    for (const float z : {ts::kDoor.z, ts::kDoor.z + ts::kPillarReach})
+        for (float x = ts::kDoor.x + ts::kWallHalfThickness + kRadius; x <= ts::kItemPlace.x; x += kStep) {
+            capsule->SetPosition(Vector4{x, ts::kFloorTop + kAboveFeet, z, 1.0f});
+            m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
+            Collision::TallyCharacterContacts(*m_world);
+            const Collision::ContactTally step = Collision::TakeContactTally();
+            for (uint32_t own = 0; own < Collision::kContactShapeKinds; ++own)
+                for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other)
+                    walk.pairs[own][other] += step.pairs[own][other];
+        }
     m_world->RemoveObject(capsule);
     capsule->ReleaseReference();
     const auto& fromCapsule = walk.pairs[qmgl::kCollisionShapeCapsule];
-    // The pillars are some 60 wide: 5 or 6 steps of 10 reach each.
+    // The square pillars are some 60 wide: 5 or 6 steps of 10 reach each.
     EXPECT_GE(fromCapsule[qmgl::kCollisionShapeMesh], 5u) << "the mesh pillar";
     EXPECT_GE(fromCapsule[qmgl::kCollisionShapePolyhedron], 5u) << "the polyhedron pillar";
+    // The round ones are met where her round reaches past their face's
+    // width, some 2 x sqrt(80^2 - 70^2) = 77: 7 or 8 steps.
+    EXPECT_GE(fromCapsule[qmgl::kCollisionShapeCylinder], 5u) << "the cylinder pillar";
+    EXPECT_GE(fromCapsule[qmgl::kCollisionShapeCapsule], 5u) << "the capsule pillar";
+    EXPECT_GE(fromCapsule[qmgl::kCollisionShapeSphere], 5u) << "the lamp's globe";
     EXPECT_EQ(fromCapsule[qmgl::kCollisionShapeBox], 0u) << "the floor of room A is ground, the door behind her";
 }
 

@@ -221,6 +221,11 @@ CollisionNodeSpec HallNode()
                      ts::kRoomA.z - ts::kRoomHalf - halfZ);
 }
 
+// The primitive kinds of a collision data block's records.
+constexpr int8_t kSphereKind = 1;
+constexpr int8_t kCylinderKind = 2;
+constexpr int8_t kCapsuleKind = 3;
+
 // Room B's pillars, floor to ceiling about their foot's centre: the one a
 // triangle mesh block of its own (a slab of one cell a side), the other a
 // polyhedron in a collision data block.
@@ -243,6 +248,25 @@ CollisionNodeSpec PolyhedronPillarNode()
                      ts::kPolyhedronPillar.z);
 }
 
+// Room B's round shapes, each the one record of a collision data block of
+// primitives about its node: the cylinder and the capsule (its caps within
+// the height) upright from floor to ceiling, the lamp's globe a sphere.
+CollisionNodeSpec RoundPillarNode(int8_t kind, const ts::Point& at)
+{
+    const float halfY = ts::kWallHeight / 2.0f;
+    const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
+    const Math::Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
+    CollisionDataSpec data;
+    data.kinds = {kind};
+    if (kind == kSphereKind) {
+        data.records = {SphereRecord(origin, ts::kRoundPillarRadius)};
+        return ShapeNode(CollisionDataImage(data), at.x, at.y, at.z);
+    }
+    const float halfLength = kind == kCapsuleKind ? halfY - ts::kRoundPillarRadius : halfY;
+    data.records = {AxialRecord(origin, up, halfLength, ts::kRoundPillarRadius)};
+    return ShapeNode(CollisionDataImage(data), at.x, ts::kFloorTop + halfY, at.z);
+}
+
 // The pool's water, from the floor's top to its surface.
 CollisionNodeSpec PoolNode()
 {
@@ -252,9 +276,10 @@ CollisionNodeSpec PoolNode()
 
 // The door fills the doorway, its box about its joint (where the door
 // stands, so that it moves with the door's motion); room A owns its floor
-// and the hall's behind it, the wall and the pool, room B its floor and its two pillars. Each object's run names its
-// model row. The floors are ground (flag bit 9: what characters stand on),
-// the wall and the door walls (flag bit 35: what pushes characters back),
+// and the hall's behind it, the wall and the pool, room B its floor, its two
+// pillars and its round shapes. Each object's run names its model row. The
+// floors are ground (flag bit 9: what characters stand on), the wall, the
+// door and room B's pillars walls (flag bit 35: what pushes characters back),
 // the pool a surface (bit 8: what the surface probes find) of clear water
 // (bit 26: what the water tests look for). Room B's mesh floor gives its
 // faces their flags one by one (its top ground, its edges walls); the
@@ -276,17 +301,21 @@ std::vector<uint8_t> CollisionFile()
                   PoolNode(),
                   MeshFloorNode(ts::kRoomB, kGroundFlagRow, kWallFlagRow),
                   MeshPillarNode(),
-                  PolyhedronPillarNode()};
+                  PolyhedronPillarNode(),
+                  RoundPillarNode(kCylinderKind, ts::kCylinderPillar),
+                  RoundPillarNode(kSphereKind, ts::kLampGlobe),
+                  RoundPillarNode(kCapsuleKind, ts::kCapsulePillar)};
     // Each entry's flags field: a flag-set row, or minus the mesh's faces.
     const int32_t flagRows[] = {kWallFlagRow,  kGroundFlagRow,    kGroundFlagRow, kWallFlagRow, kWallFlagRow,
-                                kWaterFlagRow, -FloorFaceCount(), kWallFlagRow,   kWallFlagRow};
+                                kWaterFlagRow, -FloorFaceCount(), kWallFlagRow,   kWallFlagRow,
+                                kWallFlagRow,  kWallFlagRow,      kWallFlagRow};
     // The node ranges of the objects that collide, in name order (the
     // mirror lies flat on its wall and has none).
     struct Run {
         const char* object;
         int32_t first, end;
     };
-    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 9}};
+    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 12}};
     for (const Run& run : runs) {
         const uint32_t name = AddCollisionName(&file, run.object);
         const int32_t joint = std::string(run.object) == ts::kDoorObject ? kDoorJoint : -1;
@@ -619,6 +648,12 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     for (const ts::Point& pillar : {ts::kMeshPillar, ts::kPolyhedronPillar})
         part.boxes.push_back(StageBox(pillar.x, ts::kFloorTop + ts::kWallHeight / 2.0f, pillar.z, ts::kPillarHalf,
                                       ts::kWallHeight / 2.0f, ts::kPillarHalf));
+    // The round shapes draw as the boxes that bound them.
+    for (const ts::Point& pillar : {ts::kCylinderPillar, ts::kCapsulePillar})
+        part.boxes.push_back(StageBox(pillar.x, ts::kFloorTop + ts::kWallHeight / 2.0f, pillar.z,
+                                      ts::kRoundPillarRadius, ts::kWallHeight / 2.0f, ts::kRoundPillarRadius));
+    part.boxes.push_back(StageBox(ts::kLampGlobe.x, ts::kLampGlobe.y, ts::kLampGlobe.z, ts::kRoundPillarRadius,
+                                  ts::kRoundPillarRadius, ts::kRoundPillarRadius));
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
     const models::MeshPart plant{kPlantShader, {PlantBox()}};

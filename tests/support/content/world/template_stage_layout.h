@@ -76,17 +76,30 @@ constexpr Point kSecondMissionHint{-130.0f, kFloorTop + 120.0f, -500.0f};
 // goal.
 constexpr Point kGhostAhead{0.0f, 0.0f, 250.0f};
 
-// Two pillars stand in room B on the +z side of the line along which the
-// player walks east from the doorway (z = kDoor.z) to the item's x, past the
-// places of the ghost and of its flight (so no sight line to it meets them):
-// their faces reach kPillarReach into her capsule's round (radius 50), so her
-// capsule meets them on the way, the first a triangle mesh, the second (its
-// face as much deeper as the first one's push moves her) a convex
-// polyhedron, both walls.
+// Five pillars stand in room B beside the line along which the player
+// walks east from the doorway (z = kDoor.z) to the item's x, past the places
+// of the ghost and of its flight (so no sight line to it meets them), each
+// face reaching kPillarReach into her capsule's round (radius 50), so that
+// her capsule meets each kind of shape on the way, all walls: first three
+// round ones, whose pushes leave her where she began, a cylinder on the -z
+// side (she meets it on her way to where she photographs the ghost), a
+// capsule on the +z side and a ball (a hanging lamp's globe, at the height
+// of her capsule's middle) on the -z side; then two on the +z side, a
+// triangle mesh and (its face as much deeper as the first one's push moves
+// her) a convex polyhedron. The round ones reach neither the ghost's
+// thinner capsule (radius 30) where it stands nor the middle of the room.
 constexpr float kPillarHalf = 30.0f;
 constexpr float kPillarReach = 10.0f;
 constexpr float kPlayerCapsuleRadius = 50.0f;
-constexpr Point kMeshPillar{700.0f, kFloorTop, kDoor.z + kPlayerCapsuleRadius - kPillarReach + kPillarHalf};
+constexpr float kRoundPillarRadius = 30.0f;
+constexpr float kRoundPillarOffset = kPlayerCapsuleRadius - kPillarReach + kRoundPillarRadius;
+constexpr Point kCylinderPillar{430.0f, kFloorTop, kDoor.z - kRoundPillarOffset};
+// (the cylinder's push has moved her kPillarReach towards +z)
+constexpr Point kCapsulePillar{510.0f, kFloorTop, kDoor.z + kPillarReach + kRoundPillarOffset};
+constexpr Point kLampGlobe{590.0f, kFloorTop + 80.0f, kDoor.z - kRoundPillarOffset};
+// (the globe's push has moved her kPillarReach towards +z again)
+constexpr Point kMeshPillar{700.0f, kFloorTop,
+                            kDoor.z + kPillarReach + kPlayerCapsuleRadius - kPillarReach + kPillarHalf};
 constexpr Point kPolyhedronPillar{780.0f, kFloorTop, kMeshPillar.z - kPillarReach};
 
 // Room A's floor runs on under its far wall (the mirror's) into a hall
