@@ -125,6 +125,10 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.fieldBlend));
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
+    const Graphics::WaterViewCounts water = Graphics::GetWaterViewCounts();
+    std::fprintf(out, "stats: water shader views set up: calm %llu, calm 2 %llu, stream %llu\n",
+                 static_cast<unsigned long long>(water.calm), static_cast<unsigned long long>(water.calm2),
+                 static_cast<unsigned long long>(water.stream));
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";
