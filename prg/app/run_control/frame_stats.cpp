@@ -165,6 +165,10 @@ void FrameStats::Write(std::FILE* out) const
     const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();
     std::fprintf(out, "stats: tear shader passes: alpha blended %llu, additive %llu\n",
                  static_cast<unsigned long long>(tears.alphaBlended), static_cast<unsigned long long>(tears.additive));
+    const Graphics::WaterViewCounts water = Graphics::GetWaterViewCounts();
+    std::fprintf(out, "stats: water shader views set up: calm %llu, calm 2 %llu, stream %llu\n",
+                 static_cast<unsigned long long>(water.calm), static_cast<unsigned long long>(water.calm2),
+                 static_cast<unsigned long long>(water.stream));
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

@@ -193,6 +193,15 @@ check_room_pass $room_a "Mirror" 1 "room A's mirror"
 check_pass "Reflection" 1
 # Room A's pool draws its water surface in the water pass.
 check_room_pass $room_a "WaterModel" 1 "the pool's water surface"
+# The pool's ends wear the engine's water materials (calm water, the second
+# calm water, stream water): each draw of them in the water pass sets up its
+# shader's water view ("stats: water shader views set up: calm C, calm 2 D,
+# stream S").
+for water in "calm" "calm 2" "stream"; do
+    views=$(sed -nE "s/^stats: water shader views set up: (.*, )?$water ([0-9]+)(,.*)?$/\2/p" "$home/user/walk.stats")
+    [ -n "$views" ] || fail "no figure of the $water water shader's views"
+    [ "$views" -gt 0 ] || fail "no draw of the pool set up a $water water shader's view over the walk"
+done
 # The stage's and the people's materials bind their render-state
 # accessories: the alpha-tested ones (the skylight, hair), room A's cobweb
 # with its own cull mode and its stain blended over the floor, by the
