@@ -2,6 +2,7 @@
 
 #include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
+#include "layout/layout_draw_tally.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 
@@ -125,6 +126,13 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(applies.fieldBlend));
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
+    std::fprintf(out, "stats: layout draw nodes per kind:");
+    for (uint32_t kind = 0; kind < static_cast<uint32_t>(Layout::DrawNodeKind::kCount); ++kind) {
+        const auto which = static_cast<Layout::DrawNodeKind>(kind);
+        std::fprintf(out, "%s %s %llu", kind == 0 ? "" : ",", Layout::DrawNodeKindName(which),
+                     static_cast<unsigned long long>(Layout::GetDrawnNodes(which)));
+    }
+    std::fprintf(out, "\n");
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

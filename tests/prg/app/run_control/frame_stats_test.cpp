@@ -95,10 +95,11 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     size_t lines = 0;
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 11u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 12u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; effect point lights; "
            "hooked particles; animation script sounds; "
-           "state accessories; tree wind steps; contacts";
+           "state accessories; tree wind steps; layout draw nodes; contacts";
+    EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
 }
 
 TEST(FrameStats, ARunWithoutContactsSaysNone)
