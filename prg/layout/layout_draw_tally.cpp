@@ -12,9 +12,11 @@ constexpr auto kKindCount = static_cast<uint32_t>(DrawNodeKind::kCount);
 
 std::atomic<uint64_t> g_drawnNodes[kKindCount];
 
-constexpr const char* kKindNames[kKindCount] = {"quad", "text box",      "mask",          "blur",
-                                                "effect picture", "line", "mesh", "text",
-                                                "screen filter", "render target", "canvas"};
+// In the order of DrawNodeKind.
+constexpr const char* kKindNames[kKindCount] = {
+    "quad", "text box", "mask", "blur", "effect picture", "line",
+    "mesh", "text", "screen filter", "render target", "canvas",
+};
 
 // False for a node that draws nothing of its own (a placeholder, the end of
 // a render-target group, a quad of no drawable kind).

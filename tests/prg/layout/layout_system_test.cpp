@@ -237,9 +237,11 @@ TEST_F(LayoutSystemTest, ADrawPassCountsItsNodesByKind)
     WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
     LayoutSystem& layout = Make(device);
     ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    using testsupport::MakePane;
     const testsupport::LayoutPackageSpec spec{
-        testsupport::MakeGroup("root", {testsupport::MakePane("Blur", 6, 1920, 1080), testsupport::MakePane("picture", 1),
-                                        testsupport::MakePane("text", 2, 300, 40)}, 0, 1920, 1080),
+        testsupport::MakeGroup("root", {MakePane("Blur", 6, 1920, 1080), MakePane("picture", 1),
+                                        MakePane("text", 2, 300, 40)},
+                               0, 1920, 1080),
         {}, {}};
     const std::vector<uint8_t> package = testsupport::LayoutPackageBytes(spec);
     Layout::LayoutInstance instance;

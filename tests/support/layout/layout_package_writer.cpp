@@ -79,6 +79,12 @@ QsclBytes TextSettings(bool scrolls)
     return bytes;
 }
 
+// A little-endian 16-bit field.
+QsclBytes Half(uint16_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
 // Pictures, text boxes and windows are drawn as the pane records' defaults
 // give a null pane: opaque and in white; a textured picture's one layer
 // shows resource 0 over the whole pane. A blur pane blurs by its own
@@ -100,10 +106,10 @@ void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures, b
         pane->Put(kTextBoxSettings, TextSettings(scrolls));
         if (scrolls) {
             pane->Put(kTextScrollerSpeed, QsclFloats({0.0f}));
-            pane->Put(kTextScrollerDelay, {static_cast<uint8_t>(kScrollDelay), static_cast<uint8_t>(kScrollDelay >> 8)});
+            pane->Put(kTextScrollerDelay, Half(kScrollDelay));
             pane->Put(kTextScrollerDirection, {kScrollLeftwards});
             pane->Put(kTextScrollerLoop, {kScrollLoops});
-            pane->Put(kTextScrollerGap, {static_cast<uint8_t>(kScrollGap), static_cast<uint8_t>(kScrollGap >> 8)});
+            pane->Put(kTextScrollerGap, Half(kScrollGap));
         }
     } else if (pane->kind == kBlurKind) {
         pane->Put(kBlurAmount, QsclFloats({kBlurPaneAmount}));
