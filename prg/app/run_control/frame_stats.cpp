@@ -4,6 +4,7 @@
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
+#include "layout/layout_draw_tally.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 
@@ -169,6 +170,13 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: water shader views set up: calm %llu, calm 2 %llu, stream %llu\n",
                  static_cast<unsigned long long>(water.calm), static_cast<unsigned long long>(water.calm2),
                  static_cast<unsigned long long>(water.stream));
+    std::fprintf(out, "stats: layout draw nodes per kind:");
+    for (uint32_t kind = 0; kind < static_cast<uint32_t>(Layout::DrawNodeKind::kCount); ++kind) {
+        const auto which = static_cast<Layout::DrawNodeKind>(kind);
+        std::fprintf(out, "%s %s %llu", kind == 0 ? "" : ",", Layout::DrawNodeKindName(which),
+                     static_cast<unsigned long long>(Layout::GetDrawnNodes(which)));
+    }
+    std::fprintf(out, "\n");
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

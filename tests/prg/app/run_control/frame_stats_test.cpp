@@ -123,10 +123,12 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
     EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 17u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 18u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "effect point lights; hooked particles; animation script sounds; "
-           "state accessories; tree wind steps; tear shader passes; water views; contacts; cloth; acts; motions started";
+           "state accessories; tree wind steps; tear shader passes; water views; layout draw nodes; contacts; cloth; "
+           "acts; motions started";
+    EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
 }
 
 // The acts the trees decided, by character type in type order: each act
