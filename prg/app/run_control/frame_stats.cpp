@@ -7,6 +7,7 @@
 #include "layout/layout_draw_tally.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/expression/expression_usage.h"
 
 namespace Game {
 namespace {
@@ -156,6 +157,12 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));
+    const qmgl::S_EXPRESSION_OPERATIONS_RUN run = qmgl::GetExpressionOperationsRun();
+    std::fprintf(out,
+                 "stats: effect expression operations run: %u of %d (scalar %u, vector %u, matrix %u, angle %u, store %u, "
+                 "object %u)\n",
+                 run.total, qmgl::kExpressionOpCount, run.bySet[0], run.bySet[1], run.bySet[2], run.bySet[3],
+                 run.bySet[4], run.bySet[5]);
     const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
     std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
                  static_cast<unsigned long long>(applies.alphaTest),

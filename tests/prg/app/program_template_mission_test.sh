@@ -284,6 +284,18 @@ for blend in "alpha blended" additive; do
     [ -n "$passes" ] || fail "no figure of the tear shader's $blend passes"
     [ "$passes" -gt 0 ] || fail "the player's tears drew no $blend pass over the walk"
 done
+# The template's effects draw spawn values through expression programs: the
+# stage dust's and the glows' lives by an eased spread, the cutscene wisp's
+# drags by a program of most of the operation set, by the "stats: effect
+# expression operations run: N of 123 (scalar S, vector V, matrix M, angle A,
+# store T, object O)" line.
+operations=$(sed -nE 's/^stats: effect expression operations run: ([0-9]+) of 123 .*$/\1/p' "$home/user/walk.stats")
+[ -n "$operations" ] || fail "no figure of the expression operations run"
+[ "$operations" -ge 85 ] || fail "the effects' programs ran $operations expression operations, not the 85 they hold"
+matrix=$(sed -nE 's/^stats: effect expression operations run: .* matrix ([0-9]+), angle ([0-9]+),.*$/\1 \2/p' \
+    "$home/user/walk.stats")
+[ "${matrix%% *}" -ge 14 ] || fail "the wisp's drags ran ${matrix%% *} matrix operations, not 14"
+[ "${matrix##* }" -eq 4 ] || fail "the wisp's drags ran ${matrix##* } angle operations, not all 4"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.
