@@ -12,6 +12,7 @@
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_contexts.h"
 #include "layout/layout_draw_item.h"
+#include "layout/layout_draw_tally.h"
 #include "layout/text/layout_font_context.h"
 #include "layout/layout_kinds.h"
 #include "layout/resource/layout_shader_package.h"
@@ -485,6 +486,7 @@ bool LayoutSystem::DrawPass(Graphics::RenderFrame* frame, bool mapPass)
             ++added;
         }
         list->Close();
+        TallyDrawList(*list);
         if (!mapPass)
             m_collecting.store(false, std::memory_order_release);
     }

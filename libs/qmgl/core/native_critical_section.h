@@ -3,11 +3,14 @@
 #pragma once
 #include <mutex>
 
+#include "host/os/lock_life.h"
+
 namespace qmgl {
 
 class NativeCriticalSection {
 public:
     NativeCriticalSection() = default;
+    ~NativeCriticalSection() { host::os::EndLockLife(&m_mutex); }
     NativeCriticalSection(const NativeCriticalSection&) = delete;
     NativeCriticalSection& operator=(const NativeCriticalSection&) = delete;
 

@@ -2,11 +2,18 @@
 
 #include <chrono>
 
+#include "host/os/lock_life.h"
+
 namespace qmgl {
 
 NativeEvent::NativeEvent(bool manualReset, bool initiallySignaled)
     : m_manualReset(manualReset), m_signaled(initiallySignaled)
 {
+}
+
+NativeEvent::~NativeEvent()
+{
+    host::os::EndLockLife(&m_mutex);
 }
 
 void NativeEvent::Set()

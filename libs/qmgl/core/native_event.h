@@ -21,6 +21,7 @@ constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
 class NativeEvent {
 public:
     NativeEvent(bool manualReset, bool initiallySignaled);
+    ~NativeEvent();
     NativeEvent(const NativeEvent&) = delete;
     NativeEvent& operator=(const NativeEvent&) = delete;
 

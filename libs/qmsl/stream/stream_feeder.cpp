@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/audio/voice.h"
+#include "host/os/lock_life.h"
 #include "host/os/thread.h"
 #include "qmsl/stream/stream_source_slot.h"
 
@@ -87,6 +88,10 @@ CQmslStreamFeeder::~CQmslStreamFeeder()
 {
     Shutdown();
     m_voice.DestroyFeederVoice();
+    // The feeder lies in its player's block, which the sound arena hands out again.
+    host::os::EndLockLife(&m_handOff);
+    host::os::EndLockLife(&m_statusLock);
+    host::os::EndLockLife(&m_refillMutex);
 }
 
 Result CQmslStreamFeeder::Initialize(CQmslEngine* engine, uint32_t bufferBytes, uint8_t* memory)

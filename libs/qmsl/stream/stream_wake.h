@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "host/os/lock_life.h"
+
 namespace qmsl {
 
 // Which of the two a wait looks at, and which first when both are ready.
@@ -30,6 +32,7 @@ public:
         : m_manualReset(manualReset), m_maximum(maximumUnits)
     {
     }
+    ~QmslStreamWake() { host::os::EndLockLife(&m_mutex); }
     QmslStreamWake(const QmslStreamWake&) = delete;
     QmslStreamWake& operator=(const QmslStreamWake&) = delete;
 

@@ -4,8 +4,10 @@
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
+#include "layout/layout_draw_tally.h"
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/expression/expression_usage.h"
 
 namespace Game {
 namespace {
@@ -155,6 +157,12 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",
                  static_cast<unsigned long long>(m_scriptSoundsRequested),
                  static_cast<unsigned long long>(m_scriptSoundsStarted));
+    const qmgl::S_EXPRESSION_OPERATIONS_RUN run = qmgl::GetExpressionOperationsRun();
+    std::fprintf(out,
+                 "stats: effect expression operations run: %u of %d (scalar %u, vector %u, matrix %u, angle %u, store %u, "
+                 "object %u)\n",
+                 run.total, qmgl::kExpressionOpCount, run.bySet[0], run.bySet[1], run.bySet[2], run.bySet[3],
+                 run.bySet[4], run.bySet[5]);
     const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
     std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
                  static_cast<unsigned long long>(applies.alphaTest),
@@ -165,6 +173,17 @@ void FrameStats::Write(std::FILE* out) const
     const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();
     std::fprintf(out, "stats: tear shader passes: alpha blended %llu, additive %llu\n",
                  static_cast<unsigned long long>(tears.alphaBlended), static_cast<unsigned long long>(tears.additive));
+    const Graphics::WaterViewCounts water = Graphics::GetWaterViewCounts();
+    std::fprintf(out, "stats: water shader views set up: calm %llu, calm 2 %llu, stream %llu\n",
+                 static_cast<unsigned long long>(water.calm), static_cast<unsigned long long>(water.calm2),
+                 static_cast<unsigned long long>(water.stream));
+    std::fprintf(out, "stats: layout draw nodes per kind:");
+    for (uint32_t kind = 0; kind < static_cast<uint32_t>(Layout::DrawNodeKind::kCount); ++kind) {
+        const auto which = static_cast<Layout::DrawNodeKind>(kind);
+        std::fprintf(out, "%s %s %llu", kind == 0 ? "" : ",", Layout::DrawNodeKindName(which),
+                     static_cast<unsigned long long>(Layout::GetDrawnNodes(which)));
+    }
+    std::fprintf(out, "\n");
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.
     std::fprintf(out, "stats: character contacts:");
     const char* separator = " ";

@@ -184,6 +184,22 @@ const qmgl::S_TEXTURE* RecordOf(qmgl::CTexture* texture)
     return texture != nullptr ? &texture->Record() : nullptr;
 }
 
+// Counted on the render thread, read by the `--stats` report: the water
+// views set up, per engine water class.
+constexpr uint32_t kWaterClasses = 3;  // calm, calm 2, stream
+std::atomic<uint64_t> g_waterViews[kWaterClasses]{};
+
+template <class T>
+constexpr uint32_t WaterClassIndex()
+{
+    if constexpr (std::is_base_of_v<qmgl::CCalmWaterShader2, T>)
+        return 1;
+    else if constexpr (std::is_base_of_v<qmgl::CStreamWaterShader, T>)
+        return 2;
+    else
+        return 0;
+}
+
 // The water view set-up: the renderer's water targets and the view terms
 // of the frame camera and of its reflection about the model's water.
 template <class T, int Kind>
@@ -192,6 +208,7 @@ void BindWaterView(qmgl::CShader* shader, Renderer* renderer, RenderFrame* frame
     WaterViewTerms terms;
     if (!BuildWaterViewTerms(renderer, frame, model, &terms))
         return;
+    g_waterViews[WaterClassIndex<T>()].fetch_add(1, std::memory_order_relaxed);
     auto* water = static_cast<T*>(shader);
     qmgl::CTexture* refraction = renderer->GetTarget(kRefractionColour);
     water->SetRippleTexture(RecordOf(renderer->GetTarget(kRippleTarget)));
@@ -291,6 +308,12 @@ bool IsDrawSkippedFor(const qmgl::S_DRAW_ENTRY&, const qmgl::CShaderFile*, qmgl:
 uint64_t GetTreeWindSteps()
 {
     return g_treeWindSteps.load(std::memory_order_relaxed);
+}
+
+WaterViewCounts GetWaterViewCounts()
+{
+    return {g_waterViews[0].load(std::memory_order_relaxed), g_waterViews[1].load(std::memory_order_relaxed),
+            g_waterViews[2].load(std::memory_order_relaxed)};
 }
 
 template <class T>

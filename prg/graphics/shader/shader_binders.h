@@ -22,4 +22,13 @@ const ShaderHookTable* GetShaderHookTable();
 // into their parameters (for `--stats`; any thread may read it).
 uint64_t GetTreeWindSteps();
 
+// The water views set up so far for a drawn model of each engine water
+// class (for `--stats`; any thread may read them).
+struct WaterViewCounts {
+    uint64_t calm = 0;
+    uint64_t calm2 = 0;
+    uint64_t stream = 0;
+};
+WaterViewCounts GetWaterViewCounts();
+
 }  // namespace Graphics

@@ -127,6 +127,9 @@ public:
     // The ticker speed (layout units per frame) of a text pane that has a
     // scroller; nothing for other panes.
     void SetTextScrollSpeed(const char* name, float speed);
+    // True while the named text box's scroller moves its text: running,
+    // past its delay, with a speed.
+    bool IsTextScrolling(const char* name) const;
 
     // ---- animations (layout_object_animations.cpp) ----
     // Runs at half the given speed. The current name does not restart.

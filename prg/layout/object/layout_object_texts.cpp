@@ -9,6 +9,7 @@
 #include "layout/message/msg_manager.h"
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
+#include "qmgl/scl/pane/text/text_scroller.h"
 #include "system/input/input.h"
 
 namespace Layout {
@@ -51,6 +52,13 @@ void LayoutObject::SetTextScrollSpeed(const char* name, float speed)
 {
     if (qmgl::scl::CTextBoxPane* box = name != nullptr ? FindTextBox(name) : nullptr)
         box->GetScrollerAccess()->SetSpeed(speed);
+}
+
+bool LayoutObject::IsTextScrolling(const char* name) const
+{
+    const qmgl::scl::CTextBoxPane* box = name != nullptr ? FindTextBox(name) : nullptr;
+    const qmgl::scl::CTextScroller* scroller = box != nullptr ? box->GetScroller() : nullptr;
+    return scroller != nullptr && scroller->IsMoving(false) && scroller->GetSpeed() > 0.0f;
 }
 
 void LayoutObject::SetTextPane(const char* name, const char16_t* text, int32_t length, bool lock)

@@ -6,7 +6,8 @@
 # menu. The script's "# expect:" lines must come in order, and the script's
 # own end (its close) must end the program cleanly: exit code 0, its
 # shutdown line, no sanitizer report, no failed debug check and no failed
-# look-up or load. The run's frame figures are printed.
+# look-up or load. The run's frame figures are printed; among them the
+# zoom's blur pane must have drawn.
 #   program_art_book_route_test.sh QRVN BUILDER SCRIPT [SECONDS]
 set -u
 exe=$1
@@ -18,4 +19,9 @@ route_setup
 
 route_start "$script" art_book
 route_wait_end "the art book route"
+# The enlarged view's backdrop is a blur pane: its draws reach the layout
+# renderer as blur nodes ("stats: layout draw nodes per kind: ..., blur N, ...").
+blurs=$(sed -nE 's/^stats: layout draw nodes per kind: .*, blur ([0-9]+),.*/\1/p' "$home/user/art_book.stats")
+[ -n "$blurs" ] || fail "no figure of the layout's blur nodes"
+[ "$blurs" -gt 0 ] || fail "the zoom's blur pane was never drawn"
 echo "the art book opened from the title menu, its pages and sound track walked and left, cleanly"

@@ -193,6 +193,15 @@ check_room_pass $room_a "Mirror" 1 "room A's mirror"
 check_pass "Reflection" 1
 # Room A's pool draws its water surface in the water pass.
 check_room_pass $room_a "WaterModel" 1 "the pool's water surface"
+# The pool's ends wear the engine's water materials (calm water, the second
+# calm water, stream water): each draw of them in the water pass sets up its
+# shader's water view ("stats: water shader views set up: calm C, calm 2 D,
+# stream S").
+for water in "calm" "calm 2" "stream"; do
+    views=$(sed -nE "s/^stats: water shader views set up: (.*, )?$water ([0-9]+)(,.*)?$/\2/p" "$home/user/walk.stats")
+    [ -n "$views" ] || fail "no figure of the $water water shader's views"
+    [ "$views" -gt 0 ] || fail "no draw of the pool set up a $water water shader's view over the walk"
+done
 # The stage's and the people's materials bind their render-state
 # accessories: the alpha-tested ones (the skylight, hair), room A's cobweb
 # with its own cull mode and its stain blended over the floor, by the
@@ -279,6 +288,18 @@ for blend in "alpha blended" additive; do
     [ -n "$passes" ] || fail "no figure of the tear shader's $blend passes"
     [ "$passes" -gt 0 ] || fail "the player's tears drew no $blend pass over the walk"
 done
+# The template's effects draw spawn values through expression programs: the
+# stage dust's and the glows' lives by an eased spread, the cutscene wisp's
+# drags by a program of most of the operation set, by the "stats: effect
+# expression operations run: N of 123 (scalar S, vector V, matrix M, angle A,
+# store T, object O)" line.
+operations=$(sed -nE 's/^stats: effect expression operations run: ([0-9]+) of 123 .*$/\1/p' "$home/user/walk.stats")
+[ -n "$operations" ] || fail "no figure of the expression operations run"
+[ "$operations" -ge 85 ] || fail "the effects' programs ran $operations expression operations, not the 85 they hold"
+matrix=$(sed -nE 's/^stats: effect expression operations run: .* matrix ([0-9]+), angle ([0-9]+),.*$/\1 \2/p' \
+    "$home/user/walk.stats")
+[ "${matrix%% *}" -ge 14 ] || fail "the wisp's drags ran ${matrix%% *} matrix operations, not 14"
+[ "${matrix##* }" -eq 4 ] || fail "the wisp's drags ran ${matrix##* } angle operations, not all 4"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

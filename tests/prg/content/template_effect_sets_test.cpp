@@ -27,6 +27,7 @@
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/effect_system.h"
 #include "qmgl/effect/emitter/effect_emitter_set.h"
+#include "qmgl/effect/expression/expression_usage.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_draw.h"
 #include "qmgl/effect/particle/particle_emitter.h"
@@ -219,6 +220,33 @@ TEST_F(TemplateEffectSetsTest, TheStageDustDriftsInItsBoxAndDiesAtItsLife)
         }
     }
     EXPECT_GT(old, 0u) << "motes reached the end of their life";
+}
+
+// The cutscene's wisp draws each mote's drag by its program, read and
+// verified with the package: every drag within a fifth of the wisp's 0.5,
+// the motes' drags apart, and the program's matrix and angle operations run.
+TEST_F(TemplateEffectSetsTest, TheWispsMotesDrawTheirOwnDrags)
+{
+    namespace tc = testsupport::template_cutscene;
+    qmgl::ResetExpressionOperationsRun();
+    const qmgl::ParticleEmitter* motes =
+        PlayedEmitter({tc::kEffectName, tc::kPlacedEffectName}, tc::kEffectName, 1.0f, 0, 0);
+    ASSERT_NE(motes, nullptr);
+    const std::vector<const uint8_t*> live = LiveParticles(motes);
+    ASSERT_GE(live.size(), 10u);
+    float least = 10.0f, most = 0.0f;
+    for (const uint8_t* p : live) {
+        const float drag = ParticleField<float>(p, SetLayout::kDrag);
+        ASSERT_TRUE(std::isfinite(drag));
+        least = std::min(least, drag);
+        most = std::max(most, drag);
+    }
+    EXPECT_GE(least, 0.4f);
+    EXPECT_LE(most, 0.6f);
+    EXPECT_GT(most - least, 0.005f) << "each mote draws its own drag";
+    const qmgl::S_EXPRESSION_OPERATIONS_RUN run = qmgl::GetExpressionOperationsRun();
+    EXPECT_GE(run.bySet[2], 14u) << "matrix operations";
+    EXPECT_EQ(run.bySet[3], 4u) << "angle operations";
 }
 
 // The hair ball's strands fly off and fall, each with a trail of points.

@@ -1,6 +1,7 @@
 // The layout system's staged start-up over real loaders and the GPU
 // stand-in: the code sequence 1 ... 1, 0 ending in stage 5, each failure
-// code with the stage it stays in, and the layout lock.
+// code with the stage it stays in, the draw passes (with the nodes they
+// count by kind) and the layout lock.
 #include "layout/layout_system.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "layout/text/font_system.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/layout_draw_item.h"
+#include "layout/layout_draw_tally.h"
 #include "layout/resource/layout_shader_package.h"
 #include "character/option/option_manager.h"
 #include "prg/layout/layout_system_fixture.h"
@@ -225,6 +227,48 @@ TEST_F(LayoutSystemTest, DrawPassesTakeTheirItemsAndClearTheFlags)
     EXPECT_EQ(layout.GetLastPassCount(), 0);
     for (qmgl::scl::CLayout* screen : layouts)
         screen->ReleaseReference();
+}
+
+// A screen's panes reach the renderer as draw nodes of their kinds, counted
+// for the run's figures as each pass closes its list: a blur pane behind a
+// picture and a text box (nothing written into it: it draws nothing).
+TEST_F(LayoutSystemTest, ADrawPassCountsItsNodesByKind)
+{
+    WriteFiles(LayoutFontFile(), testsupport::WriteShaderPackage({{LayoutShaderFile()}}));
+    LayoutSystem& layout = Make(device);
+    ASSERT_EQ(Run().back(), LayoutSystem::kComplete);
+    using testsupport::MakePane;
+    const testsupport::LayoutPackageSpec spec{
+        testsupport::MakeGroup("root", {MakePane("Blur", 6, 1920, 1080), MakePane("picture", 1),
+                                        MakePane("text", 2, 300, 40)},
+                               0, 1920, 1080),
+        {}, {}};
+    const std::vector<uint8_t> package = testsupport::LayoutPackageBytes(spec);
+    Layout::LayoutInstance instance;
+    ASSERT_TRUE(layout.CreateLayout(&instance, package.data(), package.size(), false, 9));
+    qmgl::scl::CLayout* screen = instance.GetLayout();
+    ASSERT_NE(screen, nullptr);
+    qmgl::scl::CPane* root = screen->FindPaneByIndex(0);
+    root->UpdateMatrixTree(nullptr, false);
+    root->UpdateTree(nullptr, 0.0f);
+    using Kind = Layout::DrawNodeKind;
+    const uint64_t blurs = Layout::GetDrawnNodes(Kind::kBlur);
+    const uint64_t quads = Layout::GetDrawnNodes(Kind::kQuad);
+    const uint64_t filters = Layout::GetDrawnNodes(Kind::kScreenFilter);
+    Graphics::RenderFrame frame;
+    Layout::LayoutDrawItem item;
+    item.layout = screen;
+    frame.layoutQueue.push_back(&item);
+    EXPECT_TRUE(layout.DrawLayouts(&frame));
+    EXPECT_EQ(Layout::GetDrawnNodes(Kind::kBlur), blurs + 1);
+    EXPECT_EQ(Layout::GetDrawnNodes(Kind::kQuad), quads + 1) << "the picture";
+    EXPECT_EQ(Layout::GetDrawnNodes(Kind::kScreenFilter), filters);
+    EXPECT_STREQ(Layout::DrawNodeKindName(Kind::kBlur), "blur");
+    EXPECT_STREQ(Layout::DrawNodeKindName(Kind::kCount), "");
+    // The layout goes after the render passes, while its system is there.
+    instance.Release();
+    for (int pass = 0; pass < 4; ++pass)
+        queue->ProcessGraphics(nullptr);
 }
 
 // Counts its runs and its destruction.

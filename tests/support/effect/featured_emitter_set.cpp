@@ -15,6 +15,7 @@
 #include "qmgl/effect/physics/particle_mover.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/emitter_set_fixture.h"
+#include "support/effect/featured_expression_programs.h"
 
 namespace testsupport {
 namespace {
@@ -85,6 +86,14 @@ public:
         Put(at + 12, int32_t{qmgl::ScalarOp::RandomRange});
         Put(at + 16, centre);
         Put(at + 20, half);
+        return at;
+    }
+    // A program object (its header, stream and blocks) on 16.
+    uint32_t Program(const ExpressionAssembler& program)
+    {
+        const ExpressionAssembler::Program finished = program.Finish(true);
+        const uint32_t at = Append(finished.size);
+        std::memcpy(m_bytes.data() + at, finished.Data(), finished.size);
         return at;
     }
     std::vector<uint8_t> Finish()
@@ -764,8 +773,14 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     std::vector<std::array<int16_t, 2>> ops = {{0, 0}, {1, 0}, {6, 2}};
     if (spec.life > 0.0f) {
         SetSlot(block, kSlotLife, L::kLife);
-        block.Link(L::kSpawner + kLifeProgram,
-                   spec.lifeSpread > 0.0f ? block.RandomRange(spec.life, spec.lifeSpread) : block.Constant(spec.life));
+        uint32_t life = 0;
+        if (spec.lifeSpread <= 0.0f)
+            life = block.Constant(spec.life);
+        else if (spec.shapedLife)
+            life = block.Program(ShapedSpreadProgram(spec.life, spec.lifeSpread));
+        else
+            life = block.RandomRange(spec.life, spec.lifeSpread);
+        block.Link(L::kSpawner + kLifeProgram, life);
         block.Put(L::kEmitter + kDataFlagsAt, kDieAtLife);
         ops.push_back({5, 6});
     }
@@ -777,7 +792,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         SetSlot(block, kSlotDrag, L::kDrag);
         block.Put(L::kParams + L::kVelocity, spec.velocity);
         block.Link(L::kSpawner + kMassProgram, block.Constant(1.0f));
-        block.Link(L::kSpawner + kDragProgram, block.Constant(spec.drag));
+        block.Link(L::kSpawner + kDragProgram,
+                   spec.variedDrag ? block.Program(VariedValueProgram(spec.drag)) : block.Constant(spec.drag));
         if (spec.velocitySpread > 0.0f) {
             // The spawner's position shape, sampled into slot 10, the velocity.
             block.Link(L::kSpawner + 44, WriteShape(block, qmgl::kShapeSphereSector,

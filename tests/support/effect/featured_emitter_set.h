@@ -29,6 +29,14 @@ struct FeaturedEmitterSetSpec {
     // (a random range).
     float life = 0.0f;
     float lifeSpread = 0.0f;
+    // The spread eased by a program: a draw u in [-1, 1] carried between its
+    // cube and sin(u pi / 2) by a noise of u, so the lives bunch unevenly
+    // (still within life +- spread).
+    bool shapedLife = false;
+    // The drag (of the forces mover below) varied by a program of two
+    // random draws through most of the scalar, vector and matrix operations
+    // of the expression set: each particle's drag within 20 % of `drag`.
+    bool variedDrag = false;
     // Alpha over the life: up over the first fifth, down over the last two.
     bool fade = false;
     // Width and height grow by this much (times the template's) over the life.

@@ -28,6 +28,8 @@ constexpr int32_t kArtBookNullPane = 0;
 constexpr int32_t kArtBookPicturePane = 1;
 constexpr int32_t kArtBookTextPane = 2;
 constexpr int32_t kArtBookWindowPane = 3;
+// The frosted backdrop behind the enlarged view: what lies beneath, blurred.
+constexpr int32_t kArtBookBlurPane = 6;
 // Last frame of every once-animation and of every loop.
 constexpr uint16_t kArtBookAnimationFrames = 6;
 constexpr uint16_t kArtBookLoopFrames = 20;

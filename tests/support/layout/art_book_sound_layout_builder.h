@@ -73,11 +73,20 @@ inline std::vector<AnimationSpec> ArtBookSoundTrackAnimations()
     return animations;
 }
 
+// A track's name: a text box that scrolls it through its box, as fast as the
+// screen says.
+inline PaneSpec ArtBookScrollingName(const char* name)
+{
+    PaneSpec spec = MakePane(name, 2, 400, 40);
+    spec.scrolls = true;
+    return spec;
+}
+
 // "root" > "Null_list_parts" > the row's cursor, back plate and name.
 inline PaneSpec ArtBookSoundListPanes()
 {
     PaneSpec row = MakeGroup("Null_list_parts", {MakePane("Null_cursor", 1), MakePane("R_list_off", 1),
-                                                 MakePane("text_listname", 2, 400, 40)});
+                                                 ArtBookScrollingName("text_listname")});
     return MakeGroup("root", {row}, 0, 1920, 1080);
 }
 
@@ -92,7 +101,7 @@ inline std::vector<AnimationSpec> ArtBookSoundListAnimations()
 
 inline PaneSpec ArtBookNoticePanes()
 {
-    return MakeGroup("root", {MakeGroup("Null_NowPlayingWindow", {MakePane("music_name", 2, 400, 40)})}, 0, 1920,
+    return MakeGroup("root", {MakeGroup("Null_NowPlayingWindow", {ArtBookScrollingName("music_name")})}, 0, 1920,
                      1080);
 }
 

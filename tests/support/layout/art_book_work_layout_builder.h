@@ -59,7 +59,7 @@ inline std::vector<AnimationSpec> ArtWorkWindowAnimations()
 
 inline PaneSpec ArtWorkZoomPanes()
 {
-    return ArtBookRoot({MakePane("Blur", kArtBookPicturePane, kArtBookScreenWidth, kArtBookScreenHeight),
+    return ArtBookRoot({MakePane("Blur", kArtBookBlurPane, kArtBookScreenWidth, kArtBookScreenHeight),
                         MakeGroup("Null_WIndowPIC", {MakePane("Window_ZOOM", kArtBookWindowPane),
                                                      MakePane("sample__now_image", kArtBookPicturePane)}),
                         MakeGroup("Null_Chara_Image", {MakePane("Chara_IMG", kArtBookPicturePane)}),

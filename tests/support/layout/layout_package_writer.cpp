@@ -38,6 +38,25 @@ constexpr uint32_t kWindowMaterials = 10;
 constexpr uint32_t kWindowShaders = 428;
 constexpr uint32_t kWindowShaderStride = 28;
 constexpr uint32_t kWindowParts = 9;
+constexpr uint8_t kBlurKind = 6;
+// A blur pane's amount sits first after its pane record; it blurs by the
+// amount the pane is made with (a body of 0 would draw nothing).
+constexpr uint32_t kBlurAmount = 64;
+constexpr float kBlurPaneAmount = 50.0f;
+// A scrolling text box's settings: the scroller bit of the flag word, then
+// its speed, delay, direction, loop and gap further on.
+constexpr uint32_t kTextScrollerFlag = 0x8;
+constexpr uint32_t kTextScrollerSpeed = kTextBoxSettings + 72;
+constexpr uint32_t kTextScrollerDelay = kTextBoxSettings + 78;
+constexpr uint32_t kTextScrollerDirection = kTextBoxSettings + 80;
+constexpr uint32_t kTextScrollerLoop = kTextBoxSettings + 81;
+constexpr uint32_t kTextScrollerGap = kTextBoxSettings + 82;
+// A ticker: leftwards, again and again, the text re-entering this far
+// behind its end; standing until the screen gives it a speed.
+constexpr uint8_t kScrollLeftwards = 0;
+constexpr uint8_t kScrollLoops = 1;
+constexpr uint16_t kScrollGap = PaneTreeBuilder::kTickerGap;
+constexpr uint16_t kScrollDelay = 0;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 // The base size of a text box's characters, so that text measures.
 constexpr uint16_t kTextBaseSize = 24;
@@ -45,11 +64,12 @@ constexpr uint16_t kNoText = 0xFFFF;
 // Resource names are stored with a file extension, which the reader drops.
 constexpr const char* kResourceExtension = ".tga";
 
-// A text box's settings up to its text item: no options, white, unscaled,
-// no spacing, the base size and no initial text (the screens write theirs).
-QsclBytes TextSettings()
+// A text box's settings up to its text item: no options (or the scroller's
+// bit), white, unscaled, no spacing, the base size and no initial text (the
+// screens write theirs).
+QsclBytes TextSettings(bool scrolls)
 {
-    QsclBytes bytes = QsclWords({0, kWhite, kWhite, kWhite, kWhite});
+    QsclBytes bytes = QsclWords({scrolls ? kTextScrollerFlag : 0u, kWhite, kWhite, kWhite, kWhite});
     const QsclBytes scale = QsclFloats({1.0f, 1.0f});
     bytes.insert(bytes.end(), scale.begin(), scale.end());
     for (const uint16_t half : {uint16_t{0}, kTextBaseSize, kNoText}) {
@@ -59,10 +79,17 @@ QsclBytes TextSettings()
     return bytes;
 }
 
+// A little-endian 16-bit field.
+QsclBytes Half(uint16_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
 // Pictures, text boxes and windows are drawn as the pane records' defaults
 // give a null pane: opaque and in white; a textured picture's one layer
-// shows resource 0 over the whole pane.
-void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures)
+// shows resource 0 over the whole pane. A blur pane blurs by its own
+// default amount.
+void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures, bool scrolls)
 {
     const QsclBytes state = QsclStateBlock(pane->stateFlags, pane->blendWord, pane->alpha, pane->compare,
                                            pane->secondByte);
@@ -76,7 +103,16 @@ void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures)
     } else if (pane->kind == kTextBoxKind) {
         pane->Put(kTextBoxState, state);
         pane->Put(kTextBoxShader, shader);
-        pane->Put(kTextBoxSettings, TextSettings());
+        pane->Put(kTextBoxSettings, TextSettings(scrolls));
+        if (scrolls) {
+            pane->Put(kTextScrollerSpeed, QsclFloats({0.0f}));
+            pane->Put(kTextScrollerDelay, Half(kScrollDelay));
+            pane->Put(kTextScrollerDirection, {kScrollLeftwards});
+            pane->Put(kTextScrollerLoop, {kScrollLoops});
+            pane->Put(kTextScrollerGap, Half(kScrollGap));
+        }
+    } else if (pane->kind == kBlurKind) {
+        pane->Put(kBlurAmount, QsclFloats({kBlurPaneAmount}));
     } else if (pane->kind == kWindowKind) {
         pane->Put(kWindowColours, QsclWords({kWhite, kWhite, kWhite, kWhite}));
         for (uint32_t material = 0; material < kWindowMaterials; ++material)
@@ -104,7 +140,7 @@ void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
     pane.translation[0] = spec.x;
     pane.translation[1] = spec.y;
     pane.links[0] = parent;
-    PutDrawnBody(walk->section, &pane, walk->texturedPictures);
+    PutDrawnBody(walk->section, &pane, walk->texturedPictures, spec.scrolls);
     const auto index = static_cast<uint16_t>(walk->counts->panes);
     walk->indices.emplace(spec.name, index);
     QsclAddPane(walk->section, pane, kVersion);

@@ -1,5 +1,6 @@
 // Builds a screen layout in memory through the layout's own factories: named
-// panes of kinds 0-3 (null, picture, text box, window) with their children,
+// panes of kinds 0-3 (null, picture, text box, window; a text box with its
+// scroller when it scrolls) and the blur pane (6) with their children,
 // pane groups over named panes, and animation records over named groups.
 // Panes go into the pane list parent first, children in order, so the first
 // pane given is the layout's root.
@@ -16,6 +17,8 @@
 #include "qmgl/scl/layout.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/pane_group.h"
+#include "qmgl/scl/pane/text/text_box_objects.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
 
 namespace testsupport {
 
@@ -26,6 +29,9 @@ struct PaneSpec {
     int16_t height = 10;
     float x = 0.0f;
     float y = 0.0f;
+    // A text box that scrolls its text through its box (its package turns
+    // its scroller on; the screen sets the speed).
+    bool scrolls = false;
     std::vector<PaneSpec> children;
 };
 
@@ -66,6 +72,10 @@ struct AnimationSpec {
 
 class PaneTreeBuilder {
 public:
+    // The gap behind a ticker's text before it enters again (the package
+    // writer's).
+    static constexpr uint16_t kTickerGap = 40;
+
     explicit PaneTreeBuilder(qmgl::IMemoryAllocator* heap)
         : m_heap(heap), m_holder(qmgl::scl::CAllocatorHolder::Create(heap, heap))
     {
@@ -129,6 +139,18 @@ private:
                                                          static_cast<uint32_t>(spec.children.size()));
         ASSERT_NE(pane, nullptr) << spec.name;
         pane->SetTranslation(spec.x, spec.y, 0.0f);
+        if (spec.scrolls) {
+            ASSERT_EQ(pane->GetKindCode(), qmgl::scl::CTextBoxPane::kKind) << spec.name << " scrolls";
+            auto* box = static_cast<qmgl::scl::CTextBoxPane*>(pane);
+            qmgl::scl::CTextBoxScrollerAccess* ticker = box->GetScrollerAccess();
+            ASSERT_TRUE(ticker->Create()) << spec.name;
+            // As the package writer's: leftwards, looping, standing until the
+            // screen gives a speed; it runs once the box holds a text.
+            ticker->SetLoop(1);
+            ticker->SetGap(kTickerGap);
+            ticker->SetSpeed(0.0f);
+            ticker->Start();
+        }
         if (parent != nullptr) {
             ASSERT_TRUE(parent->AddChild(pane, false)) << spec.name;
         }

@@ -71,6 +71,16 @@ CBufferObject::~CBufferObject()
         m_buffer->Release();
 }
 
+uint32_t CBufferObject::ReleaseReference()
+{
+    return ReleaseReferenceAtomically();
+}
+
+void CBufferObject::AddReference()
+{
+    AddReferenceAtomically();
+}
+
 void CBufferObject::Destroy()
 {
     CGraphicsDevice* device = m_device;

@@ -60,6 +60,13 @@ public:
     int64_t GetCountedSize() const { return m_countedSize; }
     void Destroy() override;
 
+    // A package's model lets go of its buffers on the render side while a
+    // shape's copies of its buffer table drop theirs on the update side: the
+    // count changes atomically, and the thread that drops the last reference
+    // destroys the buffer.
+    uint32_t ReleaseReference() override;
+    void AddReference();
+
     // For the device's creators.
     void SetCounted(int32_t counter, int64_t bytes)
     {

@@ -9,6 +9,7 @@
 #include "qmgl/effect/effect_noise.h"
 #include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/expression/expression_cursor.h"
+#include "qmgl/effect/expression/expression_usage.h"
 
 namespace qmgl {
 namespace expression {
@@ -335,6 +336,7 @@ float Scalar(Cursor& c, Base base)
     const uint32_t code = c.Word();
     if (c.depth >= kExpressionMaxDepth || code >= std::size(kScalarOps))
         return 0.0f;
+    MarkExpressionOperationRun(ExpressionSet::kScalar, code);
     ++c.depth;
     const float value = kScalarOps[code](c, base);
     --c.depth;

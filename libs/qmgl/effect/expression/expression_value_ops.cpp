@@ -7,6 +7,7 @@
 #include "qmgl/core/math/trig.h"
 #include "qmgl/effect/expression/expression_cursor.h"
 #include "qmgl/effect/expression/expression_rotation.h"
+#include "qmgl/effect/expression/expression_usage.h"
 
 namespace qmgl {
 namespace expression {
@@ -537,6 +538,7 @@ const Vector4* Vector(Cursor& c, Base base, Vector4* buffer)
         *buffer = {};
         return buffer;
     }
+    MarkExpressionOperationRun(ExpressionSet::kVector, code);
     ++c.depth;
     const Vector4* value = kVectorOps[code](c, base, buffer);
     --c.depth;
@@ -550,6 +552,7 @@ const Matrix44* Matrix(Cursor& c, Base base, Matrix44* buffer)
         *buffer = {};
         return buffer;
     }
+    MarkExpressionOperationRun(ExpressionSet::kMatrix, code);
     ++c.depth;
     const Matrix44* value = kMatrixOps[code](c, base, buffer);
     --c.depth;
@@ -564,6 +567,7 @@ void Angle(Cursor& c, Base base, float* cosine, float* sine)
         *sine = 0.0f;
         return;
     }
+    MarkExpressionOperationRun(ExpressionSet::kAngle, code);
     ++c.depth;
     kAngleOps[code](c, base, cosine, sine);
     --c.depth;
@@ -574,6 +578,7 @@ void Store(Cursor& c, Base base)
     const uint32_t code = c.Word();
     if (c.depth >= kExpressionMaxDepth || code >= std::size(kStoreOps))
         return;
+    MarkExpressionOperationRun(ExpressionSet::kStore, code);
     ++c.depth;
     kStoreOps[code](c, base);
     --c.depth;
@@ -584,6 +589,7 @@ Base Object(Cursor& c, Base base)
     const uint32_t code = c.Word();
     if (c.depth >= kExpressionMaxDepth || code >= std::size(kObjectOps))
         return nullptr;
+    MarkExpressionOperationRun(ExpressionSet::kObject, code);
     ++c.depth;
     const Base value = kObjectOps[code](c, base);
     --c.depth;

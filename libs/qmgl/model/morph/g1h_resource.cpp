@@ -37,6 +37,16 @@ uint32_t G1HWord(const uint8_t* at)
 
 }  // namespace
 
+uint32_t CG1HResource::ReleaseReference()
+{
+    return ReleaseReferenceAtomically();
+}
+
+void CG1HResource::AddReference()
+{
+    AddReferenceAtomically();
+}
+
 void CG1HResource::Destroy()
 {
     for (int32_t i = 0; i < m_entryCount; ++i)

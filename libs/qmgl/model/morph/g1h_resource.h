@@ -33,6 +33,12 @@ class CG1HResource final : public CResource {
 public:
     void Destroy() override;
 
+    // A package lets go of its shapes on the render side while the models
+    // bound to them drop theirs on the update side: the count changes
+    // atomically, and the thread that drops the last reference destroys it.
+    uint32_t ReleaseReference() override;
+    void AddReference();
+
     int32_t GetEntryCount() const { return m_entryCount; }
     CMorphSet* GetEntry(int32_t i) const { return i >= 0 && i < m_entryCount ? m_entries[i] : nullptr; }
     uint16_t GetPartCount() const { return m_partCount; }

@@ -2,6 +2,7 @@
 
 #include "layout/art_book/sound_track/dab_sound_track_names.h"
 #include "layout/layout_frame_context.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -38,6 +39,7 @@ bool DABSoundTrackNoticeLayout::Show(int32_t message, bool queueWhenBusy, bool u
         m_main.SetMessageText(kNoticeText, message, false);
     m_main.SetTextScrollSpeed(kNoticeText, kNoticeNameScroll);
     m_shown = 1;
+    m_scrollTold = 0;
     m_pending = 0;
     m_pendingMessage = 0;
     return true;
@@ -51,8 +53,13 @@ void DABSoundTrackNoticeLayout::Hide()
 
 void DABSoundTrackNoticeLayout::Update()
 {
-    if (m_state != 0)
-        AdvanceWithParts();
+    if (m_state == 0)
+        return;
+    AdvanceWithParts();
+    if (m_shown != 0 && m_scrollTold == 0 && m_main.IsTextScrolling(kNoticeText)) {
+        m_scrollTold = 1;
+        System::ReportMilestone("art book: now-playing notice's name scrolls, %.1f a frame", kNoticeNameScroll);
+    }
 }
 
 void DABSoundTrackNoticeLayout::QueueDraw(Graphics::RenderFrame* frame, void* /*secondScreen*/)

@@ -47,6 +47,8 @@ private:
     uint8_t m_shown = 0;
     uint8_t m_pending = 0;
     int32_t m_pendingMessage = 0;
+    // The shown name's ticker has been told moving (once each showing).
+    uint8_t m_scrollTold = 0;
 };
 
 }  // namespace Layout

@@ -10,7 +10,9 @@
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
+#include "qmgl/effect/expression/expression_usage.h"
 #include "support/arena_scope.h"
+#include "support/effect/expression_assembler.h"
 #include "support/temp_directory.h"
 #include "system/memory/arenas.h"
 
@@ -87,6 +89,11 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     starts.starts[2] = {3, 5000};
     starts.count = 3;
     stats.AddMotionStarts(starts);
+    // The effects' programs: the operations the evaluator has run, by set.
+    qmgl::ResetExpressionOperationsRun();
+    testsupport::ExpressionAssembler program;
+    program.Op(qmgl::ScalarOp::Add).Op(qmgl::ScalarOp::Const).Float(1.0f).Op(qmgl::ScalarOp::Const).Float(2.0f);
+    EXPECT_FLOAT_EQ(qmgl::EvaluateScalarExpression(program.Finish().Root(), nullptr), 3.0f);
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -123,10 +130,17 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     for (const char c : text)
         lines += c == '\n' ? 1 : 0;
     EXPECT_NE(text.find("\nstats: tear shader passes: alpha blended "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 16u)
+    EXPECT_NE(text.find("\nstats: effect expression operations run: 2 of 123 (scalar 2, vector 0, matrix 0, angle 0, "
+                        "store 0, object 0)\n"),
+              std::string::npos)
+        << text;
+    qmgl::ResetExpressionOperationsRun();
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 19u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
-           "effect point lights; hooked particles; animation script sounds; "
-           "state accessories; tree wind steps; tear shader passes; contacts; cloth; acts; motions started";
+           "effect point lights; hooked particles; animation script sounds; expression operations; "
+           "state accessories; tree wind steps; tear shader passes; water views; layout draw nodes; contacts; cloth; "
+           "acts; motions started";
+    EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
 }
 
 // The acts the trees decided, by character type in type order: each act

@@ -2,14 +2,18 @@
 // draws its own copy of the model data, the shape's weights reach only that
 // copy, a re-bind gives the shared model data back, a clone draws its
 // source's copy, and a released model's shape waits out the render side of
-// the resource setup queue and goes on its update side.
+// the resource setup queue and goes on its update side, while the render
+// side's drops of the package's holds on the same shape and buffers count.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "graphics/model/game_model_object.h"
+#include "qmgl/device/buffer/buffers.h"
 #include "qmgl/model/morph/g1h_resource.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "support/graphics/shape_model_rig.h"
@@ -136,6 +140,61 @@ TEST(ModelShapeData, AReleasedModelsShapeWaitsOutTheRenderSideAndGoesOnTheUpdate
     queue->ProcessData();
     queue->ProcessData();
     EXPECT_EQ(rig.shape->GetReferenceCount(), 1u);
+}
+
+// A package lets go of its shape and its model's buffers on the render
+// side while the update side binds shapes (the model's clone takes and drops
+// the shared buffers), releases the models and lets their shapes go in its
+// destruction pass. Every drop must count, whichever thread makes it: the
+// render side's are many here so that they overlap the update side's.
+TEST(ModelShapeData, TheRenderSidesDropsAndTheUpdateSidesShapeWorkAllCount)
+{
+    constexpr int kModels = 16;           // shaped models the update side binds and releases
+    constexpr int kRenderDrops = 100000;  // holds the render side gives back meanwhile
+    ShapeRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_TRUE(rig.arenas.IsComplete());
+    struct QueueScope {
+        System::ResourceSetupQueue* queue;
+        ~QueueScope()
+        {
+            if (queue != nullptr)
+                queue->Flush();
+        }
+    } scope{System::ResourceSetupQueue::Create(rig.arenas.Context())};
+    System::ResourceSetupQueue* queue = scope.queue;
+    ASSERT_NE(queue, nullptr);
+    qmgl::CVertexBuffer* shared = (*rig.base->GetVertexBuffers())[0].buffer;
+    ASSERT_NE(shared, nullptr);
+    const int32_t sharedBefore = shared->GetReferenceCount();
+    for (int i = 0; i < kRenderDrops; ++i) {
+        rig.shape->AddReference();
+        shared->AddReference();
+    }
+    std::latch start(2);
+    std::thread render([&] {
+        start.arrive_and_wait();
+        for (int i = 0; i < kRenderDrops; ++i) {
+            rig.shape->ReleaseReference();
+            shared->ReleaseReference();
+        }
+    });
+    start.arrive_and_wait();
+    for (int i = 0; i < kModels; ++i) {
+        ModelObjectHandle handle = rig.Create(rig.shape);
+        EXPECT_NE(handle.object, nullptr);
+        Graphics::DestroyModelObject(&handle);
+    }
+    // The render side's passes (run here: only their count matters), then the
+    // update side's, which lets the shapes go.
+    for (int pass = 0; pass < 16 && queue->CountGraphicsDestroys() > 0; ++pass)
+        queue->ProcessGraphics(nullptr);
+    queue->ProcessData();
+    queue->ProcessData();
+    render.join();
+    EXPECT_EQ(queue->CountGraphicsDestroys(), 0);
+    EXPECT_EQ(rig.shape->GetReferenceCount(), 1) << "a drop of either side was lost";
+    EXPECT_EQ(shared->GetReferenceCount(), sharedBefore) << "a drop of either side was lost";
 }
 
 // Control-table entry 10: the mesh group of a set at the model's index.

@@ -38,6 +38,12 @@ using WaterBinderSurface = Graphics::ShaderExtension<Graphics::CTarq5WaterSuf00S
 constexpr const char* kWaterBinderCalmName =
     "Graphics::ShaderExtension<Graphics::CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader>>";
 constexpr const char* kWaterBinderSurfaceName = "Graphics::ShaderExtension<Graphics::CTarq5WaterSuf00Shader>";
+using WaterBinderCalm2 = Graphics::ShaderExtension<Graphics::CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader2>>;
+using WaterBinderStream = Graphics::ShaderExtension<Graphics::CTarq5Water00ShaderExtension<qmgl::CStreamWaterShader>>;
+constexpr const char* kWaterBinderCalm2Name =
+    "Graphics::ShaderExtension<Graphics::CTarq5Water00ShaderExtension<qmgl::CCalmWaterShader2>>";
+constexpr const char* kWaterBinderStreamName =
+    "Graphics::ShaderExtension<Graphics::CTarq5Water00ShaderExtension<qmgl::CStreamWaterShader>>";
 constexpr float kWaterBinderTop = 2.0f;
 
 class WaterBinderExpression final : public qmgl::CExpressionResource {
@@ -194,6 +200,40 @@ TEST(WaterViewBinder, OnlyPlainModelsSetUpEitherWaterClass)
     rig.Bind(surface, rig.plain.object);
     EXPECT_EQ(surface->rippleTexture, rig.Record(Graphics::kRippleTarget));
     surface->ReleaseReference();
+}
+
+// The stats report's figures: each class's set-up counts under its own
+// name, and a model that sets nothing up counts nowhere.
+TEST(WaterViewBinder, EachWaterClassCountsItsOwnViewSetUps)
+{
+    WaterBinderRig rig;
+    WaterBinderCalm* calm = rig.Make<WaterBinderCalm>(kWaterBinderCalmName);
+    WaterBinderCalm2* calm2 = rig.Make<WaterBinderCalm2>(kWaterBinderCalm2Name);
+    WaterBinderStream* stream = rig.Make<WaterBinderStream>(kWaterBinderStreamName);
+    ASSERT_NE(calm, nullptr);
+    ASSERT_NE(calm2, nullptr);
+    ASSERT_NE(stream, nullptr);
+    const Graphics::WaterViewCounts before = Graphics::GetWaterViewCounts();
+    rig.Bind(calm, rig.facial.object);
+    rig.Bind(calm2, rig.facial.object);
+    rig.Bind(stream, rig.facial.object);
+    Graphics::WaterViewCounts now = Graphics::GetWaterViewCounts();
+    EXPECT_EQ(now.calm, before.calm);
+    EXPECT_EQ(now.calm2, before.calm2);
+    EXPECT_EQ(now.stream, before.stream);
+
+    rig.Bind(calm, rig.plain.object);
+    rig.Bind(stream, rig.plain.object);
+    rig.Bind(stream, rig.plain.object);
+    now = Graphics::GetWaterViewCounts();
+    EXPECT_EQ(now.calm, before.calm + 1);
+    EXPECT_EQ(now.calm2, before.calm2);
+    EXPECT_EQ(now.stream, before.stream + 2);
+    rig.Bind(calm2, rig.plain.object);
+    EXPECT_EQ(Graphics::GetWaterViewCounts().calm2, before.calm2 + 1);
+    for (qmgl::CShader* shader : {static_cast<qmgl::CShader*>(calm), static_cast<qmgl::CShader*>(calm2),
+                                  static_cast<qmgl::CShader*>(stream)})
+        shader->ReleaseReference();
 }
 
 TEST(WaterViewBinder, TheSurfaceReadsRefractionAndDepthButReflectsNothing)

@@ -153,13 +153,7 @@ protected:
     {
         return TextOf(Layout::MakePartName(row + 2, "text_listname").c_str(), kListLayout);
     }
-    // Gives a text pane a ticker (built panes have none).
-    void AddScroller(const char* pane, int32_t layout)
-    {
-        auto* box = static_cast<qmgl::scl::CTextBoxPane*>(rig.Pane(pane, layout));
-        ASSERT_NE(box, nullptr) << pane;
-        ASSERT_TRUE(box->CreateTextObject(qmgl::scl::CTextBoxPane::kObjectScroller)) << pane;
-    }
+    // The speed of a name's ticker; -1 when it has none.
     float ScrollSpeed(const char* pane, int32_t layout) const
     {
         const auto* box = static_cast<const qmgl::scl::CTextBoxPane*>(rig.Pane(pane, layout));

@@ -5,6 +5,7 @@
 // particles what its record says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/model/camera.h"
 #include "qmgl/effect/emitter/particle_generator.h"
+#include "qmgl/effect/expression/expression_usage.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/effect_system_stand_ins.h"
 #include "support/effect/fake_particle_types.h"
@@ -137,6 +139,8 @@ TEST_F(FeaturedEmitterSetTest, EveryFeatureLoads)
         {"wind", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}; }},
         {"gusts", [](FeaturedEmitterSetSpec& s) { s.wind = {1, 0, 0, 0}, s.gusts = true; }},
         {"life spread", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.lifeSpread = 0.5f; }},
+        {"shaped life", [](FeaturedEmitterSetSpec& s) { s.life = 2.0f, s.lifeSpread = 0.5f, s.shapedLife = true; }},
+        {"varied drag", [](FeaturedEmitterSetSpec& s) { s.drag = 0.5f, s.variedDrag = true; }},
         {"velocity spread", [](FeaturedEmitterSetSpec& s) { s.velocitySpread = 1.0f; }},
         {"swirl", [](FeaturedEmitterSetSpec& s) { s.velocity = {1, 0, 0, 0}, s.swirl = 2.0f; }},
         {"strands", [](FeaturedEmitterSetSpec& s) { s.strandsPerBirth = 1.0f, s.strandVelocity = {1, 1, 0, 0}; }},
@@ -345,6 +349,50 @@ TEST_F(FeaturedEmitterSetTest, LivesVelocitiesAndTheWindVary)
     EXPECT_TRUE(up && down) << "velocities in every direction";
 }
 
+// The programs of the shaped life and the varied drag pass the load's
+// verifier and run at each birth: the lives stay within the spread and the
+// drags within a fifth of theirs, each drawn apart, and the evaluator marks
+// the operations they are built of.
+TEST_F(FeaturedEmitterSetTest, ProgramsShapeTheLivesAndVaryTheDrags)
+{
+    FeaturedEmitterSetSpec spec;
+    spec.rate = 60.0f;
+    spec.life = 1.0f;
+    spec.lifeSpread = 0.5f;
+    spec.shapedLife = true;
+    spec.drag = 0.5f;
+    spec.variedDrag = true;
+    qmgl::ResetExpressionOperationsRun();
+    handle = Load(testsupport::BuildFeaturedEmitterSetBlock(spec));
+    ASSERT_NE(handle, nullptr);
+    Run(40);
+    float shortest = 10.0f, longest = 0.0f, least = 10.0f, most = 0.0f;
+    size_t count = 0;
+    for (const uint8_t* p : Particles()) {
+        const float life = ParticleField<float>(p, SetLayout::kLife);
+        const float drag = ParticleField<float>(p, SetLayout::kDrag);
+        ASSERT_TRUE(std::isfinite(life) && std::isfinite(drag));
+        shortest = std::min(shortest, life);
+        longest = std::max(longest, life);
+        least = std::min(least, drag);
+        most = std::max(most, drag);
+        ++count;
+    }
+    ASSERT_GT(count, 20u);
+    EXPECT_GE(shortest, 0.5f);
+    EXPECT_LE(longest, 1.5f);
+    EXPECT_GT(longest - shortest, 0.1f);
+    EXPECT_GE(least, 0.4f);
+    EXPECT_LE(most, 0.6f);
+    EXPECT_GT(most - least, 0.005f) << "each particle draws its own drag";
+    const qmgl::S_EXPRESSION_OPERATIONS_RUN run = qmgl::GetExpressionOperationsRun();
+    EXPECT_GE(run.bySet[0], 40u);  // scalar
+    EXPECT_GE(run.bySet[1], 23u);  // vector
+    EXPECT_GE(run.bySet[2], 14u);  // matrix
+    EXPECT_EQ(run.bySet[3], 4u);   // every angle form
+    EXPECT_GE(run.bySet[4], 3u);   // stores
+}
+
 // The swirl turns the velocity about the y axis at its rate, from x towards
 // z (v x (0, k, 0) = (-vz k, 0, vx k)), keeping its speed but for the small
 // growth of explicit steps.
@@ -443,6 +491,12 @@ TEST_F(FeaturedEmitterSetTest, BirthsLieInTheirShapes)
              return d <= 2.0f + 1e-3f && (d < 1e-3f || std::fabs(std::atan2(rho, y) - kCone) < 1e-3f);
          },
          [](float, float y, float) { return y > 0.1f; }},
+        {"cylinder surface", qmgl::kShapeCylinderSurface, {0.5f, -kHalfTurn, kHalfTurn, 2.0f},
+         [](float x, float y, float z) { return std::fabs(x * x + z * z - 0.25f) < 1e-3f && std::fabs(y) <= 1.0f; },
+         [](float, float y, float) { return std::fabs(y) > 0.1f; }},
+        {"arc", qmgl::kShapeArc, {0.75f, -kHalfTurn, kHalfTurn},
+         [](float x, float y, float z) { return y == 0.0f && std::fabs(x * x + z * z - 0.5625f) < 1e-3f; },
+         [](float x, float, float) { return std::fabs(x) > 0.1f; }},
     };
     for (const Case& c : cases) {
         FeaturedEmitterSetSpec spec;

@@ -19,6 +19,9 @@
 #include "qmgl/scl/pane/texture_map.h"
 #include "qmgl/scl/resource/resource_value.h"
 #include "qscl_reader_rig.h"
+#include "qmgl/scl/pane/blur_pane.h"
+#include "qmgl/scl/pane/text/text_box_pane.h"
+#include "qmgl/scl/pane/text/text_scroller.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/layout/option_layout_builder.h"
 
@@ -188,6 +191,53 @@ TEST(LayoutPackageWriter, ThePicturesTextureIsTheOneLayerOfEveryPicture)
         }
         read->ReleaseReference();
     }
+}
+
+// A blur pane reads with the amount the pane is made with (a body of 0
+// would blur nothing), and a text box that scrolls (a ticker name) has its
+// scroller, leftwards and looping, standing until its screen gives it a
+// speed: in the package and in the built layout alike.
+TEST(LayoutPackageWriter, ABlurPaneAndATickerTextBoxReadAsBuilt)
+{
+    const LayoutPackageSpec zoom{MakeGroup("root", {MakePane("Blur", 6, 1920, 1080), MakePane("picture", 1)}), {}, {}};
+    testsupport::PaneSpec name = MakePane("text_listname", 2, 400, 40);
+    name.scrolls = true;
+    const LayoutPackageSpec list{MakeGroup("root", {name, MakePane("still_text", 2, 400, 40)}), {}, {}};
+    scltest::QsclReaderRig rig;
+    testsupport::PaneTreeBuilder builder(&rig.heap);
+    CLayout* readZoom = rig.BuildLayout(testsupport::LayoutPackageBytes(zoom));
+    CLayout* builtZoom = builder.Build(zoom.root);
+    ASSERT_NE(readZoom, nullptr);
+    ASSERT_NE(builtZoom, nullptr);
+    for (const CLayout* layout : {readZoom, builtZoom}) {
+        qmgl::scl::CPane* blur = layout->FindPane("Blur");
+        ASSERT_NE(blur, nullptr);
+        ASSERT_EQ(blur->GetKindCode(), qmgl::scl::CBlurPane::kKind);
+        EXPECT_EQ(static_cast<qmgl::scl::CBlurPane*>(blur)->GetBlurParameters()->amount, 50.0f);
+    }
+    readZoom->ReleaseReference();
+    builtZoom->ReleaseReference();
+
+    CLayout* readList = rig.BuildLayout(testsupport::LayoutPackageBytes(list));
+    CLayout* builtList = builder.Build(list.root);
+    ASSERT_NE(readList, nullptr);
+    ASSERT_NE(builtList, nullptr);
+    for (const CLayout* layout : {readList, builtList}) {
+        auto* name = static_cast<qmgl::scl::CTextBoxPane*>(layout->FindPane("text_listname"));
+        ASSERT_NE(name, nullptr);
+        const qmgl::scl::CTextScroller* ticker = name->GetScroller();
+        ASSERT_NE(ticker, nullptr) << "the name scrolls";
+        EXPECT_FALSE(ticker->IsRunning()) << "no text to move yet";
+        EXPECT_EQ(ticker->GetDirection(), 0);
+        EXPECT_EQ(ticker->GetLoop(), 1);
+        EXPECT_EQ(ticker->GetSpeed(), 0.0f);
+        EXPECT_EQ(ticker->GetGap(), testsupport::PaneTreeBuilder::kTickerGap);
+        const auto* still = static_cast<const qmgl::scl::CTextBoxPane*>(layout->FindPane("still_text"));
+        ASSERT_NE(still, nullptr);
+        EXPECT_EQ(still->GetScroller(), nullptr) << "a text box that does not scroll has none";
+    }
+    readList->ReleaseReference();
+    builtList->ReleaseReference();
 }
 
 }  // namespace

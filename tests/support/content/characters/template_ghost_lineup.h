@@ -57,9 +57,10 @@ inline constexpr int32_t kFirstWaveSlots[] = {0, 1, 3, 4};
 // The id the story's spawn gives the first ghost of each type.
 inline constexpr int32_t kLineupGhostId = 1025;
 
-// The music the game plays for them, by BGM id: their battle themes and
-// what follows their fall.
-inline constexpr int32_t kLineupMusic[] = {214, 221, 222};
+// The music the game plays for them, by BGM id: their battle themes (211
+// once their fights raise the danger to its second phase) and what follows
+// their fall.
+inline constexpr int32_t kLineupMusic[] = {211, 214, 221, 222};
 
 // Their hit points: each falls to the first photo that hits it.
 inline constexpr int16_t kLineupHitPoints = 10;

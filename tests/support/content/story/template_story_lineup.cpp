@@ -33,6 +33,9 @@ constexpr int32_t kCharacterCategory = 1;
 // its rows: long enough for the trees to turn, close in, strike and warp.
 constexpr int32_t kFightTicks = 600;
 constexpr char kStandAct[] = "ACT_MACRO_CMN_ENEMY_STAND";
+// The stand is asked for this many times, this many script ticks apart.
+constexpr int32_t kStandRounds = 2;
+constexpr int32_t kStandRoundTicks = 60;
 // Script ticks (1/30 s) the fallen ghosts take to fade and go before their
 // sets are let go.
 constexpr int32_t kFadeTicks = 300;
@@ -68,20 +71,26 @@ void PutWave(Asm& code, int32_t wave, uint32_t firstPosition)
 void StandWave(Asm& code, int32_t wave, uint32_t firstPosition)
 {
     code.Op(Asm::kWait, {kFightTicks});
-    uint32_t position = firstPosition;
-    for (const gl::LineupGhost& g : gl::kLineupGhosts) {
-        if (g.wave != wave)
-            continue;
-        const int32_t record = static_cast<int32_t>(position++);
-        if (!g.fights)
-            continue;
+    // Twice: a fighter caught in a warp or a strike when first asked can
+    // carry itself out of its place before its act gives way to the stand.
+    for (int32_t round = 0; round < kStandRounds; ++round) {
+        if (round > 0)
+            code.Op(Asm::kWait, {kStandRoundTicks});
+        uint32_t position = firstPosition;
+        for (const gl::LineupGhost& g : gl::kLineupGhosts) {
+            if (g.wave != wave)
+                continue;
+            const int32_t record = static_cast<int32_t>(position++);
+            if (!g.fights)
+                continue;
+            code.Op(kOpClearSelection);
+            code.Op(kOpSelect);
+            code.CandidateWords(kTypeCandidate, {kCharacterCategory, g.type});
+            code.Op(kOpPlaceRelativeToPlayer, {record});
+            code.StringOp(kOpSelectedRequestAct, {}, kStandAct);
+        }
         code.Op(kOpClearSelection);
-        code.Op(kOpSelect);
-        code.CandidateWords(kTypeCandidate, {kCharacterCategory, g.type});
-        code.Op(kOpPlaceRelativeToPlayer, {record});
-        code.StringOp(kOpSelectedRequestAct, {}, kStandAct);
     }
-    code.Op(kOpClearSelection);
 }
 
 // The second wave stands where the first wave's first ghosts stood, once

@@ -43,6 +43,7 @@ FeaturedEmitterSetSpec StageDust()
     s.shapeParameters = {4.0f, 1.5f, 4.0f};
     s.life = 3.0f;
     s.lifeSpread = 1.0f;
+    s.shapedLife = true;
     s.fade = true;
     s.growth = 0.5f;
     s.animationCells = 4;
@@ -97,6 +98,7 @@ FeaturedEmitterSetSpec Glow(float radius, float life)
     s.shapeParameters = Ball(radius);
     s.life = life;
     s.lifeSpread = 0.25f * life;
+    s.shapedLife = true;
     s.fade = true;
     s.animationCells = 4;
     s.animationRate = 12.0f;
@@ -135,12 +137,12 @@ FeaturedEmitterSetSpec LightBeam()
     return s;
 }
 
-// The flash light's lens: a ring of glints about the lamp.
+// The flash light's lens: a ring of glints on the lamp's rim.
 FeaturedEmitterSetSpec LensRing()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
-    s.shapeKind = qmgl::kShapeDiscSector;
-    s.shapeParameters = {0.03f, 0.06f, 0.0f, kTurn};
+    s.shapeKind = qmgl::kShapeArc;
+    s.shapeParameters = {0.05f, -kHalfTurn, kHalfTurn};
     return s;
 }
 
@@ -159,10 +161,13 @@ FeaturedEmitterSetSpec LampGlow()
     return s;
 }
 
-// The rush's hair: long strands whose trails a spline smooths.
+// The rush's hair: long strands off the whole height of her body (a
+// cylinder's surface about her), whose trails a spline smooths.
 FeaturedEmitterSetSpec RushHair()
 {
     FeaturedEmitterSetSpec s = Strands(0.4f, 0.25f);
+    s.shapeKind = qmgl::kShapeCylinderSurface;
+    s.shapeParameters = {0.3f, -kHalfTurn, kHalfTurn, 1.2f};
     s.trailSmoothing = 0.5f;
     return s;
 }
@@ -186,6 +191,8 @@ FeaturedEmitterSetSpec Wisp()
     s.swirl = 1.5f;
     s.gravity = {0.0f, 0.2f, 0.0f, 0.0f};
     s.drag = 0.5f;
+    // Each mote's drag its own, so that they part as they rise.
+    s.variedDrag = true;
     s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
     // Each mote drags a faint tail behind it.
     s.strandsPerBirth = 0.02f;

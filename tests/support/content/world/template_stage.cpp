@@ -694,15 +694,34 @@ std::vector<uint8_t> MirrorModelFile()
 
 // The pool's water: its body from the floor's top to its surface, drawn
 // with the water surface material (the water pass draws it after the
-// reflection and refraction of the surface nearest the camera).
+// reflection and refraction of the surface nearest the camera). Its two
+// ends are the engine's water materials: at the north end, where the
+// inflow runs in, stream water; at the south end the still shallows, calm
+// water in its west half and the second calm water in its east half. All
+// of them lie within the body's bound, so the pool's plane stays where it
+// is.
 constexpr const char kWaterSurfaceShader[] = "T5WTSF00_N";
+constexpr const char kStreamWaterShader[] = "T5SWATER";
+constexpr const char kCalmWaterShader[] = "T5CWATER";
+constexpr const char kCalmWater2Shader[] = "T5CWATER2";
+constexpr float kPoolEndHalfZ = 15.0f;
 
 std::vector<uint8_t> PoolModelFile()
 {
     const float halfY = ts::kPoolDepth / 2.0f;
-    const models::MeshPart water{kWaterSurfaceShader, {StageBox(ts::kPool.x, ts::kFloorTop + halfY, ts::kPool.z,
-                                                                ts::kPoolHalfX, halfY, ts::kPoolHalfZ)}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{water}, {}, {}});
+    const float y = ts::kFloorTop + halfY;
+    const float bodyHalfZ = ts::kPoolHalfZ - 2.0f * kPoolEndHalfZ;
+    const float endOffset = ts::kPoolHalfZ - kPoolEndHalfZ;
+    const float halfX = ts::kPoolHalfX / 2.0f;
+    const models::MeshPart water{kWaterSurfaceShader,
+                                 {StageBox(ts::kPool.x, y, ts::kPool.z, ts::kPoolHalfX, halfY, bodyHalfZ)}};
+    const models::MeshPart stream{kStreamWaterShader, {StageBox(ts::kPool.x, y, ts::kPool.z + endOffset,
+                                                                ts::kPoolHalfX, halfY, kPoolEndHalfZ)}};
+    const models::MeshPart calm{kCalmWaterShader, {StageBox(ts::kPool.x - halfX, y, ts::kPool.z - endOffset, halfX,
+                                                            halfY, kPoolEndHalfZ)}};
+    const models::MeshPart calm2{kCalmWater2Shader, {StageBox(ts::kPool.x + halfX, y, ts::kPool.z - endOffset,
+                                                              halfX, halfY, kPoolEndHalfZ)}};
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{water, stream, calm, calm2}, {}, {}});
 }
 
 // The model package: an entry for the shared texture slot and one for every

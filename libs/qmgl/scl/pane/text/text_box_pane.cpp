@@ -129,6 +129,22 @@ bool CTextBoxPane::CopyKindData(CPaneFactory* /*factory*/, CPane* copy, const CP
     to->m_shaderParameters = from.m_shaderParameters;
     to->m_renderState = from.m_renderState;
     to->m_style = from.m_style;
+    // A copy scrolls as its source does: a screen that clones a row of a
+    // ticker name gives the copy's scroller its speed. The copy used to take
+    // the style alone, so a cloned row's text never scrolled.
+    if (const CTextScroller* scroller = from.m_scroller) {
+        if (!to->CreateTextObject(kObjectScroller))
+            return false;
+        CTextScroller* own = to->m_scroller;
+        own->SetDirection(scroller->GetDirection());
+        own->SetLoop(scroller->GetLoop());
+        own->SetSpeed(scroller->GetSpeed());
+        own->SetDelay(scroller->GetDelay());
+        own->SetGap(scroller->GetGap());
+        own->SetLengthCheck(scroller->GetLengthCheck());
+        if (scroller->IsRunning())
+            own->Start(true);
+    }
     return true;
 }
 

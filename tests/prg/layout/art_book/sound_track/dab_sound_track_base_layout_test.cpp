@@ -35,9 +35,9 @@ TEST_F(DABSoundTrackScreenTest, SetupHidesTheAlbumsAndOpenShowsTheChaptersAlbum)
     EXPECT_FALSE(rig.Visible("02_Null_cursor", kListLayout));
     track->QueueDraw(rig.Frame(), nullptr);
     EXPECT_TRUE(rig.TakeQueued().empty()) << "a closed screen draws nothing";
-    AddScroller("02_text_listname", kListLayout);
-    AddScroller("03_text_listname", kListLayout);
 
+    // The rows are clones of the list's ticker name: each scrolls as its
+    // template does, at the speed the screen gives it.
     track->Open();
     EXPECT_FLOAT_EQ(ScrollSpeed("02_text_listname", kListLayout), 3.0f) << "only the highlighted name scrolls";
     EXPECT_FLOAT_EQ(ScrollSpeed("03_text_listname", kListLayout), 0.0f);

@@ -1,7 +1,8 @@
 // The now-playing notice: the notice key of the closed screen, its 15
 // seconds, the close after an end of track, the notice of the next track
 // in the background, a key press while it fades, and the message kept
-// while fading that the draw shows under the layout lock.
+// while fading that the draw shows under the layout lock (with the speed
+// its name's ticker takes).
 #include "layout/art_book/sound_track/dab_sound_track_notice_layout.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,6 @@ TEST_F(DABSoundTrackNoticeTest, AnEndOfTrackClosesTheNoticeOrAnnouncesTheNextTra
 
 TEST_F(DABSoundTrackNoticeTest, AMessageKeptWhileFadingIsShownByTheDrawUnderTheLayoutLock)
 {
-    AddScroller("music_name", kNoticeLayout);
     ASSERT_TRUE(notice->Show(20100, false, false)) << "from Update, with the locking setter";
     EXPECT_EQ(NoticeText(), MessageText(20100));
     EXPECT_FLOAT_EQ(ScrollSpeed("music_name", kNoticeLayout), 1.7f);

@@ -1,6 +1,7 @@
 // The text box pane (kind 2): creation with and without render targets,
 // the slot ring as the pane drives it through SetText and Draw, the records
-// it answers for material 0 and its registration with the pane factory.
+// it answers for material 0, its registration with the pane factory and
+// what a duplicate takes over.
 #include "qmgl/scl/pane/text/text_box_pane.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "qmgl/scl/pane/null_pane.h"
 #include "qmgl/scl/pane/pane_factory.h"
 #include "qmgl/scl/pane/pane_kind_sizes.h"
+#include "qmgl/scl/pane/text/text_box_objects.h"
 #include "../../recording_renderer.h"
 
 namespace {
@@ -235,6 +237,54 @@ TEST(TextBoxPane, TheFactoryCreatesKindTwo)
     EXPECT_EQ(GetPaneKindAllocationSize(CTextBoxPane::kKind, "text", "user"),
               CTextBoxPane::GetAllocationSize("text", "user"));
     EXPECT_GT(CTextBoxPane::GetAllocationSize("text", "user"), CNullPane::GetAllocationSize("text", "user"));
+}
+
+// A screen that clones a ticker row gives the copy's scroller its speed: the
+// copy scrolls as its source does, with every setting (it runs once its own
+// text is written); a box without one copies none.
+TEST(TextBoxPane, ADuplicateTakesOverItsSourcesScroller)
+{
+    TextBoxPaneTextBoxRig r;
+    CPaneFactory factory;
+    factory.Init(nullptr, &r.arena, nullptr, 1);
+    CPane* made = factory.CreatePaneWithSize(CTextBoxPane::kKind, "name", nullptr, 80, 20, true);
+    ASSERT_NE(made, nullptr);
+    auto* source = static_cast<CTextBoxPane*>(made);
+    ASSERT_TRUE(source->PrepareStorage(0, 2, r.holder));
+    CPane* plainCopy = factory.DuplicatePane(r.holder, source, nullptr, "plain", false);
+    ASSERT_NE(plainCopy, nullptr);
+    EXPECT_FALSE(static_cast<CTextBoxPane*>(plainCopy)->HasScroller());
+    plainCopy->ReleaseReference();
+
+    CTextBoxScrollerAccess* ticker = source->GetScrollerAccess();
+    ASSERT_TRUE(ticker->Create());
+    // A name longer and higher than the box, as measured (no font here).
+    ASSERT_TRUE(source->GetScroller()->SetTextSize(300, 60));
+    ticker->SetDirection(2);
+    ticker->SetLoop(1);
+    ticker->SetSpeed(1.5f);
+    ticker->SetDelay(12);
+    ticker->SetGap(40);
+    ticker->SetLengthCheck(1);
+    ASSERT_TRUE(ticker->Start());
+
+    CPane* copied = factory.DuplicatePane(r.holder, source, nullptr, "02_name", false);
+    ASSERT_NE(copied, nullptr);
+    auto* copy = static_cast<CTextBoxPane*>(copied);
+    ASSERT_TRUE(copy->HasScroller()) << "the copy's text scrolls too";
+    EXPECT_NE(copy->GetScroller(), source->GetScroller()) << "a scroller of its own";
+    CTextBoxScrollerAccess* own = copy->GetScrollerAccess();
+    EXPECT_EQ(own->GetDirection(), 2);
+    EXPECT_EQ(own->GetLoop(), 1);
+    EXPECT_EQ(own->GetSpeed(), 1.5f);
+    EXPECT_EQ(own->GetDelay(), 12);
+    EXPECT_EQ(own->GetGap(), 40);
+    EXPECT_EQ(own->GetLengthCheck(), 1);
+    // Each moves on its own: a speed given to the copy leaves the source's.
+    own->SetSpeed(3.0f);
+    EXPECT_EQ(ticker->GetSpeed(), 1.5f);
+    copy->ReleaseReference();
+    source->ReleaseReference();
 }
 
 TEST(TextBoxPane, TheFactoryWiresTheLayoutSystemAndTheUpdateTakesItsTextScale)
