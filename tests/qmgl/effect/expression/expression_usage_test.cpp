@@ -66,6 +66,20 @@ TEST_F(ExpressionUsageTest, RefusedCodesMarkNothing)
     EXPECT_EQ(run.total, 1u);
 }
 
+// A mark of a code past its set's size is refused, not taken for an
+// operation of the next set.
+TEST_F(ExpressionUsageTest, AMarkPastItsSetIsNotTheNextSets)
+{
+    qmgl::MarkExpressionOperationRun(qmgl::ExpressionSet::kScalar,
+                                     static_cast<uint32_t>(qmgl::kExpressionSetSizes[0]));
+    qmgl::MarkExpressionOperationRun(qmgl::ExpressionSet::kObject, 200);
+    EXPECT_EQ(qmgl::GetExpressionOperationsRun().total, 0u);
+    qmgl::MarkExpressionOperationRun(qmgl::ExpressionSet::kVector, 0);
+    const qmgl::S_EXPRESSION_OPERATIONS_RUN run = qmgl::GetExpressionOperationsRun();
+    EXPECT_EQ(run.bySet[1], 1u);
+    EXPECT_EQ(run.total, 1u);
+}
+
 // Operations run on other threads are marked for all to read.
 TEST_F(ExpressionUsageTest, MarksFromEveryThreadAreKept)
 {
