@@ -14,6 +14,7 @@
 
 #include "qmgl/core/file/stream/byte_array_input_stream.h"
 #include "qmgl/device/device_test_rig.h"
+#include "qmgl/effect/effect_random.h"
 #include "qmgl/effect/draw/effect_render_queue.h"
 #include "qmgl/effect/effect_handle.h"
 #include "qmgl/effect/effect_instance.h"
@@ -62,6 +63,10 @@ class FeaturedEmitterSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Counts of a fraction an update round by the shared random stream:
+        // each test draws from a stream of its own, whatever ran before.
+        m_randomBefore = qmgl::GetEffectRandomState();
+        qmgl::SetEffectRandomSeed(kTestRandomSeed);
         qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
         qmgl::SetGeneratorPendingHook(nullptr);
         qmgl::CEffectSystemDesc desc;
@@ -78,7 +83,10 @@ protected:
         qmgl::SetEffectEmitterSetCreators(nullptr, nullptr);
         qmgl::SetGeneratorPendingHook(nullptr);
         EXPECT_EQ(allocator.LiveCount(), 0);
+        qmgl::SetEffectRandomSeed(m_randomBefore);
     }
+    static constexpr uint32_t kTestRandomSeed = 12345;
+    uint32_t m_randomBefore = 0;
 
     // The handle of a file of one instance holding the block; null when the
     // load refused it.
