@@ -1,6 +1,8 @@
 #include "app/run_control/frame_stats.h"
 
 #include "character/act/act_tally.h"
+#include "game/story/event_script/handler_table.h"
+#include "game/story/event_script/script_tally.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
@@ -163,6 +165,10 @@ void FrameStats::Write(std::FILE* out) const
                  "object %u)\n",
                  run.total, qmgl::kExpressionOpCount, run.bySet[0], run.bySet[1], run.bySet[2], run.bySet[3],
                  run.bySet[4], run.bySet[5]);
+    const Story::EventScript::ScriptTally script = Story::EventScript::GetScriptTally();
+    std::fprintf(out, "stats: event script operations run: %d of %d, conditions tested: %d of %d\n",
+                 static_cast<int>(script.opcodes), static_cast<int>(Story::EventScript::kOpcodeCount),
+                 static_cast<int>(script.conditions), static_cast<int>(Story::EventScript::kConditionCount));
     const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
     std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
                  static_cast<unsigned long long>(applies.alphaTest),

@@ -1,5 +1,6 @@
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/script_tally.h"
 #include "game/story/event_script/script_thread.h"
 
 namespace Game::Story::EventScript {
@@ -33,7 +34,10 @@ bool EvaluateConditionList(ScriptThread* thread, const uint8_t** pc)
             if (skip) {
                 skip = false;
             } else {
-                const ConditionHandler test = FindConditionHandler(thread->OperandAt(*pc, 1));
+                const int32_t condition = thread->OperandAt(*pc, 1);
+                const ConditionHandler test = FindConditionHandler(condition);
+                if (test != nullptr)
+                    TallyConditionTested(condition);
                 const bool value = test != nullptr && test(thread, pc);
                 result = value != invert;
                 // The handler may have moved the counter.

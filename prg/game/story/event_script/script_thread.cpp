@@ -8,6 +8,7 @@
 #include "game/story/event_script/event_script_control.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_opcodes.h"
+#include "game/story/event_script/script_tally.h"
 #include "game/story/event_script/script_variables.h"
 
 namespace Game::Story::EventScript {
@@ -126,9 +127,11 @@ uint32_t ScriptThread::RunInstructions(int64_t* sharedBudget)
             return End();
         if (sharedBudget != nullptr && (*sharedBudget)-- <= 0)
             return End();
-        const OpcodeHandler handler = FindOpcodeHandler(OpcodeAt(m_pc));
+        const uint32_t opcode = OpcodeAt(m_pc);
+        const OpcodeHandler handler = FindOpcodeHandler(opcode);
         if (handler == nullptr)
             return End();
+        TallyOpcodeRun(opcode);
         result = handler(this);
         // A handler that ended or removed its own thread ends the step.
         if (!m_active)

@@ -12,6 +12,7 @@
 #include "game/story/event_script/conditions/condition_install.h"
 #include "game/story/event_script/conditions/condition_support.h"
 #include "game/story/event_script/screen_rect.h"
+#include "game/story/event_script/script_tally.h"
 #include "item/item_object.h"
 #include "qmgl/core/math/matrix_translation.h"
 
@@ -171,7 +172,10 @@ void InstallCandidateConditions(HandlerEntry* table)
 bool TestCandidateCondition(int32_t k, ScriptThread* thread, const Candidate& candidate, const uint8_t** pc)
 {
     const CandidateHandler test = FindCandidateHandler(k);
-    return test != nullptr && test(thread, candidate, pc);
+    if (test == nullptr)
+        return false;
+    TallyConditionTested(kFirstCandidateCondition + k);
+    return test(thread, candidate, pc);
 }
 
 }  // namespace Game::Story::EventScript
