@@ -42,7 +42,10 @@ void CollectAt(const ScriptThread& code, const uint8_t* at, EventRecordKind kind
     }
     if (kind == EventRecordKind::Box) {
         if (opcode == kOpPlaceEventCollision) {
-            out->insert(code.OperandAt(at, 1));
+            // The box record is the row's second operand (its first is the
+            // collision's id), which the row itself reads; taking the first
+            // named the id as a box.
+            out->insert(code.OperandAt(at, 2));
         } else if (opcode == kOpDeselect) {
             // The candidate that follows the deselect's inverts.
             const uint8_t* next = code.NextInstruction(at);

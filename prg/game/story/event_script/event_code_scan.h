@@ -11,7 +11,7 @@
 namespace Game::Story::EventScript {
 
 enum class EventRecordKind {
-    Box,       // condition 9, opcode 328, a candidate test 7 under opcode 53
+    Box,       // condition 9, opcode 328 (its box, operand 2), a candidate test 7 under opcode 53
     Cylinder,  // condition 10
     Position,  // the position-taking opcodes and condition 43
     TouchId,   // condition 44

@@ -18,7 +18,7 @@ TEST(EventCodeScanTest, EachScanCollectsItsRecordsUpToTheFirstEnd)
     c.Op(ScanAsm::kIf);
     c.Test(9, {4}).Or().Test(10, {6}).Or().Test(43, {8}).Or().Test(44, {12});
     c.Op(ScanAsm::kEndIf);
-    c.Op(328, {70, 71, 0, 0, 0});
+    c.Op(328, {70, 71, 0, 0, 0});  // collision 70 of box 71
     c.Op(53);
     c.Op(ScanAsm::kNot);
     c.Op(55, {7, 4, 33});  // candidate in box 33
@@ -36,7 +36,7 @@ TEST(EventCodeScanTest, EachScanCollectsItsRecordsUpToTheFirstEnd)
         std::set<int32_t> expected;
     };
     const Case cases[] = {
-        {EventRecordKind::Box, {4, 33, 70}},
+        {EventRecordKind::Box, {4, 33, 71}},
         {EventRecordKind::Cylinder, {6}},
         {EventRecordKind::Position, {8, 20, 21, 22, 23, 24}},
         {EventRecordKind::TouchId, {12}},
