@@ -300,6 +300,15 @@ matrix=$(sed -nE 's/^stats: effect expression operations run: .* matrix ([0-9]+)
     "$home/user/walk.stats")
 [ "${matrix%% *}" -ge 14 ] || fail "the wisp's drags ran ${matrix%% *} matrix operations, not 14"
 [ "${matrix##* }" -eq 4 ] || fail "the wisp's drags ran ${matrix##* } angle operations, not all 4"
+# The missions' event scripts run most of the script machine's rows: the
+# second mission's machine events its flow, trigger, event, idle and world
+# rows, its survey every condition, by the "stats: event script
+# operations run: N of 370, conditions tested: M of 121" line.
+script_figures=$(sed -nE 's/^stats: event script operations run: ([0-9]+) of 370, conditions tested: ([0-9]+) of 121$/\1 \2/p' \
+    "$home/user/walk.stats")
+[ -n "$script_figures" ] || fail "no figure of the event script operations run"
+[ "${script_figures%% *}" -ge 160 ] || fail "the event scripts ran ${script_figures%% *} operations, not the 160 they hold"
+[ "${script_figures##* }" -eq 121 ] || fail "the event scripts tested ${script_figures##* } conditions, not all 121"
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.

@@ -16,6 +16,11 @@
 #include "character/character_manager.h"
 #include "game/photo_mode/menu/photo_mode_character_page.h"
 #include "game/photo_mode/photo_mode_controller.h"
+#include "game/hint_subject/hint_point_manager.h"
+#include "game/stage/model/stage_model_entry.h"
+#include "game/stage/stage_object.h"
+#include "game/stage/stage_registry.h"
+#include "game/story/event_script/script_variables.h"
 #include "game/story/story_manager.h"
 #include "game/story/story_progress.h"
 #include "item/inventory/item_state.h"
@@ -30,6 +35,7 @@
 #include "layout/screen_data/mission_data_manager.h"
 #include "layout/menu_input.h"
 #include "support/app/scene_flow_walk.h"
+#include "support/content/story/template_story_machine.h"
 #include "support/content/world/template_stage_layout.h"
 #include "support/layout/hud_extras_layout_builder.h"
 #include "support/log_capture.h"
@@ -63,6 +69,11 @@ constexpr int32_t kTopDownsToCamera = 2;
 // Cursor moves through a page's rows (more than any page of the template
 // holds, so the cursor visits every row and wraps).
 constexpr int32_t kPageCursorMoves = 6;
+// The machine events' scripted hint (as its rows reach it), and the door's
+// stage-object key.
+constexpr int32_t kScriptedHintId = 0x10000001;
+constexpr uint32_t kDoorKeyHead = 0x18000000u;
+constexpr uint32_t kDoorKeyName = 0x00000008u;
 // Passes photo mode takes to fade in or out and load its panels.
 constexpr int32_t kPhotoModeEntryPasses = 180;
 
@@ -227,6 +238,28 @@ TEST_F(SceneFlowMissionEndTest, TheMapTakesTheRoomSheStandsInAndTheSecondMission
     EXPECT_EQ(saved[testsupport::SnapshotRoom(slot, 0)], 1);
     EXPECT_EQ(saved[testsupport::SnapshotRoom(slot, 1)], 1);
     EXPECT_EQ(saved[testsupport::SnapshotRoom(slot, 2)], 0) << "a room of the map she never stood in";
+}
+
+// The second mission's machine events run the script machine's rows and
+// the world rows in play: every check they count holds (variable 210), so
+// the tally's line plays, and what the world rows touched stands as it
+// stood: the scripted hint is gone, the door's stage object shown.
+TEST_F(SceneFlowMissionEndTest, TheSecondMissionsMachineEventsFindWhatTheirRowsDid)
+{
+    testsupport::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(TakeTheItem());
+    ASSERT_TRUE(ReachTheNextRun());
+    const auto spoke = [&] { return IndexOf(log.Lines(), "voice: line 1001 plays on channel 0") >= 0; };
+    PassUntil(spoke, kSceneLimit);
+    EXPECT_EQ(Game::Story::EventScript::GetVariable(testsupport::second_story_machine::kMachineChecks),
+              testsupport::second_story_machine::kMachineCheckCount);
+    EXPECT_TRUE(spoke()) << "the tally's line waits for the machine's checks";
+    EXPECT_FALSE(Game::HintSubject::HintPointManager::GetInstance()->Exists(kScriptedHintId));
+    const uint32_t doorKey[] = {kDoorKeyHead, kDoorKeyName, ts::kStageId};
+    const Stage::StageObject* door = Stage::FindStageObjectByKey(doorKey);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(door->entry, nullptr);
+    EXPECT_EQ(door->entry->indexWord & Stage::kEntryHiddenBit, 0u) << "the door was shown again";
 }
 
 // A mission that shows its result (the second, whose own event ends it

@@ -13,11 +13,14 @@
 // ahead of her start while the mission has no result yet: once played to
 // its end, the mission is played again without it, and the Finder finds the
 // hint with no ghost about.
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/content/template_content.h"
 #include "support/content/world/template_stage_layout.h"
+#include "support/content/story/template_story_machine.h"
 #include "support/content/story/template_story_records.h"
 #include "support/game/event_script_assembler.h"
 #include "support/game/spd_writer.h"
@@ -37,9 +40,13 @@ enum SecondEvent : int32_t {
     kSecondTallyEvent,
     kSecondSurveyEvent,
     kSecondGhostEvent,
+    kSecondMachineFirstEvent,
 };
+namespace machine = second_story_machine;
+constexpr int32_t kSecondMachineEvent = int32_t{kSecondMachineFirstEvent} + machine::kMachineEvent;
 enum SecondStoryCylinder : uint32_t { kGoalCylinder };
-enum SecondStoryPosition : uint32_t { kHintPosition, kGhostPosition };
+enum SecondStoryPosition : uint32_t { kHintPosition, kGhostPosition, kDoorPosition };
+enum SecondStoryBox : uint32_t { kCornerBox };
 // The hint point: a hint of the game's table with a photograph and a
 // message (hint 0:17: picture 146, message 3000), which the Finder frames
 // while no ghost is about, and which shows its picture and its message
@@ -64,6 +71,7 @@ std::vector<uint8_t> SecondStartEvent()
     code.Op(Asm::kRunEvent, {kSecondTallyEvent});
     code.Op(Asm::kRunEvent, {kSecondSurveyEvent});
     code.Op(Asm::kRunEvent, {kSecondGhostEvent});
+    code.Op(Asm::kRunEvent, {kSecondMachineEvent});
     code.Op(Asm::kEnd);
     return code.Bytes();
 }
@@ -210,7 +218,8 @@ std::vector<uint8_t> SecondTallyEvent()
     code.Op(Asm::kSetClock, {kClockMark});
     code.Op(Asm::kWaitUntilTime, {kLineTicks});
     code.Op(Asm::kWaitUntil);
-    code.Not().Test(kEventActive, {kSecondSurveyEvent});
+    code.Not().Test(kEventActive, {kSecondSurveyEvent}).And().Not();
+    code.Test(kEventActive, {kSecondMachineEvent});
     code.Op(Asm::kIf);
     code.Test(kStoryFlagSet, {kTallyStoryFlag}).And();
     code.Test(kLocalFlagSet, {kTallyLocalFlag}).And();
@@ -224,6 +233,7 @@ std::vector<uint8_t> SecondTallyEvent()
     code.Test(kCompareVariables, {kGreater, kSum, kDifference}).And();
     code.Test(kCompareVariable, {kGreaterOrEqual, kDraw, 1}).And();
     code.Test(kCompareClock, {kGreaterOrEqual, kLineTicks}).And();
+    code.Test(kCompareVariable, {kEqual, machine::kMachineChecks, machine::kMachineCheckCount}).And();
     code.Test(kEventActive, {kSecondEndEvent});
     code.Op(kOpRefillPsychoGauge);
     code.Op(kOpFillToolGauges);
@@ -377,15 +387,57 @@ std::vector<uint8_t> SecondSurveyEvent()
     return code.Bytes();
 }
 
+// The event collision's box, in room A's far corner off her way: its
+// corner and its size.
+constexpr ts::Point kCornerBoxAt{ts::kRoomA.x - ts::kRoomHalf + 10.0f, ts::kFloorTop,
+                                 ts::kRoomA.z - ts::kRoomHalf + 10.0f};
+constexpr float kCornerBoxSize = 20.0f;
+// The group of ids the story data carries: the ghost it puts.
+constexpr uint32_t kGhostGroup[] = {static_cast<uint32_t>(kGhostType)};
+
+SpdBox CornerBox()
+{
+    SpdBox box;
+    box.id = kCornerBox;
+    box.corner[0] = kCornerBoxAt.x;
+    box.corner[1] = kCornerBoxAt.y;
+    box.corner[2] = kCornerBoxAt.z;
+    for (float& side : box.size)
+        side = kCornerBoxSize;
+    return box;
+}
+
+std::vector<std::vector<uint8_t>> SecondEvents()
+{
+    std::vector<std::vector<uint8_t>> events{SecondStartEvent(), SecondEndEvent(), SecondTallyEvent(),
+                                             SecondSurveyEvent(), SecondGhostEvent()};
+    machine::MachineRecords records;
+    records.firstEvent = kSecondMachineFirstEvent;
+    records.zone = ts::kZone;
+    records.stageId = ts::kStageId;
+    records.anyPosition = kHintPosition;
+    records.doorPosition = kDoorPosition;
+    records.box = kCornerBox;
+    for (std::vector<uint8_t>& code : machine::MachineEvents(records))
+        events.push_back(std::move(code));
+    return events;
+}
+
+// Its positions, its path from the start to the goal (a story file's
+// position list, which the parser keeps and no row reads), its box, its
+// cylinder and its id group.
 std::vector<uint8_t> SecondStoryData()
 {
     SpdWriter spd;
     spd.Header()
-        .Events(0, kSecondFirstEvent,
-                {SecondStartEvent(), SecondEndEvent(), SecondTallyEvent(), SecondSurveyEvent(), SecondGhostEvent()})
+        .Events(0, kSecondFirstEvent, SecondEvents())
         .Positions({story_files::PositionAt(kHintPosition, ts::kSecondMissionHint),
-                    story_files::PositionAt(kGhostPosition, ts::kGhostAhead)})
-        .Cylinders({story_files::CylinderAt(kGoalCylinder, ts::kSecondMissionGoal)});
+                    story_files::PositionAt(kGhostPosition, ts::kGhostAhead),
+                    story_files::PositionAt(kDoorPosition, ts::kDoor)})
+        .PositionLists({{story_files::PositionAt(0, ts::kStart), story_files::PositionAt(1, ts::kSecondMissionGoal)}})
+        .Boxes({CornerBox()})
+        .Cylinders({story_files::CylinderAt(kGoalCylinder, ts::kSecondMissionGoal)})
+        .Groups({std::vector<uint32_t>(std::begin(kGhostGroup), std::end(kGhostGroup))});
     return spd.Take();
 }
 
