@@ -4,6 +4,7 @@
 #include "layout/layout_input.h"
 #include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
+#include "system/milestone_report.h"
 
 namespace Layout {
 namespace {
@@ -119,7 +120,14 @@ void IngameStillPart::Request(int32_t imageKind, int32_t captionId, bool itemSty
         Open();
         return;
     }
-    if (IsValidLayoutKind(imageKind) && !m_requestedLoad) {
+    // A number that names no layout kind is never loaded: the still opens
+    // without its picture instead of waiting for good, which would hold the
+    // screens that wait for it (the item list) with no way out.
+    if (!IsValidLayoutKind(imageKind)) {
+        Open();
+        return;
+    }
+    if (!m_requestedLoad) {
         if (manager != nullptr)
             manager->PostLoad(imageKind);
         m_requestedLoad = true;
@@ -149,6 +157,7 @@ void IngameStillPart::Open()
     m_handle.PlayAnimation("STILL_IN", kStillSpeed, true);
     if (!m_outgame)
         PlayScreenSound(kStillSound);
+    System::ReportMilestone("text window: picture of image kind %d opens", static_cast<int>(m_imageKind));
 }
 
 void IngameStillPart::Close()

@@ -2,6 +2,7 @@
 
 #include "item/inventory/item_state.h"
 #include "menu/menu_inside.h"
+#include "system/milestone_report.h"
 
 namespace Menu {
 namespace {
@@ -33,20 +34,21 @@ void ItemListMenuBase::SetHandler(HandlerItemList* handler)
 }
 
 template <class Take, class Add>
-void ItemListMenuBase::FillInside(int32_t inside, int32_t count, Take take, Add add)
+int32_t ItemListMenuBase::FillInside(int32_t inside, int32_t count, Take take, Add add)
 {
     InitInside(inside, kInsideRemembers, count, 0, true);
-    bool any = false;
+    int32_t added = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (!take(i))
             continue;
         AddItem(inside, i);
-        any = true;
+        ++added;
         if (m_handler != nullptr)
             add(i);
     }
-    if (!any)
+    if (added == 0)
         AddItem(inside, kEmptyTab);
+    return added;
 }
 
 void ItemListMenuBase::OnCursorEvent()
@@ -97,23 +99,26 @@ void MenuItemList::BuildItems()
     const BaggageManager& baggage = ItemListBaggage();
     HandlerItemList* h = m_handler;
     CreateInsides(kInsidesAreColumns, kItemTabs, true);
-    FillInside(
+    const int32_t items = FillInside(
         0, BaggageManager::kItemSlotCount, [&](int32_t i) { return baggage.GetItemCount(i) > 0; },
         [h](int32_t i) { h->AddItemEntry(i); });
-    FillInside(
+    const int32_t keepsakes = FillInside(
         1, BaggageManager::kCollectionCount,
         [&](int32_t i) { return baggage.IsCollectionObtained(i) && baggage.IsYosugaCollection(i); },
         [h](int32_t i) { h->AddYosugaEntry(i); });
-    FillInside(
+    const int32_t collection = FillInside(
         2, BaggageManager::kCollectionCount,
         [&](int32_t i) { return baggage.IsCollectionObtained(i) && !baggage.IsYosugaCollection(i); },
         [h](int32_t i) { h->AddCollectionEntry(i); });
-    FillInside(
+    const int32_t movies = FillInside(
         3, BaggageManager::kMovieCount, [&](int32_t i) { return baggage.IsMovieWatched(i); },
         [h](int32_t i) { h->AddMovieEntry(i); });
-    FillInside(
+    const int32_t memos = FillInside(
         4, BaggageManager::kMemoCount, [&](int32_t i) { return baggage.IsMemoObtained(i); },
         [h](int32_t i) { h->AddMemoEntry(i); });
+    System::ReportMilestone("menu: item list holds %d item(s), %d keepsake(s), %d collection record(s), %d movie(s), "
+                            "%d memo(s)",
+                            items, keepsakes, collection, movies, memos);
 }
 
 void MenuItemList::OnDecided(int32_t inside, int32_t value)

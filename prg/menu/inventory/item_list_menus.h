@@ -63,9 +63,9 @@ protected:
     // documents and recordings.
     void DecideCollection(int32_t entry, bool all);
     // Inside `inside` with the entries of 0..count-1 that `take` accepts,
-    // each handed to `add`.
+    // each handed to `add`; the number of entries it holds.
     template <class Take, class Add>
-    void FillInside(int32_t inside, int32_t count, Take take, Add add);
+    int32_t FillInside(int32_t inside, int32_t count, Take take, Add add);
 
     HandlerItemList* m_handler = nullptr;
 };

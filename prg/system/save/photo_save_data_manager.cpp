@@ -264,6 +264,7 @@ void PhotoSaveDataManager::RequestSetMark(int32_t index)
     if (index < 0 || static_cast<uint32_t>(index) >= m_list.count)
         return;
     m_list.records[index].locked = 1;
+    ReportMilestone("album: photo %u locked", static_cast<unsigned>(m_list.records[index].albumNumber));
     if (SaveBusy()) {
         m_pending = kPendingMark;
         return;
@@ -277,6 +278,7 @@ void PhotoSaveDataManager::RequestClearMark(int32_t index)
     if (index < 0 || static_cast<uint32_t>(index) >= m_list.count)
         return;
     m_list.records[index].locked = 0;
+    ReportMilestone("album: photo %u unlocked", static_cast<unsigned>(m_list.records[index].albumNumber));
     if (SaveBusy()) {
         m_pending = kPendingUnmark;
         return;

@@ -7,6 +7,7 @@
 
 #include "item/inventory/item_state.h"
 #include "support/layout/inventory_rows.h"
+#include "layout/layout_kinds.h"
 #include "layout/layout_manager.h"
 #include "prg/layout/layout_loader_fixture.h"
 #include "prg/layout/screen_layout_rig.h"
@@ -112,12 +113,25 @@ TEST_F(IngameStillPartTest, APostedLoadIsReleasedWhenReplacedAndOnceAtTheClose)
     manager->Update();
     EXPECT_EQ(manager->FindGroup(kStillKindB), nullptr) << "PostUnload(B)";
 
-    picture.ShowItem(27, true);  // outside the slots: kind -1
-    EXPECT_EQ(picture.GetState(), IngameStillPart::kWaiting);
-    EXPECT_FALSE(picture.IsLoadRequested()) << "nothing posted";
-    const int32_t groups = manager->GetGroupCount();
-    manager->Update();
-    EXPECT_EQ(manager->GetGroupCount(), groups);
+    // Outside the slots (kind -1), and a collection picture numbered past
+    // the layout kinds: nothing can load, so each opens with no picture
+    // rather than waiting, and the still is no longer busy once shown.
+    testsupport::SetCollectionRow(150, {0, 1150, 0, 99, Layout::kLayoutKindCount + 98});
+    for (const bool item : {true, false}) {
+        if (item)
+            picture.ShowItem(27, true);
+        else
+            picture.ShowCollection(150, true);
+        EXPECT_EQ(picture.GetState(), IngameStillPart::kOpening) << item;
+        EXPECT_FALSE(picture.IsLoadRequested()) << "nothing posted";
+        const int32_t groups = manager->GetGroupCount();
+        manager->Update();
+        EXPECT_EQ(manager->GetGroupCount(), groups);
+        for (int32_t i = 0; i < 10; ++i)
+            Step();
+        EXPECT_EQ(picture.GetState(), IngameStillPart::kShown) << item;
+        picture.Hide();
+    }
 }
 
 TEST_F(IngameStillPartTest, ALoadedKindShownAgainKeepsItsRequest)

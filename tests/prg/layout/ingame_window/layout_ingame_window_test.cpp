@@ -24,6 +24,9 @@
 
 namespace {
 
+// A picture's layout kind that never loads here.
+constexpr int32_t kUnloadedPictureKind = 300;
+
 using Layout::LayoutIngameWindow;
 
 enum : int32_t { kWindowMessageA = 20000, kWindowMessageB, kItemName, kItemExtra, kLongFormat, kCollectionText };
@@ -45,7 +48,7 @@ protected:
         LoadAll();
         manager = Layout::LayoutManager::Create();
         testsupport::ClearInventoryRows();
-        testsupport::SetItemSlotRow(2, {kItemName, 9, -1});
+        testsupport::SetItemSlotRow(2, {kItemName, 9, kUnloadedPictureKind});
         testsupport::SetCollectionRow(30, {4, kWindowMessageB, kCollectionText, 0, -1});
         rig.Build(0, testsupport::IngameWindowPanes());
         window = std::make_unique<LayoutIngameWindow>(rig.Instance());

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int32_t kNeverLoadedPictureKind = 300;
+
 using Layout::NarrationText;
 using layouttest::kNullPane;
 using layouttest::kPicturePane;
@@ -44,6 +46,8 @@ protected:
         LoadAll();
         pad.Start(context);
         testsupport::ClearInventoryRows();
+        // Item slot 0's picture: a layout kind that never loads here.
+        testsupport::SetItemSlotRow(0, {0, 0, kNeverLoadedPictureKind});
         testsupport::PaneSpec root = MakePane("root", kNullPane, 1280, 720);
         root.children = {MakePane("MSG_WIN", kPicturePane), MakePane("sfnt_msg", kTextPane, 800, 100),
                          MakePane("INGAME_CHAR_NAME", kPicturePane)};

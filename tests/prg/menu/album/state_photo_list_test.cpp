@@ -125,12 +125,15 @@ TEST_F(StatePhotoListTest, LockingWritesTheFlagAndALockedPhotoIsNotDeleted)
     StatePhotoList::SetLastListMode(Menu::kPhotoModeAlbumList);
     Enter({{.number = 4}});
     ASSERT_EQ(state->GetMode(), Menu::kPhotoModeAlbumList);
+    testsupport::MilestoneLines lines({"menu: "});
     PressAction(13);
     ASSERT_EQ(state->GetMode(), Menu::kPhotoModeAlbumEdit);
     PressAction(40);
     Settle();
     EXPECT_EQ(parts.HeaderLocks(), std::vector<uint32_t>{1});
     EXPECT_EQ(state->GetMode(), Menu::kPhotoModeAlbumList);
+    // A route sees the lock by the photo's album number.
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{"album: photo 4 locked"});
 
     PressAction(13);
     PressAction(10);

@@ -12,6 +12,7 @@
 #include "item/inventory/item_state.h"
 #include "item/inventory/item_tables.h"
 #include "prg/menu/inventory/inventory_menu_rig.h"
+#include "support/milestone_lines.h"
 
 namespace {
 
@@ -106,15 +107,21 @@ TEST_F(ItemListMenusTest, TheTabsHoldWhatIsHeldFoundAndWatched)
     Find(7, 1);
     Baggage()->SetMovieWatched(2, 1);
     Baggage()->SetMemoObtained(9, 1);
+    testsupport::MilestoneLines lines;
     items.SetHandler(&log);
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"item 3", "item 4", "yosuga 5", "collection 7", "movie 2", "memo 9"}));
     EXPECT_EQ(Items(items, 0), (std::vector<int32_t>{3, 4}));
     EXPECT_EQ(Items(items, 2), std::vector<int32_t>{7});
+    // The line counts entries, not the empty tab's stand-in row.
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{"menu: item list holds 2 item(s), 1 keepsake(s), 1 collection "
+                                                     "record(s), 1 movie(s), 1 memo(s)"});
 
     items.Clear();
     Baggage()->SetMemoObtained(9, 0);
     items.SetHandler(&log);
     EXPECT_EQ(Items(items, 4), std::vector<int32_t>{Menu::ItemListMenuBase::kEmptyTab});
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{"menu: item list holds 2 item(s), 1 keepsake(s), 1 collection "
+                                                     "record(s), 1 movie(s), 0 memo(s)"});
 }
 
 TEST_F(ItemListMenusTest, OnlyWhatCanBeActedOnIsDecided)

@@ -4,7 +4,8 @@
 // mission start enters the stage through the zone change table and arms
 // the others: the save at the save point, the ghost's encounter in room B,
 // the door's touch, the item's placement and pickup, the mission's end once
-// the item is taken, and the companion who walks the mission with her.
+// the item is taken, the companion who walks the mission with her, and the
+// records she finds in room B.
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ enum Event : int32_t {
     kEndEvent,
     kCompanionEvent,
     kLineupEvent,
+    kFindsEvent,
     // The --ghost-kinds variant's ghosts, apart from the events above.
     kGhostKindsEvent = kFirstEvent + 20,
     kStartEvent = kFirstEvent + kStartEventOffset,
@@ -72,6 +74,9 @@ constexpr uint16_t kOpClearSelection = 52;
 constexpr uint16_t kOpSelect = 54;
 constexpr uint16_t kOpFadeInCharacter = 71;
 constexpr uint16_t kOpPlayVoiceOn = 76;
+// A collection record marked found, and a memo.
+constexpr uint16_t kOpMarkCollected = 148;
+constexpr uint16_t kOpObtainMemo = 151;
 // The selection's candidate of a character type, in the characters'
 // category.
 constexpr int32_t kTypeCandidate = 1;
@@ -193,9 +198,9 @@ std::vector<uint8_t> StartEvent(bool ghostEncounters, bool movieAndTexts, bool g
     // The line-up's ghosts take every slot of the character bank, and so
     // do the ghost kinds: room B's ghost and the companion stay away.
     const std::vector<int32_t> events = ghostLineup || ghostKinds
-                                            ? std::vector<int32_t>{kSaveEvent, kDoorEvent, kItemEvent}
+                                            ? std::vector<int32_t>{kSaveEvent, kDoorEvent, kItemEvent, kFindsEvent}
                                             : std::vector<int32_t>{kSaveEvent, kEncounterEvent, kDoorEvent, kItemEvent,
-                                                                   kCompanionEvent};
+                                                                   kCompanionEvent, kFindsEvent};
     for (int32_t event : events)
         code.Op(Asm::kRunEvent, {event});
     if (ghostKinds)
@@ -298,6 +303,27 @@ std::vector<uint8_t> ItemEvent()
     return code.Bytes();
 }
 
+// What she finds as she comes into room B, one of each kind the item list
+// shows besides the held items (the game's collection and memo tables): a
+// photograph of the keepsakes' tab, a photograph of the collection's tab
+// (the one whose picture the image layouts hold) and the first memo of the
+// memo tab.
+constexpr int32_t kFoundKeepsake = 133;
+constexpr int32_t kFoundCollectionRecord = 307;
+constexpr int32_t kFoundMemo = 2;
+
+std::vector<uint8_t> FindsEvent()
+{
+    Asm code;
+    code.Op(Asm::kWaitUntil);
+    code.Test(kPlayerInBox, {kRoomBBox});
+    code.Op(kOpMarkCollected, {kFoundKeepsake});
+    code.Op(kOpMarkCollected, {kFoundCollectionRecord});
+    code.Op(kOpObtainMemo, {kFoundMemo});
+    code.Op(Asm::kEnd);
+    return code.Bytes();
+}
+
 std::vector<uint8_t> EndEvent()
 {
     Asm code;
@@ -344,6 +370,7 @@ std::vector<uint8_t> StoryData(bool ghostFights, bool ghostEncounters, bool movi
     events[kItemEvent - kFirstEvent] = ItemEvent();
     events[kEndEvent - kFirstEvent] = EndEvent();
     events[kCompanionEvent - kFirstEvent] = CompanionEvent();
+    events[kFindsEvent - kFirstEvent] = FindsEvent();
     if (ghostLineup)
         events[kLineupEvent - kFirstEvent] = LineupEvent(kLineupFirstPosition);
     events[kStartEvent - kFirstEvent] = StartEvent(ghostEncounters, movieAndTexts, ghostLineup, ghostKinds);

@@ -1,7 +1,9 @@
 // The template game's touch-mode script: the story manager loads it with
-// every mission, and a door touch that a ghost joins plays one of the door
-// lists below. The lists only name themselves, so such a touch runs on the
-// door control's own timing with no camera or ghost operation of its own.
+// every mission; a door touch that a ghost joined would play one of the
+// door lists below. None does: a ghost joins only a touch whose entry has a
+// helper group, and the built-in tables give the door's entries none. The
+// lists only name themselves, so such a touch would run on the door
+// control's own timing with no camera or ghost operation of its own.
 #include "support/content/template_content.h"
 
 namespace testsupport {
