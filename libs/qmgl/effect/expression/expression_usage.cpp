@@ -1,15 +1,14 @@
 #include "qmgl/effect/expression/expression_usage.h"
 
 #include <array>
-#include <atomic>
-#include <bit>
+
+#include "qmgl/core/seen_bits.h"
 
 namespace qmgl {
 namespace {
 
 // One bit an operation, numbered across the sets in their order.
-constexpr uint32_t kUsageWords = (kExpressionOpCount + 63) / 64;
-std::atomic<uint64_t> g_operationsRun[kUsageWords];
+SeenBits<kExpressionOpCount> g_operationsRun;
 
 constexpr uint32_t kSetCount = sizeof(kExpressionSetSizes) / sizeof(kExpressionSetSizes[0]);
 // Where each set's bits begin, summed once rather than on every mark.
@@ -20,11 +19,6 @@ constexpr auto kSetStarts = [] {
     return starts;
 }();
 
-bool OperationRun(uint32_t index)
-{
-    return (g_operationsRun[index / 64].load(std::memory_order_relaxed) >> (index % 64) & 1u) != 0;
-}
-
 }  // namespace
 
 void MarkExpressionOperationRun(ExpressionSet set, uint32_t code)
@@ -33,12 +27,7 @@ void MarkExpressionOperationRun(ExpressionSet set, uint32_t code)
     // A code past its own set names none of it, nor an operation of the next.
     if (which >= kSetCount || code >= static_cast<uint32_t>(kExpressionSetSizes[which]))
         return;
-    const uint32_t index = kSetStarts[which] + code;
-    // Read first: the bits of the operations effects use are set within the
-    // first frames, and a load keeps the cache line shared between threads.
-    if (OperationRun(index))
-        return;
-    g_operationsRun[index / 64].fetch_or(uint64_t{1} << (index % 64), std::memory_order_relaxed);
+    g_operationsRun.Mark(kSetStarts[which] + code);
 }
 
 S_EXPRESSION_OPERATIONS_RUN GetExpressionOperationsRun()
@@ -46,17 +35,15 @@ S_EXPRESSION_OPERATIONS_RUN GetExpressionOperationsRun()
     S_EXPRESSION_OPERATIONS_RUN run;
     for (uint32_t set = 0; set < kSetCount; ++set)
         for (uint32_t code = 0; code < static_cast<uint32_t>(kExpressionSetSizes[set]); ++code)
-            if (OperationRun(kSetStarts[set] + code))
+            if (g_operationsRun.Has(kSetStarts[set] + code))
                 ++run.bySet[set];
-    for (uint32_t word = 0; word < kUsageWords; ++word)
-        run.total += static_cast<uint32_t>(std::popcount(g_operationsRun[word].load(std::memory_order_relaxed)));
+    run.total = g_operationsRun.Count();
     return run;
 }
 
 void ResetExpressionOperationsRun()
 {
-    for (std::atomic<uint64_t>& word : g_operationsRun)
-        word.store(0, std::memory_order_relaxed);
+    g_operationsRun.Clear();
 }
 
 }  // namespace qmgl
