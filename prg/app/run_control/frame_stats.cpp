@@ -72,6 +72,12 @@ void FrameStats::AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedPa
     m_hookedParticles.Take(hookedParticles);
 }
 
+void FrameStats::AddEffectMovedParticles(uint32_t spun, uint32_t fieldTree)
+{
+    m_spunParticles.Take(spun);
+    m_fieldTreeParticles.Take(fieldTree);
+}
+
 void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box)
 {
     m_ribbonParticles.Take(ribbon);
@@ -154,6 +160,8 @@ void FrameStats::Write(std::FILE* out) const
     WriteEffectFigures(out, "effect particles by kind",
                        {{"ribbon ", &m_ribbonParticles}, {"mesh ", &m_meshParticles}, {"box ", &m_boxParticles}},
                        passes);
+    WriteEffectFigures(out, "effect particles by motion",
+                       {{"spun ", &m_spunParticles}, {"in field trees ", &m_fieldTreeParticles}}, passes);
     WriteEffectFigures(out, "effect point lights queued", {{"", &m_pointLights}}, passes);
     WriteEffectFigures(out, "effect particles answered by particle hooks", {{"", &m_hookedParticles}}, passes);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",

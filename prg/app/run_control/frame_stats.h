@@ -4,7 +4,8 @@
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles, the
 // point lights effects queued, the particles the game's hooks answered, the
-// ribbon, mesh and box particles among them), and
+// ribbon, mesh and box particles among them, those spun by motion modules
+// and those moved through field trees), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
 // the hair strands and spring sheet nodes the characters' cloth stepped, how
@@ -53,6 +54,9 @@ public:
     // The ribbon, mesh and box particles of the effects one update pass
     // queued (the update thread).
     void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box);
+    // The particles spun by motion modules and those moved through field
+    // trees, of the effects one update pass queued (the update thread).
+    void AddEffectMovedParticles(uint32_t spun, uint32_t fieldTree);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -98,6 +102,8 @@ private:
     EffectFigure m_hookedParticles;
     EffectFigure m_ribbonParticles;
     EffectFigure m_meshParticles;
+    EffectFigure m_spunParticles;
+    EffectFigure m_fieldTreeParticles;
     EffectFigure m_boxParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;

@@ -9,7 +9,9 @@
 #include "qmgl/effect/effect_object.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/particle_storage.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
+#include "qmgl/effect/physics/particle_mover.h"
 
 namespace Effect {
 namespace {
@@ -71,6 +73,28 @@ void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* 
     }
 }
 
+// The particles of the emitter and under it whose mover runs a motion
+// module or samples a field tree. The GPU-simulated types have no mover.
+void CountMovedParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* tally)
+{
+    if (emitter == nullptr || emitter->typeIndex == 10 || emitter->typeIndex == 11)
+        return;
+    const qmgl::S_PARTICLE_MOVER_TRAITS traits =
+        qmgl::DescribeParticleMover(qmgl::GetParticleUpdateFields(emitter).motion);
+    if (traits.motionModule || traits.fieldTree) {
+        const uint32_t count = qmgl::CountParticles(emitter);
+        tally->spunParticles += traits.motionModule ? count : 0;
+        tally->fieldTreeParticles += traits.fieldTree ? count : 0;
+    }
+    if (emitter->typeIndex != 3 && emitter->typeIndex != 8)
+        return;
+    const uint32_t children = qmgl::CompositeGroupCount(emitter, qmgl::kCompositeGroupC);
+    for (uint32_t k = 0; k < children; ++k)
+        CountMovedParticles(
+            static_cast<const qmgl::ParticleEmitter*>(qmgl::CompositeGroupRecord(emitter, qmgl::kCompositeGroupC, k)),
+            tally);
+}
+
 }  // namespace
 
 void SetEffectFrameTallyOn(bool on)
@@ -91,6 +115,7 @@ void TallyQueuedEffect(const qmgl::CEffectHandle& handle)
                     for (uint32_t k = 0; k < object->GetEmitterCount(); ++k) {
                         g_tally.childParticles += CountChildParticles(object->GetEmitter(k));
                         CountKindParticles(object->GetEmitter(k), &g_tally);
+                        CountMovedParticles(object->GetEmitter(k), &g_tally);
                     }
                 }
     g_tally.particles += handle.CountParticles();

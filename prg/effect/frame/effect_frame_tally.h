@@ -2,8 +2,8 @@
 // handles, the emitters of their instances and those emitters' particles,
 // and the particles that emitter-particles (composite emitters) shed into
 // their child emitters, which the emitters' own counts leave out, and the
-// particles of the ribbon, mesh and box types among them, summed over every
-// queue recorded; the point lights the effect objects queued into the frame
+// particles of the ribbon, mesh and box types among them and those moved by
+// motion modules and field trees, summed over every queue recorded; the point lights the effect objects queued into the frame
 // and the particles the game's particle hooks answered (for `--stats`).
 //
 // Thread rules: the recorder adds under the effect mutex on the update
@@ -31,6 +31,11 @@ struct EffectFrameTally {
     uint32_t ribbonParticles = 0;
     uint32_t meshParticles = 0;
     uint32_t boxParticles = 0;
+    // The particles whose mover runs a motion module (a spin, an alignment)
+    // and those whose forces sample a tree of fields, at the top or under
+    // emitter-particles.
+    uint32_t spunParticles = 0;
+    uint32_t fieldTreeParticles = 0;
 };
 
 // Whether queued handles are counted at all (off by default): counting walks

@@ -34,10 +34,16 @@
 #include "qmgl/effect/particle/particle_hook_dispatch.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
+#include "qmgl/effect/physics/field_sampler.h"
+#include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/force_field.h"
+#include "qmgl/effect/physics/particle_mover.h"
 #include "support/arena_scope.h"
 #include "support/content/story/template_cutscene.h"
 #include "support/content/world/template_items.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/effect/effect_system_stand_ins.h"
 #include "support/effect/featured_emitter_set.h"
 #include "support/engine_context_scope.h"
@@ -425,6 +431,154 @@ TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
     const Submitted submitted = Submit(boxes, view);
     EXPECT_EQ(submitted.records, live.size());
     EXPECT_EQ(submitted.items, 0u);
+}
+
+// The stage dust's chips tumble as they fall: each spins (slower as the
+// air damps it) with the moments of a flat chip, its drawn matrix turning
+// as a rigid frame whose inverse follows it; the tally counts them spun.
+TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
+{
+    using M = testsupport::FeaturedChipLayout;
+    qmgl::CEffectHandle* dust =
+        Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 3.0f, m_rig.device);
+    ASSERT_NE(dust, nullptr);
+    qmgl::ParticleEmitter* chips = EmitterOf(dust, 1);
+    ASSERT_NE(chips, nullptr);
+    ASSERT_EQ(chips->typeIndex, 7);
+    const std::vector<const uint8_t*> live = LiveParticles(chips);
+    ASSERT_GE(live.size(), 4u) << "three a second, living two seconds";
+    const auto row = [](const uint8_t* p, int32_t at, int r) {
+        return std::array<float, 4>{ParticleField<float>(p, at + 16 * r), ParticleField<float>(p, at + 16 * r + 4),
+                                    ParticleField<float>(p, at + 16 * r + 8), ParticleField<float>(p, at + 16 * r + 12)};
+    };
+    std::vector<std::array<float, 4>> before;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kInertia + 4), 1.0f) << "a flat chip's moments";
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kInertia), 0.5f);
+        const auto w = row(p, M::kSpin, 0);
+        const float rate = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        EXPECT_GT(rate, 0.0f) << "it spins";
+        if (ParticleField<float>(p, M::kAge) > 0.5f) {
+            EXPECT_LT(rate, 6.0f) << "the air damped the spin it left with";
+        }
+        // Rigid: unit axes, and the inverse undoes the matrix's axes.
+        for (int r = 0; r < 3; ++r) {
+            const auto a = row(p, M::kMatrix, r);
+            EXPECT_NEAR(a[0] * a[0] + a[1] * a[1] + a[2] * a[2], 1.0f, 1e-3f);
+            for (int c = 0; c < 3; ++c) {
+                float product = 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    product += a[k] * row(p, M::kInverse, k)[c];
+                EXPECT_NEAR(product, r == c ? 1.0f : 0.0f, 1e-3f);
+            }
+        }
+        before.push_back(row(p, M::kMatrix, 0));
+    }
+    Effect::UpdateEffectHandle(dust, kEffectSetStep);
+    uint32_t turned = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (ParticleField<float>(live[i], M::kAge) < kEffectSetStep * 1.5f)
+            continue;  // died and reborn in the step
+        const auto a = row(live[i], M::kMatrix, 0);
+        turned += std::fabs(a[0] - before[i][0]) + std::fabs(a[1] - before[i][1]) + std::fabs(a[2] - before[i][2]) >
+                          1e-4f
+                      ? 1
+                      : 0;
+    }
+    EXPECT_GT(turned, 0u) << "the spin turns what is drawn";
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*dust);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_EQ(tally.spunParticles, LiveParticles(chips).size());
+    EXPECT_EQ(tally.fieldTreeParticles, LiveParticles(EmitterOf(dust, 0)).size()) << "the motes, not the chips";
+}
+
+// The stage dust's motes move in the room's air, a tree of fields read with
+// the package: the draught everywhere; about the vertical through the
+// dust's place an eddy, turning the air about it; under the ceiling near
+// that axis a turbulence as well; far from both the draught alone.
+TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
+{
+    namespace stage = testsupport::template_stage;
+    qmgl::CEffectHandle* dust = Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 1.0f);
+    ASSERT_NE(dust, nullptr);
+    const void* mover = qmgl::GetParticleUpdateFields(EmitterOf(dust, 0)).motion;
+    ASSERT_NE(mover, nullptr);
+    EXPECT_TRUE(qmgl::DescribeParticleMover(mover).fieldTree);
+    // The node the motes' wind force samples: the set's air.
+    const uint8_t* air = nullptr;
+    const auto* forces = static_cast<const uint8_t*>(mover);
+    for (uint32_t i = 0; i < ParticleField<uint32_t>(forces, 16) && air == nullptr; ++i) {
+        const uint8_t* c = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
+        if (const uint8_t* sampler = qmgl::ForceContributorSampler(c))
+            air = qmgl::FieldSamplerNode(sampler);
+    }
+    ASSERT_NE(air, nullptr);
+    ASSERT_EQ(ParticleField<int32_t>(air, qmgl::kForceFieldKindAt), int32_t{qmgl::kFieldComposite});
+    const auto at = [air](float x, float y, float z) {
+        Math::Vector4 v{};
+        qmgl::EvaluateForceField(air, &v, Math::Vector4{x, y, z, 1.0f});
+        return v;
+    };
+    const float ax = stage::kEffectAnchor.x, ay = stage::kEffectAnchor.y, az = stage::kEffectAnchor.z;
+    const Math::Vector4 draught = at(0.0f, 0.0f, 0.0f);
+    EXPECT_GE(draught.x, 0.1f - 1e-5f) << "the gusting draught";
+    EXPECT_LE(draught.x, 0.2f + 1e-5f);
+    EXPECT_NEAR(draught.z, 0.05f, 1e-6f);
+    // 1.5 east of the axis, a hundred below the ceiling's stirred layer:
+    // the eddy turns the air about the vertical (up x east = north-going
+    // -z), k r / r^2 strong.
+    const Math::Vector4 eddy = at(ax + 1.5f, ay - 100.0f, az);
+    EXPECT_NEAR(eddy.x - draught.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(eddy.y - draught.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(eddy.z - draught.z, -0.1f / 1.5f, 1e-4f);
+    // Eight from the axis the eddy's weight has fallen to nothing.
+    const Math::Vector4 past = at(ax + 8.0f, ay - 100.0f, az);
+    EXPECT_NEAR(past.z, draught.z, 1e-5f);
+    // Under the ceiling the turbulence stirs the air besides.
+    const Math::Vector4 stirred = at(ax + 1.5f, ay, az);
+    const float sx = stirred.x - eddy.x, sy = stirred.y - eddy.y, sz = stirred.z - eddy.z;
+    const float stir = std::sqrt(sx * sx + sy * sy + sz * sz);
+    EXPECT_GT(stir, 0.0f);
+    EXPECT_LT(stir, 0.2f) << "a turbulence of 0.05";
+}
+
+// The spawn shapes of the effects a player sees: the hair ball's hairs
+// stand on its surface, the ghost's glow is a thick ring about her waist,
+// the cutscene's placed wisp rises off a disc about its foot. Each effect
+// is run for two steps, so its motes are where they were born.
+TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
+{
+    namespace tc = testsupport::template_cutscene;
+    struct Case {
+        std::vector<std::string> package;
+        const char* name;
+        float innerRadius, outerRadius;  // about the vertical through the origin, or (ball) from it
+        float halfHeight;
+        bool ball;
+    };
+    const Case cases[] = {
+        {files::EffectNamesOf(files::kCommonEffects), "120_cmn_G_KAG_A_hairball_a00", 0.14f, 0.16f, 0.16f, true},
+        {files::EffectNamesOf(files::kGhostEffects), "303_G_KAG_A_glow_a00", 0.09f, 0.41f, 0.31f, false},
+        {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, 0.0f, 0.31f, 0.01f, false},
+    };
+    for (const Case& c : cases) {
+        qmgl::CEffectHandle* handle = Play(c.package, c.name, 2.0f * kEffectSetStep);
+        ASSERT_NE(handle, nullptr) << c.name;
+        const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(handle, 0));
+        ASSERT_FALSE(motes.empty()) << c.name;
+        for (const uint8_t* p : motes) {
+            const float x = ParticleField<float>(p, SetLayout::kPosition),
+                        y = ParticleField<float>(p, SetLayout::kPosition + 4),
+                        z = ParticleField<float>(p, SetLayout::kPosition + 8);
+            const float r = std::sqrt(x * x + z * z + (c.ball ? y * y : 0.0f));
+            EXPECT_GE(r, c.innerRadius) << c.name;
+            EXPECT_LE(r, c.outerRadius) << c.name;
+            EXPECT_LE(std::fabs(y), c.halfHeight) << c.name;
+        }
+    }
 }
 
 // The `--stats` tally of a queued effect counts the motes the clumps shed

@@ -6,13 +6,17 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/module/particle_curve.h"
+#include "qmgl/effect/module/particle_field.h"
 #include "qmgl/effect/module/particle_modifier.h"
 #include "qmgl/effect/particle/particle_chunk.h"
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/force_field.h"
+#include "qmgl/effect/physics/particle_motion.h"
 #include "qmgl/effect/physics/particle_mover.h"
+#include "qmgl/effect/physics/particle_torque.h"
+#include "qmgl/effect/physics/physics_records.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/emitter_set_fixture.h"
 #include "support/effect/featured_expression_programs.h"
@@ -109,8 +113,8 @@ private:
 
 // A shape record at the identity: the parameters, then the cached values
 // the kind keeps (written with the data: binding only installs the row).
-// Of the kinds with cached values the sphere sector, the disc sector and
-// the cone surface are written here.
+// Of the kinds with cached values the sphere sector, the cylinder sector,
+// the sphere surface, the disc sector and the cone surface are written here.
 uint32_t WriteShape(BlockImage& block, int32_t kind, const std::vector<float>& parameters)
 {
     const int32_t bytes = qmgl::kEmitterShapeRecordBytes[kind];
@@ -132,6 +136,13 @@ uint32_t WriteShape(BlockImage& block, int32_t kind, const std::vector<float>& p
         block.Put(at + 96, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
         block.Put(at + 100, std::tan(parameters[3]));
         block.Put(at + 104, std::tan(parameters[2]));
+    } else if (kind == qmgl::kShapeCylinderSector) {
+        block.Put(at + 100, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
+        block.Put(at + 104, std::tan(parameters[3]));
+        block.Put(at + 108, std::tan(parameters[2]));
+    } else if (kind == qmgl::kShapeSphereSurfaceSector) {
+        block.Put(at + 100, std::cos(parameters[4]));
+        block.Put(at + 104, std::cos(parameters[3]));
     } else if (kind == qmgl::kShapeConeSurface) {
         block.Put(at + 100, parameters[1] * parameters[1] - parameters[0] * parameters[0]);
         block.Put(at + 104, std::cos(parameters[4]));
@@ -209,6 +220,8 @@ struct Forces {
     float drag = 0.0f;
     std::array<float, 4> wind{};
     bool gusts = false;
+    // The wind as a room's air (a tree of fields), when given.
+    const FeaturedEmitterSetSpec* air = nullptr;
 };
 
 // Node bytes of a uniform field: its clock and its current vector.
@@ -227,10 +240,117 @@ void AddGusts(BlockImage& block, uint32_t node, float strength)
                                                       kGustPeriod, swell)));
 }
 
-// The forces mover of the emitter at `emitter`: gravity, drag and the wind
-// field's force, each present only when given.
-void AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
+// Distance fields (the weights of the air's weighted nodes): a head, then
+// an axis or plane field's centre, direction, placing matrix, the offsets
+// in its node of a centre and a direction it follows (0: the matrix's
+// last and second rows), and its falloff.
+constexpr uint32_t kWeightMatrixAt = 48, kWeightFollowCentreAt = 112, kWeightFollowAxisAt = 116,
+                   kWeightFalloffAt = 128, kWeightFieldBytes = 152;
+constexpr uint32_t kFalloffInnerAt = 16, kFalloffWidthAt = 20;
+
+uint32_t DistanceField(BlockImage& block, int32_t kind, const std::array<float, 4>& up,
+                       const std::array<float, 4>& origin, int32_t falloff, float inner, float width)
 {
+    const uint32_t at = block.Append(kWeightFieldBytes);
+    block.Put(at + 4, kind);
+    block.Put(at + kWeightMatrixAt, std::array<float, 4>{1.0f, 0.0f, 0.0f, 0.0f});
+    block.Put(at + kWeightMatrixAt + 16, up);
+    block.Put(at + kWeightMatrixAt + 32, std::array<float, 4>{0.0f, 0.0f, 1.0f, 0.0f});
+    block.Put(at + kWeightMatrixAt + 48, origin);
+    block.Put(at + kWeightFalloffAt + 4, falloff);
+    block.Put(at + kWeightFalloffAt + kFalloffInnerAt, inner);
+    block.Put(at + kWeightFalloffAt + kFalloffWidthAt, width);
+    return at;
+}
+
+// Leaf nodes keep a current copy of their parameters and the initial one a
+// reset copies over it: the vortex's centre, axis, minimum and strength at
+// 32, 48, 96 and 100 (initial at 64, 80, 104, 108); the noise's scales,
+// offsets, amplitude and time scale at 32, 48, 96 and 100 (initial at 64,
+// 80, 112, 116), its octaves and lane mask at 104 and 108.
+constexpr uint32_t kVortexBytes = 112, kNoiseBytes = 120;
+constexpr uint32_t kNoiseOctaves = 2, kNoiseAllLanes = 0xF;
+constexpr float kEddyCore = 1.0f;  // the eddy's pull grows no further inside this of its axis
+
+struct AirNodes {
+    uint32_t tree = 0;     // the composite the motes sample
+    uint32_t draught = 0;  // its uniform child
+};
+
+// The room's air: a composite of the draught (uniform, gusting), the eddy
+// (a weighted vortex, weighted by the distance from its own axis, which it
+// follows) and the turbulence (a weighted noise, weighted by the product
+// of the depth under the stirred plane and the distance from the eddy's
+// axis).
+AirNodes AddAirTree(BlockImage& block, const Forces& forces)
+{
+    const FeaturedEmitterSetSpec& air = *forces.air;
+    const std::array<float, 4> up{0.0f, 1.0f, 0.0f, 0.0f}, down{0.0f, -1.0f, 0.0f, 0.0f};
+    const std::array<float, 4> centre{air.eddyCentre[0], air.eddyCentre[1], air.eddyCentre[2], 1.0f};
+    AirNodes nodes;
+    nodes.tree = block.Append(qmgl::kFieldChildrenAt + 4 * 3);
+    block.Put(nodes.tree + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldComposite});
+    block.Put(nodes.tree + qmgl::kFieldChildCountAt, uint32_t{3});
+
+    nodes.draught = block.Append(64);
+    block.Put(nodes.draught + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
+    block.Put(nodes.draught + 32, forces.wind);
+    block.Put(nodes.draught + 48, forces.wind);
+    if (forces.gusts)
+        AddGusts(block, nodes.draught, forces.wind[0]);
+
+    const uint32_t eddy = block.Append(kVortexBytes);
+    block.Put(eddy + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldVortex + qmgl::kForceFieldWeightedBase});
+    for (uint32_t copy : {0u, 32u}) {
+        block.Put(eddy + 32 + copy, centre);
+        block.Put(eddy + 48 + copy, up);
+    }
+    for (uint32_t copy : {0u, 8u}) {
+        block.Put(eddy + 96 + copy, kEddyCore * kEddyCore);
+        block.Put(eddy + 100 + copy, air.eddyStrength);
+    }
+    // The eddy's weight follows the eddy's own centre and axis, through
+    // the identity.
+    const uint32_t eddyWeight = DistanceField(block, qmgl::kFieldAxis, up, {0.0f, 0.0f, 0.0f, 1.0f},
+                                              qmgl::kFalloffSmooth, 0.5f * air.eddyReach, air.eddyReach);
+    block.Put(eddyWeight + kWeightFollowCentreAt, int32_t{32});
+    block.Put(eddyWeight + kWeightFollowAxisAt, int32_t{48});
+    block.Link(eddy + qmgl::kForceFieldWeightAt, eddyWeight);
+
+    const uint32_t stir = block.Append(kNoiseBytes);
+    block.Put(stir + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldNoise + qmgl::kForceFieldWeightedBase});
+    for (uint32_t copy : {0u, 32u})
+        block.Put(stir + 32 + copy, std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.3f});
+    for (uint32_t copy : {0u, 16u}) {
+        block.Put(stir + 96 + copy, air.turbulence);
+        block.Put(stir + 100 + copy, 1.0f);
+    }
+    block.Put(stir + 104, kNoiseOctaves);
+    block.Put(stir + 108, kNoiseAllLanes);
+    constexpr uint32_t kProductChildrenAt = 20;
+    const uint32_t both = block.Append(kProductChildrenAt + 8);
+    block.Put(both + 4, int32_t{qmgl::kFieldProduct});
+    block.Put(both + 16, uint32_t{2});
+    const std::array<float, 4> plane{centre[0], air.stirHeight, centre[2], 1.0f};
+    block.Link(both + kProductChildrenAt,
+               DistanceField(block, qmgl::kFieldPlane, down, plane, qmgl::kFalloffLinear, air.stirDepth,
+                             air.stirDepth));
+    block.Link(both + kProductChildrenAt + 4,
+               DistanceField(block, qmgl::kFieldAxis, up, centre, qmgl::kFalloffExp, air.eddyReach, air.eddyReach));
+    block.Link(stir + qmgl::kForceFieldWeightAt, both);
+
+    const uint32_t children[3] = {nodes.draught, eddy, stir};
+    for (uint32_t i = 0; i < 3; ++i)
+        block.Link(nodes.tree + qmgl::kFieldChildrenAt + 4 * i, children[i]);
+    return nodes;
+}
+
+// The forces mover of the emitter at `emitter`: gravity, drag and the wind
+// field's force, each present only when given. Returns the node of the
+// wind's draught (0 without a wind).
+uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
+{
+    uint32_t draught = 0;
     std::vector<uint32_t> contributors;
     const auto header = [&block](uint32_t at, int32_t kind) { block.Put(at + qmgl::kContribKindAt, kind); };
     if (forces.gravity != std::array<float, 4>{}) {
@@ -247,15 +367,23 @@ void AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
     if (forces.wind != std::array<float, 4>{}) {
         // The set's field list holds the wind; a sampler at the particle's
         // position reads it.
-        const uint32_t node = block.Append(64);
-        block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
-        block.Put(node + 32, forces.wind);
-        block.Put(node + 48, forces.wind);
+        uint32_t node = 0;
+        if (forces.air != nullptr) {
+            const AirNodes air = AddAirTree(block, forces);
+            node = air.tree;
+            draught = air.draught;
+        } else {
+            node = block.Append(64);
+            block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
+            block.Put(node + 32, forces.wind);
+            block.Put(node + 48, forces.wind);
+            if (forces.gusts)
+                AddGusts(block, node, forces.wind[0]);
+            draught = node;
+        }
         block.Put(20, uint32_t{1});
         block.Link(36, kListDArray);
         block.Link(kListDArray, node);
-        if (forces.gusts)
-            AddGusts(block, node, forces.wind[0]);
         const uint32_t at = block.Append(48);
         header(at, qmgl::kContribFieldForce);
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
@@ -267,6 +395,7 @@ void AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
     for (size_t i = 0; i < contributors.size(); ++i)
         block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
     block.Link(emitter + kMoverAt, mover);
+    return draught;
 }
 
 void SetSlot(BlockImage& block, int32_t slot, int32_t offset, uint32_t emitter = L::kEmitter)
@@ -670,7 +799,82 @@ SecondEmitter AddSecondEmitter(BlockImage& block, float perBirth, int32_t type, 
 // (type 7) whose particles each draw the first part of the package's effect
 // model, placed by their own world matrix and scaled by their size, and
 // fall.
-void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
+// The tumble of a chip: a mover that runs the forces (gravity and a
+// quadratic drag against the draught) and then a rigid spin whose torques
+// are the air's damping of the spin, the draught and the chip's own drag
+// pushing on it off its middle, and a flutter scaled by the chip's size.
+// The chip's world matrix is also its transform (one slot for both), so
+// that the spin turns what is drawn.
+constexpr float kChipDragCore = 0.5f;                              // the quadratic drag's linear part
+constexpr std::array<float, 4> kChipSpinDamping{1.5f, 1.5f, 1.5f, 0.0f};  // per own axis, a second
+constexpr std::array<float, 4> kChipEdge{1.0f, 0.0f, 0.5f, 0.0f};  // where the air pushes, in the chip's axes
+constexpr uint32_t kFlutterOctaves = 2;
+constexpr float kFlutterRate = 3.0f, kFlutterPerSize = 50.0f;
+
+uint32_t WriteSampler(BlockImage& block, uint32_t at, uint32_t node)
+{
+    block.Link(at + 16, node);  // kind 0: at the particle's position
+    return at;
+}
+
+void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSpec& spec, uint32_t draught)
+{
+    using M = FeaturedChipLayout;
+    // Gravity, and the drag against the draught (a sampler at +32).
+    const auto airDrag = [&block, draught]() {
+        const uint32_t at = block.Append(64);
+        block.Put(at + qmgl::kContribKindAt, int32_t{qmgl::kContribQuadraticFieldDrag});
+        block.Put(at + 16, kChipDragCore);
+        WriteSampler(block, at + 32, draught);
+        return at;
+    };
+    const uint32_t gravity = block.Append(32);
+    block.Put(gravity + qmgl::kContribKindAt, int32_t{qmgl::kContribGravity});
+    block.Put(gravity + 16, spec.chipGravity);
+    const uint32_t drag = airDrag();
+
+    // Damping; the draught on the chip's edge (a lever in its axes);
+    // its drag there (a lever sum of one contributor); the flutter, a
+    // noise torque scaled by the chip's size.
+    const uint32_t damping = block.Append(32);
+    block.Put(damping + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueDamping});
+    block.Put(damping + 16, kChipSpinDamping);
+    const uint32_t push = block.Append(64);
+    block.Put(push + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverLocal});
+    block.Put(push + 16, kChipEdge);
+    WriteSampler(block, push + 32, draught);
+    const uint32_t turn = block.Append(48);
+    block.Put(turn + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverSum});
+    block.Put(turn + 16, kChipEdge);
+    block.Put(turn + 32, uint32_t{1});
+    block.Link(turn + 36, airDrag());
+    const uint32_t flutter = block.Append(64);
+    block.Put(flutter + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueScaled});
+    block.Put(flutter + 16, M::kScale);
+    block.Put(flutter + 32 + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueNoise});
+    block.Put(flutter + 32 + 16, kFlutterOctaves);
+    block.Put(flutter + 32 + 20, kFlutterRate);
+    block.Put(flutter + 32 + 24, kFlutterPerSize);
+    const uint32_t torques[4] = {damping, push, turn, flutter};
+    const uint32_t spin = block.Append(20 + 4 * 4);
+    block.Put(spin + qmgl::kMotionKindAt, int32_t{qmgl::kMotionRigidSpin});
+    block.Put(spin + 16, uint32_t{4});
+    for (uint32_t i = 0; i < 4; ++i)
+        block.Link(spin + 20 + 4 * i, torques[i]);
+
+    // The mover: the motion module at +16, the forces mover embedded at +32.
+    constexpr uint32_t kModuleAt = 16, kChildAt = 32;
+    const uint32_t mover = block.Append(kChildAt + 20 + 8);
+    block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverWithMotionModule});
+    block.Link(mover + kModuleAt, spin);
+    block.Put(mover + kChildAt + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
+    block.Put(mover + kChildAt + 16, uint32_t{2});
+    block.Link(mover + kChildAt + 20, gravity);
+    block.Link(mover + kChildAt + 24, drag);
+    block.Link(chips + kMoverAt, mover);
+}
+
+void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec, uint32_t draught)
 {
     using M = FeaturedChipLayout;
     constexpr int32_t kChipMass = 192, kChipDrag = 196;
@@ -684,6 +888,9 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     // first of the mesh techniques.
     constexpr uint16_t kChipDrawMode = 128;
     constexpr float kAnyDistance = 1.0e6f;
+    // Spawner fields of the attitude and the spin: the axis shape, the angle
+    // program, the direction shape and its scale.
+    constexpr uint32_t kAxisShapeAt = 48, kAngleProgramAt = 52, kDirectionShapeAt = 56, kDirectionScaleAt = 60;
 
     const SecondEmitter second = AddSecondEmitter(block, spec.chipsPerSecond / spec.rate, 7, 32, M::kStride);
     const uint32_t spawner = second.spawner, chips = second.emitter, params = second.params;
@@ -693,6 +900,16 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 
     SetSlot(block, qmgl::kAttributeOrientation, M::kMatrix, chips);
     SetSlot(block, kSlotPosition, M::kMatrix + 48, chips);
+    const bool tumbles = spec.chipSpin > 0.0f && draught != 0;
+    if (tumbles) {
+        // The world matrix is the transform the spin turns; the flutter's
+        // noise runs on the chip's age.
+        SetSlot(block, qmgl::kPhysTransform, M::kMatrix, chips);
+        SetSlot(block, qmgl::kPhysInverseTransform, M::kInverse, chips);
+        SetSlot(block, qmgl::kPhysAngularVelocity, M::kSpin, chips);
+        SetSlot(block, qmgl::kPhysInertia, M::kInertia, chips);
+        SetSlot(block, qmgl::kPhysNoiseInput, M::kAge, chips);
+    }
     SetSlot(block, kSlotVelocity, M::kVelocity, chips);
     SetSlot(block, kSlotTemplateVector, M::kVelocity, chips);
     SetSlot(block, kSlotMass, kChipMass, chips);
@@ -709,16 +926,34 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(ids, uint32_t{0});
     block.Link(chips + kThresholdsAt, thresholds);
     block.Link(chips + kIdsAt, ids);
-    // The mesh command, colour and intensity (the type's variant 6), the
-    // birth matrix, the size on three axes, the life, the template's
-    // velocity, mass and drag.
-    WriteModuleProgram(block, chips, {{0, 6}, {1, 8}, {6, 3}, {5, 6}, {6, 4}, {5, 1}, {5, 2}});
     block.Put(params + 32, kMeshInstanceCommand);
     block.Put(params + 42, kChipDrawMode);
     block.Put(params + 48, uint32_t{0xFFFFFFFF});
     for (uint32_t axis = 0; axis < 3; ++axis)
         block.Put(params + static_cast<uint32_t>(M::kScale) + 4 * axis, spec.chipSize);
-    AddMover(block, chips, Forces{spec.chipGravity, spec.chipDrag, {}, false});
+    if (!tumbles) {
+        // The mesh command, colour and intensity (the type's variant 6), the
+        // birth matrix, the size on three axes, the life, the template's
+        // velocity, mass and drag.
+        WriteModuleProgram(block, chips, {{0, 6}, {1, 8}, {6, 3}, {5, 6}, {6, 4}, {5, 1}, {5, 2}});
+        AddMover(block, chips, Forces{spec.chipGravity, spec.chipDrag, {}, false});
+        return;
+    }
+    // A random attitude (an angle about an axis off a sphere's surface)
+    // and a spin about another such axis at the chip's rate.
+    const std::vector<float> anyAxis{1.0f, -kHalfTurn, kHalfTurn, 0.0f, kHalfTurn};
+    block.Link(spawner + kAxisShapeAt, WriteShape(block, qmgl::kShapeSphereSurfaceSector, anyAxis));
+    block.Link(spawner + kAngleProgramAt, block.RandomRange(0.0f, kHalfTurn));
+    block.Link(spawner + kDirectionShapeAt, WriteShape(block, qmgl::kShapeSphereSurfaceSector, anyAxis));
+    block.Link(spawner + kDirectionScaleAt, block.Constant(spec.chipSpin));
+    // As above, with the transform's inverse after the birth matrix, the
+    // spin drawn, and the size and the moments (the template's times mass
+    // times size squared) in place of the size alone.
+    WriteModuleProgram(block, chips,
+                       {{0, 6}, {1, 8}, {12, int16_t{qmgl::kPhysInverseTransform}}, {3, 2}, {5, 6}, {6, 4}, {5, 1}, {5, 2}, {8, 3}});
+    // A flat chip: it turns most easily about its own flat axes.
+    block.Put(params + static_cast<uint32_t>(M::kInertia), std::array<float, 4>{0.5f, 1.0f, 0.5f, 0.0f});
+    AddChipTumble(block, chips, spec, draught);
 }
 
 // The boxes: a second spawner of the generator's list into a box emitter
@@ -771,6 +1006,7 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     // unused): the draw command, the birth position, width and height, then
     // what the features add.
     std::vector<std::array<int16_t, 2>> ops = {{0, 0}, {1, 0}, {6, 2}};
+    uint32_t draught = 0;  // the wind's draught node, when the set has a wind
     if (spec.life > 0.0f) {
         SetSlot(block, kSlotLife, L::kLife);
         uint32_t life = 0;
@@ -803,7 +1039,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
             ops.push_back({6, 4});
         }
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
-        AddMover(block, L::kEmitter, Forces{spec.gravity, spec.drag, spec.wind, spec.gusts});
+        draught = AddMover(block, L::kEmitter,
+                           Forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr});
         if (spec.swirl != 0.0f)
             AddSwirl(block, spec.swirl);
     }
@@ -819,7 +1056,7 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     else if (spec.ribbonHeadsPerSecond > 0.0f)
         AddRibbon(block, spec);
     else if (spec.chipsPerSecond > 0.0f)
-        AddChips(block, spec);
+        AddChips(block, spec, draught);
     else if (spec.boxesPerSecond > 0.0f)
         AddBoxes(block, spec);
     return block.Finish();

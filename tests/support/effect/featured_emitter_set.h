@@ -57,6 +57,20 @@ struct FeaturedEmitterSetSpec {
     // The wind's x swells to twice its strength and back every four seconds
     // (a looping curve modifier on the field).
     bool gusts = false;
+    // The wind as the air of a room (with `wind` set): a tree of fields in
+    // place of the one uniform draught, the draught (gusting as above), an
+    // eddy about the vertical through `eddyCentre` (world x, y, z) whose
+    // pull, `eddyStrength` at one unit from its axis, fades smoothly past
+    // `eddyReach` of it, and turbulence of `turbulence` (a noise field) where
+    // the air is within `stirDepth` under the plane `stirHeight` high and
+    // near the eddy's axis.
+    bool airCurrents = false;
+    std::array<float, 3> eddyCentre{};
+    float eddyStrength = 0.0f;
+    float eddyReach = 1.0f;
+    float turbulence = 0.0f;
+    float stirHeight = 0.0f;
+    float stirDepth = 1.0f;
     // Not 0: the velocity turns about the y axis at this rate (radians a
     // second; a vector-program modifier of the first list, v += v x (0, k, 0) dt).
     float swirl = 0.0f;
@@ -127,6 +141,13 @@ struct FeaturedEmitterSetSpec {
     float chipBounds = 1.0f;
     std::array<float, 4> chipGravity{};
     float chipDrag = 0.0f;
+    // Above 0: the chips tumble as they fall: each leaves at a random
+    // attitude spinning at this rate (radians a second) about a random axis,
+    // its moments those of a flat chip; the air slows the spin, and the
+    // draught and the chip's own drag, acting off its middle, and a flutter
+    // as strong as the chip is large turn it (a rigid spin with its torques).
+    // Their drag is then quadratic against the draught.
+    float chipSpin = 0.0f;
     // Above 0: boxes, this many a second from a second spawner of the
     // generator's list into a box emitter (type 13), each an oriented box of
     // `boxSize` (full extents) placed by its birth matrix and living
@@ -175,12 +196,14 @@ struct FeaturedRibbonLayout {
     static constexpr uint32_t kPointStride = 256;
 };
 
-// The chip (type 7): its scale, world matrix (its position the last row),
-// chosen mesh part, time state (life at 168, age at 172), then its
-// velocity, mass and drag.
+// The chip (type 7): its scale, world matrix (its position the last row,
+// also its transform, which a tumble turns), chosen mesh part, time state
+// (life at 168, age at 172), then its velocity, mass and drag, the
+// transform's inverse, the angular velocity and the moments of inertia.
 struct FeaturedChipLayout {
-    static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176;
-    static constexpr uint32_t kStride = 208;
+    static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176,
+                             kInverse = 208, kSpin = 272, kInertia = 288;
+    static constexpr uint32_t kStride = 304;
 };
 
 // The box (type 13): its record's kind at 32, colour floats from 48, cone

@@ -265,6 +265,12 @@ bool ValidateFieldSampler(const void* record, const uint8_t* begin, const uint8_
     return true;
 }
 
+const uint8_t* FieldSamplerNode(const uint8_t* sampler)
+{
+    const int32_t kind = SamplerKind(sampler);
+    return kind >= 0 && SamplerReadsSingleNode(kind) ? SamplerNode(sampler) : nullptr;
+}
+
 bool FieldSamplerIsRandomFree(const uint8_t* s, uint32_t depth)
 {
     const int32_t kind = SamplerKind(s);

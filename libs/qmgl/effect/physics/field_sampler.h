@@ -61,6 +61,9 @@ void ApplyFieldSampler(const uint8_t* sampler, const PhysicsParticle& particle, 
 // nodes are random-free force fields (ForceFieldIsRandomFree), its sources
 // fixed vectors.
 bool FieldSamplerIsRandomFree(const uint8_t* sampler, uint32_t depth = 0);
+// The one field node a sampler of a single-node kind (0-3, 7-9) evaluates;
+// null for the other kinds. For the game's run figures.
+const uint8_t* FieldSamplerNode(const uint8_t* sampler);
 bool ValidateFieldSampler(const void* sampler, const uint8_t* begin, const uint8_t* end,
                           const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
                           PhysicsRecordSpans* spans = nullptr);

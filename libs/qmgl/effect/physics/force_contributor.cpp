@@ -264,6 +264,14 @@ bool ValidateForceContributor(const void* record, const uint8_t* begin, const ui
     return true;
 }
 
+const uint8_t* ForceContributorSampler(const uint8_t* contributor)
+{
+    const int32_t kind = LoadField<int32_t>(contributor, kContribKindAt);
+    if (kind < 0 || kind >= kForceContributorKindCount || kContribShapes[kind].samplerAt == 0)
+        return nullptr;
+    return contributor + kContribShapes[kind].samplerAt;
+}
+
 bool ForceContributorIsRandomFree(const uint8_t* contributor, uint32_t depth)
 {
     const int32_t kind = LoadField<int32_t>(contributor, kContribKindAt);

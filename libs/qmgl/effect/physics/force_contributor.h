@@ -63,6 +63,9 @@ void ApplyForceContributor(const uint8_t* contributor, const PhysicsParticle& pa
 // True when applying the contributor can draw no effect random number: no
 // program, and its sampler random-free (FieldSamplerIsRandomFree).
 bool ForceContributorIsRandomFree(const uint8_t* contributor, uint32_t depth = 0);
+// The field sampler the contributor embeds, or null for a kind without one
+// (or an unknown kind). For the game's run figures.
+const uint8_t* ForceContributorSampler(const uint8_t* contributor);
 bool ValidateForceContributor(const void* contributor, const uint8_t* begin, const uint8_t* end,
                               const ParticleEmitter* emitter, uint64_t* bytes, uint32_t depth = 0,
                               PhysicsRecordSpans* spans = nullptr);

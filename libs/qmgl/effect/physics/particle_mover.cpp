@@ -10,6 +10,7 @@
 #include "qmgl/effect/particle/particle_hook_dispatch.h"
 #include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/force_field.h"
 #include "qmgl/effect/physics/particle_motion.h"
 #include "qmgl/effect/physics/physics_record_spans.h"
 #include "qmgl/effect/physics/physics_records.h"
@@ -270,6 +271,30 @@ const S_PARTICLE_MOVER_OPERATIONS ParticleMoverTable[kMoverRowCount] = {
     // The hook may look at anything: its particles go one by one.
     {MoverBindHooked, MoverHookedApply, nullptr, nullptr},
 };
+
+S_PARTICLE_MOVER_TRAITS DescribeParticleMover(const void* mover)
+{
+    S_PARTICLE_MOVER_TRAITS traits;
+    if (mover == nullptr)
+        return traits;
+    const uint8_t* forces = static_cast<const uint8_t*>(mover);
+    if (MoverKind(forces) == kMoverWithMotionModule) {
+        traits.motionModule = true;
+        forces += kMoverModuleChildAt;
+    }
+    if (MoverKind(forces) != kMoverForces)
+        return traits;
+    for (uint32_t i = 0; i < LoadField<uint32_t>(forces, kMoverBodyAt) && !traits.fieldTree; ++i) {
+        const uint8_t* c = ResolveRelative<const uint8_t>(forces, kMoverContributorsAt + 4 * i);
+        const uint8_t* sampler = c != nullptr ? ForceContributorSampler(c) : nullptr;
+        const uint8_t* node = sampler != nullptr ? FieldSamplerNode(sampler) : nullptr;
+        if (node != nullptr) {
+            const int32_t kind = LoadField<int32_t>(node, kForceFieldKindAt);
+            traits.fieldTree = kind == kFieldComposite || kind == kFieldWeightedComposite;
+        }
+    }
+    return traits;
+}
 
 bool IsParticleMoverRow(const S_PARTICLE_MOVER_OPERATIONS* row)
 {

@@ -79,6 +79,15 @@ void ApplyMoverRun(void* mover, ParticleEmitter* emitter, void* const* particles
 // updates.
 bool ParticleMoverIsRandomFree(const void* mover, uint32_t depth = 0);
 
+// What a mover does, for the game's run figures: whether it runs a motion
+// module (kind 9), and whether its forces (its own, or a kind 9's child's)
+// sample a tree of fields (a composite node, weighted or not).
+struct S_PARTICLE_MOVER_TRAITS {
+    bool motionModule = false;
+    bool fieldTree = false;
+};
+S_PARTICLE_MOVER_TRAITS DescribeParticleMover(const void* mover);
+
 bool ValidateParticleMover(const void* mover, const uint8_t* begin, const uint8_t* end,
                            const ParticleEmitter* emitter, uint64_t* bytes = nullptr, uint32_t depth = 0,
                            PhysicsRecordSpans* spans = nullptr);

@@ -61,6 +61,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddEffectLightsAndHooks(2, 5);
     stats.AddEffectKindParticles(4, 0, 1);
     stats.AddEffectKindParticles(6, 2, 0);
+    stats.AddEffectMovedParticles(3, 0);
+    stats.AddEffectMovedParticles(1, 8);
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
@@ -113,6 +115,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                         "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
                         "stats: effect particles by kind per frame: ribbon mean 5.00, worst 6; mesh mean 1.00, "
                         "worst 2; box mean 0.50, worst 1\n"
+                        "stats: effect particles by motion per frame: spun mean 2.00, worst 3; in field trees mean "
+                        "4.00, worst 8\n"
                         "stats: effect point lights queued per frame: mean 1.50, worst 2\n"
                         "stats: effect particles answered by particle hooks per frame: mean 2.50, worst 5\n"
                         "stats: animation script sounds: 4 requested, 2 started\n"),
@@ -137,8 +141,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     qmgl::ResetExpressionOperationsRun();
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 20u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 21u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
+           "particles by motion; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
            "state accessories; tree wind steps; tear shader passes; water views; layout draw nodes; contacts; cloth; "
            "acts; motions started";

@@ -12,6 +12,7 @@
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "support/content/story/template_cutscene.h"
 #include "support/content/world/template_items.h"
+#include "support/content/world/template_stage_layout.h"
 #include "support/effect/effect_data_writer.h"
 #include "support/effect/emitter_set_fixture.h"
 #include "support/effect/featured_emitter_set.h"
@@ -53,12 +54,24 @@ FeaturedEmitterSetSpec StageDust()
     s.drag = 0.5f;
     s.wind = {0.1f, 0.0f, 0.05f, 0.0f};
     s.gusts = true;
-    // Now and then a chip of plaster drops from the old ceiling.
-    s.chipsPerSecond = 2.0f;
+    // The room's air: besides the draught it eddies slowly about the
+    // dust's place in the middle of room A, and stirs under the ceiling.
+    namespace stage = testsupport::template_stage;
+    s.airCurrents = true;
+    s.eddyCentre = {stage::kEffectAnchor.x, stage::kEffectAnchor.y, stage::kEffectAnchor.z};
+    s.eddyStrength = 0.1f;
+    s.eddyReach = 4.0f;
+    s.turbulence = 0.05f;
+    s.stirHeight = stage::kFloorTop + stage::kWallHeight;
+    s.stirDepth = 25.0f;
+    // Now and then a chip of plaster drops from the old ceiling, tumbling
+    // as it falls.
+    s.chipsPerSecond = 3.0f;
     s.chipLife = 2.0f;
     s.chipSize = 0.02f;
     s.chipGravity = {0.0f, -2.0f, 0.0f, 0.0f};
     s.chipDrag = 0.5f;
+    s.chipSpin = 6.0f;
     return s;
 }
 
@@ -177,6 +190,9 @@ FeaturedEmitterSetSpec RushHair()
 FeaturedEmitterSetSpec HairBall()
 {
     FeaturedEmitterSetSpec s = Strands(0.15f, 0.05f);
+    // The hairs stand out of the ball's surface.
+    s.shapeKind = qmgl::kShapeSphereSurfaceSector;
+    s.shapeParameters = {0.15f, -kHalfTurn, kHalfTurn, 0.0f, kHalfTurn};
     s.strandsFromParticles = true;
     s.ownerBurstsPerSecond = 20.0f;
     return s;
@@ -201,17 +217,29 @@ FeaturedEmitterSetSpec Wisp()
     return s;
 }
 
-// The ghost's glow: motes about her waist that wisps of hair leave, their
-// trails smoothed.
+// The ghost's glow: motes in a thick ring about her waist that wisps of
+// hair leave, their trails smoothed.
 FeaturedEmitterSetSpec GhostGlow()
 {
     FeaturedEmitterSetSpec s = Glow(0.4f, 1.0f);
+    s.shapeKind = qmgl::kShapeCylinderSector;
+    s.shapeParameters = {0.1f, 0.4f, -kHalfTurn, kHalfTurn, 0.6f};
     s.gravity = {0.0f, -1.0f, 0.0f, 0.0f};
     s.drag = 1.0f;
     s.strandsPerBirth = 0.25f;
     s.strandVelocity = {0.0f, 0.8f, 0.0f, 0.0f};
     s.strandLife = 0.5f;
     s.trailSmoothing = 0.5f;
+    return s;
+}
+
+// The wisp placed in the cutscene's room rises off the floor: its motes
+// leave a disc about its foot.
+FeaturedEmitterSetSpec FloorWisp()
+{
+    FeaturedEmitterSetSpec s = Wisp();
+    s.shapeKind = qmgl::kShapeDiscSector;
+    s.shapeParameters = {0.0f, 0.3f, -kHalfTurn, kHalfTurn};
     return s;
 }
 
@@ -227,7 +255,7 @@ const FeaturedEffect* FindFeatured(const std::string& name)
         {"000_cmn_light_a01", LensRing()},
         {"000_cmn_light_a02", LampGlow()},
         {template_cutscene::kEffectName, Wisp()},
-        {template_cutscene::kPlacedEffectName, Wisp()},
+        {template_cutscene::kPlacedEffectName, FloorWisp()},
     };
     for (const FeaturedEffect& effect : kFeatured)
         if (name == effect.name)
