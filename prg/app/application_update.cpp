@@ -133,7 +133,7 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->AddEffectChildParticles(effects.childParticles);
             m_options.frameStats->AddEffectLightsAndHooks(effects.pointLights, effects.hookedParticles);
             m_options.frameStats->AddEffectKindParticles(effects.ribbonParticles, effects.meshParticles,
-                                                         effects.boxParticles);
+                                                         effects.boxParticles, effects.bandParticles);
             m_options.frameStats->AddEffectMovedParticles(effects.spunParticles, effects.fieldTreeParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);

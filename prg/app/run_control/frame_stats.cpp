@@ -78,11 +78,12 @@ void FrameStats::AddEffectMovedParticles(uint32_t spun, uint32_t fieldTree)
     m_fieldTreeParticles.Take(fieldTree);
 }
 
-void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box)
+void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band)
 {
     m_ribbonParticles.Take(ribbon);
     m_meshParticles.Take(mesh);
     m_boxParticles.Take(box);
+    m_bandParticles.Take(band);
 }
 
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
@@ -158,7 +159,10 @@ void FrameStats::Write(std::FILE* out) const
                        passes);
     WriteEffectFigures(out, "effect particles shed by emitter-particles", {{"", &m_childParticles}}, passes);
     WriteEffectFigures(out, "effect particles by kind",
-                       {{"ribbon ", &m_ribbonParticles}, {"mesh ", &m_meshParticles}, {"box ", &m_boxParticles}},
+                       {{"ribbon ", &m_ribbonParticles},
+                        {"mesh ", &m_meshParticles},
+                        {"box ", &m_boxParticles},
+                        {"band ", &m_bandParticles}},
                        passes);
     WriteEffectFigures(out, "effect particles by motion",
                        {{"spun ", &m_spunParticles}, {"in field trees ", &m_fieldTreeParticles}}, passes);

@@ -4,7 +4,7 @@
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles, the
 // point lights effects queued, the particles the game's hooks answered, the
-// ribbon, mesh and box particles among them, those spun by motion modules
+// ribbon, mesh, box and band trail particles among them, those spun by motion modules
 // and those moved through field trees), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
@@ -51,9 +51,9 @@ public:
     // The point lights the effect objects queued into the frame and the
     // particles the game's particle hooks answered, in one update pass.
     void AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles);
-    // The ribbon, mesh and box particles of the effects one update pass
-    // queued (the update thread).
-    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box);
+    // The ribbon, mesh, box and band trail particles of the effects one
+    // update pass queued (the update thread).
+    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band);
     // The particles spun by motion modules and those moved through field
     // trees, of the effects one update pass queued (the update thread).
     void AddEffectMovedParticles(uint32_t spun, uint32_t fieldTree);
@@ -105,6 +105,7 @@ private:
     EffectFigure m_spunParticles;
     EffectFigure m_fieldTreeParticles;
     EffectFigure m_boxParticles;
+    EffectFigure m_bandParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};

@@ -59,6 +59,10 @@ void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* 
     case 13:
         tally->boxParticles += qmgl::CountParticles(emitter);
         return;
+    case 4:
+    case 6:
+        tally->bandParticles += qmgl::CountParticles(emitter);
+        return;
     case 3:
     case 8: {
         const uint32_t children = qmgl::CompositeGroupCount(emitter, qmgl::kCompositeGroupC);

@@ -242,8 +242,9 @@ hooked=$(sed -nE 's/^stats: effect particles answered by particle hooks per fram
 # The drawn kinds of particles the template's effects carry, by the "stats:
 # effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
 # flash light's lamp glints lay a ribbon, the stage's dust drops plaster
-# chips, mesh particles of its package's effect model, and the flash light's
-# beam leaves boxes of light, box particles.
+# chips, mesh particles of its package's effect model, the flash light's
+# beam leaves boxes of light, box particles, and KAGOME's glow sheds wisps,
+# band trails.
 check_kind() {
     local kind=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
@@ -254,6 +255,7 @@ check_kind() {
 check_kind ribbon "the lamp glints' ribbon"
 check_kind mesh "the stage dust's chips"
 check_kind box "the beam's boxes of light"
+check_kind band "the ghost glow's wisps"
 # How the stage dust's particles move, by the "stats: effect particles by
 # motion per frame: spun mean M, worst W; in field trees mean M, worst W"
 # line: its plaster chips tumble (a rigid spin, a motion module of their

@@ -35,6 +35,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_update.h"
+#include "qmgl/effect/particle/trail/particle_trail_types.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_contributor.h"
@@ -579,6 +580,37 @@ TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
             EXPECT_LE(std::fabs(y), c.halfHeight) << c.name;
         }
     }
+}
+
+// The ghost's glow sheds wisps as bands: camera-facing ribbon trails (type
+// 4), each led by a mote, that the draw hands its band routine; the tally
+// counts them as bands.
+TEST_F(TemplateEffectSetsTest, TheGhostGlowsWispsAreBandTrails)
+{
+    qmgl::CEffectHandle* glow = Play(files::EffectNamesOf(files::kGhostEffects), "303_G_KAG_A_glow_a00", 1.0f);
+    ASSERT_NE(glow, nullptr);
+    qmgl::ParticleEmitter* wisps = EmitterOf(glow, 1);
+    ASSERT_NE(wisps, nullptr);
+    ASSERT_EQ(wisps->typeIndex, 4);
+    const std::vector<const uint8_t*> live = LiveParticles(wisps);
+    ASSERT_FALSE(live.empty());
+    for (const uint8_t* p : live)
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, TrailLayout::kHalfWidth), 0.02f) << "the band's half-width";
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 3; ++i)
+        view.viewProjection[i * 5] = 0.1f;
+    view.viewProjection[15] = 1.0f;
+    view.farDistance = 100.0f;
+    EXPECT_EQ(Submit(wisps, view).items, live.size());
+    EXPECT_EQ(ParticleField<const void*>(wisps->Params(), qmgl::kTrailDrawCallbackAt),
+              qmgl::GetTrailDrawRoutine(4))
+        << "the band routine beside the callback command";
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*glow);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_EQ(tally.bandParticles, live.size());
 }
 
 // The `--stats` tally of a queued effect counts the motes the clumps shed

@@ -457,7 +457,7 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Link(spawner + kHalfWidthProgram, block.Constant(kStrandHalfWidth));
 
     block.Put(emitter, int32_t{608});
-    block.Put(emitter + 4, int32_t{5});
+    block.Put(emitter + 4, int32_t{spec.strandBands ? 4 : 5});
     block.Put(emitter + 12, uint32_t{64});
     block.Put(emitter + 16, uint32_t{1});
     block.Link(emitter + 20, params);
@@ -477,10 +477,12 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(emitter + qmgl::kTrailPointCountAt, points);
     block.Put(emitter + qmgl::kTrailIntervalAt, spec.trailInterval);
     block.Put(emitter + qmgl::kTrailFadeRateAt, 4.0f);
+    uint16_t trailFlags = spec.strandBands ? qmgl::kTrailHeadSprite : uint16_t{0};
     if (spec.trailSmoothing != 0.0f) {
-        block.Put(emitter + qmgl::kTrailFlagsAt, qmgl::kTrailSmoothed);
+        trailFlags |= qmgl::kTrailSmoothed;
         block.Put(emitter + qmgl::kTrailSmoothingAt, spec.trailSmoothing);
     }
+    block.Put(emitter + qmgl::kTrailFlagsAt, trailFlags);
     // The trail's draw command and colour, the reset of its ring, where it
     // is born and how it flies, its life, width and first fade.
     WriteModuleProgram(block, emitter,

@@ -96,6 +96,9 @@ struct FeaturedEmitterSetSpec {
     // Not 0: the trails are smoothed by a spline through their control
     // points, the velocity change weighted by this much.
     float trailSmoothing = 0.0f;
+    // The strands are bands (a camera-facing ribbon trail, type 4, with a
+    // sprite at each head) in place of lines (type 5).
+    bool strandBands = false;
     // Above 0: clumps, this many a second from a second spawner of the
     // generator's list into an emitter of emitter-particles (type 3), each
     // living `clumpLife` seconds and shedding `motesPerSecond` motes a

@@ -218,7 +218,7 @@ FeaturedEmitterSetSpec Wisp()
 }
 
 // The ghost's glow: motes in a thick ring about her waist that wisps of
-// hair leave, their trails smoothed.
+// hair leave, bands whose trails are smoothed.
 FeaturedEmitterSetSpec GhostGlow()
 {
     FeaturedEmitterSetSpec s = Glow(0.4f, 1.0f);
@@ -230,6 +230,9 @@ FeaturedEmitterSetSpec GhostGlow()
     s.strandVelocity = {0.0f, 0.8f, 0.0f, 0.0f};
     s.strandLife = 0.5f;
     s.trailSmoothing = 0.5f;
+    // Wisps, not single hairs: bands that face the camera, each led by a
+    // mote.
+    s.strandBands = true;
     return s;
 }
 
