@@ -72,9 +72,9 @@ void FrameStats::AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedPa
     m_hookedParticles.Take(hookedParticles);
 }
 
-void FrameStats::AddEffectMovedParticles(uint32_t spun, uint32_t fieldTree)
+void FrameStats::AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree)
 {
-    m_spunParticles.Take(spun);
+    m_turnedParticles.Take(turned);
     m_fieldTreeParticles.Take(fieldTree);
 }
 
@@ -165,7 +165,7 @@ void FrameStats::Write(std::FILE* out) const
                         {"band ", &m_bandParticles}},
                        passes);
     WriteEffectFigures(out, "effect particles by motion",
-                       {{"spun ", &m_spunParticles}, {"in field trees ", &m_fieldTreeParticles}}, passes);
+                       {{"turned ", &m_turnedParticles}, {"in field trees ", &m_fieldTreeParticles}}, passes);
     WriteEffectFigures(out, "effect point lights queued", {{"", &m_pointLights}}, passes);
     WriteEffectFigures(out, "effect particles answered by particle hooks", {{"", &m_hookedParticles}}, passes);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",

@@ -4,8 +4,8 @@
 // memory arena, the device work of the drawn frames, the effects each
 // update queued to draw (effect handles, their emitters and particles, the
 // point lights effects queued, the particles the game's hooks answered, the
-// ribbon, mesh, box and band trail particles among them, those spun by motion modules
-// and those moved through field trees), and
+// ribbon, mesh, box and band trail particles among them, those turned by
+// motion modules and those moved through field trees), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
 // the hair strands and spring sheet nodes the characters' cloth stepped, how
@@ -54,9 +54,9 @@ public:
     // The ribbon, mesh, box and band trail particles of the effects one
     // update pass queued (the update thread).
     void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band);
-    // The particles spun by motion modules and those moved through field
+    // The particles turned by motion modules and those moved through field
     // trees, of the effects one update pass queued (the update thread).
-    void AddEffectMovedParticles(uint32_t spun, uint32_t fieldTree);
+    void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -102,7 +102,7 @@ private:
     EffectFigure m_hookedParticles;
     EffectFigure m_ribbonParticles;
     EffectFigure m_meshParticles;
-    EffectFigure m_spunParticles;
+    EffectFigure m_turnedParticles;
     EffectFigure m_fieldTreeParticles;
     EffectFigure m_boxParticles;
     EffectFigure m_bandParticles;

@@ -86,8 +86,9 @@ void CountMovedParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally*
     const qmgl::S_PARTICLE_MOVER_TRAITS traits =
         qmgl::DescribeParticleMover(qmgl::GetParticleUpdateFields(emitter).motion);
     if (traits.motionModule || traits.fieldTree) {
-        const uint32_t count = qmgl::CountParticles(emitter);
-        tally->spunParticles += traits.motionModule ? count : 0;
+        // Its own: the children are walked below with their own movers.
+        const uint32_t count = qmgl::CountOwnParticles(emitter);
+        tally->turnedParticles += traits.motionModule ? count : 0;
         tally->fieldTreeParticles += traits.fieldTree ? count : 0;
     }
     if (emitter->typeIndex != 3 && emitter->typeIndex != 8)

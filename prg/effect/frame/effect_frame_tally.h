@@ -35,7 +35,7 @@ struct EffectFrameTally {
     // The particles whose mover runs a motion module (a spin, an alignment)
     // and those whose forces sample a tree of fields, at the top or under
     // emitter-particles.
-    uint32_t spunParticles = 0;
+    uint32_t turnedParticles = 0;
     uint32_t fieldTreeParticles = 0;
 };
 

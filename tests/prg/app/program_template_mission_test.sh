@@ -256,10 +256,11 @@ check_kind ribbon "the lamp glints' ribbon"
 check_kind mesh "the stage dust's chips"
 check_kind box "the beam's boxes of light"
 check_kind band "the ghost glow's wisps"
-# How the stage dust's particles move, by the "stats: effect particles by
-# motion per frame: spun mean M, worst W; in field trees mean M, worst W"
-# line: its plaster chips tumble (a rigid spin, a motion module of their
-# mover) and its motes drift in the room's air (a tree of fields: the
+# How the effects' particles move, by the "stats: effect particles by motion
+# per frame: turned mean M, worst W; in field trees mean M, worst W" line:
+# the stage dust's plaster chips tumble (a rigid spin, a motion module of
+# their mover), as the lamp's glints and the door dust's clumps turn along
+# their paths, and its motes drift in the room's air (a tree of fields: the
 # draught, an eddy and a turbulence).
 check_motion() {
     local figure=$1 what=$2 worst
@@ -268,7 +269,7 @@ check_motion() {
     [ -n "$worst" ] || fail "no figure of the particles $figure"
     [ "$worst" -gt 0 ] || fail "no frame queued $what"
 }
-check_motion spun "the stage dust's tumbling chips"
+check_motion turned "the chips, glints or clumps a motion module turns"
 check_motion "in field trees" "the stage dust's motes in the room's air"
 # On her walk east through room B her capsule meets its pillars, a
 # triangle mesh, a convex polyhedron, a cylinder, a capsule and a lamp's

@@ -301,9 +301,10 @@ TEST_F(TemplateEffectSetsTest, TheDoorDustsClumpsShedMotesAlongTheirPath)
         EXPECT_NEAR(ParticleField<float>(p, Clump::kLife), 0.6f, 1e-6f);
         EXPECT_LT(ParticleField<float>(p, Clump::kAge), 0.6f + kEffectSetStep);
         EXPECT_FLOAT_EQ(ParticleField<float>(p, Clump::kRate), 30.0f);
-        moved = moved || ParticleField<float>(p, Clump::kMatrix + 56) > 0.05f;
+        moved = moved || (ParticleField<float>(p, Clump::kVelocity + 8) > 0.3f &&
+                          ParticleField<float>(p, Clump::kMatrix + 56) > 0.1f);
     }
-    EXPECT_TRUE(moved) << "the clumps roll out along +z";
+    EXPECT_TRUE(moved) << "the clumps roll out along +z, past the strip they are born on";
     const std::vector<const uint8_t*> shed = LiveParticles(motes);
     EXPECT_GE(shed.size(), live.size()) << "thirty motes a second from each clump";
     float farthest = 0.0f;
@@ -436,7 +437,7 @@ TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
 
 // The stage dust's chips tumble as they fall: each spins (slower as the
 // air damps it) with the moments of a flat chip, its drawn matrix turning
-// as a rigid frame whose inverse follows it; the tally counts them spun.
+// as a rigid frame whose inverse follows it; the tally counts them turned.
 TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
 {
     using M = testsupport::FeaturedChipLayout;
@@ -492,8 +493,51 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
     Effect::TallyQueuedEffect(*dust);
     const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
     Effect::SetEffectFrameTallyOn(false);
-    EXPECT_EQ(tally.spunParticles, LiveParticles(chips).size());
+    EXPECT_EQ(tally.turnedParticles, LiveParticles(chips).size());
     EXPECT_EQ(tally.fieldTreeParticles, LiveParticles(EmitterOf(dust, 0)).size()) << "the motes, not the chips";
+}
+
+// The door dust's clumps and the lamp's glints turn their frames along their
+// paths as they move (motion modules of their movers): each one's z axis
+// lies along its velocity; the tally counts them turned.
+TEST_F(TemplateEffectSetsTest, TheClumpsAndGlintsTurnAlongTheirPaths)
+{
+    using C = testsupport::FeaturedClumpLayout;
+    using R = testsupport::FeaturedRibbonLayout;
+    qmgl::CEffectHandle* door = Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_H_door_dust_a00", 1.0f);
+    qmgl::CEffectHandle* lamp = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", 1.0f);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    struct Turned {
+        const qmgl::ParticleEmitter* emitter;
+        int32_t matrix, velocity;
+    };
+    const Turned turned[] = {{EmitterOf(door, 0), C::kMatrix, C::kVelocity},
+                             {EmitterOf(lamp, 1), R::kHeadMatrix, R::kHeadVelocity}};
+    uint32_t count = 0;
+    for (const Turned& t : turned) {
+        ASSERT_NE(t.emitter, nullptr);
+        for (const uint8_t* p : LiveParticles(t.emitter)) {
+            float z[3], v[3];
+            for (int i = 0; i < 3; ++i) {
+                z[i] = ParticleField<float>(p, t.matrix + 32 + 4 * i);
+                v[i] = ParticleField<float>(p, t.velocity + 4 * i);
+            }
+            const float zz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]),
+                        vv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            ASSERT_GT(vv, 0.01f) << "it moves";
+            EXPECT_GT((z[0] * v[0] + z[1] * v[1] + z[2] * v[2]) / (zz * vv), 0.99f) << "its z axis along its path";
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 0u);
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*door);
+    Effect::TallyQueuedEffect(*lamp);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_EQ(tally.turnedParticles, count);
 }
 
 // The stage dust's motes move in the room's air, a tree of fields read with
@@ -548,8 +592,9 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
 
 // The spawn shapes of the effects a player sees: the hair ball's hairs
 // stand on its surface, the ghost's glow is a thick ring about her waist,
-// the cutscene's placed wisp rises off a disc about its foot. Each effect
-// is run for two steps, so its motes are where they were born.
+// the cutscene's placed wisp rises off a disc about its foot, the door dust
+// off the floor along the door. Each effect is run for a step or two, so
+// its motes are where they were born.
 TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
 {
     namespace tc = testsupport::template_cutscene;
@@ -565,6 +610,20 @@ TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
         {files::EffectNamesOf(files::kGhostEffects), "303_G_KAG_A_glow_a00", 0.09f, 0.41f, 0.31f, false},
         {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, 0.0f, 0.31f, 0.01f, false},
     };
+    // The door dust puffs off the strip of floor along the door's foot.
+    {
+        qmgl::CEffectHandle* door =
+            Play(files::EffectNamesOf(files::kCommonEffects), "120_cmn_H_door_dust_a00", 3.0f * kEffectSetStep);
+        ASSERT_NE(door, nullptr);
+        const std::vector<const uint8_t*> puffs = LiveParticles(EmitterOf(door, 1));
+        ASSERT_FALSE(puffs.empty());
+        for (const uint8_t* p : puffs) {
+            // Three steps of a puff of at most 0.5 a second off the strip.
+            EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition)), 0.53f);
+            EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition + 4)), 0.03f) << "on the floor";
+            EXPECT_LE(std::fabs(ParticleField<float>(p, SetLayout::kPosition + 8)), 0.13f);
+        }
+    }
     for (const Case& c : cases) {
         qmgl::CEffectHandle* handle = Play(c.package, c.name, 2.0f * kEffectSetStep);
         ASSERT_NE(handle, nullptr) << c.name;

@@ -222,6 +222,18 @@ struct Forces {
     bool gusts = false;
     // The wind as a room's air (a tree of fields), when given.
     const FeaturedEmitterSetSpec* air = nullptr;
+    // The drag's kind (linear unless given: stable or quadratic), and the
+    // quadratic one's linear part.
+    int32_t dragKind = qmgl::kContribLinearDrag;
+    float dragCore = 0.0f;
+    // Not 0: a motion module the mover runs after the forces (the mover
+    // then wraps the forces mover as its child).
+    uint32_t motion = 0;
+    // Not 0: a per-particle noise force of this strength, wavering at
+    // `noiseRate` over the particle's age (which its noise input slot must
+    // hold).
+    float noise = 0.0f;
+    float noiseRate = 1.0f;
 };
 
 // Node bytes of a uniform field: its clock and its current vector.
@@ -360,8 +372,22 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
         contributors.push_back(at);
     }
     if (forces.drag != 0.0f) {
-        const uint32_t at = block.Append(16);
-        header(at, qmgl::kContribLinearDrag);
+        // The linear and stable drags are their head alone; the quadratic
+        // one holds its linear part.
+        const bool quadratic = forces.dragKind == qmgl::kContribQuadraticDrag;
+        const uint32_t at = block.Append(quadratic ? 32 : 16);
+        header(at, forces.dragKind);
+        if (quadratic)
+            block.Put(at + 16, forces.dragCore);
+        contributors.push_back(at);
+    }
+    if (forces.noise != 0.0f) {
+        constexpr uint32_t kNoiseForceOctaves = 2;
+        const uint32_t at = block.Append(32);
+        header(at, qmgl::kContribNoise);
+        block.Put(at + 16, kNoiseForceOctaves);
+        block.Put(at + 20, forces.noiseRate);
+        block.Put(at + 24, forces.noise);
         contributors.push_back(at);
     }
     if (forces.wind != std::array<float, 4>{}) {
@@ -389,13 +415,35 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
         contributors.push_back(at);
     }
-    const uint32_t mover = block.Append(20 + 4 * contributors.size());
+    // With a motion module: the module at +16, the forces mover at +32.
+    constexpr uint32_t kModuleAt = 16, kChildAt = 32;
+    const uint32_t wrapper = forces.motion != 0 ? block.Append(kChildAt + 20 + 4 * contributors.size()) : 0;
+    const uint32_t mover = wrapper != 0 ? wrapper + kChildAt : block.Append(20 + 4 * contributors.size());
     block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
     block.Put(mover + 16, static_cast<uint32_t>(contributors.size()));
     for (size_t i = 0; i < contributors.size(); ++i)
         block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
-    block.Link(emitter + kMoverAt, mover);
+    if (wrapper != 0) {
+        block.Put(wrapper + qmgl::kMoverKindAt, int32_t{qmgl::kMoverWithMotionModule});
+        block.Link(wrapper + kModuleAt, forces.motion);
+    }
+    block.Link(emitter + kMoverAt, wrapper != 0 ? wrapper : mover);
     return draught;
+}
+
+// A motion module that turns the particle's frame along its velocity: kind
+// 6 turns axis row `forward` onto it (`third` the row a half turn turns
+// with it), kind 7 rebuilds the frame looking along it (`up` the row it
+// keeps upright).
+uint32_t AlongPath(BlockImage& block, int32_t kind, uint8_t forward, uint8_t up, uint8_t third)
+{
+    constexpr uint32_t kRowsAt = 16, kBytes = 20;
+    const uint32_t at = block.Append(kBytes);
+    block.Put(at + qmgl::kMotionKindAt, kind);
+    block.Put(at + kRowsAt, forward);
+    block.Put(at + kRowsAt + 1, up);
+    block.Put(at + kRowsAt + 2, third);
+    return at;
 }
 
 void SetSlot(BlockImage& block, int32_t slot, int32_t offset, uint32_t emitter = L::kEmitter)
@@ -507,7 +555,8 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     using C = FeaturedClumpLayout;
     // Emitter-particle fields past the type's own: velocity, mass, drag.
-    constexpr int32_t kClumpVelocity = 352, kClumpMass = 368, kClumpDrag = 372;
+    constexpr int32_t kClumpVelocity = C::kVelocity, kClumpMass = 368, kClumpDrag = 372;
+    constexpr float kClumpDragCore = 1.0f;  // the quadratic drag's linear part
     constexpr int32_t kSlotRate = 30;  // op 5's expression slot of spawner program 0x50
     constexpr uint32_t kRateProgram = 0x50, kScaleProgram = 0x4C;
     constexpr uint32_t kCompositeDataFlagsAt = 524, kCompositeMoverAt = 512;
@@ -536,6 +585,9 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Link(spawner + 32, clumps);
     block.Link(spawner + 36, block.Constant(spec.clumpsPerSecond / spec.rate));
     block.Link(spawner + kMassProgram, block.Constant(1.0f));
+    // Unit scale: the template's velocity is scaled by it (without it each
+    // clump was born still).
+    block.Link(spawner + kScaleProgram, block.Constant(1.0f));
     block.Link(spawner + kDragProgram, block.Constant(spec.drag));
     block.Link(spawner + kLifeProgram, block.Constant(spec.clumpLife));
     block.Link(spawner + kRateProgram, block.Constant(spec.motesPerSecond));
@@ -564,7 +616,14 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(clumpParams, C::kStride);
     block.Put(clumpParams + static_cast<uint32_t>(kClumpVelocity), spec.clumpVelocity);
     block.Put(clumpParams + static_cast<uint32_t>(C::kRate), spec.motesPerSecond);
-    AddMover(block, clumps, Forces{spec.gravity, spec.drag, {}, false});
+    // Each clump rolls its frame's z axis along its path and meets the air
+    // with a drag that grows with its speed.
+    SetSlot(block, qmgl::kPhysTransform, C::kMatrix, clumps);
+    Forces clumpForces{spec.gravity, spec.drag, {}, false};
+    clumpForces.dragKind = qmgl::kContribQuadraticDrag;
+    clumpForces.dragCore = kClumpDragCore;
+    clumpForces.motion = AlongPath(block, qmgl::kMotionAlignAxisToVelocity, 2, 1, 0);
+    AddMover(block, clumps, clumpForces);
     // The mover of a composite is its motion block at 512, not type 0's 516.
     block.Put(clumps + kCompositeMoverAt, block.Get<int32_t>(clumps + kMoverAt) + 4);
     block.Put(clumps + kMoverAt, int32_t{0});
@@ -617,7 +676,11 @@ void AddClumps(BlockImage& block, const FeaturedEmitterSetSpec& spec)
         block.Link(target + kMassProgram, one);
         block.Link(target + kDragProgram, block.Constant(spec.drag));
         moteOps.insert(moteOps.end(), {{6, 4}, {5, 1}, {5, 2}});
-        AddMover(block, motes, Forces{spec.gravity, spec.drag, {}, false});
+        // The motes' drag is the stable form: they are light, and settle
+        // at once whatever the step.
+        Forces moteForces{spec.gravity, spec.drag, {}, false};
+        moteForces.dragKind = qmgl::kContribStableDrag;
+        AddMover(block, motes, moteForces);
     }
     WriteModuleProgram(block, motes, moteOps);
     std::memcpy(block.Data() + moteParams, base.data() + L::kParams, L::kStride);
@@ -699,7 +762,11 @@ void AddRibbon(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Put(headParams + static_cast<uint32_t>(R::kHeadWidth), spec.ribbonWidth);
     block.Put(headParams + kHeadRateTemplateAt, spec.ribbonPointsPerSecond);
     block.Put(headParams + static_cast<uint32_t>(R::kHeadVelocity), spec.ribbonHeadVelocity);
-    AddMover(block, heads, Forces{spec.gravity, spec.drag, {}, false});
+    // Each glint's frame looks along its path, z forward and y kept up.
+    SetSlot(block, qmgl::kPhysTransform, R::kHeadMatrix, heads);
+    Forces headForces{spec.gravity, spec.drag, {}, false};
+    headForces.motion = AlongPath(block, qmgl::kMotionLookAlongVelocity, 2, 1, 0);
+    AddMover(block, heads, headForces);
     // The mover of a composite is its motion block at 512, not type 0's 516.
     block.Put(heads + kCompositeMoverAt, block.Get<int32_t>(heads + kMoverAt) + 4);
     block.Put(heads + kMoverAt, int32_t{0});
@@ -1041,8 +1108,13 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
             ops.push_back({6, 4});
         }
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
-        draught = AddMover(block, L::kEmitter,
-                           Forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr});
+        Forces forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr};
+        if (spec.waver != 0.0f) {
+            SetSlot(block, qmgl::kPhysNoiseInput, L::kAge);
+            forces.noise = spec.waver;
+            forces.noiseRate = spec.waverRate;
+        }
+        draught = AddMover(block, L::kEmitter, forces);
         if (spec.swirl != 0.0f)
             AddSwirl(block, spec.swirl);
     }

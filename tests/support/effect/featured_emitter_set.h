@@ -71,6 +71,10 @@ struct FeaturedEmitterSetSpec {
     float turbulence = 0.0f;
     float stirHeight = 0.0f;
     float stirDepth = 1.0f;
+    // Not 0: each particle wavers, a noise force of this strength of its
+    // own, changing `waverRate` times a second over its age.
+    float waver = 0.0f;
+    float waverRate = 1.0f;
     // Not 0: the velocity turns about the y axis at this rate (radians a
     // second; a vector-program modifier of the first list, v += v x (0, k, 0) dt).
     float swirl = 0.0f;
@@ -177,10 +181,10 @@ struct FeaturedEmitterSetLayout {
 };
 
 // The emitter-particle of the clumps (type 3): its world matrix, age,
-// life and first rate slot; the motes are type-0 sprites of the plain
-// layout above.
+// life, first rate slot and velocity; the motes are type-0 sprites of the
+// plain layout above.
 struct FeaturedClumpLayout {
-    static constexpr int32_t kMatrix = 32, kAge = 320, kLife = 324, kRate = 336;
+    static constexpr int32_t kMatrix = 32, kAge = 320, kLife = 324, kRate = 336, kVelocity = 352;
     static constexpr uint32_t kStride = 512;
 };
 

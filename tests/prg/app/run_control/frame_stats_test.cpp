@@ -115,7 +115,7 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                         "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
                         "stats: effect particles by kind per frame: ribbon mean 5.00, worst 6; mesh mean 1.00, "
                         "worst 2; box mean 0.50, worst 1; band mean 1.50, worst 3\n"
-                        "stats: effect particles by motion per frame: spun mean 2.00, worst 3; in field trees mean "
+                        "stats: effect particles by motion per frame: turned mean 2.00, worst 3; in field trees mean "
                         "4.00, worst 8\n"
                         "stats: effect point lights queued per frame: mean 1.50, worst 2\n"
                         "stats: effect particles answered by particle hooks per frame: mean 2.50, worst 5\n"

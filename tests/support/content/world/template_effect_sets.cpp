@@ -82,8 +82,9 @@ FeaturedEmitterSetSpec DoorDust()
 {
     FeaturedEmitterSetSpec s;
     s.rate = 40.0f;
-    s.shapeKind = qmgl::kShapeBox;
-    s.shapeParameters = {1.0f, 0.1f, 0.2f};
+    // The strip of floor along the door's foot.
+    s.shapeKind = qmgl::kShapeRectangle;
+    s.shapeParameters = {1.0f, 0.2f};
     s.life = 1.0f;
     s.fade = true;
     s.growth = 1.0f;
@@ -210,6 +211,9 @@ FeaturedEmitterSetSpec Wisp()
     // Each mote's drag its own, so that they part as they rise.
     s.variedDrag = true;
     s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
+    // And wavers on its way, each its own way.
+    s.waver = 0.1f;
+    s.waverRate = 2.0f;
     // Each mote drags a faint tail behind it.
     s.strandsPerBirth = 0.02f;
     s.strandsFromParticles = true;
