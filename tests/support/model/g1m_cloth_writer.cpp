@@ -33,6 +33,18 @@ ByteWriter Counted(uint32_t kind, const std::vector<ByteWriter>& records)
     return G1MCountedEntry(kind, static_cast<uint32_t>(records.size()), content);
 }
 
+void SkinRecord(ByteWriter& r, const G1MSheetSkinSpec& k)
+{
+    for (float v : k.normal)
+        r.F32(v);
+    for (float v : k.weights)
+        r.F32(v);
+    r.U32(k.influences);
+    for (uint8_t slot : k.slots)
+        r.U8(slot);
+    r.Fill(8);
+}
+
 void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
                   const std::vector<G1MSheetLinkSpec>& links, const std::vector<G1MSheetSkinSpec>& skin)
 {
@@ -40,16 +52,8 @@ void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
         r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
     for (const G1MSheetLinkSpec& l : links)
         r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-    for (const G1MSheetSkinSpec& k : skin) {
-        for (float v : k.normal)
-            r.F32(v);
-        for (float v : k.weights)
-            r.F32(v);
-        r.U32(k.influences);
-        for (uint8_t slot : k.slots)
-            r.U8(slot);
-        r.Fill(8);
-    }
+    for (const G1MSheetSkinSpec& k : skin)
+        SkinRecord(r, k);
 }
 
 // The chunk version in the order the reader compares versions.
@@ -334,7 +338,10 @@ ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts)
             r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
         for (const G1MSheetLinkSpec& l : c.links)
             r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-        r.Fill(48 * size_t{c.fixedCount});
+        if (c.skin.empty())
+            r.Fill(48 * size_t{c.fixedCount});
+        for (const G1MSheetSkinSpec& k : c.skin)
+            SkinRecord(r, k);
         for (int32_t g : c.groups)
             r.I32(g);
         for (const auto& range : c.ranges)

@@ -256,7 +256,8 @@ ByteWriter G1MJointSheetEntry(const std::vector<G1MJointSheetSpec>& sheets);
 // A full grid cloth (NUNO kind 3) entry of a "0300" chunk: the 40 header
 // bytes, a parameter block (the 176 parameter bytes, or `block` as the
 // whole payload when given), rest positions, grid link records, one zero
-// 48-byte skin record per fixed node, collision group indices, simulated
+// 48-byte skin record per fixed node (or `skin`, one per fixed node, when
+// given), collision group indices, simulated
 // ranges (none: the reader makes one over every node), long-range sources
 // {node, anchor, distance} and attach pairs {node, target}.
 struct G1MGridClothSpec {
@@ -268,6 +269,7 @@ struct G1MGridClothSpec {
     std::vector<uint8_t> block;
     std::vector<std::array<float, 4>> rest;
     std::vector<G1MSheetLinkSpec> links;
+    std::vector<G1MSheetSkinSpec> skin;
     std::vector<int32_t> groups;
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     struct LongRange {
