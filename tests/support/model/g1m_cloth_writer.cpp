@@ -130,9 +130,10 @@ ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& gro
         e.U32(group.id).U32(static_cast<uint32_t>(group.shapes.size()));
         for (const G1MCollisionShapeSpec& shape : group.shapes) {
             e.U32(shape.type).I32(shape.joint).Fill(8);
+            const bool sized = shape.sizes[0] != 0.0f || shape.sizes[1] != 0.0f || shape.sizes[2] != 0.0f;
             for (int k = 0; k < 3; ++k) {
                 const float* row = &shape.local[4 * k];
-                e.F32(std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
+                e.F32(sized ? shape.sizes[k] : std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
             }
             e.Fill(4);
             for (float v : shape.local)

@@ -117,11 +117,14 @@ ByteWriter G1MCountedEntry(uint32_t kind, uint32_t count, const ByteWriter& cont
 
 // A COLL kind-1 shape: its type, the joint id it follows and its local
 // matrix (rows 0-2 the axes, row 3 the position). The extents are written
-// as the axis lengths, so the loaded matrix is the one given.
+// as the axis lengths, so the loaded matrix is the one given, unless
+// `sizes` are given (a capsule's radius and half length beside its rigid
+// matrix).
 struct G1MCollisionShapeSpec {
     uint32_t type = 0;
     int32_t joint = 0;
     std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<float, 3> sizes{};
 };
 struct G1MCollisionGroupSpec {
     uint32_t id = 1;

@@ -374,6 +374,7 @@ TEST_F(FrameClothNodesTest, HerCapeAndRibbonAreSolverClothHerUpdateSteps)
     ASSERT_NE(cape, nullptr);
     ASSERT_NE(ribbon, nullptr);
     ASSERT_EQ(cape->GetNodeCount(), kCapeNodes);
+    EXPECT_EQ(cape->GetShapeCount(), 2u) << "her body's group: the sphere about her hips, the capsule along her back";
     ASSERT_EQ(ribbon->GetNodeCount(), kRibbonNodes);
     ASSERT_NE(ribbon->GetVariant(1), nullptr) << "the coarser variant";
     EXPECT_EQ(ribbon->GetVariant(1)->GetNodeCount(), kCoarseRibbonNodes);

@@ -410,6 +410,13 @@ constexpr float kClothTop = 100.0f;
 constexpr float kClothFront = 14.0f;
 constexpr float kHipsBelowWaist = 20.0f;
 constexpr float kHipsRadius = 20.0f;
+// And a capsule along her back, upright in her trunk above her hips (her
+// cape, ribbon and flap list the same group, the solver's parts reading
+// only its capsule).
+constexpr float kBackAboveWaist = 28.0f;
+constexpr float kBackRadius = 12.0f;
+constexpr float kBackHalfLength = 15.0f;
+constexpr uint32_t kCapsuleShape = 5;
 
 // The panel's sheet: the fixture's two columns and three rows, 10 apart
 // across and 15 down, its top row skinned to the trunk.
@@ -436,7 +443,12 @@ void AddWearersCloth(G1MWriter& writer)
     G1MCollisionShapeSpec sphere;
     sphere.joint = kClothJoint;
     sphere.local = {kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, -kHipsBelowWaist, 0, 1};
-    hips.shapes = {sphere};
+    G1MCollisionShapeSpec back;
+    back.type = kCapsuleShape;
+    back.joint = kClothJoint;
+    back.local = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, kBackAboveWaist, 0, 1};
+    back.sizes = {kBackRadius, kBackHalfLength, 0.0f};
+    hips.shapes = {sphere, back};
     writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({hips})}));
     template_wearer::AddHairAndBackPanel(writer, kHeadJoint, kFirstHairJoint, kClothJoint, kFirstBraidJoint);
     template_wearer::AddCapeAndRibbon(writer, kClothJoint, kFirstCapeJoint);

@@ -46,6 +46,8 @@ constexpr size_t kParameterBytes = 176;
 // (the model's palette list 0 is the whole skeleton).
 constexpr int32_t kModelRoot = 0;
 constexpr int32_t kPaletteList = 0;
+// Both list her body's collision group (the first of her model's).
+constexpr int32_t kBodyGroup = 0;
 
 std::vector<uint8_t> ClothParameters()
 {
@@ -96,6 +98,7 @@ G1MGridClothSpec Cape(int32_t trunkJoint, int32_t firstJoint)
     for (G1MSheetSkinSpec& skin : s.skin)
         skin.slots = {static_cast<uint8_t>(trunkJoint), 0, 0, 0};
     s.ranges = {{kCapeColumns, kCapeColumns * kCapeRows - 1}};
+    s.groups = {kBodyGroup};
     // The bottom row drives the cape's joints.
     int32_t joint = firstJoint;
     for (uint32_t c = 0; c < kCapeColumns; ++c)
@@ -107,6 +110,7 @@ G1MMeshVariantSpec Ribbon(uint32_t nodes, float spacing, int32_t trunkJoint)
 {
     G1MMeshVariantSpec v;
     v.parameters = ClothParameters();
+    v.groups = {kBodyGroup};
     for (uint32_t i = 0; i < nodes; ++i) {
         G1MMeshNodeSpec node;
         node.x = kRibbonSide;

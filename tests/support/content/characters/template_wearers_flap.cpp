@@ -22,6 +22,8 @@ constexpr float kFlapRowSpacing = 12.0f;
 constexpr float kFlapHalf[3] = {1.0f, 6.0f, 5.0f};
 // Its nodes stand in the model's own space: their root is its root joint.
 constexpr int32_t kFlapRoot = 0;
+// It lists her body's collision group (the first of her model's).
+constexpr int32_t kFlapBodyGroup = 0;
 
 // The flap's parameters: gravity in the file's scale, some drag, stiff rows
 // and columns, a softer shear, and the step rate of the fixed-step driver.
@@ -76,6 +78,7 @@ G1MJointSheetSpec Flap(int32_t firstJoint)
     for (uint32_t c = 0; c < kFlapColumns; ++c)
         s.fixed.push_back({c, {{firstHold + static_cast<int32_t>(c), 1.0f}}});
     s.ranges = {{kFlapColumns, kFlapNodes - 1}};
+    s.groups = {kFlapBodyGroup};
     return s;
 }
 
