@@ -138,8 +138,7 @@ void Application::RunUpdateSide(bool stopSignalled)
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());
-            const Character::ClothStepTally cloth = Character::TakeClothStepTally();
-            m_options.frameStats->AddClothSteps(cloth.strands, cloth.springSheetNodes);
+            m_options.frameStats->AddClothSteps(Character::TakeClothStepTally());
             m_options.frameStats->AddMotionStarts(Character::TakeMotionStartTally());
         }
         if (m_options.positionPasses > 0 &&

@@ -9,6 +9,7 @@
 #include "qmgl/cloth/cloth_global_overrides.h"
 #include "qmgl/cloth/cloth_part.h"
 #include "qmgl/cloth/collision/cloth_shape_source.h"
+#include "qmgl/cloth/collision/cloth_shape_step.h"
 #include "qmgl/cloth/cloth_vector_math.h"
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
@@ -185,6 +186,14 @@ void CClothPart::GatherCollisionShapes(uint32_t count, ClothShapeStep* records, 
             shape.attachment->MultiplyMatrix(ClothShapeJoint(shape.source), &world, local);
         ClothShapeStep::WriteInstance(&shape.history, shape.enabled != 0, k, factor, contact, world, &records[i],
                                       ClothShapeType(shape.source), m_rootInverse);
+        // A capsule's size is its record's radius and half length (its matrix
+        // is rigid): we take them here, where a record left at 0 met no node.
+        if (ClothShapeType(shape.source) == kClothShapeCapsule) {
+            float sizes[4];
+            ClothShapeSizes(shape.source, sizes);
+            records[i].radius = sizes[0];
+            records[i].halfLength = sizes[1];
+        }
         records[i].BeginSubSteps(k);
     }
 }

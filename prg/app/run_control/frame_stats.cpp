@@ -99,11 +99,15 @@ void FrameStats::AddCharacterContacts(const Collision::ContactTally& contacts)
             m_contacts[own][other] += contacts.pairs[own][other];
 }
 
-void FrameStats::AddClothSteps(uint32_t strands, uint32_t springSheetNodes)
+void FrameStats::AddClothSteps(const Character::ClothStepTally& cloth)
 {
     ++m_clothPasses;
-    m_clothStrands.Take(strands);
-    m_clothSheetNodes.Take(springSheetNodes);
+    m_clothStrands.Take(cloth.strands);
+    m_clothSheetNodes.Take(cloth.springSheetNodes);
+    m_clothChainNodes.Take(cloth.rodChainNodes);
+    m_clothJointSheetNodes.Take(cloth.jointSheetNodes);
+    m_clothGridNodes.Take(cloth.gridClothNodes);
+    m_clothMeshNodes.Take(cloth.meshClothNodes);
 }
 
 void FrameStats::AddMotionStarts(const Character::MotionStartTally& starts)
@@ -227,9 +231,15 @@ void FrameStats::Write(std::FILE* out) const
     const double clothPasses = m_clothPasses != 0 ? static_cast<double>(m_clothPasses) : 1.0;
     std::fprintf(out,
                  "stats: cloth stepped per frame: hair strands mean %.2f, worst %u; "
-                 "spring sheet nodes mean %.2f, worst %u\n",
+                 "spring sheet nodes mean %.2f, worst %u; rod chain nodes mean %.2f, worst %u; "
+                 "joint sheet nodes mean %.2f, worst %u; grid cloth nodes mean %.2f, worst %u; "
+                 "mesh cloth nodes mean %.2f, worst %u\n",
                  static_cast<double>(m_clothStrands.total) / clothPasses, m_clothStrands.worst,
-                 static_cast<double>(m_clothSheetNodes.total) / clothPasses, m_clothSheetNodes.worst);
+                 static_cast<double>(m_clothSheetNodes.total) / clothPasses, m_clothSheetNodes.worst,
+                 static_cast<double>(m_clothChainNodes.total) / clothPasses, m_clothChainNodes.worst,
+                 static_cast<double>(m_clothJointSheetNodes.total) / clothPasses, m_clothJointSheetNodes.worst,
+                 static_cast<double>(m_clothGridNodes.total) / clothPasses, m_clothGridNodes.worst,
+                 static_cast<double>(m_clothMeshNodes.total) / clothPasses, m_clothMeshNodes.worst);
     // Only the types whose trees decided an act: "30 5, 45 7", or none.
     std::fprintf(out, "stats: acts decided by character type:");
     separator = " ";

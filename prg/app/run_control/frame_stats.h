@@ -8,7 +8,8 @@
 // motion modules and those moved through field trees), and
 // the sound requests of the animation scripts with the sounds they started,
 // the characters' contacts in the stage collision world by pair kind, and
-// the hair strands and spring sheet nodes the characters' cloth stepped, how
+// the hair strands, spring sheet, rod chain and joint sheet nodes and grid
+// and mesh cloth nodes the characters' cloth stepped, how
 // many different acts the trees of each character type decided, and the
 // distinct motions the characters of each type started.
 //
@@ -25,6 +26,7 @@
 #include "app/run_control/frame_time_record.h"
 #include "app/run_control/frame_work_record.h"
 #include "character/collision/contact_tally.h"
+#include "character/model/cloth_step_tally.h"
 #include "character/motion/animation/motion_start_tally.h"
 #include "system/memory/arenas.h"
 
@@ -62,9 +64,10 @@ public:
     void AddScriptSounds(uint32_t requested, uint32_t started);
     // The characters' contacts of one update pass (the update thread).
     void AddCharacterContacts(const Collision::ContactTally& contacts);
-    // The hair strands and the spring sheets' nodes the characters' cloth
-    // stepped in one update pass (the update thread).
-    void AddClothSteps(uint32_t strands, uint32_t springSheetNodes);
+    // The hair strands and the spring sheets', rod chains', joint sheets',
+    // grid cloth's and mesh cloth's nodes the characters' cloth stepped in
+    // one update pass (the update thread).
+    void AddClothSteps(const Character::ClothStepTally& cloth);
     // The motions the characters started in one update pass (the update
     // thread).
     void AddMotionStarts(const Character::MotionStartTally& starts);
@@ -112,6 +115,10 @@ private:
     uint64_t m_clothPasses = 0;
     EffectFigure m_clothStrands;
     EffectFigure m_clothSheetNodes;
+    EffectFigure m_clothChainNodes;
+    EffectFigure m_clothJointSheetNodes;
+    EffectFigure m_clothGridNodes;
+    EffectFigure m_clothMeshNodes;
     // Room for every character type and motion id the game's tables hold;
     // a start outside it is left out of the figure.
     static constexpr int32_t kMotionTypes = 128;

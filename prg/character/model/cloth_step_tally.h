@@ -1,5 +1,7 @@
 // What the characters' cloth stepped since the last take: the hair strands
-// of their strand parts and the nodes of their spring sheets, counted on each
+// of their strand parts, the nodes of their spring sheets, rod chains and
+// joint sheets, and the nodes of their solver-object parts, grid cloth and
+// mesh cloth apart, counted on each
 // step of a character's model that moves her cloth (a part that cannot run
 // in her model's current skeleton variant, or a disabled strand part, steps
 // nothing and counts nothing). Read by `--stats`.
@@ -18,6 +20,10 @@ namespace Character {
 struct ClothStepTally {
     uint32_t strands = 0;
     uint32_t springSheetNodes = 0;
+    uint32_t rodChainNodes = 0;
+    uint32_t jointSheetNodes = 0;
+    uint32_t gridClothNodes = 0;
+    uint32_t meshClothNodes = 0;
 };
 
 // One step of `cloth` with a positive time step.

@@ -285,9 +285,11 @@ check_contacts capsule-polyhedron "room B's polyhedron pillar"
 check_contacts capsule-cylinder "room B's cylinder pillar"
 check_contacts capsule-capsule "room B's capsule pillar"
 check_contacts capsule-sphere "room B's lamp globe"
-# The companion's cloth steps her hair strands and the spring sheet behind
-# her hips, by the "stats: cloth stepped per frame: hair strands mean M,
-# worst W; spring sheet nodes mean M, worst W" line.
+# The companion's cloth steps her hair strands, the spring sheet behind her
+# hips, her braid, her pouch's flap, her cape and her ribbon, by the "stats:
+# cloth stepped per frame: hair strands mean M, worst W; spring sheet nodes
+# mean M, worst W; rod chain nodes ...; joint sheet nodes ...; grid cloth
+# nodes ...; mesh cloth nodes mean M, worst W" line.
 check_cloth() {
     local figure=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: cloth stepped per frame:.*$figure mean [0-9.]+, worst ([0-9]+)(;.*)?$/\1/p" \
@@ -297,6 +299,10 @@ check_cloth() {
 }
 check_cloth "hair strands" "companion's hair strands"
 check_cloth "spring sheet nodes" "spring sheet behind the companion's hips"
+check_cloth "rod chain nodes" "companion's braid"
+check_cloth "joint sheet nodes" "companion's pouch flap"
+check_cloth "grid cloth nodes" "companion's cape"
+check_cloth "mesh cloth nodes" "companion's ribbon"
 # The player's tears draw with the tear material in the forward pass, which
 # blends its first pass and adds its second, by the "stats: tear shader
 # passes: alpha blended B, additive A" line.

@@ -290,7 +290,7 @@ TEST_F(SceneFlowRoamingReturnTest, VoziContinuedInTheRainBlendsHerClothAndTheSav
         Pass();
     EXPECT_TRUE(Logged(log, kBlendLine)) << "the rain wets her and her cloth blends towards its wet set";
     EXPECT_GT(object->GetWetness(), 0.0f);
-    EXPECT_TRUE(Logged(log, "cloth: character type 1 steps its cloth, 3 part(s)"));
+    EXPECT_TRUE(Logged(log, "cloth: character type 1 steps its cloth, 7 part(s)"));
 }
 
 }  // namespace

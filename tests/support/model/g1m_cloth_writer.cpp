@@ -33,6 +33,18 @@ ByteWriter Counted(uint32_t kind, const std::vector<ByteWriter>& records)
     return G1MCountedEntry(kind, static_cast<uint32_t>(records.size()), content);
 }
 
+void SkinRecord(ByteWriter& r, const G1MSheetSkinSpec& k)
+{
+    for (float v : k.normal)
+        r.F32(v);
+    for (float v : k.weights)
+        r.F32(v);
+    r.U32(k.influences);
+    for (uint8_t slot : k.slots)
+        r.U8(slot);
+    r.Fill(8);
+}
+
 void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
                   const std::vector<G1MSheetLinkSpec>& links, const std::vector<G1MSheetSkinSpec>& skin)
 {
@@ -40,16 +52,8 @@ void SheetRecords(ByteWriter& r, const std::vector<std::array<float, 4>>& rest,
         r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
     for (const G1MSheetLinkSpec& l : links)
         r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-    for (const G1MSheetSkinSpec& k : skin) {
-        for (float v : k.normal)
-            r.F32(v);
-        for (float v : k.weights)
-            r.F32(v);
-        r.U32(k.influences);
-        for (uint8_t slot : k.slots)
-            r.U8(slot);
-        r.Fill(8);
-    }
+    for (const G1MSheetSkinSpec& k : skin)
+        SkinRecord(r, k);
 }
 
 // The chunk version in the order the reader compares versions.
@@ -126,9 +130,10 @@ ByteWriter G1MCollisionGroupsEntry(const std::vector<G1MCollisionGroupSpec>& gro
         e.U32(group.id).U32(static_cast<uint32_t>(group.shapes.size()));
         for (const G1MCollisionShapeSpec& shape : group.shapes) {
             e.U32(shape.type).I32(shape.joint).Fill(8);
+            const bool sized = shape.sizes[0] != 0.0f || shape.sizes[1] != 0.0f || shape.sizes[2] != 0.0f;
             for (int k = 0; k < 3; ++k) {
                 const float* row = &shape.local[4 * k];
-                e.F32(std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
+                e.F32(sized ? shape.sizes[k] : std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
             }
             e.Fill(4);
             for (float v : shape.local)
@@ -334,7 +339,10 @@ ByteWriter G1MGridClothEntry(const std::vector<G1MGridClothSpec>& parts)
             r.F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
         for (const G1MSheetLinkSpec& l : c.links)
             r.I32(l.left).I32(l.right).I32(l.up).I32(l.down).F32(l.rightLength).F32(l.downLength);
-        r.Fill(48 * size_t{c.fixedCount});
+        if (c.skin.empty())
+            r.Fill(48 * size_t{c.fixedCount});
+        for (const G1MSheetSkinSpec& k : c.skin)
+            SkinRecord(r, k);
         for (int32_t g : c.groups)
             r.I32(g);
         for (const auto& range : c.ranges)

@@ -117,11 +117,14 @@ ByteWriter G1MCountedEntry(uint32_t kind, uint32_t count, const ByteWriter& cont
 
 // A COLL kind-1 shape: its type, the joint id it follows and its local
 // matrix (rows 0-2 the axes, row 3 the position). The extents are written
-// as the axis lengths, so the loaded matrix is the one given.
+// as the axis lengths, so the loaded matrix is the one given, unless
+// `sizes` are given (a capsule's radius and half length beside its rigid
+// matrix).
 struct G1MCollisionShapeSpec {
     uint32_t type = 0;
     int32_t joint = 0;
     std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<float, 3> sizes{};
 };
 struct G1MCollisionGroupSpec {
     uint32_t id = 1;
@@ -256,7 +259,8 @@ ByteWriter G1MJointSheetEntry(const std::vector<G1MJointSheetSpec>& sheets);
 // A full grid cloth (NUNO kind 3) entry of a "0300" chunk: the 40 header
 // bytes, a parameter block (the 176 parameter bytes, or `block` as the
 // whole payload when given), rest positions, grid link records, one zero
-// 48-byte skin record per fixed node, collision group indices, simulated
+// 48-byte skin record per fixed node (or `skin`, one per fixed node, when
+// given), collision group indices, simulated
 // ranges (none: the reader makes one over every node), long-range sources
 // {node, anchor, distance} and attach pairs {node, target}.
 struct G1MGridClothSpec {
@@ -268,6 +272,7 @@ struct G1MGridClothSpec {
     std::vector<uint8_t> block;
     std::vector<std::array<float, 4>> rest;
     std::vector<G1MSheetLinkSpec> links;
+    std::vector<G1MSheetSkinSpec> skin;
     std::vector<int32_t> groups;
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     struct LongRange {

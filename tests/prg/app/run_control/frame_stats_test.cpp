@@ -75,8 +75,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapePolyhedron] = 3;
     stats.AddCharacterContacts(contacts);
     // The characters' cloth: the means are per pass.
-    stats.AddClothSteps(2, 9);
-    stats.AddClothSteps(0, 0);
+    stats.AddClothSteps({2, 9, 3, 6, 9, 4});
+    stats.AddClothSteps({0, 0, 0, 0, 0, 3});
     // The motions started over two passes: distinct ids by type, in the
     // types' order; a start outside the figure's room is left out.
     Character::MotionStartTally starts;
@@ -127,7 +127,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nstats: cloth stepped per frame: hair strands mean 1.00, worst 2; "
-                        "spring sheet nodes mean 4.50, worst 9\n"),
+                        "spring sheet nodes mean 4.50, worst 9; rod chain nodes mean 1.50, worst 3; "
+                        "joint sheet nodes mean 3.00, worst 6; grid cloth nodes mean 4.50, worst 9; "
+                        "mesh cloth nodes mean 3.50, worst 4\n"),
               std::string::npos)
         << text;
     size_t lines = 0;

@@ -4,11 +4,13 @@
 // pass drawing the part of her main set bound to the sheet puts those nodes
 // in the render context's block 13 and draws the part's triangles. The
 // spring sheet behind her hips reaches it the same way, from the record's
-// first list, and her hair strands drive the joints her locks hang on.
+// first list, her hair strands drive the joints her locks hang on, and her
+// cape, a grid cloth, drives those its squares hang on.
 #include "graphics/model/frame_cloth_nodes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +34,12 @@
 #include "qmgl/cloth/cloth_part_kinds.h"
 #include "qmgl/cloth/cloth_set.h"
 #include "qmgl/cloth/part/cloth_nuno1_part.h"
+#include "qmgl/cloth/part/cloth_nuno2_part.h"
+#include "qmgl/cloth/part/cloth_nuns_part.h"
 #include "qmgl/cloth/part/cloth_nunv_part.h"
+#include "qmgl/cloth/solver/cloth_solver_part.h"
 #include "qmgl/cloth/strand/strand_part.h"
+#include "qmgl/core/math/vector_arithmetic.h"
 #include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/g1m/g1m_records.h"
@@ -66,6 +72,29 @@ constexpr uint32_t kLockStrands = 2;
 constexpr uint32_t kLockNodes = 4;
 constexpr uint32_t kFirstLockJoint = 23;
 constexpr uint32_t kLockJointsPerStrand = 3;
+// Her cape, a grid three nodes wide and three tall whose bottom row drives
+// the joints after her hair's, and her ribbon of four nodes with its coarser
+// variant of three, in the list of solver-object parts.
+constexpr uint32_t kSolverList = 4;
+constexpr uint32_t kCapeColumns = 3;
+constexpr uint32_t kCapeNodes = 9;
+constexpr uint32_t kFirstCapeJoint = kFirstLockJoint + kLockStrands * kLockJointsPerStrand;
+constexpr uint32_t kRibbonNodes = 4;
+constexpr uint32_t kCoarseRibbonNodes = 3;
+constexpr float kStillTolerance = 0.1f;
+constexpr int kStillSteps = 10;
+// Her braid, a rod chain of three nodes moving the joints after her cape's.
+constexpr uint32_t kRodChainList = 1;
+constexpr uint32_t kBraidNodes = 3;
+constexpr uint32_t kFirstBraidJoint = kFirstCapeJoint + kCapeColumns;
+constexpr float kBraidTop = 165.0f;
+constexpr float kBraidSegment = 10.0f;
+// Her pouch's flap, a joint sheet two nodes wide and three tall moving the
+// joints after her braid's.
+constexpr uint32_t kJointSheetList = 3;
+constexpr uint32_t kFlapColumns = 2;
+constexpr uint32_t kFlapNodes = 6;
+constexpr uint32_t kFirstFlapJoint = kFirstBraidJoint + kBraidNodes;
 constexpr const char kWearerPackage[] = "character/H_VOZ_A/H_VOZ_A.gmpk";
 
 std::vector<uint8_t> ReadWearerContent(const std::string& folder, const std::string& relative)
@@ -82,6 +111,17 @@ std::vector<Math::Vector4> SheetNodes(const qmgl::CClothNunvPart& sheet)
 bool SameClothNodes(const Math::Vector4* rows, const std::vector<Math::Vector4>& nodes)
 {
     return std::memcmp(rows, nodes.data(), sizeof(Math::Vector4) * nodes.size()) == 0;
+}
+
+// A joint a cloth node moves stands where the node is, the node standing in
+// the frame of its part's root joint.
+void ExpectJointAtNode(const Math::Matrix44& joint, const Math::Matrix44& root, const Math::Vector4& node)
+{
+    constexpr float kPlaceTolerance = 1e-4f;
+    const Math::Vector4 placed = root.r[0] * node.x + root.r[1] * node.y + root.r[2] * node.z + root.r[3];
+    EXPECT_NEAR(joint.r[3].x, placed.x, kPlaceTolerance);
+    EXPECT_NEAR(joint.r[3].y, placed.y, kPlaceTolerance);
+    EXPECT_NEAR(joint.r[3].z, placed.z, kPlaceTolerance);
 }
 
 // The template written once, a renderer's device with VOZI's model package
@@ -122,6 +162,29 @@ protected:
         Character::CharacterUpdateContext context;
         context.dt = context.realDt = dt;
         CharacterObject::DefaultUpdate(wearer, context);
+    }
+
+    // The one part of `list` of her cloth set, of kind Part; null otherwise.
+    template <typename Part>
+    const Part* OnlyPartOf(uint32_t list) const
+    {
+        const qmgl::CClothSet* cloth = handle.control->getClothSet(handle.object);
+        return cloth->GetCount(list) == 1 ? dynamic_cast<const Part*>(cloth->GetPart(list, 0)) : nullptr;
+    }
+    // Ten steps standing where she was made; what her cloth stepped in them.
+    Character::ClothStepTally StepStill()
+    {
+        (void)Character::TakeClothStepTally();
+        for (int i = 0; i < kStillSteps; ++i)
+            Step(1.0f / 30.0f);
+        return Character::TakeClothStepTally();
+    }
+    // She is put 30 to the side at once, then stepped three times.
+    void StepMovedSideways()
+    {
+        CharacterObject::SetPosition(wearer, Math::Vector4{30.0f, 0.0f, 0.0f, 1.0f});
+        for (int i = 0; i < 3; ++i)
+            Step(1.0f / 30.0f);
     }
 
     // Her model's part drawn with the nodes of the cloth part `reference`
@@ -295,6 +358,121 @@ TEST_F(FrameClothNodesTest, HerHairStrandsDriveTheJointsHerLocksHangOn)
     }
     EXPECT_FLOAT_EQ(state->jointMatrices[kFirstLockJoint + kLockJointsPerStrand - 1].r[3].x, restTipX)
         << "standing still, the lock hangs where it rests";
+}
+
+// Her cape is a grid cloth (NUNO kind 3) hanging behind her shoulders, its
+// top row on her trunk: her update steps it with her other cloth, and its
+// bottom row writes its nodes' frames into the joints after her hair's,
+// which the cape's squares are skinned to. Her ribbon is a mesh cloth group
+// (NUNO kind 5) whose coarser variant the group keeps beside its own.
+TEST_F(FrameClothNodesTest, HerCapeAndRibbonAreSolverClothHerUpdateSteps)
+{
+    const qmgl::CClothSet* cloth = handle.control->getClothSet(handle.object);
+    ASSERT_EQ(cloth->GetCount(kSolverList), 2u) << "the model's NUNO kind 3 entry, then its kind 5 group";
+    qmgl::CClothNuno3Part* cape = cloth->GetPart(kSolverList, 0)->AsSolverPart();
+    qmgl::CClothNuno3Part* ribbon = cloth->GetPart(kSolverList, 1)->AsSolverPart();
+    ASSERT_NE(cape, nullptr);
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_EQ(cape->GetNodeCount(), kCapeNodes);
+    EXPECT_EQ(cape->GetShapeCount(), 2u) << "her body's group: the sphere about her hips, the capsule along her back";
+    ASSERT_EQ(ribbon->GetNodeCount(), kRibbonNodes);
+    ASSERT_NE(ribbon->GetVariant(1), nullptr) << "the coarser variant";
+    EXPECT_EQ(ribbon->GetVariant(1)->GetNodeCount(), kCoarseRibbonNodes);
+    const Graphics::GameModelState* state = Graphics::GetGameModelState(handle.object);
+    ASSERT_GE(state->jointMatrixCount, kFirstCapeJoint + kCapeColumns);
+    const std::vector<Math::Vector4> capeRest(cape->GetPositions(), cape->GetPositions() + kCapeNodes);
+    const std::vector<Math::Vector4> ribbonRest(ribbon->GetPositions(), ribbon->GetPositions() + kRibbonNodes);
+
+    const Character::ClothStepTally tally = StepStill();
+    EXPECT_EQ(tally.gridClothNodes, kStillSteps * kCapeNodes) << "each step counts the cape's nodes";
+    EXPECT_EQ(tally.meshClothNodes, kStillSteps * kRibbonNodes) << "and the ribbon's";
+    // Standing still, the cape hangs where it rests (the solver's passes
+    // leave it a few hundredths off).
+    for (uint32_t i = 0; i < kCapeNodes; ++i) {
+        EXPECT_NEAR(cape->GetPositions()[i].x, capeRest[i].x, kStillTolerance) << "cape node " << i;
+        EXPECT_NEAR(cape->GetPositions()[i].y, capeRest[i].y, kStillTolerance) << "cape node " << i;
+    }
+
+    // Moved sideways, her trunk carries the cape's top row along; the rows
+    // below swing after it, and so does the ribbon below its top.
+    StepMovedSideways();
+    for (uint32_t i = 0; i < kCapeNodes; ++i) {
+        SCOPED_TRACE(testing::Message() << "cape node " << i);
+        const float moved = std::fabs(cape->GetPositions()[i].x - capeRest[i].x);
+        if (i < kCapeColumns)
+            EXPECT_FLOAT_EQ(moved, 0.0f) << "the top row follows her trunk";
+        else
+            EXPECT_GT(moved, 0.5f) << "the rows below swing";
+    }
+    EXPECT_TRUE(SameClothNodes(ribbon->GetPositions(), {ribbonRest[0]})) << "the ribbon's top follows her trunk";
+    EXPECT_GT(std::fabs(ribbon->GetPositions()[kRibbonNodes - 1].x - ribbonRest[kRibbonNodes - 1].x), 0.5f);
+    // The bottom row's nodes are the driven joints' places, wherever they
+    // swing (the nodes stand in the frame of the cape's root joint).
+    for (uint32_t c = 0; c < kCapeColumns; ++c) {
+        SCOPED_TRACE(testing::Message() << "column " << c);
+        ExpectJointAtNode(state->jointMatrices[kFirstCapeJoint + c], cape->GetRootMatrix(),
+                          cape->GetPositions()[kCapeNodes - kCapeColumns + c]);
+    }
+}
+
+// Her braid is a rod chain (NUNO kind 2) hanging from her head: her update
+// steps it with her other cloth and writes each node's frame, in the frame
+// of her head, into the joint of the node, which the braid's boxes are
+// skinned to. At rest each segment runs down from its joint to the next.
+TEST_F(FrameClothNodesTest, HerBraidIsARodChainThatMovesTheJointsItsSegmentsHangOn)
+{
+    const auto* braid = OnlyPartOf<qmgl::CClothNuno2Part>(kRodChainList);
+    ASSERT_NE(braid, nullptr) << "the model's one NUNO kind 2 entry";
+    ASSERT_EQ(braid->GetNodeCount(), kBraidNodes);
+    const Graphics::GameModelState* state = Graphics::GetGameModelState(handle.object);
+    ASSERT_GE(state->jointMatrixCount, kFirstBraidJoint + kBraidNodes);
+    for (uint32_t i = 0; i < kBraidNodes; ++i) {
+        SCOPED_TRACE(testing::Message() << "node " << i);
+        EXPECT_EQ(braid->GetNodes()[i].joint, static_cast<int32_t>(kFirstBraidJoint + i));
+        const Math::Vector4& down = braid->GetNodes()[i].frame.r[0];
+        EXPECT_NEAR(down.y, -1.0f, 1e-5f) << "the segment runs down";
+    }
+
+    EXPECT_EQ(StepStill().rodChainNodes, kStillSteps * kBraidNodes) << "each step counts the braid's nodes";
+    // Standing still, each joint stands where the skeleton binds it, a
+    // segment below the one before, so the boxes hang where they were made.
+    for (uint32_t i = 0; i < kBraidNodes; ++i) {
+        const Math::Vector4& joint = state->jointMatrices[kFirstBraidJoint + i].r[3];
+        EXPECT_NEAR(joint.x, 0.0f, kStillTolerance) << "node " << i;
+        EXPECT_NEAR(joint.y, kBraidTop - kBraidSegment * static_cast<float>(i), kStillTolerance) << "node " << i;
+    }
+    StepMovedSideways();
+    for (uint32_t i = 0; i < kBraidNodes; ++i) {
+        SCOPED_TRACE(testing::Message() << "node " << i);
+        ExpectJointAtNode(state->jointMatrices[kFirstBraidJoint + i], braid->GetRootMatrix(),
+                          braid->GetNodes()[i].frame.r[3]);
+    }
+}
+
+// Her pouch's flap is a joint sheet (NUNS) at her left hip: its top row is
+// held at two joints of hers, the rows below hang from it, and her update
+// writes each node's frame into the joint of the node, which the flap's
+// squares are skinned to.
+TEST_F(FrameClothNodesTest, HerPouchFlapIsAJointSheetThatMovesTheJointsItsSquaresHangOn)
+{
+    const auto* flap = OnlyPartOf<qmgl::CClothNunsPart>(kJointSheetList);
+    ASSERT_NE(flap, nullptr) << "the model's one NUNS entry";
+    ASSERT_EQ(flap->GetNodeCount(), kFlapNodes);
+    const Graphics::GameModelState* state = Graphics::GetGameModelState(handle.object);
+    ASSERT_GE(state->jointMatrixCount, kFirstFlapJoint + kFlapNodes);
+
+    EXPECT_EQ(StepStill().jointSheetNodes, kStillSteps * kFlapNodes) << "each step counts the flap's nodes";
+    const std::vector<Math::Vector4> still(flap->GetPositions(), flap->GetPositions() + kFlapNodes);
+    StepMovedSideways();
+    for (uint32_t i = 0; i < kFlapNodes; ++i) {
+        SCOPED_TRACE(testing::Message() << "node " << i);
+        const Math::Vector4& p = flap->GetPositions()[i];
+        if (i < kFlapColumns)
+            EXPECT_NEAR(p.x, still[i].x, 1e-4f) << "the top row is held where her joints are";
+        else
+            EXPECT_LT(p.x, still[i].x - 0.5f) << "the rows below lag behind her move";
+        ExpectJointAtNode(state->jointMatrices[kFirstFlapJoint + i], flap->GetRootMatrix(), p);
+    }
 }
 
 // A cloth part of a model the frame holds no record of (nobody queued it)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -72,7 +73,8 @@ G1MVertexSheetSpec ClothNunvPartSheet(const ClothParameters& parameters = ClothN
     return sheet;
 }
 
-std::vector<uint8_t> SheetModel(const std::vector<G1MVertexSheetSpec>& sheets)
+std::vector<uint8_t> SheetModel(const std::vector<G1MVertexSheetSpec>& sheets,
+                                const std::vector<testsupport::G1MCollisionGroupSpec>& groups = {})
 {
     testsupport::G1MWriter writer;
     writer.FileVersion("3300");
@@ -82,6 +84,8 @@ std::vector<uint8_t> SheetModel(const std::vector<G1MVertexSheetSpec>& sheets)
     writer.Chunk("G1MS", "0100", testsupport::G1MSkeletonBody(skeleton));
     writer.Chunk("G1MM", "0100", testsupport::G1MMatricesBody({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
     writer.Chunk("G1MG", "4400", testsupport::G1MJointLinkGeometry({{{0, 1, 1}}}));
+    if (!groups.empty())
+        writer.Chunk("COLL", "1300", testsupport::G1MEntryList({testsupport::G1MCollisionGroupsEntry(groups)}));
     writer.Chunk("NUNV", "1100", testsupport::G1MEntryList({testsupport::G1MVertexSheetEntry(sheets)}));
     return writer.Build();
 }
@@ -126,6 +130,62 @@ TEST(ClothNunvPart, ASheetHangsAtItsColumnLengthsWithoutAllocating)
     EXPECT_EQ(p[1].y, 0.0f);
     EXPECT_LT(p[5].y, -19.0f);
     part->ReleaseReference();
+}
+
+// The sheet lies flat from its fixed top row (rows along -z) and swings
+// down through a shape of the model's collision group on joint 0: a sphere
+// of radius 7 (its matrix's axes), or a capsule of radius 7 whose axis runs
+// 3 either side of the same centre along y (a rigid matrix; its size is the
+// record's radius and half length). No node passes into either, and the
+// sheet does reach it.
+TEST(ClothNunvPart, ASwingingSheetDoesNotPassThroughASphereOrACapsule)
+{
+    constexpr float kRadius = 7.0f;
+    const Math::Vector4 centre{5.0f, -14.0f, -14.0f, 1.0f};
+    struct Case {
+        const char* name;
+        uint32_t type;
+        float halfLength;
+    };
+    const Case cases[] = {{"sphere", 0, 0.0f}, {"capsule", 5, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::G1MCollisionShapeSpec shape;
+        shape.type = c.type;
+        shape.joint = 0;
+        if (c.type == 0) {
+            shape.local = {kRadius, 0, 0, 0, 0, kRadius, 0, 0, 0, 0, kRadius, 0, centre.x, centre.y, centre.z, 1};
+        } else {
+            shape.local = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, centre.x, centre.y, centre.z, 1};
+            shape.sizes = {kRadius, c.halfLength, 0.0f};
+        }
+        testsupport::G1MCollisionGroupSpec group;
+        group.shapes = {shape};
+        G1MVertexSheetSpec sheet = ClothNunvPartSheet();
+        for (auto& rest : sheet.rest)
+            rest = {rest[0], 0.0f, rest[1], 1.0f};
+        sheet.groups = {0};
+        SheetRig rig(SheetModel({sheet}, {group}));
+        ASSERT_NE(rig.model, nullptr);
+        CClothNunvPart* part = rig.Create();
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->GetShapeCount(), 1u);
+        float nearest = 1e30f;
+        for (int step = 0; step < 120; ++step) {
+            part->Update(kClothNunvPartDt);
+            for (uint32_t i = 2; i < 6; ++i) {
+                const Math::Vector4& p = part->GetPositions()[i];
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+                // The nearest point of the shape's axis (a point for the sphere).
+                const float y = std::clamp(p.y, centre.y - c.halfLength, centre.y + c.halfLength);
+                const float distance = ClothNunvPartDistance(p, Math::Vector4{centre.x, y, centre.z, 1.0f});
+                nearest = std::min(nearest, distance);
+                ASSERT_GT(distance, kRadius - 0.1f) << "step " << step << " node " << i;
+            }
+        }
+        EXPECT_LT(nearest, kRadius + 1.0f) << "the sheet did reach the shape";
+        part->ReleaseReference();
+    }
 }
 
 TEST(ClothNunvPart, StepsAtMostOncePerUpdateAndKeepsTheRest)

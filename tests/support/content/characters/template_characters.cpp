@@ -25,6 +25,8 @@
 #include "support/content/characters/template_motion_effects.h"
 #include "support/effect/model_effect_record_writer.h"
 #include "support/content/characters/template_motion_script_ops.h"
+#include "support/content/characters/template_wearers_cape.h"
+#include "support/content/characters/template_wearers_flap.h"
 #include "support/content/characters/template_wearers_hair.h"
 #include "support/model/g1a_writer.h"
 #include "support/model/g1m_cloth_model_fixture.h"
@@ -318,6 +320,11 @@ std::string CharacterFile(const char* name)
 struct FigureJoint {
     int joint;
     float x, y;
+    float z = 0.0f;
+    // A joint hung on another than the root stands at x, y, z from it, in
+    // its parent's turn, and turns by `turn` (a unit quaternion) itself.
+    int parent = 0;
+    std::array<float, 4> turn{0.0f, 0.0f, 0.0f, 1.0f};
 };
 constexpr int kFigureJointCount = 23;
 constexpr FigureJoint kFigureJoints[] = {
@@ -343,8 +350,12 @@ G1MSkeletonSpec ChainedSkeleton(int count, float rest, const FigureJoint* placed
             skeleton.joints[static_cast<size_t>(i)].position[1] = rest;
     }
     for (size_t k = 0; k < placedCount; ++k) {
-        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[0] = placed[k].x;
-        skeleton.joints[static_cast<size_t>(placed[k].joint)].position[1] = placed[k].y;
+        G1MJointSpec& joint = skeleton.joints[static_cast<size_t>(placed[k].joint)];
+        joint.parent = placed[k].parent;
+        joint.position[0] = placed[k].x;
+        joint.position[1] = placed[k].y;
+        joint.position[2] = placed[k].z;
+        std::memcpy(joint.rotation, placed[k].turn.data(), sizeof(joint.rotation));
     }
     return skeleton;
 }
@@ -389,10 +400,23 @@ constexpr int32_t kClothJoint = 2;
 // that they drive.
 constexpr int32_t kHeadJoint = 3;
 constexpr int32_t kFirstHairJoint = kPersonJointCount;
+// The joints her cape drives, after her hair's.
+constexpr int32_t kFirstCapeJoint = kFirstHairJoint + template_wearer::kHairJointCount;
+// The joints her braid's chain moves, after her cape's.
+constexpr int32_t kFirstBraidJoint = kFirstCapeJoint + template_wearer::kCapeJointCount;
+// The joints of her pouch's flap, after her braid's.
+constexpr int32_t kFirstFlapJoint = kFirstBraidJoint + template_wearer::kBraidJointCount;
 constexpr float kClothTop = 100.0f;
 constexpr float kClothFront = 14.0f;
 constexpr float kHipsBelowWaist = 20.0f;
 constexpr float kHipsRadius = 20.0f;
+// And a capsule along her back, upright in her trunk above her hips (her
+// cape, ribbon and flap list the same group, the solver's parts reading
+// only its capsule).
+constexpr float kBackAboveWaist = 28.0f;
+constexpr float kBackRadius = 12.0f;
+constexpr float kBackHalfLength = 15.0f;
+constexpr uint32_t kCapsuleShape = 5;
 
 // The panel's sheet: the fixture's two columns and three rows, 10 apart
 // across and 15 down, its top row skinned to the trunk.
@@ -419,9 +443,16 @@ void AddWearersCloth(G1MWriter& writer)
     G1MCollisionShapeSpec sphere;
     sphere.joint = kClothJoint;
     sphere.local = {kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, 0, 0, kHipsRadius, 0, 0, -kHipsBelowWaist, 0, 1};
-    hips.shapes = {sphere};
+    G1MCollisionShapeSpec back;
+    back.type = kCapsuleShape;
+    back.joint = kClothJoint;
+    back.local = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, kBackAboveWaist, 0, 1};
+    back.sizes = {kBackRadius, kBackHalfLength, 0.0f};
+    hips.shapes = {sphere, back};
     writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({hips})}));
-    template_wearer::AddHairAndBackPanel(writer, kHeadJoint, kFirstHairJoint, kClothJoint);
+    template_wearer::AddHairAndBackPanel(writer, kHeadJoint, kFirstHairJoint, kClothJoint, kFirstBraidJoint);
+    template_wearer::AddCapeAndRibbon(writer, kClothJoint, kFirstCapeJoint);
+    template_wearer::AddFlap(writer, kFirstFlapJoint);
     writer.Chunk("NUNV", "1100", G1MEntryList({G1MVertexSheetEntry({WearersSheet()})}));
 }
 
@@ -447,8 +478,8 @@ constexpr tm::MeshBox kTears[] = {{3, {-4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}
 // on her head; each its own part, so that each draws with its own shader.
 std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
 {
-    const tm::MeshPart clothes{tm::kClothesShader,
-                               {{1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}}, {2, {0, 115, 0}, {20, 30, 12}}}};
+    tm::MeshPart clothes{tm::kClothesShader,
+                         {{1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}}, {2, {0, 115, 0}, {20, 30, 12}}}};
     const tm::MeshPart skin{tm::kSkinShader, {{3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}}}};
     tm::MeshPart hair{m.hairShader, {{3, {0, 160, 0}, {10, 12, 10}}}};
     std::vector<FigureJoint> placed(std::begin(kPersonHands), std::end(kPersonHands));
@@ -460,6 +491,24 @@ std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
         for (const template_wearer::HairJointPlace& place : template_wearer::HairJointPlaces(kFirstHairJoint))
             placed.push_back({place.joint, place.x, place.y});
         jointCount += template_wearer::kHairJointCount;
+        // Her cape's boxes hang on the joints its bottom row drives.
+        for (const tm::MeshBox& square : template_wearer::CapeBoxes(kFirstCapeJoint))
+            clothes.boxes.push_back(square);
+        for (const template_wearer::CapeJointPlace& place : template_wearer::CapeJointPlaces(kFirstCapeJoint))
+            placed.push_back({place.joint, place.x, place.y, place.z});
+        jointCount += template_wearer::kCapeJointCount;
+        // Her braid's boxes hang on the joints its chain moves.
+        for (const tm::MeshBox& segment : template_wearer::BraidBoxes(kFirstBraidJoint))
+            hair.boxes.push_back(segment);
+        for (const template_wearer::BraidJoint& j : template_wearer::BraidJoints(kHeadJoint, kFigureWaist, kFirstBraidJoint))
+            placed.push_back({j.joint, j.local[0], j.local[1], j.local[2], j.parent, j.turn});
+        jointCount += template_wearer::kBraidJointCount;
+        // Her pouch's flap hangs on the joints its nodes move.
+        for (const tm::MeshBox& square : template_wearer::FlapBoxes(kFirstFlapJoint))
+            clothes.boxes.push_back(square);
+        for (const template_wearer::FlapJointPlace& place : template_wearer::FlapJointPlaces(kFirstFlapJoint))
+            placed.push_back({place.joint, place.x, place.y, place.z});
+        jointCount += template_wearer::kFlapJointCount;
     }
     tm::MeshSpec mesh{{clothes, skin, hair}, {}, {}};
     if (std::string_view(m.name) == kTearfulModel)

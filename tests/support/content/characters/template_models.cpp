@@ -89,28 +89,68 @@ void BoxIndices(uint32_t first, std::vector<uint16_t>& out)
     }
 }
 
-// Where each joint stands in bind space: its parents' positions added up
-// (the template's skeletons turn no joint).
-std::vector<std::array<float, 3>> BindPositions(const G1MSkeletonSpec& skeleton)
+// A joint's place in bind space: its turn (a unit quaternion x, y, z, w)
+// and its position, each its parent's with its own local ones after them.
+struct BindPose {
+    std::array<float, 4> turn{0, 0, 0, 1};
+    std::array<float, 3> position{0, 0, 0};
+};
+
+// v turned by the unit quaternion q.
+std::array<float, 3> Turned(const std::array<float, 4>& q, const std::array<float, 3>& v)
 {
-    std::vector<std::array<float, 3>> positions(skeleton.joints.size());
-    for (size_t j = 0; j < skeleton.joints.size(); ++j) {
-        const G1MJointSpec& joint = skeleton.joints[j];
-        for (int axis = 0; axis < 3; ++axis)
-            positions[j][axis] = joint.position[axis];
-        if (joint.parent >= 0 && static_cast<size_t>(joint.parent) < j) {
-            for (int axis = 0; axis < 3; ++axis)
-                positions[j][axis] += positions[static_cast<size_t>(joint.parent)][axis];
-        }
-    }
-    return positions;
+    // t = 2 (q x v), v' = v + w t + q x t; a joint without a turn leaves v as it is.
+    const std::array<float, 3> t{2 * (q[1] * v[2] - q[2] * v[1]), 2 * (q[2] * v[0] - q[0] * v[2]),
+                                 2 * (q[0] * v[1] - q[1] * v[0])};
+    return {v[0] + q[3] * t[0] + (q[1] * t[2] - q[2] * t[1]), v[1] + q[3] * t[1] + (q[2] * t[0] - q[0] * t[2]),
+            v[2] + q[3] * t[2] + (q[0] * t[1] - q[1] * t[0])};
 }
 
+// The turn a then b (b applied first): a b.
+std::array<float, 4> Compose(const std::array<float, 4>& a, const std::array<float, 4>& b)
+{
+    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+
+// Where each joint stands in bind space: its local place turned by its
+// parents' turns and added to their positions (a parent comes before its
+// children).
+std::vector<BindPose> BindPoses(const G1MSkeletonSpec& skeleton)
+{
+    std::vector<BindPose> poses(skeleton.joints.size());
+    for (size_t j = 0; j < skeleton.joints.size(); ++j) {
+        const G1MJointSpec& joint = skeleton.joints[j];
+        const std::array<float, 4> turn{joint.rotation[0], joint.rotation[1], joint.rotation[2], joint.rotation[3]};
+        const std::array<float, 3> local{joint.position[0], joint.position[1], joint.position[2]};
+        if (joint.parent >= 0 && static_cast<size_t>(joint.parent) < j) {
+            const BindPose& parent = poses[static_cast<size_t>(joint.parent)];
+            const std::array<float, 3> placed = Turned(parent.turn, local);
+            poses[j].turn = Compose(parent.turn, turn);
+            for (int axis = 0; axis < 3; ++axis)
+                poses[j].position[axis] = parent.position[axis] + placed[axis];
+        } else {
+            poses[j] = BindPose{turn, local};
+        }
+    }
+    return poses;
+}
+
+// The inverse of each joint's bind pose, rows the engine's way: the turned
+// axes' components, then minus the position along each axis.
 std::vector<std::array<float, 16>> InverseBinds(const G1MSkeletonSpec& skeleton)
 {
     std::vector<std::array<float, 16>> matrices;
-    for (const auto& position : BindPositions(skeleton))
-        matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -position[0], -position[1], -position[2], 1});
+    for (const BindPose& pose : BindPoses(skeleton)) {
+        const std::array<float, 3> axes[3] = {Turned(pose.turn, {1, 0, 0}), Turned(pose.turn, {0, 1, 0}),
+                                              Turned(pose.turn, {0, 0, 1})};
+        const std::array<float, 3>& p = pose.position;
+        std::array<float, 3> along{};
+        for (int a = 0; a < 3; ++a)
+            along[a] = -(p[0] * axes[a][0] + p[1] * axes[a][1] + p[2] * axes[a][2]);
+        matrices.push_back({axes[0][0], axes[1][0], axes[2][0], 0, axes[0][1], axes[1][1], axes[2][1], 0, axes[0][2],
+                            axes[1][2], axes[2][2], 0, along[0], along[1], along[2], 1});
+    }
     return matrices;
 }
 

@@ -24,6 +24,19 @@ constexpr float kHairDamping = 0.95f;
 constexpr size_t kHairGravityAt = 0;
 constexpr size_t kHairDampingAt = 8;
 
+// The braid: a rod chain of three segments 10 long hanging from the back
+// of her head (its box ends 10 behind her), from its top down to her
+// shoulders. Its first joint hangs on her head joint (which stands at her
+// waist) turned a quarter about z, so that each segment's length runs down;
+// the next joints stand a segment further along their parent's.
+constexpr float kBraidTop = 165.0f;
+constexpr float kBraidBack = -11.0f;
+constexpr float kBraidSegment = 10.0f;
+constexpr uint32_t kBraidNodes = 3;
+constexpr float kQuarterTurnDown[4] = {0.0f, 0.0f, -0.70710678f, 0.70710678f};
+// A braid segment's box, along its length below its joint.
+constexpr float kBraidHalf[3] = {2.0f, 5.0f, 2.0f};
+
 // The back panel: three columns 10 apart and three rows 15 down, behind
 // her hips from the trunk's height, just off the sphere about them.
 constexpr uint32_t kPanelColumns = 3;
@@ -72,6 +85,15 @@ std::array<float, 4> PanelNode(uint32_t i)
     const float x = kPanelColumnSpacing * (static_cast<float>(i % kPanelColumns) - 1.0f);
     const float y = kPanelTop - kPanelRowSpacing * static_cast<float>(i / kPanelColumns);
     return {x, y, kPanelBack, 1.0f};
+}
+
+G1MRodChainSpec Braid(int32_t headJoint, int32_t firstJoint)
+{
+    G1MRodChainSpec chain;
+    chain.rootJoint = headJoint;
+    for (uint32_t i = 0; i < kBraidNodes; ++i)
+        chain.nodes.push_back({firstJoint + static_cast<int32_t>(i), kBraidSegment, 1.0f, 1.0f});
+    return chain;
 }
 
 G1MSpringSheetSpec BackPanel(int32_t trunkJoint)
@@ -125,6 +147,33 @@ std::vector<template_models::MeshBox> HairLockBoxes(int32_t firstJoint)
     return boxes;
 }
 
+std::vector<BraidJoint> BraidJoints(int32_t headJoint, float headY, int32_t firstJoint)
+{
+    std::vector<BraidJoint> joints;
+    for (uint32_t i = 0; i < kBraidNodes; ++i) {
+        BraidJoint j{firstJoint + static_cast<int32_t>(i), {kBraidSegment, 0.0f, 0.0f}, firstJoint + static_cast<int32_t>(i) - 1,
+                     {0.0f, 0.0f, 0.0f, 1.0f}};
+        if (i == 0) {
+            j.parent = headJoint;
+            j.local = {0.0f, kBraidTop - headY, kBraidBack};
+            std::memcpy(j.turn.data(), kQuarterTurnDown, sizeof(kQuarterTurnDown));
+        }
+        joints.push_back(j);
+    }
+    return joints;
+}
+
+std::vector<template_models::MeshBox> BraidBoxes(int32_t firstJoint)
+{
+    std::vector<template_models::MeshBox> boxes;
+    for (uint32_t i = 0; i < kBraidNodes; ++i) {
+        const float top = kBraidTop - kBraidSegment * static_cast<float>(i);
+        boxes.push_back({firstJoint + static_cast<int32_t>(i), {0.0f, top - kBraidSegment / 2.0f, kBraidBack},
+                         {kBraidHalf[0], kBraidHalf[1], kBraidHalf[2]}});
+    }
+    return boxes;
+}
+
 template_models::ClothMeshPart BackPanelPart(const char* shader, int32_t trunkJoint)
 {
     // The spring sheets are the first list of her cloth: the panel is entry 0.
@@ -136,13 +185,16 @@ template_models::ClothMeshPart BackPanelPart(const char* shader, int32_t trunkJo
     return part;
 }
 
-void AddHairAndBackPanel(G1MWriter& writer, int32_t headJoint, int32_t firstJoint, int32_t trunkJoint)
+void AddHairAndBackPanel(G1MWriter& writer, int32_t headJoint, int32_t firstJoint, int32_t trunkJoint,
+                         int32_t firstBraidJoint)
 {
-    // One chunk of the version whose spring sheets have the 116-byte header
-    // and whose strand sections keep their parameters inline.
+    // One chunk of the version whose spring sheets have the 116-byte header,
+    // whose rod chains the 80-byte one and whose strand sections keep their
+    // parameters inline.
     constexpr const char* kVersion = "6200";
     writer.Chunk("NUNO", kVersion,
                  G1MEntryList({G1MSpringSheetEntry({BackPanel(trunkJoint)}),
+                               G1MRodChainEntry({Braid(headJoint, firstBraidJoint)}),
                                G1MStrandSectionEntry({HairStrands(headJoint, firstJoint)}, kVersion)}));
 }
 
