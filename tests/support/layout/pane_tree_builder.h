@@ -32,6 +32,12 @@ struct PaneSpec {
     // A text box that scrolls its text through its box (its package turns
     // its scroller on; the screen sets the speed).
     bool scrolls = false;
+    // A text box's drawing as its package gives it (the package writer's
+    // alone; the in-memory layouts draw plain text): a drop shadow, an
+    // outline, and the wrap mode (0 by characters, 1 keeping words whole).
+    bool textShadow = false;
+    bool textOutline = false;
+    int8_t textWrap = 0;
     std::vector<PaneSpec> children;
 };
 

@@ -76,6 +76,27 @@ constexpr int32_t kPhotoHand = 119;
 constexpr int32_t kFinderLensPart = 142;
 constexpr int32_t kFinderControllerPart = 143;
 
+// The in-game window's opening animations run frames 0-4; what their curves
+// animate (the layout runtime's property ids), and how far they move.
+constexpr double kOpeningLastFrame = 4.0;
+constexpr int8_t kTranslationY = 1;
+constexpr int8_t kScaleX = 6;
+constexpr int8_t kWidth = 8;
+constexpr int8_t kAlpha = 10;
+constexpr int8_t kFirstCornerChannel = 20;
+constexpr int8_t kTextureTranslateU = 36;
+constexpr int8_t kFirstPattern = 51;
+constexpr int8_t kStepKey = 1;
+constexpr int8_t kBezierKey = 3;
+constexpr double kSlideDistance = -24.0;
+constexpr double kOpeningScale = 0.9;
+constexpr double kOpeningScroll = 0.25;
+// A size curve gives the size in pixels (times the pane's base size, 1): the
+// message window's picture is the builder's default 10 wide.
+constexpr double kMessageWindowWidth = 10.0;
+// The wrap mode that moves a word that does not fit to the next line whole.
+constexpr int8_t kWrapKeepingWords = 1;
+
 // Parts several in-game screens draw without looking into them: a black
 // screen and the captions and titles beside the ones with their own trees.
 PaneSpec BlackScreenPart()
@@ -141,6 +162,72 @@ void AddImageLayouts(TemplateLayouts* layouts)
             }
         }
     }
+}
+
+// Sets the text boxes named to draw as the game's window texts do: a
+// shadow, an outline and lines broken between words.
+void DrawWindowText(PaneSpec* pane, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (pane->name == name) {
+            pane->textShadow = true;
+            pane->textOutline = true;
+            pane->textWrap = kWrapKeepingWords;
+        }
+    }
+    for (PaneSpec& child : pane->children)
+        DrawWindowText(&child, names);
+}
+
+// A linear key curve of `property` on `pane` from `from` at the opening's
+// first frame to `to` at its last.
+CurveSpec Ramp(const char* pane, int8_t property, double from, double to)
+{
+    return {pane, property, 0, {{0.0, from, from}, {kOpeningLastFrame, to, to}}};
+}
+
+// The in-game window as the game's packages animate it: the subtitle, the
+// message window and the full-window text fade in and slide into place as
+// they open (their opening animations play over groups of those panes),
+// each ending where the pane stands unanimated. One curve of each kind of
+// value a picture or text box animates: translation and scale (eased and
+// linear), size, alpha, a corner's colour channel (a step), a texture
+// transform and the texture pattern (the picture's one, pattern 0). The
+// text boxes of the message and the page draw as window texts.
+LayoutPackageSpec IngameWindowLayout()
+{
+    LayoutPackageSpec spec{IngameWindowPanes(), {}, IngameWindowAnimations()};
+    DrawWindowText(&spec.root, {"sfnt_msg", "sfnt_text", "sfnt_text_00"});
+    spec.groups = {{"G_JIMAKU", {"JIMAKU_prg", "JIMAKU_01"}},
+                   {"G_MSG", {"MSG_WIN", "sfnt_msg"}},
+                   {"G_TEXT", {"INGAME_TEXT", "sfnt_text"}}};
+    for (AnimationSpec& animation : spec.animations) {
+        if (animation.name == "JIMAKU_IN")
+            animation.groups = {"G_JIMAKU"};
+        else if (animation.name == "MSG_IN")
+            animation.groups = {"G_MSG"};
+        else if (animation.name == "TEXT_IN")
+            animation.groups = {"G_TEXT"};
+    }
+    CurveSpec slide{"MSG_WIN", kTranslationY, 0, {}};
+    QsclKey eased{0.0, kSlideDistance, kSlideDistance, kBezierKey};
+    eased.handles[0] = kOpeningLastFrame / 3.0;  // leaves fast, settles slowly
+    slide.keys = {eased, {kOpeningLastFrame, 0.0, 0.0}};
+    CurveSpec corner{"MSG_WIN", kFirstCornerChannel, 0, {{0.0, 0.5, 0.5, kStepKey}, {kOpeningLastFrame / 2, 1.0, 1.0}}};
+    spec.curves = {Ramp("JIMAKU_prg", kTranslationY, kSlideDistance, 0.0),
+                   Ramp("JIMAKU_01", kAlpha, 0.0, 1.0),
+                   slide,
+                   Ramp("MSG_WIN", kScaleX, kOpeningScale, 1.0),
+                   Ramp("MSG_WIN", kWidth, kOpeningScale * kMessageWindowWidth, kMessageWindowWidth),
+                   Ramp("MSG_WIN", kAlpha, 0.0, 1.0),
+                   corner,
+                   Ramp("MSG_WIN", kTextureTranslateU, kOpeningScroll, 0.0),
+                   Ramp("MSG_WIN", kFirstPattern, 0.0, 0.0),
+                   Ramp("sfnt_msg", kAlpha, 0.0, 1.0),
+                   Ramp("INGAME_TEXT", kAlpha, 0.0, 1.0),
+                   Ramp("INGAME_TEXT", kTranslationY, kSlideDistance, 0.0),
+                   Ramp("sfnt_text", kAlpha, 0.0, 1.0)};
+    return spec;
 }
 
 // The TV's pop-up message: its panel and text, shown and hidden by name.
@@ -229,7 +316,7 @@ void AddIngameLayouts(TemplateLayouts* layouts)
     layouts->AddKind(kFinderControllerPart, {FinderControllerRoot(), {}, FinderControllerAnimations()});
     layouts->AddKind(kPopupTv, PopupTvLayout());
     layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
-    layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, IngameWindowAnimations()});
+    layouts->AddKind(kIngameWindow, IngameWindowLayout());
     layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
     AddInventory(layouts);
     AddMissionScreens(layouts);
