@@ -20,6 +20,19 @@
 
 namespace testsupport {
 
+// The layout runtime's property ids that the template's curves animate.
+namespace curve_property {
+constexpr int8_t kTranslationY = 1;
+constexpr int8_t kScaleX = 6;
+constexpr int8_t kScaleY = 7;
+constexpr int8_t kWidth = 8;
+constexpr int8_t kAlpha = 10;
+constexpr int8_t kFirstCornerChannel = 20;
+constexpr int8_t kTextureTranslateU = 36;
+constexpr int8_t kTextureTranslateV = 37;
+constexpr int8_t kFirstPattern = 51;
+}  // namespace curve_property
+
 // A key curve bound to one animated value of a named pane (a property id of
 // the layout runtime's table: 0-2 translation, 6-7 scale, 8-9 size, 10
 // alpha, 20-35 corner colour channels, 36-50 texture transforms, 51-53

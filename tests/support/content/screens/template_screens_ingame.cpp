@@ -76,16 +76,9 @@ constexpr int32_t kPhotoHand = 119;
 constexpr int32_t kFinderLensPart = 142;
 constexpr int32_t kFinderControllerPart = 143;
 
-// The in-game window's opening animations run frames 0-4; what their curves
-// animate (the layout runtime's property ids), and how far they move.
+// The in-game window's opening animations run frames 0-4; how far their
+// curves move the panes.
 constexpr double kOpeningLastFrame = 4.0;
-constexpr int8_t kTranslationY = 1;
-constexpr int8_t kScaleX = 6;
-constexpr int8_t kWidth = 8;
-constexpr int8_t kAlpha = 10;
-constexpr int8_t kFirstCornerChannel = 20;
-constexpr int8_t kTextureTranslateU = 36;
-constexpr int8_t kFirstPattern = 51;
 constexpr int8_t kStepKey = 1;
 constexpr int8_t kBezierKey = 3;
 constexpr double kSlideDistance = -24.0;
@@ -94,6 +87,9 @@ constexpr double kOpeningScroll = 0.25;
 // A size curve gives the size in pixels (times the pane's base size, 1): the
 // message window's picture is the builder's default 10 wide.
 constexpr double kMessageWindowWidth = 10.0;
+// The caption icons' pulse: up to a tenth larger and back over 20 frames.
+constexpr double kPulseFrames = 20.0;
+constexpr double kPulseScale = 1.1;
 // The wrap mode that moves a word that does not fit to the next line whole.
 constexpr int8_t kWrapKeepingWords = 1;
 
@@ -209,24 +205,24 @@ LayoutPackageSpec IngameWindowLayout()
         else if (animation.name == "TEXT_IN")
             animation.groups = {"G_TEXT"};
     }
-    CurveSpec slide{"MSG_WIN", kTranslationY, 0, {}};
+    CurveSpec slide{"MSG_WIN", curve_property::kTranslationY, 0, {}};
     QsclKey eased{0.0, kSlideDistance, kSlideDistance, kBezierKey};
     eased.handles[0] = kOpeningLastFrame / 3.0;  // leaves fast, settles slowly
     slide.keys = {eased, {kOpeningLastFrame, 0.0, 0.0}};
-    CurveSpec corner{"MSG_WIN", kFirstCornerChannel, 0, {{0.0, 0.5, 0.5, kStepKey}, {kOpeningLastFrame / 2, 1.0, 1.0}}};
-    spec.curves = {Ramp("JIMAKU_prg", kTranslationY, kSlideDistance, 0.0),
-                   Ramp("JIMAKU_01", kAlpha, 0.0, 1.0),
+    CurveSpec corner{"MSG_WIN", curve_property::kFirstCornerChannel, 0, {{0.0, 0.5, 0.5, kStepKey}, {kOpeningLastFrame / 2, 1.0, 1.0}}};
+    spec.curves = {Ramp("JIMAKU_prg", curve_property::kTranslationY, kSlideDistance, 0.0),
+                   Ramp("JIMAKU_01", curve_property::kAlpha, 0.0, 1.0),
                    slide,
-                   Ramp("MSG_WIN", kScaleX, kOpeningScale, 1.0),
-                   Ramp("MSG_WIN", kWidth, kOpeningScale * kMessageWindowWidth, kMessageWindowWidth),
-                   Ramp("MSG_WIN", kAlpha, 0.0, 1.0),
+                   Ramp("MSG_WIN", curve_property::kScaleX, kOpeningScale, 1.0),
+                   Ramp("MSG_WIN", curve_property::kWidth, kOpeningScale * kMessageWindowWidth, kMessageWindowWidth),
+                   Ramp("MSG_WIN", curve_property::kAlpha, 0.0, 1.0),
                    corner,
-                   Ramp("MSG_WIN", kTextureTranslateU, kOpeningScroll, 0.0),
-                   Ramp("MSG_WIN", kFirstPattern, 0.0, 0.0),
-                   Ramp("sfnt_msg", kAlpha, 0.0, 1.0),
-                   Ramp("INGAME_TEXT", kAlpha, 0.0, 1.0),
-                   Ramp("INGAME_TEXT", kTranslationY, kSlideDistance, 0.0),
-                   Ramp("sfnt_text", kAlpha, 0.0, 1.0)};
+                   Ramp("MSG_WIN", curve_property::kTextureTranslateU, kOpeningScroll, 0.0),
+                   Ramp("MSG_WIN", curve_property::kFirstPattern, 0.0, 0.0),
+                   Ramp("sfnt_msg", curve_property::kAlpha, 0.0, 1.0),
+                   Ramp("INGAME_TEXT", curve_property::kAlpha, 0.0, 1.0),
+                   Ramp("INGAME_TEXT", curve_property::kTranslationY, kSlideDistance, 0.0),
+                   Ramp("sfnt_text", curve_property::kAlpha, 0.0, 1.0)};
     return spec;
 }
 
@@ -315,7 +311,12 @@ void AddIngameLayouts(TemplateLayouts* layouts)
     layouts->AddKind(kFinderLensPart, {TemplateScreenRoot({}), {}, {}});
     layouts->AddKind(kFinderControllerPart, {FinderControllerRoot(), {}, FinderControllerAnimations()});
     layouts->AddKind(kPopupTv, PopupTvLayout());
-    layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
+    // The button captions' icon template pulses (a curve its clones take
+    // along; no animation of the caption layout plays it).
+    LayoutPackageSpec captions{CaptionLayoutPanes(), {}, {}};
+    captions.curves = {{"icon_parts", curve_property::kScaleX, 0, {{0.0, 1.0, 1.0}, {kPulseFrames / 2, kPulseScale, kPulseScale},
+                                                    {kPulseFrames, 1.0, 1.0}}}};
+    layouts->AddKind(kSystemEvent, captions);
     layouts->AddKind(kIngameWindow, IngameWindowLayout());
     layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
     AddInventory(layouts);
