@@ -35,6 +35,7 @@ constexpr const char* kAnimatedValueNames[kAnimatedValueKinds] = {
 constexpr const char* kTextUsageNames[kTextUsageCount] = {
     "laid out",         "line breaks",     "wrapped lines", "words kept whole", "characters carried", "colour commands",
     "aligned spans",    "ruby spans",      "background spans", "shadow passes", "outline passes",
+    "fit or scroll checks",
 };
 
 NamedCounts<kAnimatedValueKinds> g_animatedValues{{}, kAnimatedValueNames};

@@ -2,7 +2,7 @@
 // the run's statistics: the animated values its panes' curves wrote, by the
 // kind of value, and the work of the text path (texts laid out, their line
 // breaks and kept words, the colour commands and tag spans resolved, the
-// shadow and outline passes drawn). A route's figures show from these which
+// shadow and outline passes drawn, the fit-or-scroll boxes' checks). A route's figures show from these which
 // parts of the runtime its content reached.
 //
 // Thread rules: counted on any thread (relaxed counts); read from any.
@@ -31,6 +31,7 @@ enum class TextUsage : uint32_t {
     kBackgroundSpans,
     kShadowPasses,
     kOutlinePasses,
+    kFitOrScrollChecks,
     kCount,
 };
 void CountTextUsage(TextUsage what);

@@ -34,7 +34,7 @@ for kind in transform size material "vertex colour" "texture transform" "texture
     [ "${n:-0}" -gt 0 ] || fail "no $kind value animated by the in-game window's curves (${n:-no figure})"
 done
 for what in "line breaks" "wrapped lines" "words kept whole" "characters carried" "colour commands" \
-    "aligned spans" "ruby spans" "background spans" "shadow passes" "outline passes"; do
+    "aligned spans" "ruby spans" "background spans" "shadow passes" "outline passes" "fit or scroll checks"; do
     n=$(figure "layout text" "$what")
     [ "${n:-0}" -gt 0 ] || fail "the document's text reached no $what (${n:-no figure})"
 done

@@ -60,6 +60,9 @@ constexpr uint32_t kTextScrollerGap = kTextBoxSettings + 82;
 // outline a pixel wide.
 constexpr uint32_t kTextShadowFlag = 0x1;
 constexpr uint32_t kTextOutlineFlag = 0x2;
+// A text box that fits a short text and scrolls a long one (its threshold
+// 0: any text wider than the box scrolls).
+constexpr uint32_t kTextFitOrScrollFlag = 0x10;
 constexpr uint32_t kTextWrapMode = kTextBoxSettings + 39;
 constexpr uint32_t kTextShadowOffset = kTextBoxSettings + 40;
 constexpr uint32_t kTextShadowColours = kTextBoxSettings + 44;
@@ -88,7 +91,7 @@ constexpr const char* kResourceExtension = ".tga";
 QsclBytes TextSettings(const PaneSpec& spec)
 {
     const uint32_t flags = (spec.scrolls ? kTextScrollerFlag : 0u) | (spec.textShadow ? kTextShadowFlag : 0u) |
-                           (spec.textOutline ? kTextOutlineFlag : 0u);
+                           (spec.textOutline ? kTextOutlineFlag : 0u) | (spec.fitsOrScrolls ? kTextFitOrScrollFlag : 0u);
     QsclBytes bytes = QsclWords({flags, kWhite, kWhite, kWhite, kWhite});
     const QsclBytes scale = QsclFloats({1.0f, 1.0f});
     bytes.insert(bytes.end(), scale.begin(), scale.end());

@@ -38,6 +38,9 @@ struct PaneSpec {
     bool textShadow = false;
     bool textOutline = false;
     int8_t textWrap = 0;
+    // A text box that fits a text shorter than its box and scrolls a longer
+    // one (with `scrolls`, whose scroller it stops or starts; package only).
+    bool fitsOrScrolls = false;
     std::vector<PaneSpec> children;
 };
 

@@ -293,14 +293,19 @@ TEST(LayoutPackageWriter, KeyCurvesOfNamedPanesAnimateTheReadPanes)
 }
 
 // A text box drawn as a window text reads with its shadow (offset and
-// colour), its outline and its wrap mode; a plain one with none of them.
+// colour), its outline and its wrap mode, and a guide caption with its
+// fit-or-scroll rule (threshold 0) beside its scroller; a plain one with none
+// of them.
 TEST(LayoutPackageWriter, AWindowTextBoxReadsWithItsShadowOutlineAndWrap)
 {
     testsupport::PaneSpec window = MakePane("page", 2, 900, 480);
     window.textShadow = true;
     window.textOutline = true;
     window.textWrap = 1;
-    const LayoutPackageSpec spec{MakeGroup("root", {window, MakePane("plain", 2, 300, 30)}), {}, {}};
+    testsupport::PaneSpec guide = MakePane("guide", 2, 300, 30);
+    guide.scrolls = true;
+    guide.fitsOrScrolls = true;
+    const LayoutPackageSpec spec{MakeGroup("root", {window, guide, MakePane("plain", 2, 300, 30)}), {}, {}};
     scltest::QsclReaderRig rig;
     CLayout* read = rig.BuildLayout(testsupport::LayoutPackageBytes(spec));
     ASSERT_NE(read, nullptr);
@@ -321,6 +326,13 @@ TEST(LayoutPackageWriter, AWindowTextBoxReadsWithItsShadowOutlineAndWrap)
     EXPECT_EQ(still.shadowOn, 0);
     EXPECT_EQ(still.outlineOn, 0);
     EXPECT_EQ(still.wrapMode, 0);
+    EXPECT_FALSE(plain->GetFitAccess()->Exists());
+    auto* caption = static_cast<qmgl::scl::CTextBoxPane*>(read->FindPane("guide"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->GetFitAccess()->Exists());
+    EXPECT_EQ(caption->GetFitAccess()->GetThreshold(), 0);
+    EXPECT_NE(caption->GetScroller(), nullptr);
+    EXPECT_FALSE(page->GetFitAccess()->Exists());
     read->ReleaseReference();
 }
 

@@ -160,19 +160,15 @@ void AddImageLayouts(TemplateLayouts* layouts)
     }
 }
 
-// Sets the text boxes named to draw as the game's window texts do: a
-// shadow, an outline and lines broken between words.
-void DrawWindowText(PaneSpec* pane, std::initializer_list<const char*> names)
+// Changes each pane of the tree named in `names`.
+template <typename Change>
+void ChangeNamed(PaneSpec* pane, std::initializer_list<const char*> names, const Change& change)
 {
-    for (const char* name : names) {
-        if (pane->name == name) {
-            pane->textShadow = true;
-            pane->textOutline = true;
-            pane->textWrap = kWrapKeepingWords;
-        }
-    }
+    for (const char* name : names)
+        if (pane->name == name)
+            change(pane);
     for (PaneSpec& child : pane->children)
-        DrawWindowText(&child, names);
+        ChangeNamed(&child, names, change);
 }
 
 // A linear key curve of `property` on `pane` from `from` at the opening's
@@ -189,11 +185,22 @@ CurveSpec Ramp(const char* pane, int8_t property, double from, double to)
 // value a picture or text box animates: translation and scale (eased and
 // linear), size, alpha, a corner's colour channel (a step), a texture
 // transform and the texture pattern (the picture's one, pattern 0). The
-// text boxes of the message and the page draw as window texts.
+// text boxes of the message and the page draw as window texts; the page's
+// guide captions fit or scroll their line.
 LayoutPackageSpec IngameWindowLayout()
 {
     LayoutPackageSpec spec{IngameWindowPanes(), {}, IngameWindowAnimations()};
-    DrawWindowText(&spec.root, {"sfnt_msg", "sfnt_text", "sfnt_text_00"});
+    // Window texts: a shadow, an outline and lines broken between words.
+    ChangeNamed(&spec.root, {"sfnt_msg", "sfnt_text", "sfnt_text_00"}, [](PaneSpec* box) {
+        box->textShadow = true;
+        box->textOutline = true;
+        box->textWrap = kWrapKeepingWords;
+    });
+    // Guide captions fit a line shorter than the box and scroll a longer one.
+    ChangeNamed(&spec.root, {"caption_02", "caption_03"}, [](PaneSpec* box) {
+        box->scrolls = true;
+        box->fitsOrScrolls = true;
+    });
     spec.groups = {{"G_JIMAKU", {"JIMAKU_prg", "JIMAKU_01"}},
                    {"G_MSG", {"MSG_WIN", "sfnt_msg"}},
                    {"G_TEXT", {"INGAME_TEXT", "sfnt_text"}}};
