@@ -10,6 +10,7 @@
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/expression/expression_usage.h"
+#include "qmgl/scl/layout_usage.h"
 
 namespace Game {
 namespace {
@@ -204,6 +205,18 @@ void FrameStats::Write(std::FILE* out) const
         const auto which = static_cast<Layout::DrawNodeKind>(kind);
         std::fprintf(out, "%s %s %llu", kind == 0 ? "" : ",", Layout::DrawNodeKindName(which),
                      static_cast<unsigned long long>(Layout::GetDrawnNodes(which)));
+    }
+    std::fprintf(out, "\n");
+    std::fprintf(out, "stats: layout animated values applied per kind:");
+    for (uint32_t kind = 0; kind < qmgl::scl::kAnimatedValueKinds; ++kind)
+        std::fprintf(out, "%s %s %llu", kind == 0 ? "" : ",", qmgl::scl::AnimatedValueKindName(kind),
+                     static_cast<unsigned long long>(qmgl::scl::GetAnimatedValues(kind)));
+    std::fprintf(out, "\n");
+    std::fprintf(out, "stats: layout text:");
+    for (uint32_t n = 0; n < static_cast<uint32_t>(qmgl::scl::TextUsage::kCount); ++n) {
+        const auto what = static_cast<qmgl::scl::TextUsage>(n);
+        std::fprintf(out, "%s %s %llu", n == 0 ? "" : ",", qmgl::scl::TextUsageName(what),
+                     static_cast<unsigned long long>(qmgl::scl::GetTextUsage(what)));
     }
     std::fprintf(out, "\n");
     // Only the pair kinds that met: "capsule-polyhedron 12, ...", or none.

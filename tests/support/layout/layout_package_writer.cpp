@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@ constexpr uint16_t kNoLink = 0xFFFF;
 constexpr uint32_t kAllAnimationFlags = 0x1FFFF;
 constexpr uint16_t kNoGroups = 0xFFFF;
 constexpr uint32_t kTextureListSection = 256;
+// The dictionary kind of a key curve's stored keys.
+constexpr uint32_t kKeyItemKind = 3;
 constexpr uint8_t kPictureKind = 1;
 constexpr uint8_t kTextBoxKind = 2;
 constexpr uint8_t kWindowKind = 3;
@@ -51,6 +55,23 @@ constexpr uint32_t kTextScrollerDelay = kTextBoxSettings + 78;
 constexpr uint32_t kTextScrollerDirection = kTextBoxSettings + 80;
 constexpr uint32_t kTextScrollerLoop = kTextBoxSettings + 81;
 constexpr uint32_t kTextScrollerGap = kTextBoxSettings + 82;
+// A text box's shadow and outline bits of the flag word, its wrap mode, and
+// what they draw with: a black shadow two pixels right and down, a black
+// outline a pixel wide.
+constexpr uint32_t kTextShadowFlag = 0x1;
+constexpr uint32_t kTextOutlineFlag = 0x2;
+// A text box that fits a short text and scrolls a long one (its threshold
+// 0: any text wider than the box scrolls).
+constexpr uint32_t kTextFitOrScrollFlag = 0x10;
+constexpr uint32_t kTextWrapMode = kTextBoxSettings + 39;
+constexpr uint32_t kTextShadowOffset = kTextBoxSettings + 40;
+constexpr uint32_t kTextShadowColours = kTextBoxSettings + 44;
+constexpr uint32_t kTextOutlineWidth = kTextBoxSettings + 60;
+constexpr uint32_t kTextOutlineColour = kTextBoxSettings + 64;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr int16_t kShadowOffsetX = 2;
+constexpr int16_t kShadowOffsetY = -2;
+constexpr float kOutlineWidth = 1.0f;
 // A ticker: leftwards, again and again, the text re-entering this far
 // behind its end; standing until the screen gives it a speed.
 constexpr uint8_t kScrollLeftwards = 0;
@@ -67,9 +88,11 @@ constexpr const char* kResourceExtension = ".tga";
 // A text box's settings up to its text item: no options (or the scroller's
 // bit), white, unscaled, no spacing, the base size and no initial text (the
 // screens write theirs).
-QsclBytes TextSettings(bool scrolls)
+QsclBytes TextSettings(const PaneSpec& spec)
 {
-    QsclBytes bytes = QsclWords({scrolls ? kTextScrollerFlag : 0u, kWhite, kWhite, kWhite, kWhite});
+    const uint32_t flags = (spec.scrolls ? kTextScrollerFlag : 0u) | (spec.textShadow ? kTextShadowFlag : 0u) |
+                           (spec.textOutline ? kTextOutlineFlag : 0u) | (spec.fitsOrScrolls ? kTextFitOrScrollFlag : 0u);
+    QsclBytes bytes = QsclWords({flags, kWhite, kWhite, kWhite, kWhite});
     const QsclBytes scale = QsclFloats({1.0f, 1.0f});
     bytes.insert(bytes.end(), scale.begin(), scale.end());
     for (const uint16_t half : {uint16_t{0}, kTextBaseSize, kNoText}) {
@@ -89,7 +112,7 @@ QsclBytes Half(uint16_t value)
 // give a null pane: opaque and in white; a textured picture's one layer
 // shows resource 0 over the whole pane. A blur pane blurs by its own
 // default amount.
-void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures, bool scrolls)
+void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures, const PaneSpec& spec)
 {
     const QsclBytes state = QsclStateBlock(pane->stateFlags, pane->blendWord, pane->alpha, pane->compare,
                                            pane->secondByte);
@@ -103,8 +126,18 @@ void PutDrawnBody(QsclSection* section, QsclPane* pane, bool texturedPictures, b
     } else if (pane->kind == kTextBoxKind) {
         pane->Put(kTextBoxState, state);
         pane->Put(kTextBoxShader, shader);
-        pane->Put(kTextBoxSettings, TextSettings(scrolls));
-        if (scrolls) {
+        pane->Put(kTextBoxSettings, TextSettings(spec));
+        pane->Put(kTextWrapMode, {static_cast<uint8_t>(spec.textWrap)});
+        if (spec.textShadow) {
+            pane->Put(kTextShadowOffset, Half(static_cast<uint16_t>(kShadowOffsetX)));
+            pane->Put(kTextShadowOffset + 2, Half(static_cast<uint16_t>(kShadowOffsetY)));
+            pane->Put(kTextShadowColours, QsclWords({kBlack, kBlack, kBlack, kBlack}));
+        }
+        if (spec.textOutline) {
+            pane->Put(kTextOutlineWidth, QsclFloats({kOutlineWidth}));
+            pane->Put(kTextOutlineColour, QsclWords({kBlack}));
+        }
+        if (spec.scrolls) {
             pane->Put(kTextScrollerSpeed, QsclFloats({0.0f}));
             pane->Put(kTextScrollerDelay, Half(kScrollDelay));
             pane->Put(kTextScrollerDirection, {kScrollLeftwards});
@@ -140,7 +173,7 @@ void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
     pane.translation[0] = spec.x;
     pane.translation[1] = spec.y;
     pane.links[0] = parent;
-    PutDrawnBody(walk->section, &pane, walk->texturedPictures, spec.scrolls);
+    PutDrawnBody(walk->section, &pane, walk->texturedPictures, spec);
     const auto index = static_cast<uint16_t>(walk->counts->panes);
     walk->indices.emplace(spec.name, index);
     QsclAddPane(walk->section, pane, kVersion);
@@ -148,6 +181,36 @@ void AddPanes(PaneWalk* walk, const PaneSpec& spec, uint16_t parent)
     ++walk->counts->kindCounts[spec.kind];
     for (const PaneSpec& child : spec.children)
         AddPanes(walk, child, index);
+}
+
+// The key curves (each its own list of keys) and their bindings, after the
+// settings as the package form of '0055' has them.
+void AddCurves(QsclWriter* writer, const std::vector<CurveSpec>& curves, const std::map<std::string, uint16_t>& panes)
+{
+    std::vector<std::pair<const CurveSpec*, uint16_t>> bound;
+    for (const CurveSpec& curve : curves) {
+        const auto found = panes.find(curve.pane);
+        if (found == panes.end() || curve.keys.empty()) {
+            ADD_FAILURE() << "curve of property " << int{curve.property} << ": no pane " << curve.pane << " or no key";
+            continue;
+        }
+        bound.emplace_back(&curve, found->second);
+    }
+    if (bound.empty())
+        return;
+    QsclSection& section = writer->Add(9);
+    uint32_t keyCount = 0;
+    for (const auto& [curve, pane] : bound) {
+        const uint16_t keys = section.AddItem(kKeyItemKind, QsclKeys(curve->keys));
+        section.AddRecord(QsclCurveRecord(0.0, curve->minimum, curve->maximum, keys));
+        keyCount += static_cast<uint32_t>(curve->keys.size());
+    }
+    QsclSection& bindings = writer->Add(2);
+    for (uint32_t n = 0; n < bound.size(); ++n)
+        bindings.AddRecord(QsclBindingRecord(n, bound[n].second, bound[n].first->property, bound[n].first->target));
+    writer->counts.keyCurves = static_cast<uint16_t>(bound.size());
+    writer->counts.section2 = static_cast<uint16_t>(bound.size());
+    writer->counts.curveKeys = keyCount;
 }
 
 }  // namespace
@@ -204,6 +267,7 @@ QsclBytes LayoutPackageBytes(const LayoutPackageSpec& spec)
     }
     writer.counts.animations = static_cast<uint16_t>(animations.records.size());
     writer.Add(5).AddRecord(QsclSettingsRecord(0, 0, 0));
+    AddCurves(&writer, spec.curves, walk.indices);
     if (!spec.textureList.empty())
         writer.Add(kTextureListSection).data = spec.textureList;
     return writer.Build();

@@ -32,6 +32,15 @@ struct PaneSpec {
     // A text box that scrolls its text through its box (its package turns
     // its scroller on; the screen sets the speed).
     bool scrolls = false;
+    // A text box's drawing as its package gives it (the package writer's
+    // alone; the in-memory layouts draw plain text): a drop shadow, an
+    // outline, and the wrap mode (0 by characters, 1 keeping words whole).
+    bool textShadow = false;
+    bool textOutline = false;
+    int8_t textWrap = 0;
+    // A text box that fits a text shorter than its box and scrolls a longer
+    // one (with `scrolls`, whose scroller it stops or starts; package only).
+    bool fitsOrScrolls = false;
     std::vector<PaneSpec> children;
 };
 

@@ -6,6 +6,7 @@
 
 #include "qmgl/scl/animation/animation_curve.h"
 #include "qmgl/scl/layout.h"
+#include "qmgl/scl/layout_usage.h"
 #include "qmgl/scl/pane/pane.h"
 #include "qmgl/scl/pane/texture_map.h"
 
@@ -213,6 +214,7 @@ void CPane::ApplyAnimation(float frame, const S_ANIMATION_ENABLES& enables)
         if (track.curve == nullptr || track.curve->GetKeyCount() == 0)
             continue;
         ApplyAnimatedValue(track.target, category, track.property, track.curve->Sample(frame));
+        CountAnimatedValue(category);
     }
     if (!enables.subAnimations)
         return;

@@ -7,6 +7,7 @@
 #include "qmgl/core/engine_context.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/layout_usage.h"
 #include "qmgl/scl/text/text_command_array_sink.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
@@ -448,6 +449,7 @@ bool CFontSystem::Draw(const S_TEXT_OUTPUT& output, const char16_t* text, const 
             *size = {width, height > 0 ? height : 0};
         if (widestAdvance != nullptr)
             *widestAdvance = widest;
+        CountTextUsage(TextUsage::kTextsLaidOut);
     }
     if (m_factory[kind].destroy != nullptr)
         m_factory[kind].destroy(writer, m_allocator);

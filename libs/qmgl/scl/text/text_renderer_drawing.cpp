@@ -7,6 +7,7 @@
 #include "qmgl/device/display_list/display_list_opcodes.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/device/texture/texture.h"
+#include "qmgl/scl/layout_usage.h"
 #include "qmgl/scl/shader/device_render_state.h"
 #include "qmgl/scl/text/glyph_atlas.h"
 #include "qmgl/scl/text/n1g_font.h"
@@ -138,11 +139,13 @@ bool CTextRenderer::RunPasses(uint32_t passMask, uint32_t objectFlags, bool alte
         m_state.pass = kTextPassShadow;
         if (!DrawPass(false, false, alternateBlend))
             return false;
+        CountTextUsage(TextUsage::kShadowPasses);
     }
     if (style->outlineOn != 0 && (passMask & kTextMaskOutline) != 0) {
         m_state.pass = kTextPassOutline;
         if (!DrawPass(false, false, alternateBlend))
             return false;
+        CountTextUsage(TextUsage::kOutlinePasses);
     }
     if ((passMask & kTextMaskMain) != 0) {
         m_state.pass = kTextPassMain;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qmgl/scl/container/scl_stack_queue.h"
+#include "qmgl/scl/layout_usage.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/text/text_metrics.h"
@@ -185,9 +186,18 @@ bool SpanResolver::Close(int32_t closeIndex, const S_TEXT_COMMAND& close)
     switch (tag) {
     case kTagLeft:
     case kTagCenter:
-    case kTagRight: ok = Align(tag, opening->index, closeIndex); break;
-    case kTagBackgroundColour: ok = Background(opening->index, *opening->command); break;
-    case kTagRuby: ok = Ruby(opening->index, close); break;
+    case kTagRight:
+        ok = Align(tag, opening->index, closeIndex);
+        CountTextUsage(TextUsage::kAlignedSpans);
+        break;
+    case kTagBackgroundColour:
+        ok = Background(opening->index, *opening->command);
+        CountTextUsage(TextUsage::kBackgroundSpans);
+        break;
+    case kTagRuby:
+        ok = Ruby(opening->index, close);
+        CountTextUsage(TextUsage::kRubySpans);
+        break;
     default: break;
     }
     if (!ok)

@@ -4,6 +4,7 @@
 
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/scl/container/allocator_holder.h"
+#include "qmgl/scl/layout_usage.h"
 #include "qmgl/scl/text/n1g_font.h"
 #include "qmgl/scl/text/text_metrics.h"
 #include "qmgl/scl/text/text_spans.h"
@@ -239,6 +240,7 @@ bool CTextWriter::PlaceAfter(int32_t first, char16_t code, int32_t font)
                 if (!Append(MakeTextCommand(kTextNewLine)))
                     return false;
                 m_engine.SetJustWrapped(true);
+                CountTextUsage(TextUsage::kWrappedLines);
                 break;
             }
             m_status = 4;
@@ -249,6 +251,7 @@ bool CTextWriter::PlaceAfter(int32_t first, char16_t code, int32_t font)
             m_status = 2;
             if (!CarryOne())
                 return false;
+            CountTextUsage(TextUsage::kCharactersCarried);
             break;
         case kPutDropped:
             // Kept in the private copy only: it is not drawn.
@@ -259,6 +262,7 @@ bool CTextWriter::PlaceAfter(int32_t first, char16_t code, int32_t font)
             m_status = m_engine.GetRunClass() == kRunDigits ? 6 : 5;
             if (!MoveWord())
                 return false;
+            CountTextUsage(TextUsage::kWordsKeptWhole);
             break;
         default: return false;
         }
@@ -270,6 +274,8 @@ bool CTextWriter::NewLine(bool forced)
 {
     if (m_engine.NewLine(forced) != kPutPlaced)
         return false;
+    if (forced)
+        CountTextUsage(TextUsage::kLineBreaks);
     return Append(MakeTextCommand(kTextNewLine));
 }
 
@@ -308,6 +314,7 @@ bool CTextWriter::SetColor(uint32_t colour)
 {
     for (uint32_t& c : m_colours)
         c = colour;
+    CountTextUsage(TextUsage::kColourCommands);
     return Append(MakeColourCommand(kTextColour, colour));
 }
 

@@ -22,6 +22,7 @@
 #include "qmgl/scl/pane/blur_pane.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "qmgl/scl/pane/text/text_scroller.h"
+#include "qmgl/scl/text/text_style.h"
 #include "support/layout/mission_select_layout_builder.h"
 #include "support/layout/option_layout_builder.h"
 
@@ -238,6 +239,101 @@ TEST(LayoutPackageWriter, ABlurPaneAndATickerTextBoxReadAsBuilt)
     }
     readList->ReleaseReference();
     builtList->ReleaseReference();
+}
+
+// Key curves bound to named panes reach the read panes as their tracks:
+// sampled at an animation's frame they move, scale and fade the panes (a
+// linear, an eased and a step curve), and at the last key they leave each
+// where the curve ends. A curve naming no pane of the layout fails the test.
+TEST(LayoutPackageWriter, KeyCurvesOfNamedPanesAnimateTheReadPanes)
+{
+    constexpr int8_t kTranslationY = 1;
+    constexpr int8_t kScaleX = 6;
+    constexpr int8_t kAlpha = 10;
+    constexpr int8_t kFirstCornerChannel = 20;
+    testsupport::QsclKey eased{0.0, 0.5, 0.5, 3};
+    eased.handles[0] = 1.0;
+    LayoutPackageSpec spec{MakeGroup("root", {MakePane("panel", 1, 100, 50), MakePane("text", 2, 300, 30)}),
+                           {{"g", {"panel", "text"}}},
+                           {{"IN", 0, 4, 0, {"g"}}}};
+    spec.curves = {{"panel", kTranslationY, 0, {{0.0, -24.0, -24.0}, {4.0, 0.0, 0.0}}},
+                   {"panel", kScaleX, 0, {eased, {4.0, 1.0, 1.0}}},
+                   {"panel", kFirstCornerChannel, 0, {{0.0, 0.0, 0.0, 1}, {2.0, 1.0, 1.0}}},
+                   {"text", kAlpha, 0, {{0.0, 0.0, 0.0}, {4.0, 1.0, 1.0}}}};
+    scltest::QsclReaderRig rig;
+    CLayout* read = rig.BuildLayout(testsupport::LayoutPackageBytes(spec));
+    ASSERT_NE(read, nullptr);
+    qmgl::scl::CPane* panel = read->FindPane("panel");
+    qmgl::scl::CPane* text = read->FindPane("text");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(text, nullptr);
+    for (const int8_t property : {kTranslationY, kScaleX, kFirstCornerChannel})
+        EXPECT_NE(panel->FindBinding(0, property), nullptr) << int{property};
+    EXPECT_NE(text->FindBinding(0, kAlpha), nullptr);
+    EXPECT_EQ(text->FindBinding(0, kTranslationY), nullptr) << "only what the package binds";
+
+    const qmgl::scl::S_ANIMATION_ENABLES all = qmgl::scl::S_ANIMATION_ENABLES::All();
+    panel->ApplyAnimation(1.0f, all);
+    text->ApplyAnimation(1.0f, all);
+    EXPECT_FLOAT_EQ(panel->GetTranslation().y, -18.0f);
+    EXPECT_GT(panel->GetScaleX(), 0.5f);
+    EXPECT_LT(panel->GetScaleX(), 1.0f);
+    EXPECT_EQ(panel->GetVertexColor(0) & 0xFFu, 0u) << "a step holds its first value";
+    EXPECT_EQ(text->GetAlphaRecord(0)->alpha, 63);
+    panel->ApplyAnimation(4.0f, all);
+    text->ApplyAnimation(4.0f, all);
+    EXPECT_FLOAT_EQ(panel->GetTranslation().y, 0.0f);
+    EXPECT_FLOAT_EQ(panel->GetScaleX(), 1.0f);
+    EXPECT_EQ(panel->GetVertexColor(0), 0xFFFFFFFFu);
+    EXPECT_EQ(text->GetAlphaRecord(0)->alpha, 255);
+    read->ReleaseReference();
+
+    spec.curves = {{"nowhere", kAlpha, 0, {{0.0, 0.0, 0.0}}}};
+    EXPECT_NONFATAL_FAILURE(testsupport::LayoutPackageBytes(spec), "no pane nowhere");
+}
+
+// A text box drawn as a window text reads with its shadow (offset and
+// colour), its outline and its wrap mode, and a guide caption with its
+// fit-or-scroll rule (threshold 0) beside its scroller; a plain one with none
+// of them.
+TEST(LayoutPackageWriter, AWindowTextBoxReadsWithItsShadowOutlineAndWrap)
+{
+    testsupport::PaneSpec window = MakePane("page", 2, 900, 480);
+    window.textShadow = true;
+    window.textOutline = true;
+    window.textWrap = 1;
+    testsupport::PaneSpec guide = MakePane("guide", 2, 300, 30);
+    guide.scrolls = true;
+    guide.fitsOrScrolls = true;
+    const LayoutPackageSpec spec{MakeGroup("root", {window, guide, MakePane("plain", 2, 300, 30)}), {}, {}};
+    scltest::QsclReaderRig rig;
+    CLayout* read = rig.BuildLayout(testsupport::LayoutPackageBytes(spec));
+    ASSERT_NE(read, nullptr);
+    auto* page = static_cast<qmgl::scl::CTextBoxPane*>(read->FindPane("page"));
+    auto* plain = static_cast<qmgl::scl::CTextBoxPane*>(read->FindPane("plain"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const qmgl::scl::STextStyle& drawn = *page->GetTextStyle(0);
+    EXPECT_EQ(drawn.shadowOn, 1);
+    EXPECT_EQ(drawn.outlineOn, 1);
+    EXPECT_EQ(drawn.wrapMode, 1);
+    EXPECT_EQ(drawn.shadowOffsetX, 2.0f);
+    EXPECT_EQ(drawn.shadowOffsetY, -2.0f);
+    EXPECT_EQ(drawn.shadowColours[0], 0xFF000000u);
+    EXPECT_EQ(drawn.outlineWidth, 1.0f);
+    EXPECT_EQ(drawn.outlineColour, 0xFF000000u);
+    const qmgl::scl::STextStyle& still = *plain->GetTextStyle(0);
+    EXPECT_EQ(still.shadowOn, 0);
+    EXPECT_EQ(still.outlineOn, 0);
+    EXPECT_EQ(still.wrapMode, 0);
+    EXPECT_FALSE(plain->GetFitAccess()->Exists());
+    auto* caption = static_cast<qmgl::scl::CTextBoxPane*>(read->FindPane("guide"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->GetFitAccess()->Exists());
+    EXPECT_EQ(caption->GetFitAccess()->GetThreshold(), 0);
+    EXPECT_NE(caption->GetScroller(), nullptr);
+    EXPECT_FALSE(page->GetFitAccess()->Exists());
+    read->ReleaseReference();
 }
 
 }  // namespace

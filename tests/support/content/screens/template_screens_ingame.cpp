@@ -76,6 +76,23 @@ constexpr int32_t kPhotoHand = 119;
 constexpr int32_t kFinderLensPart = 142;
 constexpr int32_t kFinderControllerPart = 143;
 
+// The in-game window's opening animations run frames 0-4; how far their
+// curves move the panes.
+constexpr double kOpeningLastFrame = 4.0;
+constexpr int8_t kStepKey = 1;
+constexpr int8_t kBezierKey = 3;
+constexpr double kSlideDistance = -24.0;
+constexpr double kOpeningScale = 0.9;
+constexpr double kOpeningScroll = 0.25;
+// A size curve gives the size in pixels (times the pane's base size, 1): the
+// message window's picture is the builder's default 10 wide.
+constexpr double kMessageWindowWidth = 10.0;
+// The caption icons' pulse: up to a tenth larger and back over 20 frames.
+constexpr double kPulseFrames = 20.0;
+constexpr double kPulseScale = 1.1;
+// The wrap mode that moves a word that does not fit to the next line whole.
+constexpr int8_t kWrapKeepingWords = 1;
+
 // Parts several in-game screens draw without looking into them: a black
 // screen and the captions and titles beside the ones with their own trees.
 PaneSpec BlackScreenPart()
@@ -141,6 +158,79 @@ void AddImageLayouts(TemplateLayouts* layouts)
             }
         }
     }
+}
+
+// Changes each pane of the tree named in `names`.
+template <typename Change>
+void ChangeNamed(PaneSpec* pane, std::initializer_list<const char*> names, const Change& change)
+{
+    for (const char* name : names)
+        if (pane->name == name)
+            change(pane);
+    for (PaneSpec& child : pane->children)
+        ChangeNamed(&child, names, change);
+}
+
+// A linear key curve of `property` on `pane` from `from` at the opening's
+// first frame to `to` at its last.
+CurveSpec Ramp(const char* pane, int8_t property, double from, double to)
+{
+    return {pane, property, 0, {{0.0, from, from}, {kOpeningLastFrame, to, to}}};
+}
+
+// The in-game window as the game's packages animate it: the subtitle, the
+// message window and the full-window text fade in and slide into place as
+// they open (their opening animations play over groups of those panes),
+// each ending where the pane stands unanimated. One curve of each kind of
+// value a picture or text box animates: translation and scale (eased and
+// linear), size, alpha, a corner's colour channel (a step), a texture
+// transform and the texture pattern (the picture's one, pattern 0). The
+// text boxes of the message and the page draw as window texts; the page's
+// guide captions fit or scroll their line.
+LayoutPackageSpec IngameWindowLayout()
+{
+    LayoutPackageSpec spec{IngameWindowPanes(), {}, IngameWindowAnimations()};
+    // Window texts: a shadow, an outline and lines broken between words.
+    ChangeNamed(&spec.root, {"sfnt_msg", "sfnt_text", "sfnt_text_00"}, [](PaneSpec* box) {
+        box->textShadow = true;
+        box->textOutline = true;
+        box->textWrap = kWrapKeepingWords;
+    });
+    // Guide captions fit a line shorter than the box and scroll a longer one.
+    ChangeNamed(&spec.root, {"caption_02", "caption_03"}, [](PaneSpec* box) {
+        box->scrolls = true;
+        box->fitsOrScrolls = true;
+    });
+    spec.groups = {{"G_JIMAKU", {"JIMAKU_prg", "JIMAKU_01"}},
+                   {"G_MSG", {"MSG_WIN", "sfnt_msg"}},
+                   {"G_TEXT", {"INGAME_TEXT", "sfnt_text"}}};
+    for (AnimationSpec& animation : spec.animations) {
+        if (animation.name == "JIMAKU_IN")
+            animation.groups = {"G_JIMAKU"};
+        else if (animation.name == "MSG_IN")
+            animation.groups = {"G_MSG"};
+        else if (animation.name == "TEXT_IN")
+            animation.groups = {"G_TEXT"};
+    }
+    CurveSpec slide{"MSG_WIN", curve_property::kTranslationY, 0, {}};
+    QsclKey eased{0.0, kSlideDistance, kSlideDistance, kBezierKey};
+    eased.handles[0] = kOpeningLastFrame / 3.0;  // leaves fast, settles slowly
+    slide.keys = {eased, {kOpeningLastFrame, 0.0, 0.0}};
+    CurveSpec corner{"MSG_WIN", curve_property::kFirstCornerChannel, 0, {{0.0, 0.5, 0.5, kStepKey}, {kOpeningLastFrame / 2, 1.0, 1.0}}};
+    spec.curves = {Ramp("JIMAKU_prg", curve_property::kTranslationY, kSlideDistance, 0.0),
+                   Ramp("JIMAKU_01", curve_property::kAlpha, 0.0, 1.0),
+                   slide,
+                   Ramp("MSG_WIN", curve_property::kScaleX, kOpeningScale, 1.0),
+                   Ramp("MSG_WIN", curve_property::kWidth, kOpeningScale * kMessageWindowWidth, kMessageWindowWidth),
+                   Ramp("MSG_WIN", curve_property::kAlpha, 0.0, 1.0),
+                   corner,
+                   Ramp("MSG_WIN", curve_property::kTextureTranslateU, kOpeningScroll, 0.0),
+                   Ramp("MSG_WIN", curve_property::kFirstPattern, 0.0, 0.0),
+                   Ramp("sfnt_msg", curve_property::kAlpha, 0.0, 1.0),
+                   Ramp("INGAME_TEXT", curve_property::kAlpha, 0.0, 1.0),
+                   Ramp("INGAME_TEXT", curve_property::kTranslationY, kSlideDistance, 0.0),
+                   Ramp("sfnt_text", curve_property::kAlpha, 0.0, 1.0)};
+    return spec;
 }
 
 // The TV's pop-up message: its panel and text, shown and hidden by name.
@@ -228,8 +318,13 @@ void AddIngameLayouts(TemplateLayouts* layouts)
     layouts->AddKind(kFinderLensPart, {TemplateScreenRoot({}), {}, {}});
     layouts->AddKind(kFinderControllerPart, {FinderControllerRoot(), {}, FinderControllerAnimations()});
     layouts->AddKind(kPopupTv, PopupTvLayout());
-    layouts->AddKind(kSystemEvent, {CaptionLayoutPanes(), {}, {}});
-    layouts->AddKind(kIngameWindow, {IngameWindowPanes(), {}, IngameWindowAnimations()});
+    // The button captions' icon template pulses (a curve its clones take
+    // along; no animation of the caption layout plays it).
+    LayoutPackageSpec captions{CaptionLayoutPanes(), {}, {}};
+    captions.curves = {{"icon_parts", curve_property::kScaleX, 0, {{0.0, 1.0, 1.0}, {kPulseFrames / 2, kPulseScale, kPulseScale},
+                                                    {kPulseFrames, 1.0, 1.0}}}};
+    layouts->AddKind(kSystemEvent, captions);
+    layouts->AddKind(kIngameWindow, IngameWindowLayout());
     layouts->AddParts(kIngameWindow, {BlackScreenPart()}, MenuAnimations({"IN", "OUT"}));
     AddInventory(layouts);
     AddMissionScreens(layouts);

@@ -10,6 +10,7 @@
 #include "qmgl/scl/render/layout_renderer.h"
 #include "qmgl/scl/layout_system.h"
 #include "qmgl/scl/layout_system_jobs.h"
+#include "qmgl/scl/layout_usage.h"
 #include "qmgl/scl/text/text_layout_engine.h"
 #include "qmgl/scl/pane/text/text_box_pane.h"
 #include "qmgl/scl/text/text_command_array_sink.h"
@@ -112,6 +113,7 @@ void CTextBoxPane::RunFitRule()
     }
     // The style changed: the text is laid out or rendered again.
     m_slots.SetFlags(kFlagChanged, true);
+    CountTextUsage(TextUsage::kFitOrScrollChecks);
 }
 
 void CTextBoxPane::UpdateTextScale()
