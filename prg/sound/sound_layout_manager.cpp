@@ -84,6 +84,23 @@ void SoundLayoutManager::ReleaseScene()
     if (m_scene != nullptr)
         m_scene->ReleaseReference();
     m_scene = nullptr;
+    m_shapesSounded = 0;
+}
+
+void SoundLayoutManager::ReportSoundingShapes()
+{
+    // The shape kinds in the order of qmgl::SoundShape, point first.
+    static const char* const kShapeNames[kSourceShapeKinds] = {"point", "line set", "box", "slab", "prism"};
+    constexpr uint32_t kAllShapes = (1u << kSourceShapeKinds) - 1u;
+    for (int32_t i = 0; i < m_scene->GetSourceCount() && m_shapesSounded != kAllShapes; ++i) {
+        const qmgl::S_SOUND_SOURCE_STATE* state = m_scene->GetSourceState(i);
+        const int32_t kind = state != nullptr ? static_cast<int32_t>(state->shape.kind) : -1;
+        if (kind < 0 || kind >= kSourceShapeKinds || state->voices[0] == 0 || (m_shapesSounded & (1u << kind)) != 0)
+            continue;
+        m_shapesSounded |= 1u << kind;
+        System::ReportMilestone("sound layout: zone %d's first %s source sounds (source %d)", m_layoutId,
+                                kShapeNames[kind], i);
+    }
 }
 
 void SoundLayoutManager::ReleaseStreamSets()
@@ -440,6 +457,7 @@ void SoundLayoutManager::Update(float stepSeconds)
         // Truncated: 16 ms for the fixed step of 1/60 s.
         const float ms = stepSeconds * 1000.0f;
         m_scene->Update(ms > 0.0f && ms < 4.0e9f ? static_cast<uint32_t>(ms) : 0);
+        ReportSoundingShapes();
     }
 }
 

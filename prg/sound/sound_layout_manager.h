@@ -116,6 +116,12 @@ private:
     void ReleaseStreamSets();
     bool LayoutReady() const;
     void StartScene();
+    // Tells, once a scene, the first source of each shape kind whose voice
+    // sounds (for the run's log: which of the layout's shapes play).
+    void ReportSoundingShapes();
+
+    // Source shapes: point, line set, box, slab and prism.
+    static constexpr int32_t kSourceShapeKinds = 5;
 
     qmgl::CSoundScene* m_scene = nullptr;
     SoundLayoutResource* m_resource = nullptr;
@@ -131,6 +137,7 @@ private:
     bool m_stageFlag = false;
     bool m_rainFlag = false;
     uint32_t m_stageSwitchCalls = 0;
+    uint32_t m_shapesSounded = 0;  // bit per shape kind, of the current scene
 };
 
 // The stream set id that stream source slot `slot` (0-47) plays; -1 outside.

@@ -1,5 +1,6 @@
 // The template zone's sound layout, "zone/BOCHI/BOCHI_ssu.bin", and the
 // ambient stream its stream area plays: one positional source in room A,
+// three sources over the pool, a pipe and a pillar,
 // one zone over both rooms with an ambient loop, and one stream area over
 // room A whose channel plays stream source slot 0.
 #include <cstdint>
@@ -30,6 +31,12 @@ constexpr int32_t kStreamSetId = 400;
 constexpr uint32_t kStreamTonePeriod = 150;
 constexpr int16_t kStreamToneLevel = 2000;
 
+// The pipe hangs this far below the ceiling and runs this far from the
+// walls; the pillar's prism finds its two triangles in a grid of 2 x 2 cells.
+constexpr float kPipeBelowCeiling = 20.0f;
+constexpr float kPipeFromWall = 40.0f;
+constexpr int32_t kPillarGridCells = 2;
+
 std::vector<uint8_t> SoundLayout()
 {
     const float roomsMiddleX = (ts::kRoomA.x + ts::kRoomB.x) / 2.0f;
@@ -45,6 +52,34 @@ std::vector<uint8_t> SoundLayout()
     source.maxDistance = 1000.0f;
     source.shape = PointShape(ts::kRoomA.x, middleY, ts::kRoomA.z);
     spec.sources.push_back(source);
+    // Sources that sound over a whole shape, each the zone bank's cue 0 as
+    // well: the pool's water lapping over its surface (a slab as deep as
+    // the water), a pipe along room B's ceiling that turns at its middle (a
+    // line set) and the hum of the polyhedral pillar (a prism of its
+    // footprint, from the floor to the ceiling).
+    const float ceilingY = ts::kFloorTop + ts::kWallHeight - kPipeBelowCeiling;
+    SoundSourceSpec pool = source;
+    pool.shape = SlabShape({{ts::kPool.x - ts::kPoolHalfX, ts::kFloorTop + ts::kPoolDepth, ts::kPool.z - ts::kPoolHalfZ, 1},
+                            {ts::kPool.x + ts::kPoolHalfX, ts::kFloorTop + ts::kPoolDepth, ts::kPool.z - ts::kPoolHalfZ, 1},
+                            {ts::kPool.x + ts::kPoolHalfX, ts::kFloorTop + ts::kPoolDepth, ts::kPool.z + ts::kPoolHalfZ, 1},
+                            {ts::kPool.x - ts::kPoolHalfX, ts::kFloorTop + ts::kPoolDepth, ts::kPool.z + ts::kPoolHalfZ, 1}},
+                           ts::kPoolDepth);
+    spec.sources.push_back(pool);
+    SoundSourceSpec pipe = source;
+    const float pipeX = ts::kRoomB.x - ts::kRoomHalf + kPipeFromWall;
+    const float pipeZ = ts::kRoomB.z - ts::kRoomHalf + kPipeFromWall;
+    pipe.shape = LineSetShape({{pipeX, ceilingY, ts::kRoomB.z + ts::kRoomHalf - kPipeFromWall, 1},
+                               {pipeX, ceilingY, pipeZ, 1},
+                               {ts::kRoomB.x + ts::kRoomHalf - kPipeFromWall, ceilingY, pipeZ, 1}},
+                              {{0, 1}, {1, 2}});
+    spec.sources.push_back(pipe);
+    SoundSourceSpec pillar = source;
+    const float side = 2.0f * ts::kPillarHalf;
+    pillar.shape = PrismShape({ts::kPolyhedronPillar.x - ts::kPillarHalf, ts::kFloorTop,
+                               ts::kPolyhedronPillar.z - ts::kPillarHalf, 1.0f},
+                              {side, ts::kWallHeight, side}, {{0, 0}, {side, 0}, {side, side}, {0, side}},
+                              {{0, 1, 2}, {0, 2, 3}}, kPillarGridCells, kPillarGridCells);
+    spec.sources.push_back(pillar);
 
     SoundZoneSpec zone;
     zone.ambientCategory = 0;
