@@ -66,10 +66,12 @@ constexpr float kKnifeNearDistance = 300.0f;
 constexpr float kKnifeBandLength = 100.0f;
 // The glint's colour, red, green and blue; a component above the bright
 // level names the glint's brightest part.
-constexpr uint32_t kKnifeGlint[3] = {40, 160, 255};
+constexpr uint32_t kKnifeGlintParts = 3;
+constexpr uint32_t kKnifeGlint[kKnifeGlintParts] = {40, 160, 255};
+constexpr uint32_t kKnifeBluePart = 2;
 constexpr uint32_t kKnifeBrightLevel = 100;
-// The band's flag bits: the low three bits of the band, the "seen" bit,
-// the whole turned by the "knife" bit.
+// The band's flag bits: the low three bits of the band and the "seen"
+// bit, the lowest bit then flipped.
 constexpr uint32_t kKnifeBandMask = 7;
 constexpr uint32_t kKnifeSeenBit = 8;
 constexpr uint32_t kKnifeToggleBit = 1;
@@ -80,6 +82,7 @@ constexpr float kKnifeFullShade = 10.0f;
 constexpr uint32_t kKnifeGripJoint = 21;
 constexpr float kKnifeGripReach = 40.0f;
 constexpr float kKnifeDrawnReach = 45.0f;
+constexpr uint16_t kKnifeReachMember = 1;
 // The blade's parts (its heft is the glint's weight over them) and its
 // turns: (heft - the offset) modulo the turn count, steady unless turn 3.
 constexpr uint32_t kKnifeBladeParts = 3;
@@ -124,9 +127,7 @@ std::vector<uint8_t> KnifeScript()
 {
     ItemScriptProgram program;
     MuddWriter& w = program.writer;
-    for (const char* name : {"clock", "ground", "distance", "shade", "life"})
-        program.Global(name, kItemCellFloat);
-    for (const char* name : {"grip_reach", "poise"})
+    for (const char* name : {"clock", "ground", "distance", "shade", "life", "grip_reach", "poise"})
         program.Global(name, kItemCellFloat);
     for (const char* name : {"found", "near", "alert", "far", "steady"})
         program.Global(name, kItemCellBoolean);
@@ -134,7 +135,7 @@ std::vector<uint8_t> KnifeScript()
                              "heft", "turns", "parts_to_bright"})
         program.Global(name, kItemCellInteger);
     // The glint: an array cell (its count) and its three elements after it.
-    const uint16_t glint = program.Global("glint", kItemCellArray, 3);
+    const uint16_t glint = program.Global("glint", kItemCellArray, kKnifeGlintParts);
     for (uint32_t component : kKnifeGlint)
         w.Cell(MuddCell{component, kItemCellInteger});
     // The grip: a structure of two members, the joint and the reach.
@@ -166,7 +167,8 @@ std::vector<uint8_t> KnifeScript()
     const MuddLabel sumNext = w.NewLabel();
     w.Op(kOpMark).Op(kOpPush0).Op(kOpPushAddr, cell("weight")).Op(kOpAssign1);
     w.Enter({{0, kItemCellInteger}}).Jump(kOpLoop, sumDone);
-    w.Bind(sumNext).Scoped(kOpLoadScoped, 1, 0).Op32(kOpPushInt, 3).Op(kOpLt).Jump(kOpLoopTest, sumDone);
+    w.Bind(sumNext).Scoped(kOpLoadScoped, 1, 0).Op32(kOpPushInt, kKnifeGlintParts).Op(kOpLt);
+    w.Jump(kOpLoopTest, sumDone);
     w.Op(kOpMark).Op(kOpLoad, cell("weight")).Op(kOpPushAddr, glint).Scoped(kOpLoadScoped, 1, 0).Op(kOpLoadElement);
     w.Op(kOpAdd).Op(kOpPushAddr, cell("weight")).Op(kOpAssign1);
     w.Op(kOpMark).Scoped(kOpLoadScoped, 1, 0).Op(kOpPush1).Op(kOpAdd).Scoped(kOpPushAddrScoped, 1, 0).Op(kOpAssign1);
@@ -200,13 +202,15 @@ std::vector<uint8_t> KnifeScript()
     // reference, blue made full and read back.
     w.Op(kOpMark).Op(kOpLoadFollow, held).Op(kOpPush0).Op(kOpLoadElement).Op(kOpPushAddr, cell("red")).Op(kOpAssign1);
     w.Enter({{KnifeReferenceTo(glint), kKnifeReferenceCell}});
-    w.Op(kOpMark).Op32(kOpPushInt, kKnifeFullBlue).Scoped(kOpPushAddrScopedFollow, 1, 0).Op32(kOpPushInt, 2);
-    w.Op(kOpPushAddrElement).Op(kOpAssign1);
-    w.Op(kOpMark).Scoped(kOpLoadScopedFollow, 1, 0).Op32(kOpPushInt, 2).Op(kOpLoadElement);
+    w.Op(kOpMark).Op32(kOpPushInt, kKnifeFullBlue).Scoped(kOpPushAddrScopedFollow, 1, 0);
+    w.Op32(kOpPushInt, kKnifeBluePart).Op(kOpPushAddrElement).Op(kOpAssign1);
+    w.Op(kOpMark).Scoped(kOpLoadScopedFollow, 1, 0).Op32(kOpPushInt, kKnifeBluePart).Op(kOpLoadElement);
     w.Op(kOpPushAddr, cell("blue")).Op(kOpAssign1).Op(kOpLeave);
     // The grip's reach lengthened as the knife is drawn, then read.
-    w.Op(kOpMark).PushFloat(kKnifeDrawnReach).Op(kOpPushAddr, grip).Op(kOpPushAddrMember, 1).Op(kOpAssign1);
-    w.Op(kOpMark).Op(kOpPushAddr, grip).Op(kOpLoadMember, 1).Op(kOpPushAddr, cell("grip_reach")).Op(kOpAssign1);
+    w.Op(kOpMark).PushFloat(kKnifeDrawnReach).Op(kOpPushAddr, grip).Op(kOpPushAddrMember, kKnifeReachMember);
+    w.Op(kOpAssign1);
+    w.Op(kOpMark).Op(kOpPushAddr, grip).Op(kOpLoadMember, kKnifeReachMember);
+    w.Op(kOpPushAddr, cell("grip_reach")).Op(kOpAssign1);
     // heft = weight x blade parts, the two held in slots (the parts in a
     // scope of their own).
     w.Op(kOpReserveSlots, 2).OpPair(kOpLoadSlot, cell("weight"), 0);
