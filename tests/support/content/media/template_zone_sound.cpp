@@ -1,8 +1,10 @@
 // The template zone's sound layout, "zone/BOCHI/BOCHI_ssu.bin", and the
 // ambient stream its stream area plays: one positional source in room A,
 // three sources over the pool, a pipe and a pillar,
-// one zone over both rooms with an ambient loop, and one stream area over
-// room A whose channel plays stream source slot 0.
+// one zone over both rooms with an ambient loop and a reverb, one over
+// room B with a reverb of its own, and one stream area over room A whose
+// channel plays stream source slot 0.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,10 +34,28 @@ constexpr uint32_t kStreamTonePeriod = 150;
 constexpr int16_t kStreamToneLevel = 2000;
 
 // The pipe hangs this far below the ceiling and runs this far from the
-// walls; the pillar's prism finds its two triangles in a grid of 2 x 2 cells.
+// walls; the pillar's and room B's prisms find their two triangles in a
+// grid of 2 x 2 cells.
 constexpr float kPipeBelowCeiling = 20.0f;
 constexpr float kPipeFromWall = 40.0f;
-constexpr int32_t kPillarGridCells = 2;
+constexpr int32_t kPrismGridCells = 2;
+
+// The zones' reverbs, in the library's order (room and its high band in
+// mB, decay in s and its high band's ratio, reflections in mB and their
+// delay in s, reverb in mB and its delay in s, diffusion and density in %,
+// the high band's reference in Hz): both rooms a small room's, room B the
+// longer, harder one of its bare walls. Each zone's reverb is faded to
+// over half a second.
+constexpr std::array<float, 11> kRoomsReverb = {-1000, -600, 1.1f, 0.83f, -400, 0.005f, 500, 0.010f, 100, 100, 5000};
+constexpr std::array<float, 11> kRoomBReverb = {-1000, -300, 2.3f, 0.64f, -700, 0.012f, 200, 0.017f, 100, 100, 5000};
+constexpr int32_t kRoomsReverbPreset = 0;
+constexpr int32_t kRoomBReverbPreset = 1;
+constexpr int32_t kReverbFadeMs = 500;
+// Zone flag: the zone holds while the listener is inside it.
+constexpr uint32_t kZoneActiveInside = 1u << 1;
+// Room B's zone comes before the zone of both rooms (lower first).
+constexpr int32_t kRoomBZonePriority = 0;
+constexpr int32_t kRoomsZonePriority = 1;
 
 std::vector<uint8_t> SoundLayout()
 {
@@ -78,16 +98,33 @@ std::vector<uint8_t> SoundLayout()
     pillar.shape = PrismShape({ts::kPolyhedronPillar.x - ts::kPillarHalf, ts::kFloorTop,
                                ts::kPolyhedronPillar.z - ts::kPillarHalf, 1.0f},
                               {side, ts::kWallHeight, side}, {{0, 0}, {side, 0}, {side, side}, {0, side}},
-                              {{0, 1, 2}, {0, 2, 3}}, kPillarGridCells, kPillarGridCells);
+                              {{0, 1, 2}, {0, 2, 3}}, kPrismGridCells, kPrismGridCells);
     spec.sources.push_back(pillar);
 
+    spec.reverbPresets = {kRoomsReverb, kRoomBReverb};
     SoundZoneSpec zone;
+    zone.flags = kZoneActiveInside;
+    zone.priority = kRoomsZonePriority;
+    zone.reverbPreset = kRoomsReverbPreset;
+    zone.reverbTimeMs = kReverbFadeMs;
     zone.ambientCategory = 0;
     zone.ambientBankSlot = kZoneBankSlot;
     zone.ambientSound = kAmbientCue;
     zone.shape = ZoneKind(BoxShape({roomsMiddleX, middleY, ts::kRoomA.z, 1.0f},
                                    {ts::kRoomB.x - ts::kRoomA.x + roomSide, ts::kWallHeight, roomSide}));
     spec.zones.push_back(zone);
+    // Room B's own zone, a prism of its floor up to its ceiling: its reverb
+    // alone (the ambient loop stays the zone of both rooms').
+    SoundZoneSpec roomB;
+    roomB.flags = kZoneActiveInside;
+    roomB.priority = kRoomBZonePriority;
+    roomB.reverbPreset = kRoomBReverbPreset;
+    roomB.reverbTimeMs = kReverbFadeMs;
+    roomB.shape = ZoneKind(PrismShape({ts::kRoomB.x - ts::kRoomHalf, ts::kFloorTop, ts::kRoomB.z - ts::kRoomHalf, 1.0f},
+                                      {roomSide, ts::kWallHeight, roomSide},
+                                      {{0, 0}, {roomSide, 0}, {roomSide, roomSide}, {0, roomSide}},
+                                      {{0, 1, 2}, {0, 2, 3}}, kPrismGridCells, kPrismGridCells));
+    spec.zones.push_back(roomB);
 
     SoundAreaSpec area;
     area.fadeDistance = 100.0f;
