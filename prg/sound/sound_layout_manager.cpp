@@ -84,6 +84,45 @@ void SoundLayoutManager::ReleaseScene()
     if (m_scene != nullptr)
         m_scene->ReleaseReference();
     m_scene = nullptr;
+    m_shapesSounded = 0;
+    m_ambientsTold = 0;
+    m_reverbZonesTold = 0;
+}
+
+void SoundLayoutManager::ReportScene()
+{
+    ReportSoundingShapes();
+    // Each ambient category's first loop, and each zone whose reverb the
+    // scene takes, told once a scene (zones past the mask's bits are not).
+    for (int32_t slot = 0; slot < qmgl::kSoundAmbientCategories; ++slot) {
+        const qmgl::S_SOUND_AMBIENT_SLOT& ambient = m_scene->GetAmbientSlot(slot);
+        if (ambient.voice == 0 || ambient.zone < 0 || (m_ambientsTold & (1u << slot)) != 0)
+            continue;
+        m_ambientsTold |= 1u << slot;
+        System::ReportMilestone("sound layout: zone %d's ambient loop of category %d plays (zone %d)", m_layoutId, slot,
+                                ambient.zone);
+    }
+    const int32_t reverb = m_scene->GetReverbZone();
+    if (reverb >= 0 && reverb < kToldZones && (m_reverbZonesTold & (1u << reverb)) == 0) {
+        m_reverbZonesTold |= 1u << reverb;
+        System::ReportMilestone("sound layout: zone %d's reverb takes zone %d's preset", m_layoutId, reverb);
+    }
+}
+
+void SoundLayoutManager::ReportSoundingShapes()
+{
+    // The shape kinds in the order of qmgl::SoundShape, point first.
+    static const char* const kShapeNames[kSourceShapeKinds] = {"point", "line set", "box", "slab", "prism"};
+    constexpr uint32_t kAllShapes = (1u << kSourceShapeKinds) - 1u;
+    for (int32_t i = 0; i < m_scene->GetSourceCount() && m_shapesSounded != kAllShapes; ++i) {
+        const qmgl::S_SOUND_SOURCE_STATE* state = m_scene->GetSourceState(i);
+        const int32_t kind = state != nullptr ? static_cast<int32_t>(state->shape.kind) : -1;
+        if (kind < 0 || kind >= kSourceShapeKinds || state->voices[0] == 0 || (m_shapesSounded & (1u << kind)) != 0)
+            continue;
+        m_shapesSounded |= 1u << kind;
+        System::ReportMilestone("sound layout: zone %d's first %s source sounds (source %d)", m_layoutId,
+                                kShapeNames[kind], i);
+    }
 }
 
 void SoundLayoutManager::ReleaseStreamSets()
@@ -440,6 +479,7 @@ void SoundLayoutManager::Update(float stepSeconds)
         // Truncated: 16 ms for the fixed step of 1/60 s.
         const float ms = stepSeconds * 1000.0f;
         m_scene->Update(ms > 0.0f && ms < 4.0e9f ? static_cast<uint32_t>(ms) : 0);
+        ReportScene();
     }
 }
 

@@ -116,6 +116,16 @@ private:
     void ReleaseStreamSets();
     bool LayoutReady() const;
     void StartScene();
+    // Tells, once a scene, the first source of each shape kind whose voice
+    // sounds, each ambient category's first loop and each zone whose reverb
+    // the scene takes (for the run's log: what of the layout plays).
+    void ReportScene();
+    void ReportSoundingShapes();
+
+    // Source shapes: point, line set, box, slab and prism.
+    static constexpr int32_t kSourceShapeKinds = 5;
+    // The zones whose reverb is told: those a 32-bit mask holds.
+    static constexpr int32_t kToldZones = 32;
 
     qmgl::CSoundScene* m_scene = nullptr;
     SoundLayoutResource* m_resource = nullptr;
@@ -131,6 +141,9 @@ private:
     bool m_stageFlag = false;
     bool m_rainFlag = false;
     uint32_t m_stageSwitchCalls = 0;
+    uint32_t m_shapesSounded = 0;  // bit per shape kind, of the current scene
+    uint32_t m_ambientsTold = 0;     // bit per ambient category
+    uint32_t m_reverbZonesTold = 0;  // bit per zone
 };
 
 // The stream set id that stream source slot `slot` (0-47) plays; -1 outside.

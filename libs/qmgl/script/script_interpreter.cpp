@@ -20,8 +20,11 @@
 // a frame; an instruction where either does not hold runs through the
 // handler table, which checks every read.
 #include "qmgl/script/script_interpreter_instructions.h"
+#include "qmgl/script/script_usage.h"
 
 namespace qmgl {
+
+static_assert(kScriptOpcodeRange == kOpcodeCount, "the run figure covers the whole table");
 
 // Every instruction's table entry runs it on the context's state.
 #define QM_SCRIPT_ENTRY(...) &CScriptInterpreter::OnRegisters<&CScriptInterpreter::__VA_ARGS__>
@@ -154,6 +157,7 @@ bool CScriptExecutionContext::LeaveScopes(uint64_t count)
         opcode = opcode_;                                                 \
         if (opcode > kOpcodeCount)                                        \
             goto stop;                                                    \
+        MarkScriptOpcodeRun(opcode);                                      \
     } while (false)
 
 #if QM_SCRIPT_THREADED
@@ -289,6 +293,7 @@ nearEnd:
         code.current += 2;
         if (opcode_ == 0 || opcode_ > kOpcodeCount)
             goto stop;
+        MarkScriptOpcodeRun(opcode_);
     }
     goto viaTable;
 yieldCheck:

@@ -11,6 +11,7 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/expression/expression_usage.h"
 #include "qmgl/scl/layout_usage.h"
+#include "qmgl/script/script_usage.h"
 
 namespace Game {
 namespace {
@@ -186,6 +187,8 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: event script operations run: %d of %d, conditions tested: %d of %d\n",
                  static_cast<int>(script.opcodes), static_cast<int>(Story::EventScript::kOpcodeCount),
                  static_cast<int>(script.conditions), static_cast<int>(Story::EventScript::kConditionCount));
+    std::fprintf(out, "stats: script machine instructions run: %u of %u\n", qmgl::GetScriptOpcodesRun(),
+                 qmgl::kScriptOpcodeRange);
     const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
     std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
                  static_cast<unsigned long long>(applies.alphaTest),

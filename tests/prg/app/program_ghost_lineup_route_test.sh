@@ -9,8 +9,9 @@
 # (--stats: distinct motions by character type). The run must print the script's "# expect:" lines in order and
 # its "# expect anywhere:" lines, and end by the script's close, with exit
 # code 0, its shutdown line, no sanitizer report, no failed debug check and
-# no failed look-up or load, and KILLER's torch must have queued its point
-# light. Its frame figures are printed.
+# no failed look-up or load, KILLER's torch must have queued its point
+# light and his knife's script must have run its instructions. Its frame
+# figures are printed.
 #   program_ghost_lineup_route_test.sh QRVN BUILDER SCRIPT [SECONDS]
 set -u
 exe=$1
@@ -29,6 +30,15 @@ lights=$(sed -nE 's/^stats: effect point lights queued per frame: mean [0-9.]+, 
     "${log%.log}.stats")
 [ -n "$lights" ] || fail "no figure of the effects' point lights"
 [ "$lights" -gt 0 ] || fail "KILLER's torch queued no point light"
+
+# KILLER's knife script, drawn and then run each step while he holds the
+# knife, takes the script machine through its loops, scopes, slots,
+# references, members, script calls, spreads and short-circuits: 67
+# distinct instructions, every one of the 68 the machine has but the yield
+# ("stats: script machine instructions run: N of 82").
+instructions=$(sed -nE 's/^stats: script machine instructions run: ([0-9]+) of 82$/\1/p' "${log%.log}.stats")
+[ -n "$instructions" ] || fail "no figure of the script machine's instructions"
+[ "$instructions" -ge 67 ] || fail "the item scripts ran $instructions distinct instructions, not the knife's 67"
 
 # The fighters' distinct motions between them: a line-up that fights turns,
 # walks, strikes and warps (some 80 here), one that only stood started its

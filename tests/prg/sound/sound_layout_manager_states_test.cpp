@@ -191,10 +191,97 @@ TEST_F(SoundLayoutManagerStatesTest, TheUpdateStepRunsTheZonesLayoutOnTheFixedSt
     EXPECT_TRUE(scene->IsRunning());
     EXPECT_EQ(scene->GetMasterFader().remainingMs, 100u - 16u);
     EXPECT_EQ(lines.Take(), (std::vector<std::string>{
-                                "sound layout: zone 16 runs, 1 source(s), 0 zone(s), 1 stream area(s)"}));
+                                "sound layout: zone 16 runs, 1 source(s), 0 zone(s), 1 stream area(s)",
+                                "sound layout: zone 16's first point source sounds (source 0)"}));
     Sound::UpdateSoundLayouts(0.5f);
     EXPECT_EQ(scene->GetMasterFader().remainingMs, 100u - 32u);
     EXPECT_NE(scene->GetSourceState(0)->voices[0], 0u) << "the source has its voice";
+}
+
+TEST_F(SoundLayoutManagerStatesTest, EachShapeKindsFirstSoundingSourceIsToldOncePerScene)
+{
+    // Sources of every kind but the box about the listener's place: two
+    // points (the second is not told), a line set, a slab and a prism.
+    ASSERT_TRUE(Banks()->RegisterBankAt(Sound::kZoneBankRow, 0, 900, Banks()->FindBank(0, 0)));
+    testsupport::SoundLayoutSpec spec = LayoutNaming(50);
+    testsupport::SoundSourceSpec source = spec.sources[0];
+    source.shape = testsupport::PointShape(5, 0, 0);
+    spec.sources.push_back(source);
+    source.shape = testsupport::LineSetShape({{-10, 0, 5, 1}, {10, 0, 5, 1}, {10, 0, 20, 1}}, {{0, 1}, {1, 2}});
+    spec.sources.push_back(source);
+    source.shape = testsupport::SlabShape({{-5, -1, -5, 1}, {5, -1, -5, 1}, {5, -1, 5, 1}, {-5, -1, 5, 1}}, 2);
+    spec.sources.push_back(source);
+    source.shape = testsupport::PrismShape({20, -5, -5, 1}, {10, 10, 10}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+                                           {{0, 1, 2}, {0, 2, 3}}, 2, 2);
+    spec.sources.push_back(source);
+    QueueLayout(spec);
+    Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
+    ASSERT_TRUE(layouts->SetLayout(resource, 16));
+    LoadAll();
+    testsupport::MilestoneLines lines;
+    // The voices start with the scene, in the same step.
+    Sound::UpdateSoundLayouts(0.0f);
+    qmgl::CSoundScene* scene = layouts->GetScene();
+    ASSERT_NE(scene, nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NE(scene->GetSourceState(i)->voices[0], 0u) << i;
+    EXPECT_EQ(lines.Take(), (std::vector<std::string>{"sound layout: zone 16 runs, 5 source(s), 0 zone(s), 1 stream area(s)",
+                                                      "sound layout: zone 16's first point source sounds (source 0)",
+                                                      "sound layout: zone 16's first line set source sounds (source 2)",
+                                                      "sound layout: zone 16's first slab source sounds (source 3)",
+                                                      "sound layout: zone 16's first prism source sounds (source 4)"}));
+    Sound::UpdateSoundLayouts(0.5f);
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{}) << "each told once";
+    // A restart keeps the scene: nothing is told again.
+    ASSERT_TRUE(layouts->RestartNow());
+    Sound::UpdateSoundLayouts(0.5f);
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{});
+}
+
+TEST_F(SoundLayoutManagerStatesTest, TheAmbientLoopAndEachReverbZoneTakenAreToldOncePerScene)
+{
+    // Two zones about the listener's place, held while it is inside: the
+    // wide one with the ambient loop (cue 1) and a reverb, the narrow one
+    // first in priority with a reverb of its own; a third, never entered.
+    ASSERT_TRUE(Banks()->RegisterBankAt(Sound::kZoneBankRow, 0, 900, Banks()->FindBank(0, 0)));
+    testsupport::SoundLayoutSpec spec = LayoutNaming(50);
+    spec.reverbPresets = {{-1000, -600, 1.1f, 0.83f, -400, 0.005f, 500, 0.01f, 100, 100, 5000},
+                          {-1000, -300, 2.3f, 0.64f, -700, 0.012f, 200, 0.017f, 100, 100, 5000}};
+    testsupport::SoundZoneSpec wide;
+    wide.flags = qmgl::kZoneActiveInside;
+    wide.priority = 1;
+    wide.reverbPreset = 0;
+    wide.ambientCategory = 0;
+    wide.ambientBankSlot = 0;
+    wide.ambientSound = 1;
+    wide.shape = testsupport::ZoneKind(testsupport::BoxShape({0, 0, 0, 1}, {100, 100, 100}));
+    spec.zones.push_back(wide);
+    testsupport::SoundZoneSpec narrow = wide;
+    narrow.priority = 0;
+    narrow.reverbPreset = 1;
+    narrow.ambientCategory = -1;
+    narrow.shape = testsupport::ZoneKind(testsupport::PrismShape(
+        {-10, -10, -10, 1}, {20, 20, 20}, {{0, 0}, {20, 0}, {20, 20}, {0, 20}}, {{0, 1, 2}, {0, 2, 3}}, 2, 2));
+    spec.zones.push_back(narrow);
+    testsupport::SoundZoneSpec away = narrow;
+    away.shape = testsupport::ZoneKind(testsupport::BoxShape({500, 0, 0, 1}, {10, 10, 10}));
+    spec.zones.push_back(away);
+    QueueLayout(spec);
+    Sound::SoundLayoutManager* layouts = Sound::SoundLayoutManager::GetInstance();
+    ASSERT_TRUE(layouts->SetLayout(resource, 16));
+    LoadAll();
+    testsupport::MilestoneLines lines;
+    Sound::UpdateSoundLayouts(0.0f);
+    qmgl::CSoundScene* scene = layouts->GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetReverbZone(), 1) << "the narrow zone comes first";
+    EXPECT_NE(scene->GetAmbientSlot(0).voice, 0u);
+    EXPECT_EQ(lines.Take(), (std::vector<std::string>{"sound layout: zone 16 runs, 1 source(s), 3 zone(s), 1 stream area(s)",
+                                                      "sound layout: zone 16's first point source sounds (source 0)",
+                                                      "sound layout: zone 16's ambient loop of category 0 plays (zone 0)",
+                                                      "sound layout: zone 16's reverb takes zone 1's preset"}));
+    Sound::UpdateSoundLayouts(0.5f);
+    EXPECT_EQ(lines.Take(), std::vector<std::string>{}) << "each told once";
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ constexpr uint16_t kItemCellInteger = 1;
 constexpr uint16_t kItemCellBoolean = 2;
 constexpr uint16_t kItemCellFloat = 3;
 constexpr uint16_t kItemCellNative = 6;
+// An array cell: its value the count, its elements the cells after it.
+constexpr uint16_t kItemCellArray = 7;
 
 inline uint32_t ItemScriptFloatBits(float value)
 {

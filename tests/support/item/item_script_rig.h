@@ -49,8 +49,9 @@ private:
 
 class ItemScriptRig {
 public:
-    explicit ItemScriptRig(const ItemScriptProgram& program)
-        : resource(program.Build()), target(0)
+    explicit ItemScriptRig(const ItemScriptProgram& program) : ItemScriptRig(program.Build()) {}
+    // Over a script file's bytes (a content's).
+    explicit ItemScriptRig(const std::vector<uint8_t>& image) : resource(image), target(0)
     {
         script = Item::CreateItemScript(&allocator, &resource, resource.Data(), resource.Size());
         // The rig's own reference goes: the script holds the image alive.

@@ -143,12 +143,13 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     qmgl::ResetExpressionOperationsRun();
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 23u)
+    EXPECT_NE(text.find("\nstats: script machine instructions run: "), std::string::npos) << text;
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 24u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "particles by motion; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
-           "state accessories; tree wind steps; tear shader passes; water views; layout draw nodes; layout animated "
-           "values; layout text; contacts; cloth; acts; motions started";
+           "script machine instructions; state accessories; tree wind steps; tear shader passes; water views; "
+           "layout draw nodes; layout animated values; layout text; contacts; cloth; acts; motions started";
     EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout animated values applied per kind: transform "), std::string::npos) << text;
     EXPECT_NE(text.find(", pair value "), std::string::npos) << text;

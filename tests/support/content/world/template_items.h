@@ -27,6 +27,9 @@ inline constexpr char kKnifeScript[] = "character/G_KIL_A/G_KIL_A_knife.mudd";
 // The script effect the knife's script asks for (one of the names the
 // game's script-effect table knows, an effect of the common package).
 inline constexpr char kKnifeScriptEffect[] = "COMMON.KAGOME_HAIRBALL:FLYING";
+// The knife's script file, for the tests that run it as the knife's
+// equipment does.
+std::vector<uint8_t> KnifeScriptFile();
 // The common texture list (the common set's texture file, loaded at start):
 // what the hand lights project (the flash light entry 0, the spiritual
 // light entry 4) and the rain's drops, splashes and ripples (1 to 3) draw
