@@ -25,6 +25,7 @@
 #include "item/battle/fragment_target.h"
 #include "layout/layout_system.h"
 #include "qmgl/model/camera.h"
+#include "system/milestone_report.h"
 
 namespace Game::Player {
 namespace {
@@ -168,6 +169,9 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
                 }
             };
             gather(characterCircles);
+            for (size_t i = 0; i < characterCircles.size(); ++i)
+                if (measures[i].selectable && measures[i].inFrame)
+                    TellPrimaryCandidate(characterCircles[i]);
             gather(fragmentCircles);
             int32_t pick = ChooseCandidate(measures.data(), static_cast<int32_t>(measures.size()), aimRadius);
             if (pick < 0) {
@@ -240,6 +244,24 @@ void FinderState::UpdateTargetCircles(PlayerObject* player, qmgl::CCollisionWorl
         circle->UpdateDisplay(view);
 }
 
+// The run's line for a primary part's circle that the candidate choice
+// measures (selectable, in the frame), once for each new one (the
+// character's id and the part's index name it).
+void FinderState::TellPrimaryCandidate(const NormalCharacterTargetCircle* circle)
+{
+    const Character::CharacterObject* c = circle != nullptr ? circle->GetSubject() : nullptr;
+    const Battle::TargetEntry* entry = circle != nullptr ? circle->GetEntry() : nullptr;
+    if (c == nullptr || entry == nullptr || !entry->IsPrimary())
+        return;
+    const int32_t id = static_cast<int32_t>(c->GetKey().id);
+    if (id == m_toldCandidateId && entry->partIndex == m_toldCandidatePart)
+        return;
+    m_toldCandidateId = id;
+    m_toldCandidatePart = entry->partIndex;
+    System::ReportMilestone("finder: measures the primary part %d of a character of type %d in the frame",
+                            static_cast<int>(entry->partIndex), static_cast<int>(c->GetType()));
+}
+
 void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld* world, const qmgl::CCamera* view,
                                     float step)
 {
@@ -265,12 +287,19 @@ void FinderState::UpdateSlowCircles(PlayerObject* player, qmgl::CCollisionWorld*
         }
         for (const auto& [character, entry] : wanted)
             GiveSlowDisplay(AddSlowCharacterCircle(character, entry), hudLayout);
+
         Battle::FragmentManager::GetInstance()->ForEachFragment([&](Game::Battle::Fragment* fragment) {
             Item::FragmentTarget* target = fragment->GetTargetRecord();
             if (target->slowCircle == nullptr && target->active != 0 &&
                 ViewDistance(view, target->position) <= range && HasLineOfSight(world, target->position, view))
                 GiveSlowDisplay(AddSlowFragmentCircle(target, FinderTuning::Get().GetFragmentCircleWeight()), hudLayout);
         });
+        if (!m_slowReleaseTold)
+            System::ReportMilestone("finder: slow release, slow circles on characters: %d",
+                                    static_cast<int>(slowCharacterCircles.size()));
+        m_slowReleaseTold = true;
+    } else {
+        m_slowReleaseTold = false;
     }
     for (SlowCharacterTargetCircle* circle : slowCharacterCircles) {
         circle->SetChargedFlag(grade == 2);

@@ -308,11 +308,18 @@ private:
                            int32_t shotGrade, bool fullLock) const;
     // The shot's facts for its photograph.
     void RecordShotFacts(PlayerObject* player);
+    // The run's line for a primary part's circle the candidate choice measures.
+    void TellPrimaryCandidate(const NormalCharacterTargetCircle* circle);
 
     qmgl::IMemoryAllocator* m_allocator = nullptr;
     FinderBurst m_burst;
     bool m_burstRanLastFrame = false;
     int32_t m_mode = 0;
+    // The run's lines: the character and part of the primary part's circle
+    // last told of, and whether this slow release was told of.
+    int32_t m_toldCandidateId = -1;
+    int32_t m_toldCandidatePart = -1;
+    bool m_slowReleaseTold = false;
 };
 
 // Whether the player character is held by a ghost: its act link is linked

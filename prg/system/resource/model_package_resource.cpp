@@ -10,6 +10,7 @@
 #include "qmgl/model/g1m/g1m_loader.h"
 #include "qmgl/model/g1m/g1m_model.h"
 #include "qmgl/model/morph/g1h_resource.h"
+#include "system/milestone_report.h"
 #include "system/resource/graphics_setup_context.h"
 #include "system/resource/package_image.h"
 
@@ -55,6 +56,34 @@ PackageRange BlobOf(const ModelPackageHeader& header, int32_t index)
     if (size == 0 || offset > header.blobDirectorySize || size > header.blobDirectorySize - offset)
         return PackageRange{};
     return PackageRange{header.blobDirectory + offset, size};
+}
+
+// The record count at the head of a loaded table of the model, 0 without one.
+uint32_t LoadedTableCount(const uint8_t* table)
+{
+    uint32_t count = 0;
+    if (table != nullptr)
+        std::memcpy(&count, table, sizeof(count));
+    return count;
+}
+
+// The run's line for a model that holds body sections (collision blobs,
+// extra records, soft bodies, hair sets): the loader keeps them with the
+// model, and nothing else the game does reads them.
+void TellBodySections(int32_t id, const qmgl::CG1MModel& model)
+{
+    uint8_t* const* soft = model.GetSoftBodies();
+    const uint32_t counts[] = {LoadedTableCount(model.GetCollisionBlobs()), LoadedTableCount(model.GetExtra(1)),
+                               LoadedTableCount(model.GetExtra(2)),         soft != nullptr ? LoadedTableCount(soft[0]) : 0u,
+                               soft != nullptr ? LoadedTableCount(soft[1]) : 0u, LoadedTableCount(model.GetHairSets())};
+    bool any = false;
+    for (const uint32_t count : counts)
+        any = any || count != 0;
+    if (!any)
+        return;
+    ReportMilestone("model package: entry %d holds collision blobs %u, extra records %u and %u, soft bodies %u "
+                    "with links %u, hair sets %u",
+                    static_cast<int>(id), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]);
 }
 
 }  // namespace
@@ -158,6 +187,8 @@ void ModelPackageResource::BuildEntry(const ModelPackageHeader& header, uint32_t
         qmgl::CByteArrayInputStream stream;
         stream.Open(model.data, 0, model.size);
         entry->model = qmgl::LoadG1MModel(&stream, device, m_allocator, nullptr);
+        if (entry->model != nullptr)
+            TellBodySections(entry->id, *entry->model);
         if (entry->model != nullptr && drawContext != nullptr)
             drawContext->BindModelShaders(entry->model, false);
     }

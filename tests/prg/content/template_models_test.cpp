@@ -259,6 +259,56 @@ std::vector<uint8_t> ReadBackTexels(qmgl::CGraphicsDevice* device, host::gpu::Re
     return texels;
 }
 
+// The record count at the head of a loaded table; 0 for none.
+uint32_t BodyTableCount(const uint8_t* table)
+{
+    uint32_t count = 0;
+    if (table != nullptr)
+        std::memcpy(&count, table, sizeof(count));
+    return count;
+}
+
+TEST_F(TemplateModelsTest, TheFirstPlayersModelKeepsItsBodySectionsAsTheLoaderReadsThem)
+{
+    const auto build = [&](System::ModelPackageResource& package, const char* path) {
+        testsupport::GiveImage(&package, &heap, ReadContentFile(folder.Path(), path));
+        package.Build(rig.device, nullptr);
+    };
+    System::ModelPackageResource diz("character/H_DIZ_A/H_DIZ_A.gmpk", &heap);
+    build(diz, "character/H_DIZ_A/H_DIZ_A.gmpk");
+    ASSERT_GT(diz.GetEntryCount(), 0u);
+    const qmgl::CG1MModel* m = diz.GetEntry(0)->model;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(BodyTableCount(m->GetCollisionBlobs()), 1u);
+    EXPECT_EQ(BodyTableCount(m->GetExtra(1)), 1u);
+    EXPECT_EQ(BodyTableCount(m->GetExtra(2)), 1u);
+    ASSERT_NE(m->GetSoftBodies(), nullptr);
+    ASSERT_EQ(BodyTableCount(m->GetSoftBodies()[0]), 1u);
+    EXPECT_EQ(BodyTableCount(m->GetSoftBodies()[1]), 1u) << "the soft bodies' link list";
+    // The old sub-record's full weight (its float at 64) marks the body.
+    uint32_t flags = 0;
+    std::memcpy(&flags, m->GetSoftBodies()[0] + 8 + 36, sizeof(flags));
+    EXPECT_NE(flags & 2u, 0u);
+    // Each strand of the old hair layout gets a side vector across its
+    // first two points: of unit length, square to the strand.
+    ASSERT_EQ(BodyTableCount(m->GetHairSets()), 1u);
+    const uint8_t* strands = nullptr;
+    std::memcpy(&strands, m->GetHairSets() + 8 + 80, sizeof(strands));
+    ASSERT_NE(strands, nullptr);
+    float side[3] = {};
+    std::memcpy(side, strands + 32, sizeof(side));
+    const float down[3] = {0.0f, -12.0f, -1.0f};  // the first strand's points 0 to 1
+    EXPECT_NEAR(side[0] * side[0] + side[1] * side[1] + side[2] * side[2], 1.0f, 1e-5f);
+    EXPECT_NEAR(side[0] * down[0] + side[1] * down[1] + side[2] * down[2], 0.0f, 1e-5f);
+
+    // Other models hold none.
+    System::ModelPackageResource kagome("character/G_KAG_A/G_KAG_A.gmpk", &heap);
+    build(kagome, "character/G_KAG_A/G_KAG_A.gmpk");
+    ASSERT_GT(kagome.GetEntryCount(), 0u);
+    EXPECT_EQ(kagome.GetEntry(0)->model->GetHairSets(), nullptr);
+    EXPECT_EQ(kagome.GetEntry(0)->model->GetSoftBodies(), nullptr);
+}
+
 TEST_F(TemplateModelsTest, AModelsTextureReadsBackAsTheTemplatesChecker)
 {
     const char* const paths[] = {"character/H_DIZ_A/H_DIZ_A.gmpk", "character/G_KAG_A/G_KAG_A.gmpk"};

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "support/character/character_param_writer.h"
 #include "support/character/cloth_parameter_file_writer.h"
 #include "support/content/template_content.h"
+#include "support/content/characters/template_body_sections.h"
 #include "support/content/characters/template_ghost_lineup.h"
 #include "support/content/characters/template_ghosts_bcd.h"
 #include "support/content/characters/template_models.h"
@@ -515,8 +517,12 @@ std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
         mesh.secondRange = {tm::MeshPart{tm::kTearShader, {std::begin(kTears), std::end(kTears)}}};
     if (m.wearsCloth)
         mesh.cloth = {WearersClothPart(), template_wearer::BackPanelPart(tm::kClothesShader, kClothJoint)};
-    return tm::ModelFile(ChainedSkeleton(jointCount, kFigureWaist, placed.data(), placed.size()), mesh,
-                         m.wearsCloth ? &AddWearersCloth : nullptr);
+    std::function<void(G1MWriter&)> more;
+    if (m.wearsCloth)
+        more = &AddWearersCloth;
+    else if (std::string_view(m.name) == kTearfulModel)
+        more = &template_body::AddBodySections;
+    return tm::ModelFile(ChainedSkeleton(jointCount, kFigureWaist, placed.data(), placed.size()), mesh, more);
 }
 
 // A small box on a person's legs (joint 1): a costume part.

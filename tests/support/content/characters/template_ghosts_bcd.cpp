@@ -21,6 +21,21 @@ using story_files::ghost_rows::kOpWaitCharacterLoad;
 using story_files::ghost_rows::kCharacterBank;
 using story_files::ghost_rows::kAnyFreeSlots;
 constexpr const char kCombatAct[] = "ACT_MACRO_CMN_ENEMY_COMBAT";
+// The put of an object row (a character of the loaded set, at a position
+// record of the world) and the act asked of the selection it leaves.
+constexpr uint16_t kOpPutObject = 57;
+constexpr uint16_t kOpSelectedRequestAct = 72;
+constexpr int32_t kPutKindCharacter = 1;
+constexpr uint32_t kSpawnedGhostFirstId = 1025;
+// The first wave's TALL_WOMAN is put by the object row rather than spawned:
+// a spawned ghost's target set is the common row's fixed layout without a
+// primary part, a put one keeps its own type's row, whose every layout
+// aims at its head first. Where it stands: in the world (a put place is not
+// in the player's frame), 235 ahead of the start along her view (which
+// turns about a third of the way to -x for each unit to -z), between the
+// first two rows, facing her.
+constexpr int32_t kPutKindType = 68;
+constexpr template_stage::Point kPutKindPlace{-106.8f, template_stage::kFloorTop, -452.6f};
 // Script ticks (1/30 s of play) from entering the zone to the ghosts.
 constexpr int32_t kSettleTicks = 60;
 // Script ticks from the first wave to the second: the first has fought
@@ -90,6 +105,12 @@ std::vector<SpdPosition> GhostKindPositions(uint32_t firstId)
         p.rotation[1] = kFacingHer;
         positions.push_back(p);
     }
+    SpdPosition put;
+    put.id = firstId + static_cast<uint32_t>(count);
+    put.position[0] = kPutKindPlace.x;
+    put.position[1] = kPutKindPlace.y;
+    put.position[2] = kPutKindPlace.z;
+    positions.push_back(put);
     return positions;
 }
 
@@ -107,6 +128,12 @@ std::vector<uint8_t> GhostKindsEvent(uint32_t firstId)
     code.Op(Asm::kWait, {kSettleTicks});
     for (size_t i = 0; i < types.size(); ++i) {
         code.Op(kOpWaitCharacterLoad, {types[i]});
+        if (types[i] == kPutKindType) {
+            code.Op(kOpPutObject, {kPutKindCharacter, types[i], static_cast<int32_t>(kSpawnedGhostFirstId),
+                                   static_cast<int32_t>(firstId + types.size())});
+            code.StringOp(kOpSelectedRequestAct, {}, kCombatAct);
+            continue;
+        }
         code.StringOp(kOpSpawnGhost, {types[i], static_cast<int32_t>(firstId + i)}, kCombatAct);
     }
     // The second wave, at the first's places (those of the first still

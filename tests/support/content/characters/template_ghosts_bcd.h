@@ -62,11 +62,13 @@ inline constexpr int32_t kEncounterKindTypes[] = {42, 65};
 std::vector<int32_t> PlacedGhostTypes();
 
 // The story's positions of the placed types, in the player's frame (x to her
-// right, z ahead), from the record id `firstId` on.
+// right, z ahead), from the record id `firstId` on; after them the world
+// place where the first wave's TALL_WOMAN is put.
 std::vector<SpdPosition> GhostKindPositions(uint32_t firstId);
 // The event that loads every placed type into the character bank and,
 // once play stands in the stage's zone, puts each at its position (from
-// `firstId`) in its combat act; 49 s later it puts each there again, in
+// `firstId`) in its combat act (the first wave's TALL_WOMAN put by an
+// object row at its world place, keeping its type's target row); 49 s later it puts each there again, in
 // another act of its macros (a warp in, a sneaking ghost's wander or
 // watch: the second wave).
 std::vector<uint8_t> GhostKindsEvent(uint32_t firstId);
