@@ -10,12 +10,18 @@
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/expression/expression_usage.h"
+#include "qmgl/shader/accessory/accessory_applies.h"
 
 namespace Game {
 namespace {
 
 // The 99th percentile: what all but the rarest slow frames stay under.
 constexpr double kStatsPercentile = 0.99;
+
+// The engine's accessories the template's materials name, told after the
+// game's state accessories on their line.
+constexpr const char* kEngineAccessoriesShown[] = {"NormalMap", "TexAnimationColor0", "TexAnimationNormalMap",
+                                                   "EnvMap"};
 
 double Milliseconds(int64_t nanoseconds)
 {
@@ -170,10 +176,13 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<int>(script.opcodes), static_cast<int>(Story::EventScript::kOpcodeCount),
                  static_cast<int>(script.conditions), static_cast<int>(Story::EventScript::kConditionCount));
     const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
-    std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
+    std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu",
                  static_cast<unsigned long long>(applies.alphaTest),
                  static_cast<unsigned long long>(applies.resetCull),
                  static_cast<unsigned long long>(applies.fieldBlend));
+    for (const char* engine : kEngineAccessoriesShown)
+        std::fprintf(out, ", %s %llu", engine, static_cast<unsigned long long>(qmgl::GetAccessoryApplies(engine)));
+    std::fprintf(out, "\n");
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
     const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();

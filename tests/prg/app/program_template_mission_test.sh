@@ -204,11 +204,16 @@ for water in "calm" "calm 2" "stream"; do
 done
 # The stage's and the people's materials bind their render-state
 # accessories: the alpha-tested ones (the skylight, hair), room A's cobweb
-# with its own cull mode and its stain blended over the floor, by the
-# "stats: state accessories applied: AlphaTest A, ResetCull R, FieldBlend F"
-# line.
-for accessory in AlphaTest ResetCull FieldBlend; do
-    applied=$(sed -nE "s/^stats: state accessories applied: .*$accessory ([0-9]+).*/\1/p" "$home/user/walk.stats")
+# with its own cull mode and its stain blended over the floor; and the
+# engine's accessories their name options ask for: the normal maps of the
+# rooms and the people, the scroll of the rooms' texture 0 and of the tears'
+# normal map, room B's lamp globe's environment map, by the "stats: state
+# accessories applied: AlphaTest A, ResetCull R, FieldBlend F, NormalMap N,
+# TexAnimationColor0 C, TexAnimationNormalMap M, EnvMap E" line (each name
+# matched whole: "NormalMap" is also the end of "TexAnimationNormalMap").
+for accessory in AlphaTest ResetCull FieldBlend NormalMap TexAnimationColor0 TexAnimationNormalMap EnvMap; do
+    applied=$(sed -nE "s/^stats: state accessories applied: (.*, )?$accessory ([0-9]+)(,.*)?$/\2/p" \
+        "$home/user/walk.stats")
     [ -n "$applied" ] || fail "no figure of the $accessory accessory"
     [ "$applied" -gt 0 ] || fail "no draw applied the $accessory accessory over the walk"
 done
