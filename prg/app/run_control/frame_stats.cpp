@@ -11,6 +11,8 @@
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/expression/expression_usage.h"
 #include "qmgl/shader/accessory/accessory_applies.h"
+#include "qmgl/shader/shader_option_tally.h"
+#include "qmgl/shader/shader_options.h"
 
 namespace Game {
 namespace {
@@ -183,6 +185,14 @@ void FrameStats::Write(std::FILE* out) const
     for (const char* engine : kEngineAccessoriesShown)
         std::fprintf(out, ", %s %llu", engine, static_cast<unsigned long long>(qmgl::GetAccessoryApplies(engine)));
     std::fprintf(out, "\n");
+    std::fprintf(out, "stats: shader option entries selected: render state %llu, option mask %llu, skinning %llu, "
+                      "input format %llu, texture layout %llu, variation %llu\n",
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionRenderState)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionMask)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionSkinning)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionInputFormat)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionTextureLayout)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionVariation)));
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
     const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();

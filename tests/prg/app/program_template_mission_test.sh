@@ -217,6 +217,13 @@ for accessory in AlphaTest ResetCull FieldBlend NormalMap TexAnimationColor0 Tex
     [ -n "$applied" ] || fail "no figure of the $accessory accessory"
     [ "$applied" -gt 0 ] || fail "no draw applied the $accessory accessory over the walk"
 done
+# The model packages' files hold a skinning entry for rigid parts, one for
+# skinned parts and one for skinned parts with cloth: the people's draws move
+# their shaders off the rigid entry they start with ("stats: shader option
+# entries selected: ..., skinning S, ...").
+skinning=$(sed -nE 's/^stats: shader option entries selected: .*, skinning ([0-9]+),.*$/\1/p' "$home/user/walk.stats")
+[ -n "$skinning" ] || fail "no figure of the shaders' skinning entries selected"
+[ "$skinning" -gt 0 ] || fail "no skinned draw selected its shader's skinning entry over the walk"
 # Room B's potted plant wears a tree material: each draw of the room hands
 # its wind to the tree shader ("stats: tree shader wind steps: N").
 tree_steps=$(sed -nE 's/^stats: tree shader wind steps: ([0-9]+)$/\1/p' "$home/user/walk.stats")

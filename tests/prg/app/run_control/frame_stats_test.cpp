@@ -137,10 +137,10 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     qmgl::ResetExpressionOperationsRun();
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 20u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 21u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
-           "state accessories; tree wind steps; tear shader passes; water views; layout draw nodes; contacts; cloth; "
+           "state accessories; shader option entries; tree wind steps; tear shader passes; water views; layout draw nodes; contacts; cloth; "
            "acts; motions started";
     EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
 }

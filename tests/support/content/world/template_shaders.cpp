@@ -80,6 +80,22 @@ const EngineAccessoryRow kEngineAccessories[] = {
     {"E", {"EnvMap", {{"MapType", 0}, {"Reflection", 0}, {"Transform", 0}, {"RGBS", 0}}}, {nullptr, 0, 7, kEnvMapParameters}},
 };
 
+// A model package's files draw rigid parts, skinned parts (three rows a
+// bone, any number of weights a vertex, up to the render context's rows of
+// matrices) and skinned parts with cloth vertices (at most 65535 of them),
+// each with a skinning entry of its own; the first, rigid, is the one a
+// shader starts with.
+constexpr uint32_t kAnyWeights = 0x1;
+constexpr uint32_t kRigidDraw = 0x20;
+constexpr uint32_t kThreeRowSkinnedDraw = 0x60;
+constexpr uint32_t kPaletteMatrices = 512;
+constexpr uint32_t kClothVertices = 0xFFFF;
+const std::vector<qmgl::S_SKINNING_OPTION> kModelSkinning = {
+    {kRigidDraw | kAnyWeights, {0, 0, 0}},
+    {kThreeRowSkinnedDraw | kAnyWeights, {0, kPaletteMatrices, 0}},
+    {kThreeRowSkinnedDraw | kAnyWeights, {0, kPaletteMatrices, kClothVertices}},
+};
+
 // The packages whose class begins passes past the first, and how many it
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
 // rain shader runs one pass per technique (drops to ripples), the glass
@@ -173,6 +189,8 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     // The package resource writes the shader's hook record into the file's
     // user-data block; without one no per-object binder ever runs.
     spec.userDataBytes = Graphics::kShaderFileHookBytes;
+    if (row.kind == Graphics::ShaderPackageKind::kModel)
+        spec.skinning = kModelSkinning;
     spec.ranges.push_back(needs.range());
     if (needs.accessory != nullptr) {
         spec.accessories.push_back({needs.accessory});
