@@ -143,6 +143,14 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
            "state accessories; shader option entries; tree wind steps; tear shader passes; water views; layout draw nodes; contacts; cloth; "
            "acts; motions started";
     EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
+    // The engine's accessories follow the game's state accessories on their line.
+    const size_t accessories = text.find("\nstats: state accessories applied: AlphaTest ");
+    ASSERT_NE(accessories, std::string::npos) << text;
+    const std::string line = text.substr(accessories + 1, text.find('\n', accessories + 1) - accessories - 1);
+    for (const char* name : {", FieldBlend ", ", NormalMap ", ", TexAnimationColor0 ", ", TexAnimationNormalMap ",
+                             ", EnvMap "})
+        EXPECT_NE(line.find(name), std::string::npos) << line;
+    EXPECT_NE(text.find("\nstats: shader option entries selected: render state "), std::string::npos) << text;
 }
 
 // The acts the trees decided, by character type in type order: each act
