@@ -4,6 +4,7 @@
 
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
+#include "qmgl/shader/shader_option_tally.h"
 
 namespace qmgl {
 namespace {
@@ -87,6 +88,7 @@ bool CShader::SelectEntry(uint32_t dimension, int32_t index, void* copy)
     if (table == nullptr || index < 0 || static_cast<uint32_t>(index) >= m_file->GetHeader().optionCounts[dimension])
         return false;
     m_optionIndices[dimension] = static_cast<uint32_t>(index);
+    CountOptionEntrySelected(dimension);
     std::memcpy(copy, table + static_cast<uint64_t>(index) * kOptionEntrySizes[dimension], kOptionEntrySizes[dimension]);
     m_flags |= kShaderChoosePrograms | kShaderOptionsChanged;
     return true;

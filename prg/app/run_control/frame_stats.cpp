@@ -12,12 +12,20 @@
 #include "qmgl/effect/expression/expression_usage.h"
 #include "qmgl/scl/layout_usage.h"
 #include "qmgl/script/script_usage.h"
+#include "qmgl/shader/accessory/accessory_applies.h"
+#include "qmgl/shader/shader_option_tally.h"
+#include "qmgl/shader/shader_options.h"
 
 namespace Game {
 namespace {
 
 // The 99th percentile: what all but the rarest slow frames stay under.
 constexpr double kStatsPercentile = 0.99;
+
+// The engine's accessories the template's materials name, told after the
+// game's state accessories on their line.
+constexpr const char* kEngineAccessoriesShown[] = {"NormalMap", "TexAnimationColor0", "TexAnimationNormalMap",
+                                                   "EnvMap"};
 
 double Milliseconds(int64_t nanoseconds)
 {
@@ -190,10 +198,21 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: script machine instructions run: %u of %u\n", qmgl::GetScriptOpcodesRun(),
                  qmgl::kScriptOpcodeRange);
     const Graphics::StateAccessoryApplies applies = Graphics::GetStateAccessoryApplies();
-    std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu\n",
+    std::fprintf(out, "stats: state accessories applied: AlphaTest %llu, ResetCull %llu, FieldBlend %llu",
                  static_cast<unsigned long long>(applies.alphaTest),
                  static_cast<unsigned long long>(applies.resetCull),
                  static_cast<unsigned long long>(applies.fieldBlend));
+    for (const char* engine : kEngineAccessoriesShown)
+        std::fprintf(out, ", %s %llu", engine, static_cast<unsigned long long>(qmgl::GetAccessoryApplies(engine)));
+    std::fprintf(out, "\n");
+    std::fprintf(out, "stats: shader option entries selected: render state %llu, option mask %llu, skinning %llu, "
+                      "input format %llu, texture layout %llu, variation %llu\n",
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionRenderState)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionMask)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionSkinning)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionInputFormat)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionTextureLayout)),
+                 static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionVariation)));
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
     const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();

@@ -204,14 +204,26 @@ for water in "calm" "calm 2" "stream"; do
 done
 # The stage's and the people's materials bind their render-state
 # accessories: the alpha-tested ones (the skylight, hair), room A's cobweb
-# with its own cull mode and its stain blended over the floor, by the
-# "stats: state accessories applied: AlphaTest A, ResetCull R, FieldBlend F"
-# line.
-for accessory in AlphaTest ResetCull FieldBlend; do
-    applied=$(sed -nE "s/^stats: state accessories applied: .*$accessory ([0-9]+).*/\1/p" "$home/user/walk.stats")
+# with its own cull mode and its stain blended over the floor; and the
+# engine's accessories their name options ask for: the normal maps of the
+# rooms and the people, the scroll of the rooms' texture 0 and of the tears'
+# normal map, room B's lamp globe's environment map, by the "stats: state
+# accessories applied: AlphaTest A, ResetCull R, FieldBlend F, NormalMap N,
+# TexAnimationColor0 C, TexAnimationNormalMap M, EnvMap E" line (each name
+# matched whole: "NormalMap" is also the end of "TexAnimationNormalMap").
+for accessory in AlphaTest ResetCull FieldBlend NormalMap TexAnimationColor0 TexAnimationNormalMap EnvMap; do
+    applied=$(sed -nE "s/^stats: state accessories applied: (.*, )?$accessory ([0-9]+)(,.*)?$/\2/p" \
+        "$home/user/walk.stats")
     [ -n "$applied" ] || fail "no figure of the $accessory accessory"
     [ "$applied" -gt 0 ] || fail "no draw applied the $accessory accessory over the walk"
 done
+# The model packages' files hold a skinning entry for rigid parts, one for
+# skinned parts and one for skinned parts with cloth: the people's draws move
+# their shaders off the rigid entry they start with ("stats: shader option
+# entries selected: ..., skinning S, ...").
+skinning=$(sed -nE 's/^stats: shader option entries selected: .*, skinning ([0-9]+),.*$/\1/p' "$home/user/walk.stats")
+[ -n "$skinning" ] || fail "no figure of the shaders' skinning entries selected"
+[ "$skinning" -gt 0 ] || fail "no skinned draw selected its shader's skinning entry over the walk"
 # Room B's potted plant wears a tree material: each draw of the room hands
 # its wind to the tree shader ("stats: tree shader wind steps: N").
 tree_steps=$(sed -nE 's/^stats: tree shader wind steps: ([0-9]+)$/\1/p' "$home/user/walk.stats")

@@ -72,8 +72,14 @@ std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec)
         file.optionCounts[qmgl::kOptionVariation] = static_cast<uint32_t>(spec.variationKeys.size());
         file.optionTables[qmgl::kOptionVariation] = OptionTableBytes(spec.variationKeys);
     }
+    if (!spec.skinning.empty()) {
+        file.optionCounts[qmgl::kOptionSkinning] = static_cast<uint32_t>(spec.skinning.size());
+        file.optionTables[qmgl::kOptionSkinning] = OptionTableBytes(spec.skinning);
+    }
+    // Every combination of the entries draws with the same two programs.
     const size_t techniques = spec.variationKeys.empty() ? 1 : spec.variationKeys.size();
-    file.passes.assign(techniques * spec.passCount, {0, 0});
+    const size_t skinnings = spec.skinning.empty() ? 1 : spec.skinning.size();
+    file.passes.assign(techniques * skinnings * spec.passCount, {0, 0});
     for (const ClassShaderFileSpec::Accessory& named : spec.accessories) {
         ShaderFileAccessory accessory;
         accessory.name = named.name;

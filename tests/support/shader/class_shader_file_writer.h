@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "qmgl/shader/shader_options.h"
+
 namespace qmgl {
 struct S_SHADER_PARAMETER_TABLE;
 }
@@ -32,6 +34,9 @@ struct ClassShaderFileSpec {
     // The variation table's keys (each a technique of passCount passes);
     // empty: no variation table.
     std::vector<uint32_t> variationKeys;
+    // The skinning table's entries (each a set of programs of its own, as
+    // the variations' techniques); empty: no skinning table.
+    std::vector<qmgl::S_SKINNING_OPTION> skinning;
     // The size of the file's user-data block (zero-filled), 0: no block.
     uint32_t userDataBytes = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qmgl/core/name_hash.h"
+#include "qmgl/shader/accessory/accessory_applies.h"
 #include "qmgl/shader/shader_file.h"
 
 namespace qmgl {
@@ -124,8 +125,11 @@ bool CShaderAccessory::BeginChain(CShaderAccessory* chain, CShader* shader)
 
 void CShaderAccessory::ApplyChain(CShaderAccessory* chain, CShader* shader)
 {
-    for (; chain != nullptr; chain = chain->m_next)
+    for (; chain != nullptr; chain = chain->m_next) {
+        if (chain->m_entry != nullptr)
+            CountAccessoryApply(chain->m_entry->nameHash);
         chain->Apply(shader);
+    }
 }
 
 void CShaderAccessory::EndChain(CShaderAccessory* chain, CShader* shader)

@@ -144,17 +144,26 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: script machine instructions run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 24u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 25u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "particles by motion; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
-           "script machine instructions; state accessories; tree wind steps; tear shader passes; water views; "
-           "layout draw nodes; layout animated values; layout text; contacts; cloth; acts; motions started";
+           "script machine instructions; state accessories; shader option entries; tree wind steps; tear shader "
+           "passes; water views; layout draw nodes; layout animated values; layout text; contacts; cloth; acts; motions "
+           "started";
     EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout animated values applied per kind: transform "), std::string::npos) << text;
     EXPECT_NE(text.find(", pair value "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout text: laid out "), std::string::npos) << text;
     EXPECT_NE(text.find(", outline passes "), std::string::npos) << text;
+    // The engine's accessories follow the game's state accessories on their line.
+    const size_t accessories = text.find("\nstats: state accessories applied: AlphaTest ");
+    ASSERT_NE(accessories, std::string::npos) << text;
+    const std::string line = text.substr(accessories + 1, text.find('\n', accessories + 1) - accessories - 1);
+    for (const char* name : {", FieldBlend ", ", NormalMap ", ", TexAnimationColor0 ", ", TexAnimationNormalMap ",
+                             ", EnvMap "})
+        EXPECT_NE(line.find(name), std::string::npos) << line;
+    EXPECT_NE(text.find("\nstats: shader option entries selected: render state "), std::string::npos) << text;
 }
 
 // The acts the trees decided, by character type in type order: each act

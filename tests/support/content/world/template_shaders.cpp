@@ -51,6 +51,51 @@ const StateAccessoryRow kStateAccessories[] = {
     {"Fb", "FieldBlend", {nullptr, 0, 2, kFieldBlendParameters}},
 };
 
+// The engine's accessories a model package's name options ask for: "N" its
+// normal map (not mirrored, texture coordinates 0, no specular map,
+// uncompressed), "T0" the scroll of its texture 0 (colour channel 0), "Tn"
+// the scroll of its normal map, "E" its environment map (a sphere map of
+// plain reflection, no transform, no RGBS packing). "E" followed by "f" is
+// another option, not the environment map. The parameters the programs read
+// are declared as the accessory binds them; the animations' inputs are read
+// by no program (stage 0).
+const qmgl::S_SHADER_PARAMETER_DESC kEnvMapParameters[] = {
+    {"cRl", 3, qmgl::kParameterFloat4, 0},     {"cF0", 3, qmgl::kParameterFloat4, 0},
+    {"cRefr", 3, qmgl::kParameterFloat4, 0},   {"rRefIdx", 3, qmgl::kParameterFloat4, 0},
+    {"cRefIdx", 0, qmgl::kParameterFloat4, 0}, {"cRefl", 0, qmgl::kParameterFloat4, 0},
+    {"cScl", 2, qmgl::kParameterFloat3, 0}};
+const qmgl::S_SHADER_PARAMETER_DESC kColourScrollParameters[] = {{"txC0", 0, qmgl::kParameterFloat4, 0},
+                                                                 {"txCrC0", 0, qmgl::kParameterFloat4, 0}};
+const qmgl::S_SHADER_PARAMETER_DESC kNormalScrollParameters[] = {{"txNm", 0, qmgl::kParameterFloat4, 0},
+                                                                 {"txCrNm", 0, qmgl::kParameterFloat4, 0}};
+struct EngineAccessoryRow {
+    std::string_view option;
+    ClassShaderFileSpec::Accessory accessory;
+    qmgl::S_SHADER_PARAMETER_TABLE range;
+};
+const EngineAccessoryRow kEngineAccessories[] = {
+    {"N", {"NormalMap", {{"Mirror", 0}, {"TexCoord", 0}, {"SpecularMap", 0}, {"Compress", 0}}}, {}},
+    {"T0", {"TexAnimationColor0"}, {nullptr, 0, 2, kColourScrollParameters}},
+    {"Tn", {"TexAnimationNormalMap"}, {nullptr, 0, 2, kNormalScrollParameters}},
+    {"E", {"EnvMap", {{"MapType", 0}, {"Reflection", 0}, {"Transform", 0}, {"RGBS", 0}}}, {nullptr, 0, 7, kEnvMapParameters}},
+};
+
+// A model package's files draw rigid parts, skinned parts (three rows a
+// bone, any number of weights a vertex, up to the render context's rows of
+// matrices) and skinned parts with cloth vertices (at most 65535 of them),
+// each with a skinning entry of its own; the first, rigid, is the one a
+// shader starts with.
+constexpr uint32_t kAnyWeights = 0x1;
+constexpr uint32_t kRigidDraw = 0x20;
+constexpr uint32_t kThreeRowSkinnedDraw = 0x60;
+constexpr uint32_t kPaletteMatrices = 512;
+constexpr uint32_t kClothVertices = 0xFFFF;
+const std::vector<qmgl::S_SKINNING_OPTION> kModelSkinning = {
+    {kRigidDraw | kAnyWeights, {0, 0, 0}},
+    {kThreeRowSkinnedDraw | kAnyWeights, {0, kPaletteMatrices, 0}},
+    {kThreeRowSkinnedDraw | kAnyWeights, {0, kPaletteMatrices, kClothVertices}},
+};
+
 // The packages whose class begins passes past the first, and how many it
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
 // rain shader runs one pass per technique (drops to ripples), the glass
@@ -97,6 +142,20 @@ bool HasOption(const Graphics::ShaderSlotRow& row, std::string_view name, std::s
            name.find(option, options) != std::string_view::npos;
 }
 
+// Whether the options hold `option` as an option of its own: "E" not as the
+// first letter of "Ef".
+bool HasEngineOption(const Graphics::ShaderSlotRow& row, std::string_view name, std::string_view option)
+{
+    const size_t options = name.rfind('_');
+    if (!HasOption(row, name, option))
+        return false;
+    for (size_t at = name.find(option, options); at != std::string_view::npos; at = name.find(option, at + 1)) {
+        if (option != "E" || at + 1 >= name.size() || name[at + 1] != 'f')
+            return true;
+    }
+    return false;
+}
+
 // A model package whose name's options hold "Ri" is rim lit: its files name
 // the rim accessory, whose "Target" (not 2) builds the rim vector from the
 // accessory's own two scalars.
@@ -130,6 +189,8 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     // The package resource writes the shader's hook record into the file's
     // user-data block; without one no per-object binder ever runs.
     spec.userDataBytes = Graphics::kShaderFileHookBytes;
+    if (row.kind == Graphics::ShaderPackageKind::kModel)
+        spec.skinning = kModelSkinning;
     spec.ranges.push_back(needs.range());
     if (needs.accessory != nullptr) {
         spec.accessories.push_back({needs.accessory});
@@ -139,6 +200,13 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
         if (HasOption(row, name, state.option)) {
             spec.accessories.push_back({state.accessory});
             spec.ranges.push_back(&state.range);
+        }
+    }
+    for (const EngineAccessoryRow& engine : kEngineAccessories) {
+        if (HasEngineOption(row, name, engine.option)) {
+            spec.accessories.push_back(engine.accessory);
+            if (engine.range.count != 0)
+                spec.ranges.push_back(&engine.range);
         }
     }
     if (IsRimLit(row, name)) {

@@ -630,6 +630,10 @@ models::MeshBox PlantBox()
                     ts::kDoor.z - kPlantSouth, kPlantHalf, kPlantHalfHeight, kPlantHalf);
 }
 
+// Room B's hanging lamp: a polished globe that mirrors the room about it
+// (an environment-mapped material with a normal map).
+constexpr const char kLampGlobeShader[] = "STD_EN";
+
 // Room A owns the dividing wall with its doorway; room B only its own walls
 // and its skylight, translucent: the forward pass draws it, in the main
 // set's second range, and its depth goes in first, in the second-pass
@@ -652,12 +656,13 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     for (const ts::Point& pillar : {ts::kCylinderPillar, ts::kCapsulePillar})
         part.boxes.push_back(StageBox(pillar.x, ts::kFloorTop + ts::kWallHeight / 2.0f, pillar.z,
                                       ts::kRoundPillarRadius, ts::kWallHeight / 2.0f, ts::kRoundPillarRadius));
-    part.boxes.push_back(StageBox(ts::kLampGlobe.x, ts::kLampGlobe.y, ts::kLampGlobe.z, ts::kRoundPillarRadius,
-                                  ts::kRoundPillarRadius, ts::kRoundPillarRadius));
+    const models::MeshPart globe{kLampGlobeShader, {StageBox(ts::kLampGlobe.x, ts::kLampGlobe.y, ts::kLampGlobe.z,
+                                                             ts::kRoundPillarRadius, ts::kRoundPillarRadius,
+                                                             ts::kRoundPillarRadius)}};
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
     const models::MeshPart plant{kPlantShader, {PlantBox()}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, plant}, {glass}, {}, {glassDepth}});
+    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, plant, globe}, {glass}, {}, {glassDepth}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its
