@@ -96,7 +96,19 @@ struct Check {
     const qmgl::scl::CLayout* layout;
     bool shared;
     std::string where;
+    const std::vector<testsupport::CurveSpec>* curves;
 };
+
+// A pane whose width a key curve animates stands, once read, where the
+// curve's first key puts it (the reader poses the layout at its first
+// frame); any other at its own width.
+int16_t ReadWidth(const Check& check, const PaneSpec& spec)
+{
+    for (const testsupport::CurveSpec& curve : *check.curves)
+        if (curve.pane == spec.name && curve.property == testsupport::curve_property::kWidth && !curve.keys.empty())
+            return static_cast<int16_t>(curve.keys.front().outValue);
+    return spec.width;
+}
 
 // The pane is below `ancestor`: its parent where the file is one screen's.
 bool IsBelow(const qmgl::scl::CPane* pane, const std::string& ancestor, bool anyLevel)
@@ -118,7 +130,7 @@ void ExpectTree(const Check& check, const PaneSpec& spec, const PaneSpec* parent
         } else {
             EXPECT_EQ(pane->GetKindCode(), spec.kind) << check.where << ": " << spec.name;
             if (!check.shared) {
-                EXPECT_EQ(pane->GetWidth(), spec.width) << check.where << ": " << spec.name;
+                EXPECT_EQ(pane->GetWidth(), ReadWidth(check, spec)) << check.where << ": " << spec.name;
             }
             if (parent == nullptr)
                 EXPECT_EQ(pane->GetParent(), nullptr) << check.where << ": " << spec.name;
@@ -176,7 +188,7 @@ TEST(TemplateScreens, EveryKindsPackageHoldsItsScreensTreeInEveryLanguage)
                 ADD_FAILURE() << where << ": refused";
                 continue;
             }
-            const Check check{layout, shared, where};
+            const Check check{layout, shared, where, &screen.spec.curves};
             std::set<std::string> seen;
             ExpectTree(check, screen.spec.root, nullptr, &seen);
             ExpectAnimations(check, screen.spec.animations);
