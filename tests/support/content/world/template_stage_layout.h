@@ -102,6 +102,26 @@ constexpr Point kMeshPillar{700.0f, kFloorTop,
                             kDoor.z + kPillarReach + kPlayerCapsuleRadius - kPillarReach + kPillarHalf};
 constexpr Point kPolyhedronPillar{780.0f, kFloorTop, kMeshPillar.z - kPillarReach};
 
+// A patch of bare earth on room B's floor from the doorway to past the
+// lamp's globe, across the walk east: a height map block of the stage's
+// collision (cells kEarthCell a side, a gentle ripple between kEarthLow and
+// kEarthHigh above the floor), ground whose surface bit kEarthSurfaceBit
+// gives her steps on it the earth's sound. It keeps clear of room B's middle.
+constexpr float kEarthCell = 10.0f;
+constexpr float kEarthFromX = kDoor.x + kWallHalfThickness;
+constexpr float kEarthToX = 600.0f;
+constexpr float kEarthHalfZ = 100.0f;
+constexpr float kEarthLow = 0.25f;
+constexpr float kEarthHigh = 0.75f;
+constexpr int32_t kEarthSurfaceBit = 5;
+// A stone ball lies on the earth patch's -z edge, half on the earth and
+// half on the floor's mesh, sunk kStoneBallSunk into the floor: a sphere
+// wall the stage's contact tests meet against both grounds. It lies off the
+// walk (her capsule reaches to some 50 short of it).
+constexpr float kStoneBallRadius = 20.0f;
+constexpr float kStoneBallSunk = 1.0f;
+constexpr Point kStoneBall{520.0f, kFloorTop + kStoneBallRadius - kStoneBallSunk, kDoor.z - kEarthHalfZ};
+
 // Room A's floor runs on under its far wall (the mirror's) into a hall
 // behind it, kHallDepth deep: a ghost that a photo's knock-back carries
 // through that wall still has ground below it.
