@@ -425,6 +425,37 @@ TEST_F(TemplateStageCollisionTest, TheRoundPillarsOnTheEarthPatchTouchItsHeightM
     EXPECT_EQ(onMap(qmgl::kCollisionShapeMesh), 0u) << "the mesh pillar and the floor's top lie below it";
 }
 
+// The rubble in room B's corner lies where its nodes lay it: the columns
+// lying along x and z, the blocks against them, all sunk into the floor's
+// mesh and the terrain's ground. The stage's contact tests meet a cylinder
+// against the mesh, the height map, a polyhedron and the other cylinder, and
+// a polyhedron against the other polyhedron.
+TEST_F(TemplateStageCollisionTest, TheRubbleInRoomBsCornerTouchesTheFloorTheTerrainAndItself)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    ASSERT_NO_FATAL_FAILURE(MakeTerrainBody());
+    Collision::TakeContactTally();
+    m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
+    Collision::TallyCharacterContacts(*m_world);
+    const Collision::ContactTally tally = Collision::TakeContactTally();
+    const auto& fromCylinder = tally.stagePairs[qmgl::kCollisionShapeCylinder];
+    EXPECT_EQ(fromCylinder[qmgl::kCollisionShapeMesh], 2u) << "both columns on the floor";
+    // The cylinder pillar on the earth patch, both columns on the terrain.
+    EXPECT_EQ(fromCylinder[qmgl::kCollisionShapeHeightMap], 3u);
+    EXPECT_EQ(fromCylinder[qmgl::kCollisionShapeCylinder], 1u) << "the one column's side against the other's end";
+    EXPECT_GE(fromCylinder[qmgl::kCollisionShapePolyhedron], 1u) << "a column against a block";
+    EXPECT_EQ(tally.stagePairs[qmgl::kCollisionShapePolyhedron][qmgl::kCollisionShapePolyhedron], 1u)
+        << "the blocks against each other";
+    // A ray along the first column's axis, above the floor, meets its end:
+    // it lies along x, its end kRubbleColumnHalf from its middle.
+    const ts::Point& column = ts::kRubbleColumnAlongX;
+    const Hit end = Probe(Vector4{column.x + 100.0f, column.y, column.z, 1.0f}, Vector4{-1, 0, 0, 0}, 200.0f,
+                          kWallCategory);
+    ASSERT_TRUE(end.hit);
+    EXPECT_EQ(end.shapeType, qmgl::kCollisionShapeCylinder);
+    EXPECT_NEAR(end.point.x, column.x + ts::kRubbleColumnHalf, 1e-2f);
+}
+
 // The player's capsule (radius 50, its middle 80 above her feet, of the
 // character kind, passing through the ground) walked east from the doorway
 // to the item's x, one step a world update, along the doorway's z and along

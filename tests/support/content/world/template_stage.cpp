@@ -7,6 +7,7 @@
 // common motion package ("stage/common/common.gapk", which the door touch
 // reads). The stage's effect pack is written with the other effect packages
 // (template_items.cpp).
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -284,6 +285,37 @@ CollisionNodeSpec EarthPatchNode()
                      ts::kFloorTop + (ts::kEarthLow + ts::kEarthHigh) / 2.0f, ts::kDoor.z);
 }
 
+// A fallen column of the rubble: a cylinder about its node, which the
+// node's rotation lays down.
+CollisionNodeSpec RubbleColumnNode(const ts::Point& at, float halfLength, const std::array<float, 4>& rotation)
+{
+    CollisionDataSpec data;
+    data.kinds = {kCylinderKind};
+    data.records = {AxialRecord(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f},
+                                halfLength, ts::kRubbleRadius)};
+    CollisionNodeSpec node = ShapeNode(CollisionDataImage(data), at.x, at.y, at.z);
+    node.hasRotation = true;
+    node.rotation = rotation;
+    return node;
+}
+
+// A block of the rubble: a cube polyhedron in a collision data block.
+CollisionNodeSpec RubbleBlockNode(const ts::Point& at)
+{
+    PolyhedronSpec block =
+        BoxPolyhedron(Math::Vector4{ts::kRubbleRadius, ts::kRubbleRadius, ts::kRubbleRadius, 0.0f});
+    block.computeOctants = true;
+    CollisionDataSpec data;
+    data.content = 2;
+    data.section = PolyhedronBlock(block);
+    return ShapeNode(CollisionDataImage(data), at.x, at.y, at.z);
+}
+
+// A quarter turn about z lays a column's axis along x, one about x along z.
+constexpr float kHalfSqrt2 = 0.70710678f;
+constexpr std::array<float, 4> kAlongX{0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2};
+constexpr std::array<float, 4> kAlongZ{kHalfSqrt2, 0.0f, 0.0f, kHalfSqrt2};
+
 // The pool's water, from the floor's top to its surface.
 CollisionNodeSpec PoolNode()
 {
@@ -294,8 +326,8 @@ CollisionNodeSpec PoolNode()
 // The door fills the doorway, its box about its joint (where the door
 // stands, so that it moves with the door's motion); room A owns its floor
 // and the hall's behind it, the wall and the pool, room B its floor, its two
-// pillars, its round shapes, its earth patch and the stone ball on it. Each
-// object's run names its model row. The
+// pillars, its round shapes, its earth patch and the stone ball on it and the
+// rubble in its corner. Each object's run names its model row. The
 // floors are ground (flag bit 9: what characters stand on), the wall, the
 // door and room B's pillars walls (flag bit 35: what pushes characters back),
 // the pool a surface (bit 8: what the surface probes find) of clear water
@@ -327,11 +359,16 @@ std::vector<uint8_t> CollisionFile()
                   RoundPillarNode(kSphereKind, ts::kLampGlobe),
                   RoundPillarNode(kCapsuleKind, ts::kCapsulePillar),
                   EarthPatchNode(),
-                  RoundPillarNode(kSphereKind, ts::kStoneBall, ts::kStoneBallRadius)};
+                  RoundPillarNode(kSphereKind, ts::kStoneBall, ts::kStoneBallRadius),
+                  RubbleColumnNode(ts::kRubbleColumnAlongX, ts::kRubbleColumnHalf, kAlongX),
+                  RubbleColumnNode(ts::kRubbleColumnAlongZ, ts::kRubbleColumnAlongZHalf, kAlongZ),
+                  RubbleBlockNode(ts::kRubbleBlocks[0]),
+                  RubbleBlockNode(ts::kRubbleBlocks[1])};
     // Each entry's flags field: a flag-set row, or minus the mesh's faces.
     const int32_t flagRows[] = {kWallFlagRow,  kGroundFlagRow,    kGroundFlagRow, kWallFlagRow, kWallFlagRow,
                                 kWaterFlagRow, -FloorFaceCount(), kWallFlagRow,   kWallFlagRow,
                                 kWallFlagRow,  kWallFlagRow,      kWallFlagRow,   kEarthFlagRow,
+                                kWallFlagRow,  kWallFlagRow,      kWallFlagRow,   kWallFlagRow,
                                 kWallFlagRow};
     // The node ranges of the objects that collide, in name order (the
     // mirror lies flat on its wall and has none).
@@ -339,7 +376,7 @@ std::vector<uint8_t> CollisionFile()
         const char* object;
         int32_t first, end;
     };
-    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 14}};
+    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 18}};
     for (const Run& run : runs) {
         const uint32_t name = AddCollisionName(&file, run.object);
         const int32_t joint = std::string(run.object) == ts::kDoorObject ? kDoorJoint : -1;
@@ -680,6 +717,13 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
                                   ts::kRoundPillarRadius, ts::kRoundPillarRadius));
     part.boxes.push_back(StageBox(ts::kStoneBall.x, ts::kStoneBall.y, ts::kStoneBall.z, ts::kStoneBallRadius,
                                   ts::kStoneBallRadius, ts::kStoneBallRadius));
+    const float r = ts::kRubbleRadius;
+    const ts::Point& alongX = ts::kRubbleColumnAlongX;
+    const ts::Point& alongZ = ts::kRubbleColumnAlongZ;
+    part.boxes.push_back(StageBox(alongX.x, alongX.y, alongX.z, ts::kRubbleColumnHalf, r, r));
+    part.boxes.push_back(StageBox(alongZ.x, alongZ.y, alongZ.z, r, r, ts::kRubbleColumnAlongZHalf));
+    for (const ts::Point& block : ts::kRubbleBlocks)
+        part.boxes.push_back(StageBox(block.x, block.y, block.z, r, r, r));
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
     const models::MeshPart plant{kPlantShader, {PlantBox()}};

@@ -121,6 +121,20 @@ constexpr int32_t kEarthSurfaceBit = 5;
 constexpr float kStoneBallRadius = 20.0f;
 constexpr float kStoneBallSunk = 1.0f;
 constexpr Point kStoneBall{520.0f, kFloorTop + kStoneBallRadius - kStoneBallSunk, kDoor.z - kEarthHalfZ};
+// Rubble in room B's +x, +z corner, on the terrain's strip by the +z wall,
+// away from every walk: two fallen columns (cylinders of radius
+// kRubbleRadius lying along x and along z, the second's side against the
+// first's end) and two blocks (cubes kRubbleRadius a half side, convex
+// polyhedra, the one against the other and against the first column), each
+// sunk kRubbleSunk into the floor and the terrain's ground on it.
+constexpr float kRubbleRadius = 15.0f;
+constexpr float kRubbleSunk = 1.0f;
+constexpr float kRubbleY = kFloorTop + kRubbleRadius - kRubbleSunk;
+constexpr float kRubbleColumnHalf = 40.0f;
+constexpr Point kRubbleColumnAlongX{880.0f, kRubbleY, 20.0f};
+constexpr float kRubbleColumnAlongZHalf = 30.0f;
+constexpr Point kRubbleColumnAlongZ{828.0f, kRubbleY, 20.0f};
+constexpr Point kRubbleBlocks[2] = {{880.0f, kRubbleY, 48.0f}, {851.0f, kRubbleY, 48.0f}};
 
 // Room A's floor runs on under its far wall (the mirror's) into a hall
 // behind it, kHallDepth deep: a ghost that a photo's knock-back carries
