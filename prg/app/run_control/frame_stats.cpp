@@ -105,8 +105,10 @@ void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
 void FrameStats::AddCharacterContacts(const Collision::ContactTally& contacts)
 {
     for (uint32_t own = 0; own < Collision::kContactShapeKinds; ++own)
-        for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other)
+        for (uint32_t other = 0; other < Collision::kContactShapeKinds; ++other) {
             m_contacts[own][other] += contacts.pairs[own][other];
+            m_stageContacts[own][other] += contacts.stagePairs[own][other];
+        }
 }
 
 void FrameStats::AddClothSteps(const Character::ClothStepTally& cloth)
@@ -250,6 +252,19 @@ void FrameStats::Write(std::FILE* out) const
                 continue;
             std::fprintf(out, "%s%s-%s %llu", separator, Collision::ContactShapeName(own),
                          Collision::ContactShapeName(other), static_cast<unsigned long long>(m_contacts[own][other]));
+            separator = ", ";
+        }
+    std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
+    // The same of the stage's bodies among themselves: "cylinder-height map 40, ...".
+    std::fprintf(out, "stats: stage body contacts:");
+    separator = " ";
+    for (uint32_t low = 0; low < Collision::kContactShapeKinds; ++low)
+        for (uint32_t high = low; high < Collision::kContactShapeKinds; ++high) {
+            if (m_stageContacts[low][high] == 0)
+                continue;
+            std::fprintf(out, "%s%s-%s %llu", separator, Collision::ContactShapeName(low),
+                         Collision::ContactShapeName(high),
+                         static_cast<unsigned long long>(m_stageContacts[low][high]));
             separator = ", ";
         }
     std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");

@@ -7,7 +7,8 @@
 // ribbon, mesh, box and band trail particles among them, those turned by
 // motion modules and those moved through field trees), and
 // the sound requests of the animation scripts with the sounds they started,
-// the characters' contacts in the stage collision world by pair kind, and
+// the characters' contacts in the stage collision world by pair kind (and
+// the stage's bodies' among themselves), and
 // the hair strands, spring sheet, rod chain and joint sheet nodes and grid
 // and mesh cloth nodes the characters' cloth stepped, how
 // many different acts the trees of each character type decided, and the
@@ -62,7 +63,8 @@ public:
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
-    // The characters' contacts of one update pass (the update thread).
+    // The characters' and the stage bodies' contacts of one update pass (the
+    // update thread).
     void AddCharacterContacts(const Collision::ContactTally& contacts);
     // The hair strands and the spring sheets', rod chains', joint sheets',
     // grid cloth's and mesh cloth's nodes the characters' cloth stepped in
@@ -112,6 +114,8 @@ private:
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};
+    // [lower shape kind][higher shape kind]
+    uint64_t m_stageContacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};
     uint64_t m_clothPasses = 0;
     EffectFigure m_clothStrands;
     EffectFigure m_clothSheetNodes;

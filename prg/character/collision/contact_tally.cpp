@@ -17,6 +17,19 @@ ContactTally g_contacts;
 
 bool IsCharacterBody(const qmgl::CCollisionObject& object) { return object.categoryBits == kCharacterKindMask; }
 
+// The stage's and the zone's bodies carry the surface attributes their
+// probes read; no other object of the world does.
+bool IsStageBody(const qmgl::CCollisionObject& object) { return object.attributes != nullptr; }
+
+void TallyStagePair(const qmgl::CCollisionObject& a, const qmgl::CCollisionObject& b)
+{
+    const uint32_t typeA = a.GetShapeType();
+    const uint32_t typeB = b.GetShapeType();
+    if (typeA >= kContactShapeKinds || typeB >= kContactShapeKinds)
+        return;
+    ++g_contacts.stagePairs[typeA < typeB ? typeA : typeB][typeA < typeB ? typeB : typeA];
+}
+
 }  // namespace
 
 void TallyCharacterContacts(qmgl::CCollisionWorld& world)
@@ -32,7 +45,10 @@ void TallyCharacterContacts(qmgl::CCollisionWorld& world)
             job->b == nullptr)
             continue;
         const bool aIsCharacter = IsCharacterBody(*job->a);
-        if (aIsCharacter == IsCharacterBody(*job->b))
+        const bool bIsCharacter = IsCharacterBody(*job->b);
+        if (!aIsCharacter && !bIsCharacter && IsStageBody(*job->a) && IsStageBody(*job->b))
+            TallyStagePair(*job->a, *job->b);
+        if (aIsCharacter == bIsCharacter)
             continue;
         const qmgl::CCollisionObject& own = aIsCharacter ? *job->a : *job->b;
         const qmgl::CCollisionObject& other = aIsCharacter ? *job->b : *job->a;

@@ -1,7 +1,8 @@
 // The contacts the characters' bodies met in the stage collision world since
 // the last take, by pair of shape kinds (the character's, then the other
-// body's): what the world's contact tests found touching in each update.
-// Read by `--stats`, which prints the pair kinds that met at all.
+// body's), and those the stage's own bodies met among themselves: what the
+// world's contact tests found touching in each update. Read by `--stats`,
+// which prints the pair kinds that met at all.
 //
 // Thread rules: update thread only (the collision step tallies after the
 // world's update, the application takes once a pass).
@@ -20,10 +21,14 @@ constexpr uint32_t kContactShapeKinds = 8;
 struct ContactTally {
     // [character's shape][other's shape]
     uint32_t pairs[kContactShapeKinds][kContactShapeKinds] = {};
+    // Two stage bodies (each with its surface attributes: the stage's and
+    // the zone's collision), [lower shape kind][higher shape kind].
+    uint32_t stagePairs[kContactShapeKinds][kContactShapeKinds] = {};
 };
 
 // Adds the touching contact tests of the world's last update in which
-// exactly one object is a character body (of the character kind).
+// exactly one object is a character body (of the character kind), and
+// those between two stage bodies.
 void TallyCharacterContacts(qmgl::CCollisionWorld& world);
 // The sums since the last take, set back to 0.
 ContactTally TakeContactTally();

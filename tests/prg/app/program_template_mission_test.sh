@@ -297,6 +297,26 @@ check_contacts capsule-polyhedron "room B's polyhedron pillar"
 check_contacts capsule-cylinder "room B's cylinder pillar"
 check_contacts capsule-capsule "room B's capsule pillar"
 check_contacts capsule-sphere "room B's lamp globe"
+# Room B's round pillars stand on its earth patch, a height map, its stone
+# ball lies on the patch's edge and on the floor's mesh, and the rubble in
+# its corner (two fallen columns, two blocks) lies on the floor and on the
+# terrain's height map, each piece against another, by the "stats: stage
+# body contacts: LOW-HIGH N, ..." line (the pair kinds the stage's own
+# bodies touched).
+check_stage_contacts() {
+    local pair=$1 what=$2 count
+    count=$(sed -nE "s/^stats: stage body contacts:.*[ ,]$pair ([0-9]+)(,.*)?$/\1/p" "$home/user/walk.stats")
+    [ -n "$count" ] || fail "no contact test met $what (no $pair contact)"
+}
+check_stage_contacts "cylinder-height map" "the cylinder pillar on the earth patch"
+check_stage_contacts "capsule-height map" "the capsule pillar on the earth patch"
+check_stage_contacts "sphere-height map" "the stone ball on the earth patch"
+check_stage_contacts sphere-mesh "the stone ball on room B's floor"
+check_stage_contacts cylinder-mesh "the rubble's columns on room B's floor"
+check_stage_contacts cylinder-cylinder "the rubble's one column against the other"
+check_stage_contacts cylinder-polyhedron "a rubble column against a block"
+check_stage_contacts polyhedron-polyhedron "the rubble's blocks against each other"
+check_stage_contacts "polyhedron-height map" "the rubble's blocks on the terrain"
 # The companion's cloth steps her hair strands, the spring sheet behind her
 # hips, her braid, her pouch's flap, her cape and her ribbon, by the "stats:
 # cloth stepped per frame: hair strands mean M, worst W; spring sheet nodes

@@ -282,6 +282,46 @@ TEST_F(TemplateStageCollisionTest, RoomBsMeshFloorGivesItsFacesTheirFlagsOneByOn
     EXPECT_EQ(m_dataArena.LiveCount(), 0) << "the face masks' array is freed";
 }
 
+// Room B's earth patch, a height map block of the stage's own collision, is
+// ground with the earth's surface bit where its node puts it: its samples'
+// heights at the grid's points, the ripple between them, and the mesh floor
+// again past its edge and in the room's middle.
+TEST_F(TemplateStageCollisionTest, RoomBsEarthPatchIsAHeightMapOfGroundAcrossTheWalkEast)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    constexpr uint64_t kEarthMask = kGroundMask | uint64_t{1} << ts::kEarthSurfaceBit;
+    const float low = ts::kFloorTop + ts::kEarthLow;
+    const float high = ts::kFloorTop + ts::kEarthHigh;
+    const float fromZ = ts::kDoor.z - ts::kEarthHalfZ;
+    struct Case {
+        const char* name;
+        float x, z;
+        float height;
+        int shapeType;
+        uint64_t surface;
+    };
+    const Case cases[] = {
+        {"a low sample by the doorway", ts::kEarthFromX, fromZ, low, qmgl::kCollisionShapeHeightMap, kEarthMask},
+        {"a high sample", ts::kEarthFromX + ts::kEarthCell, fromZ, high, qmgl::kCollisionShapeHeightMap,
+         kEarthMask},
+        {"half way along a cell's edge", ts::kEarthFromX + 15.0f, fromZ + 20.0f, (low + high) / 2.0f,
+         qmgl::kCollisionShapeHeightMap, kEarthMask},
+        {"on the walk east", 390.0f, ts::kDoor.z, low, qmgl::kCollisionShapeHeightMap, kEarthMask},
+        {"past its east edge", ts::kEarthToX + 5.0f, ts::kDoor.z, ts::kFloorTop, qmgl::kCollisionShapeMesh,
+         kGroundMask},
+        {"past its -z edge", 400.0f, fromZ - 5.0f, ts::kFloorTop, qmgl::kCollisionShapeMesh, kGroundMask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hit hit = Ground(c.x, c.z);
+        ASSERT_TRUE(hit.hit);
+        EXPECT_EQ(hit.shapeType, c.shapeType);
+        EXPECT_NEAR(hit.point.y, c.height, 1e-2f);
+        EXPECT_GT(hit.normal.y, 0.99f);
+        EXPECT_EQ(hit.surface, c.surface);
+    }
+}
+
 TEST_F(TemplateStageCollisionTest, TheTerrainsHeightMapMeetsRoomBOnlyWhereItsGridLies)
 {
     ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
@@ -361,6 +401,59 @@ TEST_F(TemplateStageCollisionTest, ASphereSweepMeetsTheWallsAndTheHeightMapButPa
         EXPECT_NEAR(points[0].y, c.point.y, 1e-2f);
         EXPECT_NEAR(points[0].z, c.point.z, 1e-2f);
     }
+}
+
+// The cylinder and the capsule pillars stand on room B's earth patch and the
+// stone ball lies on its edge: the world's contact tests between the
+// stage's own bodies meet each against the height map, and the ball also
+// against the floor's mesh, while the pillars off the patch (the mesh's and
+// the polyhedron's) and the lamp's globe above it meet no height map.
+TEST_F(TemplateStageCollisionTest, TheRoundPillarsOnTheEarthPatchTouchItsHeightMap)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    Collision::TakeContactTally();
+    m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
+    Collision::TallyCharacterContacts(*m_world);
+    const Collision::ContactTally tally = Collision::TakeContactTally();
+    const auto onMap = [&tally](uint32_t shape) { return tally.stagePairs[shape][qmgl::kCollisionShapeHeightMap]; };
+    EXPECT_EQ(onMap(qmgl::kCollisionShapeCylinder), 1u) << "the cylinder pillar";
+    EXPECT_EQ(onMap(qmgl::kCollisionShapeCapsule), 1u) << "the capsule pillar";
+    EXPECT_EQ(onMap(qmgl::kCollisionShapeSphere), 1u) << "the stone ball (the lamp's globe hangs above)";
+    EXPECT_EQ(tally.stagePairs[qmgl::kCollisionShapeSphere][qmgl::kCollisionShapeMesh], 1u)
+        << "the stone ball on the floor's mesh";
+    EXPECT_EQ(onMap(qmgl::kCollisionShapePolyhedron), 0u) << "the polyhedra stand off it";
+    EXPECT_EQ(onMap(qmgl::kCollisionShapeMesh), 0u) << "the mesh pillar and the floor's top lie below it";
+}
+
+// The rubble in room B's corner lies where its nodes lay it: the columns
+// lying along x and z, the blocks against them, all sunk into the floor's
+// mesh and the terrain's ground. The stage's contact tests meet a cylinder
+// against the mesh, the height map, a polyhedron and the other cylinder, and
+// a polyhedron against the other polyhedron.
+TEST_F(TemplateStageCollisionTest, TheRubbleInRoomBsCornerTouchesTheFloorTheTerrainAndItself)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeStageBodies());
+    ASSERT_NO_FATAL_FAILURE(MakeTerrainBody());
+    Collision::TakeContactTally();
+    m_world->Update(false, false, false, true, false, nullptr, nullptr, 0, false);
+    Collision::TallyCharacterContacts(*m_world);
+    const Collision::ContactTally tally = Collision::TakeContactTally();
+    const auto& fromCylinder = tally.stagePairs[qmgl::kCollisionShapeCylinder];
+    EXPECT_EQ(fromCylinder[qmgl::kCollisionShapeMesh], 2u) << "both columns on the floor";
+    // The cylinder pillar on the earth patch, both columns on the terrain.
+    EXPECT_EQ(fromCylinder[qmgl::kCollisionShapeHeightMap], 3u);
+    EXPECT_EQ(fromCylinder[qmgl::kCollisionShapeCylinder], 1u) << "the one column's side against the other's end";
+    EXPECT_GE(fromCylinder[qmgl::kCollisionShapePolyhedron], 1u) << "a column against a block";
+    EXPECT_EQ(tally.stagePairs[qmgl::kCollisionShapePolyhedron][qmgl::kCollisionShapePolyhedron], 1u)
+        << "the blocks against each other";
+    // A ray along the first column's axis, above the floor, meets its end:
+    // it lies along x, its end kRubbleColumnHalf from its middle.
+    const ts::Point& column = ts::kRubbleColumnAlongX;
+    const Hit end = Probe(Vector4{column.x + 100.0f, column.y, column.z, 1.0f}, Vector4{-1, 0, 0, 0}, 200.0f,
+                          kWallCategory);
+    ASSERT_TRUE(end.hit);
+    EXPECT_EQ(end.shapeType, qmgl::kCollisionShapeCylinder);
+    EXPECT_NEAR(end.point.x, column.x + ts::kRubbleColumnHalf, 1e-2f);
 }
 
 // The player's capsule (radius 50, its middle 80 above her feet, of the

@@ -71,8 +71,12 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     Collision::ContactTally contacts;
     contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapeMesh] = 2;
     contacts.pairs[qmgl::kCollisionShapeSphere][qmgl::kCollisionShapeBox] = 1;
+    // The stage bodies' own, the lower shape kind first.
+    contacts.stagePairs[qmgl::kCollisionShapeCylinder][qmgl::kCollisionShapeHeightMap] = 3;
     stats.AddCharacterContacts(contacts);
     contacts.pairs[qmgl::kCollisionShapeCapsule][qmgl::kCollisionShapePolyhedron] = 3;
+    contacts.stagePairs[qmgl::kCollisionShapeCylinder][qmgl::kCollisionShapeHeightMap] = 4;
+    contacts.stagePairs[qmgl::kCollisionShapeSphere][qmgl::kCollisionShapeMesh] = 1;
     stats.AddCharacterContacts(contacts);
     // The characters' cloth: the means are per pass.
     stats.AddClothSteps({2, 9, 3, 6, 9, 4});
@@ -123,6 +127,7 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"
+                        "stats: stage body contacts: sphere-mesh 1, cylinder-height map 7\n"
                         "stats: distinct motions started by character type: 3 1, 36 3\n"),
               std::string::npos)
         << text;
@@ -144,7 +149,7 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: script machine instructions run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 25u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 26u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "particles by motion; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
@@ -206,6 +211,7 @@ TEST(FrameStats, ARunWithoutContactsSaysNone)
     const std::vector<uint8_t> bytes = folder.Read("stats.txt");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("\nstats: character contacts: none\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nstats: stage body contacts: none\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: distinct motions started by character type: none\n"), std::string::npos) << text;
 }
 

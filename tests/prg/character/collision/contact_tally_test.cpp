@@ -154,6 +154,38 @@ TEST_F(ContactTallyTest, CountsTheCharacterCapsulesContactsByTheOtherBodysShape)
     }
 }
 
+// Two stage bodies that touch (each with the surface attributes the stage
+// gives its bodies) count under the pair of their shapes, the lower kind
+// first whichever the world holds first; a touching body without them, such
+// as an area's box, is no stage body and counts nowhere.
+TEST_F(ContactTallyTest, CountsTwoStageBodiesContactsUnderTheirShapesLowerKindFirst)
+{
+    static constexpr uint64_t kSurface = 0;
+    for (const bool attributed : {true, false}) {
+        SCOPED_TRACE(attributed ? "two stage bodies" : "a stage body and an area's box");
+        NewWorld();
+        qmgl::CCollisionObject* pillar = m_system->CreatePrismPolyhedron(4, 42.5f, 150.0f, true);
+        ASSERT_NE(pillar, nullptr);
+        pillar->attributes = &kSurface;
+        AddStageBody(pillar, kWall, 0.0f);
+        qmgl::CCollisionBox shape;
+        shape.SetFromTransform(Math::Vector4{0, 0, 0, 0}, Math::Quaternion{0, 0, 0, 1},
+                               Math::Vector4{30.0f, 150.0f, 30.0f, 0.0f});
+        qmgl::CCollisionObject* box = m_system->CreateBox(shape);
+        ASSERT_NE(box, nullptr);
+        box->attributes = attributed ? &kSurface : nullptr;
+        AddStageBody(box, kGround, 40.0f);
+        const ContactTally tally = Step();
+        EXPECT_EQ(Total(tally), 0u) << "no character took part";
+        uint64_t stage = 0;
+        for (const auto& row : tally.stagePairs)
+            for (uint32_t count : row)
+                stage += count;
+        EXPECT_EQ(stage, attributed ? 1u : 0u);
+        EXPECT_EQ(tally.stagePairs[qmgl::kCollisionShapeBox][qmgl::kCollisionShapePolyhedron], attributed ? 1u : 0u);
+    }
+}
+
 // The take empties the tally: a second take without a step holds nothing.
 TEST_F(ContactTallyTest, TheTakeStartsTheTallyAgain)
 {

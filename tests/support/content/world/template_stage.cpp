@@ -7,6 +7,7 @@
 // common motion package ("stage/common/common.gapk", which the door touch
 // reads). The stage's effect pack is written with the other effect packages
 // (template_items.cpp).
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -250,8 +251,9 @@ CollisionNodeSpec PolyhedronPillarNode()
 
 // Room B's round shapes, each the one record of a collision data block of
 // primitives about its node: the cylinder and the capsule (its caps within
-// the height) upright from floor to ceiling, the lamp's globe a sphere.
-CollisionNodeSpec RoundPillarNode(int8_t kind, const ts::Point& at)
+// the height) upright from floor to ceiling, the lamp's globe and the stone
+// ball spheres.
+CollisionNodeSpec RoundPillarNode(int8_t kind, const ts::Point& at, float radius = ts::kRoundPillarRadius)
 {
     const float halfY = ts::kWallHeight / 2.0f;
     const Math::Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
@@ -259,13 +261,60 @@ CollisionNodeSpec RoundPillarNode(int8_t kind, const ts::Point& at)
     CollisionDataSpec data;
     data.kinds = {kind};
     if (kind == kSphereKind) {
-        data.records = {SphereRecord(origin, ts::kRoundPillarRadius)};
+        data.records = {SphereRecord(origin, radius)};
         return ShapeNode(CollisionDataImage(data), at.x, at.y, at.z);
     }
     const float halfLength = kind == kCapsuleKind ? halfY - ts::kRoundPillarRadius : halfY;
     data.records = {AxialRecord(origin, up, halfLength, ts::kRoundPillarRadius)};
     return ShapeNode(CollisionDataImage(data), at.x, ts::kFloorTop + halfY, at.z);
 }
+
+// The earth patch: a QHM_ block about its node (a height map stands with
+// the middle of its grid and of its heights there), its samples rippling
+// by cell between the patch's low and high heights above the floor.
+CollisionNodeSpec EarthPatchNode()
+{
+    const auto cellsX = static_cast<uint16_t>((ts::kEarthToX - ts::kEarthFromX) / ts::kEarthCell);
+    const auto cellsZ = static_cast<uint16_t>(2.0f * ts::kEarthHalfZ / ts::kEarthCell);
+    std::vector<float> heights;
+    for (uint16_t r = 0; r <= cellsZ; ++r)
+        for (uint16_t c = 0; c <= cellsX; ++c)
+            heights.push_back((c + r) % 2 == 0 ? ts::kEarthLow : ts::kEarthHigh);
+    const float middleX = ts::kEarthFromX + cellsX * ts::kEarthCell / 2.0f;
+    return ShapeNode(HeightMapImage(HeightMapFromHeights(cellsX, cellsZ, ts::kEarthCell, heights, {})), middleX,
+                     ts::kFloorTop + (ts::kEarthLow + ts::kEarthHigh) / 2.0f, ts::kDoor.z);
+}
+
+// A fallen column of the rubble: a cylinder about its node, which the
+// node's rotation lays down.
+CollisionNodeSpec RubbleColumnNode(const ts::Point& at, float halfLength, const std::array<float, 4>& rotation)
+{
+    CollisionDataSpec data;
+    data.kinds = {kCylinderKind};
+    data.records = {AxialRecord(Math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, Math::Vector4{0.0f, 1.0f, 0.0f, 0.0f},
+                                halfLength, ts::kRubbleRadius)};
+    CollisionNodeSpec node = ShapeNode(CollisionDataImage(data), at.x, at.y, at.z);
+    node.hasRotation = true;
+    node.rotation = rotation;
+    return node;
+}
+
+// A block of the rubble: a cube polyhedron in a collision data block.
+CollisionNodeSpec RubbleBlockNode(const ts::Point& at)
+{
+    PolyhedronSpec block =
+        BoxPolyhedron(Math::Vector4{ts::kRubbleRadius, ts::kRubbleRadius, ts::kRubbleRadius, 0.0f});
+    block.computeOctants = true;
+    CollisionDataSpec data;
+    data.content = 2;
+    data.section = PolyhedronBlock(block);
+    return ShapeNode(CollisionDataImage(data), at.x, at.y, at.z);
+}
+
+// A quarter turn about z lays a column's axis along x, one about x along z.
+constexpr float kHalfSqrt2 = 0.70710678f;
+constexpr std::array<float, 4> kAlongX{0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2};
+constexpr std::array<float, 4> kAlongZ{kHalfSqrt2, 0.0f, 0.0f, kHalfSqrt2};
 
 // The pool's water, from the floor's top to its surface.
 CollisionNodeSpec PoolNode()
@@ -277,21 +326,25 @@ CollisionNodeSpec PoolNode()
 // The door fills the doorway, its box about its joint (where the door
 // stands, so that it moves with the door's motion); room A owns its floor
 // and the hall's behind it, the wall and the pool, room B its floor, its two
-// pillars and its round shapes. Each object's run names its model row. The
+// pillars, its round shapes, its earth patch and the stone ball on it and the
+// rubble in its corner. Each object's run names its model row. The
 // floors are ground (flag bit 9: what characters stand on), the wall, the
 // door and room B's pillars walls (flag bit 35: what pushes characters back),
 // the pool a surface (bit 8: what the surface probes find) of clear water
 // (bit 26: what the water tests look for). Room B's mesh floor gives its
 // faces their flags one by one (its top ground, its edges walls); the
-// body as a whole takes its first list element's, ground.
+// body as a whole takes its first list element's, ground. Its earth patch
+// is ground with the earth's surface bit.
 std::vector<uint8_t> CollisionFile()
 {
     CollisionFileSpec file;
     constexpr int32_t kGroundFlagRow = 0;
     constexpr int32_t kWallFlagRow = 1;
     constexpr int32_t kWaterFlagRow = 2;
+    constexpr int32_t kEarthFlagRow = 3;
     file.flagSets = {CollisionFlagSetSpec{{{9, true}}}, CollisionFlagSetSpec{{{35, true}}},
-                     CollisionFlagSetSpec{{{8, true}, {26, true}}}};
+                     CollisionFlagSetSpec{{{8, true}, {26, true}}},
+                     CollisionFlagSetSpec{{{9, true}, {ts::kEarthSurfaceBit, true}}}};
     const float halfY = ts::kWallHeight / 2.0f;
     file.nodes = {BoxNode(0.0f, halfY, 0.0f, ts::kWallHalfThickness / 2.0f, halfY, ts::kDoorHalfWidth),
                   FloorNode(ts::kRoomA),
@@ -304,18 +357,26 @@ std::vector<uint8_t> CollisionFile()
                   PolyhedronPillarNode(),
                   RoundPillarNode(kCylinderKind, ts::kCylinderPillar),
                   RoundPillarNode(kSphereKind, ts::kLampGlobe),
-                  RoundPillarNode(kCapsuleKind, ts::kCapsulePillar)};
+                  RoundPillarNode(kCapsuleKind, ts::kCapsulePillar),
+                  EarthPatchNode(),
+                  RoundPillarNode(kSphereKind, ts::kStoneBall, ts::kStoneBallRadius),
+                  RubbleColumnNode(ts::kRubbleColumnAlongX, ts::kRubbleColumnHalf, kAlongX),
+                  RubbleColumnNode(ts::kRubbleColumnAlongZ, ts::kRubbleColumnAlongZHalf, kAlongZ),
+                  RubbleBlockNode(ts::kRubbleBlocks[0]),
+                  RubbleBlockNode(ts::kRubbleBlocks[1])};
     // Each entry's flags field: a flag-set row, or minus the mesh's faces.
     const int32_t flagRows[] = {kWallFlagRow,  kGroundFlagRow,    kGroundFlagRow, kWallFlagRow, kWallFlagRow,
                                 kWaterFlagRow, -FloorFaceCount(), kWallFlagRow,   kWallFlagRow,
-                                kWallFlagRow,  kWallFlagRow,      kWallFlagRow};
+                                kWallFlagRow,  kWallFlagRow,      kWallFlagRow,   kEarthFlagRow,
+                                kWallFlagRow,  kWallFlagRow,      kWallFlagRow,   kWallFlagRow,
+                                kWallFlagRow};
     // The node ranges of the objects that collide, in name order (the
     // mirror lies flat on its wall and has none).
     struct Run {
         const char* object;
         int32_t first, end;
     };
-    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 12}};
+    const Run runs[] = {{ts::kDoorObject, 0, 1}, {ts::kRoomAObject, 1, 6}, {ts::kRoomBObject, 6, 18}};
     for (const Run& run : runs) {
         const uint32_t name = AddCollisionName(&file, run.object);
         const int32_t joint = std::string(run.object) == ts::kDoorObject ? kDoorJoint : -1;
@@ -656,6 +717,15 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     for (const ts::Point& pillar : {ts::kCylinderPillar, ts::kCapsulePillar})
         part.boxes.push_back(StageBox(pillar.x, ts::kFloorTop + ts::kWallHeight / 2.0f, pillar.z,
                                       ts::kRoundPillarRadius, ts::kWallHeight / 2.0f, ts::kRoundPillarRadius));
+    part.boxes.push_back(StageBox(ts::kStoneBall.x, ts::kStoneBall.y, ts::kStoneBall.z, ts::kStoneBallRadius,
+                                  ts::kStoneBallRadius, ts::kStoneBallRadius));
+    const float r = ts::kRubbleRadius;
+    const ts::Point& alongX = ts::kRubbleColumnAlongX;
+    const ts::Point& alongZ = ts::kRubbleColumnAlongZ;
+    part.boxes.push_back(StageBox(alongX.x, alongX.y, alongX.z, ts::kRubbleColumnHalf, r, r));
+    part.boxes.push_back(StageBox(alongZ.x, alongZ.y, alongZ.z, r, r, ts::kRubbleColumnAlongZHalf));
+    for (const ts::Point& block : ts::kRubbleBlocks)
+        part.boxes.push_back(StageBox(block.x, block.y, block.z, r, r, r));
     const models::MeshPart globe{kLampGlobeShader, {StageBox(ts::kLampGlobe.x, ts::kLampGlobe.y, ts::kLampGlobe.z,
                                                              ts::kRoundPillarRadius, ts::kRoundPillarRadius,
                                                              ts::kRoundPillarRadius)}};

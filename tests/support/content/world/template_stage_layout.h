@@ -102,6 +102,40 @@ constexpr Point kMeshPillar{700.0f, kFloorTop,
                             kDoor.z + kPillarReach + kPlayerCapsuleRadius - kPillarReach + kPillarHalf};
 constexpr Point kPolyhedronPillar{780.0f, kFloorTop, kMeshPillar.z - kPillarReach};
 
+// A patch of bare earth on room B's floor from the doorway to past the
+// lamp's globe, across the walk east: a height map block of the stage's
+// collision (cells kEarthCell a side, a gentle ripple between kEarthLow and
+// kEarthHigh above the floor), ground whose surface bit kEarthSurfaceBit
+// gives her steps on it the earth's sound. It keeps clear of room B's middle.
+constexpr float kEarthCell = 10.0f;
+constexpr float kEarthFromX = kDoor.x + kWallHalfThickness;
+constexpr float kEarthToX = 600.0f;
+constexpr float kEarthHalfZ = 100.0f;
+constexpr float kEarthLow = 0.25f;
+constexpr float kEarthHigh = 0.75f;
+constexpr int32_t kEarthSurfaceBit = 5;
+// A stone ball lies on the earth patch's -z edge, half on the earth and
+// half on the floor's mesh, sunk kStoneBallSunk into the floor: a sphere
+// wall the stage's contact tests meet against both grounds. It lies off the
+// walk (her capsule reaches to some 50 short of it).
+constexpr float kStoneBallRadius = 20.0f;
+constexpr float kStoneBallSunk = 1.0f;
+constexpr Point kStoneBall{520.0f, kFloorTop + kStoneBallRadius - kStoneBallSunk, kDoor.z - kEarthHalfZ};
+// Rubble in room B's +x, +z corner, on the terrain's strip by the +z wall,
+// away from every walk: two fallen columns (cylinders of radius
+// kRubbleRadius lying along x and along z, the second's side against the
+// first's end) and two blocks (cubes kRubbleRadius a half side, convex
+// polyhedra, the one against the other and against the first column), each
+// sunk kRubbleSunk into the floor and the terrain's ground on it.
+constexpr float kRubbleRadius = 15.0f;
+constexpr float kRubbleSunk = 1.0f;
+constexpr float kRubbleY = kFloorTop + kRubbleRadius - kRubbleSunk;
+constexpr float kRubbleColumnHalf = 40.0f;
+constexpr Point kRubbleColumnAlongX{880.0f, kRubbleY, 20.0f};
+constexpr float kRubbleColumnAlongZHalf = 30.0f;
+constexpr Point kRubbleColumnAlongZ{828.0f, kRubbleY, 20.0f};
+constexpr Point kRubbleBlocks[2] = {{880.0f, kRubbleY, 48.0f}, {851.0f, kRubbleY, 48.0f}};
+
 // Room A's floor runs on under its far wall (the mirror's) into a hall
 // behind it, kHallDepth deep: a ghost that a photo's knock-back carries
 // through that wall still has ground below it.
