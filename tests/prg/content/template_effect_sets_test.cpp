@@ -641,6 +641,38 @@ TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
     }
 }
 
+// Each shaped effect's generator takes its rate per unit of its shape's
+// measure (a ball's volume, a strip's area, a ring's length): over a quarter
+// second, shorter than any of these lives, each still births its rate.
+TEST_F(TemplateEffectSetsTest, TheShapedEffectsBirthTheirRatePerUnitOfTheirShape)
+{
+    namespace tc = testsupport::template_cutscene;
+    struct Case {
+        std::vector<std::string> package;
+        const char* name;
+        uint32_t emitter;
+        float perSecond;
+    };
+    const std::vector<std::string> common = files::EffectNamesOf(files::kCommonEffects);
+    const Case cases[] = {
+        {files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 0, 20.0f},  // box
+        {common, "120_cmn_H_door_dust_a00", 1, 40.0f},                                     // rectangle
+        {common, "000_cmn_light_a00", 0, 30.0f},                                           // cone surface
+        {common, "000_cmn_light_a01", 0, 30.0f},                                           // arc
+        {common, "000_cmn_light_a02", 0, 30.0f},                                           // sphere sector
+        {common, "120_cmn_G_KAG_A_hairball_a00", 0, 60.0f},                                // sphere surface
+        {files::EffectNamesOf(files::kGhostEffects), "303_G_KAG_A_glow_a00", 0, 30.0f},    // cylinder sector
+        {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, 0, 30.0f},       // disc sector
+    };
+    constexpr float kWatched = 0.25f;
+    for (const Case& c : cases) {
+        qmgl::CEffectHandle* handle = Play(c.package, c.name, kWatched - 0.5f * kEffectSetStep);
+        ASSERT_NE(handle, nullptr) << c.name;
+        const float born = static_cast<float>(LiveParticles(EmitterOf(handle, c.emitter)).size());
+        EXPECT_NEAR(born, c.perSecond * kWatched, 1.5f) << c.name;
+    }
+}
+
 // The ghost's glow sheds wisps as bands: camera-facing ribbon trails (type
 // 4), each led by a mote, that the draw hands its band routine; the tally
 // counts them as bands.

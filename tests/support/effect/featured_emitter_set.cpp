@@ -1,9 +1,11 @@
 #include "support/effect/featured_emitter_set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/expression/expression_program.h"
 #include "qmgl/effect/module/particle_curve.h"
 #include "qmgl/effect/module/particle_field.h"
@@ -155,6 +157,27 @@ void AddShapes(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     // The second shape is the one a reset copies over the first.
     for (uint32_t field : {L::kGenerator + 128, L::kGenerator + 132})
         block.Link(field, WriteShape(block, spec.shapeKind, spec.shapeParameters));
+}
+
+// Turns the generator's rate into one per unit of its first shape's measure,
+// the measure taken by the engine's own operation on the record as written.
+void SetRatePerMeasure(BlockImage& block, float perSecond)
+{
+    constexpr uint32_t kGeneratorFlagsAt = 4;
+    constexpr uint32_t kRateModePerMeasure = 2;
+    const uint32_t field = L::kGenerator + 128;
+    const uint32_t at = field + static_cast<uint32_t>(block.Get<int32_t>(field));
+    qmgl::S_EMITTER_SHAPE shape{};
+    std::memcpy(&shape, block.Data() + at, std::min(sizeof(shape), static_cast<size_t>(block.Get<uint32_t>(at))));
+    if (!qmgl::RebindEmitterShape(&shape))
+        return;
+    const float measure = qmgl::EmitterShapeMeasure(&shape);
+    if (!(measure > 0.0f))
+        return;
+    const uint32_t flags = block.Get<uint32_t>(L::kGenerator + kGeneratorFlagsAt);
+    block.Put(L::kGenerator + kGeneratorFlagsAt, (flags & ~qmgl::kGeneratorRateModeMask) | kRateModePerMeasure);
+    block.Put(L::kGenerator + 108, perSecond / measure);
+    block.Put(L::kGenerator + 112, perSecond / measure);
 }
 
 // Alpha in over the first fifth and out over the last two fifths of the
@@ -1071,6 +1094,8 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
     block.Put(L::kGenerator + 112, spec.rate);
     if (spec.shapeKind >= 0)
         AddShapes(block, spec);
+    if (spec.shapeKind >= 0 && spec.ratePerMeasure)
+        SetRatePerMeasure(block, spec.rate);
     // The module program (in place of the base block's, whose bytes stay
     // unused): the draw command, the birth position, width and height, then
     // what the features add.

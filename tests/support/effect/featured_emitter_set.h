@@ -25,6 +25,10 @@ struct FeaturedEmitterSetSpec {
     // computed when the shape is bound).
     int32_t shapeKind = -1;
     std::vector<float> shapeParameters;
+    // The generator's rate is per unit of its shape's measure (volume, area
+    // or length; rate mode 2), so that `rate` births a second come from the
+    // shape as written.
+    bool ratePerMeasure = false;
     // Above 0: particles die at this age (seconds), give or take the spread
     // (a random range).
     float life = 0.0f;

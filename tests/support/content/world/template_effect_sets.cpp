@@ -41,6 +41,7 @@ FeaturedEmitterSetSpec StageDust()
     FeaturedEmitterSetSpec s;
     s.rate = 20.0f;
     s.shapeKind = qmgl::kShapeBox;
+    s.ratePerMeasure = true;
     s.shapeParameters = {4.0f, 1.5f, 4.0f};
     s.life = 3.0f;
     s.lifeSpread = 1.0f;
@@ -84,6 +85,7 @@ FeaturedEmitterSetSpec DoorDust()
     s.rate = 40.0f;
     // The strip of floor along the door's foot.
     s.shapeKind = qmgl::kShapeRectangle;
+    s.ratePerMeasure = true;
     s.shapeParameters = {1.0f, 0.2f};
     s.life = 1.0f;
     s.fade = true;
@@ -109,6 +111,7 @@ FeaturedEmitterSetSpec Glow(float radius, float life)
 {
     FeaturedEmitterSetSpec s;
     s.shapeKind = qmgl::kShapeSphereSector;
+    s.ratePerMeasure = true;
     s.shapeParameters = Ball(radius);
     s.life = life;
     s.lifeSpread = 0.25f * life;
@@ -142,6 +145,7 @@ FeaturedEmitterSetSpec LightBeam()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
     s.shapeKind = qmgl::kShapeConeSurface;
+    s.ratePerMeasure = true;
     s.shapeParameters = {0.2f, 3.0f, 0.0f, kTurn, 0.35f};
     s.boxesPerSecond = 12.0f;
     s.boxLife = 0.5f;
@@ -156,6 +160,7 @@ FeaturedEmitterSetSpec LensRing()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
     s.shapeKind = qmgl::kShapeArc;
+    s.ratePerMeasure = true;
     s.shapeParameters = {0.05f, -kHalfTurn, kHalfTurn};
     return s;
 }
@@ -181,6 +186,7 @@ FeaturedEmitterSetSpec RushHair()
 {
     FeaturedEmitterSetSpec s = Strands(0.4f, 0.25f);
     s.shapeKind = qmgl::kShapeCylinderSurface;
+    s.ratePerMeasure = true;
     s.shapeParameters = {0.3f, -kHalfTurn, kHalfTurn, 1.2f};
     s.trailSmoothing = 0.5f;
     return s;
@@ -193,6 +199,7 @@ FeaturedEmitterSetSpec HairBall()
     FeaturedEmitterSetSpec s = Strands(0.15f, 0.05f);
     // The hairs stand out of the ball's surface.
     s.shapeKind = qmgl::kShapeSphereSurfaceSector;
+    s.ratePerMeasure = true;
     s.shapeParameters = {0.15f, -kHalfTurn, kHalfTurn, 0.0f, kHalfTurn};
     s.strandsFromParticles = true;
     s.ownerBurstsPerSecond = 20.0f;
@@ -227,6 +234,7 @@ FeaturedEmitterSetSpec GhostGlow()
 {
     FeaturedEmitterSetSpec s = Glow(0.4f, 1.0f);
     s.shapeKind = qmgl::kShapeCylinderSector;
+    s.ratePerMeasure = true;
     s.shapeParameters = {0.1f, 0.4f, -kHalfTurn, kHalfTurn, 0.6f};
     s.gravity = {0.0f, -1.0f, 0.0f, 0.0f};
     s.drag = 1.0f;
@@ -246,6 +254,7 @@ FeaturedEmitterSetSpec FloorWisp()
 {
     FeaturedEmitterSetSpec s = Wisp();
     s.shapeKind = qmgl::kShapeDiscSector;
+    s.ratePerMeasure = true;
     s.shapeParameters = {0.0f, 0.3f, -kHalfTurn, kHalfTurn};
     return s;
 }
