@@ -224,6 +224,12 @@ done
 skinning=$(sed -nE 's/^stats: shader option entries selected: .*, skinning ([0-9]+),.*$/\1/p' "$home/user/walk.stats")
 [ -n "$skinning" ] || fail "no figure of the shaders' skinning entries selected"
 [ "$skinning" -gt 0 ] || fail "no skinned draw selected its shader's skinning entry over the walk"
+# Their input-format tables begin with an entry for parts coloured by their
+# vertices; the template's parts, coloured by their material alone, move
+# their shaders to the second ("..., input format F, ...").
+formats=$(sed -nE 's/^stats: shader option entries selected: .*, input format ([0-9]+),.*$/\1/p' "$home/user/walk.stats")
+[ -n "$formats" ] || fail "no figure of the shaders' input-format entries selected"
+[ "$formats" -gt 0 ] || fail "no draw selected its shader's input-format entry over the walk"
 # Room B's potted plant wears a tree material: each draw of the room hands
 # its wind to the tree shader ("stats: tree shader wind steps: N").
 tree_steps=$(sed -nE 's/^stats: tree shader wind steps: ([0-9]+)$/\1/p' "$home/user/walk.stats")

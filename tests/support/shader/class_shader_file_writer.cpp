@@ -76,10 +76,15 @@ std::vector<uint8_t> WriteClassShaderFile(const ClassShaderFileSpec& spec)
         file.optionCounts[qmgl::kOptionSkinning] = static_cast<uint32_t>(spec.skinning.size());
         file.optionTables[qmgl::kOptionSkinning] = OptionTableBytes(spec.skinning);
     }
+    if (!spec.inputFormats.empty()) {
+        file.optionCounts[qmgl::kOptionInputFormat] = static_cast<uint32_t>(spec.inputFormats.size());
+        file.optionTables[qmgl::kOptionInputFormat] = OptionTableBytes(spec.inputFormats);
+    }
     // Every combination of the entries draws with the same two programs.
     const size_t techniques = spec.variationKeys.empty() ? 1 : spec.variationKeys.size();
     const size_t skinnings = spec.skinning.empty() ? 1 : spec.skinning.size();
-    file.passes.assign(techniques * skinnings * spec.passCount, {0, 0});
+    const size_t formats = spec.inputFormats.empty() ? 1 : spec.inputFormats.size();
+    file.passes.assign(techniques * skinnings * formats * spec.passCount, {0, 0});
     for (const ClassShaderFileSpec::Accessory& named : spec.accessories) {
         ShaderFileAccessory accessory;
         accessory.name = named.name;

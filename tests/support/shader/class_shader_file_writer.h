@@ -37,6 +37,9 @@ struct ClassShaderFileSpec {
     // The skinning table's entries (each a set of programs of its own, as
     // the variations' techniques); empty: no skinning table.
     std::vector<qmgl::S_SKINNING_OPTION> skinning;
+    // The input-format table's entries (each a set of programs of its own,
+    // as the skinning entries); empty: no input-format table.
+    std::vector<qmgl::S_INPUT_FORMAT_OPTION> inputFormats;
     // The size of the file's user-data block (zero-filled), 0: no block.
     uint32_t userDataBytes = 0;
 };

@@ -113,6 +113,30 @@ TEST(SubmissionMaterials, TransparencyScalesTheFourthColourAndTheGBufferPassesEn
     shader->ReleaseReference();
 }
 
+// A file whose first input-format entry takes the vertices' colours, which
+// the records' word does not ask for: the first draw moves the shader to the
+// entry that fits, and the next one keeps it.
+TEST(SubmissionMaterials, TheRecordsFormatWordSelectsTheEntryThatFitsIt)
+{
+    testsupport::ShaderFileSpec spec = accessorytest::MinimalSpec();
+    spec.optionCounts[qmgl::kOptionInputFormat] = 2;
+    spec.optionTables[qmgl::kOptionInputFormat] =
+        testsupport::OptionTableBytes(std::vector<qmgl::S_INPUT_FORMAT_OPTION>{{0, 0x2}, {0, 0x1100}});
+    spec.passes.push_back(spec.passes.front());
+    ShaderModelRig r(spec);
+    qmgl::CShader* shader = r.rig.Make();
+    ASSERT_NE(shader, nullptr);
+    GiveRecordsColours(r.data);
+    EXPECT_EQ(shader->GetOptionIndex(qmgl::kOptionInputFormat), 0u);
+    Graphics::CoordinatorDrawState state;
+    state.selector = 1;
+    r.Draw(shader, state);
+    EXPECT_EQ(shader->GetOptionIndex(qmgl::kOptionInputFormat), 1u);
+    r.Draw(shader, state);
+    EXPECT_EQ(shader->GetOptionIndex(qmgl::kOptionInputFormat), 1u);
+    shader->ReleaseReference();
+}
+
 // Whether the constant commands hold `values` in a row.
 bool SentInARow(const std::vector<testsupport::DecodedCommand>& commands, const std::vector<float>& values)
 {

@@ -96,6 +96,18 @@ const std::vector<qmgl::S_SKINNING_OPTION> kModelSkinning = {
     {kThreeRowSkinnedDraw | kAnyWeights, {0, kPaletteMatrices, kClothVertices}},
 };
 
+// A model package's files draw parts coloured by their vertices (bit 1 of
+// the first group of the sub-mesh's input-format word) and parts coloured by
+// their material alone, the template's (every word 0); the first is the one
+// a shader starts with, so a template part's first draw moves it to the
+// second.
+constexpr uint32_t kVertexColouredInput = 0x2;
+constexpr uint32_t kMaterialColouredInput = 0;
+const std::vector<qmgl::S_INPUT_FORMAT_OPTION> kModelInputFormats = {
+    {0, kVertexColouredInput},
+    {0, kMaterialColouredInput},
+};
+
 // The packages whose class begins passes past the first, and how many it
 // begins: the merge shader copies depth and stencil in passes 1 and 2, the
 // rain shader runs one pass per technique (drops to ripples), the glass
@@ -189,8 +201,10 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
     // The package resource writes the shader's hook record into the file's
     // user-data block; without one no per-object binder ever runs.
     spec.userDataBytes = Graphics::kShaderFileHookBytes;
-    if (row.kind == Graphics::ShaderPackageKind::kModel)
+    if (row.kind == Graphics::ShaderPackageKind::kModel) {
         spec.skinning = kModelSkinning;
+        spec.inputFormats = kModelInputFormats;
+    }
     spec.ranges.push_back(needs.range());
     if (needs.accessory != nullptr) {
         spec.accessories.push_back({needs.accessory});
