@@ -13,7 +13,7 @@
 #include "qmgl/scl/layout_usage.h"
 #include "qmgl/script/script_usage.h"
 #include "qmgl/shader/accessory/accessory_applies.h"
-#include "qmgl/shader/shader_option_tally.h"
+#include "qmgl/shader/selection/shader_option_tally.h"
 #include "qmgl/shader/shader_options.h"
 
 namespace Game {

@@ -2,7 +2,7 @@
 // views each creator asks for, counts whose byte size wraps 32 bits or passes
 // the largest buffer (refused before the device is asked), the zeroed
 // counter, and the bit-mask fills of device buffers and of caller memory.
-#include "qmgl/shader/cluster_cull_buffers.h"
+#include "qmgl/shader/cluster/cluster_cull_buffers.h"
 
 #include <gtest/gtest.h>
 

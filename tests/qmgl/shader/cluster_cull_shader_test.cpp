@@ -3,7 +3,7 @@
 // the header count and frustum planes of pass 0, the slice table's hold on
 // option 1, the compute bindings of each pass (decoded commands) and their
 // release, and a counter buffer the device cannot make.
-#include "qmgl/shader/cluster_cull_shader.h"
+#include "qmgl/shader/cluster/cluster_cull_shader.h"
 
 #include <gtest/gtest.h>
 

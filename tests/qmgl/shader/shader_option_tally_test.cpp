@@ -2,7 +2,7 @@
 // cloth skinning entries moves between them as draws of each kind come, and
 // each move counts once under the skinning dimension; a draw the current
 // entry fits selects nothing.
-#include "qmgl/shader/shader_option_tally.h"
+#include "qmgl/shader/selection/shader_option_tally.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "qmgl/shader/shader.h"
 #include "qmgl/shader/shader_file.h"
-#include "qmgl/shader/shader_option_tally.h"
+#include "qmgl/shader/selection/shader_option_tally.h"
 
 namespace qmgl {
 namespace {

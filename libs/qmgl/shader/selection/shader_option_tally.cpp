@@ -1,4 +1,4 @@
-#include "qmgl/shader/shader_option_tally.h"
+#include "qmgl/shader/selection/shader_option_tally.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "qmgl/shader/cluster_cull_buffers.h"
+#include "qmgl/shader/cluster/cluster_cull_buffers.h"
 
 #include <cstring>
 

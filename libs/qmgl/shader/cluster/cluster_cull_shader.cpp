@@ -1,4 +1,4 @@
-#include "qmgl/shader/cluster_cull_shader.h"
+#include "qmgl/shader/cluster/cluster_cull_shader.h"
 
 #include <cfloat>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "qmgl/model/camera.h"
 #include "qmgl/model/light_view.h"
 #include "qmgl/shader/classes/pass_state_override.h"
-#include "qmgl/shader/cluster_cull_buffers.h"
+#include "qmgl/shader/cluster/cluster_cull_buffers.h"
 #include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "qmgl/shader/render_context.h"
 #include "qmgl/shader/shader_file.h"
