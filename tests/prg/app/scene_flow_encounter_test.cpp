@@ -118,6 +118,14 @@ int32_t KagomeMoveState()
     return ghost != nullptr ? ghost->blackboard.FindInt(CharacterAct::KeysBC::MoveState) : -1;
 }
 
+// True on the pass its move state began, also when the state asked for is
+// the one it was in (a fake warp chains another one in eight times).
+bool KagomeEnteredItsState()
+{
+    const Character::CharacterObject* ghost = FindKagome();
+    return ghost != nullptr && ghost->blackboard.FindBool(CharacterAct::KeysBC::MoveStateEntered);
+}
+
 bool KagomeTurns()
 {
     const int32_t state = KagomeMoveState();
@@ -437,12 +445,18 @@ TEST_P(KagomeMovesTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
     float highest = ts::kFloorTop;
     float lowest = ts::kFloorTop;
     bool cameDown = false;
+    std::string history;  // "pass:state" at each change, told when a state held it
     for (int32_t pass = 0; pass < kKagomeMinutePasses && FindKagome() != nullptr; ++pass) {
         Pass();
         if (KagomeMoveState() != state) {
             state = KagomeMoveState();
             stateSince = pass;
             ++changes;
+            history += " " + std::to_string(pass) + ":" + std::to_string(state);
+        } else if (KagomeEnteredItsState()) {
+            // Asked for again: a new hold, but not a new move.
+            stateSince = pass;
+            history += " " + std::to_string(pass) + ":" + std::to_string(state) + "+";
         } else if (pass - stateSince > longest) {
             longest = pass - stateSince;
             longestState = state;
@@ -454,7 +468,7 @@ TEST_P(KagomeMovesTest, AfterAHitKagomesMovesGoOnAndItComesBackDown)
     }
     ASSERT_NE(FindKagome(), nullptr) << "it lives through the minute";
     EXPECT_GE(changes, kKagomeLeastChanges) << "its moves went on";
-    EXPECT_LT(longest, kKagomeLongestStatePasses) << "state " << longestState << " held it";
+    EXPECT_LT(longest, kKagomeLongestStatePasses) << "state " << longestState << " held it; changes:" << history;
     EXPECT_TRUE(highest - ts::kFloorTop < kKagomeComesDown || cameDown) << "it rose to " << highest << " and stayed";
     EXPECT_GT(lowest, ts::kFloorTop - kKagomeIntoTheFloor) << "it sank into the floor";
     EXPECT_GT(player->hitPoints, 0) << "she lived through the minute";
