@@ -329,17 +329,19 @@ uint32_t CShadowMapper::SpotReceiverTest(CShadowMapper* m, const Math::Matrix44&
     return m->m_spotFit.InCone(m->m_lightView, box) ? 1u : 0u;
 }
 
-ShadowObjectTest CShadowMapper::GetCasterTest(int32_t, S_FRAME_WORD_BUFFER*, uint32_t objectCount)
+ShadowObjectTest CShadowMapper::GetCasterTest(int32_t kind, S_FRAME_WORD_BUFFER*, uint32_t objectCount)
 {
     if (objectCount == 0)
         return nullptr;
-    switch (m_shadowView.lightKind) {
+    // Only a kind whose fit collected casters this frame tests any: a fit
+    // that found none (or was never run for that kind) has nothing to widen.
+    switch (kind) {
     case kShadowLightParallel:
-        return &ParallelCasterTest;
+        return m_parallelFit.hasCasters != 0 ? &ParallelCasterTest : nullptr;
     case kShadowLightPoint:
-        return &PointCasterTest;
+        return m_pointFit.hasCasters != 0 ? &PointCasterTest : nullptr;
     case kShadowLightSpot:
-        return &SpotCasterTest;
+        return m_spotFit.hasCasters != 0 ? &SpotCasterTest : nullptr;
     default:
         return nullptr;
     }

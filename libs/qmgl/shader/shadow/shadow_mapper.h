@@ -105,10 +105,11 @@ public:
     // The view update of the light kind; copies its valid flag, which (for
     // kinds 1-3) also becomes the visible mask: a slice with casters is drawn.
     virtual void UpdateViews();
-    // The caster test of the mapper's light kind (null without objects):
-    // parallel, a box that reaches the fitted window; point, a box with a
-    // corner within the range; spot, a box whose sphere meets the cone. A
-    // refused box changes nothing.
+    // The caster test of `kind` 1-3, null without objects or when that
+    // kind's fit collected no casters this frame: parallel, a box that
+    // reaches the fitted window; point, a box with a corner within the
+    // range; spot, a box whose sphere meets the cone. A refused box changes
+    // nothing.
     virtual ShadowObjectTest GetCasterTest(int32_t kind, S_FRAME_WORD_BUFFER* frame, uint32_t objectCount);
     // The receiver test of `kind` 1-3 (the caster test's, growing nothing),
     // else null.

@@ -53,8 +53,13 @@ TEST(ShadowMapperTest, FittingSlotsFollowTheLightKind)
         mapper.FitBounds();
         EXPECT_EQ(mapper.GetCasterList(), nullptr) << c.name;
         S_FRAME_WORD_BUFFER frame{nullptr, 0, 0};
-        EXPECT_EQ(mapper.GetCasterTest(1, &frame, 0), nullptr) << c.name;
-        ShadowObjectTest test = mapper.GetCasterTest(1, &frame, 2);
+        EXPECT_EQ(mapper.GetCasterTest(c.kind, &frame, 0), nullptr) << c.name;
+        for (int32_t other : {kShadowLightParallel, kShadowLightPoint, kShadowLightSpot}) {
+            if (other != c.kind) {
+                EXPECT_EQ(mapper.GetCasterTest(other, &frame, 2), nullptr) << c.name << ": no fit of kind " << other;
+            }
+        }
+        ShadowObjectTest test = mapper.GetCasterTest(c.kind, &frame, 2);
         ASSERT_NE(test, nullptr) << c.name;
         for (const Matrix44& box : casters)
             EXPECT_EQ(test(&mapper, box), 1u) << c.name;
@@ -72,6 +77,39 @@ TEST(ShadowMapperTest, FittingSlotsFollowTheLightKind)
     other.Destroy();
     EXPECT_TRUE(other.BeginView(nullptr, 0));
     EXPECT_EQ(other.GetBeginViewCount(), 1u);
+}
+
+// The caster test is answered only while the fit of its kind has collected
+// casters: not before a fit, not after one that found none in the camera's
+// view, and not once the bounds are reset.
+TEST(ShadowMapperTest, NoCasterTestWithoutCollectedCasters)
+{
+    PlainMapper mapper;
+    S_SHADOW_VIEW& view = mapper.ShadowView();
+    view.eye = {0, 2, 0, 1};
+    view.target = {0, 2, 10, 1};
+    view.nearZ = 0.5f;
+    view.farZ = 50.0f;
+    view.fov = 1.0f;
+    view.aspect = 1.0f;
+    view.lightKind = kShadowLightParallel;
+    view.lightVector = {0, -1, 0, 0};
+    S_FRAME_WORD_BUFFER frame{nullptr, 0, 0};
+    ASSERT_TRUE(mapper.ResetBounds());
+    EXPECT_EQ(mapper.GetCasterTest(kShadowLightParallel, &frame, 1), nullptr) << "before any fit";
+
+    const Matrix44 behind = ShadowMapperBox(0, 1, -30);  // behind the camera, lit from above
+    view.casterCount = 1;
+    mapper.SetCasterList(&behind);
+    mapper.FitBounds();
+    EXPECT_EQ(mapper.GetCasterTest(kShadowLightParallel, &frame, 1), nullptr) << "a fit that found none";
+
+    const Matrix44 ahead = ShadowMapperBox(0, 1, 8);
+    mapper.SetCasterList(&ahead);
+    mapper.FitBounds();
+    EXPECT_NE(mapper.GetCasterTest(kShadowLightParallel, &frame, 1), nullptr) << "a fit with a caster in view";
+    ASSERT_TRUE(mapper.ResetBounds());
+    EXPECT_EQ(mapper.GetCasterTest(kShadowLightParallel, &frame, 1), nullptr) << "after the reset";
 }
 
 }  // namespace
