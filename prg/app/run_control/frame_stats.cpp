@@ -3,6 +3,7 @@
 #include "character/act/act_tally.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_tally.h"
+#include "graphics/model/submesh_parameters.h"
 #include "graphics/shader/classes/mirror_rain_tear_shaders.h"
 #include "graphics/shader/shader_binders.h"
 #include "graphics/shader/state_accessories.h"
@@ -217,6 +218,8 @@ void FrameStats::Write(std::FILE* out) const
                  static_cast<unsigned long long>(qmgl::GetOptionEntriesSelected(qmgl::kOptionVariation)));
     std::fprintf(out, "stats: tree shader wind steps: %llu\n",
                  static_cast<unsigned long long>(Graphics::GetTreeWindSteps()));
+    std::fprintf(out, "stats: model material values set: %llu\n",
+                 static_cast<unsigned long long>(Graphics::GetMaterialValuesSet()));
     const Graphics::TearShaderPasses tears = Graphics::GetTearShaderPasses();
     std::fprintf(out, "stats: tear shader passes: alpha blended %llu, additive %llu\n",
                  static_cast<unsigned long long>(tears.alphaBlended), static_cast<unsigned long long>(tears.additive));

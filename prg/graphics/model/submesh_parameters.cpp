@@ -2,6 +2,7 @@
 #include "graphics/model/submesh_parameters.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "qmgl/model/draw/draw_entry.h"
 #include "qmgl/model/g1m/g1m_model.h"
@@ -17,15 +18,11 @@ constexpr uint32_t kParameterInstanceValue = 2;
 constexpr uint32_t kSkippedKey = 0xFFFF;
 constexpr uint32_t kPackedKey = 0x4000;
 
-}  // namespace
+// The values set so far; the render thread counts, the run's figures read
+// them once it has ended.
+std::atomic<uint64_t> g_materialValuesSet{0};
 
-bool SubmeshParametersFit(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh)
-{
-    const qmgl::S_G1M_PARAM_LIST_TABLE* lists = model != nullptr ? model->GetParamLists() : nullptr;
-    return lists == nullptr || (submesh.paramListIndex < lists->count && (*lists)[submesh.paramListIndex] != nullptr);
-}
-
-bool ApplyParameterEntry(qmgl::CShader* shader, const qmgl::S_G1M_SHADER_PARAM& entry, const qmgl::S_DRAW_ITEM& record)
+bool SetParameterEntry(qmgl::CShader* shader, const qmgl::S_G1M_SHADER_PARAM& entry, const qmgl::S_DRAW_ITEM& record)
 {
     const uint32_t kind = entry.c & 0xFFFF;
     const uint32_t key = entry.c >> 16;
@@ -45,6 +42,27 @@ bool ApplyParameterEntry(qmgl::CShader* shader, const qmgl::S_G1M_SHADER_PARAM& 
     if (shader->SetOwnParameter(key, entry.type, entry.elementCount, value, entry.name))
         return true;
     return key < kPackedKey && shader->SetParameter(key, entry.type, entry.elementCount, value, entry.name);
+}
+
+}  // namespace
+
+bool SubmeshParametersFit(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh)
+{
+    const qmgl::S_G1M_PARAM_LIST_TABLE* lists = model != nullptr ? model->GetParamLists() : nullptr;
+    return lists == nullptr || (submesh.paramListIndex < lists->count && (*lists)[submesh.paramListIndex] != nullptr);
+}
+
+bool ApplyParameterEntry(qmgl::CShader* shader, const qmgl::S_G1M_SHADER_PARAM& entry, const qmgl::S_DRAW_ITEM& record)
+{
+    if (!SetParameterEntry(shader, entry, record))
+        return false;
+    g_materialValuesSet.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+uint64_t GetMaterialValuesSet()
+{
+    return g_materialValuesSet.load(std::memory_order_relaxed);
 }
 
 void ApplySubmeshParameters(qmgl::CShader* shader, const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh,

@@ -31,5 +31,7 @@ bool SubmeshParametersFit(const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMES
 bool ApplyParameterEntry(qmgl::CShader* shader, const qmgl::S_G1M_SHADER_PARAM& entry, const qmgl::S_DRAW_ITEM& record);
 void ApplySubmeshParameters(qmgl::CShader* shader, const qmgl::CG1MModel* model, const qmgl::S_G1M_SUBMESH& submesh,
                             const qmgl::S_DRAW_ITEM& record);
+// The values the draws have set so far (for `--stats`; any thread may read it).
+uint64_t GetMaterialValuesSet();
 
 }  // namespace Graphics

@@ -235,6 +235,13 @@ formats=$(sed -nE 's/^stats: shader option entries selected: .*, input format ([
 tree_steps=$(sed -nE 's/^stats: tree shader wind steps: ([0-9]+)$/\1/p' "$home/user/walk.stats")
 [ -n "$tree_steps" ] || fail "no figure of the tree shaders' wind steps"
 [ "$tree_steps" -gt 0 ] || fail "no tree shader took a model's wind over the walk"
+# Room A's cobweb and stain and the people's skin and hair carry values of
+# their materials (the alpha threshold, cull mode, blend and depth bias their
+# accessories read, the rim light's scalars): each draw of them hands the
+# values to its shader ("stats: model material values set: N").
+material_values=$(sed -nE 's/^stats: model material values set: ([0-9]+)$/\1/p' "$home/user/walk.stats")
+[ -n "$material_values" ] || fail "no figure of the models' material values set"
+[ "$material_values" -gt 0 ] || fail "no draw handed its material's values to its shader over the walk"
 # The people's walks and runs ask for their step sounds in their animation
 # scripts: over the walk those requests start sounds, by the "stats:
 # animation script sounds: R requested, S started" line.

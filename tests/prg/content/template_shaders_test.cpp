@@ -13,13 +13,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "graphics/postfx/hdr_object.h"
 #include "character/model/factory_model_operations.h"
+#include "graphics/model/custom_scene_coordinator.h"
 #include "graphics/model/game_model_object.h"
+#include "graphics/model/submesh_parameters.h"
+#include "graphics/model/submesh_uploads.h"
 #include "graphics/model/model_operation_table.h"
 #include "graphics/model/wet_costume.h"
 #include "graphics/shader/classes/game_shader_classes.h"
@@ -28,7 +33,10 @@
 #include "graphics/shader/shader_hook_table.h"
 #include "graphics/shader/shader_manager.h"
 #include "graphics/shader/shader_package_resource.h"
+#include "qmgl/core/name_hash.h"
+#include "qmgl/model/draw/draw_context.h"
 #include "qmgl/model/g1m/g1m_model.h"
+#include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
 #include "qmgl/scl/shader/layout_shader.h"
@@ -41,9 +49,12 @@
 #include "qmgl/shader/shader_file.h"
 #include "support/app/scene_flow_rig.h"
 #include "support/content/characters/template_models.h"
+#include "support/content/world/template_stage_layout.h"
+#include "support/file/file_image.h"
 #include "support/model/g1m_model_fixture.h"
 #include "support/recording_allocator.h"
 #include "system/resource/file/file_backed_resource.h"
+#include "system/resource/model_package_resource.h"
 #include "system/resource/post_effect_resources.h"
 
 namespace {
@@ -281,6 +292,64 @@ TEST_F(TemplateShadersTest, APlayersMaterialsTakeHerWetLookWhenDrawn)
     EXPECT_EQ(ParameterX(*skin, "cRim", 3), 2.0f);
     Graphics::DestroyModelObject(&model);
     data->ReleaseReference();
+}
+
+// Room A's stain as the stage's model package holds it: binding the room's
+// model to a draw context that holds the stain's shader gives its material's
+// values their handles, and drawing the stain hands them to the shader, whose
+// blend accessory then blends it by subtraction with the material's depth
+// bias, where an empty material left the ordinary blend and no bias.
+TEST_F(TemplateShadersTest, TheStainsMaterialValuesReachItsBlendWhenDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(BootEverySlot());
+    constexpr char kStain[] = "STD_FbN";
+    constexpr uint32_t kSubtractByAlpha = 0x00114422;  // blend type 3
+    constexpr float kStainBias = -1.0f;
+    constexpr uint32_t kRoomAEntry = 4;  // after the shared slot, the door, the mirror and the pool
+    qmgl::CShader* stain = MaterialShader(kStain);
+    ASSERT_NE(stain, nullptr);
+    qmgl::CGraphicsDevice* device = qmgl::CGraphicsDevice::GetProcessDevice();
+    testsupport::RecordingAllocator allocator;
+    qmgl::CDrawContext* context = qmgl::CDrawContext::Create(device, &allocator);
+    ASSERT_NE(context, nullptr);
+    context->SetShader(0, stain);
+    context->SetShaderName(0, kStain);
+
+    const std::string path = std::string("stage/") + testsupport::template_stage::kFolder + "/" +
+                             testsupport::template_stage::kFolder + ".gmpk";
+    std::ifstream in(ResourceFolder() + "/" + path, std::ios::binary);
+    System::ModelPackageResource package(path.c_str(), &allocator);
+    testsupport::GiveImage(&package, &allocator,
+                           std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    package.Build(device, context);
+    ASSERT_GT(package.GetEntryCount(), kRoomAEntry);
+    qmgl::CG1MModel* room = package.GetEntry(kRoomAEntry)->model;
+    ASSERT_NE(room, nullptr);
+    const qmgl::S_G1M_MESH_GROUP* main = room->GetMeshGroups()->firstGroup[0][0];
+    const qmgl::S_G1M_MESH* entry = nullptr;
+    for (uint32_t e = 0; e < main->countA + main->countB; ++e)
+        if (main->Entries()[e]->nameHash == qmgl::HashName(kStain, 16))
+            entry = main->Entries()[e];
+    ASSERT_NE(entry, nullptr) << "room A has no stain";
+    ASSERT_EQ(entry->shaderSlot, 0) << "the stain is bound to its shader's slot";
+
+    Graphics::ModelObjectHandle model = Graphics::CreateModelObject(&allocator, room, nullptr, nullptr, nullptr);
+    ASSERT_NE(model.object, nullptr);
+    Graphics::CustomPrimitive part;
+    part.record = entry;
+    Graphics::CoordinatorDrawRecord record;
+    record.model = model.object;
+    Graphics::CoordinatorDrawState state;
+    const uint64_t before = Graphics::GetMaterialValuesSet();
+    ASSERT_TRUE(stain->Begin());
+    Graphics::DrawPrimitiveSubmeshes(context, stain, Graphics::PrimitiveEntry{&part, &record}, state);
+    EXPECT_EQ(Graphics::GetMaterialValuesSet() - before, 2u) << "its blend type and its depth bias";
+    EXPECT_EQ(device->GetBlendFunction(0), kSubtractByAlpha);
+    EXPECT_EQ(device->GetDepthBiasConstant(), kStainBias);
+    stain->End();
+    Graphics::DestroyModelObject(&model);
+    context->SetShader(0, nullptr);
+    context->ReleaseReference();
 }
 
 }  // namespace

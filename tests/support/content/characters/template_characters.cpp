@@ -476,14 +476,22 @@ constexpr const char kTearfulModel[] = "H_DIZ_A";
 constexpr tm::MeshBox kTears[] = {{3, {-4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}},
                                   {3, {4.0f, 156.0f, 10.5f}, {0.5f, 3.0f, 0.3f}}};
 
+constexpr float kSkinRimSharpness = 4.0f;
+constexpr float kSkinRimScale = 0.5f;
+constexpr float kHairAlphaThreshold = 0.5f;
+
 // Her materials: clothes over her legs and trunk, skin on her arms, hair
 // on her head; each its own part, so that each draws with its own shader.
 std::vector<uint8_t> PersonModelFile(const TemplateModel& m)
 {
     tm::MeshPart clothes{tm::kClothesShader,
                          {{1, {-10, 42, 0}, {7, 42, 8}}, {1, {10, 42, 0}, {7, 42, 8}}, {2, {0, 115, 0}, {20, 30, 12}}}};
-    const tm::MeshPart skin{tm::kSkinShader, {{3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}}}};
-    tm::MeshPart hair{m.hairShader, {{3, {0, 160, 0}, {10, 12, 10}}}};
+    // Her skin's rim light is sharper and fainter than the accessory's own
+    // (its material's values), her hair's alpha test cuts at half.
+    const tm::MeshPart skin{tm::kSkinShader,
+                            {{3, {-28, 115, 0}, {5, 28, 5}}, {3, {28, 115, 0}, {5, 28, 5}}},
+                            {tm::FloatValue("rmSharp", kSkinRimSharpness), tm::FloatValue("rmScale", kSkinRimScale)}};
+    tm::MeshPart hair{m.hairShader, {{3, {0, 160, 0}, {10, 12, 10}}}, {tm::FloatValue("fUIATest", kHairAlphaThreshold)}};
     std::vector<FigureJoint> placed(std::begin(kPersonHands), std::end(kPersonHands));
     int jointCount = kPersonJointCount;
     // A wearer's locks of hair hang on the joints her strands drive.

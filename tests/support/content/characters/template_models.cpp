@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
+#include "qmgl/shader/parameter/shader_parameter_set.h"
 #include "support/device/g1t_writer.h"
 #include "support/model/g1h_writer.h"
 #include "support/package_writer.h"
@@ -41,6 +43,11 @@ constexpr uint32_t kInputFormatBytes = 64;
 // diffuse map, tiled in both directions.
 constexpr uint16_t kDiffuseTexture[6] = {0, 0, 1, 1, 4, 4};
 constexpr uint16_t kNoSpecialMap = 0xFFFF;
+// A material parameter's entry: its 16-byte header, then name and value; a
+// value entry (kind 0) of one element.
+constexpr uint32_t kParameterHeaderBytes = 16;
+constexpr uint32_t kValueParameter = 0;
+constexpr uint32_t kOneElement = 1;
 // A translucent part's diffuse alpha.
 constexpr float kVeilAlpha = 0.5f;
 // The checker's cell, in texels.
@@ -224,6 +231,22 @@ void MeshGroup(ByteWriter& groups, uint32_t list, const std::vector<MeshPart>& f
         MeshEntry(groups, second[p].shader, 0, 0, firstSubmesh + static_cast<uint32_t>(first.size() + p));
 }
 
+// A parameter list: {count}, then each value's entry {entry size, name size
+// (its terminator included), kind 0 (a value) with no handle yet (the model's
+// binding to its shader writes it), type with one element}, its name and its
+// word.
+void MaterialValueList(const std::vector<MaterialValue>& values, ByteWriter& out)
+{
+    out.U32(static_cast<uint32_t>(values.size()));
+    for (const MaterialValue& value : values) {
+        const std::string name = value.name;
+        const auto nameBytes = static_cast<uint32_t>(name.size() + 1);
+        out.U32(kParameterHeaderBytes + nameBytes + 4).U32(nameBytes).U32(kValueParameter);
+        out.U32(static_cast<uint32_t>(value.type) | kOneElement << 16);
+        out.Chars(name).U8(0).U32(value.word);
+    }
+}
+
 void Widen(const float low[3], const float high[3], bool* first, std::array<float, 3>& minimum,
            std::array<float, 3>& maximum)
 {
@@ -296,8 +319,20 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
         materials.U16(word);
     geometry.Section(2, materials);
 
+    // List 0 is empty, for the parts without values of their own; each part
+    // with values has a list of its own after it.
+    std::vector<uint32_t> parameterLists(submeshCount, 0);
     ByteWriter parameters;
-    parameters.U32(1).U32(0);  // one list, no parameter of its own
+    uint32_t listCount = 1;
+    for (size_t p = 0; p < parts.size(); ++p)
+        listCount += parts[p]->values.empty() ? 0 : 1;
+    parameters.U32(listCount).U32(0);
+    for (size_t p = 0, list = 1; p < parts.size(); ++p) {
+        if (parts[p]->values.empty())
+            continue;
+        parameterLists[p] = static_cast<uint32_t>(list++);
+        MaterialValueList(parts[p]->values, parameters);
+    }
     geometry.Section(3, parameters);
 
     ByteWriter buffers;
@@ -329,7 +364,8 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
     ByteWriter submeshes;
     submeshes.U32(static_cast<uint32_t>(submeshCount));
     for (size_t p = 0; p < submeshCount; ++p) {
-        submeshes.U32(kOwnMaterial).U32(0).U32(0).U32(static_cast<uint32_t>(p)).U32(0).U32(0).U32(0).U32(0).U32(1);
+        submeshes.U32(kOwnMaterial).U32(0).U32(0).U32(static_cast<uint32_t>(p)).U32(0).U32(parameterLists[p]);
+        submeshes.U32(0).U32(0).U32(1);
         submeshes.U32(kTriangleList).U32(0).U32(0).U32(ranges[p].firstIndex).U32(ranges[p].indexCount);
     }
     geometry.Section(8, submeshes);
@@ -346,6 +382,18 @@ ByteWriter Geometry(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh)
 }
 
 }  // namespace
+
+MaterialValue FloatValue(const char* name, float value)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof(word));
+    return {name, qmgl::kParameterFloat, word};
+}
+
+MaterialValue IntValue(const char* name, int32_t value)
+{
+    return {name, qmgl::kParameterInt, static_cast<uint32_t>(value)};
+}
 
 std::vector<uint8_t> ModelFile(const G1MSkeletonSpec& skeleton, const MeshSpec& mesh,
                                const std::function<void(G1MWriter&)>& more)

@@ -37,11 +37,24 @@ struct MeshBox {
     float half[3];
 };
 
+// A value of a part's material that its shader takes before each draw: a
+// parameter of the shader's own (one its accessories declare, say), by name,
+// as one 32-bit word of the given parameter type (a float's bits or an int).
+struct MaterialValue {
+    const char* name;
+    int32_t type;
+    uint32_t word;
+};
+MaterialValue FloatValue(const char* name, float value);
+MaterialValue IntValue(const char* name, int32_t value);
+
 // One mesh entry: boxes drawn with the shader named `shader` (a model shader
-// file's name, at most 16 characters).
+// file's name, at most 16 characters), with its material's own values (a
+// parameter list of the part's own; parts without values share an empty one).
 struct MeshPart {
     const char* shader;
     std::vector<MeshBox> boxes;
+    std::vector<MaterialValue> values = {};
 };
 
 // A mesh entry bound to one of the model's cloth parts (its reference,

@@ -655,9 +655,16 @@ models::MeshBox SkylightBox()
 // Room A's cobweb in its far corner under the ceiling, alpha-tested and
 // seen from both sides (its material's own cull mode: none), and the damp
 // stain on its floor by the pool, blended over the floor in the forward
-// pass.
+// pass. Their materials carry the values their accessories read: the
+// cobweb's alpha threshold and cull mode, the stain's blend (subtracted by
+// its alpha: the wet floor darkens) and a depth bias that keeps it in front
+// of the floor it lies on.
 constexpr const char kCobwebShader[] = "STD_AtRc";
 constexpr const char kStainShader[] = "STD_FbN";
+constexpr float kCobwebAlphaThreshold = 0.5f;
+constexpr int32_t kCobwebCullNone = 0;
+constexpr int32_t kStainSubtractByAlpha = 3;
+constexpr float kStainDepthBias = -1.0f;
 constexpr float kCobwebInset = 40.0f;
 constexpr float kCobwebHalf = 30.0f;
 constexpr float kStainHalf = 40.0f;
@@ -706,8 +713,14 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     if (roomA) {
         part.boxes.push_back(WallPieceBox(-1.0f));
         part.boxes.push_back(WallPieceBox(1.0f));
-        const models::MeshPart cobweb{kCobwebShader, {CobwebBox()}};
-        const models::MeshPart stain{kStainShader, {StainBox()}};
+        const models::MeshPart cobweb{kCobwebShader,
+                                      {CobwebBox()},
+                                      {models::FloatValue("fUIATest", kCobwebAlphaThreshold),
+                                       models::IntValue("nUICullMode", kCobwebCullNone)}};
+        const models::MeshPart stain{kStainShader,
+                                     {StainBox()},
+                                     {models::IntValue("nUIBlendType", kStainSubtractByAlpha),
+                                      models::FloatValue("fUIDepthBias", kStainDepthBias)}};
         return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, cobweb}, {stain}, {}});
     }
     for (const ts::Point& pillar : {ts::kMeshPillar, ts::kPolyhedronPillar})
