@@ -87,17 +87,22 @@ const EngineAccessoryRow kEngineAccessories[] = {
 // type 1, whose parts write the three colour targets of the G-buffer, depth
 // in a target of its own (in none of them). Its material id stays 0; the
 // draw id is the engine's counter's.
-constexpr std::string_view kGBufferClasses[] = {"STD", "TRCP", "CNS", "EYE", "HAIR", "T5HAIR00", "T5CHWT01", "T5SKWT00"};
+constexpr std::string_view kGBufferClasses[] = {"STD",  "TRCP",     "CNS",      "EYE",
+                                                "HAIR", "T5HAIR00", "T5CHWT01", "T5SKWT00"};
 constexpr std::string_view kForwardOption = "Fb";
 constexpr int32_t kGBufferShaderType = 1;
 constexpr int32_t kGBufferColourTargets = 3;
 constexpr int32_t kGBufferDepthInNoColourTarget = 0;
-const qmgl::S_SHADER_PARAMETER_DESC kGBufferParameters[] = {{"nMtrID", 2, qmgl::kParameterInt, 0},
-                                                            {"drawID", 2, qmgl::kParameterInt, 0}};
+// The ids are read by the pixel programs alone.
+constexpr uint8_t kPixelStage = 2;
+const qmgl::S_SHADER_PARAMETER_DESC kGBufferParameters[] = {{"nMtrID", kPixelStage, qmgl::kParameterInt, 0},
+                                                            {"drawID", kPixelStage, qmgl::kParameterInt, 0}};
 const qmgl::S_SHADER_PARAMETER_TABLE kGBufferRange = {nullptr, 0, 2, kGBufferParameters};
 const ClassShaderFileSpec::Accessory kGBufferAccessory = {
     "GBuffer",
-    {{"ShaderType", kGBufferShaderType}, {"DepthInMRT", kGBufferDepthInNoColourTarget}, {"MRTNum", kGBufferColourTargets}}};
+    {{"ShaderType", kGBufferShaderType},
+     {"DepthInMRT", kGBufferDepthInNoColourTarget},
+     {"MRTNum", kGBufferColourTargets}}};
 
 // The packages of the template's camera-facing parts name the "Billboard"
 // accessory, each of the kind its part turns by: room B's lamp halo
@@ -108,6 +113,7 @@ const ClassShaderFileSpec::Accessory kGBufferAccessory = {
 // upright towards the eye, rolled as its stand is (kind 11). None follows a
 // reference camera (S3D 0). The parameters are declared as each kind binds
 // them, at the vertex stage.
+// The billboards are read by the vertex programs alone.
 constexpr uint8_t kVertexStage = 1;
 const qmgl::S_SHADER_PARAMETER_DESC kCameraAlignedBillboardParameters[] = {
     {"mBbL2W", kVertexStage, qmgl::kParameterFloat4, 3}, {"mBbL2P", kVertexStage, qmgl::kParameterFloat4, 3},

@@ -776,7 +776,8 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
     const models::MeshPart plant{kPlantShader, {PlantBox()}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, plant, leaves, globe, lampHalo}, {glass}, {}, {glassDepth}});
+    return models::ModelFile(OneJointSkeleton(),
+                             models::MeshSpec{{part, plant, leaves, globe, lampHalo}, {glass}, {}, {glassDepth}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its
