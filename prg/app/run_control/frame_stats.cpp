@@ -26,7 +26,7 @@ constexpr double kStatsPercentile = 0.99;
 // The engine's accessories the template's materials name, told after the
 // game's state accessories on their line.
 constexpr const char* kEngineAccessoriesShown[] = {"NormalMap", "TexAnimationColor0", "TexAnimationNormalMap",
-                                                   "EnvMap"};
+                                                   "EnvMap", "GBuffer", "Billboard", "LightMap"};
 
 double Milliseconds(int64_t nanoseconds)
 {

@@ -207,11 +207,15 @@ done
 # with its own cull mode and its stain blended over the floor; and the
 # engine's accessories their name options ask for: the normal maps of the
 # rooms and the people, the scroll of the rooms' texture 0 and of the tears'
-# normal map, room B's lamp globe's environment map, by the "stats: state
-# accessories applied: AlphaTest A, ResetCull R, FieldBlend F, NormalMap N,
-# TexAnimationColor0 C, TexAnimationNormalMap M, EnvMap E" line (each name
-# matched whole: "NormalMap" is also the end of "TexAnimationNormalMap").
-for accessory in AlphaTest ResetCull FieldBlend NormalMap TexAnimationColor0 TexAnimationNormalMap EnvMap; do
+# normal map, room B's lamp globe's environment map, the G-buffer draw ids
+# of the opaque parts and the camera-facing cards (the lamp's halo, the
+# plant's leaves, the candle's flame) and the light map of room B's terrain,
+# by the "stats: state accessories applied: AlphaTest A, ResetCull R,
+# FieldBlend F, NormalMap N, TexAnimationColor0 C, TexAnimationNormalMap M,
+# EnvMap E, GBuffer G, Billboard B, LightMap L" line (each name matched
+# whole: "NormalMap" is also the end of "TexAnimationNormalMap").
+for accessory in AlphaTest ResetCull FieldBlend NormalMap TexAnimationColor0 TexAnimationNormalMap EnvMap GBuffer \
+    Billboard LightMap; do
     applied=$(sed -nE "s/^stats: state accessories applied: (.*, )?$accessory ([0-9]+)(,.*)?$/\2/p" \
         "$home/user/walk.stats")
     [ -n "$applied" ] || fail "no figure of the $accessory accessory"

@@ -31,6 +31,8 @@
 #include "layout/object/layout_lookup_misses.h"
 #include "layout/resource/layout_data_resource.h"
 #include "layout/menu_input.h"
+#include "qmgl/shader/accessory/light_map_accessory.h"
+#include "qmgl/terrain/blend_map_terrain_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shadow_shader.h"
 #include "qmgl/terrain/terrain_data.h"
 #include "qmgl/terrain/terrain_draw_list.h"
@@ -602,6 +604,15 @@ TEST_F(SceneFlowEndToEndTest, TheFirstMissionsRoomBLoadsTheTerrainStageAndDrawsI
     const std::vector<std::string> taken = lines.Take();
     EXPECT_NE(std::find(taken.begin(), taken.end(), drawn), taken.end());
     EXPECT_NE(std::find(taken.begin(), taken.end(), shadowed), taken.end()) << "room B's daylight casts the terrain";
+    // Each patch draw handed the terrain shader's light-map accessory the
+    // terrain's baked light map (pack C): its size and its record's HDR
+    // scale reached the current light-map settings the accessory uploads.
+    ASSERT_NE(resource->GetTerrainShader()->FindAccessory("LightMap"), nullptr);
+    const qmgl::CLightMapSettings* settings = qmgl::GetCurrentLightMapSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->lightMapInfo[0], 16);
+    EXPECT_EQ(settings->lightMapInfo[1], 16);
+    EXPECT_EQ(settings->hdrParameter, 4.0f);
 }
 
 }  // namespace

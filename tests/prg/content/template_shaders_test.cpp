@@ -39,6 +39,7 @@
 #include "qmgl/model/g1m/g1m_records.h"
 #include "qmgl/device/graphics_device.h"
 #include "qmgl/postfx/post_effect_parameter_set.h"
+#include "qmgl/shader/accessory/gbuffer_type_registry.h"
 #include "qmgl/scl/shader/layout_shader.h"
 #include "qmgl/scl/shader/layout_shader_registry.h"
 #include "qmgl/shader/parameter/program_binding_table.h"
@@ -350,6 +351,55 @@ TEST_F(TemplateShadersTest, TheStainsMaterialValuesReachItsBlendWhenDrawn)
     Graphics::DestroyModelObject(&model);
     context->SetShader(0, nullptr);
     context->ReleaseReference();
+}
+
+int32_t ParameterInt(const qmgl::CShader& shader, const char* name)
+{
+    const qmgl::CShaderParameterSet* set = shader.GetOwnSet();
+    const int32_t index = set->FindParameter(name);
+    EXPECT_GE(index, 0) << name;
+    int32_t value = -1;
+    if (index >= 0)
+        std::memcpy(&value, qmgl::CShaderParameterSet::ValueData(set->Records()[index]), sizeof(value));
+    return value;
+}
+
+// The opaque materials' shaders write the G-buffer: making them recorded
+// their type in the renderer's table (three colour targets), and each
+// apply before a draw hands the shader the next draw id; the forward ones
+// carry no such accessory. The camera-facing cards' shaders carry the
+// billboard of their kind, bound and initialised as their file names it.
+TEST_F(TemplateShadersTest, OpaqueMaterialsWriteTheGBufferAndCardsFaceTheCamera)
+{
+    ASSERT_NO_FATAL_FAILURE(BootEverySlot());
+    constexpr int32_t kTemplateGBufferType = 1;
+    const qmgl::S_GBUFFER_TYPE_RECORD* record = qmgl::GetGBufferTypeRegistry()->Find(&kTemplateGBufferType);
+    ASSERT_NE(record, nullptr) << "no template shader recorded its G-buffer type";
+    EXPECT_EQ(record->mrtCount, 3);
+    EXPECT_EQ(record->depthInMrt, 0);
+
+    namespace tm = testsupport::template_models;
+    qmgl::CShader* opaque = MaterialShader(tm::kOpaqueShader);
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_NE(opaque->FindAccessory("GBuffer"), nullptr);
+    ASSERT_NE(MaterialShader("STD_FbN"), nullptr);
+    EXPECT_EQ(MaterialShader("STD_FbN")->FindAccessory("GBuffer"), nullptr) << "a forward material";
+    opaque->GetOwnSet()->m_useMask = ~0ull;
+    opaque->ApplyParameters();
+    const int32_t first = ParameterInt(*opaque, "drawID");
+    opaque->ApplyParameters();
+    EXPECT_EQ(ParameterInt(*opaque, "drawID"), (first + 1) % 256) << "each apply takes the next draw id";
+
+    for (const char* card : {"CNS_At", "TRCP_AtNRc", "STD_AtT0"}) {
+        SCOPED_TRACE(card);
+        qmgl::CShader* shader = MaterialShader(card);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_NE(shader->FindAccessory("Billboard"), nullptr);
+        EXPECT_GE(shader->GetOwnSet()->FindParameter("mBbL2P"), 0);
+    }
+    // The halo's facing is stepped by the program: its step starts at 3.
+    EXPECT_EQ(ParameterX(*MaterialShader("CNS_At"), "BbStep", 3), 3.0f);
+    EXPECT_EQ(ParameterX(*MaterialShader("CNS_At"), "BbScl", 0), 1.0f);
 }
 
 }  // namespace

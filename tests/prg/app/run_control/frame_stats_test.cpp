@@ -166,7 +166,7 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     ASSERT_NE(accessories, std::string::npos) << text;
     const std::string line = text.substr(accessories + 1, text.find('\n', accessories + 1) - accessories - 1);
     for (const char* name : {", FieldBlend ", ", NormalMap ", ", TexAnimationColor0 ", ", TexAnimationNormalMap ",
-                             ", EnvMap "})
+                             ", EnvMap ", ", GBuffer ", ", Billboard ", ", LightMap "})
         EXPECT_NE(line.find(name), std::string::npos) << line;
     EXPECT_NE(text.find("\nstats: shader option entries selected: render state "), std::string::npos) << text;
 }

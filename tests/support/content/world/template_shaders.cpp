@@ -80,6 +80,68 @@ const EngineAccessoryRow kEngineAccessories[] = {
     {"E", {"EnvMap", {{"MapType", 0}, {"Reflection", 0}, {"Transform", 0}, {"RGBS", 0}}}, {nullptr, 0, 7, kEnvMapParameters}},
 };
 
+// The model packages whose parts the frame draws into the G-buffer (the
+// standard, tree, constant-colour and twinkle-eye classes and the people's
+// hair, cloth and skin; not those whose options hold "Fb", blended in the
+// forward range after it) name the "GBuffer" accessory: G-buffer shader
+// type 1, whose parts write the three colour targets of the G-buffer, depth
+// in a target of its own (in none of them). Its material id stays 0; the
+// draw id is the engine's counter's.
+constexpr std::string_view kGBufferClasses[] = {"STD",  "TRCP",     "CNS",      "EYE",
+                                                "HAIR", "T5HAIR00", "T5CHWT01", "T5SKWT00"};
+constexpr std::string_view kForwardOption = "Fb";
+constexpr int32_t kGBufferShaderType = 1;
+constexpr int32_t kGBufferColourTargets = 3;
+constexpr int32_t kGBufferDepthInNoColourTarget = 0;
+// The ids are read by the pixel programs alone.
+constexpr uint8_t kPixelStage = 2;
+const qmgl::S_SHADER_PARAMETER_DESC kGBufferParameters[] = {{"nMtrID", kPixelStage, qmgl::kParameterInt, 0},
+                                                            {"drawID", kPixelStage, qmgl::kParameterInt, 0}};
+const qmgl::S_SHADER_PARAMETER_TABLE kGBufferRange = {nullptr, 0, 2, kGBufferParameters};
+const ClassShaderFileSpec::Accessory kGBufferAccessory = {
+    "GBuffer",
+    {{"ShaderType", kGBufferShaderType},
+     {"DepthInMRT", kGBufferDepthInNoColourTarget},
+     {"MRTNum", kGBufferColourTargets}}};
+
+// The packages of the template's camera-facing parts name the "Billboard"
+// accessory, each of the kind its part turns by: room B's lamp halo
+// ("CNS_At", a constant-colour card) faces the camera square on (kind 0,
+// its facing stepped by the program's "BbStep": switch 4), the plant's leaf
+// cards ("TRCP_AtNRc") turn about the plant's up axis to the view (kind 4)
+// and room A's candle flame ("STD_AtT0", its texture scrolling) stands
+// upright towards the eye, rolled as its stand is (kind 11). None follows a
+// reference camera (S3D 0). The parameters are declared as each kind binds
+// them, at the vertex stage.
+// The billboards are read by the vertex programs alone.
+constexpr uint8_t kVertexStage = 1;
+const qmgl::S_SHADER_PARAMETER_DESC kCameraAlignedBillboardParameters[] = {
+    {"mBbL2W", kVertexStage, qmgl::kParameterFloat4, 3}, {"mBbL2P", kVertexStage, qmgl::kParameterFloat4, 3},
+    {"BbScl", kVertexStage, qmgl::kParameterFloat4, 0},  {"BbDir", kVertexStage, qmgl::kParameterFloat3, 0},
+    {"BbStep", kVertexStage, qmgl::kParameterFloat4, 0}};
+const qmgl::S_SHADER_PARAMETER_DESC kTurningBillboardParameters[] = {
+    {"mBbL2W", kVertexStage, qmgl::kParameterFloat4, 3}, {"mBbL2P", kVertexStage, qmgl::kParameterFloat4, 3}};
+constexpr int32_t kCameraAlignedBillboard = 0;
+constexpr int32_t kUpAxisProjectionBillboard = 4;
+constexpr int32_t kUprightRolledBillboard = 11;
+constexpr int32_t kStepByProgram = 4;
+struct BillboardRow {
+    std::string_view package;
+    ClassShaderFileSpec::Accessory accessory;
+    qmgl::S_SHADER_PARAMETER_TABLE range;
+};
+const BillboardRow kBillboards[] = {
+    {"CNS_At",
+     {"Billboard", {{"Type", kCameraAlignedBillboard}, {"Switch", kStepByProgram}, {"S3D", 0}}},
+     {nullptr, 0, 5, kCameraAlignedBillboardParameters}},
+    {"TRCP_AtNRc",
+     {"Billboard", {{"Type", kUpAxisProjectionBillboard}, {"S3D", 0}}},
+     {nullptr, 0, 2, kTurningBillboardParameters}},
+    {"STD_AtT0",
+     {"Billboard", {{"Type", kUprightRolledBillboard}, {"S3D", 0}}},
+     {nullptr, 0, 2, kTurningBillboardParameters}},
+};
+
 // A model package's files draw rigid parts, skinned parts (three rows a
 // bone, any number of weights a vertex, up to the render context's rows of
 // matrices) and skinned parts with cloth vertices (at most 65535 of them),
@@ -173,6 +235,20 @@ bool HasEngineOption(const Graphics::ShaderSlotRow& row, std::string_view name, 
 // accessory's own two scalars.
 bool IsRimLit(const Graphics::ShaderSlotRow& row, std::string_view name) { return HasOption(row, name, "Ri"); }
 
+// Whether the package's parts draw into the G-buffer (its class part, the
+// name up to the options, is one of the G-buffer classes).
+bool DrawsIntoGBuffer(const Graphics::ShaderSlotRow& row, std::string_view name)
+{
+    if (row.kind != Graphics::ShaderPackageKind::kModel || HasOption(row, name, kForwardOption))
+        return false;
+    const std::string_view classPart = name.substr(0, name.find('_'));
+    for (std::string_view gbufferClass : kGBufferClasses) {
+        if (classPart == gbufferClass)
+            return true;
+    }
+    return false;
+}
+
 // The file's name: the package's, without folder and suffix.
 std::string FileName(std::string_view path)
 {
@@ -222,6 +298,16 @@ std::vector<uint8_t> ShaderFile(const std::string& name, const Graphics::ShaderS
             if (engine.range.count != 0)
                 spec.ranges.push_back(&engine.range);
         }
+    }
+    for (const BillboardRow& billboard : kBillboards) {
+        if (row.kind == Graphics::ShaderPackageKind::kModel && name == billboard.package) {
+            spec.accessories.push_back(billboard.accessory);
+            spec.ranges.push_back(&billboard.range);
+        }
+    }
+    if (DrawsIntoGBuffer(row, name)) {
+        spec.accessories.push_back(kGBufferAccessory);
+        spec.ranges.push_back(&kGBufferRange);
     }
     if (IsRimLit(row, name)) {
         spec.accessories.push_back({kRimAccessory, {{"Target", kRimBuiltFromScalars}}});

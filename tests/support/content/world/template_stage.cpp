@@ -699,8 +699,46 @@ models::MeshBox PlantBox()
 }
 
 // Room B's hanging lamp: a polished globe that mirrors the room about it
-// (an environment-mapped material with a normal map).
+// (an environment-mapped material with a normal map), in a halo of its
+// light, a card about it turned square to the camera (a constant-colour
+// material of its own).
 constexpr const char kLampGlobeShader[] = "STD_EN";
+constexpr const char kLampHaloShader[] = "CNS_At";
+constexpr float kLampHaloScale = 1.5f;
+
+// The plant's leaves: cards above its pot that turn about the plant's up
+// axis to the view (their own tree material, with a normal map).
+constexpr const char kLeafCardShader[] = "TRCP_AtNRc";
+constexpr float kLeafCardHalfHeight = 25.0f;
+
+models::MeshBox LeafCardBox()
+{
+    const models::MeshBox pot = PlantBox();
+    return StageBox(pot.centre[0], pot.centre[1] + kPlantHalfHeight + kLeafCardHalfHeight, pot.centre[2], kPlantHalf,
+                    kLeafCardHalfHeight, kSlabHalf / 8.0f);
+}
+
+// Room A's candle on its stand in the corner below the cobweb: the stand is
+// the room's own material, the flame a card standing upright towards the
+// eye (alpha-tested, its texture scrolling as it flickers).
+constexpr const char kCandleFlameShader[] = "STD_AtT0";
+constexpr float kCandleHalf = 5.0f;
+constexpr float kCandleHalfHeight = 40.0f;
+constexpr float kFlameHalf = 6.0f;
+
+models::MeshBox CandleBox()
+{
+    const float corner = ts::kRoomHalf - kCobwebInset;
+    return StageBox(ts::kRoomA.x - corner, ts::kFloorTop + kCandleHalfHeight, ts::kRoomA.z - corner, kCandleHalf,
+                    kCandleHalfHeight, kCandleHalf);
+}
+
+models::MeshBox FlameBox()
+{
+    const models::MeshBox candle = CandleBox();
+    return StageBox(candle.centre[0], candle.centre[1] + kCandleHalfHeight + kFlameHalf, candle.centre[2],
+                    kFlameHalf / 2.0f, kFlameHalf, kSlabHalf / 8.0f);
+}
 
 // Room A owns the dividing wall with its doorway; room B only its own walls
 // and its skylight, translucent: the forward pass draws it, in the main
@@ -713,15 +751,17 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     if (roomA) {
         part.boxes.push_back(WallPieceBox(-1.0f));
         part.boxes.push_back(WallPieceBox(1.0f));
+        part.boxes.push_back(CandleBox());
         const models::MeshPart cobweb{kCobwebShader,
                                       {CobwebBox()},
                                       {models::FloatValue("fUIATest", kCobwebAlphaThreshold),
                                        models::IntValue("nUICullMode", kCobwebCullNone)}};
+        const models::MeshPart flame{kCandleFlameShader, {FlameBox()}};
         const models::MeshPart stain{kStainShader,
                                      {StainBox()},
                                      {models::IntValue("nUIBlendType", kStainSubtractByAlpha),
                                       models::FloatValue("fUIDepthBias", kStainDepthBias)}};
-        return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, cobweb}, {stain}, {}});
+        return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, cobweb, flame}, {stain}, {}});
     }
     for (const ts::Point& pillar : {ts::kMeshPillar, ts::kPolyhedronPillar})
         part.boxes.push_back(StageBox(pillar.x, ts::kFloorTop + ts::kWallHeight / 2.0f, pillar.z, ts::kPillarHalf,
@@ -742,10 +782,15 @@ std::vector<uint8_t> RoomModelFile(bool roomA)
     const models::MeshPart globe{kLampGlobeShader, {StageBox(ts::kLampGlobe.x, ts::kLampGlobe.y, ts::kLampGlobe.z,
                                                              ts::kRoundPillarRadius, ts::kRoundPillarRadius,
                                                              ts::kRoundPillarRadius)}};
+    const float halo = kLampHaloScale * ts::kRoundPillarRadius;
+    const models::MeshPart lampHalo{kLampHaloShader, {StageBox(ts::kLampGlobe.x, ts::kLampGlobe.y, ts::kLampGlobe.z,
+                                                               halo, halo, kSlabHalf / 8.0f)}};
+    const models::MeshPart leaves{kLeafCardShader, {LeafCardBox()}};
     const models::MeshPart glass{models::kGlassShader, {SkylightBox()}};
     const models::MeshPart glassDepth{models::kOpaqueShader, {SkylightBox()}};
     const models::MeshPart plant{kPlantShader, {PlantBox()}};
-    return models::ModelFile(OneJointSkeleton(), models::MeshSpec{{part, plant, globe}, {glass}, {}, {glassDepth}});
+    return models::ModelFile(OneJointSkeleton(),
+                             models::MeshSpec{{part, plant, leaves, globe, lampHalo}, {glass}, {}, {glassDepth}});
 }
 
 // The door: a panel that fills the doorway about its joint, where its

@@ -6,9 +6,11 @@
 // and the range its G-buffer pass draws; its height map is the stage's
 // ground where it meets room B.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "qmgl/shader/accessory/light_map_accessory.h"
 #include "qmgl/shader/shadow/lsp_shadow_mapper.h"
 #include "qmgl/shader/shadow/shadow_map_shader.h"
 #include "qmgl/terrain/blend_map_terrain_shader.h"
@@ -17,6 +19,8 @@
 #include "support/byte_writer.h"
 #include "support/collision/collision_writer.h"
 #include "support/collision/terrain_writer.h"
+#include "support/device/g1t_writer.h"
+#include "support/content/characters/template_models.h"
 #include "support/content/template_content.h"
 #include "support/content/world/template_stage_layout.h"
 #include "support/game/sod_writer.h"
@@ -89,6 +93,34 @@ std::vector<uint8_t> HeightMap()
 constexpr uint32_t kRangeCount = 3;
 constexpr uint16_t kQuadIndices = 4;
 
+// The terrain's baked light map, its texture pack C: one texture (a checker
+// of the floor's dim light), whose light-map record (17) says its values are
+// stored at a quarter of their range (HDR scale 4) with record words 0 and
+// 0. The patch's parameter names it (its pack B and C index, 0), so that
+// each draw of the patch hands it to the terrain shader's light-map
+// accessory.
+constexpr uint16_t kLightMapRecord = 17;
+constexpr float kLightMapHdrScale = 4.0f;
+constexpr uint32_t kLightMapInk = 0x404038;
+constexpr uint8_t kRgba8Format = 0;
+constexpr uint8_t kLightMapLog2Side = 4;
+static_assert((1u << kLightMapLog2Side) == template_models::kTextureSide, "the checker's side as the file stores it");
+
+std::vector<uint8_t> LightMapPack()
+{
+    G1TTextureSpec texture;
+    texture.format = kRgba8Format;
+    texture.log2Width = kLightMapLog2Side;
+    texture.log2Height = kLightMapLog2Side;
+    texture.pixels = template_models::TexturePixels(kLightMapInk);
+    uint32_t hdr = 0;
+    std::memcpy(&hdr, &kLightMapHdrScale, sizeof(hdr));
+    texture.attributes.push_back({kLightMapRecord, {0, 0, hdr}});
+    G1TWriter writer;
+    writer.Texture(texture);
+    return writer.Build();
+}
+
 TerrainFileSpec TerrainData()
 {
     TerrainFileSpec spec;
@@ -127,12 +159,16 @@ TerrainFileSpec TerrainData()
         indices.U16(i);
     spec.indexData = indices.Take();
     spec.heightMap = HeightMap();
+    spec.packC = LightMapPack();
     return spec;
 }
 
 // The terrain shader: one pass whose programs declare the shader's own
-// parameters, and a variation for the terrain's one key (its ranges' key 0,
-// the base key), which binding the shader to the terrain looks up.
+// parameters and those of the engine's shared light-map block, and a
+// variation for the terrain's one key (its ranges' key 0, the base key),
+// which binding the shader to the terrain looks up. It names the engine's
+// light-map accessory, which takes the light map each patch draw hands it
+// and uploads the shared block before the draw.
 constexpr uint32_t kTerrainShaderVersion = 0x30303032;
 
 std::vector<uint8_t> TerrainShaderFile()
@@ -141,6 +177,8 @@ std::vector<uint8_t> TerrainShaderFile()
     spec.name = "TERRAIN";
     spec.contentVersion = kTerrainShaderVersion;
     spec.ranges.push_back(&qmgl::kBlendMapTerrainParameters);
+    spec.ranges.push_back(qmgl::GetLightMapParameterTable());
+    spec.accessories.push_back({"LightMap"});
     spec.variationKeys = {qmgl::kTerrainDefaultVariationKey};
     return WriteClassShaderFile(spec);
 }
