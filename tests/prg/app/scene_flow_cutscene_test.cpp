@@ -25,6 +25,7 @@
 #include "qmgl/cloth/cloth_set.h"
 #include "qmsl/engine/engine.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/script/rtm_app_script_resource.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "sound/sound_system.h"
@@ -68,6 +69,10 @@ constexpr float kFigureGravity = 0.9f * 980.0f;
 constexpr float kFigureGravityTilt = 10.0f * 3.14159265f / 180.0f;
 // The part lists of a cloth set that hold parts with a gravity.
 constexpr uint32_t kGravityLists = 5;
+// The joints VOZI's cloth moves (her locks', cape's, braid's and flap's,
+// after her own 23).
+constexpr int32_t kFirstClothDrivenJoint = 23;
+constexpr int32_t kClothDrivenJointEnd = 43;
 
 class SceneFlowCutsceneTest : public testsupport::SceneFlowWalk {
 protected:
@@ -93,6 +98,8 @@ protected:
         // and of its pre-roll's steps.
         bool figureCloth = false;
         uint32_t figureGhostShapes = 0;
+        uint32_t figureEventShapes = 0;
+        bool figureJointsFinite = true;  // every joint her cloth moves, in every pass
         Math::Vector4 figureGravity{};
         bool figureHeld = false;
         int32_t figurePreRollSteps = 0;
@@ -141,10 +148,22 @@ protected:
         if (part == nullptr)
             return;
         watch->figureCloth = true;
+        Rtm::RtmAppScriptResource* collision = player->GetCollisionScript();
+        qmgl::IModelAttachment* placed = collision != nullptr ? collision->GetDummyAttachment() : nullptr;
         uint32_t lent = 0;
-        for (uint32_t i = 0; i < part->GetShapeCount(); ++i)
+        uint32_t hung = 0;
+        for (uint32_t i = 0; i < part->GetShapeCount(); ++i) {
             lent += part->GetShape(i)->attachment == ghost->GetAttachment() ? 1 : 0;
+            hung += placed != nullptr && part->GetShape(i)->attachment == placed ? 1 : 0;
+        }
         watch->figureGhostShapes = std::max(watch->figureGhostShapes, lent);
+        watch->figureEventShapes = std::max(watch->figureEventShapes, hung);
+        for (int32_t j = kFirstClothDrivenJoint; j < kClothDrivenJointEnd; ++j) {
+            const Math::Matrix44 m = figure->GetJointMatrixOrObject(j);
+            for (const Math::Vector4& row : m.r)
+                watch->figureJointsFinite = watch->figureJointsFinite && std::isfinite(row.x) &&
+                                            std::isfinite(row.y) && std::isfinite(row.z) && std::isfinite(row.w);
+        }
         if (player->GetFrame() >= kFigureControlsFaded && player->GetFrame() < tc::kSecondCutFrame)
             watch->figureGravity = part->GetGravity();
     }
@@ -290,11 +309,14 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     // its parts, held by the hold and pre-rolled by 0.1 s in two steps of
     // 1/30 s and the rest.
     EXPECT_TRUE(watch.figureCloth) << "VOZI's object has no cloth set";
-    EXPECT_GT(watch.figureGhostShapes, 0u) << "the ghost lent VOZI's cloth no shape";
+    EXPECT_EQ(watch.figureGhostShapes, 2u) << "the ghost's sphere and capsule lent to VOZI's cloth";
+    EXPECT_EQ(watch.figureEventShapes, 6u)
+        << "the event's shapes for everyone (the main script's sphere and the program's default) and VOZI's four";
     const Math::Vector4& g = watch.figureGravity;
     EXPECT_NEAR(std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z), kFigureGravity, 0.5f);
     EXPECT_NEAR(g.y, -kFigureGravity * std::cos(kFigureGravityTilt), 0.5f);
     EXPECT_TRUE(watch.figureHeld) << "the cloth hold never reached VOZI's cloth";
+    EXPECT_TRUE(watch.figureJointsFinite) << "the shapes threw VOZI's cloth out of the finite";
     EXPECT_EQ(watch.figurePreRollSteps, 3);
     // It ended by itself: two seconds at one event frame a pass, and its
     // fades and restoring around them.

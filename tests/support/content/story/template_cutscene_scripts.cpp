@@ -9,8 +9,8 @@
 //     back into "event": the ghost's filter goes off and she darkens; the
 //     stage's dust stops (the script starts it again when it is let go).
 // The collision script hangs a cloth collision on every object at the
-// event's start and one on the double at the cut's, and lends her and VOZI
-// the ghost's shapes.
+// event's start, one on the double and four on VOZI at the cut's, and lends
+// the two of them the ghost's shapes.
 #include "support/content/story/template_cutscene_scripts.h"
 
 #include <cstdio>
@@ -162,6 +162,35 @@ std::string MainScript()
                   Cut(kSecondCut, SecondCutOperations()));
 }
 
+// Where VOZI stands in the world: the event's origin (the player's start)
+// and her place about it. The collision script's shapes hang from its
+// identity attachment, so they are placed in the world.
+constexpr float kFigureAt[3] = {ts::kStart.x - 90.0f, ts::kStart.y, ts::kStart.z - 30.0f};
+
+// A world position `up` above VOZI's feet, as a "Position" attribute.
+std::string AboveFigure(float up)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Position=\"%g %g %g 0\"", kFigureAt[0], kFigureAt[1] + up, kFigureAt[2]);
+    return text;
+}
+
+// The shapes the event hangs on VOZI's cloth, each of a kind her own body's
+// group has none of: a bar across her hips (a cylinder along x), a floor
+// under her skirt's hem (the half space below a plane, turned so that its
+// z is up), a bound her cloth stays within (the inside of a sphere about
+// her chest) and a post through her hips (a capsule, its matrix the record's
+// scale, uniform).
+std::string FigureShapes()
+{
+    const char* vozi = tc::kFigureObject;
+    return Element("AddClothCollision", 0, vozi, "Type=\"1\" Scale=\"40 15 15 1\" " + AboveFigure(100.0f)) +
+           Element("AddClothCollision", 0, vozi,
+                   "Type=\"3\" Scale=\"1 1 1 1\" Rotation=\"-90 0 0 0\" " + AboveFigure(80.0f)) +
+           Element("AddClothCollision", 0, vozi, "Type=\"4\" Scale=\"30 30 30 1\" " + AboveFigure(110.0f)) +
+           Element("AddClothCollision", 0, vozi, "Type=\"5\" Scale=\"4 4 4 1\" " + AboveFigure(100.0f));
+}
+
 std::string CollisionScript()
 {
     const std::string onPlayer =
@@ -172,7 +201,7 @@ std::string CollisionScript()
     return Script("    <GrobalOperate>\n" +
                   Element("AddClothCollision", 0, "", "Type=\"0\" Scale=\"20 20 20 1\" Position=\"0 90 0 0\"") +
                   "    </GrobalOperate>\n" +
-                  Cut(kFirstCut, onPlayer));
+                  Cut(kFirstCut, onPlayer + FigureShapes()));
 }
 
 std::vector<uint8_t> ProgramScript()
