@@ -26,6 +26,7 @@
 #include "system/loadset/load_set_id_helper.h"
 #include "system/loadset/load_set_manager.h"
 #include "system/memory/arenas.h"
+#include "system/milestone_report.h"
 
 namespace Rtm {
 
@@ -170,7 +171,8 @@ void RtmCharacterWork::CopyClothCollision(RtmObject* object, RtmObject* other)
     if (package == nullptr)
         return;
     qmgl::IModelAttachment* attachment = other->GetAttachment();
-    ForEachClothSet(object, [package, attachment](qmgl::CClothSet* cloth) {
+    int32_t added = 0;
+    ForEachClothSet(object, [package, attachment, &added](qmgl::CClothSet* cloth) {
         for (uint64_t entry = 0; entry < package->GetEntryCount(); ++entry) {
             const System::ModelPackageResource::Entry* record = package->GetEntry(entry);
             const uint8_t* table = record != nullptr && record->model != nullptr
@@ -178,10 +180,13 @@ void RtmCharacterWork::CopyClothCollision(RtmObject* object, RtmObject* other)
                                        : nullptr;
             qmgl::ClothShapeGroupView group;
             for (int32_t g = 0; qmgl::GetClothShapeGroup(table, g, &group); ++g)
-                for (uint32_t i = 0; i < group.count; ++i)
+                for (uint32_t i = 0; i < group.count; ++i, ++added)
                     cloth->AddCollisionShape(group.Shape(i), attachment);
         }
     });
+    if (added > 0)
+        System::ReportMilestone("cutscene: character type %d's cloth takes %d collision shape(s) of another object",
+                                static_cast<int>(m_characterType), static_cast<int>(added));
 }
 
 void RtmCharacterWork::ResetClothControls(RtmObject* object)
@@ -222,13 +227,27 @@ void RtmCharacterWork::Update(float dt, RtmObject* object)
     }
     if (m_preRollPending != 0) {
         const float t = clothIdleTime;
-        ForEachClothSet(object, [t](qmgl::CClothSet* cloth) {
-            ForEachRtmClothPreRollStep(t, [cloth](float step) { cloth->Update(step); });
+        int32_t steps = 0;
+        ForEachClothSet(object, [t, &steps](qmgl::CClothSet* cloth) {
+            ForEachRtmClothPreRollStep(t, [cloth, &steps](float step) {
+                cloth->Update(step);
+                ++steps;
+            });
         });
+        if (steps > 0)
+            System::ReportMilestone("cutscene: character type %d pre-rolls its cloth by %g s, %d step(s)",
+                                    static_cast<int>(m_characterType), static_cast<double>(t), static_cast<int>(steps));
         m_preRollPending = 0;
     }
     if (m_simulationOffAfterPending != 0) {
-        ForEachClothSet(object, [](qmgl::CClothSet* cloth) { cloth->SetHold(0); });
+        int32_t held = 0;
+        ForEachClothSet(object, [&held](qmgl::CClothSet* cloth) {
+            cloth->SetHold(0);
+            ++held;
+        });
+        if (held > 0)
+            System::ReportMilestone("cutscene: character type %d holds its cloth, %d set(s)",
+                                    static_cast<int>(m_characterType), static_cast<int>(held));
         m_simulationOffAfterPending = 0;
     }
     if (object->HasModel())

@@ -103,12 +103,13 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {702, {{kNone, kNone, 46}}},
     // The first mission's opening cutscene: its body, main script, program,
     // light area, collision script and load list, its effect pack and its
-    // motion pack; and the object sets of its ghost (the ghost's own model,
-    // effect and animation packs), its hand light and its charm (a model
-    // each).
+    // motion pack; and the object sets of VOZI (her model and animation
+    // pack) and its ghost (the ghost's own model, effect and animation
+    // packs), its hand light and its charm (a model each).
     {1, {{1527, 1530, 1532, 1528, 1534, 1529}}},
     {135, {{1533}}},
     {210, {{1531}}},
+    {284, {{44, kNone, 40}}},
     {323, {{31, 500, 28}}},
     {444, {{300, kNone, kNone}}},
     {458, {{301, kNone, kNone}}},

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,14 @@
 #include "game/camera/camera_manager.h"
 #include "character/camera/camera_request.h"
 #include "game/environment/zone/zone_manager.h"
+#include "graphics/model/game_model_object.h"
 #include "layout/ingame_window/layout_ingame_window.h"
 #include "layout/object/layout_lookup_misses.h"
+#include "qmgl/cloth/cloth_part.h"
+#include "qmgl/cloth/cloth_set.h"
 #include "qmsl/engine/engine.h"
 #include "rtm/rtm_event_player.h"
+#include "rtm/script/rtm_app_script_resource.h"
 #include "sound/bgm/bgm_control.h"
 #include "sound/game_sound_manager.h"
 #include "sound/sound_system.h"
@@ -55,6 +61,18 @@ using Game::IngameRtmManager;
 // it reloads are file loads again; only music that never stops keeps the
 // walk going until the test's time runs out.
 constexpr int32_t kCutscenePasses = 600;
+// VOZI's cloth controls fade in from frame 9 over 4 frames; the second cut
+// begins at kSecondCutFrame. Between the two her parts hold the controls'
+// gravity: 0.9 of the world's 980, tilted 10 degrees about z.
+constexpr float kFigureControlsFaded = 13.0f;
+constexpr float kFigureGravity = 0.9f * 980.0f;
+constexpr float kFigureGravityTilt = 10.0f * 3.14159265f / 180.0f;
+// The part lists of a cloth set that hold parts with a gravity.
+constexpr uint32_t kGravityLists = 5;
+// The joints VOZI's cloth moves (her locks', cape's, braid's and flap's,
+// after her own 23).
+constexpr int32_t kFirstClothDrivenJoint = 23;
+constexpr int32_t kClothDrivenJointEnd = 43;
 
 class SceneFlowCutsceneTest : public testsupport::SceneFlowWalk {
 protected:
@@ -74,6 +92,17 @@ protected:
         int32_t playGoesOnTold = 0;
         bool toldEarly = false;
         bool eventModeLeft = false;
+        // VOZI beside the double: her model's cloth set, the most shapes the
+        // ghost lent a part of it at once, the gravity a part holds once the
+        // cloth controls have faded in, and what the work told of its hold
+        // and of its pre-roll's steps.
+        bool figureCloth = false;
+        uint32_t figureGhostShapes = 0;
+        uint32_t figureEventShapes = 0;
+        bool figureJointsFinite = true;  // every joint her cloth moves, in every pass
+        Math::Vector4 figureGravity{};
+        bool figureHeld = false;
+        int32_t figurePreRollSteps = 0;
     };
 
     // The log lines of a pass, the milestones among them as a pad script
@@ -85,11 +114,58 @@ protected:
             const std::string& line = lines[m_linesSeen];
             if (line == "cutscene: sound layouts and sound effects out of event mode") {
                 watch->eventModeLeft = true;
+            } else if (line == "cutscene: character type 1 holds its cloth, 1 set(s)") {
+                watch->figureHeld = true;
+            } else if (line.rfind(kFigurePreRoll, 0) == 0) {
+                watch->figurePreRollSteps = std::atoi(line.c_str() + sizeof kFigurePreRoll - 1);
             } else if (line == "cutscene: play goes on") {
                 ++watch->playGoesOnTold;
                 watch->toldEarly = watch->toldEarly || AtStep(&Impl::StepCutscene) || !watch->eventModeLeft;
             }
         }
+    }
+
+    static constexpr char kFigurePreRoll[] = "cutscene: character type 1 pre-rolls its cloth by 0.1 s, ";
+
+    // The first part of a cloth set's lists that carry a gravity.
+    static qmgl::CClothPart* FirstPart(qmgl::CClothSet* cloth)
+    {
+        for (uint32_t list = 0; list < kGravityLists; ++list)
+            if (cloth->GetCount(list) > 0 && cloth->GetPart(list, 0) != nullptr)
+                return cloth->GetPart(list, 0);
+        return nullptr;
+    }
+
+    static void ObserveFigure(Watch* watch, Rtm::RtmEventPlayer* player)
+    {
+        Rtm::RtmObject* figure = player->FindObjectByName(tc::kFigureObject);
+        Rtm::RtmObject* ghost = player->FindObjectByName(tc::kGhostObject);
+        if (figure == nullptr || ghost == nullptr || figure->GetModel().object == nullptr)
+            return;
+        const Graphics::ModelObjectHandle& model = figure->GetModel();
+        qmgl::CClothSet* cloth = model.control->getClothSet(model.object);
+        qmgl::CClothPart* part = cloth != nullptr ? FirstPart(cloth) : nullptr;
+        if (part == nullptr)
+            return;
+        watch->figureCloth = true;
+        Rtm::RtmAppScriptResource* collision = player->GetCollisionScript();
+        qmgl::IModelAttachment* placed = collision != nullptr ? collision->GetDummyAttachment() : nullptr;
+        uint32_t lent = 0;
+        uint32_t hung = 0;
+        for (uint32_t i = 0; i < part->GetShapeCount(); ++i) {
+            lent += part->GetShape(i)->attachment == ghost->GetAttachment() ? 1 : 0;
+            hung += placed != nullptr && part->GetShape(i)->attachment == placed ? 1 : 0;
+        }
+        watch->figureGhostShapes = std::max(watch->figureGhostShapes, lent);
+        watch->figureEventShapes = std::max(watch->figureEventShapes, hung);
+        for (int32_t j = kFirstClothDrivenJoint; j < kClothDrivenJointEnd; ++j) {
+            const Math::Matrix44 m = figure->GetJointMatrixOrObject(j);
+            for (const Math::Vector4& row : m.r)
+                watch->figureJointsFinite = watch->figureJointsFinite && std::isfinite(row.x) &&
+                                            std::isfinite(row.y) && std::isfinite(row.z) && std::isfinite(row.w);
+        }
+        if (player->GetFrame() >= kFigureControlsFaded && player->GetFrame() < tc::kSecondCutFrame)
+            watch->figureGravity = part->GetGravity();
     }
 
     static void Observe(Watch* watch)
@@ -104,6 +180,8 @@ protected:
             window != nullptr && window->GetSubtitle().IsShowing(tc::kSubtitleMessage))
             watch->subtitle = true;
         watch->skipped = watch->skipped || cutscenes->IsSkipRequested();
+        if (cutscenes->GetPlayer() != nullptr && cutscenes->GetState() == IngameRtmManager::kPlay)
+            ObserveFigure(watch, cutscenes->GetPlayer());
         const Rtm::RtmObject* light =
             cutscenes->GetPlayer() != nullptr ? cutscenes->GetPlayer()->FindObjectByName(tc::kLightObject) : nullptr;
         if (const Rtm::RtmFlashLightWork* work =
@@ -227,6 +305,19 @@ TEST_F(SceneFlowCutsceneTest, TheMissionStartPlaysItsCutsceneToItsEndAndThenPlay
     EXPECT_TRUE(watch.lightTextures) << "the hand light's object projects the common set's textures";
     EXPECT_TRUE(watch.lightEffect) << "the hand light's object makes its effect";
     EXPECT_EQ(Layout::TakeLookupMisses(), std::vector<std::string>{}) << "the subtitle's panes and animations";
+    // VOZI's cloth: the ghost's shapes lent to it, the controls' gravity in
+    // its parts, held by the hold and pre-rolled by 0.1 s in two steps of
+    // 1/30 s and the rest.
+    EXPECT_TRUE(watch.figureCloth) << "VOZI's object has no cloth set";
+    EXPECT_EQ(watch.figureGhostShapes, 2u) << "the ghost's sphere and capsule lent to VOZI's cloth";
+    EXPECT_EQ(watch.figureEventShapes, 6u)
+        << "the event's shapes for everyone (the main script's sphere and the program's default) and VOZI's four";
+    const Math::Vector4& g = watch.figureGravity;
+    EXPECT_NEAR(std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z), kFigureGravity, 0.5f);
+    EXPECT_NEAR(g.y, -kFigureGravity * std::cos(kFigureGravityTilt), 0.5f);
+    EXPECT_TRUE(watch.figureHeld) << "the cloth hold never reached VOZI's cloth";
+    EXPECT_TRUE(watch.figureJointsFinite) << "the shapes threw VOZI's cloth out of the finite";
+    EXPECT_EQ(watch.figurePreRollSteps, 3);
     // It ended by itself: two seconds at one event frame a pass, and its
     // fades and restoring around them.
     EXPECT_GE(watch.cutscenePasses, static_cast<int32_t>(tc::kEndFrame));

@@ -378,10 +378,39 @@ tm::MeshSpec FigureMesh()
     return tm::MeshSpec{{body}, {veil}, {}};
 }
 
-std::vector<uint8_t> FigureModelFile()
+// KAGOME's body shapes: a COLL group of a sphere about her trunk (joint 10)
+// and a capsule upright through her hips (joint 2). Her model wears no
+// cloth to list them; the opening cutscene lends them to the cloth of the
+// one who stands beside her (the event's "CopyClothCollision").
+constexpr const char kLendingGhostModel[] = "G_KAG_A";
+constexpr int32_t kGhostTrunkJoint = 10;
+constexpr int32_t kGhostHipsJoint = 2;
+constexpr float kGhostTrunkRadius = 20.0f;
+constexpr float kGhostHipsRadius = 12.0f;
+constexpr float kGhostHipsHalfLength = 20.0f;
+constexpr uint32_t kGhostCapsuleShape = 5;
+
+void AddGhostBodyShapes(G1MWriter& writer)
 {
+    G1MCollisionShapeSpec trunk;
+    trunk.joint = kGhostTrunkJoint;
+    trunk.local = {kGhostTrunkRadius, 0, 0, 0, 0, kGhostTrunkRadius, 0, 0, 0, 0, kGhostTrunkRadius, 0, 0, 0, 0, 1};
+    G1MCollisionShapeSpec hips;
+    hips.type = kGhostCapsuleShape;
+    hips.joint = kGhostHipsJoint;
+    hips.sizes = {kGhostHipsRadius, kGhostHipsHalfLength, 0.0f};
+    G1MCollisionGroupSpec body;
+    body.shapes = {trunk, hips};
+    writer.Chunk("COLL", "1300", G1MEntryList({G1MCollisionGroupsEntry({body})}));
+}
+
+std::vector<uint8_t> FigureModelFile(const char* name)
+{
+    std::function<void(G1MWriter&)> more;
+    if (std::string_view(name) == kLendingGhostModel)
+        more = &AddGhostBodyShapes;
     return tm::ModelFile(ChainedSkeleton(kFigureJointCount, kFigureWaist, kFigureJoints, std::size(kFigureJoints)),
-                         FigureMesh());
+                         FigureMesh(), more);
 }
 
 // A person's joints stand at the waist above the root: a ghost senses her
@@ -545,7 +574,7 @@ std::vector<uint8_t> ModelPackage(const TemplateModel& m)
     ModelPackageSpec spec;
     spec.names = {m.name};
     spec.entries = {ModelPackageEntrySpec{-2, 0, 1, -1}};
-    spec.blobs = {m.figure ? FigureModelFile() : PersonModelFile(m), tm::TextureFile(m.ink)};
+    spec.blobs = {m.figure ? FigureModelFile(m.name) : PersonModelFile(m), tm::TextureFile(m.ink)};
     if (m.costumeParts) {
         spec.blobs.push_back(SkirtModelFile());
         for (const char* part : {"_P_dry", "_P_wet", "_P_socks_dry", "_P_shoes_dry"}) {

@@ -2,12 +2,12 @@
 // plays ("rtm/EV0102/", the files of cutscene set 1, of its effect-pack and
 // motion-pack sets, and the models of its props): two seconds in two cuts,
 // in which the camera sweeps across room A from the player's start while
-// her double, the mission's ghost, a hand light and a charm stand before
-// it, a subtitle line is shown, and effects play; then play goes on.
+// her double, VOZI, the mission's ghost, a hand light and a charm stand
+// before it, a subtitle line is shown, and effects play; then play goes on.
 //   - the event body (this file): its origin at the start, turned a little
 //     over the event by an origin track; the camera track of two cuts, each
 //     playing a camera motion of the motion pack, whose clip range and depth
-//     of field follow value curves; the four objects with their keys (the
+//     of field follow value curves; the five objects with their keys (the
 //     double hides her shoes and plays a motion of her own, the charm's key
 //     begins at kCharmFrame and its part motion swells the charm's plate);
 //     three effect tracks; the stage it wants (the one that is there); and
@@ -87,6 +87,8 @@ constexpr uint16_t kNoCurve = 0xFFFF;
 constexpr std::array<float, 3> kGhostPlace{0.0f, 0.0f, 160.0f};
 constexpr std::array<float, 3> kLightPlace{-40.0f, 100.0f, 20.0f};
 constexpr std::array<float, 3> kCharmPlace{40.0f, 100.0f, 20.0f};
+// VOZI stands on the double's left, a step back.
+constexpr std::array<float, 3> kFigurePlace{-90.0f, 0.0f, -30.0f};
 // The files of the props' object sets.
 constexpr char kLightPackage[] = "character/R_LIT_A/R_LIT_A.gmpk";
 constexpr char kCharmPackage[] = "character/R_HAR_A/R_HAR_A.gmpk";
@@ -197,7 +199,11 @@ std::vector<RtmBlob> Objects()
             Object(tc::kLightModel, tc::kLightObject, tc::kLightObjectId, kLightPlace,
                    {Key(0.0f, tc::kObjectsEndFrame)}),
             Object(tc::kCharmModel, tc::kCharmObject, tc::kCharmObjectId, kCharmPlace,
-                   {Key(tc::kCharmFrame, tc::kObjectsEndFrame, -1, kCharmSwell)})};
+                   {Key(tc::kCharmFrame, tc::kObjectsEndFrame, -1, kCharmSwell)}),
+            // VOZI stands through both cuts: the key that ends with the
+            // first cut switches her cloth off, the next one on again.
+            Object(tc::kFigureModel, tc::kFigureObject, tc::kFigureObjectId, kFigurePlace,
+                   {Key(0.0f, tc::kSecondCutFrame), Key(tc::kSecondCutFrame, tc::kObjectsEndFrame)})};
 }
 
 // The event's effect: on the ghost over most of the first cut; placed with

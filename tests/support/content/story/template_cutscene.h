@@ -36,7 +36,10 @@ constexpr float kSubtitleFrame = 6.0f;
 //   - the hand light (the flashlight's work), of its object set, which
 //     the load list asks for before the event plays;
 //   - a charm on a string (an item's work), of its object set, which is
-//     asked for only when its key comes near, so the event waits for it.
+//     asked for only when its key comes near, so the event waits for it;
+//   - VOZI beside the double (a character work), of her object set, which
+//     the load list asks for: her model wears cloth, which the scripts'
+//     cloth operations steer, hold, pre-roll and hang collisions on.
 constexpr const char kPlayerObject[] = "diz";
 constexpr const char kPlayerModel[] = "H_DIZ_A";
 constexpr int16_t kPlayerObjectId = 1;
@@ -49,6 +52,9 @@ constexpr int16_t kLightObjectId = 3;
 constexpr const char kCharmObject[] = "charm";
 constexpr const char kCharmModel[] = "R_HAR_A";
 constexpr int16_t kCharmObjectId = 4;
+constexpr const char kFigureObject[] = "vozi";
+constexpr const char kFigureModel[] = "H_VOZ_A";
+constexpr int16_t kFigureObjectId = 5;
 // The frame the charm's key begins at, and the frame every object's last
 // key ends at: from there the load list gives the objects' bank slot back.
 constexpr float kCharmFrame = 10.0f;

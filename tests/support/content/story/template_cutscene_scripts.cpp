@@ -3,13 +3,14 @@
 //     comes on and she fades half away; the screen's noise, vignetting,
 //     depth range and feedback blur change; the double is lit, darkened,
 //     wetted, her socks shown, her cloth steered and held; the hand light
-//     turns and dims; the charm is lit; the pads vibrate; the subtitle shows;
+//     turns and dims; the charm is lit; VOZI's cloth is pre-rolled, steered
+//     and held; the pads vibrate; the subtitle shows;
 //   - "cut02" (frames 36-60), which begins in the area "event2" and fades
 //     back into "event": the ghost's filter goes off and she darkens; the
 //     stage's dust stops (the script starts it again when it is let go).
 // The collision script hangs a cloth collision on every object at the
-// event's start and one on the double at the cut's, and lends her the
-// ghost's shapes.
+// event's start, one on the double and four on VOZI at the cut's, and lends
+// the two of them the ghost's shapes.
 #include "support/content/story/template_cutscene_scripts.h"
 
 #include <cstdio>
@@ -128,6 +129,11 @@ std::string FirstCutOperations()
                    "FadeinFrame=\"4\" WindRotation=\"0 90 0 0\" GustPower=\"0.5\" GustPowerRandom=\"0.1\" "
                    "GravityRotation=\"0 0 10 0\" GravityPower=\"0.9\"") +
            Element("ClothHold", 18, diz, "HoldFrame=\"4\"") +
+           Element("ClothIdle", 2, tc::kFigureObject, "IdleTime=\"0.1\"") +
+           Element("ClothControlParam", 9, tc::kFigureObject,
+                   "FadeinFrame=\"4\" WindRotation=\"0 45 0 0\" GustPower=\"0.5\" "
+                   "GravityRotation=\"0 0 10 0\" GravityPower=\"0.9\"") +
+           Element("ClothHold", 18, tc::kFigureObject, "HoldFrame=\"4\"") +
            Element("LocalTimer", 7, diz, "Parts=\"\" Enable=\"1\" Play=\"1\" Reset=\"1\" Speed=\"1\"") +
            Element("PartsVisible", 11, diz, "Parts=\"P_socks_dry\" Visible=\"1\"") +
            Element("TimeScale", 20, "", "FadeinFrame=\"4\" timescale=\"1\"") +
@@ -156,16 +162,46 @@ std::string MainScript()
                   Cut(kSecondCut, SecondCutOperations()));
 }
 
+// Where VOZI stands in the world: the event's origin (the player's start)
+// and her place about it. The collision script's shapes hang from its
+// identity attachment, so they are placed in the world.
+constexpr float kFigureAt[3] = {ts::kStart.x - 90.0f, ts::kStart.y, ts::kStart.z - 30.0f};
+
+// A world position `up` above VOZI's feet, as a "Position" attribute.
+std::string AboveFigure(float up)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Position=\"%g %g %g 0\"", kFigureAt[0], kFigureAt[1] + up, kFigureAt[2]);
+    return text;
+}
+
+// The shapes the event hangs on VOZI's cloth, each of a kind her own body's
+// group has none of: a bar across her hips (a cylinder along x), a floor
+// under her skirt's hem (the half space below a plane, turned so that its
+// z is up), a bound her cloth stays within (the inside of a sphere about
+// her chest) and a post through her hips (a capsule, its matrix the record's
+// scale, uniform).
+std::string FigureShapes()
+{
+    const char* vozi = tc::kFigureObject;
+    return Element("AddClothCollision", 0, vozi, "Type=\"1\" Scale=\"40 15 15 1\" " + AboveFigure(100.0f)) +
+           Element("AddClothCollision", 0, vozi,
+                   "Type=\"3\" Scale=\"1 1 1 1\" Rotation=\"-90 0 0 0\" " + AboveFigure(80.0f)) +
+           Element("AddClothCollision", 0, vozi, "Type=\"4\" Scale=\"30 30 30 1\" " + AboveFigure(110.0f)) +
+           Element("AddClothCollision", 0, vozi, "Type=\"5\" Scale=\"4 4 4 1\" " + AboveFigure(100.0f));
+}
+
 std::string CollisionScript()
 {
     const std::string onPlayer =
         Element("AddClothCollision", 0, tc::kPlayerObject,
                 "Type=\"1\" Scale=\"10 40 10 1\" Rotation=\"0 0 90 0\" Position=\"0 60 0 0\"") +
-        Element("CopyClothCollision", 4, tc::kPlayerObject, std::string("SrcName=\"") + tc::kGhostObject + "\"");
+        Element("CopyClothCollision", 4, tc::kPlayerObject, std::string("SrcName=\"") + tc::kGhostObject + "\"") +
+        Element("CopyClothCollision", 4, tc::kFigureObject, std::string("SrcName=\"") + tc::kGhostObject + "\"");
     return Script("    <GrobalOperate>\n" +
                   Element("AddClothCollision", 0, "", "Type=\"0\" Scale=\"20 20 20 1\" Position=\"0 90 0 0\"") +
                   "    </GrobalOperate>\n" +
-                  Cut(kFirstCut, onPlayer));
+                  Cut(kFirstCut, onPlayer + FigureShapes()));
 }
 
 std::vector<uint8_t> ProgramScript()
@@ -259,14 +295,16 @@ std::string LoadList()
 {
     char stage[16];
     std::snprintf(stage, sizeof stage, "%x", ts::kStageId);
-    // The ghost's and the hand light's sets go to the event's stage-bank
-    // slot; the double's set is the player's, which is there already; the
+    // The ghost's, the hand light's and VOZI's sets go to the event's
+    // stage-bank slot; the double's set is the player's, which is there
+    // already; the
     // charm's names a character-bank slot the event has none of, so it is
     // asked for by its key instead.
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<RtmLoadList version=\"1.0\">\n") +
            "    <LoadObject Target=\"" + tc::kGhostModel + "\" BankType=\"STAGE\" BankID=\"0\"/>\n" +
            "    <LoadObject Target=\"" + tc::kLightModel + "\" BankType=\"STAGE\" BankID=\"0\"/>\n" +
+           "    <LoadObject Target=\"" + tc::kFigureModel + "\" BankType=\"STAGE\" BankID=\"0\"/>\n" +
            "    <LoadObject Target=\"" + tc::kPlayerModel + "\" BankType=\"CHARA\" BankID=\"0\"/>\n" +
            "    <LoadObject Target=\"" + tc::kCharmModel + "\" BankType=\"CHARA\" BankID=\"0\"/>\n" +
            "    <LoadStage Target=\"" + stage + "\"/>\n" +
