@@ -18,6 +18,7 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_system.h"
 #include "effect/frame/effect_frame_tally.h"
+#include "effect/control/default_attach_control_object.h"
 #include "effect/control/tool_effect_control_object.h"
 #include "effect/particle/particle_hooks.h"
 #include "effect/particle/particle_hooks_state.h"
@@ -126,6 +127,19 @@ protected:
         const bool found = emitter != nullptr && emitter->typeIndex == type;
         EXPECT_TRUE(found) << name << " has no emitter " << index << " of type " << type;
         return found ? emitter : nullptr;
+    }
+
+    // The node the wind force of the emitter's forces mover samples: the
+    // set's air (null without one).
+    static const uint8_t* AirOf(const qmgl::ParticleEmitter* emitter)
+    {
+        const auto* forces = static_cast<const uint8_t*>(qmgl::GetParticleUpdateFields(emitter).motion);
+        for (uint32_t i = 0; forces != nullptr && i < ParticleField<uint32_t>(forces, 16); ++i) {
+            const uint8_t* c = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
+            if (const uint8_t* sampler = qmgl::ForceContributorSampler(c))
+                return qmgl::FieldSamplerNode(sampler);
+        }
+        return nullptr;
     }
 
     // What an emitter's submission (column 4) hands its sink through `view`.
@@ -546,20 +560,12 @@ TEST_F(TemplateEffectSetsTest, TheClumpsAndGlintsTurnAlongTheirPaths)
 // that axis a turbulence as well; far from both the draught alone.
 TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
 {
-    namespace stage = testsupport::template_stage;
     qmgl::CEffectHandle* dust = Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 1.0f);
     ASSERT_NE(dust, nullptr);
     const void* mover = qmgl::GetParticleUpdateFields(EmitterOf(dust, 0)).motion;
     ASSERT_NE(mover, nullptr);
     EXPECT_TRUE(qmgl::DescribeParticleMover(mover).fieldTree);
-    // The node the motes' wind force samples: the set's air.
-    const uint8_t* air = nullptr;
-    const auto* forces = static_cast<const uint8_t*>(mover);
-    for (uint32_t i = 0; i < ParticleField<uint32_t>(forces, 16) && air == nullptr; ++i) {
-        const uint8_t* c = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
-        if (const uint8_t* sampler = qmgl::ForceContributorSampler(c))
-            air = qmgl::FieldSamplerNode(sampler);
-    }
+    const uint8_t* air = AirOf(EmitterOf(dust, 0));
     ASSERT_NE(air, nullptr);
     ASSERT_EQ(ParticleField<int32_t>(air, qmgl::kForceFieldKindAt), int32_t{qmgl::kFieldComposite});
     const auto at = [air](float x, float y, float z) {
@@ -567,8 +573,10 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
         qmgl::EvaluateForceField(air, &v, Math::Vector4{x, y, z, 1.0f});
         return v;
     };
-    const float ax = stage::kEffectAnchor.x, ay = stage::kEffectAnchor.y, az = stage::kEffectAnchor.z;
-    const Math::Vector4 draught = at(0.0f, 0.0f, 0.0f);
+    // In the effect's own space: its origin is the anchor the stage puts it
+    // on, the ceiling as far above it as above the anchor.
+    const float ax = 0.0f, ay = 0.0f, az = 0.0f;
+    const Math::Vector4 draught = at(100.0f, -100.0f, 100.0f);
     EXPECT_GE(draught.x, 0.1f - 1e-5f) << "the gusting draught";
     EXPECT_LE(draught.x, 0.2f + 1e-5f);
     EXPECT_NEAR(draught.z, 0.05f, 1e-6f);
@@ -588,6 +596,41 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
     const float stir = std::sqrt(sx * sx + sy * sy + sz * sz);
     EXPECT_GT(stir, 0.0f);
     EXPECT_LT(stir, 0.2f) << "a turbulence of 0.05";
+}
+
+// Placed as the stage places it, following its anchor in room A (a stage
+// attachment the control object points the instances at), the stage dust's
+// motes are in the room's air where they are: some feel the eddy about the
+// anchor's vertical, and near the ceiling the turbulence too.
+TEST_F(TemplateEffectSetsTest, TheStageDustOnItsAnchorMovesInTheRoomsAir)
+{
+    namespace stage = testsupport::template_stage;
+    Effect::EffectDataResource& package = Read(files::EffectNamesOf(files::kStageEffects));
+    qmgl::CEffectHandle* dust = Effect::CreateEffectHandle(package.GetEffect(package.FindEffect(files::kStageDustEffect)));
+    ASSERT_NE(dust, nullptr);
+    m_handles.push_back(dust);
+    Effect::Attachment anchor;
+    anchor.matrix.r[3] = Math::Vector4{stage::kEffectAnchor.x, stage::kEffectAnchor.y, stage::kEffectAnchor.z, 1.0f};
+    Effect::StartEffectHandle(dust);
+    Effect::BindEffectInstances(dust, &anchor);
+    for (float t = 0.0f; t < 2.0f; t += kEffectSetStep)
+        Effect::UpdateEffectHandle(dust, kEffectSetStep);
+    const uint8_t* air = AirOf(EmitterOf(dust, 0));
+    ASSERT_NE(air, nullptr);
+    const uint8_t* draught = air + qmgl::kFieldChildrenAt + ParticleField<int32_t>(air, qmgl::kFieldChildrenAt);
+    uint32_t stirred = 0;
+    const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(dust, 0));
+    ASSERT_FALSE(motes.empty());
+    for (const uint8_t* p : motes) {
+        const auto at = ParticleField<Math::Vector4>(p, SetLayout::kPosition);
+        Math::Vector4 all{}, wind{};
+        qmgl::EvaluateForceField(air, &all, at);
+        qmgl::EvaluateForceField(draught, &wind, at);
+        const float dx = all.x - wind.x, dz = all.z - wind.z;
+        if (dx * dx + dz * dz > 1e-6f)
+            ++stirred;
+    }
+    EXPECT_EQ(stirred, motes.size()) << "every mote lies within the eddy's reach of the anchor's vertical";
 }
 
 // The spawn shapes of the effects a player sees: the hair ball's hairs

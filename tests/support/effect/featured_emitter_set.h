@@ -63,11 +63,12 @@ struct FeaturedEmitterSetSpec {
     bool gusts = false;
     // The wind as the air of a room (with `wind` set): a tree of fields in
     // place of the one uniform draught, the draught (gusting as above), an
-    // eddy about the vertical through `eddyCentre` (world x, y, z) whose
-    // pull, `eddyStrength` at one unit from its axis, fades smoothly past
+    // eddy about the vertical through `eddyCentre` whose pull,
+    // `eddyStrength` at one unit from its axis, fades smoothly past
     // `eddyReach` of it, and turbulence of `turbulence` (a noise field) where
     // the air is within `stirDepth` under the plane `stirHeight` high and
-    // near the eddy's axis.
+    // near the eddy's axis. All in the effect's own space, where its
+    // particles move (its origin where the effect is put).
     bool airCurrents = false;
     std::array<float, 3> eddyCentre{};
     float eddyStrength = 0.0f;

@@ -57,13 +57,18 @@ FeaturedEmitterSetSpec StageDust()
     s.gusts = true;
     // The room's air: besides the draught it eddies slowly about the
     // dust's place in the middle of room A, and stirs under the ceiling.
+    // The motes move in the effect's own space (its origin the anchor the
+    // stage puts it on), so the air is written there: the eddy about the
+    // origin's vertical, the ceiling as high above it as above the anchor.
+    // (Written at the anchor's room coordinates, no mote ever came within
+    // reach of either.)
     namespace stage = testsupport::template_stage;
     s.airCurrents = true;
-    s.eddyCentre = {stage::kEffectAnchor.x, stage::kEffectAnchor.y, stage::kEffectAnchor.z};
+    s.eddyCentre = {0.0f, 0.0f, 0.0f};
     s.eddyStrength = 0.1f;
     s.eddyReach = 4.0f;
     s.turbulence = 0.05f;
-    s.stirHeight = stage::kFloorTop + stage::kWallHeight;
+    s.stirHeight = stage::kFloorTop + stage::kWallHeight - stage::kEffectAnchor.y;
     s.stirDepth = 25.0f;
     // Now and then a chip of plaster drops from the old ceiling, tumbling
     // as it falls.
