@@ -142,6 +142,13 @@ protected:
         return nullptr;
     }
 
+    // Child `i` of a composite field node.
+    static const uint8_t* ChildOf(const uint8_t* node, uint32_t i)
+    {
+        const uint32_t at = qmgl::kFieldChildrenAt + 4 * i;
+        return node + at + ParticleField<int32_t>(node, at);
+    }
+
     // What an emitter's submission (column 4) hands its sink through `view`.
     struct Submitted {
         uint32_t items = 0;    // draw items with their keys
@@ -596,6 +603,24 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
     const float stir = std::sqrt(sx * sx + sy * sy + sz * sz);
     EXPECT_GT(stir, 0.0f);
     EXPECT_LT(stir, 0.2f) << "a turbulence of 0.05";
+    // Half a unit east of the crack in the plaster, 1.5 west of the axis,
+    // its breath draws the air in and turns it about the crack's line (north
+    // to south on this side); two east of it, past its reach, it adds
+    // nothing.
+    const uint8_t* crack = ChildOf(air, 3);
+    const auto breath = [crack](float x, float y, float z) {
+        Math::Vector4 v{};
+        qmgl::EvaluateForceField(crack, &v, Math::Vector4{x, y, z, 1.0f});
+        return v;
+    };
+    const Math::Vector4 near = breath(-1.0f, 0.0f, 0.0f);
+    EXPECT_LT(near.x, 0.0f) << "drawn into the crack";
+    EXPECT_LT(near.z, 0.0f) << "turned about its line";
+    EXPECT_LT(std::sqrt(near.x * near.x + near.y * near.y + near.z * near.z), 0.1f) << "a breath of 0.004";
+    const Math::Vector4 beyond = breath(0.5f, 0.0f, 0.0f);
+    EXPECT_EQ(beyond.x, 0.0f);
+    EXPECT_EQ(beyond.y, 0.0f);
+    EXPECT_EQ(beyond.z, 0.0f);
 }
 
 // Placed as the stage places it, following its anchor in room A (a stage
@@ -617,20 +642,30 @@ TEST_F(TemplateEffectSetsTest, TheStageDustOnItsAnchorMovesInTheRoomsAir)
         Effect::UpdateEffectHandle(dust, kEffectSetStep);
     const uint8_t* air = AirOf(EmitterOf(dust, 0));
     ASSERT_NE(air, nullptr);
-    const uint8_t* draught = air + qmgl::kFieldChildrenAt + ParticleField<int32_t>(air, qmgl::kFieldChildrenAt);
-    uint32_t stirred = 0;
+    const uint8_t* draught = ChildOf(air, 0);
+    const uint8_t* crack = ChildOf(air, 3);
+    uint32_t stirred = 0, nearCrack = 0, breathed = 0;
     const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(dust, 0));
     ASSERT_FALSE(motes.empty());
     for (const uint8_t* p : motes) {
         const auto at = ParticleField<Math::Vector4>(p, SetLayout::kPosition);
-        Math::Vector4 all{}, wind{};
+        Math::Vector4 all{}, wind{}, breath{};
         qmgl::EvaluateForceField(air, &all, at);
         qmgl::EvaluateForceField(draught, &wind, at);
         const float dx = all.x - wind.x, dz = all.z - wind.z;
         if (dx * dx + dz * dz > 1e-6f)
             ++stirred;
+        // Within 1.5 of the crack in the plaster, 1.5 west of the anchor.
+        const float cx = at.x + 1.5f, cy = at.y, cz = at.z;
+        if (cx * cx + cy * cy + cz * cz < 1.4f * 1.4f) {
+            ++nearCrack;
+            qmgl::EvaluateForceField(crack, &breath, at);
+            breathed += breath.x != 0.0f || breath.z != 0.0f ? 1 : 0;
+        }
     }
     EXPECT_EQ(stirred, motes.size()) << "every mote lies within the eddy's reach of the anchor's vertical";
+    EXPECT_GT(nearCrack, 0u);
+    EXPECT_EQ(breathed, nearCrack) << "the crack breathes on the motes near it";
 }
 
 // The spawn shapes of the effects a player sees: the hair ball's hairs

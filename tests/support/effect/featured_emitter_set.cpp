@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_generator.h"
@@ -312,6 +313,117 @@ struct AirNodes {
     uint32_t draught = 0;  // its uniform child
 };
 
+// A leaf's parameter written twice: the current copy and the initial one a
+// reset copies over it.
+template <typename T>
+void PutBoth(BlockImage& block, uint32_t node, uint32_t at, uint32_t initialAt, const T& value)
+{
+    block.Put(node + at, value);
+    block.Put(node + initialAt, value);
+}
+
+// A distance from a point (its centre, the same once bound, and no
+// position it follows), through a falloff of `falloff` with A and B.
+constexpr uint32_t kPointCentreAt = 16, kPointLocalCentreAt = 32, kPointFalloffAt = 64, kPointFieldBytes = 88;
+uint32_t PointDistance(BlockImage& block, const std::array<float, 4>& centre, int32_t falloff, float inner, float width)
+{
+    const uint32_t at = block.Append(kPointFieldBytes);
+    block.Put(at + 4, int32_t{qmgl::kFieldPoint});
+    block.Put(at + kPointCentreAt, centre);
+    block.Put(at + kPointLocalCentreAt, centre);
+    block.Put(at + kPointFalloffAt + 4, falloff);
+    block.Put(at + kPointFalloffAt + kFalloffInnerAt, inner);
+    block.Put(at + kPointFalloffAt + kFalloffWidthAt, width);
+    return at;
+}
+
+// A combination (kind: max, min by magnitude, or average) of distance fields.
+uint32_t Combined(BlockImage& block, int32_t kind, std::initializer_list<uint32_t> children)
+{
+    constexpr uint32_t kCountAt = 16, kChildrenAt = 20;
+    const uint32_t at = block.Append(kChildrenAt + 4 * children.size());
+    block.Put(at + 4, kind);
+    block.Put(at + kCountAt, static_cast<uint32_t>(children.size()));
+    uint32_t i = 0;
+    for (uint32_t child : children)
+        block.Link(at + kChildrenAt + 4 * i++, child);
+    return at;
+}
+
+// The breath of the crack in the plaster at `crack` (the effect's own
+// space): within `reach` of it, a weighted composite (its weight the
+// smaller of a step at the reach and the mean of an inverse and a linear
+// fall from the crack) of what the crack does to the air. Its mouth draws
+// the air in (a point source of negative strength) while its length, a
+// vertical line through it, breathes out (a line source); the air turns
+// about that line (a swirl, with a vortex's plain turn besides) and flows
+// past it on the north side (a dipole and a line dipole across the wall),
+// and flutters (a noise, and a noise's gradient strongest at the mouth).
+// Each strength is `breath` or a small share of it.
+uint32_t AddCrack(BlockImage& block, const std::array<float, 3>& crack, float breath, float reach)
+{
+    const std::array<float, 4> at{crack[0], crack[1], crack[2], 1.0f};
+    const std::array<float, 4> up{0.0f, 1.0f, 0.0f, 0.0f}, north{0.0f, 0.0f, 1.0f, 0.0f};
+    constexpr float kCore = 0.3f;  // the crack's own width: no field grows further inside it
+    const auto leaf = [&block](int32_t kind, uint32_t bytes) {
+        const uint32_t node = block.Append(bytes);
+        block.Put(node + qmgl::kForceFieldKindAt, kind);
+        return node;
+    };
+    const uint32_t mouth = leaf(qmgl::kFieldPointSource, 80);
+    PutBoth(block, mouth, 32, 48, at);
+    PutBoth(block, mouth, 64, 72, std::array<float, 2>{kCore, -breath});
+    const uint32_t length = leaf(qmgl::kFieldLineSource, 112);
+    PutBoth(block, length, 32, 64, at);
+    PutBoth(block, length, 48, 80, up);
+    PutBoth(block, length, 96, 104, std::array<float, 2>{kCore * kCore, 0.25f * breath});
+    const uint32_t swirl = leaf(qmgl::kFieldSwirl, 128);
+    PutBoth(block, swirl, 32, 64, at);
+    PutBoth(block, swirl, 48, 80, up);
+    PutBoth(block, swirl, 96, 112, std::array<float, 4>{kCore * kCore, 0.75f * breath, -0.25f * breath, 0.5f * breath});
+    const uint32_t turn = leaf(qmgl::kFieldVortex, 112);
+    PutBoth(block, turn, 32, 64, at);
+    PutBoth(block, turn, 48, 80, up);
+    PutBoth(block, turn, 96, 104, std::array<float, 2>{kCore * kCore, 0.5f * breath});
+    const uint32_t past = leaf(qmgl::kFieldDipole, 112);
+    PutBoth(block, past, 32, 64, at);
+    PutBoth(block, past, 48, 80, north);
+    PutBoth(block, past, 96, 104, std::array<float, 2>{kCore, 0.25f * breath});
+    const uint32_t along = leaf(qmgl::kFieldLineDipole, 144);
+    PutBoth(block, along, 32, 80, at);
+    PutBoth(block, along, 48, 96, up);
+    PutBoth(block, along, 64, 112, north);
+    PutBoth(block, along, 128, 136, std::array<float, 2>{kCore * kCore, 0.25f * breath});
+    const std::array<float, 4> flutterScales{2.0f, 2.0f, 2.0f, 1.0f};
+    const uint32_t flutter = leaf(qmgl::kFieldNoise, 120);
+    PutBoth(block, flutter, 32, 64, flutterScales);
+    PutBoth(block, flutter, 96, 112, std::array<float, 2>{0.1f * breath, 1.0f});
+    block.Put(flutter + 104, kNoiseOctaves);
+    block.Put(flutter + 108, kNoiseAllLanes);
+    const uint32_t shimmer = leaf(qmgl::kFieldNoiseGradient + qmgl::kForceFieldWeightedBase, 120);
+    PutBoth(block, shimmer, 32, 64, flutterScales);
+    PutBoth(block, shimmer, 96, 112, std::array<float, 2>{0.05f * breath, 1.0f});
+    block.Put(shimmer + 104, kNoiseOctaves);
+    block.Link(shimmer + qmgl::kForceFieldWeightAt,
+               Combined(block, qmgl::kFieldMaxAbs,
+                        {PointDistance(block, at, qmgl::kFalloffExp, 0.2f, 0.5f),
+                         PointDistance(block, at, qmgl::kFalloffSmooth, kCore, 2.0f * kCore)}));
+
+    const uint32_t children[] = {mouth, length, swirl, turn, past, along, flutter, shimmer};
+    constexpr uint32_t kChildren = sizeof(children) / sizeof(children[0]);
+    const uint32_t node = block.Append(qmgl::kFieldChildrenAt + 4 * kChildren);
+    block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldWeightedComposite});
+    block.Put(node + qmgl::kFieldChildCountAt, kChildren);
+    for (uint32_t i = 0; i < kChildren; ++i)
+        block.Link(node + qmgl::kFieldChildrenAt + 4 * i, children[i]);
+    const uint32_t fall = Combined(block, qmgl::kFieldAverage,
+                                   {PointDistance(block, at, qmgl::kFalloffInverse, kCore, 0.5f),
+                                    PointDistance(block, at, qmgl::kFalloffLinear, 0.5f, reach)});
+    block.Link(node + qmgl::kForceFieldWeightAt,
+               Combined(block, qmgl::kFieldMinAbs, {PointDistance(block, at, qmgl::kFalloffStep, reach, 0.0f), fall}));
+    return node;
+}
+
 // The room's air: a composite of the draught (uniform, gusting), the eddy
 // (a weighted vortex, weighted by the distance from its own axis, which it
 // follows) and the turbulence (a weighted noise, weighted by the product
@@ -323,9 +435,10 @@ AirNodes AddAirTree(BlockImage& block, const Forces& forces)
     const std::array<float, 4> up{0.0f, 1.0f, 0.0f, 0.0f}, down{0.0f, -1.0f, 0.0f, 0.0f};
     const std::array<float, 4> centre{air.eddyCentre[0], air.eddyCentre[1], air.eddyCentre[2], 1.0f};
     AirNodes nodes;
-    nodes.tree = block.Append(qmgl::kFieldChildrenAt + 4 * 3);
+    const uint32_t count = air.crackBreath != 0.0f ? 4 : 3;
+    nodes.tree = block.Append(qmgl::kFieldChildrenAt + 4 * count);
     block.Put(nodes.tree + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldComposite});
-    block.Put(nodes.tree + qmgl::kFieldChildCountAt, uint32_t{3});
+    block.Put(nodes.tree + qmgl::kFieldChildCountAt, count);
 
     nodes.draught = block.Append(64);
     block.Put(nodes.draught + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
@@ -374,8 +487,9 @@ AirNodes AddAirTree(BlockImage& block, const Forces& forces)
                DistanceField(block, qmgl::kFieldAxis, up, centre, qmgl::kFalloffExp, air.eddyReach, air.eddyReach));
     block.Link(stir + qmgl::kForceFieldWeightAt, both);
 
-    const uint32_t children[3] = {nodes.draught, eddy, stir};
-    for (uint32_t i = 0; i < 3; ++i)
+    const uint32_t children[4] = {nodes.draught, eddy, stir,
+                                  count > 3 ? AddCrack(block, air.crack, air.crackBreath, air.crackReach) : 0};
+    for (uint32_t i = 0; i < count; ++i)
         block.Link(nodes.tree + qmgl::kFieldChildrenAt + 4 * i, children[i]);
     return nodes;
 }

@@ -76,6 +76,12 @@ struct FeaturedEmitterSetSpec {
     float turbulence = 0.0f;
     float stirHeight = 0.0f;
     float stirDepth = 1.0f;
+    // Not 0: a crack in the plaster at `crack` breathes into that air, each
+    // of its fields (a tree's fourth child, weighted to nothing past
+    // `crackReach` of the crack) this strong or a small share of it.
+    std::array<float, 3> crack{};
+    float crackBreath = 0.0f;
+    float crackReach = 1.0f;
     // Not 0: each particle wavers, a noise force of this strength of its
     // own, changing `waverRate` times a second over its age.
     float waver = 0.0f;

@@ -70,6 +70,11 @@ FeaturedEmitterSetSpec StageDust()
     s.turbulence = 0.05f;
     s.stirHeight = stage::kFloorTop + stage::kWallHeight - stage::kEffectAnchor.y;
     s.stirDepth = 25.0f;
+    // A crack in the old plaster on the dust's west side breathes into the
+    // air about it.
+    s.crack = {-1.5f, 0.0f, 0.0f};
+    s.crackBreath = 0.004f;
+    s.crackReach = 1.5f;
     // Now and then a chip of plaster drops from the old ceiling, tumbling
     // as it falls.
     s.chipsPerSecond = 3.0f;
