@@ -458,7 +458,8 @@ TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
 
 // The stage dust's chips tumble as they fall: each spins (slower as the
 // air damps it) with the moments of a flat chip, its drawn matrix turning
-// as a rigid frame whose inverse follows it; the tally counts them turned.
+// as a rigid frame whose inverse follows it, about the corner it broke off
+// at; the tally counts them turned.
 TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
 {
     using M = testsupport::FeaturedChipLayout;
@@ -497,8 +498,24 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
         }
         before.push_back(row(p, M::kMatrix, 0));
     }
+    // Each turns about the corner it broke off at: its middle lies the
+    // pivot off that corner, in its own axes.
+    const auto corner = [&row](const uint8_t* p) {
+        const auto q = row(p, M::kPivot, 0);
+        std::array<float, 4> c = row(p, M::kMatrix, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                c[k] -= q[r] * row(p, M::kMatrix, r)[k];
+        return c;
+    };
+    std::vector<std::array<float, 4>> corners, middles;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kPivot), -0.02f) << "the chip's pivot";
+        corners.push_back(corner(p));
+        middles.push_back(row(p, M::kMatrix, 3));
+    }
     Effect::UpdateEffectHandle(dust, kEffectSetStep);
-    uint32_t turned = 0;
+    uint32_t turned = 0, aboutCorner = 0;
     for (size_t i = 0; i < live.size(); ++i) {
         if (ParticleField<float>(live[i], M::kAge) < kEffectSetStep * 1.5f)
             continue;  // died and reborn in the step
@@ -507,8 +524,19 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
                           1e-4f
                       ? 1
                       : 0;
+        // The corner moved by the step's velocity alone; the middle besides
+        // swung about it as the chip turned.
+        const auto v = row(live[i], M::kVelocity, 0);
+        const auto c = corner(live[i]), m = row(live[i], M::kMatrix, 3);
+        float swing = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(c[k] - corners[i][k], v[k] * kEffectSetStep, 1e-5f) << "chip " << i << ", axis " << k;
+            swing += std::fabs(m[k] - middles[i][k] - v[k] * kEffectSetStep);
+        }
+        aboutCorner += swing > 1e-5f ? 1 : 0;
     }
     EXPECT_GT(turned, 0u) << "the spin turns what is drawn";
+    EXPECT_GT(aboutCorner, 0u) << "the middle swings about the corner";
     Effect::SetEffectFrameTallyOn(true);
     Effect::TakeEffectFrameTally();
     Effect::TallyQueuedEffect(*dust);

@@ -15,6 +15,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_field.h"
 #include "qmgl/effect/physics/particle_motion.h"
 #include "qmgl/effect/physics/particle_mover.h"
@@ -1005,10 +1006,12 @@ SecondEmitter AddSecondEmitter(BlockImage& block, float perBirth, int32_t type, 
 // (type 7) whose particles each draw the first part of the package's effect
 // model, placed by their own world matrix and scaled by their size, and
 // fall.
-// The tumble of a chip: a mover that runs the forces (gravity and a
-// quadratic drag against the draught) and then a rigid spin whose torques
-// are the air's damping of the spin, the draught and the chip's own drag
-// pushing on it off its middle, and a flutter scaled by the chip's size.
+// The tumble of a chip: a mover that runs the forces (gravity and a drag
+// against the draught by the chip's own axes) and then a rigid spin whose
+// torques are the air's damping of the spin, the draught and the chip's own
+// drags pushing on it off its middle, a flutter scaled by the chip's size,
+// its curl's twist, the draught on its edge and in its axes, and the spin
+// settling; the spin nested in a turn about the chip's pivot when it has one.
 // The chip's world matrix is also its transform (one slot for both), so
 // that the spin turns what is drawn.
 constexpr float kChipDragCore = 0.5f;                              // the quadratic drag's linear part
@@ -1022,6 +1025,26 @@ uint32_t WriteSampler(BlockImage& block, uint32_t at, uint32_t node)
     block.Link(at + 16, node);  // kind 0: at the particle's position
     return at;
 }
+
+// A sampler at `at` (kind 2) of the node at the world position, turned into
+// the particle's own axes.
+uint32_t WriteOwnAxesSampler(BlockImage& block, uint32_t at, uint32_t node)
+{
+    block.Put(at + qmgl::kSamplerKindAt, int16_t{2});
+    block.Link(at + 16, node);
+    return at;
+}
+
+// Where the chip's drag acts across and along its face (per own axis; its
+// normal is y), its curl's twist and the lever of the draught on its lower
+// edge (world axes), and how fast its spin settles towards none.
+constexpr std::array<float, 4> kChipFaceDrag{1.0f, 3.0f, 1.0f, 0.0f};
+constexpr std::array<float, 4> kChipCurl{0.0f, 0.3f, 0.0f, 0.0f};
+constexpr std::array<float, 4> kChipLowerEdge{0.0f, -0.02f, 0.0f, 0.0f};
+constexpr std::array<float, 4> kChipSettle{0.3f, 0.3f, 0.3f, 0.0f};
+// Sampler kinds: a vector source (0: none, the zero vector) plus a nested
+// sampler, and no sampler at all.
+constexpr int16_t kSamplerSourcePlus = 17, kSamplerNothing = 21;
 
 void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSpec& spec, uint32_t draught)
 {
@@ -1037,7 +1060,11 @@ void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSp
     const uint32_t gravity = block.Append(32);
     block.Put(gravity + qmgl::kContribKindAt, int32_t{qmgl::kContribGravity});
     block.Put(gravity + 16, spec.chipGravity);
-    const uint32_t drag = airDrag();
+    // The fall's drag: against the draught, by the chip's own axes.
+    const uint32_t drag = block.Append(64);
+    block.Put(drag + qmgl::kContribKindAt, int32_t{qmgl::kContribAnisotropicFieldDrag});
+    block.Put(drag + 16, kChipFaceDrag);
+    WriteSampler(block, drag + 32, draught);
 
     // Damping; the draught on the chip's edge (a lever in its axes);
     // its drag there (a lever sum of one contributor); the flutter, a
@@ -1049,11 +1076,17 @@ void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSp
     block.Put(push + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverLocal});
     block.Put(push + 16, kChipEdge);
     WriteSampler(block, push + 32, draught);
+    // Its drag there: against the draught, and against its own motion by
+    // its own axes.
     const uint32_t turn = block.Append(48);
     block.Put(turn + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverSum});
     block.Put(turn + 16, kChipEdge);
-    block.Put(turn + 32, uint32_t{1});
+    block.Put(turn + 32, uint32_t{2});
     block.Link(turn + 36, airDrag());
+    const uint32_t ownDrag = block.Append(32);
+    block.Put(ownDrag + qmgl::kContribKindAt, int32_t{qmgl::kContribAnisotropicDrag});
+    block.Put(ownDrag + 16, kChipFaceDrag);
+    block.Link(turn + 40, ownDrag);
     const uint32_t flutter = block.Append(64);
     block.Put(flutter + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueScaled});
     block.Put(flutter + 16, M::kScale);
@@ -1061,18 +1094,44 @@ void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSp
     block.Put(flutter + 32 + 16, kFlutterOctaves);
     block.Put(flutter + 32 + 20, kFlutterRate);
     block.Put(flutter + 32 + 24, kFlutterPerSize);
-    const uint32_t torques[4] = {damping, push, turn, flutter};
-    const uint32_t spin = block.Append(20 + 4 * 4);
+    // The curl's twist about its own normal; the draught on its lower edge;
+    // the draught as it meets the chip's axes, brought back to the world's;
+    // the spin settling towards none (a source of nothing as its target).
+    const uint32_t curl = block.Append(32);
+    block.Put(curl + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueConstantLocal});
+    block.Put(curl + 16, kChipCurl);
+    const uint32_t edge = block.Append(32 + 20);
+    block.Put(edge + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverWorld});
+    block.Put(edge + 16, kChipLowerEdge);
+    WriteSampler(block, edge + 32, draught);
+    const uint32_t meet = block.Append(32 + 20);
+    block.Put(meet + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueSourceLocal});
+    WriteOwnAxesSampler(block, meet + 32, draught);
+    const uint32_t settle = block.Append(32 + 32 + 16);
+    block.Put(settle + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueTrackSource});
+    block.Put(settle + 16, kChipSettle);
+    block.Put(settle + 32 + qmgl::kSamplerKindAt, kSamplerSourcePlus);
+    block.Put(settle + 32 + 32 + qmgl::kSamplerKindAt, kSamplerNothing);
+    const uint32_t torques[] = {damping, push, turn, flutter, curl, edge, meet, settle};
+    constexpr uint32_t kTorques = sizeof(torques) / sizeof(torques[0]);
+    // Turning about the corner it broke off at (when it has a pivot): the
+    // spin nested in a turn about the pivot.
+    constexpr uint32_t kNestedAt = 16;
+    const bool pivots = spec.chipPivot != std::array<float, 3>{};
+    const uint32_t about = pivots ? block.Append(kNestedAt + 20 + 4 * kTorques) : 0;
+    const uint32_t spin = pivots ? about + kNestedAt : block.Append(20 + 4 * kTorques);
+    if (pivots)
+        block.Put(about + qmgl::kMotionKindAt, int32_t{qmgl::kMotionAboutPivot});
     block.Put(spin + qmgl::kMotionKindAt, int32_t{qmgl::kMotionRigidSpin});
-    block.Put(spin + 16, uint32_t{4});
-    for (uint32_t i = 0; i < 4; ++i)
+    block.Put(spin + 16, kTorques);
+    for (uint32_t i = 0; i < kTorques; ++i)
         block.Link(spin + 20 + 4 * i, torques[i]);
 
     // The mover: the motion module at +16, the forces mover embedded at +32.
     constexpr uint32_t kModuleAt = 16, kChildAt = 32;
     const uint32_t mover = block.Append(kChildAt + 20 + 8);
     block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverWithMotionModule});
-    block.Link(mover + kModuleAt, spin);
+    block.Link(mover + kModuleAt, pivots ? about : spin);
     block.Put(mover + kChildAt + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
     block.Put(mover + kChildAt + 16, uint32_t{2});
     block.Link(mover + kChildAt + 20, gravity);
@@ -1115,6 +1174,12 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec, uint32_t dr
         SetSlot(block, qmgl::kPhysAngularVelocity, M::kSpin, chips);
         SetSlot(block, qmgl::kPhysInertia, M::kInertia, chips);
         SetSlot(block, qmgl::kPhysNoiseInput, M::kAge, chips);
+        // Where it is and how it lies, for the samplers that take the air
+        // into its own axes.
+        SetSlot(block, qmgl::kPhysWorldPosition, M::kMatrix + 48, chips);
+        SetSlot(block, qmgl::kPhysOrientation, M::kMatrix, chips);
+        if (spec.chipPivot != std::array<float, 3>{})
+            SetSlot(block, qmgl::kPhysPivot, M::kPivot, chips);
     }
     SetSlot(block, kSlotVelocity, M::kVelocity, chips);
     SetSlot(block, kSlotTemplateVector, M::kVelocity, chips);
@@ -1155,10 +1220,16 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec, uint32_t dr
     // As above, with the transform's inverse after the birth matrix, the
     // spin drawn, and the size and the moments (the template's times mass
     // times size squared) in place of the size alone.
+    // With a pivot the size and moments step also places the chip's middle
+    // off its corner at the birth point (op 9, in place of 8: the scaled
+    // offset besides).
+    const int16_t sizeOp = spec.chipPivot != std::array<float, 3>{} ? 9 : 8;
     WriteModuleProgram(block, chips,
-                       {{0, 6}, {1, 8}, {12, int16_t{qmgl::kPhysInverseTransform}}, {3, 2}, {5, 6}, {6, 4}, {5, 1}, {5, 2}, {8, 3}});
+                       {{0, 6}, {1, 8}, {12, int16_t{qmgl::kPhysInverseTransform}}, {3, 2}, {5, 6}, {6, 4}, {5, 1}, {5, 2}, {sizeOp, 3}});
     // A flat chip: it turns most easily about its own flat axes.
     block.Put(params + static_cast<uint32_t>(M::kInertia), std::array<float, 4>{0.5f, 1.0f, 0.5f, 0.0f});
+    block.Put(params + static_cast<uint32_t>(M::kPivot),
+              std::array<float, 4>{spec.chipPivot[0], spec.chipPivot[1], spec.chipPivot[2], 0.0f});
     AddChipTumble(block, chips, spec, draught);
 }
 

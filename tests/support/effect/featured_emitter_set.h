@@ -164,8 +164,15 @@ struct FeaturedEmitterSetSpec {
     // its moments those of a flat chip; the air slows the spin, and the
     // draught and the chip's own drag, acting off its middle, and a flutter
     // as strong as the chip is large turn it (a rigid spin with its torques).
-    // Their drag is then quadratic against the draught.
+    // Their drag is then against the draught, stronger across the chip's
+    // face than along it; the chip's curl twists it about its own normal,
+    // the draught turns it, on its lower edge and as it meets its axes, and
+    // its spin settles towards none.
     float chipSpin = 0.0f;
+    // Not 0 (with a tumble): each chip turns about the corner it broke off
+    // at, its middle this far off that corner in its own axes (born with
+    // its corner at the birth point).
+    std::array<float, 3> chipPivot{};
     // Above 0: boxes, this many a second from a second spawner of the
     // generator's list into a box emitter (type 13), each an oriented box of
     // `boxSize` (full extents) placed by its birth matrix and living
@@ -217,11 +224,12 @@ struct FeaturedRibbonLayout {
 // The chip (type 7): its scale, world matrix (its position the last row,
 // also its transform, which a tumble turns), chosen mesh part, time state
 // (life at 168, age at 172), then its velocity, mass and drag, the
-// transform's inverse, the angular velocity and the moments of inertia.
+// transform's inverse, the angular velocity, the moments of inertia and the
+// pivot (its middle off the corner it turns about).
 struct FeaturedChipLayout {
     static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176,
-                             kInverse = 208, kSpin = 272, kInertia = 288;
-    static constexpr uint32_t kStride = 304;
+                             kInverse = 208, kSpin = 272, kInertia = 288, kPivot = 304;
+    static constexpr uint32_t kStride = 320;
 };
 
 // The box (type 13): its record's kind at 32, colour floats from 48, cone

@@ -83,6 +83,8 @@ FeaturedEmitterSetSpec StageDust()
     s.chipGravity = {0.0f, -2.0f, 0.0f, 0.0f};
     s.chipDrag = 0.5f;
     s.chipSpin = 6.0f;
+    // Each turns about the corner it broke off at.
+    s.chipPivot = {-0.02f, 0.0f, 0.01f};
     return s;
 }
 
