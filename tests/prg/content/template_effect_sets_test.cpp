@@ -696,6 +696,28 @@ TEST_F(TemplateEffectSetsTest, TheStageDustOnItsAnchorMovesInTheRoomsAir)
     EXPECT_EQ(breathed, nearCrack) << "the crack breathes on the motes near it";
 }
 
+// The stage dust's motes fade with the effect (as the stage fades it) and
+// with its object's visibility, and far ones in the room's haze, by an
+// alpha modifier after their own fade: each clone the game makes binds it
+// to its own emitter (a clone copied the prototype's bound link and was
+// refused). Here no camera gives a depth, so the haze leaves them be.
+TEST_F(TemplateEffectSetsTest, TheStageDustsMotesFadeWithTheEffect)
+{
+    qmgl::CEffectHandle* dust = Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 2.0f);
+    ASSERT_NE(dust, nullptr);
+    const auto byteOf = [](float alpha) { return static_cast<int>(static_cast<int64_t>(alpha * 255.0f) & 0xFF); };
+    for (float fade : {1.0f, 0.5f}) {
+        Effect::SetEffectHandleFade(dust, fade);
+        Effect::UpdateEffectHandle(dust, kEffectSetStep);
+        const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(dust, 0));
+        ASSERT_FALSE(motes.empty());
+        for (const uint8_t* p : motes) {
+            const float alpha = ParticleField<float>(p, SetLayout::kFadeValue);
+            EXPECT_NEAR(ParticleField<uint8_t>(p, SetLayout::kAlpha), byteOf(alpha * fade), 1) << "fade " << fade;
+        }
+    }
+}
+
 // The spawn shapes of the effects a player sees: the hair ball's hairs
 // stand on its surface, the ghost's glow is a thick ring about her waist,
 // the cutscene's placed wisp rises off a disc about its foot, the door dust

@@ -184,6 +184,10 @@ void SetRatePerMeasure(BlockImage& block, float perSecond)
 
 // Alpha in over the first fifth and out over the last two fifths of the
 // life, into a float, then into the alpha byte; width and height grow.
+// The haze: from 400 to 900 units from the camera the motes lose 60 % of
+// their alpha (a ramp of the depth, rate x depth + bias).
+constexpr float kHazeRate = 1.0f / 500.0f, kHazeBias = -400.0f / 500.0f, kHazeLoss = 0.6f;
+
 void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     std::vector<std::vector<uint8_t>> modifiers;
@@ -192,6 +196,14 @@ void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
         const auto curve =
             BuildCurveModifier(qmgl::kModifierCurveNormalized, L::kFadeValue, L::kAge, L::kLife, 0, 0.0f, inOut);
         modifiers.push_back(BuildWrapperModifier(qmgl::kModifierColorChannel, L::kAlpha, curve));
+    }
+    if (spec.fade && spec.haze) {
+        // After the fade: the byte alpha is the faded alpha (the float) times
+        // the haze over the camera's depth and the effect's fade and
+        // visibility.
+        const ModifierCurveSpec haze{qmgl::kCurveLinear, {kHazeBias, kHazeRate, 1.0f, -kHazeLoss}};
+        modifiers.push_back(BuildLinkModifier(qmgl::kModifierAlphaDepthFadeVisibility, L::kAlpha, 0, 0, haze));
+        block.Put(L::kEmitter + 32 + 4 * uint32_t{kSlotAlphaFloat}, L::kFadeValue);
     }
     if (spec.growth != 0.0f) {
         const ModifierCurveSpec grow{qmgl::kCurveLinear, {0.0f, 1.0f, 1.0f, spec.growth}};

@@ -43,6 +43,10 @@ struct FeaturedEmitterSetSpec {
     bool variedDrag = false;
     // Alpha over the life: up over the first fifth, down over the last two.
     bool fade = false;
+    // With the fade: far motes fade in the room's haze (the alpha falls by
+    // the camera's depth), and all with the effect's fade and its object's
+    // visibility (an alpha modifier after the fade).
+    bool haze = false;
     // Width and height grow by this much (times the template's) over the life.
     float growth = 0.0f;
     // A texture animation over the sheet's cells (0: none), cells per second.

@@ -47,6 +47,7 @@ FeaturedEmitterSetSpec StageDust()
     s.lifeSpread = 1.0f;
     s.shapedLife = true;
     s.fade = true;
+    s.haze = true;
     s.growth = 0.5f;
     s.animationCells = 4;
     s.animationOverLife = true;
