@@ -720,8 +720,9 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsMotesFadeWithTheEffect)
 
 // The spawn shapes of the effects a player sees: the hair ball's hairs
 // stand on its surface, the ghost's glow is a thick ring about her waist,
-// the cutscene's placed wisp rises off a disc about its foot, the door dust
-// off the floor along the door. Each effect is run for a step or two, so
+// the cutscene's placed wisp rises off a disc about its foot, a wet body's
+// drops off a line along the limb, the door dust off the floor along the
+// door. Each effect is run for a step or two, so
 // its motes are where they were born.
 TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
 {
@@ -737,6 +738,8 @@ TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
         {files::EffectNamesOf(files::kCommonEffects), "120_cmn_G_KAG_A_hairball_a00", 0.14f, 0.16f, 0.16f, true},
         {files::EffectNamesOf(files::kGhostEffects), "303_G_KAG_A_glow_a00", 0.09f, 0.41f, 0.31f, false},
         {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, 0.0f, 0.31f, 0.01f, false},
+        // Along the limb: a line of 0.3.
+        {files::EffectNamesOf(files::kCommonEffects), "100_cmn_H_VOZ_A_wetdrop_a01", 0.0f, 0.001f, 0.16f, false},
     };
     // The door dust puffs off the strip of floor along the door's foot.
     {
@@ -799,6 +802,17 @@ TEST_F(TemplateEffectSetsTest, TheShapedEffectsBirthTheirRatePerUnitOfTheirShape
         const float born = static_cast<float>(LiveParticles(EmitterOf(handle, c.emitter)).size());
         EXPECT_NEAR(born, c.perSecond * kWatched, 1.5f) << c.name;
     }
+}
+
+// A wet body's drops run off a line along the limb, sixty a second from its
+// 0.3 (its rate per unit of the line's length).
+TEST_F(TemplateEffectSetsTest, TheWetDropsBirthTheirRateAlongTheLimb)
+{
+    constexpr float kWatched = 0.25f;
+    qmgl::CEffectHandle* drops = Play(files::EffectNamesOf(files::kCommonEffects), "100_cmn_H_VOZ_A_wetdrop_a01",
+                                      kWatched - 0.5f * kEffectSetStep);
+    ASSERT_NE(drops, nullptr);
+    EXPECT_NEAR(static_cast<float>(LiveParticles(EmitterOf(drops, 0)).size()), 60.0f * kWatched, 1.5f);
 }
 
 // The ghost's glow sheds wisps as bands: camera-facing ribbon trails (type

@@ -2,7 +2,8 @@
 // birth) for most, and for the effects the routes play where a player sees
 // them, what such effects carry: the stage's dust drifting in its room,
 // the door's dust, the ghost's glow, the hair ball and the rush's hair with
-// their trailing strands, the flash light's motes and the cutscene's wisp,
+// their trailing strands, the flash light's motes, the cutscene's wisp and
+// the drops off a wet body,
 // each with a spawn shape, a life with its fade, growth and flip-book, and
 // the forces that move it.
 #include <cstring>
@@ -272,8 +273,28 @@ FeaturedEmitterSetSpec FloorWisp()
     return s;
 }
 
+// The drops a wet body sheds at each of its points: they run off along the
+// limb there (a line along it), fall and fade.
+FeaturedEmitterSetSpec WetDrops()
+{
+    FeaturedEmitterSetSpec s;
+    s.rate = 60.0f;
+    s.shapeKind = qmgl::kShapeLine;
+    s.ratePerMeasure = true;
+    s.shapeParameters = {0.3f};
+    s.life = 0.5f;
+    s.fade = true;
+    s.gravity = {0.0f, -3.0f, 0.0f, 0.0f};
+    s.drag = 0.5f;
+    return s;
+}
+
 const FeaturedEffect* FindFeatured(const std::string& name)
 {
+    // Every row's drops (the characters' own names in the common package).
+    static const FeaturedEffect kWetDrops{"", WetDrops()};
+    if (name.find("_wetdrop_") != std::string::npos)
+        return &kWetDrops;
     static const FeaturedEffect kFeatured[] = {
         {kStageDustEffect, StageDust()},
         {"120_cmn_H_door_dust_a00", DoorDust()},
