@@ -718,6 +718,48 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsMotesFadeWithTheEffect)
     }
 }
 
+// The air acts on the effects' motes as each one's nature asks: it carries
+// the cutscene's wisp (a drag towards its motion) and the placed one off
+// the floor (that drag's stable form), and the lamp's heat lifts its glow
+// (the warm air as an acceleration): each one's wind samples the set's air
+// by its own kind, and the lamp's motes rise.
+TEST_F(TemplateEffectSetsTest, TheAirCarriesTheWispsAndTheLampsHeatLiftsItsGlow)
+{
+    namespace tc = testsupport::template_cutscene;
+    struct Case {
+        std::vector<std::string> package;
+        const char* name;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {{tc::kEffectName, tc::kPlacedEffectName}, tc::kEffectName, qmgl::kContribFieldDrag},
+        {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, qmgl::kContribStableFieldDrag},
+        {files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", qmgl::kContribFieldAcceleration},
+    };
+    for (const Case& c : cases) {
+        qmgl::CEffectHandle* handle = Play(c.package, c.name, 0.4f);
+        ASSERT_NE(handle, nullptr) << c.name;
+        const auto* forces = static_cast<const uint8_t*>(qmgl::GetParticleUpdateFields(EmitterOf(handle, 0)).motion);
+        ASSERT_NE(forces, nullptr) << c.name;
+        if (ParticleField<int32_t>(forces, qmgl::kMoverKindAt) == qmgl::kMoverWithMotionModule)
+            forces += 32;
+        int32_t wind = -1;
+        for (uint32_t i = 0; i < ParticleField<uint32_t>(forces, 16); ++i) {
+            const uint8_t* contributor = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
+            if (qmgl::ForceContributorSampler(contributor) != nullptr)
+                wind = ParticleField<int32_t>(contributor, qmgl::kContribKindAt);
+        }
+        EXPECT_EQ(wind, c.kind) << c.name;
+    }
+    // The last played: the lamp's glow, whose motes rise on its heat.
+    float rise = 0.0f;
+    const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(m_handles.back(), 0));
+    ASSERT_FALSE(motes.empty());
+    for (const uint8_t* p : motes)
+        rise += ParticleField<float>(p, SetLayout::kVelocity + 4);
+    EXPECT_GT(rise / static_cast<float>(motes.size()), 0.01f) << "the warm air lifts them";
+}
+
 // The spawn shapes of the effects a player sees: the hair ball's hairs
 // stand on its surface, the ghost's glow is a thick ring about her waist,
 // the cutscene's placed wisp rises off a disc about its foot, a wet body's

@@ -271,6 +271,9 @@ struct Forces {
     // hold).
     float noise = 0.0f;
     float noiseRate = 1.0f;
+    // How the wind acts: a force, a drag towards it (plain or stable) or an
+    // acceleration (each with its sampler at +16).
+    int32_t windKind = qmgl::kContribFieldForce;
 };
 
 // Node bytes of a uniform field: its clock and its current vector.
@@ -561,7 +564,7 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
         block.Link(36, kListDArray);
         block.Link(kListDArray, node);
         const uint32_t at = block.Append(48);
-        header(at, qmgl::kContribFieldForce);
+        header(at, forces.windKind);
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
         contributors.push_back(at);
     }
@@ -1331,6 +1334,7 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         }
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
         Forces forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr};
+        forces.windKind = spec.windKind;
         if (spec.waver != 0.0f) {
             SetSlot(block, qmgl::kPhysNoiseInput, L::kAge);
             forces.noise = spec.waver;

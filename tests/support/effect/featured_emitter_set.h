@@ -62,6 +62,10 @@ struct FeaturedEmitterSetSpec {
     std::array<float, 4> gravity{};
     float drag = 0.0f;
     std::array<float, 4> wind{};
+    // How the wind acts on the particles (a force contributor kind with a
+    // sampler): a force (8), a drag towards the air's motion (3, or 11 its
+    // stable form) or an acceleration (4).
+    int32_t windKind = 8;
     // The wind's x swells to twice its strength and back every four seconds
     // (a looping curve modifier on the field).
     bool gusts = false;

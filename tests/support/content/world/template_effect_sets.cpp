@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/physics/force_contributor.h"
 #include "support/content/story/template_cutscene.h"
 #include "support/content/world/template_items.h"
 #include "support/content/world/template_stage_layout.h"
@@ -185,6 +186,10 @@ FeaturedEmitterSetSpec LensRing()
 FeaturedEmitterSetSpec LampGlow()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    // The lamp's heat lifts its glow: the warm air above it as an
+    // acceleration of the motes.
+    s.wind = {0.0f, 0.3f, 0.0f, 0.0f};
+    s.windKind = qmgl::kContribFieldAcceleration;
     s.ribbonHeadsPerSecond = 8.0f;
     s.ribbonHeadLife = 0.4f;
     s.ribbonHeadVelocity = {0.0f, 0.2f, 0.0f, 0.0f};
@@ -231,7 +236,9 @@ FeaturedEmitterSetSpec Wisp()
     s.drag = 0.5f;
     // Each mote's drag its own, so that they part as they rise.
     s.variedDrag = true;
+    // The room's air carries them: a drag towards its motion.
     s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
+    s.windKind = qmgl::kContribFieldDrag;
     // And wavers on its way, each its own way.
     s.waver = 0.1f;
     s.waverRate = 2.0f;
@@ -267,6 +274,9 @@ FeaturedEmitterSetSpec GhostGlow()
 FeaturedEmitterSetSpec FloorWisp()
 {
     FeaturedEmitterSetSpec s = Wisp();
+    // Off the floor, in the stiller air there, by the stable form of the
+    // air's drag.
+    s.windKind = qmgl::kContribStableFieldDrag;
     s.shapeKind = qmgl::kShapeDiscSector;
     s.ratePerMeasure = true;
     s.shapeParameters = {0.0f, 0.3f, -kHalfTurn, kHalfTurn};
