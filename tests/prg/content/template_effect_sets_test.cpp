@@ -649,6 +649,20 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
     EXPECT_EQ(beyond.x, 0.0f);
     EXPECT_EQ(beyond.y, 0.0f);
     EXPECT_EQ(beyond.z, 0.0f);
+    // Once a gust of four seconds, for one step at its height, a door's slam
+    // lifts the draught by three times its strength; never otherwise.
+    uint32_t lifted = 0;
+    float lift = 0.0f;
+    for (int step = 0; step < 240; ++step) {
+        Effect::UpdateEffectHandle(dust, kEffectSetStep);
+        const Math::Vector4 now = at(100.0f, -100.0f, 100.0f);
+        if (now.y != 0.0f) {
+            ++lifted;
+            lift = now.y / now.x;
+        }
+    }
+    EXPECT_EQ(lifted, 1u);
+    EXPECT_NEAR(lift, 3.0f, 1e-4f);
 }
 
 // Placed as the stage places it, following its anchor in room A (a stage

@@ -281,15 +281,25 @@ constexpr int32_t kFieldTimeAt = 16, kFieldVectorAt = 32;
 constexpr float kGustPeriod = 4.0f;
 constexpr float kTurn = 6.2831853f, kHalfTurn = 3.1415927f;
 
-// The gust: wind x = w + w S(t / 2) over the loop's four seconds.
-void AddGusts(BlockImage& block, uint32_t node, float strength)
+// Where in each gust's loop the puff comes: at the gust's height.
+constexpr float kPuffAt = 2.0f;
+
+// The gust: wind x = w + w S(t / 2) over the loop's four seconds; with a
+// puff, once a loop the wind's y is `puff` times its x for the one step
+// the puff lands in, and 0 otherwise (a looping impulse scaled by the x).
+void AddGusts(BlockImage& block, uint32_t node, float strength, float puff)
 {
     const ModifierCurveSpec swell{qmgl::kCurveSmooth, {0.0f, 0.5f, strength, strength}};
-    const uint32_t table = block.Append(4);
-    block.Put(node + qmgl::kForceFieldModuleCountAt, uint32_t{1});
+    const uint32_t count = puff != 0.0f ? 2 : 1;
+    const uint32_t table = block.Append(4 * count);
+    block.Put(node + qmgl::kForceFieldModuleCountAt, count);
     block.Link(node + qmgl::kForceFieldModulesAt, table);
     block.Link(table, block.Append(BuildCurveModifier(qmgl::kModifierCurveLoop, kFieldVectorAt, kFieldTimeAt, 0, 0,
                                                       kGustPeriod, swell)));
+    if (puff != 0.0f)
+        block.Link(table + 4, block.Append(BuildImpulseModifier(qmgl::kModifierImpulseLoopScaled, kFieldVectorAt + 4,
+                                                                kFieldTimeAt, kFieldVectorAt, kGustPeriod,
+                                                                {{kPuffAt, puff}})));
 }
 
 // Distance fields (the weights of the air's weighted nodes): a head, then
@@ -461,7 +471,7 @@ AirNodes AddAirTree(BlockImage& block, const Forces& forces)
     block.Put(nodes.draught + 32, forces.wind);
     block.Put(nodes.draught + 48, forces.wind);
     if (forces.gusts)
-        AddGusts(block, nodes.draught, forces.wind[0]);
+        AddGusts(block, nodes.draught, forces.wind[0], air.puff);
 
     const uint32_t eddy = block.Append(kVortexBytes);
     block.Put(eddy + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldVortex + qmgl::kForceFieldWeightedBase});
@@ -557,7 +567,7 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
             block.Put(node + 32, forces.wind);
             block.Put(node + 48, forces.wind);
             if (forces.gusts)
-                AddGusts(block, node, forces.wind[0]);
+                AddGusts(block, node, forces.wind[0], 0.0f);
             draught = node;
         }
         block.Put(20, uint32_t{1});

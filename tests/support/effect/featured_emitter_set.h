@@ -87,6 +87,10 @@ struct FeaturedEmitterSetSpec {
     // Not 0: a crack in the plaster at `crack` breathes into that air, each
     // of its fields (a tree's fourth child, weighted to nothing past
     // `crackReach` of the crack) this strong or a small share of it.
+    // Not 0 (with gusts): once a gust, at its height, the draught lifts the
+    // air by this much of its own strength for one step (a door slamming
+    // somewhere in the house).
+    float puff = 0.0f;
     std::array<float, 3> crack{};
     float crackBreath = 0.0f;
     float crackReach = 1.0f;

@@ -73,6 +73,8 @@ FeaturedEmitterSetSpec StageDust()
     s.turbulence = 0.05f;
     s.stirHeight = stage::kFloorTop + stage::kWallHeight - stage::kEffectAnchor.y;
     s.stirDepth = 25.0f;
+    // Once a gust a door slams somewhere in the house and lifts the air.
+    s.puff = 3.0f;
     // A crack in the old plaster on the dust's west side breathes into the
     // air about it.
     s.crack = {-1.5f, 0.0f, 0.0f};
