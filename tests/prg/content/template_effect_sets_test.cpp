@@ -673,7 +673,9 @@ TEST_F(TemplateEffectSetsTest, TheStageDustOnItsAnchorMovesInTheRoomsAir)
 {
     namespace stage = testsupport::template_stage;
     Effect::EffectDataResource& package = Read(files::EffectNamesOf(files::kStageEffects));
-    qmgl::CEffectHandle* dust = Effect::CreateEffectHandle(package.GetEffect(package.FindEffect(files::kStageDustEffect)));
+    const int32_t index = package.FindEffect(files::kStageDustEffect);
+    ASSERT_GE(index, 0);
+    qmgl::CEffectHandle* dust = Effect::CreateEffectHandle(package.GetEffect(index));
     ASSERT_NE(dust, nullptr);
     m_handles.push_back(dust);
     Effect::Attachment anchor;

@@ -619,11 +619,11 @@ CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAlloca
     // are such words, which the check refuses in data: cleared first (they
     // were copied from this set's bound records, so every clone of an effect
     // with a fade, depth or visibility modifier was refused).
+    auto* copy = reinterpret_cast<uint8_t*>(set->m_block);
+    const auto* original = reinterpret_cast<const uint8_t*>(m_block);
     for (uint32_t i = 0; i < GetEmitterCount(); ++i) {
-        const auto* mine = reinterpret_cast<const uint8_t*>(GetEmitter(i));
-        if (mine != nullptr)
-            emitter_set_ops::ClearModifierLinks(reinterpret_cast<ParticleEmitter*>(reinterpret_cast<uint8_t*>(set->m_block) +
-                                                                  (mine - reinterpret_cast<const uint8_t*>(m_block))));
+        if (const auto* mine = reinterpret_cast<const uint8_t*>(GetEmitter(i)))
+            emitter_set_ops::ClearModifierLinks(reinterpret_cast<ParticleEmitter*>(copy + (mine - original)));
     }
     if (!ValidateEmitterSetBlock(set->m_block, m_block->size)) {
         set->m_block = nullptr;
