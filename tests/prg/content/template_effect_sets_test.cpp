@@ -18,6 +18,7 @@
 #include "effect/effect_handle_ops.h"
 #include "effect/effect_system.h"
 #include "effect/frame/effect_frame_tally.h"
+#include "effect/control/default_attach_control_object.h"
 #include "effect/control/tool_effect_control_object.h"
 #include "effect/particle/particle_hooks.h"
 #include "effect/particle/particle_hooks_state.h"
@@ -126,6 +127,26 @@ protected:
         const bool found = emitter != nullptr && emitter->typeIndex == type;
         EXPECT_TRUE(found) << name << " has no emitter " << index << " of type " << type;
         return found ? emitter : nullptr;
+    }
+
+    // The node the wind force of the emitter's forces mover samples: the
+    // set's air (null without one).
+    static const uint8_t* AirOf(const qmgl::ParticleEmitter* emitter)
+    {
+        const auto* forces = static_cast<const uint8_t*>(qmgl::GetParticleUpdateFields(emitter).motion);
+        for (uint32_t i = 0; forces != nullptr && i < ParticleField<uint32_t>(forces, 16); ++i) {
+            const uint8_t* c = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
+            if (const uint8_t* sampler = qmgl::ForceContributorSampler(c))
+                return qmgl::FieldSamplerNode(sampler);
+        }
+        return nullptr;
+    }
+
+    // Child `i` of a composite field node.
+    static const uint8_t* ChildOf(const uint8_t* node, uint32_t i)
+    {
+        const uint32_t at = qmgl::kFieldChildrenAt + 4 * i;
+        return node + at + ParticleField<int32_t>(node, at);
     }
 
     // What an emitter's submission (column 4) hands its sink through `view`.
@@ -437,7 +458,8 @@ TEST_F(TemplateEffectSetsTest, TheBeamsBoxesHandTheirRecordsToTheDraw)
 
 // The stage dust's chips tumble as they fall: each spins (slower as the
 // air damps it) with the moments of a flat chip, its drawn matrix turning
-// as a rigid frame whose inverse follows it; the tally counts them turned.
+// as a rigid frame whose inverse follows it, about the corner it broke off
+// at; the tally counts them turned.
 TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
 {
     using M = testsupport::FeaturedChipLayout;
@@ -476,8 +498,24 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
         }
         before.push_back(row(p, M::kMatrix, 0));
     }
+    // Each turns about the corner it broke off at: its middle lies the
+    // pivot off that corner, in its own axes.
+    const auto corner = [&row](const uint8_t* p) {
+        const auto q = row(p, M::kPivot, 0);
+        std::array<float, 4> c = row(p, M::kMatrix, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                c[k] -= q[r] * row(p, M::kMatrix, r)[k];
+        return c;
+    };
+    std::vector<std::array<float, 4>> corners, middles;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, M::kPivot), -0.02f) << "the chip's pivot";
+        corners.push_back(corner(p));
+        middles.push_back(row(p, M::kMatrix, 3));
+    }
     Effect::UpdateEffectHandle(dust, kEffectSetStep);
-    uint32_t turned = 0;
+    uint32_t turned = 0, aboutCorner = 0;
     for (size_t i = 0; i < live.size(); ++i) {
         if (ParticleField<float>(live[i], M::kAge) < kEffectSetStep * 1.5f)
             continue;  // died and reborn in the step
@@ -486,8 +524,19 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsChipsTumbleAsTheyFall)
                           1e-4f
                       ? 1
                       : 0;
+        // The corner moved by the step's velocity alone; the middle besides
+        // swung about it as the chip turned.
+        const auto v = row(live[i], M::kVelocity, 0);
+        const auto c = corner(live[i]), m = row(live[i], M::kMatrix, 3);
+        float swing = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(c[k] - corners[i][k], v[k] * kEffectSetStep, 1e-5f) << "chip " << i << ", axis " << k;
+            swing += std::fabs(m[k] - middles[i][k] - v[k] * kEffectSetStep);
+        }
+        aboutCorner += swing > 1e-5f ? 1 : 0;
     }
     EXPECT_GT(turned, 0u) << "the spin turns what is drawn";
+    EXPECT_GT(aboutCorner, 0u) << "the middle swings about the corner";
     Effect::SetEffectFrameTallyOn(true);
     Effect::TakeEffectFrameTally();
     Effect::TallyQueuedEffect(*dust);
@@ -546,20 +595,12 @@ TEST_F(TemplateEffectSetsTest, TheClumpsAndGlintsTurnAlongTheirPaths)
 // that axis a turbulence as well; far from both the draught alone.
 TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
 {
-    namespace stage = testsupport::template_stage;
     qmgl::CEffectHandle* dust = Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 1.0f);
     ASSERT_NE(dust, nullptr);
     const void* mover = qmgl::GetParticleUpdateFields(EmitterOf(dust, 0)).motion;
     ASSERT_NE(mover, nullptr);
     EXPECT_TRUE(qmgl::DescribeParticleMover(mover).fieldTree);
-    // The node the motes' wind force samples: the set's air.
-    const uint8_t* air = nullptr;
-    const auto* forces = static_cast<const uint8_t*>(mover);
-    for (uint32_t i = 0; i < ParticleField<uint32_t>(forces, 16) && air == nullptr; ++i) {
-        const uint8_t* c = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
-        if (const uint8_t* sampler = qmgl::ForceContributorSampler(c))
-            air = qmgl::FieldSamplerNode(sampler);
-    }
+    const uint8_t* air = AirOf(EmitterOf(dust, 0));
     ASSERT_NE(air, nullptr);
     ASSERT_EQ(ParticleField<int32_t>(air, qmgl::kForceFieldKindAt), int32_t{qmgl::kFieldComposite});
     const auto at = [air](float x, float y, float z) {
@@ -567,8 +608,10 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
         qmgl::EvaluateForceField(air, &v, Math::Vector4{x, y, z, 1.0f});
         return v;
     };
-    const float ax = stage::kEffectAnchor.x, ay = stage::kEffectAnchor.y, az = stage::kEffectAnchor.z;
-    const Math::Vector4 draught = at(0.0f, 0.0f, 0.0f);
+    // In the effect's own space: its origin is the anchor the stage puts it
+    // on, the ceiling as far above it as above the anchor.
+    const float ax = 0.0f, ay = 0.0f, az = 0.0f;
+    const Math::Vector4 draught = at(100.0f, -100.0f, 100.0f);
     EXPECT_GE(draught.x, 0.1f - 1e-5f) << "the gusting draught";
     EXPECT_LE(draught.x, 0.2f + 1e-5f);
     EXPECT_NEAR(draught.z, 0.05f, 1e-6f);
@@ -588,12 +631,156 @@ TEST_F(TemplateEffectSetsTest, TheStageDustsAirIsATreeOfFields)
     const float stir = std::sqrt(sx * sx + sy * sy + sz * sz);
     EXPECT_GT(stir, 0.0f);
     EXPECT_LT(stir, 0.2f) << "a turbulence of 0.05";
+    // Half a unit east of the crack in the plaster, 1.5 west of the axis,
+    // its breath draws the air in and turns it about the crack's line (north
+    // to south on this side); two east of it, past its reach, it adds
+    // nothing.
+    const uint8_t* crack = ChildOf(air, 3);
+    const auto breath = [crack](float x, float y, float z) {
+        Math::Vector4 v{};
+        qmgl::EvaluateForceField(crack, &v, Math::Vector4{x, y, z, 1.0f});
+        return v;
+    };
+    const Math::Vector4 near = breath(-1.0f, 0.0f, 0.0f);
+    EXPECT_LT(near.x, 0.0f) << "drawn into the crack";
+    EXPECT_LT(near.z, 0.0f) << "turned about its line";
+    EXPECT_LT(std::sqrt(near.x * near.x + near.y * near.y + near.z * near.z), 0.1f) << "a breath of 0.004";
+    const Math::Vector4 beyond = breath(0.5f, 0.0f, 0.0f);
+    EXPECT_EQ(beyond.x, 0.0f);
+    EXPECT_EQ(beyond.y, 0.0f);
+    EXPECT_EQ(beyond.z, 0.0f);
+    // Once a gust of four seconds, for one step at its height, a door's slam
+    // lifts the draught by three times its strength; never otherwise.
+    uint32_t lifted = 0;
+    float lift = 0.0f;
+    for (int step = 0; step < 240; ++step) {
+        Effect::UpdateEffectHandle(dust, kEffectSetStep);
+        const Math::Vector4 now = at(100.0f, -100.0f, 100.0f);
+        if (now.y != 0.0f) {
+            ++lifted;
+            lift = now.y / now.x;
+        }
+    }
+    EXPECT_EQ(lifted, 1u);
+    EXPECT_NEAR(lift, 3.0f, 1e-4f);
+}
+
+// Placed as the stage places it, following its anchor in room A (a stage
+// attachment the control object points the instances at), the stage dust's
+// motes are in the room's air where they are: some feel the eddy about the
+// anchor's vertical, and near the ceiling the turbulence too.
+TEST_F(TemplateEffectSetsTest, TheStageDustOnItsAnchorMovesInTheRoomsAir)
+{
+    namespace stage = testsupport::template_stage;
+    Effect::EffectDataResource& package = Read(files::EffectNamesOf(files::kStageEffects));
+    const int32_t index = package.FindEffect(files::kStageDustEffect);
+    ASSERT_GE(index, 0);
+    qmgl::CEffectHandle* dust = Effect::CreateEffectHandle(package.GetEffect(index));
+    ASSERT_NE(dust, nullptr);
+    m_handles.push_back(dust);
+    Effect::Attachment anchor;
+    anchor.matrix.r[3] = Math::Vector4{stage::kEffectAnchor.x, stage::kEffectAnchor.y, stage::kEffectAnchor.z, 1.0f};
+    Effect::StartEffectHandle(dust);
+    Effect::BindEffectInstances(dust, &anchor);
+    for (float t = 0.0f; t < 2.0f; t += kEffectSetStep)
+        Effect::UpdateEffectHandle(dust, kEffectSetStep);
+    const uint8_t* air = AirOf(EmitterOf(dust, 0));
+    ASSERT_NE(air, nullptr);
+    const uint8_t* draught = ChildOf(air, 0);
+    const uint8_t* crack = ChildOf(air, 3);
+    uint32_t stirred = 0, nearCrack = 0, breathed = 0;
+    const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(dust, 0));
+    ASSERT_FALSE(motes.empty());
+    for (const uint8_t* p : motes) {
+        const auto at = ParticleField<Math::Vector4>(p, SetLayout::kPosition);
+        Math::Vector4 all{}, wind{}, breath{};
+        qmgl::EvaluateForceField(air, &all, at);
+        qmgl::EvaluateForceField(draught, &wind, at);
+        const float dx = all.x - wind.x, dz = all.z - wind.z;
+        if (dx * dx + dz * dz > 1e-6f)
+            ++stirred;
+        // Within 1.5 of the crack in the plaster, 1.5 west of the anchor.
+        const float cx = at.x + 1.5f, cy = at.y, cz = at.z;
+        if (cx * cx + cy * cy + cz * cz < 1.4f * 1.4f) {
+            ++nearCrack;
+            qmgl::EvaluateForceField(crack, &breath, at);
+            breathed += breath.x != 0.0f || breath.z != 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(stirred, motes.size()) << "every mote lies within the eddy's reach of the anchor's vertical";
+    EXPECT_GT(nearCrack, 0u);
+    EXPECT_EQ(breathed, nearCrack) << "the crack breathes on the motes near it";
+}
+
+// The stage dust's motes fade with the effect (as the stage fades it) and
+// with its object's visibility, and far ones in the room's haze, by an
+// alpha modifier after their own fade: each clone the game makes binds it
+// to its own emitter (a clone copied the prototype's bound link and was
+// refused). Here no camera gives a depth, so the haze leaves them be.
+TEST_F(TemplateEffectSetsTest, TheStageDustsMotesFadeWithTheEffect)
+{
+    qmgl::CEffectHandle* dust = Play(files::EffectNamesOf(files::kStageEffects), files::kStageDustEffect, 2.0f);
+    ASSERT_NE(dust, nullptr);
+    const auto byteOf = [](float alpha) { return static_cast<int>(static_cast<int64_t>(alpha * 255.0f) & 0xFF); };
+    for (float fade : {1.0f, 0.5f}) {
+        Effect::SetEffectHandleFade(dust, fade);
+        Effect::UpdateEffectHandle(dust, kEffectSetStep);
+        const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(dust, 0));
+        ASSERT_FALSE(motes.empty());
+        for (const uint8_t* p : motes) {
+            const float alpha = ParticleField<float>(p, SetLayout::kFadeValue);
+            EXPECT_NEAR(ParticleField<uint8_t>(p, SetLayout::kAlpha), byteOf(alpha * fade), 1) << "fade " << fade;
+        }
+    }
+}
+
+// The air acts on the effects' motes as each one's nature asks: it carries
+// the cutscene's wisp (a drag towards its motion) and the placed one off
+// the floor (that drag's stable form), and the lamp's heat lifts its glow
+// (the warm air as an acceleration): each one's wind samples the set's air
+// by its own kind, and the lamp's motes rise.
+TEST_F(TemplateEffectSetsTest, TheAirCarriesTheWispsAndTheLampsHeatLiftsItsGlow)
+{
+    namespace tc = testsupport::template_cutscene;
+    struct Case {
+        std::vector<std::string> package;
+        const char* name;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {{tc::kEffectName, tc::kPlacedEffectName}, tc::kEffectName, qmgl::kContribFieldDrag},
+        {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, qmgl::kContribStableFieldDrag},
+        {files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a02", qmgl::kContribFieldAcceleration},
+    };
+    for (const Case& c : cases) {
+        qmgl::CEffectHandle* handle = Play(c.package, c.name, 0.4f);
+        ASSERT_NE(handle, nullptr) << c.name;
+        const auto* forces = static_cast<const uint8_t*>(qmgl::GetParticleUpdateFields(EmitterOf(handle, 0)).motion);
+        ASSERT_NE(forces, nullptr) << c.name;
+        if (ParticleField<int32_t>(forces, qmgl::kMoverKindAt) == qmgl::kMoverWithMotionModule)
+            forces += 32;
+        int32_t wind = -1;
+        for (uint32_t i = 0; i < ParticleField<uint32_t>(forces, 16); ++i) {
+            const uint8_t* contributor = forces + 20 + 4 * i + ParticleField<int32_t>(forces, 20 + 4 * i);
+            if (qmgl::ForceContributorSampler(contributor) != nullptr)
+                wind = ParticleField<int32_t>(contributor, qmgl::kContribKindAt);
+        }
+        EXPECT_EQ(wind, c.kind) << c.name;
+    }
+    // The last played: the lamp's glow, whose motes rise on its heat.
+    float rise = 0.0f;
+    const std::vector<const uint8_t*> motes = LiveParticles(EmitterOf(m_handles.back(), 0));
+    ASSERT_FALSE(motes.empty());
+    for (const uint8_t* p : motes)
+        rise += ParticleField<float>(p, SetLayout::kVelocity + 4);
+    EXPECT_GT(rise / static_cast<float>(motes.size()), 0.01f) << "the warm air lifts them";
 }
 
 // The spawn shapes of the effects a player sees: the hair ball's hairs
 // stand on its surface, the ghost's glow is a thick ring about her waist,
-// the cutscene's placed wisp rises off a disc about its foot, the door dust
-// off the floor along the door. Each effect is run for a step or two, so
+// the cutscene's placed wisp rises off a disc about its foot, a wet body's
+// drops off a line along the limb, the door dust off the floor along the
+// door. Each effect is run for a step or two, so
 // its motes are where they were born.
 TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
 {
@@ -609,6 +796,8 @@ TEST_F(TemplateEffectSetsTest, TheEffectsMotesAreBornOnTheirShapes)
         {files::EffectNamesOf(files::kCommonEffects), "120_cmn_G_KAG_A_hairball_a00", 0.14f, 0.16f, 0.16f, true},
         {files::EffectNamesOf(files::kGhostEffects), "303_G_KAG_A_glow_a00", 0.09f, 0.41f, 0.31f, false},
         {{tc::kEffectName, tc::kPlacedEffectName}, tc::kPlacedEffectName, 0.0f, 0.31f, 0.01f, false},
+        // Along the limb: a line of 0.3.
+        {files::EffectNamesOf(files::kCommonEffects), "100_cmn_H_VOZ_A_wetdrop_a01", 0.0f, 0.001f, 0.16f, false},
     };
     // The door dust puffs off the strip of floor along the door's foot.
     {
@@ -671,6 +860,17 @@ TEST_F(TemplateEffectSetsTest, TheShapedEffectsBirthTheirRatePerUnitOfTheirShape
         const float born = static_cast<float>(LiveParticles(EmitterOf(handle, c.emitter)).size());
         EXPECT_NEAR(born, c.perSecond * kWatched, 1.5f) << c.name;
     }
+}
+
+// A wet body's drops run off a line along the limb, sixty a second from its
+// 0.3 (its rate per unit of the line's length).
+TEST_F(TemplateEffectSetsTest, TheWetDropsBirthTheirRateAlongTheLimb)
+{
+    constexpr float kWatched = 0.25f;
+    qmgl::CEffectHandle* drops = Play(files::EffectNamesOf(files::kCommonEffects), "100_cmn_H_VOZ_A_wetdrop_a01",
+                                      kWatched - 0.5f * kEffectSetStep);
+    ASSERT_NE(drops, nullptr);
+    EXPECT_NEAR(static_cast<float>(LiveParticles(EmitterOf(drops, 0)).size()), 60.0f * kWatched, 1.5f);
 }
 
 // The ghost's glow sheds wisps as bands: camera-facing ribbon trails (type

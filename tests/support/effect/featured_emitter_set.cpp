@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "qmgl/effect/emitter/emitter_shape.h"
 #include "qmgl/effect/emitter/particle_generator.h"
@@ -14,6 +15,7 @@
 #include "qmgl/effect/particle/particle_emitter.h"
 #include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/physics/force_contributor.h"
+#include "qmgl/effect/physics/field_sampler.h"
 #include "qmgl/effect/physics/force_field.h"
 #include "qmgl/effect/physics/particle_motion.h"
 #include "qmgl/effect/physics/particle_mover.h"
@@ -182,6 +184,10 @@ void SetRatePerMeasure(BlockImage& block, float perSecond)
 
 // Alpha in over the first fifth and out over the last two fifths of the
 // life, into a float, then into the alpha byte; width and height grow.
+// The haze: from 400 to 900 units from the camera the motes lose 60 % of
+// their alpha (a ramp of the depth, rate x depth + bias).
+constexpr float kHazeRate = 1.0f / 500.0f, kHazeBias = -400.0f / 500.0f, kHazeLoss = 0.6f;
+
 void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     std::vector<std::vector<uint8_t>> modifiers;
@@ -190,6 +196,14 @@ void AddLifeModifiers(BlockImage& block, const FeaturedEmitterSetSpec& spec)
         const auto curve =
             BuildCurveModifier(qmgl::kModifierCurveNormalized, L::kFadeValue, L::kAge, L::kLife, 0, 0.0f, inOut);
         modifiers.push_back(BuildWrapperModifier(qmgl::kModifierColorChannel, L::kAlpha, curve));
+    }
+    if (spec.fade && spec.haze) {
+        // After the fade: the byte alpha is the faded alpha (the float) times
+        // the haze over the camera's depth and the effect's fade and
+        // visibility.
+        const ModifierCurveSpec haze{qmgl::kCurveLinear, {kHazeBias, kHazeRate, 1.0f, -kHazeLoss}};
+        modifiers.push_back(BuildLinkModifier(qmgl::kModifierAlphaDepthFadeVisibility, L::kAlpha, 0, 0, haze));
+        block.Put(L::kEmitter + 32 + 4 * uint32_t{kSlotAlphaFloat}, L::kFadeValue);
     }
     if (spec.growth != 0.0f) {
         const ModifierCurveSpec grow{qmgl::kCurveLinear, {0.0f, 1.0f, 1.0f, spec.growth}};
@@ -257,6 +271,9 @@ struct Forces {
     // hold).
     float noise = 0.0f;
     float noiseRate = 1.0f;
+    // How the wind acts: a force, a drag towards it (plain or stable) or an
+    // acceleration (each with its sampler at +16).
+    int32_t windKind = qmgl::kContribFieldForce;
 };
 
 // Node bytes of a uniform field: its clock and its current vector.
@@ -264,15 +281,25 @@ constexpr int32_t kFieldTimeAt = 16, kFieldVectorAt = 32;
 constexpr float kGustPeriod = 4.0f;
 constexpr float kTurn = 6.2831853f, kHalfTurn = 3.1415927f;
 
-// The gust: wind x = w + w S(t / 2) over the loop's four seconds.
-void AddGusts(BlockImage& block, uint32_t node, float strength)
+// Where in each gust's loop the puff comes: at the gust's height.
+constexpr float kPuffAt = 2.0f;
+
+// The gust: wind x = w + w S(t / 2) over the loop's four seconds; with a
+// puff, once a loop the wind's y is `puff` times its x for the one step
+// the puff lands in, and 0 otherwise (a looping impulse scaled by the x).
+void AddGusts(BlockImage& block, uint32_t node, float strength, float puff)
 {
     const ModifierCurveSpec swell{qmgl::kCurveSmooth, {0.0f, 0.5f, strength, strength}};
-    const uint32_t table = block.Append(4);
-    block.Put(node + qmgl::kForceFieldModuleCountAt, uint32_t{1});
+    const uint32_t count = puff != 0.0f ? 2 : 1;
+    const uint32_t table = block.Append(4 * count);
+    block.Put(node + qmgl::kForceFieldModuleCountAt, count);
     block.Link(node + qmgl::kForceFieldModulesAt, table);
     block.Link(table, block.Append(BuildCurveModifier(qmgl::kModifierCurveLoop, kFieldVectorAt, kFieldTimeAt, 0, 0,
                                                       kGustPeriod, swell)));
+    if (puff != 0.0f)
+        block.Link(table + 4, block.Append(BuildImpulseModifier(qmgl::kModifierImpulseLoopScaled, kFieldVectorAt + 4,
+                                                                kFieldTimeAt, kFieldVectorAt, kGustPeriod,
+                                                                {{kPuffAt, puff}})));
 }
 
 // Distance fields (the weights of the air's weighted nodes): a head, then
@@ -312,6 +339,117 @@ struct AirNodes {
     uint32_t draught = 0;  // its uniform child
 };
 
+// A leaf's parameter written twice: the current copy and the initial one a
+// reset copies over it.
+template <typename T>
+void PutBoth(BlockImage& block, uint32_t node, uint32_t at, uint32_t initialAt, const T& value)
+{
+    block.Put(node + at, value);
+    block.Put(node + initialAt, value);
+}
+
+// A distance from a point (its centre, the same once bound, and no
+// position it follows), through a falloff of `falloff` with A and B.
+constexpr uint32_t kPointCentreAt = 16, kPointLocalCentreAt = 32, kPointFalloffAt = 64, kPointFieldBytes = 88;
+uint32_t PointDistance(BlockImage& block, const std::array<float, 4>& centre, int32_t falloff, float inner, float width)
+{
+    const uint32_t at = block.Append(kPointFieldBytes);
+    block.Put(at + 4, int32_t{qmgl::kFieldPoint});
+    block.Put(at + kPointCentreAt, centre);
+    block.Put(at + kPointLocalCentreAt, centre);
+    block.Put(at + kPointFalloffAt + 4, falloff);
+    block.Put(at + kPointFalloffAt + kFalloffInnerAt, inner);
+    block.Put(at + kPointFalloffAt + kFalloffWidthAt, width);
+    return at;
+}
+
+// A combination (kind: max, min by magnitude, or average) of distance fields.
+uint32_t Combined(BlockImage& block, int32_t kind, std::initializer_list<uint32_t> children)
+{
+    constexpr uint32_t kCountAt = 16, kChildrenAt = 20;
+    const uint32_t at = block.Append(kChildrenAt + 4 * children.size());
+    block.Put(at + 4, kind);
+    block.Put(at + kCountAt, static_cast<uint32_t>(children.size()));
+    uint32_t i = 0;
+    for (uint32_t child : children)
+        block.Link(at + kChildrenAt + 4 * i++, child);
+    return at;
+}
+
+// The breath of the crack in the plaster at `crack` (the effect's own
+// space): within `reach` of it, a weighted composite (its weight the
+// smaller of a step at the reach and the mean of an inverse and a linear
+// fall from the crack) of what the crack does to the air. Its mouth draws
+// the air in (a point source of negative strength) while its length, a
+// vertical line through it, breathes out (a line source); the air turns
+// about that line (a swirl, with a vortex's plain turn besides) and flows
+// past it on the north side (a dipole and a line dipole across the wall),
+// and flutters (a noise, and a noise's gradient strongest at the mouth).
+// Each strength is `breath` or a small share of it.
+uint32_t AddCrack(BlockImage& block, const std::array<float, 3>& crack, float breath, float reach)
+{
+    const std::array<float, 4> at{crack[0], crack[1], crack[2], 1.0f};
+    const std::array<float, 4> up{0.0f, 1.0f, 0.0f, 0.0f}, north{0.0f, 0.0f, 1.0f, 0.0f};
+    constexpr float kCore = 0.3f;  // the crack's own width: no field grows further inside it
+    const auto leaf = [&block](int32_t kind, uint32_t bytes) {
+        const uint32_t node = block.Append(bytes);
+        block.Put(node + qmgl::kForceFieldKindAt, kind);
+        return node;
+    };
+    const uint32_t mouth = leaf(qmgl::kFieldPointSource, 80);
+    PutBoth(block, mouth, 32, 48, at);
+    PutBoth(block, mouth, 64, 72, std::array<float, 2>{kCore, -breath});
+    const uint32_t length = leaf(qmgl::kFieldLineSource, 112);
+    PutBoth(block, length, 32, 64, at);
+    PutBoth(block, length, 48, 80, up);
+    PutBoth(block, length, 96, 104, std::array<float, 2>{kCore * kCore, 0.25f * breath});
+    const uint32_t swirl = leaf(qmgl::kFieldSwirl, 128);
+    PutBoth(block, swirl, 32, 64, at);
+    PutBoth(block, swirl, 48, 80, up);
+    PutBoth(block, swirl, 96, 112, std::array<float, 4>{kCore * kCore, 0.75f * breath, -0.25f * breath, 0.5f * breath});
+    const uint32_t turn = leaf(qmgl::kFieldVortex, 112);
+    PutBoth(block, turn, 32, 64, at);
+    PutBoth(block, turn, 48, 80, up);
+    PutBoth(block, turn, 96, 104, std::array<float, 2>{kCore * kCore, 0.5f * breath});
+    const uint32_t past = leaf(qmgl::kFieldDipole, 112);
+    PutBoth(block, past, 32, 64, at);
+    PutBoth(block, past, 48, 80, north);
+    PutBoth(block, past, 96, 104, std::array<float, 2>{kCore, 0.25f * breath});
+    const uint32_t along = leaf(qmgl::kFieldLineDipole, 144);
+    PutBoth(block, along, 32, 80, at);
+    PutBoth(block, along, 48, 96, up);
+    PutBoth(block, along, 64, 112, north);
+    PutBoth(block, along, 128, 136, std::array<float, 2>{kCore * kCore, 0.25f * breath});
+    const std::array<float, 4> flutterScales{2.0f, 2.0f, 2.0f, 1.0f};
+    const uint32_t flutter = leaf(qmgl::kFieldNoise, 120);
+    PutBoth(block, flutter, 32, 64, flutterScales);
+    PutBoth(block, flutter, 96, 112, std::array<float, 2>{0.1f * breath, 1.0f});
+    block.Put(flutter + 104, kNoiseOctaves);
+    block.Put(flutter + 108, kNoiseAllLanes);
+    const uint32_t shimmer = leaf(qmgl::kFieldNoiseGradient + qmgl::kForceFieldWeightedBase, 120);
+    PutBoth(block, shimmer, 32, 64, flutterScales);
+    PutBoth(block, shimmer, 96, 112, std::array<float, 2>{0.05f * breath, 1.0f});
+    block.Put(shimmer + 104, kNoiseOctaves);
+    block.Link(shimmer + qmgl::kForceFieldWeightAt,
+               Combined(block, qmgl::kFieldMaxAbs,
+                        {PointDistance(block, at, qmgl::kFalloffExp, 0.2f, 0.5f),
+                         PointDistance(block, at, qmgl::kFalloffSmooth, kCore, 2.0f * kCore)}));
+
+    const uint32_t children[] = {mouth, length, swirl, turn, past, along, flutter, shimmer};
+    constexpr uint32_t kChildren = sizeof(children) / sizeof(children[0]);
+    const uint32_t node = block.Append(qmgl::kFieldChildrenAt + 4 * kChildren);
+    block.Put(node + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldWeightedComposite});
+    block.Put(node + qmgl::kFieldChildCountAt, kChildren);
+    for (uint32_t i = 0; i < kChildren; ++i)
+        block.Link(node + qmgl::kFieldChildrenAt + 4 * i, children[i]);
+    const uint32_t fall = Combined(block, qmgl::kFieldAverage,
+                                   {PointDistance(block, at, qmgl::kFalloffInverse, kCore, 0.5f),
+                                    PointDistance(block, at, qmgl::kFalloffLinear, 0.5f, reach)});
+    block.Link(node + qmgl::kForceFieldWeightAt,
+               Combined(block, qmgl::kFieldMinAbs, {PointDistance(block, at, qmgl::kFalloffStep, reach, 0.0f), fall}));
+    return node;
+}
+
 // The room's air: a composite of the draught (uniform, gusting), the eddy
 // (a weighted vortex, weighted by the distance from its own axis, which it
 // follows) and the turbulence (a weighted noise, weighted by the product
@@ -323,16 +461,17 @@ AirNodes AddAirTree(BlockImage& block, const Forces& forces)
     const std::array<float, 4> up{0.0f, 1.0f, 0.0f, 0.0f}, down{0.0f, -1.0f, 0.0f, 0.0f};
     const std::array<float, 4> centre{air.eddyCentre[0], air.eddyCentre[1], air.eddyCentre[2], 1.0f};
     AirNodes nodes;
-    nodes.tree = block.Append(qmgl::kFieldChildrenAt + 4 * 3);
+    const uint32_t count = air.crackBreath != 0.0f ? 4 : 3;
+    nodes.tree = block.Append(qmgl::kFieldChildrenAt + 4 * count);
     block.Put(nodes.tree + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldComposite});
-    block.Put(nodes.tree + qmgl::kFieldChildCountAt, uint32_t{3});
+    block.Put(nodes.tree + qmgl::kFieldChildCountAt, count);
 
     nodes.draught = block.Append(64);
     block.Put(nodes.draught + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldUniform});
     block.Put(nodes.draught + 32, forces.wind);
     block.Put(nodes.draught + 48, forces.wind);
     if (forces.gusts)
-        AddGusts(block, nodes.draught, forces.wind[0]);
+        AddGusts(block, nodes.draught, forces.wind[0], air.puff);
 
     const uint32_t eddy = block.Append(kVortexBytes);
     block.Put(eddy + qmgl::kForceFieldKindAt, int32_t{qmgl::kFieldVortex + qmgl::kForceFieldWeightedBase});
@@ -374,8 +513,9 @@ AirNodes AddAirTree(BlockImage& block, const Forces& forces)
                DistanceField(block, qmgl::kFieldAxis, up, centre, qmgl::kFalloffExp, air.eddyReach, air.eddyReach));
     block.Link(stir + qmgl::kForceFieldWeightAt, both);
 
-    const uint32_t children[3] = {nodes.draught, eddy, stir};
-    for (uint32_t i = 0; i < 3; ++i)
+    const uint32_t children[4] = {nodes.draught, eddy, stir,
+                                  count > 3 ? AddCrack(block, air.crack, air.crackBreath, air.crackReach) : 0};
+    for (uint32_t i = 0; i < count; ++i)
         block.Link(nodes.tree + qmgl::kFieldChildrenAt + 4 * i, children[i]);
     return nodes;
 }
@@ -427,14 +567,14 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
             block.Put(node + 32, forces.wind);
             block.Put(node + 48, forces.wind);
             if (forces.gusts)
-                AddGusts(block, node, forces.wind[0]);
+                AddGusts(block, node, forces.wind[0], 0.0f);
             draught = node;
         }
         block.Put(20, uint32_t{1});
         block.Link(36, kListDArray);
         block.Link(kListDArray, node);
         const uint32_t at = block.Append(48);
-        header(at, qmgl::kContribFieldForce);
+        header(at, forces.windKind);
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
         contributors.push_back(at);
     }
@@ -891,10 +1031,12 @@ SecondEmitter AddSecondEmitter(BlockImage& block, float perBirth, int32_t type, 
 // (type 7) whose particles each draw the first part of the package's effect
 // model, placed by their own world matrix and scaled by their size, and
 // fall.
-// The tumble of a chip: a mover that runs the forces (gravity and a
-// quadratic drag against the draught) and then a rigid spin whose torques
-// are the air's damping of the spin, the draught and the chip's own drag
-// pushing on it off its middle, and a flutter scaled by the chip's size.
+// The tumble of a chip: a mover that runs the forces (gravity and a drag
+// against the draught by the chip's own axes) and then a rigid spin whose
+// torques are the air's damping of the spin, the draught and the chip's own
+// drags pushing on it off its middle, a flutter scaled by the chip's size,
+// its curl's twist, the draught on its edge and in its axes, and the spin
+// settling; the spin nested in a turn about the chip's pivot when it has one.
 // The chip's world matrix is also its transform (one slot for both), so
 // that the spin turns what is drawn.
 constexpr float kChipDragCore = 0.5f;                              // the quadratic drag's linear part
@@ -908,6 +1050,26 @@ uint32_t WriteSampler(BlockImage& block, uint32_t at, uint32_t node)
     block.Link(at + 16, node);  // kind 0: at the particle's position
     return at;
 }
+
+// A sampler at `at` (kind 2) of the node at the world position, turned into
+// the particle's own axes.
+uint32_t WriteOwnAxesSampler(BlockImage& block, uint32_t at, uint32_t node)
+{
+    block.Put(at + qmgl::kSamplerKindAt, int16_t{2});
+    block.Link(at + 16, node);
+    return at;
+}
+
+// Where the chip's drag acts across and along its face (per own axis; its
+// normal is y), its curl's twist and the lever of the draught on its lower
+// edge (world axes), and how fast its spin settles towards none.
+constexpr std::array<float, 4> kChipFaceDrag{1.0f, 3.0f, 1.0f, 0.0f};
+constexpr std::array<float, 4> kChipCurl{0.0f, 0.3f, 0.0f, 0.0f};
+constexpr std::array<float, 4> kChipLowerEdge{0.0f, -0.02f, 0.0f, 0.0f};
+constexpr std::array<float, 4> kChipSettle{0.3f, 0.3f, 0.3f, 0.0f};
+// Sampler kinds: a vector source (0: none, the zero vector) plus a nested
+// sampler, and no sampler at all.
+constexpr int16_t kSamplerSourcePlus = 17, kSamplerNothing = 21;
 
 void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSpec& spec, uint32_t draught)
 {
@@ -923,7 +1085,11 @@ void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSp
     const uint32_t gravity = block.Append(32);
     block.Put(gravity + qmgl::kContribKindAt, int32_t{qmgl::kContribGravity});
     block.Put(gravity + 16, spec.chipGravity);
-    const uint32_t drag = airDrag();
+    // The fall's drag: against the draught, by the chip's own axes.
+    const uint32_t drag = block.Append(64);
+    block.Put(drag + qmgl::kContribKindAt, int32_t{qmgl::kContribAnisotropicFieldDrag});
+    block.Put(drag + 16, kChipFaceDrag);
+    WriteSampler(block, drag + 32, draught);
 
     // Damping; the draught on the chip's edge (a lever in its axes);
     // its drag there (a lever sum of one contributor); the flutter, a
@@ -935,11 +1101,17 @@ void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSp
     block.Put(push + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverLocal});
     block.Put(push + 16, kChipEdge);
     WriteSampler(block, push + 32, draught);
+    // Its drag there: against the draught, and against its own motion by
+    // its own axes.
     const uint32_t turn = block.Append(48);
     block.Put(turn + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverSum});
     block.Put(turn + 16, kChipEdge);
-    block.Put(turn + 32, uint32_t{1});
+    block.Put(turn + 32, uint32_t{2});
     block.Link(turn + 36, airDrag());
+    const uint32_t ownDrag = block.Append(32);
+    block.Put(ownDrag + qmgl::kContribKindAt, int32_t{qmgl::kContribAnisotropicDrag});
+    block.Put(ownDrag + 16, kChipFaceDrag);
+    block.Link(turn + 40, ownDrag);
     const uint32_t flutter = block.Append(64);
     block.Put(flutter + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueScaled});
     block.Put(flutter + 16, M::kScale);
@@ -947,18 +1119,44 @@ void AddChipTumble(BlockImage& block, uint32_t chips, const FeaturedEmitterSetSp
     block.Put(flutter + 32 + 16, kFlutterOctaves);
     block.Put(flutter + 32 + 20, kFlutterRate);
     block.Put(flutter + 32 + 24, kFlutterPerSize);
-    const uint32_t torques[4] = {damping, push, turn, flutter};
-    const uint32_t spin = block.Append(20 + 4 * 4);
+    // The curl's twist about its own normal; the draught on its lower edge;
+    // the draught as it meets the chip's axes, brought back to the world's;
+    // the spin settling towards none (a source of nothing as its target).
+    const uint32_t curl = block.Append(32);
+    block.Put(curl + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueConstantLocal});
+    block.Put(curl + 16, kChipCurl);
+    const uint32_t edge = block.Append(32 + 20);
+    block.Put(edge + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueLeverWorld});
+    block.Put(edge + 16, kChipLowerEdge);
+    WriteSampler(block, edge + 32, draught);
+    const uint32_t meet = block.Append(32 + 20);
+    block.Put(meet + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueSourceLocal});
+    WriteOwnAxesSampler(block, meet + 32, draught);
+    const uint32_t settle = block.Append(32 + 32 + 16);
+    block.Put(settle + qmgl::kTorqueKindAt, int32_t{qmgl::kTorqueTrackSource});
+    block.Put(settle + 16, kChipSettle);
+    block.Put(settle + 32 + qmgl::kSamplerKindAt, kSamplerSourcePlus);
+    block.Put(settle + 32 + 32 + qmgl::kSamplerKindAt, kSamplerNothing);
+    const uint32_t torques[] = {damping, push, turn, flutter, curl, edge, meet, settle};
+    constexpr uint32_t kTorques = sizeof(torques) / sizeof(torques[0]);
+    // Turning about the corner it broke off at (when it has a pivot): the
+    // spin nested in a turn about the pivot.
+    constexpr uint32_t kNestedAt = 16;
+    const bool pivots = spec.chipPivot != std::array<float, 3>{};
+    const uint32_t about = pivots ? block.Append(kNestedAt + 20 + 4 * kTorques) : 0;
+    const uint32_t spin = pivots ? about + kNestedAt : block.Append(20 + 4 * kTorques);
+    if (pivots)
+        block.Put(about + qmgl::kMotionKindAt, int32_t{qmgl::kMotionAboutPivot});
     block.Put(spin + qmgl::kMotionKindAt, int32_t{qmgl::kMotionRigidSpin});
-    block.Put(spin + 16, uint32_t{4});
-    for (uint32_t i = 0; i < 4; ++i)
+    block.Put(spin + 16, kTorques);
+    for (uint32_t i = 0; i < kTorques; ++i)
         block.Link(spin + 20 + 4 * i, torques[i]);
 
     // The mover: the motion module at +16, the forces mover embedded at +32.
     constexpr uint32_t kModuleAt = 16, kChildAt = 32;
     const uint32_t mover = block.Append(kChildAt + 20 + 8);
     block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverWithMotionModule});
-    block.Link(mover + kModuleAt, spin);
+    block.Link(mover + kModuleAt, pivots ? about : spin);
     block.Put(mover + kChildAt + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
     block.Put(mover + kChildAt + 16, uint32_t{2});
     block.Link(mover + kChildAt + 20, gravity);
@@ -1001,6 +1199,12 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec, uint32_t dr
         SetSlot(block, qmgl::kPhysAngularVelocity, M::kSpin, chips);
         SetSlot(block, qmgl::kPhysInertia, M::kInertia, chips);
         SetSlot(block, qmgl::kPhysNoiseInput, M::kAge, chips);
+        // Where it is and how it lies, for the samplers that take the air
+        // into its own axes.
+        SetSlot(block, qmgl::kPhysWorldPosition, M::kMatrix + 48, chips);
+        SetSlot(block, qmgl::kPhysOrientation, M::kMatrix, chips);
+        if (spec.chipPivot != std::array<float, 3>{})
+            SetSlot(block, qmgl::kPhysPivot, M::kPivot, chips);
     }
     SetSlot(block, kSlotVelocity, M::kVelocity, chips);
     SetSlot(block, kSlotTemplateVector, M::kVelocity, chips);
@@ -1041,10 +1245,16 @@ void AddChips(BlockImage& block, const FeaturedEmitterSetSpec& spec, uint32_t dr
     // As above, with the transform's inverse after the birth matrix, the
     // spin drawn, and the size and the moments (the template's times mass
     // times size squared) in place of the size alone.
+    // With a pivot the size and moments step also places the chip's middle
+    // off its corner at the birth point (op 9, in place of 8: the scaled
+    // offset besides).
+    const int16_t sizeOp = spec.chipPivot != std::array<float, 3>{} ? 9 : 8;
     WriteModuleProgram(block, chips,
-                       {{0, 6}, {1, 8}, {12, int16_t{qmgl::kPhysInverseTransform}}, {3, 2}, {5, 6}, {6, 4}, {5, 1}, {5, 2}, {8, 3}});
+                       {{0, 6}, {1, 8}, {12, int16_t{qmgl::kPhysInverseTransform}}, {3, 2}, {5, 6}, {6, 4}, {5, 1}, {5, 2}, {sizeOp, 3}});
     // A flat chip: it turns most easily about its own flat axes.
     block.Put(params + static_cast<uint32_t>(M::kInertia), std::array<float, 4>{0.5f, 1.0f, 0.5f, 0.0f});
+    block.Put(params + static_cast<uint32_t>(M::kPivot),
+              std::array<float, 4>{spec.chipPivot[0], spec.chipPivot[1], spec.chipPivot[2], 0.0f});
     AddChipTumble(block, chips, spec, draught);
 }
 
@@ -1134,6 +1344,7 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         }
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
         Forces forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr};
+        forces.windKind = spec.windKind;
         if (spec.waver != 0.0f) {
             SetSlot(block, qmgl::kPhysNoiseInput, L::kAge);
             forces.noise = spec.waver;

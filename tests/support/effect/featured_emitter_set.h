@@ -43,6 +43,10 @@ struct FeaturedEmitterSetSpec {
     bool variedDrag = false;
     // Alpha over the life: up over the first fifth, down over the last two.
     bool fade = false;
+    // With the fade: far motes fade in the room's haze (the alpha falls by
+    // the camera's depth), and all with the effect's fade and its object's
+    // visibility (an alpha modifier after the fade).
+    bool haze = false;
     // Width and height grow by this much (times the template's) over the life.
     float growth = 0.0f;
     // A texture animation over the sheet's cells (0: none), cells per second.
@@ -58,16 +62,21 @@ struct FeaturedEmitterSetSpec {
     std::array<float, 4> gravity{};
     float drag = 0.0f;
     std::array<float, 4> wind{};
+    // How the wind acts on the particles (a force contributor kind with a
+    // sampler): a force (8), a drag towards the air's motion (3, or 11 its
+    // stable form) or an acceleration (4).
+    int32_t windKind = 8;
     // The wind's x swells to twice its strength and back every four seconds
     // (a looping curve modifier on the field).
     bool gusts = false;
     // The wind as the air of a room (with `wind` set): a tree of fields in
     // place of the one uniform draught, the draught (gusting as above), an
-    // eddy about the vertical through `eddyCentre` (world x, y, z) whose
-    // pull, `eddyStrength` at one unit from its axis, fades smoothly past
+    // eddy about the vertical through `eddyCentre` whose pull,
+    // `eddyStrength` at one unit from its axis, fades smoothly past
     // `eddyReach` of it, and turbulence of `turbulence` (a noise field) where
     // the air is within `stirDepth` under the plane `stirHeight` high and
-    // near the eddy's axis.
+    // near the eddy's axis. All in the effect's own space, where its
+    // particles move (its origin where the effect is put).
     bool airCurrents = false;
     std::array<float, 3> eddyCentre{};
     float eddyStrength = 0.0f;
@@ -75,6 +84,16 @@ struct FeaturedEmitterSetSpec {
     float turbulence = 0.0f;
     float stirHeight = 0.0f;
     float stirDepth = 1.0f;
+    // Not 0: a crack in the plaster at `crack` breathes into that air, each
+    // of its fields (a tree's fourth child, weighted to nothing past
+    // `crackReach` of the crack) this strong or a small share of it.
+    // Not 0 (with gusts): once a gust, at its height, the draught lifts the
+    // air by this much of its own strength for one step (a door slamming
+    // somewhere in the house).
+    float puff = 0.0f;
+    std::array<float, 3> crack{};
+    float crackBreath = 0.0f;
+    float crackReach = 1.0f;
     // Not 0: each particle wavers, a noise force of this strength of its
     // own, changing `waverRate` times a second over its age.
     float waver = 0.0f;
@@ -157,8 +176,15 @@ struct FeaturedEmitterSetSpec {
     // its moments those of a flat chip; the air slows the spin, and the
     // draught and the chip's own drag, acting off its middle, and a flutter
     // as strong as the chip is large turn it (a rigid spin with its torques).
-    // Their drag is then quadratic against the draught.
+    // Their drag is then against the draught, stronger across the chip's
+    // face than along it; the chip's curl twists it about its own normal,
+    // the draught turns it, on its lower edge and as it meets its axes, and
+    // its spin settles towards none.
     float chipSpin = 0.0f;
+    // Not 0 (with a tumble): each chip turns about the corner it broke off
+    // at, its middle this far off that corner in its own axes (born with
+    // its corner at the birth point).
+    std::array<float, 3> chipPivot{};
     // Above 0: boxes, this many a second from a second spawner of the
     // generator's list into a box emitter (type 13), each an oriented box of
     // `boxSize` (full extents) placed by its birth matrix and living
@@ -210,11 +236,12 @@ struct FeaturedRibbonLayout {
 // The chip (type 7): its scale, world matrix (its position the last row,
 // also its transform, which a tumble turns), chosen mesh part, time state
 // (life at 168, age at 172), then its velocity, mass and drag, the
-// transform's inverse, the angular velocity and the moments of inertia.
+// transform's inverse, the angular velocity, the moments of inertia and the
+// pivot (its middle off the corner it turns about).
 struct FeaturedChipLayout {
     static constexpr int32_t kScale = 52, kMatrix = 80, kPart = 144, kLife = 168, kAge = 172, kVelocity = 176,
-                             kInverse = 208, kSpin = 272, kInertia = 288;
-    static constexpr uint32_t kStride = 304;
+                             kInverse = 208, kSpin = 272, kInertia = 288, kPivot = 304;
+    static constexpr uint32_t kStride = 320;
 };
 
 // The box (type 13): its record's kind at 32, colour floats from 48, cone

@@ -18,6 +18,8 @@
 #include "qmgl/effect/emitter/emitter_set_block_checks.h"
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
+#include "qmgl/effect/module/particle_modifier.h"
+#include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
@@ -92,6 +94,33 @@ bool GeneratorsAlive(const S_EMITTER_SET_BLOCK* block, bool gpu)
             return true;
     }
     return false;
+}
+
+// Child emitters nest no deeper than this under an emitter-particles one;
+// the walk below ends there whatever the data says.
+constexpr uint32_t kChildEmitterDepthMax = 4;
+
+// The emitter links of the particle modifiers of `emitter` and of its child
+// emitters set back to 0 (the copy's bind writes them again).
+void ClearModifierLinks(ParticleEmitter* emitter, uint32_t depth = 0)
+{
+    if (emitter == nullptr || depth > kChildEmitterDepthMax)
+        return;
+    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
+    const struct {
+        uint32_t count;
+        const int32_t* table;
+    } lists[2] = {{fields.preCount, fields.preTable}, {fields.postCount, fields.postTable}};
+    for (const auto& list : lists) {
+        for (uint32_t i = 0; list.table != nullptr && i < list.count; ++i) {
+            const void* at = reinterpret_cast<const uint8_t*>(list.table) + 4 * uint64_t{i};
+            const auto entry = LoadField<int32_t>(at, 0);
+            if (entry != 0)
+                ClearParticleModifierLinks(SelfRelative(at, entry));
+        }
+    }
+    for (uint32_t k = 0; k < GetChildEmitterCount(emitter); ++k)
+        ClearModifierLinks(GetChildEmitter(emitter, k), depth + 1);
 }
 
 void PendingRaised(void* set)
@@ -586,7 +615,16 @@ CEffectObject* CEffectEmitterSet::Clone(CEffectInstance* instance, IMemoryAlloca
     set->m_allocator = allocator;
     std::memcpy(set->m_block, m_block, m_block->size);
     // The copy's offsets are self-relative, so they hold in the new block;
-    // its bind clears the run-time words again.
+    // its bind clears the run-time words again. The modifiers' emitter links
+    // are such words, which the check refuses in data: cleared first (they
+    // were copied from this set's bound records, so every clone of an effect
+    // with a fade, depth or visibility modifier was refused).
+    auto* copy = reinterpret_cast<uint8_t*>(set->m_block);
+    const auto* original = reinterpret_cast<const uint8_t*>(m_block);
+    for (uint32_t i = 0; i < GetEmitterCount(); ++i) {
+        if (const auto* mine = reinterpret_cast<const uint8_t*>(GetEmitter(i)))
+            emitter_set_ops::ClearModifierLinks(reinterpret_cast<ParticleEmitter*>(copy + (mine - original)));
+    }
     if (!ValidateEmitterSetBlock(set->m_block, m_block->size)) {
         set->m_block = nullptr;
         set->Destroy();

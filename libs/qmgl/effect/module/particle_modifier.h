@@ -131,6 +131,10 @@ bool ParticleModifierReadsPosition(const void* modifier);
 // never bound to an emitter (a generator's) may hold only such records: they
 // then change nothing.
 bool ParticleModifierLinksUnset(const void* modifier);
+// Sets those emitter links (of the record and the records it wraps) back
+// to 0, as the data holds them: for the copy of a bound record, whose links
+// its own bind writes again.
+void ClearParticleModifierLinks(void* modifier);
 // True when neither a record that ValidateParticleModifier accepted nor a
 // record it wraps that runs on the same record writes any of its bytes
 // [from, to). With the template image (`imageBytes` of it) given, the

@@ -382,6 +382,24 @@ bool ParticleModifierLinksUnset(const void* modifier)
     return true;
 }
 
+void ClearParticleModifierLinks(void* modifier)
+{
+    auto* record = static_cast<uint8_t*>(modifier);
+    for (uint32_t depth = 0; record != nullptr && depth < kModifierMaxNesting; ++depth) {
+        const auto kind = LoadField<int32_t>(record, 4);
+        if (kind == kModifierAlphaFade) {
+            StoreField<uint64_t>(record, kModifierBodyAt, 0);
+            return;
+        }
+        if (modifier_checks::LinksEmitter(kind)) {
+            StoreField<int32_t>(record, kModifierBodyAt, 0);
+            return;
+        }
+        if (!modifier_checks::IsWrapper(kind))
+            return;
+        record += kModifierBodyAt;
+    }
+}
 
 bool ParticleModifierFollowsOnlyRecordLinks(const void* modifier, uint64_t available, const void* image,
                                             uint32_t imageBytes, uint32_t stride)

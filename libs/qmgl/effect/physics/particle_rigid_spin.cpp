@@ -185,6 +185,11 @@ Vector4 SumRigidSpinTorques(const uint8_t* module, const PhysicsParticle& partic
 
 void ApplyRigidSpin(const uint8_t* module, const PhysicsParticle& particle, float dt, bool full)
 {
+    // A step too short to turn anything is skipped, as the forces mover
+    // skips it: torques that divide by the step (the anisotropic drags of a
+    // lever sum) gave 0 x inf there, and the NaN stayed in the spin.
+    if (!(dt > kPhysEpsilon))
+        return;
     if (full)
         RigidSpinLanesStep<true>(module, particle, dt);
     else
@@ -194,6 +199,8 @@ void ApplyRigidSpin(const uint8_t* module, const PhysicsParticle& particle, floa
 void ApplyRigidSpinRun(const uint8_t* module, const ParticleEmitter* emitter, void* const* particles, uint32_t count,
                        float dt, bool full)
 {
+    if (!(dt > kPhysEpsilon))
+        return;
     uint32_t i = 0;
     while (i + 4 <= count && ApplyRigidSpinQuad(module, emitter, particles + i, dt, full))
         i += 4;

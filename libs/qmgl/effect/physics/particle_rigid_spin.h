@@ -8,7 +8,8 @@
 //
 // Full: the gyroscopic form of kind 1 (the tensor's change as
 // [w]x I - I [w]x, w's fourth lane integrated with its torque added); else
-// kind 13's (I [w]x - [I w]x).
+// kind 13's (I [w]x - [I w]x). A step of no time (at most kPhysEpsilon)
+// changes nothing and runs no torque.
 //
 // Thread rules: writes only the particles it is given.
 #pragma once

@@ -307,6 +307,47 @@ TEST(ParticleModifierTest, DepthWeightScalesAlphaAndTheDrawWeight)
     }
 }
 
+// A bound record's emitter link, and one a wrapper's inner holds, set back
+// to 0 as the data holds them (what a copy of a bound record needs before
+// the check, which refuses a link in data); other records are left alone.
+TEST(ParticleModifierTest, ClearingLinksLeavesTheRecordAsTheDataHeldIt)
+{
+    AlphaRig rig;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> record;
+        uint32_t linkAt;  // of the linked record (0: none)
+    };
+    const Case cases[] = {
+        {"an alpha link", testsupport::BuildLinkModifier(37, 20, 0, 0, Constant(1)), 16},
+        {"an alpha pointer", testsupport::BuildLinkModifier(27, 20, 0, 0, Constant(1)), 16},
+        {"a wrapped depth curve",
+         testsupport::BuildWrapperModifier(qmgl::kModifierColorChannel, 20,
+                                           testsupport::BuildLinkModifier(29, 24, 0, 0, Constant(1))),
+         32},
+        {"a curve", testsupport::BuildCurveModifier(0, 20, 24, 0, 0, 0.0f, Constant(1)), 0},
+    };
+    for (const Case& c : cases) {
+        Modifier m(c.record);
+        ASSERT_TRUE(m.Valid(64)) << c.name;
+        S_PARTICLE_MODIFIER* linked = c.linkAt == 32 ? reinterpret_cast<S_PARTICLE_MODIFIER*>(m.bytes + 16) : m.Get();
+        if (c.linkAt != 0) {
+            qmgl::ParticleModifierTable[linked->kind].BindEmitter(linked, &rig.emitter);
+            EXPECT_FALSE(qmgl::ParticleModifierLinksUnset(m.bytes)) << c.name;
+        }
+        const std::vector<uint8_t> before(m.bytes, m.bytes + m.size);
+        qmgl::ClearParticleModifierLinks(m.bytes);
+        EXPECT_TRUE(qmgl::ParticleModifierLinksUnset(m.bytes)) << c.name;
+        EXPECT_TRUE(m.Valid(64)) << c.name;
+        for (size_t at = 0; at < m.size; ++at) {
+            const bool link = c.linkAt != 0 && at >= c.linkAt && at < c.linkAt + (c.record[4] == 27 ? 8u : 4u);
+            if (!link) {
+                EXPECT_EQ(m.bytes[at], before[at]) << c.name << ", byte " << at;
+            }
+        }
+    }
+}
+
 // A scalar program modifier (kind 4) writing byte 0 with the program `words`.
 std::vector<uint8_t> ProgramModifier(const std::vector<uint32_t>& words)
 {

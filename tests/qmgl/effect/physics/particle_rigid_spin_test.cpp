@@ -7,6 +7,7 @@
 
 #include "qmgl/core/math/matrix_ops.h"
 #include "qmgl/core/math/vector_arithmetic.h"
+#include "qmgl/effect/physics/force_contributor.h"
 #include "qmgl/effect/physics/particle_motion.h"
 #include "qmgl/effect/physics/particle_torque.h"
 #include "support/effect/physics_rig.h"
@@ -215,6 +216,39 @@ TEST(ParticleRigidSpinTest, RunsLeaveEveryParticleAsTheOneParticleStep)
                 }
             }
         }
+    }
+}
+
+// A step too short to turn anything leaves the particle as it was, and a
+// torque that divides by the step (a lever sum holding an anisotropic drag)
+// then poisons nothing: a newborn's first update runs with no time, and the
+// NaN it made stayed in the spin for good.
+TEST(ParticleRigidSpinTest, AStepOfNoTimeLeavesTheSpinAsItWas)
+{
+    constexpr size_t kLeverAt = kRsConstantAt, kDragAt = kRsConstantAt + 128;
+    for (int32_t kind : {qmgl::kMotionRigidSpin, qmgl::kMotionRigidSpinFull}) {
+        PhysicsRig rig;
+        testsupport::WriteLinkList(rig.image, kRsModuleAt, kind, {kLeverAt});
+        testsupport::WriteKindHeader(rig.image, kLeverAt, qmgl::kTorqueLeverSum, {0.0f, 0.1f, 0.0f, 0.0f});
+        testsupport::WriteLinkList(rig.image, kLeverAt, qmgl::kTorqueLeverSum, {kDragAt}, 32);
+        rig.image.Put<Vector4>(kLeverAt + 16, {0.0f, 0.1f, 0.0f, 0.0f});
+        testsupport::WriteKindHeader(rig.image, kDragAt, qmgl::kContribAnisotropicDrag, {1.0f, 3.0f, 1.0f, 0.0f});
+        rig.Set<float>(L::kDrag, 0.5f);
+        rig.SetVec(L::kVelocity, {0.5f, -1.0f, 0.0f, 0.0f});
+        rig.SetVec(L::kAngularVelocity, {0.0f, 2.0f, 1.0f, 0.0f});
+        rig.SetVec(L::kInertia, {0.5f, 1.0f, 0.5f, 0.0f});
+        qmgl::InitParticleMotion(rig.Record(kRsModuleAt));
+        const std::vector<uint8_t> before(rig.Particle(), rig.Particle() + L::kStride);
+        qmgl::ApplyParticleMotion(rig.Record(kRsModuleAt), rig.View(), 0.0f);
+        EXPECT_EQ(std::memcmp(before.data(), rig.Particle(), L::kStride), 0) << "alone";
+        void* run[] = {rig.Particle()};
+        qmgl::ApplyParticleMotionRun(rig.Record(kRsModuleAt), rig.Emitter(), run, 1, 0.0f);
+        EXPECT_EQ(std::memcmp(before.data(), rig.Particle(), L::kStride), 0) << "in a run";
+        // A step of time turns it, by finite amounts.
+        qmgl::ApplyParticleMotion(rig.Record(kRsModuleAt), rig.View(), 1.0f / 60);
+        const Vector4 w = rig.GetVec(L::kAngularVelocity);
+        EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
+        EXPECT_NE(std::memcmp(before.data(), rig.Particle(), L::kStride), 0);
     }
 }
 

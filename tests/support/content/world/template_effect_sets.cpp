@@ -2,7 +2,8 @@
 // birth) for most, and for the effects the routes play where a player sees
 // them, what such effects carry: the stage's dust drifting in its room,
 // the door's dust, the ghost's glow, the hair ball and the rush's hair with
-// their trailing strands, the flash light's motes and the cutscene's wisp,
+// their trailing strands, the flash light's motes, the cutscene's wisp and
+// the drops off a wet body,
 // each with a spawn shape, a life with its fade, growth and flip-book, and
 // the forces that move it.
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "qmgl/effect/emitter/emitter_shape.h"
+#include "qmgl/effect/physics/force_contributor.h"
 #include "support/content/story/template_cutscene.h"
 #include "support/content/world/template_items.h"
 #include "support/content/world/template_stage_layout.h"
@@ -47,6 +49,7 @@ FeaturedEmitterSetSpec StageDust()
     s.lifeSpread = 1.0f;
     s.shapedLife = true;
     s.fade = true;
+    s.haze = true;
     s.growth = 0.5f;
     s.animationCells = 4;
     s.animationOverLife = true;
@@ -57,14 +60,26 @@ FeaturedEmitterSetSpec StageDust()
     s.gusts = true;
     // The room's air: besides the draught it eddies slowly about the
     // dust's place in the middle of room A, and stirs under the ceiling.
+    // The motes move in the effect's own space (its origin the anchor the
+    // stage puts it on), so the air is written there: the eddy about the
+    // origin's vertical, the ceiling as high above it as above the anchor.
+    // (Written at the anchor's room coordinates, no mote ever came within
+    // reach of either.)
     namespace stage = testsupport::template_stage;
     s.airCurrents = true;
-    s.eddyCentre = {stage::kEffectAnchor.x, stage::kEffectAnchor.y, stage::kEffectAnchor.z};
+    s.eddyCentre = {0.0f, 0.0f, 0.0f};
     s.eddyStrength = 0.1f;
     s.eddyReach = 4.0f;
     s.turbulence = 0.05f;
-    s.stirHeight = stage::kFloorTop + stage::kWallHeight;
+    s.stirHeight = stage::kFloorTop + stage::kWallHeight - stage::kEffectAnchor.y;
     s.stirDepth = 25.0f;
+    // Once a gust a door slams somewhere in the house and lifts the air.
+    s.puff = 3.0f;
+    // A crack in the old plaster on the dust's west side breathes into the
+    // air about it.
+    s.crack = {-1.5f, 0.0f, 0.0f};
+    s.crackBreath = 0.004f;
+    s.crackReach = 1.5f;
     // Now and then a chip of plaster drops from the old ceiling, tumbling
     // as it falls.
     s.chipsPerSecond = 3.0f;
@@ -73,6 +88,8 @@ FeaturedEmitterSetSpec StageDust()
     s.chipGravity = {0.0f, -2.0f, 0.0f, 0.0f};
     s.chipDrag = 0.5f;
     s.chipSpin = 6.0f;
+    // Each turns about the corner it broke off at.
+    s.chipPivot = {-0.02f, 0.0f, 0.01f};
     return s;
 }
 
@@ -171,6 +188,10 @@ FeaturedEmitterSetSpec LensRing()
 FeaturedEmitterSetSpec LampGlow()
 {
     FeaturedEmitterSetSpec s = Glow(0.05f, 0.5f);
+    // The lamp's heat lifts its glow: the warm air above it as an
+    // acceleration of the motes.
+    s.wind = {0.0f, 0.3f, 0.0f, 0.0f};
+    s.windKind = qmgl::kContribFieldAcceleration;
     s.ribbonHeadsPerSecond = 8.0f;
     s.ribbonHeadLife = 0.4f;
     s.ribbonHeadVelocity = {0.0f, 0.2f, 0.0f, 0.0f};
@@ -217,7 +238,9 @@ FeaturedEmitterSetSpec Wisp()
     s.drag = 0.5f;
     // Each mote's drag its own, so that they part as they rise.
     s.variedDrag = true;
+    // The room's air carries them: a drag towards its motion.
     s.wind = {0.05f, 0.0f, 0.0f, 0.0f};
+    s.windKind = qmgl::kContribFieldDrag;
     // And wavers on its way, each its own way.
     s.waver = 0.1f;
     s.waverRate = 2.0f;
@@ -253,14 +276,37 @@ FeaturedEmitterSetSpec GhostGlow()
 FeaturedEmitterSetSpec FloorWisp()
 {
     FeaturedEmitterSetSpec s = Wisp();
+    // Off the floor, in the stiller air there, by the stable form of the
+    // air's drag.
+    s.windKind = qmgl::kContribStableFieldDrag;
     s.shapeKind = qmgl::kShapeDiscSector;
     s.ratePerMeasure = true;
     s.shapeParameters = {0.0f, 0.3f, -kHalfTurn, kHalfTurn};
     return s;
 }
 
+// The drops a wet body sheds at each of its points: they run off along the
+// limb there (a line along it), fall and fade.
+FeaturedEmitterSetSpec WetDrops()
+{
+    FeaturedEmitterSetSpec s;
+    s.rate = 60.0f;
+    s.shapeKind = qmgl::kShapeLine;
+    s.ratePerMeasure = true;
+    s.shapeParameters = {0.3f};
+    s.life = 0.5f;
+    s.fade = true;
+    s.gravity = {0.0f, -3.0f, 0.0f, 0.0f};
+    s.drag = 0.5f;
+    return s;
+}
+
 const FeaturedEffect* FindFeatured(const std::string& name)
 {
+    // Every row's drops (the characters' own names in the common package).
+    static const FeaturedEffect kWetDrops{"", WetDrops()};
+    if (name.find("_wetdrop_") != std::string::npos)
+        return &kWetDrops;
     static const FeaturedEffect kFeatured[] = {
         {kStageDustEffect, StageDust()},
         {"120_cmn_H_door_dust_a00", DoorDust()},
