@@ -375,10 +375,11 @@ script_figures=$(sed -nE 's/^stats: event script operations run: ([0-9]+) of 370
 # after its default entry: the merge draws the lens's blur weight into the
 # scene copy's alpha, the multiple-target blur spreads the copy into the
 # front and back quarter targets and the depth-of-field pass draws them over
-# the frame, by the "stats: post-effect functors run per kind: NAME R (F
+# the frame; then the game's star streaks the work target in two lines of
+# three passes, by the "stats: post-effect functors run per kind: NAME R (F
 # failed), ..." line. The merge refuses the Finder's lens, which has no focal
-# distance, so only its other runs must succeed; in some frame all four
-# entries draw in the pass ("stats: pass Post Effect: draws ...").
+# distance, so only its other runs must succeed; in some frame every entry
+# draws in the pass, ten draws ("stats: pass Post Effect: draws ...").
 check_functor() {
     local functor=$1 refusals=$2 figures runs failed
     figures=$(sed -nE "s/^stats: post-effect functors run per kind:.* $functor ([0-9]+) \(([0-9]+) failed\).*/\1 \2/p" \
@@ -397,7 +398,8 @@ check_functor PostEffectFunctorDefault none
 check_functor Tarq5PostEffectFunctorDOFMerge some
 check_functor Tarq5PostEffectFunctorDofMRT none
 check_functor PostEffectFunctorDOFPass none
-check_pass "Post Effect" 4
+check_functor PostEffectFunctorAnamorphicStar none
+check_pass "Post Effect" 10
 
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.
