@@ -51,8 +51,9 @@ constexpr uint32_t kQuadProgramFamily = 4;
 constexpr int32_t kQuadProgramKind = 0;
 // The package whose pass carries the depth of field and the star.
 constexpr char kInGamePackage[] = "/ingame/";
-// One float, the type the depth-of-field merge reads the lens values as.
-constexpr uint32_t kCameraFloat = 21;
+// One float: the type the depth-of-field merge reads the lens values as,
+// and the star's merge weight.
+constexpr uint32_t kOneFloat = 21;
 // The lens values the HDR object binds by name, and the semantic of each.
 struct CameraValue {
     const char* name;
@@ -77,7 +78,9 @@ constexpr float kDofPassArguments[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
 // program takes.
 constexpr float kStarArguments[4] = {2.0f, static_cast<float>(kWorkTarget), 0.0f, 0.0f};
 constexpr uint16_t kStarWeights = 8;
-// The vertex program of sampling entries: four vectors, eight offsets.
+// The vertex program of sampling entries (the package's second): four
+// vectors, eight offsets.
+constexpr uint32_t kSamplingProgram = 1;
 constexpr int32_t kSamplingProgramKind = 2;
 constexpr uint16_t kSamplingVectors = 4;
 // An entry state that names no target of the package.
@@ -93,7 +96,7 @@ QpsParameterSpec ValueParameter(const Graphics::HdrBinding& binding)
     for (const CameraValue& camera : kCameraValues)
         if (std::strcmp(binding.name, camera.name) == 0) {
             parameter.semantic = camera.semantic;
-            parameter.type = kCameraFloat;
+            parameter.type = kOneFloat;
             return parameter;
         }
     if (binding.integer)
@@ -226,11 +229,12 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
         targets.emplace_back("texDofWeight",
                              w.Target({"texDofWeight", "", qmgl::kQpsInputTargetKind, weightSizeIndex}));
         entries = {{"DofMerge", "Tarq5PostEffectFunctorDOFMerge", nullptr, {{"texDofWeight", "smplDofWeight"}}},
-               {"DofQuarters", "Tarq5PostEffectFunctorDofMRT", kDofQuarterArguments, {{"texDOFScene", "smplDOFScene"}}},
-               {"DofPass", "PostEffectFunctorDOFPass", kDofPassArguments,
-                {{"texDOFScene", "smplDOFScene"},
-                 {"texDownScale4x4Front", "smplDownScale4x4Front"},
-                 {"texBlurFront", "smplBlurFront"}}}};
+                   {"DofQuarters", "Tarq5PostEffectFunctorDofMRT", kDofQuarterArguments,
+                    {{"texDOFScene", "smplDOFScene"}}},
+                   {"DofPass", "PostEffectFunctorDOFPass", kDofPassArguments,
+                    {{"texDOFScene", "smplDOFScene"},
+                     {"texDownScale4x4Front", "smplDownScale4x4Front"},
+                     {"texBlurFront", "smplBlurFront"}}}};
         // The game's star streaks what the default entry drew.
         const uint16_t starTarget = static_cast<uint16_t>(w.Target({"Star", "", kWorkTargetKind, 0}));
         targets.emplace_back("Work", kWorkTarget);
@@ -239,12 +243,12 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
         weights.exposed = 0;
         const uint32_t starWeights = w.Parameter(weights);
         const uint32_t starMerge =
-            w.Parameter({"g_fStarMergeWeight", "", kCameraFloat, std::vector<uint8_t>(sizeof(float), 0)});
+            w.Parameter({"g_fStarMergeWeight", "", kOneFloat, std::vector<uint8_t>(sizeof(float), 0)});
         EffectEntry star{"Star", "PostEffectFunctorAnamorphicStar", kStarArguments, {{"Work", "smplStarSource"}}};
         star.target = starTarget;
         star.constants = {{"g_vStarWeight", kStarWeights}, {"g_fStarMergeWeight", 0}};
         star.parameters = {starWeights, starMerge};
-        star.vertexProgram = 1;
+        star.vertexProgram = kSamplingProgram;
         entries.push_back(star);
     }
     w.Pass({"Main", static_cast<uint16_t>(1 + entries.size())});
@@ -260,12 +264,12 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
     // another entry samples shares its sampler record.
     std::vector<std::pair<std::string, uint32_t>> samplers;
     for (uint32_t k = 0; k < entries.size(); ++k) {
-        QpsEntryStateSpec dofState;
-        dofState.functor = entries[k].functor;
-        dofState.target = entries[k].target;
+        QpsEntryStateSpec entryState;
+        entryState.functor = entries[k].functor;
+        entryState.target = entries[k].target;
         if (entries[k].arguments != nullptr)
-            std::memcpy(dofState.arguments, entries[k].arguments, sizeof(dofState.arguments));
-        QpsEntrySpec entry(entries[k].name, static_cast<uint16_t>(w.EntryState(dofState)));
+            std::memcpy(entryState.arguments, entries[k].arguments, sizeof(entryState.arguments));
+        QpsEntrySpec entry(entries[k].name, static_cast<uint16_t>(w.EntryState(entryState)));
         entry.pixelShader = w.PixelShader(SamplingPixelProgram(entries[k].samples, entries[k].constants));
         entry.vertexProgram = entries[k].vertexProgram;
         w.Entry(entry);
