@@ -1,5 +1,7 @@
 #include "qmgl/postfx/post_effect_draw_list.h"
 
+#include <cstring>
+#include <mutex>
 #include <new>
 
 #include "qmgl/core/memory_allocator.h"
@@ -8,11 +10,50 @@
 #include "qmgl/device/texture/render_target.h"
 #include "qmgl/device/context/state_keys.h"
 #include "qmgl/postfx/post_effect_functor.h"
+#include "qmgl/postfx/post_effect_package.h"
 
 namespace qmgl {
 namespace {
 
 constexpr uint32_t kDrawListBlendTargets = 8;
+// The registry holds 23 classes: room for each with some to spare. Classes
+// met past the table are not tallied.
+constexpr uint32_t kFunctorRunKinds = 32;
+// What a functor's entry names when the package is not there to ask.
+constexpr char kUnnamedFunctor[] = "(no package)";
+
+std::mutex g_runLock;
+S_POST_EFFECT_FUNCTOR_RUNS g_runs[kFunctorRunKinds];
+uint32_t g_runKinds = 0;
+
+// The class name the functor's entry state gives it in `package`.
+const char* FunctorClassName(const CPostEffectPackage* package, const CPostEffectFunctor& functor)
+{
+    if (package == nullptr || functor.GetPassIndex() < 0 || functor.GetEntryIndex() < 0)
+        return kUnnamedFunctor;
+    const S_QPS_ENTRY_STATE* state = package->GetEntryState(package->GetEntryIndex(
+        static_cast<uint32_t>(functor.GetPassIndex()), static_cast<uint32_t>(functor.GetEntryIndex())));
+    const char* name = state != nullptr ? package->GetText(state->functorName) : nullptr;
+    return name != nullptr ? name : kUnnamedFunctor;
+}
+
+void CountRun(const char* name, bool result)
+{
+    std::lock_guard<std::mutex> lock(g_runLock);
+    uint32_t n = 0;
+    while (n < g_runKinds && std::strncmp(g_runs[n].name, name, kFunctorRunNameBytes - 1) != 0)
+        ++n;
+    if (n == g_runKinds) {
+        if (g_runKinds == kFunctorRunKinds)
+            return;
+        S_POST_EFFECT_FUNCTOR_RUNS& kind = g_runs[g_runKinds++];
+        kind = S_POST_EFFECT_FUNCTOR_RUNS{};
+        std::strncpy(kind.name, name, kFunctorRunNameBytes - 1);
+    }
+    ++g_runs[n].runs;
+    if (!result)
+        ++g_runs[n].failed;
+}
 
 // The render state a pass may change, as the device has it recorded.
 struct S_SAVED_STATE {
@@ -143,11 +184,32 @@ bool CPostEffectDrawList::Draw(CPostEffectParameterSet* parameters, CGraphicsDev
         Switch(device, DL_SET_DEPTH_TEST, 0);
     for (uint32_t n = 0; n < m_count; ++n) {
         if (m_elements[n] != nullptr)
-            m_elements[n]->Execute(parameters, device, package);
+            CountRun(FunctorClassName(package, *m_elements[n]), m_elements[n]->Execute(parameters, device, package));
     }
     Restore(device, saved);
     CSafeResource::Release(device);
     return true;
+}
+
+uint32_t GetPostEffectFunctorRunKinds()
+{
+    std::lock_guard<std::mutex> lock(g_runLock);
+    return g_runKinds;
+}
+
+bool GetPostEffectFunctorRuns(uint32_t index, S_POST_EFFECT_FUNCTOR_RUNS* out)
+{
+    std::lock_guard<std::mutex> lock(g_runLock);
+    if (out == nullptr || index >= g_runKinds)
+        return false;
+    *out = g_runs[index];
+    return true;
+}
+
+void ResetPostEffectFunctorRuns()
+{
+    std::lock_guard<std::mutex> lock(g_runLock);
+    g_runKinds = 0;
 }
 
 }  // namespace qmgl

@@ -7,8 +7,13 @@
 // Built in place in memory its owner provides (an instance's block: no
 // owner), or with an owner that Destroy frees it through.
 //
-// Thread rules: render thread only; plain counts.
+// Every run of a functor is tallied by the class its entry names, so that a
+// program can tell which kinds of functor ran and how often they failed.
+//
+// Thread rules: render thread only; plain counts. The tally is read from any
+// thread (under its own lock).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "qmgl/core/resource.h"
@@ -38,8 +43,8 @@ public:
     uint32_t GetCount() const { return m_count; }
     uint32_t GetCapacity() const { return m_capacity; }
 
-    // Executes every functor in order, their results ignored, between the
-    // save and the restore of the device's render state. True.
+    // Executes every functor in order, their results ignored (but tallied),
+    // between the save and the restore of the device's render state. True.
     bool Draw(CPostEffectParameterSet* parameters, CGraphicsDevice* device, CPostEffectPackage* package);
 
 private:
@@ -54,5 +59,20 @@ private:
     uint32_t m_count;
     CPostEffectFunctor** m_elements;  // behind the object, one reference each
 };
+
+// A functor class's runs over the process: how often a functor of it was
+// executed by a pass and how many of those runs returned false.
+constexpr size_t kFunctorRunNameBytes = 48;
+struct S_POST_EFFECT_FUNCTOR_RUNS {
+    char name[kFunctorRunNameBytes];
+    uint64_t runs;
+    uint64_t failed;
+};
+
+// The classes that ran, in the order they first ran; `index` below the count.
+uint32_t GetPostEffectFunctorRunKinds();
+bool GetPostEffectFunctorRuns(uint32_t index, S_POST_EFFECT_FUNCTOR_RUNS* out);
+// Forgets every figure (for tests).
+void ResetPostEffectFunctorRuns();
 
 }  // namespace qmgl

@@ -11,6 +11,7 @@
 #include "qmgl/core/free_list_allocator.h"
 #include "qmgl/core/memory_allocator.h"
 #include "qmgl/effect/expression/expression_usage.h"
+#include "qmgl/postfx/post_effect_draw_list.h"
 #include "qmgl/scl/layout_usage.h"
 #include "qmgl/script/script_usage.h"
 #include "qmgl/shader/accessory/accessory_applies.h"
@@ -227,6 +228,17 @@ void FrameStats::Write(std::FILE* out) const
     std::fprintf(out, "stats: water shader views set up: calm %llu, calm 2 %llu, stream %llu\n",
                  static_cast<unsigned long long>(water.calm), static_cast<unsigned long long>(water.calm2),
                  static_cast<unsigned long long>(water.stream));
+    // The post-effect functors the passes ran: "PostEffectFunctorDefault 300 (0
+    // failed), ...", or none.
+    std::fprintf(out, "stats: post-effect functors run per kind:");
+    const uint32_t functorKinds = qmgl::GetPostEffectFunctorRunKinds();
+    for (uint32_t kind = 0; kind < functorKinds; ++kind) {
+        qmgl::S_POST_EFFECT_FUNCTOR_RUNS runs{};
+        if (qmgl::GetPostEffectFunctorRuns(kind, &runs))
+            std::fprintf(out, "%s %s %llu (%llu failed)", kind == 0 ? "" : ",", runs.name,
+                         static_cast<unsigned long long>(runs.runs), static_cast<unsigned long long>(runs.failed));
+    }
+    std::fprintf(out, "%s\n", functorKinds == 0 ? " none" : "");
     std::fprintf(out, "stats: layout draw nodes per kind:");
     for (uint32_t kind = 0; kind < static_cast<uint32_t>(Layout::DrawNodeKind::kCount); ++kind) {
         const auto which = static_cast<Layout::DrawNodeKind>(kind);

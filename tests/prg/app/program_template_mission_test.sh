@@ -382,6 +382,36 @@ script_figures=$(sed -nE 's/^stats: event script operations run: ([0-9]+) of 370
 [ "${script_figures%% *}" -ge 160 ] || fail "the event scripts ran ${script_figures%% *} operations, not the 160 they hold"
 [ "${script_figures##* }" -eq 121 ] || fail "the event scripts tested ${script_figures##* } conditions, not all 121"
 
+# The in-game post-effect package's pass runs the game's depth of field
+# after its default entry: the merge draws the lens's blur weight into the
+# scene copy's alpha, the multiple-target blur spreads the copy into the
+# front and back quarter targets and the depth-of-field pass draws them over
+# the frame; then the game's star streaks the work target in two lines of
+# three passes, by the "stats: post-effect functors run per kind: NAME R (F
+# failed), ..." line. The merge refuses the Finder's lens, which has no focal
+# distance, so only its other runs must succeed; in some frame every entry
+# draws in the pass, ten draws ("stats: pass Post Effect: draws ...").
+check_functor() {
+    local functor=$1 refusals=$2 figures runs failed
+    figures=$(sed -nE "s/^stats: post-effect functors run per kind:.* $functor ([0-9]+) \(([0-9]+) failed\).*/\1 \2/p" \
+        "$home/user/walk.stats")
+    [ -n "$figures" ] || fail "no post-effect functor $functor ran over the walk"
+    runs=${figures%% *}
+    failed=${figures##* }
+    [ "$runs" -gt 0 ] || fail "no post-effect functor $functor ran over the walk"
+    if [ "$refusals" = none ]; then
+        [ "$failed" -eq 0 ] || fail "the post-effect functor $functor failed $failed of its $runs runs"
+    else
+        [ "$failed" -lt "$runs" ] || fail "every run of the post-effect functor $functor failed ($failed)"
+    fi
+}
+check_functor PostEffectFunctorDefault none
+check_functor Tarq5PostEffectFunctorDOFMerge some
+check_functor Tarq5PostEffectFunctorDofMRT none
+check_functor PostEffectFunctorDOFPass none
+check_functor PostEffectFunctorAnamorphicStar none
+check_pass "Post Effect" 10
+
 # The same walk without the close, on the home the first one saved in,
 # ended by SIGTERM after its last milestone.
 expected=("${again_lines[@]}")

@@ -171,6 +171,30 @@ TEST(PostEffectDofMergeFunctor, ARefusedCameraKeepsTheTableAndTheMask)
     EXPECT_EQ(merge->GetLutIndex(), 0);
 }
 
+// Each run of a pass tallies its functors by the class their entries name,
+// with the runs that returned false: a refused camera fails the merge.
+TEST(PostEffectFunctorRuns, APassTalliesItsFunctorsByClassWithTheirFailures)
+{
+    ResetPostEffectFunctorRuns();
+    InstanceRig r;
+    CPostEffectInstance* instance = r.Load(MergeWriter().Build());
+    ASSERT_NE(instance, nullptr);
+    CPostEffectParameterSet* set = r.Set(instance);
+    ASSERT_TRUE(instance->Run(r.scene, 0, set));
+    const float zero = 0.0f;
+    ASSERT_TRUE(set->SetParameterBySemantic("CAMERA_PARAM_EYE_TO_AT_LENGTH", &zero, 4));
+    ASSERT_TRUE(instance->Run(r.scene, 0, set));
+    ASSERT_EQ(GetPostEffectFunctorRunKinds(), 1u);
+    S_POST_EFFECT_FUNCTOR_RUNS runs{};
+    ASSERT_TRUE(GetPostEffectFunctorRuns(0, &runs));
+    EXPECT_STREQ(runs.name, "PostEffectFunctorDOFMerge");
+    EXPECT_EQ(runs.runs, 2u);
+    EXPECT_EQ(runs.failed, 1u);
+    EXPECT_FALSE(GetPostEffectFunctorRuns(1, &runs));
+    ResetPostEffectFunctorRuns();
+    EXPECT_EQ(GetPostEffectFunctorRunKinds(), 0u);
+}
+
 // A variant drawn at a fixed blur scale, as a game that keeps 720 lines does.
 class FixedHeightMerge final : public CPostEffectFunctorDOFMerge {
 protected:

@@ -149,13 +149,14 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: script machine instructions run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 27u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 28u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "particles by motion; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
            "script machine instructions; state accessories; shader option entries; tree wind steps; material values; tear shader "
-           "passes; water views; layout draw nodes; layout animated values; layout text; contacts; cloth; acts; motions "
-           "started";
+           "passes; water views; post-effect functors; layout draw nodes; layout animated values; layout text; "
+           "contacts; cloth; acts; motions started";
+    EXPECT_NE(text.find("\nstats: post-effect functors run per kind:"), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout animated values applied per kind: transform "), std::string::npos) << text;
     EXPECT_NE(text.find(", pair value "), std::string::npos) << text;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/display_resolution.h"
+#include "graphics/postfx/hdr_object.h"
 #include "graphics/postfx/post_effect_switches.h"
 #include "graphics/postfx/post_effect_target_set.h"
 #include "qmgl/device/display_list/display_list_opcodes.h"
@@ -20,7 +22,9 @@
 #include "qmgl/postfx/post_effect_star_functors.h"
 #include "qmgl/postfx/post_effect_system.h"
 #include "qmgl/postfx/postfx_instance_rig.h"
+#include "support/file/file_image.h"
 #include "support/recording_allocator.h"
+#include "system/resource/post_effect_resources.h"
 
 namespace {
 
@@ -378,6 +382,70 @@ std::vector<uint8_t> MergeEntry(bool withSampler)
 Graphics::CPostEffectFunctorDOFMerge* MergeOf(qmgl::CPostEffectInstance* instance)
 {
     return dynamic_cast<Graphics::CPostEffectFunctorDOFMerge*>(instance->GetDrawList(0)->GetElement(0));
+}
+
+// The merge of a package whose lens values are the ones the HDR object binds
+// by name, each carrying the camera semantic the merge reads it by.
+std::vector<uint8_t> LensMergeEntry()
+{
+    testsupport::QpsWriter w = postfxtest::SceneWriter();
+    testsupport::QpsSizeSpec lut;
+    lut.format = 11;
+    lut.baseWidth = 64;
+    lut.baseHeight = 1;
+    lut.widthScale = lut.heightScale = 0.0f;
+    w.Size(lut);
+    w.Target({"texDofWeight", "", 5, 2});
+    w.Sampler({"smplDofWeight", "", 1});
+    const char* lens[5][2] = {{"fEyeToAtLength", "CAMERA_PARAM_EYE_TO_AT_LENGTH"},
+                              {"fFov", "CAMERA_PARAM_FOV"},
+                              {"fAperture", "CAMERA_PARAM_APERTURE"},
+                              {"fNear", "CAMERA_PARAM_NEAR"},
+                              {"fFar", "CAMERA_PARAM_FAR"}};
+    for (const auto& value : lens)
+        w.Parameter({value[0], value[1], 21, postfxtest::Floats({0})});
+    w.Pass({"Main", 1});
+    w.EntryState(postfxtest::FunctorState("Tarq5PostEffectFunctorDOFMerge", 0));
+    w.Entry(testsupport::QpsEntrySpec("Merge", 0));
+    w.PixelShader(postfxtest::InstanceRig::PixelShader());
+    w.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
+    return w.Build();
+}
+
+// What the HDR object binds of the depth of field is what the merge draws
+// from: a lens it was given builds the table; a lens without a focal distance
+// (the Finder's, from an empty vector table) is refused and the table stays.
+TEST(GameFunctors, TheMergeDrawsFromTheLensTheHdrObjectBinds)
+{
+    Graphics::DisplayResolution::Create();
+    FunctorRig rig;
+    testsupport::RecordingAllocator images;
+    System::PostEffectResource resource("RES:/post_effect/ingame/ingame.qps", &images);
+    testsupport::GiveImage(&resource, &images, LensMergeEntry());
+    ASSERT_TRUE(resource.TrySetup(nullptr));
+    qmgl::CPostEffectParameterSet* set = resource.GetParameterSet();
+    qmgl::CPostEffectInstance* instance = resource.GetInstance();
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(instance, nullptr);
+    Graphics::CPostEffectFunctorDOFMerge* merge = MergeOf(instance);
+    ASSERT_NE(merge, nullptr);
+    ASSERT_NE(merge->GetLutTexture(0), nullptr);
+
+    Graphics::HDRObject hdr(&resource);
+    hdr.SetDepthOfField(true, 10.0f, 0.05f, 1.0f, 1.0f, 101.0f, 0.6f);
+    hdr.BindParameters(nullptr, nullptr);
+    ASSERT_EQ(PostEffect::dofEnabled, 1);
+    Outcome out = Summarise(rig.r.rig.Recorded([&] { instance->Run(rig.r.scene, 0, set); }));
+    EXPECT_EQ(out.draws, 1u);
+    EXPECT_EQ(merge->GetLutIndex(), 1) << "the table was built from the bound lens";
+    EXPECT_EQ(set->GetTextureAt(set->FindNodeByName("texDofWeight")), &merge->GetLutTexture(0)->Record());
+
+    hdr.SetDepthOfField(true, 0.0f, 0.0f, 1.0f, 1.0f, 101.0f, 0.6f);
+    hdr.BindParameters(nullptr, nullptr);
+    out = Summarise(rig.r.rig.Recorded([&] { instance->Run(rig.r.scene, 0, set); }));
+    EXPECT_EQ(out.draws, 0u) << "no focal distance: nothing drawn";
+    EXPECT_EQ(merge->GetLutIndex(), 1);
+    PostEffect::ResetSwitches();
 }
 
 TEST(GameFunctors, TheGameMergeFindsItsWeightsThroughTheSamplerAndDrawsIntoTheSceneCopy)

@@ -5,8 +5,19 @@
 // through a quad vertex program and a pixel program that declares every
 // value, so that loading the package and binding the HDR object find all
 // they look up.
+//
+// The in-game package's pass goes on with the game's depth of field: the
+// merge writes the blur weight (through its lookup texture, read by
+// "smplDofWeight") into the scene copy's alpha, the multiple-target blur
+// spreads the copy into the front and back quarter targets, and the
+// depth-of-field pass draws them back over the frame; then the game's star
+// streaks the work target into a target of its own. The five lens values
+// the HDR object binds by name carry the camera semantics the merge reads
+// them by.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/postfx/hdr_object.h"
@@ -38,11 +49,56 @@ constexpr uint16_t kWorkTarget = 1;
 // A vertex program every kind of entry shares: the quad without offsets.
 constexpr uint32_t kQuadProgramFamily = 4;
 constexpr int32_t kQuadProgramKind = 0;
+// The package whose pass carries the depth of field and the star.
+constexpr char kInGamePackage[] = "/ingame/";
+// One float: the type the depth-of-field merge reads the lens values as,
+// and the star's merge weight.
+constexpr uint32_t kOneFloat = 21;
+// The lens values the HDR object binds by name, and the semantic of each.
+struct CameraValue {
+    const char* name;
+    const char* semantic;
+};
+constexpr CameraValue kCameraValues[] = {{"fEyeToAtLength", "CAMERA_PARAM_EYE_TO_AT_LENGTH"},
+                                         {"fFov", "CAMERA_PARAM_FOV"},
+                                         {"fAperture", "CAMERA_PARAM_APERTURE"},
+                                         {"fNear", "CAMERA_PARAM_NEAR"},
+                                         {"fFar", "CAMERA_PARAM_FAR"}};
+// The merge's lookup texture: 64 depths of one row, in the format the game
+// makes 8-bit (11), at a fixed size (no screen scale).
+constexpr uint32_t kDofWeightFormat = 11;
+constexpr uint32_t kDofWeightTexels = 64;
+// The multiple-target blur writes two quarter targets: the front and the
+// back of the focus (the HDR object binds them as the first two quarters).
+constexpr float kDofQuarterArguments[4] = {2.0f, 0.0f, 1.0f, 0.0f};
+// The depth-of-field pass draws over the frame, not into a quarter.
+constexpr float kDofPassArguments[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
+// The star: two lines, drawn from the work target (argument 1) into a
+// target of its own, with the merge and sample weights its entry's pixel
+// program takes.
+constexpr float kStarArguments[4] = {2.0f, static_cast<float>(kWorkTarget), 0.0f, 0.0f};
+constexpr uint16_t kStarWeights = 8;
+// The vertex program of sampling entries (the package's second): four
+// vectors, eight offsets.
+constexpr uint32_t kSamplingProgram = 1;
+constexpr int32_t kSamplingProgramKind = 2;
+constexpr uint16_t kSamplingVectors = 4;
+// An entry state that names no target of the package.
+constexpr uint16_t kQpsNoTarget = 0xFFFF;
+// Shader binding kinds: a texture and its sampler.
+constexpr uint32_t kTextureBinding = 2;
+constexpr uint32_t kSamplerBinding = 3;
 
 // The value of a binding of `bytes` bytes: its type code and array length.
 QpsParameterSpec ValueParameter(const Graphics::HdrBinding& binding)
 {
     QpsParameterSpec parameter(binding.name, "", kFloat4, std::vector<uint8_t>(binding.bytes, 0));
+    for (const CameraValue& camera : kCameraValues)
+        if (std::strcmp(binding.name, camera.name) == 0) {
+            parameter.semantic = camera.semantic;
+            parameter.type = kOneFloat;
+            return parameter;
+        }
     if (binding.integer)
         parameter.type = kInteger1;
     else if (binding.bytes == kMatrixBytes)
@@ -58,11 +114,15 @@ QpsParameterSpec ValueParameter(const Graphics::HdrBinding& binding)
     return parameter;
 }
 
-std::vector<uint8_t> QuadVertexProgram()
+// The quad's vertex program; with `offsets` vectors of sampling offsets
+// for the kinds that sample along a direction.
+std::vector<uint8_t> QuadVertexProgram(uint16_t offsets = 0)
 {
-    ShaderConstantBufferSpec buffer{"cbPostEffectQuad", 2 * kVectorBytes, 0, 0, {}};
+    ShaderConstantBufferSpec buffer{"cbPostEffectQuad", (2u + offsets) * kVectorBytes, 0, 0, {}};
     buffer.variables = {ShaderContainerWriter::Float4("g_vPosOffset", 0),
                         ShaderContainerWriter::Float4("g_vTexParam", kVectorBytes)};
+    if (offsets != 0)
+        buffer.variables.push_back(ShaderContainerWriter::Float4("g_vUVOffsetSampling", 2 * kVectorBytes, offsets));
     ShaderBindingSpec binding;
     binding.name = buffer.name;
     ShaderSignatureSpec position;
@@ -95,7 +155,53 @@ std::vector<uint8_t> ValuePixelProgram()
     return writer.Build();
 }
 
-std::vector<uint8_t> PostEffectPackage()
+// A pixel program that samples each (texture, sampler) pair, at bind points
+// 0, 1, ..., and declares `constants` (four floats each, `elements` long) in
+// one buffer.
+std::vector<uint8_t> SamplingPixelProgram(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                          const std::vector<std::pair<std::string, uint16_t>>& constants)
+{
+    ShaderContainerWriter writer(ShaderKind::Pixel);
+    if (!constants.empty()) {
+        ShaderConstantBufferSpec buffer{"cbPostEffectEntry", 0, 0, 0, {}};
+        for (const auto& [name, elements] : constants) {
+            buffer.variables.push_back(ShaderContainerWriter::Float4(name, buffer.size, elements));
+            buffer.size += kVectorBytes * (elements != 0 ? elements : 1u);
+        }
+        ShaderBindingSpec binding;
+        binding.name = buffer.name;
+        writer.ConstantBuffer(buffer).Binding(binding);
+    }
+    for (uint32_t n = 0; n < pairs.size(); ++n) {
+        ShaderBindingSpec texture;
+        texture.name = pairs[n].first;
+        texture.type = kTextureBinding;
+        texture.bindPoint = n;
+        ShaderBindingSpec sampler;
+        sampler.name = pairs[n].second;
+        sampler.type = kSamplerBinding;
+        sampler.bindPoint = n;
+        writer.Binding(texture).Binding(sampler);
+    }
+    return writer.Build();
+}
+
+// One entry of the pass after the default one: its functor and arguments,
+// drawn by its own pixel program, sampling the named targets; optionally
+// into a target of the package, with constants of its own (package values)
+// and a vertex program with sampling offsets.
+struct EffectEntry {
+    const char* name;
+    const char* functor;
+    const float* arguments;
+    std::vector<std::pair<std::string, std::string>> samples;  // {target, sampler}
+    uint16_t target = kQpsNoTarget;
+    std::vector<std::pair<std::string, uint16_t>> constants = {};  // {name, elements}
+    std::vector<uint32_t> parameters = {};
+    uint32_t vertexProgram = 0;
+};
+
+std::vector<uint8_t> PostEffectPackage(bool inGame)
 {
     QpsWriter w;
     w.Size({});  // the screen
@@ -103,13 +209,49 @@ std::vector<uint8_t> PostEffectPackage()
     w.Target({"Work", "", kWorkTargetKind, 0});
     const Graphics::HdrBinding* bindings = Graphics::GetHdrBindings();
     std::vector<uint32_t> values;
+    std::vector<std::pair<std::string, uint32_t>> targets;
     for (uint32_t n = 0; n < Graphics::kHdrBindingCount; ++n) {
         if (bindings[n].bytes == 0)
-            w.Target({bindings[n].name, "", qmgl::kQpsInputTargetKind});
+            targets.emplace_back(bindings[n].name, w.Target({bindings[n].name, "", qmgl::kQpsInputTargetKind}));
         else
             values.push_back(w.Parameter(ValueParameter(bindings[n])));
     }
-    w.Pass({"Main", 1});
+    // The in-game pass's entries after the default one.
+    std::vector<EffectEntry> entries;
+    if (inGame) {
+        QpsSizeSpec weight;
+        weight.format = kDofWeightFormat;
+        weight.baseWidth = kDofWeightTexels;
+        weight.baseHeight = 1;
+        weight.widthScale = weight.heightScale = 0.0f;
+        const uint32_t weightSize = w.Size(weight);
+        const uint16_t weightSizeIndex = static_cast<uint16_t>(weightSize);
+        targets.emplace_back("texDofWeight",
+                             w.Target({"texDofWeight", "", qmgl::kQpsInputTargetKind, weightSizeIndex}));
+        entries = {{"DofMerge", "Tarq5PostEffectFunctorDOFMerge", nullptr, {{"texDofWeight", "smplDofWeight"}}},
+                   {"DofQuarters", "Tarq5PostEffectFunctorDofMRT", kDofQuarterArguments,
+                    {{"texDOFScene", "smplDOFScene"}}},
+                   {"DofPass", "PostEffectFunctorDOFPass", kDofPassArguments,
+                    {{"texDOFScene", "smplDOFScene"},
+                     {"texDownScale4x4Front", "smplDownScale4x4Front"},
+                     {"texBlurFront", "smplBlurFront"}}}};
+        // The game's star streaks what the default entry drew.
+        const uint16_t starTarget = static_cast<uint16_t>(w.Target({"Star", "", kWorkTargetKind, 0}));
+        targets.emplace_back("Work", kWorkTarget);
+        QpsParameterSpec weights("g_vStarWeight", "", kFloat4, std::vector<uint8_t>(kStarWeights * kVectorBytes, 0));
+        weights.elementCount = kStarWeights;
+        weights.exposed = 0;
+        const uint32_t starWeights = w.Parameter(weights);
+        const uint32_t starMerge =
+            w.Parameter({"g_fStarMergeWeight", "", kOneFloat, std::vector<uint8_t>(sizeof(float), 0)});
+        EffectEntry star{"Star", "PostEffectFunctorAnamorphicStar", kStarArguments, {{"Work", "smplStarSource"}}};
+        star.target = starTarget;
+        star.constants = {{"g_vStarWeight", kStarWeights}, {"g_fStarMergeWeight", 0}};
+        star.parameters = {starWeights, starMerge};
+        star.vertexProgram = kSamplingProgram;
+        entries.push_back(star);
+    }
+    w.Pass({"Main", static_cast<uint16_t>(1 + entries.size())});
     QpsEntryStateSpec state;
     state.functor = "PostEffectFunctorDefault";
     state.target = kWorkTarget;
@@ -118,7 +260,40 @@ std::vector<uint8_t> PostEffectPackage()
     for (const uint32_t parameter : values)
         w.UseParameter(0, parameter, {0});
     w.PixelShader(ValuePixelProgram());
+    // Samplers are told apart by name: an entry that samples a target
+    // another entry samples shares its sampler record.
+    std::vector<std::pair<std::string, uint32_t>> samplers;
+    for (uint32_t k = 0; k < entries.size(); ++k) {
+        QpsEntryStateSpec entryState;
+        entryState.functor = entries[k].functor;
+        entryState.target = entries[k].target;
+        if (entries[k].arguments != nullptr)
+            std::memcpy(entryState.arguments, entries[k].arguments, sizeof(entryState.arguments));
+        QpsEntrySpec entry(entries[k].name, static_cast<uint16_t>(w.EntryState(entryState)));
+        entry.pixelShader = w.PixelShader(SamplingPixelProgram(entries[k].samples, entries[k].constants));
+        entry.vertexProgram = entries[k].vertexProgram;
+        w.Entry(entry);
+        for (const uint32_t parameter : entries[k].parameters)
+            w.UseParameter(0, parameter, {k + 1});
+        for (const auto& [target, name] : entries[k].samples) {
+            uint32_t sampler = UINT32_MAX;
+            for (const auto& known : samplers)
+                if (known.first == name)
+                    sampler = known.second;
+            if (sampler == UINT32_MAX) {
+                uint32_t source = 0;
+                for (const auto& known : targets)
+                    if (known.first == target)
+                        source = known.second;
+                sampler = w.Sampler({name, "", source});
+                samplers.emplace_back(name, sampler);
+            }
+            w.UseSampler(0, sampler, {k + 1});
+        }
+    }
     w.VertexProgram({kQuadProgramFamily, kQuadProgramKind, QuadVertexProgram()});
+    if (inGame)
+        w.VertexProgram({kQuadProgramFamily, kSamplingProgramKind, QuadVertexProgram(kSamplingVectors)});
     return w.Build();
 }
 
@@ -130,7 +305,7 @@ void TemplateContent::WritePostEffectPackages()
     const Graphics::ShaderSlotRow* rows = Graphics::GetShaderSlotTable(&count);
     for (uint32_t i = 0; i < count; ++i)
         if (rows[i].kind == Graphics::ShaderPackageKind::kPostEffect)
-            Write(rows[i].path, PostEffectPackage());
+            Write(rows[i].path, PostEffectPackage(std::strstr(rows[i].path, kInGamePackage) != nullptr));
 }
 
 }  // namespace testsupport
