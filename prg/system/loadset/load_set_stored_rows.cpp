@@ -64,15 +64,15 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {617, {{268, 267, 265, 266, 269, kNone, kNone, kNone, kNone}}},
     {620, {{273, 272, 270, 271, 274, kNone, kNone, kNone, kNone}}},
     // Ghosts of groups B, C and D: KORO_MIKO, MUSUBIME, TADASUME,
-    // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX; OUSE2's
-    // also her effect pack.
+    // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX; OUSE's
+    // and OUSE2's also their effect packs.
     {608, {{103, 102, 100, 101, 104, kNone, kNone, kNone, kNone}}},
     {611, {{108, 107, 105, 106, 109, kNone, kNone, kNone, kNone}}},
     {612, {{113, 112, 110, 111, 114, kNone, kNone, kNone, kNone}}},
     {623, {{118, 117, 115, 116, 119, kNone, kNone, kNone, kNone}}},
     {625, {{123, 122, 120, 121, 124, kNone, kNone, kNone, kNone}}},
     {631, {{128, 127, 125, 126, 129, kNone, kNone, kNone, kNone}}},
-    {632, {{133, 132, 130, 131, 134, kNone, kNone, kNone, kNone}}},
+    {632, {{133, 132, 130, 131, 134, 501, kNone, kNone, kNone}}},
     {633, {{138, 137, 135, 136, 139, 502, kNone, kNone, kNone}}},
     // TORIKO: the shared set holds the motions, the animation pack and the
     // camera motions, its first user the model, the script and the effect

@@ -34,11 +34,11 @@ struct TypePackage {
 };
 constexpr TypePackage kTypePackages[] = {{"KAGOME", kGhostEffects},     {"KILLER", kKillerEffects},
                                          {"HAKAMORI", kHakamoriEffects}, {"TORIKO", kTorikoEffects},
-                                         {"OUSE2", kOuse2Effects}};
+                                         {"OUSE2", kOuse2Effects},       {"OUSE", kOuseEffects}};
 // The placed ghosts whose packages the template holds: what the kinds that
 // read a type's own package ask it for them (the common kinds they run read
 // the common package, which holds them for the characters above).
-constexpr const char* kOwnPackageTypes[] = {"KILLER", "HAKAMORI", "TORIKO", "OUSE2"};
+constexpr const char* kOwnPackageTypes[] = {"KILLER", "HAKAMORI", "TORIKO", "OUSE2", "OUSE"};
 
 bool IsTemplateCharacter(const char* typeName)
 {

@@ -45,10 +45,12 @@ inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
 inline constexpr char kKillerEffects[] = "effect/335_G_KIL_A/335_G_KIL_A.gepk";
 // The packages of the other ghosts whose types start standing effects of
 // their own as they are made: the line-up's HAKAMORI (his torch), and the
-// ghost kinds' TORIKO (her body's parts) and OUSE2 (her bubbles).
+// ghost kinds' TORIKO (her body's parts) and OUSE2 (her bubbles); and OUSE,
+// whose mist the story's spawn of a ghost starts from her type's slot.
 inline constexpr char kHakamoriEffects[] = "effect/325_G_HAK_A/325_G_HAK_A.gepk";
 inline constexpr char kTorikoEffects[] = "effect/337_G_TRI_A/337_G_TRI_A.gepk";
 inline constexpr char kOuse2Effects[] = "effect/302_G_BOB_A/302_G_BOB_A.gepk";
+inline constexpr char kOuseEffects[] = "effect/301_G_BOS_A/301_G_BOS_A.gepk";
 // The stage's own dust, which the stage effect data places on the stage's
 // effect anchor (template_stage_layout.h) to start with the stage.
 inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
