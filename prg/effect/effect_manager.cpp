@@ -7,6 +7,7 @@
 #include "system/singleton_ptr.h"
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_service_hookup.h"
+#include "effect/frame/effect_kind_tally.h"
 
 namespace Effect {
 namespace {
@@ -257,6 +258,7 @@ int32_t Manager::CreateLocked(int32_t slot, const void* attach, int32_t kind, in
         return -1;
     }
     Append(object);
+    TallyStartedKind(kind);
     g_nextHandle.store(Advance(handle), std::memory_order_relaxed);
     return static_cast<int32_t>(handle);
 }

@@ -1,6 +1,8 @@
 #include "app/run_control/frame_stats.h"
 
 #include "character/act/act_tally.h"
+#include "effect/effect_kinds.h"
+#include "effect/frame/effect_kind_tally.h"
 #include "game/story/event_script/handler_table.h"
 #include "game/story/event_script/script_tally.h"
 #include "graphics/model/submesh_parameters.h"
@@ -290,6 +292,17 @@ void FrameStats::Write(std::FILE* out) const
         if (m_motionsStarted[type].none())
             continue;
         std::fprintf(out, "%s%d %zu", separator, static_cast<int>(type), m_motionsStarted[type].count());
+        separator = ", ";
+    }
+    std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");
+    // Only the kinds started: "GhostBlur 12, KagomeBubble 1", or none.
+    std::fprintf(out, "stats: effect kinds started:");
+    separator = " ";
+    for (int32_t kind = 0; kind < Effect::kKindCount; ++kind) {
+        const uint32_t started = Effect::GetStartedKindCount(kind);
+        if (started == 0)
+            continue;
+        std::fprintf(out, "%s%s %u", separator, Effect::GetKindName(kind), started);
         separator = ", ";
     }
     std::fprintf(out, "%s\n", separator[0] == ' ' ? " none" : "");

@@ -208,7 +208,11 @@ constexpr KnownRow kKnownRows[] = {
     {489, "RES:/character/H_VUD_A/H_VUD_A.gmpk"},
     {490, "RES:/character/H_VUD_A/H_VUD_A.campk"},
     {500, "RES:/effect/303_G_KAG_A/303_G_KAG_A.gepk"},
+    {501, "RES:/effect/301_G_BOS_A/301_G_BOS_A.gepk"},
+    {502, "RES:/effect/302_G_BOB_A/302_G_BOB_A.gepk"},
+    {525, "RES:/effect/325_G_HAK_A/325_G_HAK_A.gepk"},
     {530, "RES:/effect/335_G_KIL_A/335_G_KIL_A.gepk"},
+    {537, "RES:/effect/337_G_TRI_A/337_G_TRI_A.gepk"},
     {608, "RES:/effect/416_BOCHI_00/416_BOCHI_00.gepk"},
     {620, "RES:/effect/cmn/cmn.gepk"},
     // The first mission's opening cutscene (set 1), its motion pack, its

@@ -47,9 +47,9 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     // Ghosts of groups E and F: KILLER, HAKAMORI, YOMIBITO, CRASH_MAN,
     // ISAME, ISAME_LOW, HAKOME_K, KUBITSURI_G, TOBIORI_G, JISHOU_K,
     // YUUKON_K, HAKOME_G, KUBITSURI_K, TOBIORI_K and JISHOU_G, each its
-    // model's own files; KILLER's also his effect pack.
+    // model's own files; KILLER's and HAKAMORI's also their effect packs.
     {599, {{203, 202, 200, 201, 204, 530, kNone, kNone, kNone}}},
-    {600, {{208, 207, 205, 206, 209, kNone, kNone, kNone, kNone}}},
+    {600, {{208, 207, 205, 206, 209, 525, kNone, kNone, kNone}}},
     {601, {{213, 212, 210, 211, 214, kNone, kNone, kNone, kNone}}},
     {602, {{218, 217, 215, 216, 219, kNone, kNone, kNone, kNone}}},
     {603, {{223, 222, 220, 221, 224, kNone, kNone, kNone, kNone}}},
@@ -64,20 +64,21 @@ constexpr KnownLoadSetRow kKnownLoadSetRows[] = {
     {617, {{268, 267, 265, 266, 269, kNone, kNone, kNone, kNone}}},
     {620, {{273, 272, 270, 271, 274, kNone, kNone, kNone, kNone}}},
     // Ghosts of groups B, C and D: KORO_MIKO, MUSUBIME, TADASUME,
-    // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX.
+    // SHIRAGIKU, BOY_K, TALL_WOMAN, OUSE, OUSE2, TORIKO and TORIKO_EX; OUSE's
+    // and OUSE2's also their effect packs.
     {608, {{103, 102, 100, 101, 104, kNone, kNone, kNone, kNone}}},
     {611, {{108, 107, 105, 106, 109, kNone, kNone, kNone, kNone}}},
     {612, {{113, 112, 110, 111, 114, kNone, kNone, kNone, kNone}}},
     {623, {{118, 117, 115, 116, 119, kNone, kNone, kNone, kNone}}},
     {625, {{123, 122, 120, 121, 124, kNone, kNone, kNone, kNone}}},
     {631, {{128, 127, 125, 126, 129, kNone, kNone, kNone, kNone}}},
-    {632, {{133, 132, 130, 131, 134, kNone, kNone, kNone, kNone}}},
-    {633, {{138, 137, 135, 136, 139, kNone, kNone, kNone, kNone}}},
+    {632, {{133, 132, 130, 131, 134, 501, kNone, kNone, kNone}}},
+    {633, {{138, 137, 135, 136, 139, 502, kNone, kNone, kNone}}},
     // TORIKO: the shared set holds the motions, the animation pack and the
-    // camera motions, its first user the model and the script; TORIKO_EX
-    // all of them.
+    // camera motions, its first user the model, the script and the effect
+    // pack; TORIKO_EX all of them but an effect pack.
     {592, {{kNone, 142, 140, kNone, 144, kNone, kNone, kNone, kNone}}},
-    {593, {{143, kNone, kNone, 141, kNone, kNone, kNone, kNone, kNone}}},
+    {593, {{143, kNone, kNone, 141, kNone, 537, kNone, kNone, kNone}}},
     {598, {{143, 142, 140, 141, 144, kNone, kNone, kNone, kNone}}},
     // The costume screen's previews of the players in their first costumes
     // (VOZI_COS, DIZ_COS, VUD_COS): each player's own model, animation pack

@@ -40,4 +40,13 @@ done
 fallen=$(sed -nE 's/^ghost: defeated, type ([0-9]+), id [0-9]+$/\1/p' "$log" | sort -u | tr '\n' ' ')
 echo "kinds defeated: $fallen"
 [ "$(wc -w <<<"$fallen")" -ge 6 ] || fail "fewer than six kinds fell to the Finder's photos: ${fallen:-none}"
+# TORIKO and OUSE2 bring their effect packs with their sets: each started
+# her type's standing effect from it as she was made (her body's parts, her
+# bubbles); OUSE brings hers, from which the story's spawn of her starts
+# her mist; by the figure "stats: effect kinds started: KIND N, ...".
+kinds=$(grep '^stats: effect kinds started:' "$home/user/kinds.stats") || fail "no effect kinds figure in the stats"
+echo "$kinds"
+for kind in TorikoCommon BossBubble BossMist; do
+    grep -qE "[ ,]$kind [0-9]+(,|$)" <<<"$kinds" || fail "no $kind effect started"
+done
 echo "the ghosts of each kind appeared with their trees, fought, came again in a second wave and met the Finder's photos"

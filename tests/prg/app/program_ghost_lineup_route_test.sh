@@ -54,4 +54,11 @@ for type in $fighters; do
 done
 echo "the line-up's fighters started $fought distinct motions ($row)"
 [ "$fought" -ge "$least_fought" ] || fail "the line-up's fighters started $fought distinct motions, fewer than $least_fought: they did not fight"
+# HAKAMORI's set brings his effect pack, as KILLER's does: each started his
+# torch from it as he was made ("stats: effect kinds started: KIND N, ...").
+kinds=$(grep '^stats: effect kinds started:' "$home/user/lineup.stats") || fail "no effect kinds figure in the stats"
+echo "$kinds"
+for kind in SKillerTorch HakamoriTorch; do
+    grep -qE "[ ,]$kind [0-9]+(,|$)" <<<"$kinds" || fail "no $kind effect started"
+done
 echo "the line-up's ghosts of groups E and F appeared and fought, stood back in their rows, a photo defeated all but ISAME_LOW, and the second wave came, fought and fell"

@@ -268,6 +268,13 @@ hooked=$(sed -nE 's/^stats: effect particles answered by particle hooks per fram
     "$home/user/walk.stats")
 [ -n "$hooked" ] || fail "no figure of the particles the particle hooks answered"
 [ "$hooked" -gt 0 ] || fail "no particle hook answered a particle over the walk"
+# The stage's haze, placed to thin with the camera's distance, starts with
+# the stage, and the second mission's hint shows its recall mark while the
+# Finder is raised at it ("stats: effect kinds started: KIND N, ...").
+kinds=$(grep '^stats: effect kinds started:' "$home/user/walk.stats") || fail "no effect kinds figure in the stats"
+for kind in DefaultDistReduction Yobimodoshi; do
+    grep -qE "[ ,]$kind [0-9]+(,|$)" <<<"$kinds" || fail "no $kind effect started over the walk"
+done
 # The drawn kinds of particles the template's effects carry, by the "stats:
 # effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
 # flash light's lamp glints lay a ribbon, the stage's dust drops plaster

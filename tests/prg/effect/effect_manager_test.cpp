@@ -9,6 +9,7 @@
 
 #include "effect/data/effect_data_resource.h"
 #include "effect/effect_kinds.h"
+#include "effect/frame/effect_kind_tally.h"
 #include "effect_test_fixture.h"
 #include "support/engine_context_scope.h"
 #include "support/name_table_writer.h"
@@ -79,6 +80,27 @@ TEST_F(EffectManagerTest, HandlesCountUpOnlyOnSuccessAndWrapBeforeMinusTwo)
     EXPECT_EQ(m_manager.GetLiveCount(), 2);
     // A refused object is not kept.
     EXPECT_EQ(std::count(Log().begin(), Log().end(), "free 1"), 1);
+}
+
+// The run's tally of started kinds counts the objects the manager keeps, by
+// their kind, and none of the refusals.
+TEST_F(EffectManagerTest, StartedKindsCountOnlyTheObjectsKept)
+{
+    ASSERT_TRUE(m_manager.RegisterEffectData(3, &m_data, 0));
+    Effect::ResetStartedKinds();
+    EXPECT_NE(m_manager.CreateEffect(3, nullptr, Effect::kGhostBlur, 0, 0), -1);
+    EXPECT_NE(m_manager.CreateEffect(3, nullptr, Effect::kGhostBlur, 0, 0), -1);
+    EXPECT_NE(m_manager.CreateEffect(3, nullptr, Effect::kTorikoCommon, 0, 0), -1);
+    EXPECT_EQ(m_manager.CreateEffect(4, nullptr, Effect::kBossBubble, 0, 0), -1);  // an empty slot
+    Script().refuse = true;
+    EXPECT_EQ(m_manager.CreateEffect(3, nullptr, Effect::kHakamoriTorch, 0, 0), -1);
+    EXPECT_EQ(m_manager.CreateEffect(3, nullptr, Effect::kKindCount, 0, 0), -1);
+    EXPECT_EQ(Effect::GetStartedKindCount(Effect::kGhostBlur), 2u);
+    EXPECT_EQ(Effect::GetStartedKindCount(Effect::kTorikoCommon), 1u);
+    EXPECT_EQ(Effect::GetStartedKindCount(Effect::kBossBubble), 0u);
+    EXPECT_EQ(Effect::GetStartedKindCount(Effect::kHakamoriTorch), 0u);
+    EXPECT_EQ(Effect::GetStartedKindCount(Effect::kKindCount), 0u);
+    Effect::ResetStartedKinds();
 }
 
 TEST_F(EffectManagerTest, OperationsOnMinusOneAndUnknownHandles)

@@ -76,6 +76,11 @@ constexpr char kInertEffectName[] = "template_none";
 // The event effect id of the stage's dust (the scripts could start and stop
 // it by this id).
 constexpr int16_t kDustEventId = 195;
+// The haze over the same anchor thins with the camera's distance from it,
+// gone past the far one (the distance-reduced placement).
+constexpr int16_t kHazeEventId = 196;
+constexpr float kHazeNearDistance = 400.0f;
+constexpr float kHazeFarDistance = 900.0f;
 
 }  // namespace
 
@@ -155,7 +160,13 @@ void TemplateContent::WriteEffectData()
     dust.startsWithStage = 1;
     dust.eventId = kDustEventId;
     dust.name = template_files::kStageDustEffect;
-    Write("effect/effect_stage_data.bin", BuildStageEffectData({inert, dust}));
+    StageEffectRecordSpec haze = dust;
+    haze.distanceReduced = 1;
+    haze.nearDistance = kHazeNearDistance;
+    haze.farDistance = kHazeFarDistance;
+    haze.eventId = kHazeEventId;
+    haze.name = template_files::kStageHazeEffect;
+    Write("effect/effect_stage_data.bin", BuildStageEffectData({inert, dust, haze}));
 }
 
 void TemplateContent::WritePostEffects()

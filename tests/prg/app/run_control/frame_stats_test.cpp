@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "character/act/act_tally.h"
+#include "effect/effect_kinds.h"
+#include "effect/frame/effect_kind_tally.h"
 #include "qmgl/collision/collision_object.h"
 #include "qmgl/core/allocation_tag.h"
 #include "qmgl/core/memory_allocator.h"
@@ -103,7 +105,14 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
+    // The kinds the effect manager started, in kind order (its own test
+    // drives the counting through its creation).
+    Effect::ResetStartedKinds();
+    Effect::TallyStartedKind(Effect::kGhostBlur);
+    Effect::TallyStartedKind(Effect::kDefaultControlObject);
+    Effect::TallyStartedKind(Effect::kGhostBlur);
     stats.Write(out);  // no arenas taken: each one is "not there"
+    Effect::ResetStartedKinds();
     std::fclose(out);
     const std::vector<uint8_t> bytes = folder.Read("stats.txt");
     const std::string text(bytes.begin(), bytes.end());
@@ -128,7 +137,8 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
         << text;
     EXPECT_NE(text.find("\nstats: character contacts: sphere-box 2, capsule-polyhedron 3, capsule-mesh 4\n"
                         "stats: stage body contacts: sphere-mesh 1, cylinder-height map 7\n"
-                        "stats: distinct motions started by character type: 3 1, 36 3\n"),
+                        "stats: distinct motions started by character type: 3 1, 36 3\n"
+                        "stats: effect kinds started: DefaultControlObject 1, GhostBlur 2\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nstats: cloth stepped per frame: hair strands mean 1.00, worst 2; "
@@ -149,13 +159,13 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     EXPECT_NE(text.find(" of 370, conditions tested: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: event script operations run: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: script machine instructions run: "), std::string::npos) << text;
-    EXPECT_EQ(lines, 3u + System::kArenaCount + 28u)
+    EXPECT_EQ(lines, 3u + System::kArenaCount + 29u)
         << "and the work: the outside pass, primitives, refusals; effects; shed particles; particles by kind; "
            "particles by motion; "
            "effect point lights; hooked particles; animation script sounds; expression operations; event script rows; "
            "script machine instructions; state accessories; shader option entries; tree wind steps; material values; tear shader "
            "passes; water views; post-effect functors; layout draw nodes; layout animated values; layout text; "
-           "contacts; cloth; acts; motions started";
+           "contacts; cloth; acts; motions started; effect kinds started";
     EXPECT_NE(text.find("\nstats: post-effect functors run per kind:"), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout draw nodes per kind: quad "), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: layout animated values applied per kind: transform "), std::string::npos) << text;
@@ -204,6 +214,7 @@ TEST(FrameStats, ARunWithoutContactsSaysNone)
 {
     Game::FrameStats stats;
     stats.AddCharacterContacts(Collision::ContactTally{});
+    Effect::ResetStartedKinds();
     testsupport::TempDirectory folder;
     std::FILE* out = std::fopen(folder.At("stats.txt").c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -214,6 +225,7 @@ TEST(FrameStats, ARunWithoutContactsSaysNone)
     EXPECT_NE(text.find("\nstats: character contacts: none\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: stage body contacts: none\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nstats: distinct motions started by character type: none\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nstats: effect kinds started: none\n"), std::string::npos) << text;
 }
 
 }  // namespace

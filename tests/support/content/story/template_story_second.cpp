@@ -56,6 +56,11 @@ constexpr int32_t kHintId = 17;
 constexpr uint16_t kOpCreateHint = 238;
 constexpr uint16_t kOpSetHintEnabled = 242;
 constexpr uint16_t kOpSetHintTargetable = 244;
+// The hint's effect, shown at its effect position (the hint's own) while
+// the Finder is raised: the recall mark's first look.
+constexpr uint16_t kOpSetHintEffectPosition = 250;
+constexpr uint16_t kOpSetHintEffect = 251;
+constexpr int32_t kHintRecallLook = 0;
 // The run leaves the screen covered from the mission's intro on: a start
 // without a cutscene uncovers it itself, over half a second.
 constexpr int32_t kStartFadeTicks = 15;
@@ -67,6 +72,8 @@ std::vector<uint8_t> SecondStartEvent()
     code.Op(kOpCreateHint, {kHintId, kHintPosition});
     code.Op(kOpSetHintEnabled, {kHintId, 1});
     code.Op(kOpSetHintTargetable, {kHintId, 1});
+    code.Op(kOpSetHintEffectPosition, {kHintId, kHintPosition});
+    code.Op(kOpSetHintEffect, {kHintId, kHintRecallLook});
     code.Op(Asm::kRunEvent, {kSecondEndEvent});
     code.Op(Asm::kRunEvent, {kSecondTallyEvent});
     code.Op(Asm::kRunEvent, {kSecondSurveyEvent});

@@ -19,9 +19,9 @@ namespace {
 
 using Effect::KindPackage;
 
-// The stage's own dust: no kind asks for it, the stage's effect records
-// place it.
-constexpr const char* kStageEffectNames[] = {kStageDustEffect};
+// The stage's own dust and haze: no kind asks for them, the stage's effect
+// records place them.
+constexpr const char* kStageEffectNames[] = {kStageDustEffect, kStageHazeEffect};
 // The kinds whose effects play once: the ground's splashes and dust, which
 // the game starts to run until they end, and the drops of a wet body.
 constexpr int32_t kOneShotKinds[] = {Effect::kPlayerWetDrop,    Effect::kRFootWaterSplash, Effect::kLFootWaterSplash,
@@ -32,11 +32,13 @@ struct TypePackage {
     const char* typeName;
     const char* path;
 };
-constexpr TypePackage kTypePackages[] = {{"KAGOME", kGhostEffects}, {"KILLER", kKillerEffects}};
-// The line-up's ghost whose package the template holds: what the kinds that
-// read a type's own package ask it for him (the common kinds he runs read
+constexpr TypePackage kTypePackages[] = {{"KAGOME", kGhostEffects},     {"KILLER", kKillerEffects},
+                                         {"HAKAMORI", kHakamoriEffects}, {"TORIKO", kTorikoEffects},
+                                         {"OUSE2", kOuse2Effects},       {"OUSE", kOuseEffects}};
+// The placed ghosts whose packages the template holds: what the kinds that
+// read a type's own package ask it for them (the common kinds they run read
 // the common package, which holds them for the characters above).
-constexpr const char* kOwnPackageTypes[] = {"KILLER"};
+constexpr const char* kOwnPackageTypes[] = {"KILLER", "HAKAMORI", "TORIKO", "OUSE2", "OUSE"};
 
 bool IsTemplateCharacter(const char* typeName)
 {

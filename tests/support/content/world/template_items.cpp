@@ -344,7 +344,9 @@ void TemplateContent::WriteItemsAndEffects()
     Write(kKnifeScript, KnifeScriptFile());
     // The common texture list, each entry a colour of its own.
     Write(kCommonTextures, tm::TextureListFile({0xF0E0B0, 0x6080C0, 0x80A0D0, 0xA0C0E0, 0xB0F0D0}));
-    for (const char* path : {kCommonEffects, kStageEffects, kGhostEffects, kKillerEffects})
+    for (const char* path :
+         {kCommonEffects, kStageEffects, kGhostEffects, kKillerEffects, kHakamoriEffects, kTorikoEffects, kOuse2Effects,
+          kOuseEffects})
         Write(path, EffectPackageFile(EffectNamesOf(path)));
 }
 

@@ -43,9 +43,20 @@ inline constexpr char kGhostEffects[] = "effect/303_G_KAG_A/303_G_KAG_A.gepk";
 // KILLER's own package (the line-up's KILLER, whose set loads it): his
 // torch, the effect whose point light lights the room about him.
 inline constexpr char kKillerEffects[] = "effect/335_G_KIL_A/335_G_KIL_A.gepk";
+// The packages of the other ghosts whose types start standing effects of
+// their own as they are made: the line-up's HAKAMORI (his torch), and the
+// ghost kinds' TORIKO (her body's parts) and OUSE2 (her bubbles); and OUSE,
+// whose mist the story's spawn of a ghost starts from her type's slot.
+inline constexpr char kHakamoriEffects[] = "effect/325_G_HAK_A/325_G_HAK_A.gepk";
+inline constexpr char kTorikoEffects[] = "effect/337_G_TRI_A/337_G_TRI_A.gepk";
+inline constexpr char kOuse2Effects[] = "effect/302_G_BOB_A/302_G_BOB_A.gepk";
+inline constexpr char kOuseEffects[] = "effect/301_G_BOS_A/301_G_BOS_A.gepk";
 // The stage's own dust, which the stage effect data places on the stage's
 // effect anchor (template_stage_layout.h) to start with the stage.
 inline constexpr char kStageDustEffect[] = "416_BOCHI_00_dust";
+// A faint haze on the same anchor, placed to thin out with the camera's
+// distance from it.
+inline constexpr char kStageHazeEffect[] = "416_BOCHI_00_haze";
 // The characters whose effects the packages hold, by type name: the
 // players of the two missions, the companion and VOZI (whose type photo mode's copy of the
 // companion takes), and the mission's ghost. NURE_MIKO, whom no mission
