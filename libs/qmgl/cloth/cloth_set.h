@@ -114,7 +114,8 @@ public:
     // Lists 0, 2 and 4: each part exchanges its two buffers and keeps `value`.
     void SwapBuffers(int32_t value);
     // Update in steps of 1/30 s while at least that much is left, then once
-    // with the remainder.
+    // with the remainder. Not a number, or a time no step lowers (infinity,
+    // or from about 5.6e5 s), idles nothing.
     void Idle(float seconds);
 
     void Reset();

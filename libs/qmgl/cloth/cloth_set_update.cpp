@@ -1,6 +1,8 @@
 // Stepping a cloth set and fanning its operations out over the part lists,
 // always in list order 0 to 4 (and the strand objects of list 5 where they
 // take part).
+#include <cmath>
+
 #include "qmgl/cloth/debug/cloth_debug_text.h"
 #include "qmgl/cloth/gpu/cloth_gpu_buffers.h"
 #include "qmgl/cloth/gpu/cloth_gpu_solver.h"
@@ -198,6 +200,11 @@ void CClothSet::StepGpu(float dt, bool prepareOnly)
 
 void CClothSet::Idle(float seconds)
 {
+    // A time that is not a number, or so long that a step no longer lowers
+    // what remains (from about 5.6e5 s in single precision), would step
+    // for ever or feed the parts a step of no meaning: it idles nothing.
+    if (std::isnan(seconds) || seconds - kIdleStep == seconds)
+        return;
     float remaining = seconds;
     while (remaining >= kIdleStep) {
         Update(kIdleStep);

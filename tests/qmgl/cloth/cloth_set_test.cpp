@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,6 +328,13 @@ TEST(ClothSet, IdleStepsAThirtiethAtATimeThenTheRemainder)
         EXPECT_EQ(part->steps, c.steps);
     }
     EXPECT_LT(0.1f - step - step, step);  // the remainder is just under a step
+    // Times no step can work through are idled as nothing, not for ever.
+    for (float endless : {std::numeric_limits<float>::infinity(), 1.0e9f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(endless);
+        part->steps.clear();
+        set->Idle(endless);
+        EXPECT_TRUE(part->steps.empty());
+    }
     CClothSet::Destroy(set);
 }
 
