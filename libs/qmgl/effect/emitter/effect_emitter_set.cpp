@@ -19,7 +19,7 @@
 #include "qmgl/effect/emitter/particle_generator.h"
 #include "qmgl/effect/emitter/particle_spawner.h"
 #include "qmgl/effect/module/particle_modifier.h"
-#include "qmgl/effect/particle/particle_update.h"
+#include "qmgl/effect/particle/particle_module_lists.h"
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
@@ -106,19 +106,7 @@ void ClearModifierLinks(ParticleEmitter* emitter, uint32_t depth = 0)
 {
     if (emitter == nullptr || depth > kChildEmitterDepthMax)
         return;
-    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
-    const struct {
-        uint32_t count;
-        const int32_t* table;
-    } lists[2] = {{fields.preCount, fields.preTable}, {fields.postCount, fields.postTable}};
-    for (const auto& list : lists) {
-        for (uint32_t i = 0; list.table != nullptr && i < list.count; ++i) {
-            const void* at = reinterpret_cast<const uint8_t*>(list.table) + 4 * uint64_t{i};
-            const auto entry = LoadField<int32_t>(at, 0);
-            if (entry != 0)
-                ClearParticleModifierLinks(SelfRelative(at, entry));
-        }
-    }
+    ForEachUpdateListModule(emitter, [](void* module) { ClearParticleModifierLinks(module); });
     for (uint32_t k = 0; k < GetChildEmitterCount(emitter); ++k)
         ClearModifierLinks(GetChildEmitter(emitter, k), depth + 1);
 }

@@ -29,6 +29,7 @@
 #include "qmgl/effect/particle/particle_storage.h"
 #include "qmgl/effect/module/particle_template_ops.h"
 #include "qmgl/effect/particle/particle_type_operations.h"
+#include "qmgl/effect/particle/particle_module_lists.h"
 #include "qmgl/effect/particle/particle_update.h"
 #include "qmgl/effect/particle/particle_work_pool.h"
 #include "qmgl/effect/physics/particle_mover.h"
@@ -57,24 +58,11 @@ void* DefaultFieldBlock(const ParticleEmitter* emitter, uint32_t at)
 template <typename Visit>
 void ForEachDefaultModule(const ParticleEmitter* emitter, Visit visit)
 {
-    const S_PARTICLE_UPDATE_FIELDS fields = GetParticleUpdateFields(emitter);
-    const struct {
-        uint32_t count;
-        const int32_t* table;
-    } lists[2] = {{fields.preCount, fields.preTable}, {fields.postCount, fields.postTable}};
-    for (const auto& list : lists) {
-        for (uint32_t i = 0; i < list.count; ++i) {
-            // Module tables need not be aligned in the data.
-            const void* at = reinterpret_cast<const uint8_t*>(list.table) + 4 * uint64_t{i};
-            const auto entry = LoadField<int32_t>(at, 0);
-            if (entry == 0)
-                continue;
-            void* module = SelfRelative(at, entry);
-            const auto kind = LoadField<uint32_t>(module, 4);
-            if (kind < kParticleModuleKindCount)
-                visit(module, kind);
-        }
-    }
+    ForEachUpdateListModule(emitter, [&visit](void* module) {
+        const auto kind = LoadField<uint32_t>(module, 4);
+        if (kind < kParticleModuleKindCount)
+            visit(module, kind);
+    });
 }
 
 // Calls visit(particle) for every live particle of every chunk, the chunk

@@ -352,9 +352,11 @@ TEST(GameFunctors, TheGameStarDrawsTheEngineStarsStreaks)
     EXPECT_EQ(game.constants, engine.constants);
 }
 
-// A merge package whose weight texture (64 x 1, format 11) is reached
-// through the "smplDofWeight" sampler and bound as "texDofWeight".
-std::vector<uint8_t> MergeEntry(bool withSampler)
+// A merge package: its weight texture (64 x 1, format 11) reached through
+// the "smplDofWeight" sampler (when `withSampler`) and bound as
+// "texDofWeight", and the five lens values, each named as given with the
+// camera semantic the merge reads it by.
+std::vector<uint8_t> MergePackage(bool withSampler, const char* const (&names)[5], const float (&values)[5])
 {
     testsupport::QpsWriter w = postfxtest::SceneWriter();
     testsupport::QpsSizeSpec lut;
@@ -368,15 +370,21 @@ std::vector<uint8_t> MergeEntry(bool withSampler)
         w.Sampler({"smplDofWeight", "", 1});
     const char* semantics[5] = {"CAMERA_PARAM_EYE_TO_AT_LENGTH", "CAMERA_PARAM_FOV", "CAMERA_PARAM_APERTURE",
                                 "CAMERA_PARAM_NEAR", "CAMERA_PARAM_FAR"};
-    const float values[5] = {10.0f, 1.0f, 0.05f, 1.0f, 101.0f};
     for (int n = 0; n < 5; ++n)
-        w.Parameter({std::string("cam") + std::to_string(n), semantics[n], 21, postfxtest::Floats({values[n]})});
+        w.Parameter({names[n], semantics[n], 21, postfxtest::Floats({values[n]})});
     w.Pass({"Main", 1});
     w.EntryState(postfxtest::FunctorState("Tarq5PostEffectFunctorDOFMerge", 0));
     w.Entry(testsupport::QpsEntrySpec("Merge", 0));
     w.PixelShader(postfxtest::InstanceRig::PixelShader());
     w.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
     return w.Build();
+}
+
+// The merge with lens values of its own (named "cam0" to "cam4").
+std::vector<uint8_t> MergeEntry(bool withSampler)
+{
+    static const char* const kNames[5] = {"cam0", "cam1", "cam2", "cam3", "cam4"};
+    return MergePackage(withSampler, kNames, {10.0f, 1.0f, 0.05f, 1.0f, 101.0f});
 }
 
 Graphics::CPostEffectFunctorDOFMerge* MergeOf(qmgl::CPostEffectInstance* instance)
@@ -388,28 +396,8 @@ Graphics::CPostEffectFunctorDOFMerge* MergeOf(qmgl::CPostEffectInstance* instanc
 // by name, each carrying the camera semantic the merge reads it by.
 std::vector<uint8_t> LensMergeEntry()
 {
-    testsupport::QpsWriter w = postfxtest::SceneWriter();
-    testsupport::QpsSizeSpec lut;
-    lut.format = 11;
-    lut.baseWidth = 64;
-    lut.baseHeight = 1;
-    lut.widthScale = lut.heightScale = 0.0f;
-    w.Size(lut);
-    w.Target({"texDofWeight", "", 5, 2});
-    w.Sampler({"smplDofWeight", "", 1});
-    const char* lens[5][2] = {{"fEyeToAtLength", "CAMERA_PARAM_EYE_TO_AT_LENGTH"},
-                              {"fFov", "CAMERA_PARAM_FOV"},
-                              {"fAperture", "CAMERA_PARAM_APERTURE"},
-                              {"fNear", "CAMERA_PARAM_NEAR"},
-                              {"fFar", "CAMERA_PARAM_FAR"}};
-    for (const auto& value : lens)
-        w.Parameter({value[0], value[1], 21, postfxtest::Floats({0})});
-    w.Pass({"Main", 1});
-    w.EntryState(postfxtest::FunctorState("Tarq5PostEffectFunctorDOFMerge", 0));
-    w.Entry(testsupport::QpsEntrySpec("Merge", 0));
-    w.PixelShader(postfxtest::InstanceRig::PixelShader());
-    w.VertexProgram({4, 0, postfxtest::QuadVertexShader(true, true, 0)});
-    return w.Build();
+    static const char* const kLens[5] = {"fEyeToAtLength", "fFov", "fAperture", "fNear", "fFar"};
+    return MergePackage(true, kLens, {0, 0, 0, 0, 0});
 }
 
 // What the HDR object binds of the depth of field is what the merge draws
