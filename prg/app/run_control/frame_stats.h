@@ -59,7 +59,7 @@ public:
     void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band);
     // The particles turned by motion modules and those moved through field
     // trees, of the effects one update pass queued (the update thread).
-    void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree);
+    void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree, uint32_t following);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -109,6 +109,7 @@ private:
     EffectFigure m_meshParticles;
     EffectFigure m_turnedParticles;
     EffectFigure m_fieldTreeParticles;
+    EffectFigure m_followingParticles;
     EffectFigure m_boxParticles;
     EffectFigure m_bandParticles;
     uint64_t m_scriptSoundsRequested = 0;

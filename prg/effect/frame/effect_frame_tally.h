@@ -32,11 +32,12 @@ struct EffectFrameTally {
     uint32_t meshParticles = 0;
     uint32_t boxParticles = 0;
     uint32_t bandParticles = 0;
-    // The particles whose mover runs a motion module (a spin, an alignment)
-    // and those whose forces sample a tree of fields, at the top or under
-    // emitter-particles.
+    // The particles whose mover runs a motion module (a spin, an alignment),
+    // those whose forces sample a tree of fields and those placed through
+    // the object they follow, at the top or under emitter-particles.
     uint32_t turnedParticles = 0;
     uint32_t fieldTreeParticles = 0;
+    uint32_t followingParticles = 0;
 };
 
 // Whether queued handles are counted at all (off by default): counting walks

@@ -47,6 +47,7 @@
 #include "support/content/world/template_items.h"
 #include "support/content/world/template_stage_layout.h"
 #include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/fake_model_attachment.h"
 #include "support/effect/featured_emitter_set.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
@@ -902,6 +903,60 @@ TEST_F(TemplateEffectSetsTest, TheGhostGlowsWispsAreBandTrails)
     const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
     Effect::SetEffectFrameTallyOn(false);
     EXPECT_EQ(tally.bandParticles, live.size());
+}
+
+// The ghost's glow's motes follow their generator's frame: each holds it
+// (a reference the frame counts, given back as the mote dies), moves in its
+// space and is put through its matrix of the moment by a follow-space mover
+// around the forces. On her, as the game attaches it, that frame is the
+// effect's own, which her body carries. The tally counts them as following.
+TEST_F(TemplateEffectSetsTest, TheGhostGlowsMotesFollowTheirGeneratorsFrame)
+{
+    Effect::EffectDataResource& package = Read(files::EffectNamesOf(files::kGhostEffects));
+    const int32_t index = package.FindEffect("303_G_KAG_A_glow_a00");
+    ASSERT_GE(index, 0);
+    qmgl::CEffectHandle* glow = Effect::CreateEffectHandle(package.GetEffect(index));
+    ASSERT_NE(glow, nullptr);
+    m_handles.push_back(glow);
+    testsupport::FakeModelAttachment body;
+    body.Set(0, testsupport::FakeModelAttachment::Translation(2.0f, 0.0f, 0.0f));
+    glow->GetInstance(0)->SetAttachTarget(&body, 0);
+    Effect::StartEffectHandle(glow);
+    // Past the first motes' lives (a second, a quarter either way): some
+    // have died and given their reference back.
+    for (float t = 0.0f; t < 2.0f; t += kEffectSetStep)
+        Effect::UpdateEffectHandle(glow, kEffectSetStep);
+    qmgl::ParticleEmitter* motes = EmitterOf(glow, 0);
+    ASSERT_NE(motes, nullptr);
+    EXPECT_TRUE(qmgl::DescribeParticleMover(qmgl::GetParticleUpdateFields(motes).motion).followsObject);
+    const std::vector<const uint8_t*> live = LiveParticles(motes);
+    ASSERT_GT(live.size(), 10u);
+    const auto* frame = ParticleField<const uint8_t*>(live.front(), SetLayout::kFollowed);
+    ASSERT_NE(frame, nullptr) << "each mote follows its generator's frame";
+    EXPECT_EQ(ParticleField<int32_t>(frame, 8), static_cast<int32_t>(live.size()))
+        << "one reference for each live mote, none kept by the dead";
+    const auto matrix = ParticleField<Math::Matrix44>(frame, 16);
+    for (const uint8_t* p : live) {
+        EXPECT_EQ(ParticleField<const uint8_t*>(p, SetLayout::kFollowed), frame);
+        const auto local = ParticleField<Math::Vector4>(p, SetLayout::kFollowPosition);
+        const auto world = ParticleField<Math::Vector4>(p, SetLayout::kPosition);
+        const float x = local.x * matrix.r[0].x + local.y * matrix.r[1].x + local.z * matrix.r[2].x + matrix.r[3].x;
+        const float y = local.x * matrix.r[0].y + local.y * matrix.r[1].y + local.z * matrix.r[2].y + matrix.r[3].y;
+        const float z = local.x * matrix.r[0].z + local.y * matrix.r[1].z + local.z * matrix.r[2].z + matrix.r[3].z;
+        EXPECT_NEAR(world.x, x, 1e-4f) << "placed through the frame it follows";
+        EXPECT_NEAR(world.y, y, 1e-4f);
+        EXPECT_NEAR(world.z, z, 1e-4f);
+        // In the effect's own space: the ring about her waist, 0.1 to 0.4
+        // from its axis, not at the body's place (the draw puts it there).
+        EXPECT_LT(std::hypot(world.x, world.z), 0.5f);
+    }
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*glow);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_EQ(tally.followingParticles, live.size());
+    EXPECT_EQ(tally.turnedParticles, 0u);
 }
 
 // The `--stats` tally of a queued effect counts the motes the clumps shed

@@ -274,6 +274,9 @@ struct Forces {
     // How the wind acts: a force, a drag towards it (plain or stable) or an
     // acceleration (each with its sampler at +16).
     int32_t windKind = qmgl::kContribFieldForce;
+    // The forces move the particle in its followed frame's space and a
+    // follow-space mover around them places it in the world.
+    bool followSpace = false;
 };
 
 // Node bytes of a uniform field: its clock and its current vector.
@@ -578,15 +581,20 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
         contributors.push_back(at);
     }
-    // With a motion module: the module at +16, the forces mover at +32.
-    constexpr uint32_t kModuleAt = 16, kChildAt = 32;
-    const uint32_t wrapper = forces.motion != 0 ? block.Append(kChildAt + 20 + 4 * contributors.size()) : 0;
-    const uint32_t mover = wrapper != 0 ? wrapper + kChildAt : block.Append(20 + 4 * contributors.size());
+    // With a motion module: the module at +16, the forces mover at +32; in
+    // a followed frame's space: the forces mover at +16.
+    constexpr uint32_t kModuleAt = 16, kChildAt = 32, kFollowChildAt = 16;
+    const uint32_t childAt = forces.followSpace ? kFollowChildAt : kChildAt;
+    const bool wraps = forces.motion != 0 || forces.followSpace;
+    const uint32_t wrapper = wraps ? block.Append(childAt + 20 + 4 * contributors.size()) : 0;
+    const uint32_t mover = wrapper != 0 ? wrapper + childAt : block.Append(20 + 4 * contributors.size());
     block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
     block.Put(mover + 16, static_cast<uint32_t>(contributors.size()));
     for (size_t i = 0; i < contributors.size(); ++i)
         block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
-    if (wrapper != 0) {
+    if (forces.followSpace) {
+        block.Put(wrapper + qmgl::kMoverKindAt, int32_t{qmgl::kMoverFollowSpace});
+    } else if (wrapper != 0) {
         block.Put(wrapper + qmgl::kMoverKindAt, int32_t{qmgl::kMoverWithMotionModule});
         block.Link(wrapper + kModuleAt, forces.motion);
     }
@@ -1325,7 +1333,15 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         ops.push_back({5, 6});
     }
     if (HasMover(spec)) {
-        SetSlot(block, kSlotPosition, L::kPosition);
+        SetSlot(block, kSlotPosition, spec.followOwner ? L::kFollowPosition : L::kPosition);
+        if (spec.followOwner) {
+            // Born at its place in the generator's frame (kept in slot 9,
+            // the world position from it), holding that frame as the
+            // object it follows.
+            SetSlot(block, qmgl::kPhysFollowTarget, L::kFollowed);
+            ops[1] = {1, 1};
+            ops.push_back({4, 0});
+        }
         SetSlot(block, kSlotVelocity, L::kVelocity);
         SetSlot(block, kSlotTemplateVector, L::kVelocity);
         SetSlot(block, kSlotMass, L::kMass);
@@ -1345,6 +1361,7 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
         Forces forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr};
         forces.windKind = spec.windKind;
+        forces.followSpace = spec.followOwner;
         if (spec.waver != 0.0f) {
             SetSlot(block, qmgl::kPhysNoiseInput, L::kAge);
             forces.noise = spec.waver;

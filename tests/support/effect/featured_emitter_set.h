@@ -101,6 +101,13 @@ struct FeaturedEmitterSetSpec {
     // Not 0: the velocity turns about the y axis at this rate (radians a
     // second; a vector-program modifier of the first list, v += v x (0, k, 0) dt).
     float swirl = 0.0f;
+    // The particles ride with the effect's owner (with a mover): each holds
+    // its generator's frame as the object it follows, moves in that frame's
+    // space (its position apart from its world position) and is put into the
+    // world through the frame's matrix of the moment at each update (a
+    // follow-space mover around the forces), so that they keep their place
+    // about a body that walks on.
+    bool followOwner = false;
     // Above 0: each particle's velocity is a random point of a ball of this
     // radius (the spawner's position shape) in place of the template's.
     float velocitySpread = 0.0f;
@@ -207,6 +214,9 @@ struct FeaturedEmitterSetLayout {
     // 108), velocity, mass, drag, the faded alpha before it becomes a byte.
     static constexpr int32_t kAlpha = 51, kWidth = 52, kHeight = 56, kUv = 64, kPosition = 80, kLife = 104,
                              kAge = 108, kVelocity = 112, kMass = 128, kDrag = 132, kFadeValue = 136;
+    // With followOwner: the position in the followed frame's space and the
+    // followed frame (a pointer).
+    static constexpr int32_t kFollowPosition = 144, kFollowed = 160;
     static constexpr uint32_t kStride = 192;
 };
 

@@ -261,6 +261,9 @@ FeaturedEmitterSetSpec GhostGlow()
     s.shapeParameters = {0.1f, 0.4f, -kHalfTurn, kHalfTurn, 0.6f};
     s.gravity = {0.0f, -1.0f, 0.0f, 0.0f};
     s.drag = 1.0f;
+    // The ring goes with her as she glides: its motes keep their place
+    // about her waist, moving in her frame's space.
+    s.followOwner = true;
     s.strandsPerBirth = 0.25f;
     s.strandVelocity = {0.0f, 0.8f, 0.0f, 0.0f};
     s.strandLife = 0.5f;
