@@ -133,7 +133,8 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->AddEffectChildParticles(effects.childParticles);
             m_options.frameStats->AddEffectLightsAndHooks(effects.pointLights, effects.hookedParticles);
             m_options.frameStats->AddEffectKindParticles(effects.ribbonParticles, effects.meshParticles,
-                                                         effects.boxParticles, effects.bandParticles);
+                                                         effects.boxParticles, effects.bandParticles,
+                                                         effects.edgeTrailParticles);
             m_options.frameStats->AddEffectMovedParticles(effects.turnedParticles, effects.fieldTreeParticles,
                                                      effects.followingParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();

@@ -93,12 +93,13 @@ void FrameStats::AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree, ui
     m_followingParticles.Take(following);
 }
 
-void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band)
+void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band, uint32_t edge)
 {
     m_ribbonParticles.Take(ribbon);
     m_meshParticles.Take(mesh);
     m_boxParticles.Take(box);
     m_bandParticles.Take(band);
+    m_edgeTrailParticles.Take(edge);
 }
 
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
@@ -183,7 +184,8 @@ void FrameStats::Write(std::FILE* out) const
                        {{"ribbon ", &m_ribbonParticles},
                         {"mesh ", &m_meshParticles},
                         {"box ", &m_boxParticles},
-                        {"band ", &m_bandParticles}},
+                        {"band ", &m_bandParticles},
+                        {"edge ", &m_edgeTrailParticles}},
                        passes);
     WriteEffectFigures(out, "effect particles by motion",
                        {{"turned ", &m_turnedParticles},

@@ -56,7 +56,7 @@ public:
     void AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles);
     // The ribbon, mesh, box and band trail particles of the effects one
     // update pass queued (the update thread).
-    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band);
+    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band, uint32_t edge);
     // The particles turned by motion modules and those moved through field
     // trees, of the effects one update pass queued (the update thread).
     void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree, uint32_t following);
@@ -112,6 +112,7 @@ private:
     EffectFigure m_followingParticles;
     EffectFigure m_boxParticles;
     EffectFigure m_bandParticles;
+    EffectFigure m_edgeTrailParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};

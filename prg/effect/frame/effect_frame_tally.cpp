@@ -60,8 +60,10 @@ void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* 
         tally->boxParticles += qmgl::CountParticles(emitter);
         return;
     case 4:
-    case 6:
         tally->bandParticles += qmgl::CountParticles(emitter);
+        return;
+    case 6:
+        tally->edgeTrailParticles += qmgl::CountParticles(emitter);
         return;
     case 3:
     case 8: {

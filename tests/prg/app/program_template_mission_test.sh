@@ -279,8 +279,9 @@ done
 # effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
 # flash light's lamp glints lay a ribbon, the stage's dust drops plaster
 # chips, mesh particles of its package's effect model, the flash light's
-# beam leaves boxes of light, box particles, and KAGOME's glow sheds wisps,
-# band trails.
+# beam leaves boxes of light, box particles, KAGOME's glow sheds wisps,
+# band trails, and the flash light's lens ring streaks of light, two-edge
+# trails.
 check_kind() {
     local kind=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
@@ -292,6 +293,7 @@ check_kind ribbon "the lamp glints' ribbon"
 check_kind mesh "the stage dust's chips"
 check_kind box "the beam's boxes of light"
 check_kind band "the ghost glow's wisps"
+check_kind edge "the lens ring's streaks"
 # How the effects' particles move, by the "stats: effect particles by motion
 # per frame: turned mean M, worst W; in field trees mean M, worst W;
 # following mean M, worst W" line: the stage dust's plaster chips tumble (a

@@ -905,6 +905,55 @@ TEST_F(TemplateEffectSetsTest, TheGhostGlowsWispsAreBandTrails)
     EXPECT_EQ(tally.bandParticles, live.size());
 }
 
+// The flash light's lens ring sends out streaks of light, flat ribbons (a
+// two-edge trail, type 6): each lays points whose second edge is its
+// half-width along its birth frame's up axis from its path, and the draw
+// hands its edge routine each live streak; the tally counts them as edge
+// trails, apart from the bands.
+TEST_F(TemplateEffectSetsTest, TheLensRingsStreaksAreTwoEdgeTrails)
+{
+    using EdgeLayout = testsupport::FeaturedEdgeTrailLayout;
+    qmgl::CEffectHandle* lens = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a01", 1.0f);
+    ASSERT_NE(lens, nullptr);
+    qmgl::ParticleEmitter* streaks = EmitterOf(lens, 1);
+    ASSERT_NE(streaks, nullptr);
+    ASSERT_EQ(streaks->typeIndex, 6);
+    const std::vector<const uint8_t*> live = LiveParticles(streaks);
+    ASSERT_FALSE(live.empty());
+    bool laid = false;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, EdgeLayout::kHalfWidth), 0.02f);
+        const auto up = ParticleField<Math::Vector4>(p, EdgeLayout::kDirection);
+        EXPECT_NEAR(up.y, 1.0f, 1e-5f) << "the frame it was born with, upright";
+        // Each point's second edge lies a half-width above its first.
+        const uint8_t head = p[EdgeLayout::kHead], tail = p[EdgeLayout::kTail];
+        laid = laid || head != tail;
+        const uint8_t* point = p + EdgeLayout::kRing + EdgeLayout::kPointBytes * head;
+        const auto a = ParticleField<Math::Vector4>(point, 0);
+        const auto b = ParticleField<Math::Vector4>(point, EdgeLayout::kPointEdge);
+        EXPECT_NEAR(b.y - a.y, 0.02f, 1e-5f);
+        EXPECT_NEAR(b.x, a.x, 1e-5f);
+        EXPECT_NEAR(b.z, a.z, 1e-5f);
+    }
+    EXPECT_TRUE(laid) << "a streak that lived has laid more than one point";
+    qmgl::EffectViewRecord view{};
+    for (int i = 0; i < 3; ++i)
+        view.viewProjection[i * 5] = 0.1f;
+    view.viewProjection[15] = 1.0f;
+    view.farDistance = 100.0f;
+    EXPECT_EQ(Submit(streaks, view).items, live.size());
+    EXPECT_EQ(ParticleField<const void*>(streaks->Params(), qmgl::kTrailDrawCallbackAt),
+              qmgl::GetTrailDrawRoutine(6))
+        << "the edge routine beside the callback command";
+    Effect::SetEffectFrameTallyOn(true);
+    Effect::TakeEffectFrameTally();
+    Effect::TallyQueuedEffect(*lens);
+    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+    Effect::SetEffectFrameTallyOn(false);
+    EXPECT_EQ(tally.edgeTrailParticles, live.size());
+    EXPECT_EQ(tally.bandParticles, 0u);
+}
+
 // The ghost's glow's motes follow their generator's frame: each holds it
 // (a reference the frame counts, given back as the mote dies), moves in its
 // space and is put through its matrix of the moment by a follow-space mover

@@ -639,9 +639,11 @@ void WriteModuleProgram(BlockImage& block, uint32_t emitter, const std::vector<s
 void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     using T = FeaturedTrailLayout;
+    using E = FeaturedEdgeTrailLayout;
+    const bool edges = spec.strandEdges;
     const uint16_t points = spec.trailPoints;
-    const uint32_t stride = T::StrideOf(points);
-    const int32_t velocity = T::VelocityAt(points);
+    const uint32_t stride = edges ? E::StrideOf(points) : T::StrideOf(points);
+    const int32_t velocity = edges ? E::VelocityAt(points) : T::VelocityAt(points);
     const bool fromParticles = spec.strandsFromParticles;
     const uint32_t emitters = block.Append(8);
     // From particles: the spawner heads the main emitter's spawn-on-particle
@@ -676,7 +678,7 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Link(spawner + kHalfWidthProgram, block.Constant(kStrandHalfWidth));
 
     block.Put(emitter, int32_t{608});
-    block.Put(emitter + 4, int32_t{spec.strandBands ? 4 : 5});
+    block.Put(emitter + 4, int32_t{edges ? 6 : spec.strandBands ? 4 : 5});
     block.Put(emitter + 12, uint32_t{64});
     block.Put(emitter + 16, uint32_t{1});
     block.Link(emitter + 20, params);
@@ -684,14 +686,17 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     for (int32_t slot = 0; slot < 80; ++slot)
         SetSlot(block, slot, -1, emitter);
     for (int32_t slot : {6, kSlotPosition})
-        SetSlot(block, slot, T::kPosition, emitter);
+        SetSlot(block, slot, edges ? E::kPosition : T::kPosition, emitter);
+    // The ribbon's frame, its position its last row.
+    if (edges)
+        SetSlot(block, qmgl::kAttributeOrientation, E::kMatrix, emitter);
     SetSlot(block, kSlotVelocity, velocity, emitter);
     SetSlot(block, kSlotTemplateVector, velocity, emitter);
     SetSlot(block, kSlotMass, velocity + 16, emitter);
     SetSlot(block, kSlotDrag, velocity + 20, emitter);
-    SetSlot(block, kSlotLife, T::kLife, emitter);
-    SetSlot(block, kSlotHalfWidth, T::kHalfWidth, emitter);
-    SetSlot(block, kSlotAlphaFloat, T::kInitialFade, emitter);
+    SetSlot(block, kSlotLife, edges ? E::kLife : T::kLife, emitter);
+    SetSlot(block, kSlotHalfWidth, edges ? E::kHalfWidth : T::kHalfWidth, emitter);
+    SetSlot(block, kSlotAlphaFloat, edges ? E::kInitialFade : T::kInitialFade, emitter);
     block.Put(emitter + kDataFlagsAt, kDieAtLife);
     block.Put(emitter + qmgl::kTrailPointCountAt, points);
     block.Put(emitter + qmgl::kTrailIntervalAt, spec.trailInterval);
@@ -703,14 +708,25 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     }
     block.Put(emitter + qmgl::kTrailFlagsAt, trailFlags);
     // The trail's draw command and colour, the reset of its ring, where it
-    // is born and how it flies, its life, width and first fade.
+    // is born (a two-edge trail: the frame it is born with) and how it
+    // flies, its life, width and first fade.
+    constexpr int16_t kEdgeTrailCore = 5, kEdgeTrailReset = 1, kBirthFrame = 8;
+    constexpr int16_t kEdgeTemplateKind = 5;  // its colour at 132
     WriteModuleProgram(block, emitter,
-                       {{0, 4}, {16, 0}, {1, 0}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {5, 7}, {11, 3}});
+                       {{0, edges ? kEdgeTrailCore : int16_t{4}},
+                        {16, edges ? kEdgeTrailReset : int16_t{0}},
+                        {1, edges ? kBirthFrame : int16_t{0}},
+                        {6, 4},
+                        {5, 1},
+                        {5, 2},
+                        {5, 6},
+                        {5, 7},
+                        {11, 3}});
     block.Put(params, stride);
-    block.Put(params + 4, int16_t{4});
+    block.Put(params + 4, edges ? kEdgeTemplateKind : int16_t{4});
     // A callback command: the type puts its line routine beside it.
     block.Put(params + 32, int16_t{kCallbackCommand});
-    block.Put(params + T::kColour, uint32_t{0xFFFFFFFF});
+    block.Put(params + (edges ? E::kColour : T::kColour), uint32_t{0xFFFFFFFF});
     block.Put(params + static_cast<uint32_t>(velocity), spec.strandVelocity);
     AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}, false});
 }

@@ -133,6 +133,10 @@ struct FeaturedEmitterSetSpec {
     // The strands are bands (a camera-facing ribbon trail, type 4, with a
     // sprite at each head) in place of lines (type 5).
     bool strandBands = false;
+    // The strands are flat ribbons (a two-edge trail, type 6) in place of
+    // lines: each spans from its path to a second edge a half-width along
+    // its frame's up axis, the frame it was born with.
+    bool strandEdges = false;
     // Above 0: clumps, this many a second from a second spawner of the
     // generator's list into an emitter of emitter-particles (type 3), each
     // living `clumpLife` seconds and shedding `motesPerSecond` motes a
@@ -269,6 +273,19 @@ struct FeaturedBoxLayout {
 struct FeaturedTrailLayout {
     static constexpr int32_t kPosition = 64, kHead = 80, kTail = 81, kColour = 84, kInitialFade = 88,
                              kHalfWidth = 92, kLife = 104, kAge = 108, kRing = 144, kPointBytes = 32;
+    static constexpr int32_t VelocityAt(uint16_t points) { return kRing + kPointBytes * points; }
+    static constexpr uint32_t StrideOf(uint16_t points) { return static_cast<uint32_t>(VelocityAt(points)) + 32; }
+};
+
+// The two-edge trail's particle (type 6): its frame (the edge's direction
+// its row 1 at 80, its position row 3 at 112), head and tail, colour,
+// initial fade, half-width, time state (life at 168), the ring of two-edge
+// points from 240 (the second edge at 16 of each, its age at 32), then the
+// strand's velocity, mass and drag past the ring.
+struct FeaturedEdgeTrailLayout {
+    static constexpr int32_t kMatrix = 64, kDirection = 80, kPosition = 112, kHead = 128, kTail = 129,
+                             kColour = 132, kInitialFade = 136, kHalfWidth = 140, kLife = 168, kAge = 172,
+                             kRing = 240, kPointBytes = 48, kPointEdge = 16, kPointAge = 32;
     static constexpr int32_t VelocityAt(uint16_t points) { return kRing + kPointBytes * points; }
     static constexpr uint32_t StrideOf(uint16_t points) { return static_cast<uint32_t>(VelocityAt(points)) + 32; }
 };

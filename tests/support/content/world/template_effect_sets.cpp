@@ -179,6 +179,12 @@ FeaturedEmitterSetSpec LensRing()
     s.shapeKind = qmgl::kShapeArc;
     s.ratePerMeasure = true;
     s.shapeParameters = {0.05f, -kHalfTurn, kHalfTurn};
+    // Now and then a streak of light leaves the ring, a flat ribbon that
+    // trails off and fades.
+    s.strandsPerBirth = 0.2f;
+    s.strandVelocity = {0.0f, 0.0f, 0.6f, 0.0f};
+    s.strandLife = 0.4f;
+    s.strandEdges = true;
     return s;
 }
 
