@@ -36,6 +36,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_update.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/particle/trail/particle_trail_types.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/physics/field_sampler.h"
@@ -165,6 +166,26 @@ protected:
         reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(emitter, 4))(
             emitter, &sink, &view);
         return sink.counts;
+    }
+    // A view that sees the effect's neighbourhood about its origin.
+    static qmgl::EffectViewRecord ViewOfTheEffect()
+    {
+        qmgl::EffectViewRecord view{};
+        for (int i = 0; i < 3; ++i)
+            view.viewProjection[i * 5] = 0.1f;
+        view.viewProjection[15] = 1.0f;
+        view.farDistance = 100.0f;
+        return view;
+    }
+    // The `--stats` tally of the one handle queued.
+    static Effect::EffectFrameTally TallyOf(const qmgl::CEffectHandle& handle)
+    {
+        Effect::SetEffectFrameTallyOn(true);
+        Effect::TakeEffectFrameTally();
+        Effect::TallyQueuedEffect(handle);
+        const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+        Effect::SetEffectFrameTallyOn(false);
+        return tally;
     }
 
     testsupport::ArenaScope m_arenas;
@@ -906,13 +927,14 @@ TEST_F(TemplateEffectSetsTest, TheGhostGlowsWispsAreBandTrails)
 }
 
 // The flash light's lens ring sends out streaks of light, flat ribbons (a
-// two-edge trail, type 6): each lays points whose second edge is its
-// half-width along its birth frame's up axis from its path, and the draw
+// two-edge trail, type 6, smoothed): each lays points whose second edge is
+// its half-width along its birth frame's up axis from its path, and the draw
 // hands its edge routine each live streak; the tally counts them as edge
 // trails, apart from the bands.
 TEST_F(TemplateEffectSetsTest, TheLensRingsStreaksAreTwoEdgeTrails)
 {
     using EdgeLayout = testsupport::FeaturedEdgeTrailLayout;
+    constexpr uint32_t kStreakPoints = 8;  // the template's trail length
     qmgl::CEffectHandle* lens = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a01", 1.0f);
     ASSERT_NE(lens, nullptr);
     qmgl::ParticleEmitter* streaks = EmitterOf(lens, 1);
@@ -925,31 +947,27 @@ TEST_F(TemplateEffectSetsTest, TheLensRingsStreaksAreTwoEdgeTrails)
         EXPECT_FLOAT_EQ(ParticleField<float>(p, EdgeLayout::kHalfWidth), 0.02f);
         const auto up = ParticleField<Math::Vector4>(p, EdgeLayout::kDirection);
         EXPECT_NEAR(up.y, 1.0f, 1e-5f) << "the frame it was born with, upright";
-        // Each point's second edge lies a half-width above its first.
+        // Each point's second edge lies a half-width above its first, the
+        // smoothed points between the control points too (the spline
+        // smooths both edges alike).
         const uint8_t head = p[EdgeLayout::kHead], tail = p[EdgeLayout::kTail];
         laid = laid || head != tail;
-        const uint8_t* point = p + EdgeLayout::kRing + EdgeLayout::kPointBytes * head;
-        const auto a = ParticleField<Math::Vector4>(point, 0);
-        const auto b = ParticleField<Math::Vector4>(point, EdgeLayout::kPointEdge);
-        EXPECT_NEAR(b.y - a.y, 0.02f, 1e-5f);
-        EXPECT_NEAR(b.x, a.x, 1e-5f);
-        EXPECT_NEAR(b.z, a.z, 1e-5f);
+        const uint32_t count = qmgl::TrailPointCount(head, tail, kStreakPoints);
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint8_t* point = p + EdgeLayout::kRing + EdgeLayout::kPointBytes * ((head + k) % kStreakPoints);
+            const auto a = ParticleField<Math::Vector4>(point, 0);
+            const auto b = ParticleField<Math::Vector4>(point, EdgeLayout::kPointEdge);
+            EXPECT_NEAR(b.y - a.y, 0.02f, 1e-5f) << "point " << k;
+            EXPECT_NEAR(b.x, a.x, 1e-5f);
+            EXPECT_NEAR(b.z, a.z, 1e-5f);
+        }
     }
     EXPECT_TRUE(laid) << "a streak that lived has laid more than one point";
-    qmgl::EffectViewRecord view{};
-    for (int i = 0; i < 3; ++i)
-        view.viewProjection[i * 5] = 0.1f;
-    view.viewProjection[15] = 1.0f;
-    view.farDistance = 100.0f;
-    EXPECT_EQ(Submit(streaks, view).items, live.size());
+    EXPECT_EQ(Submit(streaks, ViewOfTheEffect()).items, live.size());
     EXPECT_EQ(ParticleField<const void*>(streaks->Params(), qmgl::kTrailDrawCallbackAt),
               qmgl::GetTrailDrawRoutine(6))
         << "the edge routine beside the callback command";
-    Effect::SetEffectFrameTallyOn(true);
-    Effect::TakeEffectFrameTally();
-    Effect::TallyQueuedEffect(*lens);
-    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
-    Effect::SetEffectFrameTallyOn(false);
+    const Effect::EffectFrameTally tally = TallyOf(*lens);
     EXPECT_EQ(tally.edgeTrailParticles, live.size());
     EXPECT_EQ(tally.bandParticles, 0u);
 }
@@ -999,11 +1017,7 @@ TEST_F(TemplateEffectSetsTest, TheGhostGlowsMotesFollowTheirGeneratorsFrame)
         // from its axis, not at the body's place (the draw puts it there).
         EXPECT_LT(std::hypot(world.x, world.z), 0.5f);
     }
-    Effect::SetEffectFrameTallyOn(true);
-    Effect::TakeEffectFrameTally();
-    Effect::TallyQueuedEffect(*glow);
-    const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
-    Effect::SetEffectFrameTallyOn(false);
+    const Effect::EffectFrameTally tally = TallyOf(*glow);
     EXPECT_EQ(tally.followingParticles, live.size());
     EXPECT_EQ(tally.turnedParticles, 0u);
 }

@@ -185,6 +185,8 @@ FeaturedEmitterSetSpec LensRing()
     s.strandVelocity = {0.0f, 0.0f, 0.6f, 0.0f};
     s.strandLife = 0.4f;
     s.strandEdges = true;
+    // Smoothed, as the wisps are: a spline through the control points.
+    s.trailSmoothing = 0.5f;
     return s;
 }
 
