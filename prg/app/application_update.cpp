@@ -133,8 +133,10 @@ void Application::RunUpdateSide(bool stopSignalled)
             m_options.frameStats->AddEffectChildParticles(effects.childParticles);
             m_options.frameStats->AddEffectLightsAndHooks(effects.pointLights, effects.hookedParticles);
             m_options.frameStats->AddEffectKindParticles(effects.ribbonParticles, effects.meshParticles,
-                                                         effects.boxParticles, effects.bandParticles);
-            m_options.frameStats->AddEffectMovedParticles(effects.turnedParticles, effects.fieldTreeParticles);
+                                                         effects.boxParticles, effects.bandParticles,
+                                                         effects.edgeTrailParticles);
+            m_options.frameStats->AddEffectMovedParticles(effects.turnedParticles, effects.fieldTreeParticles,
+                                                     effects.followingParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());

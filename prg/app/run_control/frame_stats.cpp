@@ -86,18 +86,20 @@ void FrameStats::AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedPa
     m_hookedParticles.Take(hookedParticles);
 }
 
-void FrameStats::AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree)
+void FrameStats::AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree, uint32_t following)
 {
     m_turnedParticles.Take(turned);
     m_fieldTreeParticles.Take(fieldTree);
+    m_followingParticles.Take(following);
 }
 
-void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band)
+void FrameStats::AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band, uint32_t edge)
 {
     m_ribbonParticles.Take(ribbon);
     m_meshParticles.Take(mesh);
     m_boxParticles.Take(box);
     m_bandParticles.Take(band);
+    m_edgeTrailParticles.Take(edge);
 }
 
 void FrameStats::AddScriptSounds(uint32_t requested, uint32_t started)
@@ -182,10 +184,14 @@ void FrameStats::Write(std::FILE* out) const
                        {{"ribbon ", &m_ribbonParticles},
                         {"mesh ", &m_meshParticles},
                         {"box ", &m_boxParticles},
-                        {"band ", &m_bandParticles}},
+                        {"band ", &m_bandParticles},
+                        {"edge ", &m_edgeTrailParticles}},
                        passes);
     WriteEffectFigures(out, "effect particles by motion",
-                       {{"turned ", &m_turnedParticles}, {"in field trees ", &m_fieldTreeParticles}}, passes);
+                       {{"turned ", &m_turnedParticles},
+                        {"in field trees ", &m_fieldTreeParticles},
+                        {"following ", &m_followingParticles}},
+                       passes);
     WriteEffectFigures(out, "effect point lights queued", {{"", &m_pointLights}}, passes);
     WriteEffectFigures(out, "effect particles answered by particle hooks", {{"", &m_hookedParticles}}, passes);
     std::fprintf(out, "stats: animation script sounds: %llu requested, %llu started\n",

@@ -56,10 +56,10 @@ public:
     void AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles);
     // The ribbon, mesh, box and band trail particles of the effects one
     // update pass queued (the update thread).
-    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band);
+    void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band, uint32_t edge);
     // The particles turned by motion modules and those moved through field
     // trees, of the effects one update pass queued (the update thread).
-    void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree);
+    void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree, uint32_t following);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).
     void AddScriptSounds(uint32_t requested, uint32_t started);
@@ -109,8 +109,10 @@ private:
     EffectFigure m_meshParticles;
     EffectFigure m_turnedParticles;
     EffectFigure m_fieldTreeParticles;
+    EffectFigure m_followingParticles;
     EffectFigure m_boxParticles;
     EffectFigure m_bandParticles;
+    EffectFigure m_edgeTrailParticles;
     uint64_t m_scriptSoundsRequested = 0;
     uint64_t m_scriptSoundsStarted = 0;
     uint64_t m_contacts[Collision::kContactShapeKinds][Collision::kContactShapeKinds] = {};

@@ -60,8 +60,10 @@ void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* 
         tally->boxParticles += qmgl::CountParticles(emitter);
         return;
     case 4:
-    case 6:
         tally->bandParticles += qmgl::CountParticles(emitter);
+        return;
+    case 6:
+        tally->edgeTrailParticles += qmgl::CountParticles(emitter);
         return;
     case 3:
     case 8: {
@@ -78,18 +80,19 @@ void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* 
 }
 
 // The particles of the emitter and under it whose mover runs a motion
-// module or samples a field tree. The GPU-simulated types have no mover.
+// module, samples a field tree or places them through a followed object. The GPU-simulated types have no mover.
 void CountMovedParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* tally)
 {
     if (emitter == nullptr || emitter->typeIndex == 10 || emitter->typeIndex == 11)
         return;
     const qmgl::S_PARTICLE_MOVER_TRAITS traits =
         qmgl::DescribeParticleMover(qmgl::GetParticleUpdateFields(emitter).motion);
-    if (traits.motionModule || traits.fieldTree) {
+    if (traits.motionModule || traits.fieldTree || traits.followsObject) {
         // Its own: the children are walked below with their own movers.
         const uint32_t count = qmgl::CountOwnParticles(emitter);
         tally->turnedParticles += traits.motionModule ? count : 0;
         tally->fieldTreeParticles += traits.fieldTree ? count : 0;
+        tally->followingParticles += traits.followsObject ? count : 0;
     }
     if (emitter->typeIndex != 3 && emitter->typeIndex != 8)
         return;

@@ -26,17 +26,20 @@ struct EffectFrameTally {
     uint32_t childParticles = 0;
     uint32_t pointLights = 0;
     uint32_t hookedParticles = 0;
-    // The particles of the ribbon (9), mesh (7, 14), box (12, 13) and band
-    // trail (4, 6) types, at the top or under emitter-particles.
+    // The particles of the ribbon (9), mesh (7, 14), box (12, 13), band
+    // trail (4) and two-edge trail (6) types, at the top or under
+    // emitter-particles.
     uint32_t ribbonParticles = 0;
     uint32_t meshParticles = 0;
     uint32_t boxParticles = 0;
     uint32_t bandParticles = 0;
-    // The particles whose mover runs a motion module (a spin, an alignment)
-    // and those whose forces sample a tree of fields, at the top or under
-    // emitter-particles.
+    uint32_t edgeTrailParticles = 0;
+    // The particles whose mover runs a motion module (a spin, an alignment),
+    // those whose forces sample a tree of fields and those placed through
+    // the object they follow, at the top or under emitter-particles.
     uint32_t turnedParticles = 0;
     uint32_t fieldTreeParticles = 0;
+    uint32_t followingParticles = 0;
 };
 
 // Whether queued handles are counted at all (off by default): counting walks

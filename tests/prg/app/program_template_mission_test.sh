@@ -279,8 +279,9 @@ done
 # effect particles by kind per frame: ribbon mean M, worst W; ..." line: the
 # flash light's lamp glints lay a ribbon, the stage's dust drops plaster
 # chips, mesh particles of its package's effect model, the flash light's
-# beam leaves boxes of light, box particles, and KAGOME's glow sheds wisps,
-# band trails.
+# beam leaves boxes of light, box particles, KAGOME's glow sheds wisps,
+# band trails, and the flash light's lens ring streaks of light, two-edge
+# trails.
 check_kind() {
     local kind=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: effect particles by kind per frame:.* $kind mean [0-9.]+, worst ([0-9]+).*/\1/p" \
@@ -292,12 +293,15 @@ check_kind ribbon "the lamp glints' ribbon"
 check_kind mesh "the stage dust's chips"
 check_kind box "the beam's boxes of light"
 check_kind band "the ghost glow's wisps"
+check_kind edge "the lens ring's streaks"
 # How the effects' particles move, by the "stats: effect particles by motion
-# per frame: turned mean M, worst W; in field trees mean M, worst W" line:
-# the stage dust's plaster chips tumble (a rigid spin, a motion module of
-# their mover), as the lamp's glints and the door dust's clumps turn along
-# their paths, and its motes drift in the room's air (a tree of fields: the
-# draught, an eddy and a turbulence).
+# per frame: turned mean M, worst W; in field trees mean M, worst W;
+# following mean M, worst W" line: the stage dust's plaster chips tumble (a
+# rigid spin, a motion module of their mover), as the lamp's glints and the
+# door dust's clumps turn along their paths, its motes drift in the room's
+# air (a tree of fields: the draught, an eddy and a turbulence), and
+# KAGOME's glow's motes follow their generator's frame (a follow-space
+# mover).
 check_motion() {
     local figure=$1 what=$2 worst
     worst=$(sed -nE "s/^stats: effect particles by motion per frame:.*$figure mean [0-9.]+, worst ([0-9]+).*/\1/p" \
@@ -307,6 +311,7 @@ check_motion() {
 }
 check_motion turned "the chips, glints or clumps a motion module turns"
 check_motion "in field trees" "the stage dust's motes in the room's air"
+check_motion following "KAGOME's glow's motes placed through the frame they follow"
 # On her walk east through room B her capsule meets its pillars, a
 # triangle mesh, a convex polyhedron, a cylinder, a capsule and a lamp's
 # sphere, by the "stats: character contacts: OWN-OTHER N, ..." line (the

@@ -36,6 +36,7 @@
 #include "qmgl/effect/particle/particle_type_operations.h"
 #include "qmgl/effect/particle/particle_type_table.h"
 #include "qmgl/effect/particle/particle_update.h"
+#include "qmgl/effect/particle/trail/particle_trail_history.h"
 #include "qmgl/effect/particle/trail/particle_trail_types.h"
 #include "qmgl/effect/particle/types/particle_composite_types.h"
 #include "qmgl/effect/physics/field_sampler.h"
@@ -47,6 +48,7 @@
 #include "support/content/world/template_items.h"
 #include "support/content/world/template_stage_layout.h"
 #include "support/effect/effect_system_stand_ins.h"
+#include "support/effect/fake_model_attachment.h"
 #include "support/effect/featured_emitter_set.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
@@ -164,6 +166,26 @@ protected:
         reinterpret_cast<qmgl::particle_columns::SubmitParticles>(qmgl::FindParticleTypeOperation(emitter, 4))(
             emitter, &sink, &view);
         return sink.counts;
+    }
+    // A view that sees the effect's neighbourhood about its origin.
+    static qmgl::EffectViewRecord ViewOfTheEffect()
+    {
+        qmgl::EffectViewRecord view{};
+        for (int i = 0; i < 3; ++i)
+            view.viewProjection[i * 5] = 0.1f;
+        view.viewProjection[15] = 1.0f;
+        view.farDistance = 100.0f;
+        return view;
+    }
+    // The `--stats` tally of the one handle queued.
+    static Effect::EffectFrameTally TallyOf(const qmgl::CEffectHandle& handle)
+    {
+        Effect::SetEffectFrameTallyOn(true);
+        Effect::TakeEffectFrameTally();
+        Effect::TallyQueuedEffect(handle);
+        const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
+        Effect::SetEffectFrameTallyOn(false);
+        return tally;
     }
 
     testsupport::ArenaScope m_arenas;
@@ -902,6 +924,102 @@ TEST_F(TemplateEffectSetsTest, TheGhostGlowsWispsAreBandTrails)
     const Effect::EffectFrameTally tally = Effect::TakeEffectFrameTally();
     Effect::SetEffectFrameTallyOn(false);
     EXPECT_EQ(tally.bandParticles, live.size());
+}
+
+// The flash light's lens ring sends out streaks of light, flat ribbons (a
+// two-edge trail, type 6, smoothed): each lays points whose second edge is
+// its half-width along its birth frame's up axis from its path, and the draw
+// hands its edge routine each live streak; the tally counts them as edge
+// trails, apart from the bands.
+TEST_F(TemplateEffectSetsTest, TheLensRingsStreaksAreTwoEdgeTrails)
+{
+    using EdgeLayout = testsupport::FeaturedEdgeTrailLayout;
+    constexpr uint32_t kStreakPoints = 8;  // the template's trail length
+    qmgl::CEffectHandle* lens = Play(files::EffectNamesOf(files::kCommonEffects), "000_cmn_light_a01", 1.0f);
+    ASSERT_NE(lens, nullptr);
+    qmgl::ParticleEmitter* streaks = EmitterOf(lens, 1);
+    ASSERT_NE(streaks, nullptr);
+    ASSERT_EQ(streaks->typeIndex, 6);
+    const std::vector<const uint8_t*> live = LiveParticles(streaks);
+    ASSERT_FALSE(live.empty());
+    bool laid = false;
+    for (const uint8_t* p : live) {
+        EXPECT_FLOAT_EQ(ParticleField<float>(p, EdgeLayout::kHalfWidth), 0.02f);
+        const auto up = ParticleField<Math::Vector4>(p, EdgeLayout::kDirection);
+        EXPECT_NEAR(up.y, 1.0f, 1e-5f) << "the frame it was born with, upright";
+        // Each point's second edge lies a half-width above its first, the
+        // smoothed points between the control points too (the spline
+        // smooths both edges alike).
+        const uint8_t head = p[EdgeLayout::kHead], tail = p[EdgeLayout::kTail];
+        laid = laid || head != tail;
+        const uint32_t count = qmgl::TrailPointCount(head, tail, kStreakPoints);
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint8_t* point = p + EdgeLayout::kRing + EdgeLayout::kPointBytes * ((head + k) % kStreakPoints);
+            const auto a = ParticleField<Math::Vector4>(point, 0);
+            const auto b = ParticleField<Math::Vector4>(point, EdgeLayout::kPointEdge);
+            EXPECT_NEAR(b.y - a.y, 0.02f, 1e-5f) << "point " << k;
+            EXPECT_NEAR(b.x, a.x, 1e-5f);
+            EXPECT_NEAR(b.z, a.z, 1e-5f);
+        }
+    }
+    EXPECT_TRUE(laid) << "a streak that lived has laid more than one point";
+    EXPECT_EQ(Submit(streaks, ViewOfTheEffect()).items, live.size());
+    EXPECT_EQ(ParticleField<const void*>(streaks->Params(), qmgl::kTrailDrawCallbackAt),
+              qmgl::GetTrailDrawRoutine(6))
+        << "the edge routine beside the callback command";
+    const Effect::EffectFrameTally tally = TallyOf(*lens);
+    EXPECT_EQ(tally.edgeTrailParticles, live.size());
+    EXPECT_EQ(tally.bandParticles, 0u);
+}
+
+// The ghost's glow's motes follow their generator's frame: each holds it
+// (a reference the frame counts, given back as the mote dies), moves in its
+// space and is put through its matrix of the moment by a follow-space mover
+// around the forces. On her, as the game attaches it, that frame is the
+// effect's own, which her body carries. The tally counts them as following.
+TEST_F(TemplateEffectSetsTest, TheGhostGlowsMotesFollowTheirGeneratorsFrame)
+{
+    Effect::EffectDataResource& package = Read(files::EffectNamesOf(files::kGhostEffects));
+    const int32_t index = package.FindEffect("303_G_KAG_A_glow_a00");
+    ASSERT_GE(index, 0);
+    qmgl::CEffectHandle* glow = Effect::CreateEffectHandle(package.GetEffect(index));
+    ASSERT_NE(glow, nullptr);
+    m_handles.push_back(glow);
+    testsupport::FakeModelAttachment body;
+    body.Set(0, testsupport::FakeModelAttachment::Translation(2.0f, 0.0f, 0.0f));
+    glow->GetInstance(0)->SetAttachTarget(&body, 0);
+    Effect::StartEffectHandle(glow);
+    // Past the first motes' lives (a second, a quarter either way): some
+    // have died and given their reference back.
+    for (float t = 0.0f; t < 2.0f; t += kEffectSetStep)
+        Effect::UpdateEffectHandle(glow, kEffectSetStep);
+    qmgl::ParticleEmitter* motes = EmitterOf(glow, 0);
+    ASSERT_NE(motes, nullptr);
+    EXPECT_TRUE(qmgl::DescribeParticleMover(qmgl::GetParticleUpdateFields(motes).motion).followsObject);
+    const std::vector<const uint8_t*> live = LiveParticles(motes);
+    ASSERT_GT(live.size(), 10u);
+    const auto* frame = ParticleField<const uint8_t*>(live.front(), SetLayout::kFollowed);
+    ASSERT_NE(frame, nullptr) << "each mote follows its generator's frame";
+    EXPECT_EQ(ParticleField<int32_t>(frame, 8), static_cast<int32_t>(live.size()))
+        << "one reference for each live mote, none kept by the dead";
+    const auto matrix = ParticleField<Math::Matrix44>(frame, 16);
+    for (const uint8_t* p : live) {
+        EXPECT_EQ(ParticleField<const uint8_t*>(p, SetLayout::kFollowed), frame);
+        const auto local = ParticleField<Math::Vector4>(p, SetLayout::kFollowPosition);
+        const auto world = ParticleField<Math::Vector4>(p, SetLayout::kPosition);
+        const float x = local.x * matrix.r[0].x + local.y * matrix.r[1].x + local.z * matrix.r[2].x + matrix.r[3].x;
+        const float y = local.x * matrix.r[0].y + local.y * matrix.r[1].y + local.z * matrix.r[2].y + matrix.r[3].y;
+        const float z = local.x * matrix.r[0].z + local.y * matrix.r[1].z + local.z * matrix.r[2].z + matrix.r[3].z;
+        EXPECT_NEAR(world.x, x, 1e-4f) << "placed through the frame it follows";
+        EXPECT_NEAR(world.y, y, 1e-4f);
+        EXPECT_NEAR(world.z, z, 1e-4f);
+        // In the effect's own space: the ring about her waist, 0.1 to 0.4
+        // from its axis, not at the body's place (the draw puts it there).
+        EXPECT_LT(std::hypot(world.x, world.z), 0.5f);
+    }
+    const Effect::EffectFrameTally tally = TallyOf(*glow);
+    EXPECT_EQ(tally.followingParticles, live.size());
+    EXPECT_EQ(tally.turnedParticles, 0u);
 }
 
 // The `--stats` tally of a queued effect counts the motes the clumps shed

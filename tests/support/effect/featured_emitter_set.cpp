@@ -274,6 +274,9 @@ struct Forces {
     // How the wind acts: a force, a drag towards it (plain or stable) or an
     // acceleration (each with its sampler at +16).
     int32_t windKind = qmgl::kContribFieldForce;
+    // The forces move the particle in its followed frame's space and a
+    // follow-space mover around them places it in the world.
+    bool followSpace = false;
 };
 
 // Node bytes of a uniform field: its clock and its current vector.
@@ -578,15 +581,20 @@ uint32_t AddMover(BlockImage& block, uint32_t emitter, const Forces& forces)
         block.Link(at + 32, node);  // the sampler at +16 (kind 0), its node link at its +16
         contributors.push_back(at);
     }
-    // With a motion module: the module at +16, the forces mover at +32.
-    constexpr uint32_t kModuleAt = 16, kChildAt = 32;
-    const uint32_t wrapper = forces.motion != 0 ? block.Append(kChildAt + 20 + 4 * contributors.size()) : 0;
-    const uint32_t mover = wrapper != 0 ? wrapper + kChildAt : block.Append(20 + 4 * contributors.size());
+    // With a motion module: the module at +16, the forces mover at +32; in
+    // a followed frame's space: the forces mover at +16.
+    constexpr uint32_t kModuleAt = 16, kChildAt = 32, kFollowChildAt = 16;
+    const uint32_t childAt = forces.followSpace ? kFollowChildAt : kChildAt;
+    const bool wraps = forces.motion != 0 || forces.followSpace;
+    const uint32_t wrapper = wraps ? block.Append(childAt + 20 + 4 * contributors.size()) : 0;
+    const uint32_t mover = wrapper != 0 ? wrapper + childAt : block.Append(20 + 4 * contributors.size());
     block.Put(mover + qmgl::kMoverKindAt, int32_t{qmgl::kMoverForces});
     block.Put(mover + 16, static_cast<uint32_t>(contributors.size()));
     for (size_t i = 0; i < contributors.size(); ++i)
         block.Link(mover + 20 + 4 * static_cast<uint32_t>(i), contributors[i]);
-    if (wrapper != 0) {
+    if (forces.followSpace) {
+        block.Put(wrapper + qmgl::kMoverKindAt, int32_t{qmgl::kMoverFollowSpace});
+    } else if (wrapper != 0) {
         block.Put(wrapper + qmgl::kMoverKindAt, int32_t{qmgl::kMoverWithMotionModule});
         block.Link(wrapper + kModuleAt, forces.motion);
     }
@@ -631,9 +639,11 @@ void WriteModuleProgram(BlockImage& block, uint32_t emitter, const std::vector<s
 void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
 {
     using T = FeaturedTrailLayout;
+    using E = FeaturedEdgeTrailLayout;
+    const bool edges = spec.strandEdges;
     const uint16_t points = spec.trailPoints;
-    const uint32_t stride = T::StrideOf(points);
-    const int32_t velocity = T::VelocityAt(points);
+    const uint32_t stride = edges ? E::StrideOf(points) : T::StrideOf(points);
+    const int32_t velocity = edges ? E::VelocityAt(points) : T::VelocityAt(points);
     const bool fromParticles = spec.strandsFromParticles;
     const uint32_t emitters = block.Append(8);
     // From particles: the spawner heads the main emitter's spawn-on-particle
@@ -668,7 +678,7 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     block.Link(spawner + kHalfWidthProgram, block.Constant(kStrandHalfWidth));
 
     block.Put(emitter, int32_t{608});
-    block.Put(emitter + 4, int32_t{spec.strandBands ? 4 : 5});
+    block.Put(emitter + 4, int32_t{edges ? 6 : spec.strandBands ? 4 : 5});
     block.Put(emitter + 12, uint32_t{64});
     block.Put(emitter + 16, uint32_t{1});
     block.Link(emitter + 20, params);
@@ -676,14 +686,17 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     for (int32_t slot = 0; slot < 80; ++slot)
         SetSlot(block, slot, -1, emitter);
     for (int32_t slot : {6, kSlotPosition})
-        SetSlot(block, slot, T::kPosition, emitter);
+        SetSlot(block, slot, edges ? E::kPosition : T::kPosition, emitter);
+    // The ribbon's frame, its position its last row.
+    if (edges)
+        SetSlot(block, qmgl::kAttributeOrientation, E::kMatrix, emitter);
     SetSlot(block, kSlotVelocity, velocity, emitter);
     SetSlot(block, kSlotTemplateVector, velocity, emitter);
     SetSlot(block, kSlotMass, velocity + 16, emitter);
     SetSlot(block, kSlotDrag, velocity + 20, emitter);
-    SetSlot(block, kSlotLife, T::kLife, emitter);
-    SetSlot(block, kSlotHalfWidth, T::kHalfWidth, emitter);
-    SetSlot(block, kSlotAlphaFloat, T::kInitialFade, emitter);
+    SetSlot(block, kSlotLife, edges ? E::kLife : T::kLife, emitter);
+    SetSlot(block, kSlotHalfWidth, edges ? E::kHalfWidth : T::kHalfWidth, emitter);
+    SetSlot(block, kSlotAlphaFloat, edges ? E::kInitialFade : T::kInitialFade, emitter);
     block.Put(emitter + kDataFlagsAt, kDieAtLife);
     block.Put(emitter + qmgl::kTrailPointCountAt, points);
     block.Put(emitter + qmgl::kTrailIntervalAt, spec.trailInterval);
@@ -695,14 +708,25 @@ void AddStrands(BlockImage& block, const FeaturedEmitterSetSpec& spec)
     }
     block.Put(emitter + qmgl::kTrailFlagsAt, trailFlags);
     // The trail's draw command and colour, the reset of its ring, where it
-    // is born and how it flies, its life, width and first fade.
+    // is born (a two-edge trail: the frame it is born with) and how it
+    // flies, its life, width and first fade.
+    constexpr int16_t kEdgeTrailCore = 5, kEdgeTrailReset = 1, kBirthFrame = 8;
+    constexpr int16_t kEdgeTemplateKind = 5;  // its colour at 132
     WriteModuleProgram(block, emitter,
-                       {{0, 4}, {16, 0}, {1, 0}, {6, 4}, {5, 1}, {5, 2}, {5, 6}, {5, 7}, {11, 3}});
+                       {{0, edges ? kEdgeTrailCore : int16_t{4}},
+                        {16, edges ? kEdgeTrailReset : int16_t{0}},
+                        {1, edges ? kBirthFrame : int16_t{0}},
+                        {6, 4},
+                        {5, 1},
+                        {5, 2},
+                        {5, 6},
+                        {5, 7},
+                        {11, 3}});
     block.Put(params, stride);
-    block.Put(params + 4, int16_t{4});
+    block.Put(params + 4, edges ? kEdgeTemplateKind : int16_t{4});
     // A callback command: the type puts its line routine beside it.
     block.Put(params + 32, int16_t{kCallbackCommand});
-    block.Put(params + T::kColour, uint32_t{0xFFFFFFFF});
+    block.Put(params + (edges ? E::kColour : T::kColour), uint32_t{0xFFFFFFFF});
     block.Put(params + static_cast<uint32_t>(velocity), spec.strandVelocity);
     AddMover(block, emitter, Forces{spec.gravity, spec.drag, {}, false});
 }
@@ -1325,7 +1349,15 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         ops.push_back({5, 6});
     }
     if (HasMover(spec)) {
-        SetSlot(block, kSlotPosition, L::kPosition);
+        SetSlot(block, kSlotPosition, spec.followOwner ? L::kFollowPosition : L::kPosition);
+        if (spec.followOwner) {
+            // Born at its place in the generator's frame (kept in slot 9,
+            // the world position from it), holding that frame as the
+            // object it follows.
+            SetSlot(block, qmgl::kPhysFollowTarget, L::kFollowed);
+            ops[1] = {1, 1};
+            ops.push_back({4, 0});
+        }
         SetSlot(block, kSlotVelocity, L::kVelocity);
         SetSlot(block, kSlotTemplateVector, L::kVelocity);
         SetSlot(block, kSlotMass, L::kMass);
@@ -1345,6 +1377,7 @@ std::vector<uint8_t> BuildFeaturedEmitterSetBlock(const FeaturedEmitterSetSpec& 
         ops.insert(ops.end(), {{5, 1}, {5, 2}});
         Forces forces{spec.gravity, spec.drag, spec.wind, spec.gusts, spec.airCurrents ? &spec : nullptr};
         forces.windKind = spec.windKind;
+        forces.followSpace = spec.followOwner;
         if (spec.waver != 0.0f) {
             SetSlot(block, qmgl::kPhysNoiseInput, L::kAge);
             forces.noise = spec.waver;

@@ -101,6 +101,13 @@ struct FeaturedEmitterSetSpec {
     // Not 0: the velocity turns about the y axis at this rate (radians a
     // second; a vector-program modifier of the first list, v += v x (0, k, 0) dt).
     float swirl = 0.0f;
+    // The particles ride with the effect's owner (with a mover): each holds
+    // its generator's frame as the object it follows, moves in that frame's
+    // space (its position apart from its world position) and is put into the
+    // world through the frame's matrix of the moment at each update (a
+    // follow-space mover around the forces), so that they keep their place
+    // about a body that walks on.
+    bool followOwner = false;
     // Above 0: each particle's velocity is a random point of a ball of this
     // radius (the spawner's position shape) in place of the template's.
     float velocitySpread = 0.0f;
@@ -126,6 +133,10 @@ struct FeaturedEmitterSetSpec {
     // The strands are bands (a camera-facing ribbon trail, type 4, with a
     // sprite at each head) in place of lines (type 5).
     bool strandBands = false;
+    // The strands are flat ribbons (a two-edge trail, type 6) in place of
+    // lines: each spans from its path to a second edge a half-width along
+    // its frame's up axis, the frame it was born with.
+    bool strandEdges = false;
     // Above 0: clumps, this many a second from a second spawner of the
     // generator's list into an emitter of emitter-particles (type 3), each
     // living `clumpLife` seconds and shedding `motesPerSecond` motes a
@@ -207,6 +218,9 @@ struct FeaturedEmitterSetLayout {
     // 108), velocity, mass, drag, the faded alpha before it becomes a byte.
     static constexpr int32_t kAlpha = 51, kWidth = 52, kHeight = 56, kUv = 64, kPosition = 80, kLife = 104,
                              kAge = 108, kVelocity = 112, kMass = 128, kDrag = 132, kFadeValue = 136;
+    // With followOwner: the position in the followed frame's space and the
+    // followed frame (a pointer).
+    static constexpr int32_t kFollowPosition = 144, kFollowed = 160;
     static constexpr uint32_t kStride = 192;
 };
 
@@ -259,6 +273,19 @@ struct FeaturedBoxLayout {
 struct FeaturedTrailLayout {
     static constexpr int32_t kPosition = 64, kHead = 80, kTail = 81, kColour = 84, kInitialFade = 88,
                              kHalfWidth = 92, kLife = 104, kAge = 108, kRing = 144, kPointBytes = 32;
+    static constexpr int32_t VelocityAt(uint16_t points) { return kRing + kPointBytes * points; }
+    static constexpr uint32_t StrideOf(uint16_t points) { return static_cast<uint32_t>(VelocityAt(points)) + 32; }
+};
+
+// The two-edge trail's particle (type 6): its frame (the edge's direction
+// its row 1 at 80, its position row 3 at 112), head and tail, colour,
+// initial fade, half-width, time state (life at 168), the ring of two-edge
+// points from 240 (the second edge at 16 of each, its age at 32), then the
+// strand's velocity, mass and drag past the ring.
+struct FeaturedEdgeTrailLayout {
+    static constexpr int32_t kMatrix = 64, kDirection = 80, kPosition = 112, kHead = 128, kTail = 129,
+                             kColour = 132, kInitialFade = 136, kHalfWidth = 140, kLife = 168, kAge = 172,
+                             kRing = 240, kPointBytes = 48, kPointEdge = 16, kPointAge = 32;
     static constexpr int32_t VelocityAt(uint16_t points) { return kRing + kPointBytes * points; }
     static constexpr uint32_t StrideOf(uint16_t points) { return static_cast<uint32_t>(VelocityAt(points)) + 32; }
 };

@@ -281,6 +281,9 @@ S_PARTICLE_MOVER_TRAITS DescribeParticleMover(const void* mover)
     if (MoverKind(forces) == kMoverWithMotionModule) {
         traits.motionModule = true;
         forces += kMoverModuleChildAt;
+    } else if (MoverKind(forces) == kMoverFollowSpace || MoverKind(forces) == kMoverParentFollowSpace) {
+        traits.followsObject = true;
+        forces += kMoverChildAt;
     }
     if (MoverKind(forces) != kMoverForces)
         return traits;

@@ -80,11 +80,14 @@ void ApplyMoverRun(void* mover, ParticleEmitter* emitter, void* const* particles
 bool ParticleMoverIsRandomFree(const void* mover, uint32_t depth = 0);
 
 // What a mover does, for the game's run figures: whether it runs a motion
-// module (kind 9), and whether its forces (its own, or a kind 9's child's)
-// sample a tree of fields (a composite node, weighted or not).
+// module (kind 9), whether it places the particle through the object the
+// particle follows (kinds 6 and 7), and whether its forces (its own, or the
+// child's of kind 9, 6 or 7) sample a tree of fields (a composite node,
+// weighted or not).
 struct S_PARTICLE_MOVER_TRAITS {
     bool motionModule = false;
     bool fieldTree = false;
+    bool followsObject = false;
 };
 S_PARTICLE_MOVER_TRAITS DescribeParticleMover(const void* mover);
 

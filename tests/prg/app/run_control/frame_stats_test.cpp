@@ -61,10 +61,10 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
     stats.AddEffectChildParticles(9);
     stats.AddEffectLightsAndHooks(1, 0);
     stats.AddEffectLightsAndHooks(2, 5);
-    stats.AddEffectKindParticles(4, 0, 1, 0);
-    stats.AddEffectKindParticles(6, 2, 0, 3);
-    stats.AddEffectMovedParticles(3, 0);
-    stats.AddEffectMovedParticles(1, 8);
+    stats.AddEffectKindParticles(4, 0, 1, 0, 0);
+    stats.AddEffectKindParticles(6, 2, 0, 3, 4);
+    stats.AddEffectMovedParticles(3, 0, 2);
+    stats.AddEffectMovedParticles(1, 8, 0);
     // Sums over the passes.
     stats.AddScriptSounds(3, 2);
     stats.AddScriptSounds(1, 0);
@@ -127,9 +127,9 @@ TEST(FrameStats, TheReportHasOneLineForEachFigureAndArena)
                         "particles mean 40.00, worst 70\n"
                         "stats: effect particles shed by emitter-particles per frame: mean 6.00, worst 9\n"
                         "stats: effect particles by kind per frame: ribbon mean 5.00, worst 6; mesh mean 1.00, "
-                        "worst 2; box mean 0.50, worst 1; band mean 1.50, worst 3\n"
+                        "worst 2; box mean 0.50, worst 1; band mean 1.50, worst 3; edge mean 2.00, worst 4\n"
                         "stats: effect particles by motion per frame: turned mean 2.00, worst 3; in field trees mean "
-                        "4.00, worst 8\n"
+                        "4.00, worst 8; following mean 1.00, worst 2\n"
                         "stats: effect point lights queued per frame: mean 1.50, worst 2\n"
                         "stats: effect particles answered by particle hooks per frame: mean 2.50, worst 5\n"
                         "stats: animation script sounds: 4 requested, 2 started\n"),

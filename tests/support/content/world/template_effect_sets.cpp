@@ -179,6 +179,14 @@ FeaturedEmitterSetSpec LensRing()
     s.shapeKind = qmgl::kShapeArc;
     s.ratePerMeasure = true;
     s.shapeParameters = {0.05f, -kHalfTurn, kHalfTurn};
+    // Now and then a streak of light leaves the ring, a flat ribbon that
+    // trails off and fades.
+    s.strandsPerBirth = 0.2f;
+    s.strandVelocity = {0.0f, 0.0f, 0.6f, 0.0f};
+    s.strandLife = 0.4f;
+    s.strandEdges = true;
+    // Smoothed, as the wisps are: a spline through the control points.
+    s.trailSmoothing = 0.5f;
     return s;
 }
 
@@ -261,6 +269,9 @@ FeaturedEmitterSetSpec GhostGlow()
     s.shapeParameters = {0.1f, 0.4f, -kHalfTurn, kHalfTurn, 0.6f};
     s.gravity = {0.0f, -1.0f, 0.0f, 0.0f};
     s.drag = 1.0f;
+    // The ring goes with her as she glides: its motes keep their place
+    // about her waist, moving in her frame's space.
+    s.followOwner = true;
     s.strandsPerBirth = 0.25f;
     s.strandVelocity = {0.0f, 0.8f, 0.0f, 0.0f};
     s.strandLife = 0.5f;
