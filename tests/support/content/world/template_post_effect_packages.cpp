@@ -11,7 +11,9 @@
 // "smplDofWeight") into the scene copy's alpha, the multiple-target blur
 // spreads the copy into the front and back quarter targets, and the
 // depth-of-field pass draws them back over the frame; then the game's star
-// streaks the work target into a target of its own. The five lens values
+// streaks the work target into a target of its own, and the engine's
+// hexagonal blur spreads the work and star targets along three directions
+// into a front and a back target of its own. The five lens values
 // the HDR object binds by name carry the camera semantics the merge reads
 // them by.
 #include <cstdint>
@@ -78,6 +80,9 @@ constexpr float kDofPassArguments[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
 // program takes.
 constexpr float kStarArguments[4] = {2.0f, static_cast<float>(kWorkTarget), 0.0f, 0.0f};
 constexpr uint16_t kStarWeights = 8;
+// The hexagonal blur's lens shape: its blur turned by 30 degrees, at twice the texel spacing.
+constexpr float kHexInclination = 30.0f;
+constexpr float kHexScale = 2.0f;
 // The vertex program of sampling entries (the package's second): four
 // vectors, eight offsets.
 constexpr uint32_t kSamplingProgram = 1;
@@ -218,6 +223,7 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
     }
     // The in-game pass's entries after the default one.
     std::vector<EffectEntry> entries;
+    float hexArguments[4] = {};
     if (inGame) {
         QpsSizeSpec weight;
         weight.format = kDofWeightFormat;
@@ -250,6 +256,30 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
         star.parameters = {starWeights, starMerge};
         star.vertexProgram = kSamplingProgram;
         entries.push_back(star);
+        // The hexagonal blur draws into two targets at once; its weight per
+        // draw and its lens shape are values it finds by semantic.
+        const uint16_t hexFront = static_cast<uint16_t>(w.Target({"HexFront", "", kWorkTargetKind, 0}));
+        const uint16_t hexBack = static_cast<uint16_t>(w.Target({"HexBack", "", kWorkTargetKind, 0}));
+        targets.emplace_back("Star", starTarget);
+        hexArguments[0] = static_cast<float>(hexBack);
+        hexArguments[1] = static_cast<float>(kWorkTarget);
+        hexArguments[2] = static_cast<float>(starTarget);
+        auto oneFloat = [&w](const char* name, const char* semantic, float value) {
+            std::vector<uint8_t> bytes(sizeof(float));
+            std::memcpy(bytes.data(), &value, sizeof(float));
+            return w.Parameter({name, semantic, kOneFloat, bytes});
+        };
+        EffectEntry hex{"HexBlur",
+                        "PostEffectFunctorRenderHexDOF",
+                        hexArguments,
+                        {{"Work", "smplHexSourceA"}, {"Star", "smplHexSourceB"}}};
+        hex.target = hexFront;
+        hex.constants = {{"g_fHexRenderWeight", 0}, {"g_fHexInclination", 0}, {"g_fHexScale", 0}};
+        hex.parameters = {oneFloat("g_fHexRenderWeight", "HEX_DOF_PARAM_RENDER_WEIGHT", 1.0f),
+                          oneFloat("g_fHexInclination", "HEX_DOF_PARAM_INCLINATION", kHexInclination),
+                          oneFloat("g_fHexScale", "HEX_DOF_PARAM_SCALE", kHexScale)};
+        hex.vertexProgram = kSamplingProgram;
+        entries.push_back(hex);
     }
     w.Pass({"Main", static_cast<uint16_t>(1 + entries.size())});
     QpsEntryStateSpec state;
