@@ -13,7 +13,13 @@
 // depth-of-field pass draws them back over the frame; then the game's star
 // streaks the work target into a target of its own, and the engine's
 // hexagonal blur spreads the work and star targets along three directions
-// into a front and a back target of its own. The five lens values
+// into a front and a back target of its own. The engine's basic functors
+// close the pass, each drawing into the hexagonal blur's front target
+// (which nothing samples after them): a draw of the first frame only, one
+// that exchanges two private targets after it draws, one into the front and
+// back targets at once, the brightness and contrast and the image-based
+// colour correction (from values of their own), and the lens flare's ghosts
+// of the back target. The five lens values
 // the HDR object binds by name carry the camera semantics the merge reads
 // them by.
 #include <cstdint>
@@ -83,6 +89,17 @@ constexpr uint16_t kStarWeights = 8;
 // The hexagonal blur's lens shape: its blur turned by 30 degrees, at twice the texel spacing.
 constexpr float kHexInclination = 30.0f;
 constexpr float kHexScale = 2.0f;
+// The multiple-target draw: two targets, the second the hexagonal blur's
+// back target (filled in when it is made).
+constexpr float kMrtTargets = 2.0f;
+// The colour correction's values: a slight contrast about mid-grey, and the
+// depth range its depth-to-distance row is made from.
+constexpr float kBrightness[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kContrast[4] = {0.2f, 0.2f, 0.2f, 0.0f};
+constexpr float kAverage[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+constexpr float kNearFar[2] = {1.0f, 1000.0f};
+// Render-target kind of the targets the parameter set holds privately.
+constexpr uint32_t kPrivateTargetKind = 4;
 // The vertex program of sampling entries (the package's second): four
 // vectors, eight offsets.
 constexpr uint32_t kSamplingProgram = 1;
@@ -224,6 +241,9 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
     // The in-game pass's entries after the default one.
     std::vector<EffectEntry> entries;
     float hexArguments[4] = {};
+    float switchArguments[4] = {};
+    float mrtArguments[4] = {};
+    float flareArguments[4] = {};
     if (inGame) {
         QpsSizeSpec weight;
         weight.format = kDofWeightFormat;
@@ -280,6 +300,43 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
                           oneFloat("g_fHexScale", "HEX_DOF_PARAM_SCALE", kHexScale)};
         hex.vertexProgram = kSamplingProgram;
         entries.push_back(hex);
+        // The basic functors, into the front target.
+        const uint16_t pingA = static_cast<uint16_t>(w.Target({"PingA", "", kPrivateTargetKind, 0}));
+        const uint16_t pingB = static_cast<uint16_t>(w.Target({"PingB", "", kPrivateTargetKind, 0}));
+        targets.emplace_back("HexBack", hexBack);
+        switchArguments[0] = static_cast<float>(pingA);
+        switchArguments[1] = static_cast<float>(pingB);
+        mrtArguments[0] = kMrtTargets;
+        mrtArguments[1] = static_cast<float>(hexBack);
+        flareArguments[0] = static_cast<float>(hexBack);
+        auto floats = [&w](const char* name, uint32_t type, const float* values, uint32_t count) {
+            std::vector<uint8_t> bytes(count * sizeof(float));
+            std::memcpy(bytes.data(), values, bytes.size());
+            return w.Parameter({name, "", type, bytes});
+        };
+        floats("cBrightness", kFloat4, kBrightness, 4);
+        floats("cContrast", kFloat4, kContrast, 4);
+        floats("cAverage", kFloat4, kAverage, 4);
+        floats("NearFar", kFloat2, kNearFar, 2);
+        const float zero[4] = {};
+        const uint32_t scale = floats("ccSc", kFloat4, zero, 4);
+        const uint32_t offset = floats("ccOff", kFloat4, zero, 4);
+        const uint32_t depthRow = floats("z2w", kFloat4, zero, 4);
+        const std::vector<std::pair<std::string, std::string>> work = {{"Work", "smplBasicSource"}};
+        EffectEntry once{"FirstFrame", "PostEffectFunctorOnce", nullptr, work};
+        EffectEntry exchange{"Exchange", "PostEffectFunctorSwitchTex", switchArguments, work};
+        EffectEntry both{"FrontAndBack", "PostEffectFunctorMRT", mrtArguments, work};
+        EffectEntry contrast{"Contrast", "BrightnessAndContrast", nullptr, work};
+        contrast.constants = {{"ccSc", 0}, {"ccOff", 0}};
+        contrast.parameters = {scale, offset};
+        EffectEntry correct{"ColourCorrect", "ImabeBasedColorCorrect", nullptr, work};
+        correct.constants = {{"z2w", 0}};
+        correct.parameters = {depthRow};
+        EffectEntry flare{"LensFlare", "PostEffectFunctorRenderLensFlare", flareArguments, {{"HexBack", "smplFlare"}}};
+        for (EffectEntry* entry : {&once, &exchange, &both, &contrast, &correct, &flare}) {
+            entry->target = hexFront;
+            entries.push_back(*entry);
+        }
     }
     w.Pass({"Main", static_cast<uint16_t>(1 + entries.size())});
     QpsEntryStateSpec state;
