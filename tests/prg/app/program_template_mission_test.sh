@@ -396,8 +396,9 @@ script_figures=$(sed -nE 's/^stats: event script operations run: ([0-9]+) of 370
 # the frame; then the game's star streaks the work target in two lines of
 # three passes and the engine's hexagonal blur spreads the work and star
 # targets along three directions into two targets at once; the engine's
-# basic functors close the pass (the first-frame draw refuses every later
-# frame), by the "stats: post-effect functors run per kind: NAME R (F
+# basic functors follow (the first-frame draw refuses every later frame)
+# and the engine's glare closes the pass, its pyramid of five levels
+# filtered by three entries of no functor of their own, by the "stats: post-effect functors run per kind: NAME R (F
 # failed), ..." line. The merge refuses the Finder's lens, which has no focal
 # distance, so only its other runs must succeed; in some frame every entry
 # draws in the pass, ten draws ("stats: pass Post Effect: draws ...").
@@ -427,6 +428,7 @@ check_functor PostEffectFunctorMRT none
 check_functor BrightnessAndContrast none
 check_functor ImabeBasedColorCorrect none
 check_functor PostEffectFunctorRenderLensFlare none
+check_functor PostEffectFunctorMGF none
 check_pass "Post Effect" 10
 
 # The same walk without the close, on the home the first one saved in,

@@ -105,6 +105,8 @@ constexpr uint32_t kPrivateTargetKind = 4;
 constexpr uint32_t kSamplingProgram = 1;
 constexpr int32_t kSamplingProgramKind = 2;
 constexpr uint16_t kSamplingVectors = 4;
+// An entry state option the functor keeps its own value for.
+constexpr uint8_t kKeepOption = 0xFF;
 // An entry state that names no target of the package.
 constexpr uint16_t kQpsNoTarget = 0xFFFF;
 // Shader binding kinds: a texture and its sampler.
@@ -221,6 +223,7 @@ struct EffectEntry {
     std::vector<std::pair<std::string, uint16_t>> constants = {};  // {name, elements}
     std::vector<uint32_t> parameters = {};
     uint32_t vertexProgram = 0;
+    uint8_t options[4] = {kKeepOption, kKeepOption, kKeepOption, kKeepOption};
 };
 
 std::vector<uint8_t> PostEffectPackage(bool inGame)
@@ -337,6 +340,32 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
             entry->target = hexFront;
             entries.push_back(*entry);
         }
+        // The engine's glare: its own entry halves the work target into a
+        // pyramid, and at each level its three filter entries (which have no
+        // functor of their own, so the pass does not draw them alone) blur
+        // one way, the other way, and into the level's result; the results
+        // are added into "GlareFinal".
+        const uint16_t glare = static_cast<uint16_t>(w.Target({"Glare", "", kWorkTargetKind, 0}));
+        const uint16_t glareA = static_cast<uint16_t>(w.Target({"GlareA", "", kWorkTargetKind, 0}));
+        const uint16_t glareB = static_cast<uint16_t>(w.Target({"GlareB", "", kWorkTargetKind, 0}));
+        const uint16_t glareFinal = static_cast<uint16_t>(w.Target({"GlareFinal", "", kWorkTargetKind, 0}));
+        targets.emplace_back("Glare", glare);
+        targets.emplace_back("GlareA", glareA);
+        targets.emplace_back("GlareB", glareB);
+        EffectEntry mgf{"Glare", "PostEffectFunctorMGF", nullptr, {{"Work", "smplGlareSource"}}};
+        mgf.target = glare;
+        // The filters follow the glare's entry in the pass (the default entry is 0).
+        const uint32_t first = static_cast<uint32_t>(entries.size()) + 2;
+        for (uint32_t n = 0; n < 3; ++n)
+            mgf.options[n] = static_cast<uint8_t>(first + n);
+        EffectEntry across{"GlareAcross", "", nullptr, {{"Glare", "smplGlareLevel"}}};
+        across.target = glareA;
+        EffectEntry down{"GlareDown", "", nullptr, {{"GlareA", "smplGlareAcross"}}};
+        down.target = glareB;
+        EffectEntry result{"GlareResult", "", nullptr, {{"GlareB", "smplGlareDown"}}};
+        result.target = glareFinal;
+        for (const EffectEntry& entry : {mgf, across, down, result})
+            entries.push_back(entry);
     }
     w.Pass({"Main", static_cast<uint16_t>(1 + entries.size())});
     QpsEntryStateSpec state;
@@ -354,6 +383,7 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
         QpsEntryStateSpec entryState;
         entryState.functor = entries[k].functor;
         entryState.target = entries[k].target;
+        std::memcpy(entryState.options, entries[k].options, sizeof(entryState.options));
         if (entries[k].arguments != nullptr)
             std::memcpy(entryState.arguments, entries[k].arguments, sizeof(entryState.arguments));
         QpsEntrySpec entry(entries[k].name, static_cast<uint16_t>(w.EntryState(entryState)));
