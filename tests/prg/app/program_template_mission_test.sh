@@ -399,7 +399,11 @@ script_figures=$(sed -nE 's/^stats: event script operations run: ([0-9]+) of 370
 # scene copy's alpha, the multiple-target blur spreads the copy into the
 # front and back quarter targets and the depth-of-field pass draws them over
 # the frame; then the game's star streaks the work target in two lines of
-# three passes, by the "stats: post-effect functors run per kind: NAME R (F
+# three passes and the engine's hexagonal blur spreads the work and star
+# targets along three directions into two targets at once; the engine's
+# basic functors follow (the first-frame draw refuses every later frame)
+# and the engine's glare closes the pass, its pyramid of five levels
+# filtered by three entries of no functor of their own, by the "stats: post-effect functors run per kind: NAME R (F
 # failed), ..." line. The merge refuses the Finder's lens, which has no focal
 # distance, so only its other runs must succeed; in some frame every entry
 # draws in the pass, ten draws ("stats: pass Post Effect: draws ...").
@@ -422,6 +426,14 @@ check_functor Tarq5PostEffectFunctorDOFMerge some
 check_functor Tarq5PostEffectFunctorDofMRT none
 check_functor PostEffectFunctorDOFPass none
 check_functor PostEffectFunctorAnamorphicStar none
+check_functor PostEffectFunctorRenderHexDOF none
+check_functor PostEffectFunctorOnce some
+check_functor PostEffectFunctorSwitchTex none
+check_functor PostEffectFunctorMRT none
+check_functor BrightnessAndContrast none
+check_functor ImabeBasedColorCorrect none
+check_functor PostEffectFunctorRenderLensFlare none
+check_functor PostEffectFunctorMGF none
 check_pass "Post Effect" 10
 
 # The same walk without the close, on the home the first one saved in,

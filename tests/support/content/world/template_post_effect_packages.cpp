@@ -11,7 +11,15 @@
 // "smplDofWeight") into the scene copy's alpha, the multiple-target blur
 // spreads the copy into the front and back quarter targets, and the
 // depth-of-field pass draws them back over the frame; then the game's star
-// streaks the work target into a target of its own. The five lens values
+// streaks the work target into a target of its own, and the engine's
+// hexagonal blur spreads the work and star targets along three directions
+// into a front and a back target of its own. The engine's basic functors
+// close the pass, each drawing into the hexagonal blur's front target
+// (which nothing samples after them): a draw of the first frame only, one
+// that exchanges two private targets after it draws, one into the front and
+// back targets at once, the brightness and contrast and the image-based
+// colour correction (from values of their own), and the lens flare's ghosts
+// of the back target. The five lens values
 // the HDR object binds by name carry the camera semantics the merge reads
 // them by.
 #include <cstdint>
@@ -78,11 +86,27 @@ constexpr float kDofPassArguments[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
 // program takes.
 constexpr float kStarArguments[4] = {2.0f, static_cast<float>(kWorkTarget), 0.0f, 0.0f};
 constexpr uint16_t kStarWeights = 8;
+// The hexagonal blur's lens shape: its blur turned by 30 degrees, at twice the texel spacing.
+constexpr float kHexInclination = 30.0f;
+constexpr float kHexScale = 2.0f;
+// The multiple-target draw: two targets, the second the hexagonal blur's
+// back target (filled in when it is made).
+constexpr float kMrtTargets = 2.0f;
+// The colour correction's values: a slight contrast about mid-grey, and the
+// depth range its depth-to-distance row is made from.
+constexpr float kBrightness[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kContrast[4] = {0.2f, 0.2f, 0.2f, 0.0f};
+constexpr float kAverage[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+constexpr float kNearFar[2] = {1.0f, 1000.0f};
+// Render-target kind of the targets the parameter set holds privately.
+constexpr uint32_t kPrivateTargetKind = 4;
 // The vertex program of sampling entries (the package's second): four
 // vectors, eight offsets.
 constexpr uint32_t kSamplingProgram = 1;
 constexpr int32_t kSamplingProgramKind = 2;
 constexpr uint16_t kSamplingVectors = 4;
+// An entry state option the functor keeps its own value for.
+constexpr uint8_t kKeepOption = 0xFF;
 // An entry state that names no target of the package.
 constexpr uint16_t kQpsNoTarget = 0xFFFF;
 // Shader binding kinds: a texture and its sampler.
@@ -199,6 +223,7 @@ struct EffectEntry {
     std::vector<std::pair<std::string, uint16_t>> constants = {};  // {name, elements}
     std::vector<uint32_t> parameters = {};
     uint32_t vertexProgram = 0;
+    uint8_t options[4] = {kKeepOption, kKeepOption, kKeepOption, kKeepOption};
 };
 
 std::vector<uint8_t> PostEffectPackage(bool inGame)
@@ -218,6 +243,10 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
     }
     // The in-game pass's entries after the default one.
     std::vector<EffectEntry> entries;
+    float hexArguments[4] = {};
+    float switchArguments[4] = {};
+    float mrtArguments[4] = {};
+    float flareArguments[4] = {};
     if (inGame) {
         QpsSizeSpec weight;
         weight.format = kDofWeightFormat;
@@ -250,6 +279,93 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
         star.parameters = {starWeights, starMerge};
         star.vertexProgram = kSamplingProgram;
         entries.push_back(star);
+        // The hexagonal blur draws into two targets at once; its weight per
+        // draw and its lens shape are values it finds by semantic.
+        const uint16_t hexFront = static_cast<uint16_t>(w.Target({"HexFront", "", kWorkTargetKind, 0}));
+        const uint16_t hexBack = static_cast<uint16_t>(w.Target({"HexBack", "", kWorkTargetKind, 0}));
+        targets.emplace_back("Star", starTarget);
+        hexArguments[0] = static_cast<float>(hexBack);
+        hexArguments[1] = static_cast<float>(kWorkTarget);
+        hexArguments[2] = static_cast<float>(starTarget);
+        auto oneFloat = [&w](const char* name, const char* semantic, float value) {
+            std::vector<uint8_t> bytes(sizeof(float));
+            std::memcpy(bytes.data(), &value, sizeof(float));
+            return w.Parameter({name, semantic, kOneFloat, bytes});
+        };
+        EffectEntry hex{"HexBlur",
+                        "PostEffectFunctorRenderHexDOF",
+                        hexArguments,
+                        {{"Work", "smplHexSourceA"}, {"Star", "smplHexSourceB"}}};
+        hex.target = hexFront;
+        hex.constants = {{"g_fHexRenderWeight", 0}, {"g_fHexInclination", 0}, {"g_fHexScale", 0}};
+        hex.parameters = {oneFloat("g_fHexRenderWeight", "HEX_DOF_PARAM_RENDER_WEIGHT", 1.0f),
+                          oneFloat("g_fHexInclination", "HEX_DOF_PARAM_INCLINATION", kHexInclination),
+                          oneFloat("g_fHexScale", "HEX_DOF_PARAM_SCALE", kHexScale)};
+        hex.vertexProgram = kSamplingProgram;
+        entries.push_back(hex);
+        // The basic functors, into the front target.
+        const uint16_t pingA = static_cast<uint16_t>(w.Target({"PingA", "", kPrivateTargetKind, 0}));
+        const uint16_t pingB = static_cast<uint16_t>(w.Target({"PingB", "", kPrivateTargetKind, 0}));
+        targets.emplace_back("HexBack", hexBack);
+        switchArguments[0] = static_cast<float>(pingA);
+        switchArguments[1] = static_cast<float>(pingB);
+        mrtArguments[0] = kMrtTargets;
+        mrtArguments[1] = static_cast<float>(hexBack);
+        flareArguments[0] = static_cast<float>(hexBack);
+        auto floats = [&w](const char* name, uint32_t type, const float* values, uint32_t count) {
+            std::vector<uint8_t> bytes(count * sizeof(float));
+            std::memcpy(bytes.data(), values, bytes.size());
+            return w.Parameter({name, "", type, bytes});
+        };
+        floats("cBrightness", kFloat4, kBrightness, 4);
+        floats("cContrast", kFloat4, kContrast, 4);
+        floats("cAverage", kFloat4, kAverage, 4);
+        floats("NearFar", kFloat2, kNearFar, 2);
+        const float zero[4] = {};
+        const uint32_t scale = floats("ccSc", kFloat4, zero, 4);
+        const uint32_t offset = floats("ccOff", kFloat4, zero, 4);
+        const uint32_t depthRow = floats("z2w", kFloat4, zero, 4);
+        const std::vector<std::pair<std::string, std::string>> work = {{"Work", "smplBasicSource"}};
+        EffectEntry once{"FirstFrame", "PostEffectFunctorOnce", nullptr, work};
+        EffectEntry exchange{"Exchange", "PostEffectFunctorSwitchTex", switchArguments, work};
+        EffectEntry both{"FrontAndBack", "PostEffectFunctorMRT", mrtArguments, work};
+        EffectEntry contrast{"Contrast", "BrightnessAndContrast", nullptr, work};
+        contrast.constants = {{"ccSc", 0}, {"ccOff", 0}};
+        contrast.parameters = {scale, offset};
+        EffectEntry correct{"ColourCorrect", "ImabeBasedColorCorrect", nullptr, work};
+        correct.constants = {{"z2w", 0}};
+        correct.parameters = {depthRow};
+        EffectEntry flare{"LensFlare", "PostEffectFunctorRenderLensFlare", flareArguments, {{"HexBack", "smplFlare"}}};
+        for (EffectEntry* entry : {&once, &exchange, &both, &contrast, &correct, &flare}) {
+            entry->target = hexFront;
+            entries.push_back(*entry);
+        }
+        // The engine's glare: its own entry halves the work target into a
+        // pyramid, and at each level its three filter entries (which have no
+        // functor of their own, so the pass does not draw them alone) blur
+        // one way, the other way, and into the level's result; the results
+        // are added into "GlareFinal".
+        const uint16_t glare = static_cast<uint16_t>(w.Target({"Glare", "", kWorkTargetKind, 0}));
+        const uint16_t glareA = static_cast<uint16_t>(w.Target({"GlareA", "", kWorkTargetKind, 0}));
+        const uint16_t glareB = static_cast<uint16_t>(w.Target({"GlareB", "", kWorkTargetKind, 0}));
+        const uint16_t glareFinal = static_cast<uint16_t>(w.Target({"GlareFinal", "", kWorkTargetKind, 0}));
+        targets.emplace_back("Glare", glare);
+        targets.emplace_back("GlareA", glareA);
+        targets.emplace_back("GlareB", glareB);
+        EffectEntry mgf{"Glare", "PostEffectFunctorMGF", nullptr, {{"Work", "smplGlareSource"}}};
+        mgf.target = glare;
+        // The filters follow the glare's entry in the pass (the default entry is 0).
+        const uint32_t first = static_cast<uint32_t>(entries.size()) + 2;
+        for (uint32_t n = 0; n < 3; ++n)
+            mgf.options[n] = static_cast<uint8_t>(first + n);
+        EffectEntry across{"GlareAcross", "", nullptr, {{"Glare", "smplGlareLevel"}}};
+        across.target = glareA;
+        EffectEntry down{"GlareDown", "", nullptr, {{"GlareA", "smplGlareAcross"}}};
+        down.target = glareB;
+        EffectEntry result{"GlareResult", "", nullptr, {{"GlareB", "smplGlareDown"}}};
+        result.target = glareFinal;
+        for (const EffectEntry& entry : {mgf, across, down, result})
+            entries.push_back(entry);
     }
     w.Pass({"Main", static_cast<uint16_t>(1 + entries.size())});
     QpsEntryStateSpec state;
@@ -267,6 +383,7 @@ std::vector<uint8_t> PostEffectPackage(bool inGame)
         QpsEntryStateSpec entryState;
         entryState.functor = entries[k].functor;
         entryState.target = entries[k].target;
+        std::memcpy(entryState.options, entries[k].options, sizeof(entryState.options));
         if (entries[k].arguments != nullptr)
             std::memcpy(entryState.arguments, entries[k].arguments, sizeof(entryState.arguments));
         QpsEntrySpec entry(entries[k].name, static_cast<uint16_t>(w.EntryState(entryState)));
