@@ -370,6 +370,12 @@ void CGraphicsDevice::ReleaseFrameResources()
             shader->ReleaseReference();
         shader = nullptr;
     }
+    // The recorded 2D program went with the display lists: the next lists
+    // start from the default one, never from a program released above (the
+    // final blit records the gamma program as its own, and a rebuild used to
+    // carry that freed pointer into its first list).
+    m_recorded2DPixelShader = 0;
+    m_recorded2DPixelOverride = nullptr;
     if (m_2dVertexFormat != nullptr)
         CSafeResource::Release(m_2dVertexFormat);
     m_2dVertexFormat = nullptr;

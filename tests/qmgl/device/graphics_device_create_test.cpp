@@ -116,6 +116,28 @@ TEST(DeviceCreation, MakesTheBuilt2DObjectsAndLeavesSlotFiveEmpty)
     EXPECT_EQ(rig.hostDevice->Log().Count(Call::CreateQuery), 3u * 4u + contextQueries + fenceQueries);
 }
 
+// A rebuild of the frame resources releases the 2D programs: a program the
+// last lists recorded as the caller's own (the blit's gamma program) must not
+// be carried into the new lists, which start from the default program.
+TEST(DeviceCreation, ARebuildForgetsTheRecorded2DProgramItReleased)
+{
+    DeviceCreationRig rig;
+    CGraphicsDevice* device = rig.Make();
+    ASSERT_TRUE(device->Create(Desc(1280, 720), nullptr));
+    constexpr uint32_t kGammaSlot = 9;
+    qmgl::CPixelProgram* gamma = device->Get2DPixelShader(kGammaSlot);
+    ASSERT_NE(gamma, nullptr);
+    device->Set2DPixelShader(qmgl::k2DCallerPixelShaderSlot, gamma);
+    ASSERT_EQ(device->GetRecorded2DPixelOverride(), gamma);
+
+    device->ReleaseFrameResources();
+    EXPECT_EQ(device->GetRecorded2DPixelOverride(), nullptr);
+    EXPECT_EQ(device->GetRecorded2DPixelShaderIndex(), 0u);
+    ASSERT_TRUE(device->Create(Desc(1280, 720), nullptr));
+    EXPECT_EQ(device->GetRecorded2DPixelOverride(), nullptr) << "the new lists carried a released program";
+    EXPECT_NE(device->Get2DPixelShader(kGammaSlot), nullptr);
+}
+
 TEST(DeviceCreation, NormalisesTheDescriptionItKeeps)
 {
     DeviceCreationRig rig;
