@@ -366,16 +366,17 @@ void CGraphicsDevice::ReleaseFrameResources()
     m_2dViewportHandle = 0;
     m_2dColorScaleHandle = 0;
     for (CPixelProgram*& shader : m_2dPixelShaders) {
+        // The new lists start from the recorded 2D program: one released
+        // here (the final blit records the gamma program as the caller's
+        // own) gives way to the default, never a freed pointer.
+        if (shader != nullptr && shader == m_recorded2DPixelOverride) {
+            m_recorded2DPixelShader = 0;
+            m_recorded2DPixelOverride = nullptr;
+        }
         if (shader != nullptr)
             shader->ReleaseReference();
         shader = nullptr;
     }
-    // The recorded 2D program went with the display lists: the next lists
-    // start from the default one, never from a program released above (the
-    // final blit records the gamma program as its own, and a rebuild used to
-    // carry that freed pointer into its first list).
-    m_recorded2DPixelShader = 0;
-    m_recorded2DPixelOverride = nullptr;
     if (m_2dVertexFormat != nullptr)
         CSafeResource::Release(m_2dVertexFormat);
     m_2dVertexFormat = nullptr;
