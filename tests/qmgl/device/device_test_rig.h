@@ -11,6 +11,7 @@
 #include "host/gpu/device.h"
 #include "host/gpu/display/display_setup.h"
 #include "qmgl/device/graphics_device.h"
+#include "qmgl/shader/accessory/light_map_accessory.h"
 #include "support/engine_context_scope.h"
 #include "support/recording_allocator.h"
 #include "support/shader/shader_container_writer.h"
@@ -56,6 +57,7 @@ struct DeviceRig {
     // Everything the device and the test made from the allocator must be gone.
     ~DeviceRig()
     {
+        ReleaseUnownedLightMapSet();
         if (device != nullptr)
             qmgl::CSafeResource::Release(device);
         EXPECT_EQ(qmgl::CGraphicsDevice::GetProcessDevice(), nullptr);
@@ -63,6 +65,18 @@ struct DeviceRig {
     }
     DeviceRig(const DeviceRig&) = delete;
     DeviceRig& operator=(const DeviceRig&) = delete;
+
+    // A "LightMap" shader made with no light-map settings object alive left
+    // the engine-wide light-map set to nobody; the program's settings object
+    // would release it when it goes, so one comes and goes here, while the
+    // set's allocator still lives.
+    void ReleaseUnownedLightMapSet()
+    {
+        if (qmgl::CLightMapSettings::GetInstanceCount() != 0 || qmgl::CLightMapSettings::GetSharedSet() == nullptr)
+            return;
+        if (qmgl::CLightMapSettings* settings = qmgl::CLightMapSettings::Create(&allocator))
+            settings->ReleaseReference();
+    }
 
     host::gpu::CallLog& Log() { return hostContext->Log(); }
     uint64_t Calls(host::gpu::Call call) { return hostContext->Log().Count(call); }
