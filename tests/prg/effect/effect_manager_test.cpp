@@ -33,10 +33,13 @@ protected:
             m_saved[kind] = m_manager.SetCreator(kind, &effecttest::CreateFake);
         Manager::SetNextHandle(0);
     }
+    // The fake's script is the whole program's: a refusal left set would
+    // refuse the next suite's objects too.
     void TearDown() override
     {
         m_manager.Clear();
         Manager::SetNextHandle(0);
+        Script() = {};
     }
 
     Manager m_manager;
