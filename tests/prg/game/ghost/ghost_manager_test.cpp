@@ -24,8 +24,12 @@ using Game::Ghost::GhostManager;
 
 class GhostManagerTest : public ::testing::Test {
 protected:
+    // The manager is the program's singleton, made on first use: another
+    // suite's opcode may have made one before this test's arenas existed,
+    // without its parts. Each test starts from one of its own.
     void SetUp() override
     {
+        System::SingletonPtr<GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
         CharacterManager::Initialize();
         m_ghosts = GhostManager::GetInstance();
     }

@@ -8,6 +8,7 @@
 #include "game/event2d/layout_handle.h"
 #include "game/event2d/ingame_layout.h"
 #include "game/event2d/system_layout.h"
+#include "game/ghost/ghost_manager.h"
 #include "game/story/event_script/world_opcodes/opcodes_sound.h"
 #include "game/story/event_script/world_opcodes/world_opcodes.h"
 #include "layout/common/layout_common_text.h"
@@ -18,6 +19,7 @@
 #include "prg/sound/game_sound_rig.h"
 #include "sound/se/se_slot.h"
 #include "system/input/input_actions.h"
+#include "system/singleton_ptr.h"
 #include "support/game/event_script_rig.h"
 
 namespace {
@@ -223,8 +225,11 @@ TEST(CommonTextOpcodesTest, BoxShowsOverThePanelsAndCloses)
     Layout::SetCommonText(nullptr);
     EXPECT_EQ(RunPanelRow(es::kOpShowCommonText, {77}), es::kResultAdvance) << "no box";
     // The box opened for the player locked the pad, and it was never closed
-    // by its own update: the lock must not outlive it into later tests.
+    // by its own update: the lock must not outlive it into later tests; nor
+    // the ghost manager the opening made (to send the encounter ghosts away),
+    // here with no arenas to give it its parts.
     System::Input::SetLayoutInputLock(false);
+    System::SingletonPtr<Game::Ghost::GhostManager>::Holder().Handle(System::SingletonInvalidateEvent{});
 }
 
 }  // namespace
