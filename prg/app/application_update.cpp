@@ -136,7 +136,7 @@ void Application::RunUpdateSide(bool stopSignalled)
                                                          effects.boxParticles, effects.bandParticles,
                                                          effects.edgeTrailParticles);
             m_options.frameStats->AddEffectMovedParticles(effects.turnedParticles, effects.fieldTreeParticles,
-                                                     effects.followingParticles);
+                                                          effects.followingParticles);
             const Animation::ScriptSoundTally sounds = Animation::TakeScriptSoundTally();
             m_options.frameStats->AddScriptSounds(sounds.requested, sounds.started);
             m_options.frameStats->AddCharacterContacts(Collision::TakeContactTally());

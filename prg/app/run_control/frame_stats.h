@@ -54,11 +54,12 @@ public:
     // The point lights the effect objects queued into the frame and the
     // particles the game's particle hooks answered, in one update pass.
     void AddEffectLightsAndHooks(uint32_t pointLights, uint32_t hookedParticles);
-    // The ribbon, mesh, box and band trail particles of the effects one
-    // update pass queued (the update thread).
+    // The ribbon, mesh, box, band trail and two-edge trail particles of the
+    // effects one update pass queued (the update thread).
     void AddEffectKindParticles(uint32_t ribbon, uint32_t mesh, uint32_t box, uint32_t band, uint32_t edge);
-    // The particles turned by motion modules and those moved through field
-    // trees, of the effects one update pass queued (the update thread).
+    // The particles turned by motion modules, those moved through field
+    // trees and those placed through the object they follow, of the effects
+    // one update pass queued (the update thread).
     void AddEffectMovedParticles(uint32_t turned, uint32_t fieldTree, uint32_t following);
     // The sound requests the animation scripts fired in one update pass and
     // the sounds they started (the update thread).

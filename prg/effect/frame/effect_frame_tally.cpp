@@ -80,7 +80,8 @@ void CountKindParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* 
 }
 
 // The particles of the emitter and under it whose mover runs a motion
-// module, samples a field tree or places them through a followed object. The GPU-simulated types have no mover.
+// module, samples a field tree or places them through a followed object.
+// The GPU-simulated types have no mover.
 void CountMovedParticles(const qmgl::ParticleEmitter* emitter, EffectFrameTally* tally)
 {
     if (emitter == nullptr || emitter->typeIndex == 10 || emitter->typeIndex == 11)
